@@ -1,8 +1,8 @@
 #include "foundation/build_version.h"
-#include "app/loop/cdl_rows.h"
-#include "app/loop/colour_presets_live.h"
+#include "app/colour_panel/cdl_rows.h"
+#include "app/colour_panel/colour_presets_live.h"
 #include "app/start_up.h"
-#include "app/loop/dictation_step.h"
+#include "app/notes/dictation_step.h"
 #include "dictation/dictation_control.h"
 
 #include <algorithm>
@@ -19,15 +19,15 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/review_report_commands.h"
+#include "app/automation/review/review_report_commands.h"
 #include "app/loop/main_loop_state.h"
 #include "app/session/session_voice.h"
 #include "app/session/session_wiring.h"
-#include "app/loop/tracker_wiring.h"
+#include "app/tracker/tracker_wiring.h"
 #include "app/startup/unpublished_reminder.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/main_loop_wait.h"
-#include "app/loop/ocio_view_pump.h"
+#include "app/colour_panel/ocio_view_pump.h"
 #include "app/startup/launch_options.h"
 #include "app/startup/session_keeping.h"
 #include "app/startup/library_set_up.h"
@@ -35,7 +35,7 @@
 #include "media/decode/intra_fill.h"
 #include "media/decode/original_frame_reads.h"
 #include "app/startup/window_start_up.h"
-#include "app/loop/gpu_upkeep.h"
+#include "app/memory/gpu_upkeep.h"
 #include "automation/automation_server.h"
 #include "export/export_queue.h"
 #include "export/proxy_transcodes.h"
@@ -59,7 +59,7 @@
 #include "platform/termination_signals.h"
 #include "platform/threads.h"
 #include "media/cache/compression_cache.h"
-#include "app/loop/preference_values_live.h"
+#include "app/preferences/preference_values_live.h"
 #include "media/gpu/gpu_decode_preferences.h"
 #include "review/notes/note_images_beside.h"
 #include "settings/playback_history_close.h"

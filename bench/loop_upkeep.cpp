@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/loop/clip_facts.h"
+#include "app/playback/clip_facts.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/tick_upkeep.h"
 #include "media/cache/ram_cache.h"

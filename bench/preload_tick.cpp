@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/loop/clip_facts.h"
-#include "app/loop/decode_ahead.h"
+#include "app/playback/clip_facts.h"
+#include "app/preload/decode_ahead.h"
 #include "app/loop/main_loop_state.h"
 #include "bench/bench_media.h"
 #include "media/cache/ram_cache.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/loop/ram_fit_tick.h"
+#include "app/memory/ram_fit_tick.h"
 #include "media/cache/ram_cache.h"
 #include "media/cache/ram_fit_state.h"
 #include "media/decode/clip_measure_tables.h"

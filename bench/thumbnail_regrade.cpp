@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/loop/row_cards.h"
-#include "app/loop/thumbnail_regrade_worker.h"
+#include "app/media_panel/row_cards.h"
+#include "app/thumbnails/thumbnail_regrade_worker.h"
 #include "model/playlist_item.h"
 
 namespace {

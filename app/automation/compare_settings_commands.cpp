@@ -4,11 +4,11 @@
 
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
-#include "app/loop/compare_commands.h"
-#include "app/loop/frame_change_events.h"
-#include "app/loop/metadata_panel.h"
+#include "app/compare/compare_commands.h"
+#include "app/playback/frame_change_events.h"
+#include "app/inspector/metadata_panel.h"
 #include "app/loop/player_loop.h"
-#include "app/loop/track_b_version_step.h"
+#include "app/compare/track_b_version_step.h"
 #include <GLFW/glfw3.h>
 #include "playback/ab_compare_commands.h"
 #include "playback/track_b_loading.h"

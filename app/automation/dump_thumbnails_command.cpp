@@ -9,12 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/screenshot_command.h"
-#include "app/loop/ocio_view_pump.h"
-#include "app/loop/row_cards.h"
-#include "app/loop/row_switch_tracks.h"
-#include "app/loop/thumbnail_strip_store.h"
-#include "app/loop/thumbnail_strips.h"
+#include "app/automation/review/screenshot_command.h"
+#include "app/colour_panel/ocio_view_pump.h"
+#include "app/media_panel/row_cards.h"
+#include "app/playback/row_switch_tracks.h"
+#include "app/thumbnails/thumbnail_strip_store.h"
+#include "app/thumbnails/thumbnail_strips.h"
 #include "foundation/json_text.h"
 #include "model/playlist_item.h"
 #include "model/thumbnail_acceptance.h"

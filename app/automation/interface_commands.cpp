@@ -1,6 +1,6 @@
 #include "app/automation/interface_commands.h"
 
-#include "app/automation/scopes_commands.h"
+#include "app/automation/colour/scopes_commands.h"
 
 #include <mutex>
 
@@ -8,16 +8,16 @@
 
 #include <imgui.h>
 
-#include "app/automation/channel_command.h"
-#include "app/automation/contact_sheet_command.h"
-#include "app/automation/dictation_commands.h"
+#include "app/automation/colour/channel_command.h"
+#include "app/automation/review/contact_sheet_command.h"
+#include "app/automation/review/dictation_commands.h"
 #include "app/automation/edit_command.h"
-#include "app/automation/steps_commands.h"
+#include "app/automation/review/steps_commands.h"
 #include "app/automation/dump_thumbnails_command.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "foundation/main_loop_wake.h"
-#include "app/loop/framing_guides_view.h"
+#include "app/viewport/framing_guides_view.h"
 #include "app/loop/main_loop_state.h"
 #include "model/framing_guide_geometry.h"
 #include "model/framing_guides.h"

@@ -2,7 +2,7 @@
 #include "media/cache/ram_scan.h"
 #include "media/decode/intra_fill.h"
 #include "media/cache/playing_or_switching.h"
-#include "app/automation/ram_info_breakdown.h"
+#include "app/automation/status/ram_info_breakdown.h"
 
 #include <algorithm>
 #include <mutex>
@@ -10,13 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/cache_commands.h"
-#include "app/loop/memory_upkeep.h"
+#include "app/memory/memory_upkeep.h"
 #include "media/cache/memory_accounts.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "app/loop/player_loop.h"
-#include "app/loop/slow_decode_tick.h"
-#include "app/loop/track_fill_status.h"
+#include "app/preload/slow_decode_tick.h"
+#include "app/preload/track_fill_status.h"
 #include "media/cache/fill_status_texts.h"
 #include "media/decode/decode_workers.h"
 #include "media/decode/film_thread_shared.h"
@@ -34,8 +34,8 @@
 #include "media/cache/ram_fit_track_b.h"
 #include "media/cache/proxy_fit.h"
 #include "media/gpu/gpu_beta_status.h"
-#include "app/loop/smart_status.h"
-#include "app/loop/vram_ring_wiring.h"
+#include "app/memory/smart_status.h"
+#include "app/memory/vram_ring_wiring.h"
 #include "media/gpu/vram_budget.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"

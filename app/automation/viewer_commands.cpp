@@ -1,21 +1,21 @@
 #include "app/automation/viewer_commands.h"
-#include "app/loop/view_zoom_preset.h"
+#include "app/viewport/view_zoom_preset.h"
 
 #include <algorithm>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/channel_command.h"
+#include "app/automation/colour/channel_command.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
-#include "app/automation/white_balance_command.h"
-#include "app/loop/active_layer.h"
-#include "app/loop/cache_tables.h"
-#include "app/loop/view_segments.h"
-#include "app/loop/playback_toolbar_actions.h"
+#include "app/automation/colour/white_balance_command.h"
+#include "app/playback/active_layer.h"
+#include "app/memory/cache_tables.h"
+#include "app/timeline/view_segments.h"
+#include "app/timeline/playback_toolbar_actions.h"
 #include "app/loop/player_loop.h"
-#include "app/loop/row_switch_tracks.h"
+#include "app/playback/row_switch_tracks.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/playback_audio.h"
 #include "playback/playlist_access.h"

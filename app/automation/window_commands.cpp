@@ -14,7 +14,7 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "app/loop/player_loop.h"
-#include "app/loop/window_layout.h"
+#include "app/layout/window_layout.h"
 #include "foundation/debug_log.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"

@@ -2,11 +2,11 @@
 
 #include <imgui.h>
 
-#include "app/automation/colour_commands.h"
+#include "app/automation/colour/colour_commands.h"
 #include "app/loop/main_loop_state.h"
-#include "app/loop/ocio_view_pump.h"
-#include "app/loop/shown_picture_space.h"
-#include "app/loop/view_segments.h"
+#include "app/colour_panel/ocio_view_pump.h"
+#include "app/colour_panel/shown_picture_space.h"
+#include "app/timeline/view_segments.h"
 #include "colour/builtin_colour_spaces.h"
 #include "colour/grade_colour_spaces.h"
 #include "colour/ocio_config_loader.h"

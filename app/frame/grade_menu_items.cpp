@@ -5,11 +5,11 @@
 
 #include <imgui.h>
 
-#include "app/loop/colour_editor_windows.h"
-#include "app/loop/colour_panel_tab.h"
-#include "app/loop/colour_presets_live.h"
-#include "app/loop/grade_target.h"
-#include "app/loop/view_segments.h"
+#include "app/colour_panel/colour_editor_windows.h"
+#include "app/colour_panel/colour_panel_tab.h"
+#include "app/colour_panel/colour_presets_live.h"
+#include "app/colour_panel/grade_target.h"
+#include "app/timeline/view_segments.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "app/loop/main_loop_state.h"

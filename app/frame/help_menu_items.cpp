@@ -3,8 +3,8 @@
 #include <imgui.h>
 
 #include "app/frame/main_menu_model.h"
-#include "app/loop/about_windows.h"
-#include "app/loop/send_log_window.h"
+#include "app/windows/about_windows.h"
+#include "app/windows/send_log_window.h"
 #include "playlist/playlist_manager.h"
 #include "ui/media_panel/relink_window.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "app/loop/main_loop_state.h"
-#include "app/loop/scopes_probe.h"
+#include "app/colour_panel/scopes_probe.h"
 #include "colour/grade_cpu.h"
 #include "media/gpu/read_frame_pixel.h"
 #include "viewer/scopes_engine.h"

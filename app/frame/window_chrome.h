@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "app/frame/window_frame.h"
-#include "app/loop/panel_auto_hide.h"
+#include "app/layout/panel_auto_hide.h"
 
 struct PlayerLoop;
 

@@ -5,7 +5,7 @@
 // record (GlfwFrameEndHooks for the running player; fakes in tests).
 #include <functional>
 
-#include "app/loop/frame_pacing.h"
+#include "app/playback/frame_pacing.h"
 #include "foundation/debug_log.h"  // LogSink
 
 struct MainLoopState;

@@ -1,5 +1,5 @@
 #include "app/loop/frame_end.h"
-#include "app/loop/paint_colour_pick.h"
+#include "app/paint/paint_colour_pick.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/turn_diagnostics.h"
 

@@ -1,8 +1,8 @@
 #include "app/loop/main_loop_tick.h"
 
-#include "app/loop/automation_pointer.h"
-#include "app/loop/mouse_button_pacing.h"
-#include "app/loop/work_area_insets.h"
+#include "app/input/automation_pointer.h"
+#include "app/input/mouse_button_pacing.h"
+#include "app/layout/work_area_insets.h"
 
 #include <algorithm>
 

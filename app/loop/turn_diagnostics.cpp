@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/loop/media_switch.h"
+#include "app/playback/media_switch.h"
 #include "foundation/debug_log.h"
 #include "ui/layout/turn_phases.h"
 

@@ -5,12 +5,12 @@
 #include <chrono>
 #include <mutex>
 
-#include "app/loop/paint_layer.h"
+#include "app/paint/paint_layer.h"
 #include "app/loop/player_loop.h"
 #include "app/online/note_picture_relay.h"
 #include "app/online/review_note_message.h"
 #include "app/session/session_hosting.h"
-#include "app/session/session_pilot_send.h"
+#include "app/session/pilot/session_pilot_send.h"
 #include "app/session/session_policy_sharing.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"

@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>  // SessionState keeps the pilot's last view by value
 
-#include "app/session/session_chat.h"
-#include "app/session/session_lasers.h"
+#include "app/session/chat/session_chat.h"
+#include "app/session/drawing/session_lasers.h"
 #include "model/frame_annotations.h"
 #include "session/distrib_messages.h"
 #include "session/session_hand_messages.h"

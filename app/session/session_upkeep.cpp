@@ -3,10 +3,10 @@
 #include <GLFW/glfw3.h>
 
 #include "app/loop/player_loop.h"
-#include "app/loop/review_change_events.h"
+#include "app/playback/review_change_events.h"
 #include "app/online/review_note_sender.h"
-#include "app/session/session_chosen_layer.h"
-#include "app/session/session_playlist_thumbs.h"
+#include "app/session/pilot/session_chosen_layer.h"
+#include "app/session/pilot/session_playlist_thumbs.h"
 #include "session/last_session_set_aside.h"
 
 void SessionUpkeepTick(PlayerLoop& loop) {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-#include "app/loop/compare_commands.h"
+#include "app/compare/compare_commands.h"
 #include "export/flash_render.h"
 #include "export/flash_render_queue.h"
 #include "foundation/debug_log.h"

@@ -9,8 +9,8 @@
 #include <array>
 #include <system_error>
 
-#include "app/loop/about_windows.h"
-#include "app/loop/thumbnail_pregeneration_start.h"
+#include "app/windows/about_windows.h"
+#include "app/thumbnails/thumbnail_pregeneration_start.h"
 #include "app/startup/bounded_join.h"
 #include "app/startup/crash_report_offer.h"
 #include "app/startup/update_check_start.h"
@@ -23,8 +23,8 @@
 #include "media/decode/track_movie_state.h"
 #include "playback/track_b_loading_state.h"
 #include "model/frame_id.h"
-#include "app/loop/row_cards.h"
-#include "app/loop/thumbnail_regrade_worker.h"
+#include "app/media_panel/row_cards.h"
+#include "app/thumbnails/thumbnail_regrade_worker.h"
 #include "model/playlist_item.h"
 #include "media/cache/disk_cache.h"
 #include "media/cache/memory_budget.h"

@@ -14,7 +14,7 @@
 
 #include "foundation/main_loop_wake.h"
 #include "app/loop/main_loop_state.h"
-#include "app/loop/playback_clock_step.h"
+#include "app/playback/playback_clock_step.h"
 #include "app/startup/first_playlist.h"
 #include "app/startup/launch_options.h"
 #include "playback/player_context.h"
@@ -23,7 +23,7 @@
 #include "playlist/autosave_thread.h"
 #include "playlist/row_thumbnail_worker.h"
 #include "playlist/strip_pregeneration.h"
-#include "app/loop/thumbnail_regrade_worker.h"
+#include "app/thumbnails/thumbnail_regrade_worker.h"
 
 class AudioDevice;
 

@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/decoder_hand_over_slot.h"
-#include "app/loop/row_switch_tracks.h"
+#include "app/playback/row_switch_tracks.h"
 #include "model/framing_guides.h"
-#include "app/loop/track_b_keeping.h"
+#include "app/compare/track_b_keeping.h"
 #include "app/startup/camera_raw_start_up.h"
 #include "app/startup/flash_start_up.h"
 #include "colour/grade_json.h"

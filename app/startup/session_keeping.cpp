@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/clip_facts.h"
-#include "app/loop/track_b_keeping.h"
+#include "app/playback/clip_facts.h"
+#include "app/compare/track_b_keeping.h"
 #include "media/decode/film_thread_shared.h"
 #include "model/framing_guides.h"
 #include "playback/playlist_access.h"

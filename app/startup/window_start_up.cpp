@@ -1,8 +1,8 @@
 #include "app/startup/window_start_up.h"
-#include "app/loop/contact_sheet_paint.h"
+#include "app/contact_sheet/contact_sheet_paint.h"
 #include "ui/toolkit/viewport_windows.h"
 #include "app/loop/interface_build_time.h"
-#include "app/loop/mouse_button_pacing.h"
+#include "app/input/mouse_button_pacing.h"
 
 #include <cstdio>
 #include <memory>
@@ -14,7 +14,7 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include "app/frame/logo_texture.h"
-#include "app/loop/texture_guard_gl.h"
+#include "app/playback/texture_guard_gl.h"
 #include "app/frame/window_icon.h"
 #include "app/startup/gpu_start_up.h"
 #include "ui/layout/layout_files.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/loop/thumbnail_textures.h"
+#include "app/thumbnails/thumbnail_textures.h"
 #include "media/cache/texture_guard.h"
 
 namespace testsupport {

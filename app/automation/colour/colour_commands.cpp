@@ -1,0 +1,350 @@
+#include "app/colour_panel/shown_picture_space.h"
+#include "app/automation/colour/colour_commands.h"
+
+#include <filesystem>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/colour/colour_panel_command.h"
+#include "app/automation/command_dispatch.h"
+#include "app/automation/command_readers.h"
+#include "app/colour_panel/cdl_rows.h"
+#include "app/timeline/view_segments.h"
+#include "app/loop/main_loop_state.h"
+#include "app/colour_panel/ocio_view_pump.h"
+#include "colour/builtin_colour_spaces.h"
+#include "colour/track_input_space_choice.h"
+#include "colour/ocio_config_listing.h"
+#include "colour/ocio_config_loader.h"
+#include "foundation/debug_log.h"
+#include "foundation/name_checks.h"
+#include "foundation/paths.h"
+#include "model/cdl_values_json.h"
+#include "model/shot_cdl.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "settings/session_config.h"
+#include "viewer/viewer_draw_state.h"
+#include "foundation/json_text.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int64_t kLargestCdlRow = 1000000;
+constexpr size_t kLongestCdlId = 128;
+constexpr size_t kLongestCdlFile = 4096;
+constexpr int32_t kChosenSourceFlag = 1;
+
+struct NamedInputSpace {
+    const char* name;
+    int32_t index;
+};
+
+constexpr NamedInputSpace kBuiltinInputSpaces[] = {
+    {"Linear", 0}, {"ACEScg", 0}, {"sRGB", 1},     {"ACES2065-1", 2}, {"AP0", 2},  {"AdobeRGB", 3},
+    {"ProPhoto", 4}, {"Rec709", 5}, {"LinearsRGB", 5}, {"LogC3", 6},    {"LogC4", 7},
+};
+
+std::string ColourSpaceRefusal(const std::string& reason) {
+    return json{{"status", "error"}, {"cmd", "set-colorspace"}, {"reason", reason}, {"error", "unknown color space"}}
+        .dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+int32_t BuiltinIndexOfName(const std::string& name) {
+    for (const NamedInputSpace& space : kBuiltinInputSpaces)
+        if (name == space.name) return space.index;
+    return -1;
+}
+
+// Applies `change` to the row on screen under the playlist lock; false without one.
+template <typename Change>
+bool ChangeRowOnScreen(Change change) {
+    const int32_t row = CurrentRowOnScreen();
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return false;
+    change(playlist.at(static_cast<uint64_t>(row)));
+    return true;
+}
+
+}  // namespace
+
+void SetRowOnScreenSpaceAutomatic(int32_t current_frame) {
+    ChangeRowOnScreen([](PlaylistItem& item) {
+        item.color_space_user_set = false;
+        item.input_space_name.clear();
+        item.input_space_name_for = -1;
+    });
+    SaveSessionConfig(current_frame);
+}
+
+void SetRowOnScreenBuiltinSpace(int32_t builtin) {
+    MainViewerDrawState().grade_a.input_space = builtin;
+    MarkTrackSpaceUserSet(0);
+}
+
+namespace {
+
+// The twin of the listed space, else the track's built-in space as it stands.
+int32_t BuiltinOfListed(const OcioConfigListing& listing, size_t position, int32_t current) {
+    const int32_t twin = position < listing.builtin_twins.size() ? listing.builtin_twins[position] : -1;
+    return twin >= 0 ? twin : current;
+}
+
+void KeepRowOnScreenConfigSpace(const std::string& listed, int32_t builtin) {
+    ChangeRowOnScreen([&](PlaylistItem& item) {
+        item.color_space_user_set = true;
+        item.input_space_name = listed;
+        item.input_space_name_for = builtin;
+        item.input_space_name_flag = kChosenSourceFlag;
+    });
+    MarkTrackAGradeEdited();
+}
+
+void KeepTrackBConfigSpace(const std::string& listed, int32_t builtin) {
+    TrackBInputSpaceKeep& keep = TrackBInputSpace();
+    keep.choice = {listed, builtin, InputSpaceSource::Chosen};
+    keep.hand_set = true;
+    MarkOcioViewChangePending();
+}
+
+}  // namespace
+
+bool SetTrackInputColorSpace(int32_t track, int32_t position, bool save) {
+    const OcioConfigState& ocio = TheOcioConfigState();
+    if (!ocio.loaded || track < 0 || track > 1) return false;
+    if (position < 0 || static_cast<size_t>(position) >= ocio.listing.colour_spaces.size()) return false;
+    const size_t at = static_cast<size_t>(position);
+    const std::string listed = ocio.listing.colour_spaces[at];
+    if (!CheckNameText(listed).empty()) return false;
+    // The choice describes the clip B shows; with none loaded there is nothing to choose for.
+    if (track == 1 && TrackBInputSpace().path.empty()) return false;
+    GradingParams& grade = track == 1 ? MainViewerDrawState().grade_b : MainViewerDrawState().grade_a;
+    const bool has_twin = at < ocio.listing.builtin_twins.size() && ocio.listing.builtin_twins[at] >= 0;
+    grade.input_space = BuiltinOfListed(ocio.listing, at, grade.input_space);
+    if (track == 1) KeepTrackBConfigSpace(listed, grade.input_space);
+    else KeepRowOnScreenConfigSpace(listed, grade.input_space);
+    WriteDebugLog(std::string("[OCIO] input space of track ") + (track == 1 ? "B" : "A") + ": \"" + listed + "\"" +
+                  (!has_twin && !OcioViewDrawing() ? " (no built-in twin: the picture is unchanged)" : ""));
+    if (save) SaveSessionConfigNow();
+    return true;
+}
+
+namespace {
+
+std::string HandleSetColorspaceIpc(IpcRequest& request, MainLoopState& state) {
+    const json& body = request.Json();
+    const auto value = body.find("value");
+    if (value == body.end()) return {};
+    if (!value->is_string()) return ColourSpaceRefusal("value must be a color space name (a string)");
+    const std::string name = value->get<std::string>();
+    if (std::string check = CheckNameText(name); !check.empty()) return ColourSpaceRefusal("value " + check);
+    const OcioConfigState& ocio = TheOcioConfigState();
+    GradingParams& grade = MainViewerDrawState().grade_a;
+    if (name == "Auto") {
+        SetRowOnScreenSpaceAutomatic(state.current_frame);
+    } else if (const int32_t builtin = BuiltinIndexOfName(name); builtin >= 0) {
+        SetRowOnScreenBuiltinSpace(builtin);
+    } else if (ocio.loaded && FindConfigColorSpace(ocio.listing, name) >= 0) {
+        const int32_t position = FindConfigColorSpace(ocio.listing, name);
+        SetTrackInputColorSpace(0, position, true);
+        const std::string listed = ocio.listing.colour_spaces[static_cast<size_t>(position)];
+        return CommandOk("set-colorspace", {{"input_space_name", listed}, {"input_space", grade.input_space}});
+    } else if (ocio.loaded && BuiltinSpaceIndexOf(name, ocio.listing.colour_spaces) >= 0) {
+        grade.input_space = BuiltinSpaceIndexOf(name, ocio.listing.colour_spaces);
+    } else {
+        return ColourSpaceRefusal(ocio.loaded ? "unknown color space: neither a built-in input space nor a color "
+                                                "space of the OCIO config in use"
+                                              : "unknown color space");
+    }
+    MarkTrackAGradeEdited();
+    return R"({"status":"ok","cmd":"set-colorspace"})";
+}
+
+std::string FirstViewOf(const OcioConfigListing& listing, const std::string& display) {
+    for (const OcioConfigListing::Display& entry : listing.displays)
+        if (entry.name == display) return entry.views.empty() ? std::string() : entry.views.front();
+    return {};
+}
+
+std::string HandleSetOcioViewIpc(IpcRequest& request, MainLoopState& state) {
+    const OcioConfigState& ocio = TheOcioConfigState();
+    if (!ocio.loaded) return CommandRefusal("set-ocio-view", "no OCIO config in use");
+    const json& body = request.Json();
+    OcioViewChoice choice = EffectiveOcioView();
+    for (const char* key : {"display", "view", "look"}) {
+        const auto member = body.find(key);
+        if (member == body.end()) continue;
+        if (!member->is_string()) return CommandRefusal("set-ocio-view", std::string(key) + " is not a string");
+        const std::string text = member->get<std::string>();
+        const bool no_look = std::string(key) == "look" && text.empty();
+        if (!no_look) {
+            if (std::string check = CheckNameText(text); !check.empty())
+                return CommandRefusal("set-ocio-view", std::string(key) + " " + check);
+        }
+        std::string& part = std::string(key) == "display" ? choice.display
+                            : std::string(key) == "view"  ? choice.view
+                                                          : choice.look;
+        part = text;
+    }
+    if (body.contains("display") && !body.contains("view")) choice.view = FirstViewOf(ocio.listing, choice.display);
+    if (!ocio.listing.HasDisplayView(choice.display, choice.view))
+        return CommandRefusal("set-ocio-view", "the OCIO config has no view \"" + choice.view +
+                                                   "\" of the display \"" + choice.display + "\"");
+    if (!choice.look.empty() && !ocio.listing.HasLook(choice.look))
+        return CommandRefusal("set-ocio-view", "the OCIO config has no look \"" + choice.look + "\"");
+    if (!choice.display.empty()) ApplyOcioView(choice, state.current_frame);
+    return CommandOk("set-ocio-view", {{"display", choice.display}, {"view", choice.view}, {"look", choice.look}});
+}
+
+enum class CdlKind : int32_t { Numbers = 0, File = 1, Clear = 2, OnOnly = 3 };
+
+struct CdlRowRequest {
+    CdlKind kind = CdlKind::OnOnly;
+    int32_t row = -1;
+    CdlValues values;
+    std::string id;
+    std::string file;
+    bool on = true;
+    bool on_given = false;
+};
+
+std::string CheckCdlId(const json& body, CdlRowRequest& out) {
+    const auto id = body.find("id");
+    if (id == body.end()) return {};
+    if (!id->is_string()) return "id is not a string";
+    out.id = id->get<std::string>();
+    if (out.id.size() > kLongestCdlId) return "id is longer than " + std::to_string(kLongestCdlId) + " bytes";
+    for (unsigned char c : out.id)
+        if (c < 0x20 || c == 0x7F) return "id has a control character";
+    if (!IsValidUtf8(out.id)) return "id is not UTF-8";
+    return {};
+}
+
+std::string CheckCdlFile(const json& file, CdlRowRequest& out) {
+    if (!file.is_string() || file.get<std::string>().empty()) return "file is not a path";
+    out.file = file.get<std::string>();
+    if (out.file.size() > kLongestCdlFile) return "file is longer than " + std::to_string(kLongestCdlFile) + " bytes";
+    for (unsigned char c : out.file)
+        if (c < 0x20) return "file has a control character";
+    if (!IsValidUtf8(out.file)) return "file is not UTF-8";
+    out.kind = CdlKind::File;
+    return {};
+}
+
+// Checks the "set-cdl" arguments in their order and fills the request; the
+// first refusal, else empty.
+std::string HandleCdlIpc(const json& body, CdlRowRequest& out) {
+    if (!body.is_object()) return "not an object";
+    if (const auto row = body.find("row"); row != body.end()) {
+        if (!row->is_number_integer() || row->get<int64_t>() < 0 || row->get<int64_t>() > kLargestCdlRow)
+            return "row is not a row number";
+        out.row = static_cast<int32_t>(row->get<int64_t>());
+    }
+    if (const auto on = body.find("on"); on != body.end()) {
+        if (!on->is_boolean()) return "on is not true or false";
+        out.on = on->get<bool>();
+        out.on_given = true;
+    }
+    if (std::string refusal = CheckCdlId(body, out); !refusal.empty()) return refusal;
+    const bool numbers = body.contains("slope") || body.contains("offset") || body.contains("power") ||
+                         body.contains("saturation");
+    const bool file = body.contains("file");
+    const bool clear = body.contains("clear");
+    if (int(numbers) + int(file) + int(clear) >= 2) return "give the values, a file or clear, not several";
+    if (clear) {
+        if (!body["clear"].is_boolean() || !body["clear"].get<bool>()) return "clear is not true";
+        if (out.on_given || body.contains("id")) return "clear takes no other key";
+        out.kind = CdlKind::Clear;
+        return {};
+    }
+    if (file) return CheckCdlFile(body["file"], out);
+    if (numbers) {
+        out.kind = CdlKind::Numbers;
+        return CdlValuesFromJson(body, out.values);
+    }
+    if (out.on_given) {
+        if (body.contains("id")) return "id goes with values or a file";
+        out.kind = CdlKind::OnOnly;
+        return {};
+    }
+    return "give slope / offset / power / saturation, file, clear or on";
+}
+
+json ReplySetCdlDone(int32_t row, const ShotCdl& cdl) {
+    return {{"status", "ok"}, {"cmd", "set-cdl"}, {"row", row}, {"cdl", CdlStateToJson(cdl)}};
+}
+
+json ReplySetCdlError(const std::string& reason, int32_t row) {
+    json answer = {{"status", "error"}, {"cmd", "set-cdl"}, {"reason", reason}};
+    if (row >= 0) answer["row"] = row;
+    return answer;
+}
+
+json ReplySetCdlPending(int32_t row, const std::string& path) {
+    return {{"status", "ok"},
+            {"cmd", "set-cdl"},
+            {"row", row},
+            {"pending", true},
+            {"file", FileNameOf(path)}};
+}
+
+std::string HandleSetCdlIpc(IpcRequest& request) {
+    CdlRowRequest asked;
+    if (std::string refusal = HandleCdlIpc(request.Json(), asked); !refusal.empty())
+        return CommandRefusal("set-cdl", refusal);
+    const int32_t row = asked.row >= 0 ? asked.row : CurrentRowOnScreen();
+    PlaylistManager& playlist = Playlist();
+    std::unique_lock<std::recursive_mutex> lock(playlist.RowMutex);
+    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size())
+        return JsonText(ReplySetCdlError("no such row", asked.row));
+    ShotCdl cdl = playlist.at(static_cast<uint64_t>(row)).cdl;
+    switch (asked.kind) {
+        case CdlKind::Numbers:
+            cdl = ShotCdl{};
+            cdl.present = true;
+            cdl.on = asked.on_given ? asked.on : true;
+            cdl.values = asked.values;
+            cdl.id = asked.id;
+            cdl.source = "pipeline";
+            break;
+        case CdlKind::Clear: cdl = ShotCdl{}; break;
+        case CdlKind::OnOnly:
+            if (!cdl.present) return JsonText(ReplySetCdlError("the row has no CDL", row));
+            cdl.on = asked.on;
+            break;
+        case CdlKind::File: {
+            lock.unlock();
+            // A script names the file it means: a relative path would depend on
+            // the player's working folder.
+            if (!std::filesystem::path(asked.file).is_absolute())
+                return JsonText(ReplySetCdlError("file must be an absolute path", row));
+            CdlLoadAsk ask{asked.file, {row}, asked.id, true, asked.on_given, asked.on};
+            if (!QueueCdlFileLoad(ask)) return JsonText(ReplySetCdlError("busy: files are still being read", row));
+            return JsonText(ReplySetCdlPending(row, asked.file));
+        }
+    }
+    lock.unlock();
+    SetRowGrade(row, cdl);
+    return JsonText(ReplySetCdlDone(row, cdl));
+}
+
+// The three colour-space commands take the whole request and answer a text,
+// sent when it is not empty.
+std::string HandleColorSpaceIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    const std::string& command = request.Command();
+    if (command == "set-colorspace") return HandleSetColorspaceIpc(request, state);
+    if (command == "set-ocio-view") return HandleSetOcioViewIpc(request, state);
+    if (command == "set-cdl") return HandleSetCdlIpc(request);
+    return {};
+}
+
+}  // namespace
+
+void RegisterColourCommands(CommandTable& table) {
+    for (const char* command : {"set-colorspace", "set-ocio-view", "set-cdl"})
+        RegisterCommand(table, command, HandleColorSpaceIpc);
+    RegisterColourPanelCommand(table);
+}

@@ -1,0 +1,177 @@
+#include "app/automation/colour/colour_panel_command.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/automation/command_dispatch.h"
+#include "app/automation/command_readers.h"
+#include "app/frame/grade_menu_items.h"
+#include "app/automation/colour/grade_edit_commands.h"
+#include "app/colour_panel/colour_editor_windows.h"
+#include "app/colour_panel/colour_panel_tab.h"
+#include "app/colour_panel/colour_presets_live.h"
+#include "app/timeline/view_segments.h"
+#include "app/loop/main_loop_state.h"
+#include "colour/grade_json.h"
+#include "colour/scopes/level_pickers.h"
+#include "foundation/json_text.h"
+#include "automation/ipc_arguments.h"
+#include "playback/track_b_loading.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+using nlohmann::json;
+
+bool Absent(const json& body, const char* key) { return !body.contains(key) || body[key].is_null(); }
+
+std::string ReadBoolKey(const json& body, const char* key, std::optional<bool>& out) {
+    if (Absent(body, key)) return {};
+    if (!body[key].is_boolean()) return std::string("'") + key + "' must be true or false";
+    out = body[key].get<bool>();
+    return {};
+}
+
+std::string Text(const json& value) { return value.is_string() ? value.get<std::string>() : std::string(); }
+
+std::string ReadColorPanelKeys(const json& body, ColorPanelRequest& out) {
+    if (!Absent(body, "target")) {
+        const std::string t = Text(body["target"]);
+        if (t == "A") out.target = 0;
+        else if (t == "B") out.target = 1;
+        else if (t == "A+B") out.target = 2;
+        else return "'target' must be A, B or A+B";
+    }
+    if (std::string refusal = ReadBoolKey(body, "before_after", out.before_after); !refusal.empty()) return refusal;
+    if (!Absent(body, "picker")) {
+        const std::string p = Text(body["picker"]);
+        if (p == "black") out.picker = kPickerBlack;
+        else if (p == "grey" || p == "gray") out.picker = kPickerGrey;
+        else if (p == "white") out.picker = kPickerWhite;
+        else if (p == "none") out.picker = kPickerNone;
+        else return "'picker' must be black, grey, white or none";
+    }
+    std::optional<bool> levels_auto;
+    if (std::string refusal = ReadBoolKey(body, "levels_auto", levels_auto); !refusal.empty()) return refusal;
+    out.levels_auto = levels_auto.value_or(false);
+    if (std::string refusal = ReadBoolKey(body, "curves_window", out.curves_window); !refusal.empty()) return refusal;
+    if (std::string refusal = ReadBoolKey(body, "hue_ranges_window", out.hue_ranges_window); !refusal.empty())
+        return refusal;
+    for (const auto& [key, slot] : {std::pair{"preset_save", &out.preset_save}, std::pair{"preset_apply", &out.preset_apply}}) {
+        if (Absent(body, key)) continue;
+        if (!body[key].is_string() || body[key].get<std::string>().empty())
+            return std::string("'") + key + "' must be a preset's name";
+        *slot = body[key].get<std::string>();
+    }
+    return {};
+}
+
+}  // namespace
+
+ColorPanelRequest ParseColorPanelRequest(const json& body) {
+    ColorPanelRequest asked;
+    asked.refusal = ReadColorPanelKeys(body, asked);
+    if (!asked.refusal.empty()) return ColorPanelRequest{false, asked.refusal};
+    asked.valid = true;
+    return asked;
+}
+
+namespace {
+
+constexpr std::chrono::milliseconds kScriptPresetsWait{3000};
+
+// The answer tells the save's outcome, so the script waits for the write.
+bool SavePresetForScript(const MainLoopState& state, const std::string& name) {
+    if (!SaveGradeAsPreset(state, name, ColourPanel().notice)) return false;
+    if (WaitForColorPresets(kScriptPresetsWait)) return LastColorPresetWorkOk();
+    ColourPanel().notice = "the preset is still being written";
+    return false;
+}
+
+json ColorPanelErrorReply(const std::string& reason) {
+    return {{"status", "error"}, {"cmd", "color-panel"}, {"reason", reason}};
+}
+
+std::string HandleColorPanelCommand(const json& body, MainLoopState& state) {
+    const ColorPanelRequest asked = ParseColorPanelRequest(body);
+    if (!asked.valid) return JsonText(ColorPanelErrorReply(asked.refusal));
+    if (asked.target && *asked.target > 0 && !TrackBHasSource()) return JsonText(ColorPanelErrorReply("load a clip on track B first"));
+    // A script asks once: it waits a moment for the presets folder's read
+    // rather than act on a list that is not whole.
+    if ((asked.preset_apply || asked.preset_save) && !WaitForColorPresets(kScriptPresetsWait))
+        return JsonText(ColorPanelErrorReply("the presets are still loading"));
+    const int32_t preset = asked.preset_apply ? FindColorPresetIndex(*asked.preset_apply) : -1;
+    if (asked.preset_apply && preset < 0) return JsonText(ColorPanelErrorReply("no preset named '" + *asked.preset_apply + "'"));
+    if (asked.target) ChooseEditTrack(state, *asked.target, TrackBHasSource());
+    if (asked.before_after) ColourPanel().before_after = *asked.before_after;
+    if (asked.picker) ColourPanel().picker = *asked.picker;
+    if (asked.curves_window) ColourEditors().curves_open = *asked.curves_window;
+    if (asked.hue_ranges_window) ColourEditors().hue_ranges_open = *asked.hue_ranges_window;
+    if (asked.preset_save && !SavePresetForScript(state, *asked.preset_save))
+        return JsonText(ColorPanelErrorReply(ColourPanel().notice));
+    if (asked.preset_apply) ApplyColorPresetByName(state, preset, ColourPanel().notice);
+    if (asked.levels_auto && !RunAutoLevels(state)) return JsonText(ColorPanelErrorReply(ColourPanel().notice));
+    MarkTrackAGradeEdited();
+    json answer = ColorPanelStateJson(state);
+    answer["status"] = "ok";
+    answer["cmd"] = "color-panel";
+    return JsonText(answer);
+}
+
+constexpr const char* kColorPanelKeys[] = {"target",       "before_after",  "picker",        "levels_auto",
+                                           "preset_save",  "preset_apply",  "curves_window", "hue_ranges_window"};
+
+// The panel sees only its own keys of the request.
+std::string HandleColorPanelIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    const json& whole = request.Json();
+    json body = json::object();
+    for (const char* key : kColorPanelKeys)
+        if (whole.is_object() && whole.contains(key)) body[key] = whole[key];
+    return HandleColorPanelCommand(body, state);
+}
+
+struct SetStageRequest {
+    int32_t track = 0;
+    int32_t stage = -1;
+    bool on = true;
+};
+
+// Track, then stage, then "on" (required); the first refusal, else empty.
+std::string ParseSetStageRequest(const json& body, SetStageRequest& out) {
+    out.track = GradeTrackOf(body);
+    if (out.track < 0) return "unknown track (A or B)";
+    out.stage = body.contains("stage") && body["stage"].is_string() ? GradeStageIndex(body["stage"].get<std::string>()) : -1;
+    if (out.stage < 0) {
+        std::string names;
+        for (const std::string_view name : kGradeStageNames) names += (names.empty() ? "" : ", ") + std::string(name);
+        return "'stage' must be one of " + names;
+    }
+    if (!body.contains("on") || !body["on"].is_boolean()) return "'on' must be true or false";
+    out.on = body["on"].get<bool>();
+    return {};
+}
+
+std::string HandleSetStageIpc(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    SetStageRequest asked;
+    if (std::string refusal = ParseSetStageRequest(request.Json(), asked); !refusal.empty())
+        return CommandRefusal("set-stage", refusal);
+    ViewerDrawState& draw = MainViewerDrawState();
+    GradingParams& grade = asked.track == 1 ? draw.grade_b : draw.grade_a;
+    if (asked.on) grade.stages_off &= ~(1 << asked.stage);
+    else grade.stages_off |= 1 << asked.stage;
+    if (asked.track == 0) MarkTrackAGradeEdited();
+    return JsonText(json{{"status", "ok"}, {"cmd", "set-stage"}, {"track", asked.track == 1 ? "B" : "A"},
+                         {"stages_off", StagesOffToJson(grade.stages_off)}});
+}
+
+}  // namespace
+
+void RegisterColourPanelCommand(CommandTable& table) {
+    RegisterCommand(table, "color-panel", HandleColorPanelIpc);
+    RegisterCommand(table, "set-stage", HandleSetStageIpc);
+    RegisterGradeEditCommands(table);
+}

@@ -1,0 +1,181 @@
+#include "app/automation/colour/grade_edit_commands.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "app/automation/command_dispatch.h"
+#include "app/automation/command_readers.h"
+#include "app/timeline/view_segments.h"
+#include "automation/ipc_arguments.h"
+#include "colour/grade_curve_edits.h"
+#include "colour/grade_hue_ranges.h"
+#include "colour/grade_json.h"
+#include "foundation/json_text.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+using nlohmann::json;
+
+bool Missing(const json& body, const char* key) { return !body.contains(key) || body[key].is_null(); }
+
+}  // namespace
+
+int32_t GradeTrackOf(const json& body) {
+    if (Missing(body, "track")) return 0;
+    const json& track = body["track"];
+    if (track.is_number_integer()) return track == 0 ? 0 : (track == 1 ? 1 : -1);
+    const std::string t = track.is_string() ? track.get<std::string>() : std::string();
+    if (t == "A" || t == "a") return 0;
+    if (t == "B" || t == "b") return 1;
+    return -1;
+}
+
+namespace {
+
+GradingParams& TrackGrade(int32_t track) {
+    ViewerDrawState& draw = MainViewerDrawState();
+    return track == 1 ? draw.grade_b : draw.grade_a;
+}
+
+const char* TrackName(int32_t track) { return track == 1 ? "B" : "A"; }
+
+// The curve named by "channel", or -1.
+int32_t CurveChannelOf(const json& body) {
+    if (Missing(body, "channel") || !body["channel"].is_string()) return -1;
+    const std::string c = body["channel"].get<std::string>();
+    if (c == "master" || c == "rgb" || c == "RGB") return kCurveMaster;
+    if (c == "r" || c == "R") return kCurveRed;
+    if (c == "g" || c == "G") return kCurveGreen;
+    if (c == "b" || c == "B") return kCurveBlue;
+    return -1;
+}
+
+struct SetCurveRequest {
+    int32_t track = 0;
+    int32_t channel = -1;
+    bool reset = false;
+    GradeCurve curve;  // the new curve unless reset
+};
+
+// Track, channel, reset, then the points; the first refusal, else empty.
+std::string ParseSetCurveRequest(const json& body, SetCurveRequest& out) {
+    out.track = GradeTrackOf(body);
+    if (out.track < 0) return "unknown track (A or B)";
+    out.channel = CurveChannelOf(body);
+    if (out.channel < 0) return "'channel' must be master, r, g or b";
+    std::optional<bool> reset_asked;
+    if (!ReadBoolean(body, "reset", reset_asked).empty()) return "'reset' must be true or false";
+    out.reset = reset_asked.value_or(false);
+    const bool points_given = !Missing(body, "points");
+    if (out.reset && points_given) return "give 'points' or 'reset', not both";
+    if (points_given && !ReadCurvePointsJson(body["points"], out.curve))
+        return "'points' must be 2 to 16 [x, y] pairs in 0..1, from x = 0 to x = 1";
+    if (!points_given && !out.reset) return "'points' ([[x, y], ...], ACEScct 0..1) or 'reset': true is needed";
+    return {};
+}
+
+std::string HandleSetCurveIpc(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    static constexpr const char* kCmd = "set-curve";
+    SetCurveRequest asked;
+    if (std::string refusal = ParseSetCurveRequest(request.Json(), asked); !refusal.empty())
+        return CommandRefusal(kCmd, refusal);
+    GradingParams& grade = TrackGrade(asked.track);
+    GradeCurve& target = grade.curves.channels[static_cast<size_t>(asked.channel)];
+    if (asked.reset) ResetCurve(target);
+    else target = asked.curve;
+    if (asked.track == 0) MarkTrackAGradeEdited();
+    static constexpr const char* kChannelNames[4] = {"master", "r", "g", "b"};
+    return CommandOk(kCmd, {{"track", TrackName(asked.track)},
+                            {"channel", kChannelNames[asked.channel]},
+                            {"curves", CurvesToJsonByChannel(grade.curves)}});
+}
+
+struct HueRangeRequest {
+    int32_t track = 0;
+    int32_t range = 0;  // 0..5, -1 global, -2 all
+    bool reset = false;
+    std::array<std::optional<double>, 3> values;  // hue, saturation, lightness
+};
+
+int32_t HueRangeIndexOf(const json& body) {
+    if (Missing(body, "range") || !body["range"].is_string()) return -3;
+    const std::string name = body["range"].get<std::string>();
+    for (int32_t i = -2; i < HueRanges::kRangeCount; ++i)
+        if (HueRangeName(i) == name) return i;
+    return -3;
+}
+
+// Track, range, reset, then the values and how they go together; the first
+// refusal, else empty.
+std::string ParseSetHueRangeRequest(const json& body, HueRangeRequest& out) {
+    out.track = GradeTrackOf(body);
+    if (out.track < 0) return "unknown track (A or B)";
+    out.range = HueRangeIndexOf(body);
+    if (out.range < -2) return "'range' must be reds, yellows, greens, cyans, blues, magentas, global or all";
+    std::optional<bool> reset;
+    if (!ReadBoolean(body, "reset", reset).empty()) return "'reset' must be true or false";
+    out.reset = reset.value_or(false);
+    static constexpr const char* kKeys[3] = {"hue", "saturation", "lightness"};
+    static constexpr double kLimits[3][2] = {{-180.0, 180.0}, {0.0, 2.0}, {-1.0, 1.0}};
+    bool any = false;
+    for (size_t k = 0; k < 3; ++k) {
+        if (Missing(body, kKeys[k])) continue;
+        const json& v = body[kKeys[k]];
+        const double x = v.is_number() ? v.get<double>() : NAN;
+        if (!(x >= kLimits[k][0] && x <= kLimits[k][1])) {
+            char text[96];
+            std::snprintf(text, sizeof(text), "'%s' must be a number from %g to %g", kKeys[k], kLimits[k][0], kLimits[k][1]);
+            return text;
+        }
+        out.values[k] = x;
+        any = true;
+    }
+    if (out.reset && any) return "give 'reset' or values, not both";
+    if (!out.reset && !any) return "give 'hue', 'saturation' or 'lightness', or 'reset': true";
+    if (out.range == -2 && !out.reset) return "'all' goes with 'reset' only";
+    if (out.range == -1 && (out.values[0] || out.values[1]))
+        return "'global' has the lightness only: the global hue and saturation are the grade's own";
+    return {};
+}
+
+void ApplyHueRangeRequest(const HueRangeRequest& asked, HueRanges& ranges) {
+    if (asked.reset) {
+        if (asked.range == -2) ranges = HueRanges{};
+        else if (asked.range == -1) ranges.lightness = 0.0f;
+        else ranges.ranges[static_cast<size_t>(asked.range)] = HueRange{};
+        return;
+    }
+    if (asked.range == -1) {
+        ranges.lightness = ClampRangeLightness(static_cast<float>(*asked.values[2]));
+        return;
+    }
+    HueRange& range = ranges.ranges[static_cast<size_t>(asked.range)];
+    if (asked.values[0]) range.hue = ClampRangeHue(static_cast<float>(*asked.values[0]));
+    if (asked.values[1]) range.saturation = ClampRangeSaturation(static_cast<float>(*asked.values[1]));
+    if (asked.values[2]) range.lightness = ClampRangeLightness(static_cast<float>(*asked.values[2]));
+}
+
+std::string HandleSetHueRangeIpc(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    static constexpr const char* kCmd = "set-hue-range";
+    HueRangeRequest asked;
+    if (std::string refusal = ParseSetHueRangeRequest(request.Json(), asked); !refusal.empty())
+        return CommandRefusal(kCmd, refusal);
+    GradingParams& grade = TrackGrade(asked.track);
+    ApplyHueRangeRequest(asked, grade.ranges);
+    if (asked.track == 0) MarkTrackAGradeEdited();
+    return CommandOk(kCmd, {{"track", TrackName(asked.track)},
+                            {"range", HueRangeName(asked.range)},
+                            {"hue_ranges", HueRangesToStateJson(grade.ranges)}});
+}
+
+}  // namespace
+
+void RegisterGradeEditCommands(CommandTable& table) {
+    RegisterCommand(table, "set-curve", HandleSetCurveIpc);
+    RegisterCommand(table, "set-hue-range", HandleSetHueRangeIpc);
+}

@@ -1,0 +1,91 @@
+#include "app/automation/colour/white_balance_command.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "app/automation/command_dispatch.h"
+#include "app/automation/command_readers.h"
+#include "automation/ipc_arguments.h"
+#include "playback/playlist_access.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+using nlohmann::json;
+
+float ClampUnit(double value) { return static_cast<float>(std::clamp(value, -1.0, 1.0)); }
+
+bool ParseWhiteBalance(const json& body, WhiteBalanceOffsetRequest& out, std::string& refusal) {
+    for (const auto& [key, given, value] : {std::tuple{"temp", &out.temp_given, &out.temp},
+                                            std::tuple{"tint", &out.tint_given, &out.tint}}) {
+        std::optional<double> number;
+        if (!ReadFiniteNumber(body, key, number).empty()) {
+            refusal = std::string(key) + " must be a number";
+            return false;
+        }
+        *given = number.has_value();
+        if (number) *value = ClampUnit(*number);
+    }
+    if (out.temp_given || out.tint_given) return true;
+    refusal = "give temp, tint or both (numbers, -1 to 1)";
+    return false;
+}
+
+bool ParseOffset(const json& body, WhiteBalanceOffsetRequest& out, std::string& refusal) {
+    refusal = "value must be [r, g, b], three numbers";
+    const auto value = body.find("value");
+    if (value == body.end() || !value->is_array() || value->size() != 3) return false;
+    for (size_t i = 0; i < 3; ++i) {
+        const json& part = (*value)[i];
+        if (!part.is_number() || !std::isfinite(part.get<double>())) return false;
+        out.offset[i] = ClampUnit(part.get<double>());
+    }
+    out.offset_given = true;
+    refusal.clear();
+    return true;
+}
+
+// Writes what was given into the track's live grade and answers with the
+// three values read back.
+std::string ApplyWhiteBalanceOrOffset(const std::string& command, const WhiteBalanceOffsetRequest& request) {
+    ViewerDrawState& viewer = MainViewerDrawState();
+    GradingParams& grade = request.track == 1 ? viewer.grade_b : viewer.grade_a;
+    if (request.temp_given) grade.white_balance_temp = request.temp;
+    if (request.tint_given) grade.white_balance_tint = request.tint;
+    if (request.offset_given) grade.offset = request.offset;
+    if (request.track == 0) MarkTrackAGradeEdited();
+    return CommandOk(command, {{"track", request.track == 1 ? "B" : "A"},
+                               {"temp", grade.white_balance_temp},
+                               {"tint", grade.white_balance_tint},
+                               {"offset", {grade.offset[0], grade.offset[1], grade.offset[2]}}});
+}
+
+std::string IpcSetWhiteBalanceOrOffset(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const std::string& command = request.Command();
+    WhiteBalanceOffsetRequest parsed;
+    std::string refusal;
+    if (!ParseWhiteBalanceOrOffset(command, request.Json(), parsed, refusal)) return CommandRefusal(command, refusal);
+    return ApplyWhiteBalanceOrOffset(command, parsed);
+}
+
+}  // namespace
+
+bool ParseWhiteBalanceOrOffset(const std::string& command, const json& body, WhiteBalanceOffsetRequest& out,
+                               std::string& refusal) {
+    out = WhiteBalanceOffsetRequest{};
+    out.track = ParseIpcTrackArg(body);
+    if (out.track < 0) {
+        refusal = "unknown track (A or B)";
+        return false;
+    }
+    if (command == "set-white-balance") return ParseWhiteBalance(body, out, refusal);
+    if (command == "set-offset") return ParseOffset(body, out, refusal);
+    refusal = "not a white balance or offset command";
+    return false;
+}
+
+void RegisterWhiteBalanceCommands(CommandTable& table) {
+    RegisterCommand(table, "set-white-balance", IpcSetWhiteBalanceOrOffset);
+    RegisterCommand(table, "set-offset", IpcSetWhiteBalanceOrOffset);
+}

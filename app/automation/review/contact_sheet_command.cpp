@@ -1,0 +1,185 @@
+#include "app/automation/review/contact_sheet_command.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "app/automation/command_readers.h"
+#include "app/contact_sheet/contact_sheet_canvas.h"
+#include "app/contact_sheet/contact_sheet_cells.h"
+#include "app/contact_sheet/contact_sheet_trace.h"
+#include "app/contact_sheet/contact_sheet_window.h"
+#include "app/loop/main_loop_state.h"
+#include "foundation/main_loop_wake.h"
+#include "settings/preference_store.h"
+#include "ui/command_triggers.h"
+#include "ui/keymap.h"
+#include "viewer/view_mode_switch.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int32_t kCommandToggleLayout = 90;
+
+std::string ReadSheetBool(const json& body, const char* name, std::optional<bool>& out) {
+    if (!body.contains(name)) return {};
+    if (!body[name].is_boolean()) return std::string(name) + " must be true or false";
+    out = body[name].get<bool>();
+    return {};
+}
+
+std::string ReadClamped(const json& body, const char* name, float lo, float hi, std::optional<float>& out) {
+    std::optional<double> value;
+    if (!ReadFiniteNumber(body, name, value).empty()) return std::string(name) + " must be a number";
+    if (value) out = std::clamp(static_cast<float>(*value), lo, hi);
+    return {};
+}
+
+constexpr std::size_t kMaxTypedBytes = 256;
+
+std::string ReadTypedText(const json& body, std::optional<std::string>& out) {
+    if (!body.contains("type_text")) return {};
+    const json& text = body["type_text"];
+    if (!text.is_string() || text.get_ref<const std::string&>().size() > kMaxTypedBytes)
+        return "type_text must be a string of at most 256 bytes";
+    out = text.get<std::string>();
+    return {};
+}
+
+std::string ReadWindowSize(const json& body, std::optional<std::pair<float, float>>& out) {
+    if (!body.contains("size")) return {};
+    const json& size = body["size"];
+    const auto finite = [](const json& v) { return v.is_number() && std::isfinite(v.get<double>()); };
+    if (!size.is_array() || size.size() != 2 || !finite(size[0]) || !finite(size[1]))
+        return "size must be [width, height], two numbers";
+    out = std::make_pair(std::clamp(size[0].get<float>(), 200.0f, 16384.0f),
+                         std::clamp(size[1].get<float>(), 150.0f, 16384.0f));
+    return {};
+}
+
+// Text typed by a script reaches the focused field as characters on the
+// interface's next frame, as if typed on the keyboard.
+void TypeScriptedText(const std::string& text) {
+    if (ImGui::GetCurrentContext() == nullptr) return;
+    ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
+    RequestMainLoopWake(2);
+}
+
+constexpr const char* kTraceShape = "trace must be an object {\"points\": [[u, v], ...], \"max_events\": n} or false";
+
+std::string ReadTracePoints(const json& trace, ContactSheetCommand& request) {
+    if (!trace.contains("points")) return {};
+    const json& points = trace["points"];
+    if (!points.is_array()) return "trace.points must be an array of [u, v]";
+    if (points.size() > 64) return "trace.points: at most 64 points";
+    for (const json& point : points) {
+        const bool pair = point.is_array() && point.size() == 2 && point[0].is_number() && point[1].is_number() &&
+                          std::isfinite(point[0].get<double>()) && std::isfinite(point[1].get<double>());
+        if (!pair) return "trace.points must be an array of [u, v], two numbers each";
+        request.trace_points.emplace_back(std::clamp(point[0].get<float>(), 0.0f, 1.0f),
+                                          std::clamp(point[1].get<float>(), 0.0f, 1.0f));
+    }
+    return {};
+}
+
+std::string ReadTrace(const json& body, ContactSheetCommand& request) {
+    if (!body.contains("trace")) return {};
+    const json& trace = body["trace"];
+    if (trace == false) {
+        request.trace = 2;
+        return {};
+    }
+    if (!trace.is_object()) return kTraceShape;
+    if (std::string reason = ReadTracePoints(trace, request); !reason.empty()) return reason;
+    if (trace.contains("max_events")) {
+        std::optional<double> events;
+        if (!ReadFiniteNumber(trace, "max_events", events).empty() || !events) return "trace.max_events must be a number";
+        request.trace_events = static_cast<uint64_t>(std::clamp(std::trunc(*events), 1000.0, 2000000.0));
+    }
+    request.trace = 1;
+    return {};
+}
+
+void ApplyContactSheetCommand(const ContactSheetCommand& request) {
+    ContactSheetCanvasState& sheet = TheContactSheetCanvas();
+    if (request.layout_clean) {
+        sheet.pictures_only = *request.layout_clean;
+        RequestMainLoopWake(2);
+    }
+    if (request.open) {
+        OpenContactSheetWindow(*request.open);
+        RequestMainLoopWake(2);
+    }
+    if (request.layout_view) SetContactSheetLayout(*request.layout_view);
+    if (request.press_layout_key && BindingOf(PrimaryKeymap(), kCommandToggleLayout).key != 0) {
+        PressCommand(kCommandToggleLayout);
+        RequestMainLoopWake(2);
+    }
+    if (request.type_text) TypeScriptedText(*request.type_text);
+    if (request.synced) sheet.multi_play = *request.synced;
+    if (request.card_w) Preferences().contact_sheet.card_w = *request.card_w;
+    if (request.reflow) Preferences().contact_sheet_reflow_grid = *request.reflow;
+    if (request.zoom) {
+        sheet.pending_zoom = *request.zoom;
+        RequestMainLoopWake(2);
+    }
+    if (request.size) SizeContactSheetWindow(request.size->first, request.size->second);
+    if (request.reset.value_or(false)) ResetContactSheetCellCounters();
+    if (request.trace == 1) ArmContactSheetTrace(request.trace_points, request.trace_events);
+    if (request.trace == 2) DisarmContactSheetTrace();
+}
+
+std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    ContactSheetCommand request;
+    std::string reason;
+    if (!ParseContactSheetRequest(ipc.Json(), request, reason)) return CommandRefusal("contact-sheet", reason);
+    ApplyContactSheetCommand(request);
+    const ContactSheetCanvasState& sheet = TheContactSheetCanvas();
+    json answer = {{"card_w", Preferences().contact_sheet.card_w},
+                                       {"layout_clean", sheet.pictures_only},
+                                       {"layout_view", ContactSheetLayoutOn()},
+                                       {"mode", sheet.multi_play ? "synced" : "free"},
+                                       {"auto_reflow", Preferences().contact_sheet_reflow_grid},
+                                       {"open", ContactSheetStateJson()["grid"].is_object()},
+                                       {"playhead", state.current_frame},
+                                       {"playing", state.playing},
+                                       {"selected", sheet.selection.size()},
+                                       {"align_start_frames", Preferences().align_start_frames}};
+    AddContactSheetCellReport(answer);
+    AddContactSheetTraceReport(answer, request.trace_read.value_or(false));
+    return CommandOk("contact-sheet", answer);
+}
+
+}  // namespace
+
+bool ParseContactSheetRequest(const json& body, ContactSheetCommand& request, std::string& reason) {
+    request = {};
+    reason.clear();
+    reason = ReadSheetBool(body, "open", request.open);
+    if (reason.empty()) reason = ReadSheetBool(body, "reflow", request.reflow);
+    if (reason.empty()) reason = ReadSheetBool(body, "reset", request.reset);
+    if (reason.empty()) reason = ReadSheetBool(body, "trace_read", request.trace_read);
+    if (reason.empty()) reason = ReadSheetBool(body, "layout_view", request.layout_view);
+    if (reason.empty()) reason = ReadSheetBool(body, "layout_clean", request.layout_clean);
+    if (reason.empty() && body.contains("press_key")) {
+        if (body["press_key"] != "layout") reason = "press_key must be \"layout\"";
+        request.press_layout_key = reason.empty();
+    }
+    if (reason.empty()) reason = ReadTypedText(body, request.type_text);
+    if (reason.empty() && body.contains("mode")) {
+        const json& mode = body["mode"];
+        if (mode != "synced" && mode != "free") reason = "mode must be \"synced\" or \"free\"";
+        else request.synced = mode == "synced";
+    }
+    if (reason.empty()) reason = ReadClamped(body, "card_w", 80.0f, 960.0f, request.card_w);
+    if (reason.empty()) reason = ReadClamped(body, "zoom", 0.15f, 5.0f, request.zoom);
+    if (reason.empty()) reason = ReadWindowSize(body, request.size);
+    if (reason.empty()) reason = ReadTrace(body, request);
+    return reason.empty();
+}
+
+void RegisterContactSheetCommand(CommandTable& table) { RegisterCommand(table, "contact-sheet", IpcContactSheet); }

@@ -1,0 +1,103 @@
+#include "app/automation/review/note_picture_commands.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "playlist/playlist_manager.h"
+#include "review/notes/note_pictures_on_rows.h"
+#include "foundation/json_text.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr size_t kMostPaths = 32;
+constexpr size_t kLongestPath = 4096;
+
+std::string PictureRefusal(const char* command, const std::string& reason) {
+    return JsonText(json{{"cmd", command}, {"status", "error"}, {"reason", reason}});
+}
+
+// "row" as an index of `rows` rows; a refusal text otherwise.
+std::string ReadRow(const json& body, uint64_t rows, int32_t& row) {
+    const auto found = body.find("row");
+    if (found == body.end() || !found->is_number_integer()) return "row (an integer) is required";
+    const int64_t value = found->get<int64_t>();
+    if (value < 0 || static_cast<uint64_t>(value) >= rows) return "row is not in the playlist";
+    row = static_cast<int32_t>(value);
+    return {};
+}
+
+}  // namespace
+
+std::string ParseRowPathsArgs(const json& body, uint64_t rows, int32_t& row, std::vector<std::string>& paths) {
+    if (std::string refusal = ReadRow(body, rows, row); !refusal.empty()) return refusal;
+    if (const auto list = body.find("paths"); list != body.end()) {
+        if (!list->is_array() || list->empty() || list->size() > kMostPaths) return "paths: 1 to 32 strings";
+        for (const json& path : *list) {
+            if (!path.is_string()) return "paths: 1 to 32 strings";
+            paths.push_back(path.get<std::string>());
+        }
+    } else if (const auto path = body.find("path"); path != body.end() && path->is_string()) {
+        paths.push_back(path->get<std::string>());
+    } else {
+        return "path (a string) or paths is required";
+    }
+    for (const std::string& path : paths)
+        if (path.empty() || path.size() > kLongestPath) return "a path is empty or longer than 4096 bytes";
+    return {};
+}
+
+std::string ParseNoteDetachArgs(const json& body, PlaylistManager& playlist, int32_t& row, int32_t& index) {
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    if (std::string refusal = ReadRow(body, playlist.size(), row); !refusal.empty()) return refusal;
+    const std::vector<NoteAttachment>& pictures = playlist.at(static_cast<uint64_t>(row)).attachments;
+    const auto given = body.find("index");
+    const auto sha256 = body.find("sha256");
+    if (given != body.end() && given->is_number_integer()) {
+        const int64_t value = given->get<int64_t>();
+        if (value < 0 || static_cast<size_t>(value) >= pictures.size()) return "no such image on this note";
+        index = static_cast<int32_t>(value);
+        return {};
+    }
+    if (sha256 == body.end() || !sha256->is_string()) return "index (an integer) or sha256 is required";
+    for (size_t i = 0; i < pictures.size(); ++i)
+        if (pictures[i].sha256 == sha256->get<std::string>()) {
+            index = static_cast<int32_t>(i);
+            return {};
+        }
+    return "no such image on this note";
+}
+
+std::string HandleNoteAttachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    int32_t row = -1;
+    std::vector<std::string> paths;
+    if (const std::string refusal = ParseRowPathsArgs(request.Json(), Playlist().size(), row, paths); !refusal.empty())
+        return PictureRefusal("note-attach", refusal);
+    for (const std::string& path : paths) TheNotePictures().QueueNoteImageFile(Playlist(), row, path);
+    return JsonText(json{{"cmd", "note-attach"}, {"status", "ok"}, {"row", row}, {"queued", paths.size()}});
+}
+
+std::string HandleNoteDetachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    PlaylistManager& playlist = Playlist();
+    int32_t row = -1;
+    int32_t index = -1;
+    if (const std::string refusal = ParseNoteDetachArgs(request.Json(), playlist, row, index); !refusal.empty())
+        return PictureRefusal("note-detach", refusal);
+    TheNotePictures().RemovePicture(playlist, row, index);
+    size_t left = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        if (static_cast<uint64_t>(row) < playlist.size()) left = playlist.at(static_cast<uint64_t>(row)).attachments.size();
+    }
+    return JsonText(json{{"cmd", "note-detach"}, {"status", "ok"}, {"row", row}, {"count", left}});
+}
+
+void RegisterNotePictureCommands(CommandTable& table) {
+    RegisterCommand(table, "note-attach", HandleNoteAttachCommand);
+    RegisterCommand(table, "note-detach", HandleNoteDetachCommand);
+}

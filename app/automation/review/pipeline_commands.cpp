@@ -1,0 +1,276 @@
+#include "app/automation/review/pipeline_commands.h"
+
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <regex>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "app/automation/command_hooks.h"
+#include "app/automation/command_readers.h"
+#include "app/compare/compare_commands.h"
+#include "app/playback/frame_change_events.h"
+#include "app/playback/row_switch_tracks.h"
+#include "app/loop/main_loop_state.h"
+#include "app/loop/player_loop.h"
+#include "automation/ipc_arguments.h"
+#include "foundation/main_loop_wake.h"
+#include "foundation/name_checks.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "review/notes/review_context.h"
+#include "versions/media_ready_answer.h"
+#include "versions/pending_version_requests.h"
+#include "versions/pipeline_version_request.h"
+#include "versions/version_matrix.h"
+#include "viewer/viewer_notice.h"
+#include "foundation/json_text.h"
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr size_t kLongestContextText = 200;
+
+std::string Written(const json& answer) { return JsonText(answer); }
+
+int32_t RowOfPath(const std::string& path) {
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    for (uint64_t i = 0; i < playlist.size(); ++i)
+        if (playlist.at(i).path == path) return static_cast<int32_t>(i);
+    return -1;
+}
+
+// A folder is media only when it holds a numbered picture sequence.
+bool HoldsNumberedPictures(const std::string& folder) {
+    std::error_code code;
+    for (fs::directory_iterator entry(folder, code), end; !code && entry != end; entry.increment(code)) {
+        if (!entry->is_regular_file(code) || entry->is_symlink(code)) continue;
+        const std::string stem = entry->path().stem().string();
+        if (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem.back()))) return true;
+    }
+    return false;
+}
+
+// The pipeline names files it fetched: only a regular file or a sequence folder is taken.
+std::string FetchedMediaRefusal(const std::string& path) {
+    if (std::string refusal = PipelinePathRefusal(path); !refusal.empty()) return refusal;
+    std::error_code code;
+    const fs::file_status status = fs::status(path, code);
+    if (fs::is_regular_file(status)) return {};
+    if (fs::is_directory(status) && HoldsNumberedPictures(path)) return {};
+    return "not a regular file or a folder of a picture sequence";
+}
+
+bool NoteBoardVersionMedia(const MediaReady& ready, std::string& label) {
+    std::lock_guard<std::mutex> lock(VersionMatrixMutex());
+    VersionMatrixPlace place;
+    MatchedShot* version = FindInVersionMatrix(TheVersionMatrix(), ready.version_id, &place);
+    if (version == nullptr) return false;
+    label = place.shot + " " + version->name;
+    if (!ready.error.empty()) return true;
+    version->available = true;
+    version->item.path = ready.path;
+    VersionMatrixGeneration().fetch_add(1);
+    return true;
+}
+
+// Plays a Version Board version on its track: track B shows its file;
+// track A loads its row, added when the playlist has none. A version whose
+// media is not here is asked of the pipeline for that track, and `requested`
+// says so. The matrix lock is held only for the look-up.
+bool PlayBoardVersion(const std::string& version_id, int32_t track, bool& requested, PlayerLoop& loop) {
+    requested = false;
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(VersionMatrixMutex());
+        const MatchedShot* version = FindInVersionMatrix(TheVersionMatrix(), version_id);
+        if (version == nullptr) return false;
+        if (version->available) path = version->item.path;
+    }
+    if (path.empty()) {
+        requested = RequestVersionsFromPipeline(version_id, track, SteadyNowSeconds(),
+                                                AutomationEventSender(&loop.owner.ipc));
+        return requested;
+    }
+    if (track == 1) {
+        std::string reason;
+        return loop.owner.ram_cache != nullptr && LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, path, reason);
+    }
+    CommandHooks& hooks = loop.command_hooks;
+    if (RowOfPath(path) < 0 && hooks.add_media_to_playlist) hooks.add_media_to_playlist(path);
+    const int32_t row = RowOfPath(path);
+    if (row < 0 || !hooks.load_playlist_item) return false;
+    hooks.load_playlist_item(row);
+    return true;
+}
+
+// The reply to the pipeline's answer: the version is recorded on the board
+// and played through `play` where it was asked for while the view is
+// unchanged; `playing` is the player's playing flag, `playing_commanded`
+// what else must follow it.
+json MediaReadyReply(const json& request, const MediaReadyHandlers::PlayFunction& play, bool& playing,
+                     const std::function<void(bool)>& playing_commanded) {
+    MediaReadyHandlers handlers;
+    handlers.note_version_media = NoteBoardVersionMedia;
+    handlers.current_track_path = CurrentTrackPath;
+    handlers.notice = ShowViewerNotice;
+    handlers.play = play;
+    handlers.set_playing = [&playing, &playing_commanded](bool value) {
+        playing = value;
+        if (playing_commanded) playing_commanded(value);
+    };
+    handlers.clock = SteadyNowSeconds;
+    return AnswerMediaReady(request, ThePendingMediaRequests(), handlers);
+}
+
+// Only a regular file or a sequence folder is taken from the pipeline.
+std::string IpcMediaReady(IpcRequest& request, PlayerLoop& loop) {
+    const json& body = request.Json();
+    const MediaReady ready = ReadMediaReady(body);
+    if (ready.complete && ready.error.empty()) {
+        if (std::string refusal = FetchedMediaRefusal(ready.path); !refusal.empty())
+            return Written({{"cmd", "media-ready"}, {"status", "error"}, {"reason", refusal}, {"path", ready.path}});
+    }
+    const auto play = [&loop](const std::string& version_id, int32_t track, bool& asked_again) {
+        return PlayBoardVersion(version_id, track, asked_again, loop);
+    };
+    const json reply = MediaReadyReply(body, play, loop.state.playing, loop.command_hooks.playing_commanded);
+    RequestMainLoopWake(WakeReason::Ipc);
+    return Written(reply);
+}
+
+std::string IpcPlayVersion(IpcRequest& request, PlayerLoop& loop) {
+    json answer;
+    HandlePlayVersionIpc(answer, request.Json(), [&loop](const std::string& id, int32_t track, bool& requested) {
+        return PlayBoardVersion(id, track, requested, loop);
+    });
+    RequestMainLoopWake(WakeReason::Ipc);
+    return Written(answer);
+}
+
+std::string IpcSavePlaylist(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const auto path = request.Json().find("path");
+    if (path == request.Json().end() || !path->is_string() || path->get<std::string>().empty())
+        return CommandRefusal("save-playlist", "path is required");
+    const std::string target = path->get<std::string>();
+    if (!Playlist().SaveToFile(target)) return CommandRefusal("save-playlist", "could not write " + target);
+    return CommandOk("save-playlist", {{"path", target}});
+}
+
+size_t CodePoints(const std::string& text) {
+    size_t count = 0;
+    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+std::string ContextRow(const json& body, int32_t& row) {
+    const int32_t rows = static_cast<int32_t>(Playlist().size());
+    if (const auto index = body.find("index"); index != body.end()) {
+        if (!index->is_number_integer()) return "index: a row of the playlist";
+        const int64_t asked = index->get<int64_t>();
+        if (asked < 0 || asked >= rows) return "index: no such row in the playlist";
+        row = static_cast<int32_t>(asked);
+        return {};
+    }
+    row = CurrentRowOnScreen();
+    return row >= 0 && row < rows ? std::string() : std::string("no shot on screen");
+}
+
+std::string IpcSetReviewContext(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const json& body = request.Json();
+    std::map<size_t, std::string> given;
+    for (size_t i = 0; i < kReviewContextKeys.size(); ++i) {
+        const char* key = kReviewContextKeys[i];
+        const auto value = body.find(key);
+        if (value == body.end()) continue;
+        if (!value->is_string()) return CommandRefusal("set-review-context", std::string(key) + ": a string");
+        const std::string text = value->get<std::string>();
+        if (!IsValidUtf8(text) || CodePoints(text) > kLongestContextText)
+            return CommandRefusal("set-review-context", std::string(key) + ": " +
+                                                            std::to_string(kLongestContextText) +
+                                                            " characters at most");
+        given[i] = text;
+    }
+    int32_t row = -1;
+    if (std::string refusal = ContextRow(body, row); !refusal.empty())
+        return CommandRefusal("set-review-context", refusal);
+    std::string path = Playlist().CopyItemAt(static_cast<uint64_t>(row)).path;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    ReviewContext& stored = StoredReviewContexts()[path];
+    for (const auto& [index, text] : given) ContextText(stored, index) = text;
+    RequestMainLoopWake(7);
+    const json context = ReviewContextJson(row);
+    return CommandOk("set-review-context", {{"context", context}});
+}
+
+// The secure distribution is not built: each command's members are checked
+// as the distribution would check them, then the command says so.
+std::string DistribRefusal(const std::string& command, const json& body) {
+    if (const auto expiry = body.find("expiry"); expiry != body.end()) {
+        const bool known = expiry->is_string() && (*expiry == "end_of_session" || *expiry == "48h" || *expiry == "7d");
+        if (!known) return CommandRefusal(command, "expiry must be \"end_of_session\", \"48h\" or \"7d\"");
+    }
+    if (const auto originals = body.find("allow_originals"); originals != body.end() && !originals->is_boolean())
+        return CommandRefusal(command, "allow_originals must be a boolean");
+    if (command == "distrib-send" && (!body.contains("on") || !body["on"].is_boolean()))
+        return CommandRefusal(command, "missing boolean 'on'");
+    if (command == "distrib-confirm" &&
+        !(body.contains("seat") && body["seat"].is_string() && body.contains("code") && body["code"].is_string()))
+        return CommandRefusal(command, "needs \"seat\" and \"code\" (strings)");
+    if (command == "distrib-open") {
+        static const std::regex kPackageId("^[0-9a-f]{32}$");
+        const auto package = body.find("package_id");
+        const auto shot = body.find("shot");
+        const bool package_ok = package != body.end() && package->is_string() &&
+                                std::regex_match(package->get<std::string>(), kPackageId);
+        const bool shot_ok = shot != body.end() && shot->is_number_integer() && shot->get<int64_t>() >= 0;
+        if (!package_ok || !shot_ok)
+            return CommandRefusal(command, "needs \"package_id\" (32 lowercase hexadecimal digits) and \"shot\" (an "
+                                           "index from 0)");
+        if (const auto zoom = body.find("zoom"); zoom != body.end() && !(*zoom == "fit" || *zoom == "100%"))
+            return CommandRefusal(command, "zoom must be \"fit\" or \"100%\"");
+    }
+    return CommandRefusal(command, "the secure distribution is not in this build");
+}
+
+}  // namespace
+
+void HandlePlayVersionIpc(json& answer, const json& request, const VersionPlayer& play) {
+    answer = {{"cmd", "play-version"}};
+    const auto refuse = [&answer](const std::string& reason) {
+        answer["status"] = "error";
+        answer["reason"] = reason;
+    };
+    const auto id = request.find("version_id");
+    // An empty id would match the board's versions that have none.
+    if (id == request.end() || !id->is_string() || id->get_ref<const std::string&>().empty())
+        return refuse("version_id is needed");
+    const int32_t track = ParseIpcTrackArg(request);
+    if (track < 0 || (request.contains("track") && !request["track"].is_string()))
+        return refuse("track must be \"A\" or \"B\"");
+    const std::string& version_id = id->get_ref<const std::string&>();
+    bool requested = false;
+    if (!play || !play(version_id, track, requested))
+        return refuse("no version " + version_id + " on the Version Board, or its format is not in this build");
+    answer["status"] = "ok";
+    answer["requested"] = requested;
+    answer["track"] = track == 1 ? "B" : "A";
+}
+
+void RegisterPipelineCommands(CommandTable& table, PlayerLoop& loop) {
+    RegisterLoopCommand(table, "media-ready", loop, IpcMediaReady);
+    RegisterLoopCommand(table, "play-version", loop, IpcPlayVersion);
+    RegisterCommand(table, "save-playlist", IpcSavePlaylist);
+    RegisterCommand(table, "set-review-context", IpcSetReviewContext);
+    for (const char* name : {"distrib-open", "distrib-send", "distrib-confirm", "distrib-status"}) {
+        RegisterCommand(table, name, [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+            return DistribRefusal(request.Command(), request.Json());
+        });
+    }
+}

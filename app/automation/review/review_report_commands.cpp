@@ -1,0 +1,204 @@
+#include "app/automation/review/review_report_commands.h"
+
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/review/screenshot_command.h"
+#include "app/automation/review/screenshot_drawings.h"
+#include "app/colour_panel/ocio_view_pump.h"
+#include "automation/ipc_answers.h"
+#include "foundation/debug_log.h"
+#include "foundation/paths.h"
+#include "foundation/toasts.h"
+#include "review/notes/notes_file_exported.h"
+#include "platform/folders.h"
+#include "playback/fps_preset.h"
+#include "playlist/current_playlist_file.h"
+#include "playlist/picture_facts.h"
+#include "playlist/playlist_manager.h"
+#include "review/reports/notes_file_export.h"
+#include "review/reports/review_folder.h"
+#include "review/reports/review_record.h"
+#include "settings/interface_state_store.h"
+#include "settings/preference_store.h"
+#include "settings/session_config.h"
+#include "ui/shell/dialog_service.h"
+#include "ui/shell/dialog_works.h"
+#include "foundation/json_text.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr ToastColour kGood = {0.4f, 0.85f, 0.4f, 1.0f};
+constexpr ToastColour kBad = {0.95f, 0.35f, 0.35f, 1.0f};
+
+// Each row's frame as the viewer shows it, with its drawings burnt in. The
+// colours are taken on the main thread when the export starts.
+DrawnFrameRenderer RendererFor(std::vector<ThumbnailColour> colours) {
+    return [colours = std::move(colours)](uint64_t index, const PlaylistItem& row, int32_t frame,
+                                          DrawnFramePicture& out) {
+        ScreenshotPicture picture;
+        if (index >= colours.size() || !DecodeScreenshotFrame(row.path, row.is_video, frame, picture)) return false;
+        picture.rgba = ApplyThumbnailColour(std::move(picture.rgba_float), picture.width, picture.height,
+                                            colours[index]);
+        if (picture.rgba.empty()) return false;
+        FlipScreenshotPicture(picture, row.flip_h, row.flip_v);
+        BurnFrameDrawings(picture, StrokesShownOnFrame(row.annotations, frame), row.flip_h, row.flip_v);
+        out.width = picture.width;
+        out.height = picture.height;
+        out.rgba = std::move(picture.rgba);
+        return true;
+    };
+}
+
+std::string PlaylistFileStem() {
+    const std::string name = FileNameAfterSeparator(CurrentPlaylistFile(), true);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+NotesFileJob NotesJobOfPlaylist(PlaylistManager& playlist, NotesFileFormat format, const std::string& path) {
+    NotesFileJob job;
+    job.review = ReviewJobOfPlaylist(playlist);
+    job.format = format;
+    job.path = path;
+    for (const PlaylistItem& row : job.review.rows)
+        job.csv.frame_rates.push_back(FpsPresetValue(row.target_fps_idx, row.custom_fps));
+    job.csv.exporting_user = InterfaceState().typed_identity.name;
+    job.html = {PlaylistFileStem(), TodayText()};
+    job.private_cache = UserCacheDir({}).empty() ? "" : UserCacheDir({}) + "/dovrane-review";
+    return job;
+}
+
+std::string ErrorAnswer(const char* command, const std::string& reason) {
+    return JsonText(json{{"status", "error"}, {"cmd", command}, {"reason", reason}});
+}
+
+}  // namespace
+
+ReviewDirJob ReviewJobOfPlaylist(PlaylistManager& playlist) {
+    ReviewDirJob job;
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        job.rows = playlist.rows();
+    }
+    std::vector<ThumbnailColour> colours;
+    const int32_t default_start = Preferences().default_start_number;
+    for (const PlaylistItem& row : job.rows) {
+        job.numbering.push_back(RowFrameNumberingOfRow(row, default_start));
+        ThumbnailColour colour;
+        colour.twin = RowOcioTwin(row);
+        colour.grade = row.grading;
+        colours.push_back(std::move(colour));
+    }
+    job.render = RendererFor(std::move(colours));
+    job.frame_size = [](const PlaylistItem& row) -> std::array<int32_t, 2> {
+        if (row.is_video) return {0, 0};  // a movie's size is learnt only by opening it: the estimate's ceiling
+        std::array<int32_t, 2> size{0, 0};
+        ReadPictureSizeFromHeader(row.path, size[0], size[1]);
+        return size;
+    };
+    return job;
+}
+
+void ExportReviewNotes(PlaylistManager& playlist, const std::string& folder, bool quiet) {
+    if (playlist.empty()) return;
+    if (folder.empty()) {
+        StartDialogOffRenderThread(
+            "Select Export Folder", MakeDialogWork(ChooseFolderDialogRequest("Select Export Folder")),
+            [&playlist](const DialogPaths& paths) {
+                if (!paths.empty()) ExportReviewNotes(playlist, paths.front(), false);
+            });
+        return;
+    }
+    ReviewDirJob job = ReviewJobOfPlaylist(playlist);
+    job.folder = folder;
+    job.quiet = quiet;
+    if (!StartReviewDirExport(std::move(job)))
+        PushToast("A review export is already running: try again when it has finished.", kBad);
+}
+
+std::string HandleExportNotesCommand(const json& request, PlaylistManager* playlist) {
+    if (!request.contains("output_dir"))
+        return R"({"status":"error","cmd":"export-notes","reason":"missing 'output_dir' field"})";
+    if (playlist == nullptr || playlist->empty())
+        return R"({"status":"error","cmd":"export-notes","reason":"playlist is empty"})";
+    const std::string folder = request.at("output_dir").get<std::string>();
+    if (!folder.empty() && ReviewDirExportRunning())
+        return ErrorAnswer("export-notes", "a review export is already running");
+    ExportReviewNotes(*playlist, folder, true);
+    return JsonText(json{{"status", "ok"},
+                         {"cmd", "export-notes"},
+                         {"output_dir", folder},
+                         {"files", {"export.json", "export.html"}}});
+}
+
+std::string HandleExportNotesFileCommand(const json& request, PlaylistManager* playlist) {
+    const auto format_member = request.find("format");
+    NotesFileFormat format = NotesFileFormat::Pdf;
+    if (format_member == request.end() || !format_member->is_string() ||
+        !NotesFileFormatFromName(format_member->get<std::string>(), format))
+        return ErrorAnswer("export-notes-file", R"('format' must be "pdf", "csv" or "html")");
+    const auto path_member = request.find("path");
+    const std::string path = path_member != request.end() && path_member->is_string() ? path_member->get<std::string>() : "";
+    if (!IsAbsoluteNotesFilePath(path))
+        return ErrorAnswer("export-notes-file", "'path' must be an absolute path ending in .pdf, .csv or .html");
+    const auto track = request.find("track");
+    if (track != request.end() && track->is_number_integer() && track->get<int64_t>() != 0 && track->get<int64_t>() != 1)
+        return ErrorAnswer("export-notes-file", "'track' must be 0 or 1");
+    if (playlist == nullptr || playlist->empty()) return ErrorAnswer("export-notes-file", "playlist is empty");
+    if (!StartNotesFileExport(NotesJobOfPlaylist(*playlist, format, path)))
+        return ErrorAnswer("export-notes-file", "a notes file export is already running");
+    return JsonText(json{{"status", "ok"},
+                         {"cmd", "export-notes-file"},
+                         {"path", path},
+                         {"format", NotesFileFormatWord(format)}});
+}
+
+void AskNotesFileExport(NotesFileFormat format, int32_t playhead) {
+    PlaylistManager& playlist = Playlist();
+    if (playlist.empty()) return;
+    const std::string remembered = Preferences().notes_export_dir;
+    const std::string folder = remembered.empty() ? DefaultNotesFolder() : remembered;
+    const std::string name = NotesFileNameOf(PlaylistFileStem(), TodayText(), format);
+    const std::string word = NotesFileFormatWord(format);
+    StartDialogOffRenderThread(
+        "Export notes",
+        [proposed = folder.empty() ? name : folder + "/" + name, word](DialogRunner& runner) {
+            DialogRequest request;
+            request.kind = DialogKind::SaveFile;
+            request.title = "Export notes";
+            request.filters = {{word + " file", "*." + word}};
+            request.proposed_path = proposed;
+            return runner.Run(request).paths;
+        },
+        [&playlist, format, playhead](const DialogPaths& paths) {
+            if (paths.empty()) return;
+            // The next notes file is proposed in the folder of this one.
+            const std::size_t slash = paths.front().find_last_of("/\\");
+            if (slash != std::string::npos && slash > 0) {
+                Preferences().notes_export_dir = paths.front().substr(0, slash);
+                SaveSessionConfig(playhead);
+            }
+            if (!StartNotesFileExport(NotesJobOfPlaylist(playlist, format, paths.front())))
+                PushToast("A notes file export is already running: try again when it has finished.", kBad);
+        });
+}
+
+void PumpReviewReports(const std::function<void(const std::string& line)>& send_event) {
+    for (const ReviewDirOutcome& outcome : TakeReviewDirOutcomes()) {
+        if (!outcome.ok) PushToast("The review export failed: " + outcome.failures.front(), kBad);
+        else if (!outcome.quiet) PushToast("Notes successfully exported to: " + outcome.folder, kGood);
+    }
+    for (const NotesFileExportResult& result : TakeNotesFileResults()) {
+        if (send_event) send_event(JsonText(SendNotesFileExportedEvent(result)));
+        ShowNotesFileExported(TheNotesFileExported(), result.path, result.error, result.missing);
+    }
+}
+
+void JoinReviewReportExports() {
+    JoinReviewDirExport();
+    JoinNotesFileExport();
+}

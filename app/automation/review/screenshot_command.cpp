@@ -1,0 +1,167 @@
+#include "app/automation/review/screenshot_command.h"
+#include "app/automation/review/screenshot_drawings.h"
+
+#include <chrono>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "colour/thumbnail_colour.h"
+#include "foundation/pixel_helpers.h"
+#include "media/decode/ffmpeg_decoder.h"
+#include "media/readers/picture_reader.h"
+#include "model/frame_data.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/sequence_files.h"
+#include "foundation/json_text.h"
+
+// The PNG writer's code lives in this one file, kept private to it.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace {
+
+constexpr const char* kMissingOutputAnswer =
+    R"({"status":"error","cmd":"screenshot","reason":"missing 'output' field"})";
+constexpr const char* kTrackBAnswer =
+    R"({"status":"error","cmd":"screenshot","reason":"track B is not yet supported"})";
+constexpr const char* kNoRowAnswer = R"({"status":"error","cmd":"screenshot","reason":"no active playlist item"})";
+
+constexpr std::chrono::seconds kScreenshotReadPatience{5};
+
+bool DecodeMovieFrame(const std::string& path, int32_t frame, ScreenshotPicture& picture) {
+    FFmpegDecoder decoder;  // private: the playback decoders keep their positions
+    if (!decoder.Open(path, 1, 1.0f, false)) return false;
+    // The picture is read on the main thread: a file that stalls its reads
+    // fails the screenshot rather than the player.
+    decoder.SetReadDeadline(std::chrono::steady_clock::now() + kScreenshotReadPatience);
+    std::vector<uint8_t> bytes;
+    int32_t width = 0, height = 0, number = -1;
+    // ReadFrameAt refuses a frame outside the clip instead of landing on the
+    // nearest one; a frame that carries another number is refused here too.
+    if (!decoder.ReadFrameAt(frame, bytes, width, height, number, {})) return false;
+    if (number != frame || width <= 0 || height <= 0) return false;
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const int channels = bytes.size() >= pixels * 4 ? 4 : 3;
+    if (bytes.size() < pixels * channels) return false;
+    picture.width = width;
+    picture.height = height;
+    picture.rgba.assign(pixels * 4, 255);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        for (int c = 0; c < channels; ++c) picture.rgba[i * 4 + c] = bytes[i * channels + c];
+    }
+    picture.rgba_float.resize(picture.rgba.size());
+    for (std::size_t i = 0; i < picture.rgba.size(); ++i) picture.rgba_float[i] = picture.rgba[i] / 255.0f;
+    return true;
+}
+
+bool DecodePictureFrame(const std::string& path, int64_t frame, ScreenshotPicture& picture) {
+    // A still lists itself alone, so only its frame 0 exists; a frame past a
+    // sequence's end is refused rather than answered with another picture.
+    const std::vector<std::string> files = ListSequenceFiles(path);
+    if (frame < 0 || frame >= static_cast<int64_t>(files.size())) return false;
+    std::vector<uint8_t> pixels;
+    // Layer 0 is the layer the viewer shows: a one-channel picture is grey
+    // there, and a multi-layer file takes alpha from its own layer.
+    constexpr int32_t kShownLayer = 0;
+    // Half floats, as the viewer gets them: a sample beyond the half range
+    // arrives as the reader's half conversion makes it, not as the file holds it.
+    constexpr bool kWantFloat32 = false;
+    const DecodeResult result =
+        DecodeImageSimple(files[static_cast<std::size_t>(frame)], pixels, kShownLayer, 1.0f, kWantFloat32);
+    if (!result.ok || result.width <= 0 || result.height <= 0 || result.compressed_format != 0) return false;
+    const std::size_t count = static_cast<std::size_t>(result.width) * static_cast<std::size_t>(result.height);
+    const int channels = result.channels == 3 ? 3 : 4;
+    const std::size_t sample_bytes = result.gl_type == kGlFloat ? 4 : result.gl_type == kGlHalfFloat ? 2 : 1;
+    if (pixels.size() < count * channels * sample_bytes) return false;
+    picture.width = result.width;
+    picture.height = result.height;
+    picture.rgba.resize(count * 4);
+    picture.rgba_float.resize(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto rgba = ReadPixelRgba(pixels.data(), i, static_cast<uint32_t>(result.gl_type), channels);
+        for (int c = 0; c < 4; ++c) {
+            picture.rgba_float[i * 4 + c] = rgba[c];
+            picture.rgba[i * 4 + c] = UnitFloatToByte(rgba[c]);
+        }
+    }
+    return true;
+}
+
+bool WritePng(const std::string& output, const ScreenshotPicture& picture) {
+    return WriteRgbaPng(output, picture.rgba.data(), picture.width, picture.height);
+}
+
+std::string FailedDecodeAnswer(int64_t frame) {
+    return JsonText(nlohmann::json{{"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to decode frame"},
+                                   {"frame", frame}});
+}
+
+}  // namespace
+
+bool WriteRgbaPng(const std::string& output, const uint8_t* rgba, int32_t width, int32_t height) {
+    if (rgba == nullptr || width <= 0 || height <= 0) return false;
+    const std::filesystem::path parent = std::filesystem::path(output).parent_path();
+    if (!parent.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(parent, ignored);  // a failure shows as a failed write
+    }
+    return stbi_write_png(output.c_str(), width, height, 4, rgba, width * 4) != 0;
+}
+
+bool DecodeScreenshotFrame(const std::string& path, bool is_video, int64_t frame, ScreenshotPicture& picture) {
+    if (frame < 0 || frame > std::numeric_limits<int32_t>::max()) return false;
+    return is_video ? DecodeMovieFrame(path, static_cast<int32_t>(frame), picture)
+                    : DecodePictureFrame(path, frame, picture);
+}
+
+void FlipScreenshotPicture(ScreenshotPicture& picture, bool flip_h, bool flip_v) {
+    const std::size_t width = static_cast<std::size_t>(picture.width);
+    const std::size_t height = static_cast<std::size_t>(picture.height);
+    auto pixel = [&](std::size_t x, std::size_t y) { return picture.rgba.begin() + (y * width + x) * 4; };
+    if (flip_h) {
+        for (std::size_t y = 0; y < height; ++y)
+            for (std::size_t x = 0; x < width / 2; ++x) std::swap_ranges(pixel(x, y), pixel(x, y) + 4, pixel(width - 1 - x, y));
+    }
+    if (flip_v) {
+        for (std::size_t y = 0; y < height / 2; ++y) std::swap_ranges(pixel(0, y), pixel(0, y + 1), pixel(0, height - 1 - y));
+    }
+}
+
+std::string HandleScreenshotCommand(const nlohmann::json& request, const ScreenshotSource& source) {
+    if (!request.contains("output")) return kMissingOutputAnswer;
+    if (request.value("track", 0) != 0) return kTrackBAnswer;
+    const uint64_t rows = source.playlist ? source.playlist->size() : 0;
+    if (source.current_row < 0 || static_cast<uint64_t>(source.current_row) >= rows) return kNoRowAnswer;
+
+    const std::string output = request.at("output").get<std::string>();
+    const int64_t frame = request.contains("frame") ? request.at("frame").get<int64_t>() : source.playhead;
+    const bool annotations = request.value("annotations", false);
+    const PlaylistItem row = source.playlist->CopyItemAt(static_cast<uint64_t>(source.current_row));
+
+    ScreenshotPicture picture;
+    if (!DecodeScreenshotFrame(row.path, row.is_video, frame, picture)) return FailedDecodeAnswer(frame);
+    // The picture is written in the colours the viewer shows it in.
+    picture.rgba = ApplyThumbnailColour(std::move(picture.rgba_float), picture.width, picture.height, source.colour);
+    FlipScreenshotPicture(picture, source.flip_h, source.flip_v);
+
+    int composited = 0;
+    if (annotations) {
+        composited = BurnFrameDrawings(picture, StrokesShownOnFrame(row.annotations, static_cast<int32_t>(frame)),
+                                       source.flip_h, source.flip_v);
+    }
+
+    if (!WritePng(output, picture)) {
+        return JsonText(nlohmann::json{
+            {"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to write PNG file"}, {"output", output}});
+    }
+    nlohmann::json answer{{"status", "ok"},        {"cmd", "screenshot"},        {"output", output},
+                          {"frame", frame},        {"width", picture.width}, {"height", picture.height}};
+    if (annotations) answer["annotations"] = composited;
+    return JsonText(answer);
+}

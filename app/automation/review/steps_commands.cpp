@@ -1,0 +1,313 @@
+#include "app/automation/review/steps_commands.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "app/automation/command_readers.h"
+#include "app/loop/main_loop_state.h"
+#include "app/steps/steps_report.h"
+#include "app/steps/steps_send.h"
+#include "app/steps/steps_view.h"
+#include "playback/playlist_access.h"
+#include "versions/naming_rules.h"
+#include "versions/steps_load.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The actions by id, in the order their names are listed.
+enum class StepsAction : int32_t {
+    kStatus, kBuild, kAdd, kFindByName, kSetCurrent, kLook, kRename, kRemove, kMove, kClear, kDisplay, kSend, kUndo
+};
+
+constexpr const char* kActions[] = {"status", "build",   "add",  "find-by-name", "set-current", "look",   "rename",
+                                    "remove", "move",    "clear", "display",     "send",        "undo"};
+
+// A "steps" request after its checks.
+struct StepsRequest {
+    StepsAction action = StepsAction::kStatus;
+    std::vector<StepSpec> specs;
+    int32_t current = -1;
+    int32_t step = -1;
+    int32_t by = 0;
+    std::string name;
+    int32_t look = 0;
+    int32_t display = 0;
+    std::vector<int32_t> lines;
+    bool new_step = false;
+};
+
+// Every check gives its refusal; empty when the value is fine.
+std::string GetStringArg(const json& body, const char* key, std::size_t limit, std::string& out, bool& given) {
+    given = false;
+    if (!body.contains(key)) return {};
+    if (!body[key].is_string()) return std::string(key) + " must be a string";
+    out = body[key].get<std::string>();
+    if (out.size() > limit) return std::string(key) + " is longer than " + std::to_string(limit) + " bytes";
+    given = true;
+    return {};
+}
+
+std::string GetIntArg(const json& body, const char* key, int64_t lo, int64_t hi, int32_t& out) {
+    if (!body.contains(key)) return std::string("give \"") + key + "\"";
+    const json& value = body[key];
+    if (!value.is_number_integer()) return std::string(key) + " must be an integer";
+    const int64_t number = value.get<int64_t>();
+    if (number < lo || number > hi)
+        return std::string(key) + " " + std::to_string(number) + " is not in " + std::to_string(lo) + ".." +
+               std::to_string(hi);
+    out = static_cast<int32_t>(number);
+    return {};
+}
+
+std::string ParseStepSpec(const json& value, StepSpec& spec) {
+    if (!value.is_object()) return "a step must be an object";
+    bool given = false;
+    if (std::string refusal = GetStringArg(value, "name", kStepNameBytes, spec.name, given); !refusal.empty())
+        return refusal;
+    int kinds = 0;
+    if (value.contains("current")) {
+        if (!(value["current"].is_boolean() && value["current"].get<bool>())) return "current must be true";
+        spec.current = true;
+        ++kinds;
+    }
+    if (std::string refusal = GetStringArg(value, "playlist", 4096, spec.playlist, given); !refusal.empty())
+        return refusal;
+    if (given) {
+        if (spec.playlist.empty()) return "playlist is empty";
+        ++kinds;
+    }
+    if (value.contains("rows")) {
+        const json& rows = value["rows"];
+        if (!rows.is_array() || rows.empty() || rows.size() > static_cast<std::size_t>(kMaxStepRows))
+            return "rows must be an array of 1 to 5000 media paths";
+        for (const json& row : rows) {
+            if (!row.is_string() || row.get<std::string>().empty() || row.get<std::string>().size() > 4096)
+                return "each row must be a media path of 1 to 4096 bytes";
+            spec.rows.push_back(row.get<std::string>());
+        }
+        ++kinds;
+    }
+    if (kinds != 1) return "a step is one of {\"current\": true}, {\"playlist\": \"<file>\"} or {\"rows\": [...]}";
+    return {};
+}
+
+StepsStack::Step StepFromSpec(const StepSpec& spec, PlaylistManager* playlist, int number, std::string& refusal) {
+    if (spec.current) {
+        StepsStack::Step step = StepFromPlaylistOnScreen(playlist);
+        if (!spec.name.empty()) step.name = spec.name;
+        return step;
+    }
+    return StepFromPaths(spec.rows, spec.name, TheStepRules().synonyms, number, refusal);
+}
+
+std::string Ok(const MainLoopState& state) {
+    json answer = StepsStateJson(state);
+    answer["cmd"] = "steps";
+    answer["status"] = "ok";
+    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string StepsErrorAnswer(const std::string& reason) { return CommandRefusal("steps", reason); }
+
+std::string ReadBuildArgs(const json& body, StepsRequest& request) {
+    if (!body.contains("steps") || !body["steps"].is_array() || body["steps"].empty() || body["steps"].size() > 6)
+        return "steps must be an array of 1 to 6 steps";
+    int currents = 0;
+    for (const json& entry : body["steps"]) {
+        StepSpec spec;
+        if (std::string refusal = ParseStepSpec(entry, spec); !refusal.empty()) return refusal;
+        currents += spec.current ? 1 : 0;
+        request.specs.push_back(std::move(spec));
+    }
+    if (currents > 1) return "the playlist on screen can be one step only";
+    if (body.contains("current"))
+        return GetIntArg(body, "current", 0, static_cast<int64_t>(request.specs.size()) - 1, request.current);
+    return {};
+}
+
+std::string ReadSendArgs(const json& body, StepsRequest& request) {
+    if (!body.contains("lines") || !body["lines"].is_array() || body["lines"].empty() ||
+        body["lines"].size() > static_cast<std::size_t>(kMaxStepRows))
+        return "lines must be an array of 1 to 5000 line numbers";
+    for (const json& line : body["lines"]) {
+        if (!line.is_number_integer() || line.get<int64_t>() < 0 || line.get<int64_t>() > 4999)
+            return "each line must be an integer in 0..4999";
+        request.lines.push_back(line.get<int32_t>());
+    }
+    std::string value;
+    bool given = false;
+    if (std::string refusal = GetStringArg(body, "value", 32, value, given); !refusal.empty()) return refusal;
+    request.new_step = body.contains("value");
+    if (request.new_step && value != "new") return "value must be \"new\" (a new step) or absent (step)";
+    if (!request.new_step) return GetIntArg(body, "step", 0, kMaxSteps - 1, request.step);
+    if (body.contains("step")) return "give step or value \"new\", not both";
+    return GetStringArg(body, "name", kStepNameBytes, request.name, given);
+}
+
+// "value" as one of `names`, its index in `index`; -1 when it is none of them.
+int32_t ValueChoice(const json& body, std::initializer_list<const char*> names) {
+    if (!body.contains("value") || !body["value"].is_string() || body["value"].get_ref<const std::string&>().size() > 32)
+        return -1;
+    int32_t index = 0;
+    for (const char* name : names) {
+        if (body["value"].get_ref<const std::string&>() == name) return index;
+        ++index;
+    }
+    return -1;
+}
+
+// The action's own arguments, checked in order; the first failure's message.
+std::string ReadActionArgs(const json& body, StepsRequest& request) {
+    const auto existing_step = [&]() -> std::string {
+        if (std::string refusal = GetIntArg(body, "step", 0, kMaxSteps - 1, request.step); !refusal.empty())
+            return refusal;
+        if (request.step >= static_cast<int32_t>(TheStepsStack().steps.size()))
+            return "no step " + std::to_string(request.step);
+        return {};
+    };
+    bool given = false;
+    switch (request.action) {
+        case StepsAction::kBuild: return ReadBuildArgs(body, request);
+        case StepsAction::kAdd: {
+            if (!body.contains("step")) return "give \"step\"";
+            StepSpec spec;
+            if (std::string refusal = ParseStepSpec(body["step"], spec); !refusal.empty()) return refusal;
+            request.specs.push_back(std::move(spec));
+            return {};
+        }
+        case StepsAction::kSetCurrent:
+        case StepsAction::kRemove: return existing_step();
+        case StepsAction::kLook:
+            request.look = ValueChoice(body, {"stack", "wipe", "difference"});
+            return request.look < 0 ? "value must be \"stack\", \"wipe\" or \"difference\"" : "";
+        case StepsAction::kDisplay:
+            request.display = ValueChoice(body, {"stack", "layout"});
+            return request.display < 0 ? "value must be \"stack\" or \"layout\"" : "";
+        case StepsAction::kRename:
+            if (std::string refusal = GetIntArg(body, "step", 0, kMaxSteps - 1, request.step); !refusal.empty())
+                return refusal;
+            if (std::string refusal = GetStringArg(body, "name", kStepNameBytes, request.name, given); !refusal.empty())
+                return refusal;
+            if (SanitizeStepName(request.name, kStepNameBytes).empty()) return "give a \"name\" that is not empty";
+            return {};
+        case StepsAction::kMove:
+            if (std::string refusal = GetIntArg(body, "step", 0, kMaxSteps - 1, request.step); !refusal.empty())
+                return refusal;
+            if (std::string refusal = GetIntArg(body, "by", -1, 1, request.by); !refusal.empty()) return refusal;
+            return request.by == 0 ? "by must be -1 or 1" : "";
+        case StepsAction::kSend: return ReadSendArgs(body, request);
+        default: return {};
+    }
+}
+
+// Reads and checks a "steps" request; the refusal, or empty when `request` holds it.
+std::string ParseStepsRequest(const json& body, StepsRequest& request) {
+    if (!body.is_object()) return "the request must be an object";
+    std::string action;
+    bool given = false;
+    if (std::string refusal = GetStringArg(body, "action", 32, action, given); !refusal.empty()) return refusal;
+    const auto* found = std::find(std::begin(kActions), std::end(kActions), action);
+    if (found == std::end(kActions))
+        return "unknown action \"" + action +
+               "\" (status, build, add, find-by-name, set-current, look, rename, remove, move, clear, display, send, "
+               "undo)";
+    request.action = static_cast<StepsAction>(found - std::begin(kActions));
+    return ReadActionArgs(body, request);
+}
+
+std::string RunBuild(StepsRequest& request, MainLoopState& state, PlaylistManager* playlist) {
+    bool any_file = false, any_current = false;
+    for (const StepSpec& spec : request.specs) {
+        any_file = any_file || !spec.playlist.empty();
+        any_current = any_current || spec.current;
+    }
+    const StepsStack::Step screen = any_current ? StepFromPlaylistOnScreen(playlist) : StepsStack::Step{};
+    if (any_file) {
+        const uint64_t token = ++stack_replace_count;
+        StartStackLoad(std::move(request.specs), screen, request.current, token, TheStepRules().synonyms);
+        return Ok(state);
+    }
+    StepsLoadResult built = BuildStackFromSpecs(request.specs, screen, request.current, TheStepRules().synonyms);
+    if (!built.message.empty()) return StepsErrorAnswer(built.message);
+    if (!built.row_refusal.empty()) StepsRefusal() = built.row_refusal;
+    ReplaceStack(std::move(built.stack));
+    return Ok(state);
+}
+
+std::string RunAdd(const StepSpec& spec, MainLoopState& state, PlaylistManager* playlist) {
+    StepsStack& stack = TheStepsStack();
+    if (std::string room; !CanAddStep(room)) return StepsErrorAnswer(room);
+    if (!spec.playlist.empty()) {
+        StartStepLoad(spec.playlist, spec.name, stack_replace_count, TheStepRules().synonyms);
+        return Ok(state);
+    }
+    std::string row_refusal, message;
+    StepsStack::Step step = StepFromSpec(spec, playlist, static_cast<int>(stack.steps.size()) + 1, row_refusal);
+    if (!stack.AddStep(std::move(step), message)) return StepsErrorAnswer(message);
+    if (!row_refusal.empty()) StepsRefusal() = row_refusal;
+    return Ok(state);
+}
+
+std::string RunStepsRequest(StepsRequest& request, MainLoopState& state, PlaylistManager* playlist) {
+    StepsStack& stack = TheStepsStack();
+    StepsViewState& view = TheStepsView();
+    std::string message;
+    switch (request.action) {
+        case StepsAction::kStatus: break;
+        case StepsAction::kBuild: return RunBuild(request, state, playlist);
+        case StepsAction::kAdd: return RunAdd(request.specs.front(), state, playlist);
+        case StepsAction::kFindByName:
+            if (!FindStepsByName(playlist, message)) {
+                StepsRefusal() = message;
+                return StepsErrorAnswer(message);
+            }
+            break;
+        case StepsAction::kSetCurrent: stack.SetCurrentStep(request.step); break;
+        case StepsAction::kRemove: stack.RemoveStepAt(request.step); break;
+        case StepsAction::kLook: view.look = request.look; break;
+        case StepsAction::kRename:
+            if (!stack.RenameStep(request.step, request.name, message)) return StepsErrorAnswer(message);
+            break;
+        case StepsAction::kMove:
+            if (!stack.MoveStep(request.step, request.by))
+                return StepsErrorAnswer("step " + std::to_string(request.step) + " cannot move there");
+            break;
+        case StepsAction::kClear: ReplaceStack(StepsStack{}); break;
+        case StepsAction::kDisplay: view.display = request.display; break;
+        case StepsAction::kSend: {
+            const SendResult result = SendToStep(request.lines, request.step, request.name, playlist);
+            if (!result.ok) return StepsErrorAnswer(result.reason);
+            break;
+        }
+        case StepsAction::kUndo:
+            // The send's undo itself, never the key of the drawings' undo.
+            UndoLastSend();
+            break;
+    }
+    return Ok(state);
+}
+
+std::string IpcSteps(IpcRequest& ipc, MainLoopState& state, PlayerServices& services, CommandHooks&) {
+    StepsRequest request;
+    if (std::string refusal = ParseStepsRequest(ipc.Json(), request); !refusal.empty())
+        return StepsErrorAnswer(refusal);
+    return RunStepsRequest(request, state, services.playlist);
+}
+
+}  // namespace
+
+void RegisterStepsCommands(CommandTable& table) {
+    RegisterCommand(table, "steps", IpcSteps);
+    RegisterCommand(table, "steps-of", [](IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks&) {
+        const json& body = request.Json();
+        return StepsOfRowAnswer(services.playlist, [&body](int32_t count, int32_t& row) {
+            std::string reason;
+            ReadRowArg(body, count, CurrentRowOnScreen(), row, reason);
+            return reason;
+        });
+    });
+}

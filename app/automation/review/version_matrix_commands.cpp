@@ -1,0 +1,113 @@
+#include "app/automation/review/version_matrix_commands.h"
+
+#include <mutex>
+#include <vector>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_hooks.h"
+#include "app/automation/command_readers.h"
+#include "app/loop/main_loop_state.h"
+#include "model/tracking_metadata_json.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/add_media_rows.h"
+#include "versions/build_matrix_request.h"
+#include "versions/department_merge.h"
+#include "versions/naming_rules.h"
+#include "versions/pending_version_requests.h"
+#include "versions/version_matrix.h"
+#include "versions/version_matrix_json.h"
+#include "foundation/json_text.h"
+
+namespace {
+
+using nlohmann::json;
+
+const char* const kBuildMatrixAnswer = "{\"status\":\"ok\",\"cmd\":\"build-matrix\"}";
+
+std::string GetMatrix(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+    json answer = {{"cmd", "get-matrix"}, {"status", "ok"}};
+    {
+        std::lock_guard lock(VersionMatrixMutex());
+        answer["sequences"] = VersionMatrixSequencesJson(TheVersionMatrix(), ThePendingMediaRequests());
+        answer["naming_regex"] = TheNamingRules().regex;
+    }
+    // Written strictly: text that is not UTF-8 throws and becomes the failure answer.
+    return JsonText(answer);
+}
+
+// The request's types were checked before: nothing here throws part-way.
+void MergeShot(const std::string& sequence, const json& shot, const MatrixPlaylistHooks& playlist,
+               std::vector<SkippedVersionPath>& skipped) {
+    const std::string name = shot.value("name", std::string("UnknownShot"));
+    VersionMatrix& matrix = TheVersionMatrix();
+    if (shot.contains("id")) matrix.sequences[sequence].shots[name].id = shot.at("id").get<std::string>();
+    const auto departments = shot.find("departments");
+    if (departments == shot.end()) return;
+    for (const auto& [department, versions] : departments->items())
+        MatrixTakeDepartmentVersions(matrix, sequence, name, department, versions, playlist,
+                                     VersionMatrixGeneration(), &skipped);
+}
+
+std::string BuildMatrixAnswer(const std::vector<SkippedVersionPath>& skipped) {
+    if (skipped.empty()) return kBuildMatrixAnswer;
+    json answer = {{"status", "ok"}, {"cmd", "build-matrix"}, {"skipped", json::array()}};
+    for (const SkippedVersionPath& version : skipped)
+        answer["skipped"].push_back({{"path", version.path}, {"reason", version.reason}});
+    return JsonText(answer);
+}
+
+std::string BuildMatrix(IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks& hooks) {
+    const json& arguments = request.Json();
+    std::lock_guard lock(VersionMatrixMutex());
+    const auto sequence_member = arguments.find("sequence");
+    if (sequence_member == arguments.end()) return {};  // the fallback answer names the missing field
+    VersionMatrix& matrix = TheVersionMatrix();
+    if (const std::string problem = BuildMatrixRequestProblem(arguments, CountMatrixVersions(matrix));
+        !problem.empty()) {
+        request.Fail(problem);
+        return {};
+    }
+    const std::string sequence = sequence_member->get<std::string>();
+    std::vector<SkippedVersionPath> skipped;
+    if (arguments.contains("id")) matrix.sequences[sequence].id = arguments.at("id").get<std::string>();
+    if (const auto shots = arguments.find("shots"); shots != arguments.end() && shots->is_array()) {
+        const MatrixPlaylistHooks playlist = MatrixPlaylistHooksFor(services, hooks);
+        for (const json& shot : *shots) MergeShot(sequence, shot, playlist, skipped);
+    }
+    VersionMatrixGeneration().fetch_add(1);
+    ThePendingMediaRequests().PruneMissing(matrix);
+    return BuildMatrixAnswer(skipped);
+}
+
+}  // namespace
+
+MatrixPlaylistHooks MatrixPlaylistHooksFor(PlayerServices& services, CommandHooks& hooks) {
+    PlaylistManager* rows = services.playlist;
+    MatrixPlaylistHooks playlist;
+    playlist.row_count = [rows] { return rows != nullptr ? static_cast<int32_t>(rows->size()) : 0; };
+    playlist.row_path = [rows](int32_t row) {
+        std::lock_guard lock(rows->RowMutex);
+        return rows->at(static_cast<uint64_t>(row)).path;
+    };
+    playlist.add_path = [&hooks](const std::string& path) {
+        if (hooks.add_media_to_playlist) hooks.add_media_to_playlist(path);
+    };
+    playlist.row_has_tracking = [rows](int32_t row) {
+        std::lock_guard lock(rows->RowMutex);
+        return TrackingHasAny(rows->at(static_cast<uint64_t>(row)).x_tracking);
+    };
+    playlist.set_row_tracking = [rows](int32_t row, const TrackingMetadata& tracking) {
+        std::lock_guard lock(rows->RowMutex);
+        rows->at(static_cast<uint64_t>(row)).x_tracking = tracking;
+    };
+    playlist.copy_row = [rows](int32_t row) { return rows->CopyItemAt(static_cast<uint64_t>(row)); };
+    playlist.refusal = MediaPathRefusalText;
+    return playlist;
+}
+
+void RegisterVersionMatrixCommands(CommandTable& table) {
+    RegisterCommand(table, "get-matrix", GetMatrix);
+    RegisterCommand(table, "build-matrix", BuildMatrix);
+}

@@ -1,0 +1,92 @@
+#include "app/automation/status/ram_fit_status.h"
+
+#include "app/memory/cache_tables.h"
+#include "app/media_panel/media_panel_ram_fit.h"
+#include "app/preload/slow_decode_tick.h"
+#include "app/preload/slow_decode_tiers.h"
+#include "media/cache/ram_fit_state.h"
+#include "media/decode/original_frame_reads.h"
+
+namespace {
+
+using nlohmann::json;
+
+const char* VerdictName(int32_t verdict) {
+    switch (verdict) {
+        case kRamFitFits: return "fits";
+        case kRamFitFitsAtSuggestedTier: return "fits_at_suggested_tier";
+        case kRamFitDoesNotFit: return "does_not_fit";
+        case kRamFitFitsAsMeasured: return "not_all_measured";
+        default: return "unknown";
+    }
+}
+
+json ItemJson(const RamFitPublished& fit, size_t i) {
+    const PlaylistRamFit& plan = fit.plan;
+    return {{"path", fit.paths[i]},
+            {"scale", i < plan.scales.size() ? plan.scales[i] : 0.0f},
+            {"bytes", i < plan.bytes.size() ? plan.bytes[i] : 0},
+            {"streamed", i < plan.streamed.size() && plan.streamed[i]},
+            {"measured", i < plan.measured.size() && plan.measured[i]},
+            {"tier_setting", i < fit.tier_settings.size() ? fit.tier_settings[i] : kRamFitAutoTier},
+            {"stored_tier", i < fit.stored_tiers.size() ? fit.stored_tiers[i] : kRamFitAutoTier}};
+}
+
+// The RAM notice as the media panel shows it.
+json NoticeJson() {
+    const MemoryNotice notice = MemoryUsageSnapshot();
+    return {{"shown", MemoryNoticeApplies(notice)},
+            {"has_advice", notice.has_advice},
+            {"headline", notice.headline},
+            {"advice", notice.advice}};
+}
+
+}  // namespace
+
+json RamFitStatusJson() {
+    const RamFitPublished fit = ReadRamFit();
+    json rows = json::array();
+    for (size_t i = 0; i < fit.paths.size() && i < fit.rows_fitted; ++i) rows.push_back(ItemJson(fit, i));
+    json track_b = {{"present", false}};
+    if (fit.track_b_index >= 0 && static_cast<size_t>(fit.track_b_index) < fit.paths.size()) {
+        track_b = ItemJson(fit, static_cast<size_t>(fit.track_b_index));
+        track_b["present"] = true;
+        track_b["row"] = fit.track_b_row;
+        track_b["shares_row_frames"] = fit.track_b_shares;
+        track_b["cached_bytes"] = fit.track_b_cached_bytes;
+        track_b["resident"] = TrackBResidentFrameCount().load();
+    }
+    const uint64_t cap = RamFitSystemCap().load();
+    return {{"state", fit.plan.verdict},
+            {"verdict", VerdictName(fit.plan.verdict)},
+            {"total_bytes", fit.plan.total},
+            {"budget_bytes", fit.plan.budget},
+            {"unmeasured", fit.plan.not_measured},
+            {"suggested_scale", fit.plan.suggested_tier},
+            {"suggestion", {{"tier", fit.suggestion_tier}, {"rows", fit.suggestion_rows}}},
+            {"screen_state", fit.screen_state},
+            {"screen_tier", fit.screen_tier},
+            {"screen_scale", RamFitScreenScale().load()},
+            {"system_cap_bytes", cap == UINT64_MAX ? json(nullptr) : json(cap)},
+            {"notice_ignored", RamFitNoticeIgnored().load()},
+            {"rows", rows},
+            {"track_b", track_b},
+            {"notice", NoticeJson()},
+            {"original_decoder_releases", OriginalFrameDecoderReleases()}};
+}
+
+json SlowDecodeStatusJson() {
+    const SlowDecodeStatus status = PublishedSlowDecodeStatus();
+    return {{"too_slow", status.too_slow},
+            {"ms_per_frame", status.ms_per_frame},
+            {"frames_skipped", status.frames_skipped},
+            {"fps", status.fps},
+            {"effective_scale", status.effective_scale},
+            {"limit", status.limit},
+            {"lowered", SlowDecodeTierLowered()},
+            {"managed", status.managed},
+            {"fits", status.fits},
+            {"clip", status.clip_key},
+            {"last_event", SlowDecodeEventName(status.last_event)},
+            {"last_notice", status.last_notice}};
+}

@@ -1,0 +1,218 @@
+#include "app/memory/vram_ring_wiring.h"
+#include "app/playback/row_switch.h"
+#include "app/memory/smart_status.h"
+#include "media/cache/disk_cache.h"
+#include "app/playback/switch_hold.h"
+#include "app/automation/status/status_command.h"
+
+#include "app/online/guest_stream_wiring.h"
+#include "app/online/online_review_window.h"
+
+#include "app/media_panel/media_panel_window.h"
+#include "app/inspector/metadata_panel.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "app/automation/interface_commands.h"
+#include "app/automation/status/playback_health_report.h"
+#include "app/automation/colour/scopes_commands.h"
+#include "app/windows/finish_review_flow.h"
+#include "app/inspector/cache_inspector_tab.h"
+#include "app/viewport/technical_check_overlay.h"
+#include "app/viewport/viewer_watermark.h"
+#include "app/windows/recipe_tab_panel.h"
+#include "app/colour_panel/colour_panel_tab.h"
+#include "app/automation/status/status_snapshot.h"
+#include "app/automation/status/window_snapshot.h"
+#include "app/frame/appearance_button.h"
+#include "app/notes/kept_notes_return.h"
+#include "app/windows/about_windows.h"
+#include "foundation/console_window_model.h"
+#include "app/layout/chrome_snapshot.h"
+#include "app/layout/panels_around_full_screen.h"
+#include "app/playback/clip_facts.h"
+#include "app/windows/first_launch_question.h"
+#include "app/paint/paint_layer.h"
+#include "app/layout/presentation_step.h"
+#include "viewer/presentation_mode.h"
+#include "app/colour_panel/ocio_view_pump.h"
+#include "app/loop/player_loop.h"
+#include "app/notes/review_notes_tab.h"
+#include "review/notes/review_context.h"
+#include "app/windows/send_log_window.h"
+#include "app/windows/update_interface.h"
+#include "app/viewport/viewer_notices_pass.h"
+#include "app/session/window/session_window.h"
+#include "app/session/window/session_sign_in.h"
+#include "media/cache/memory_accounts.h"
+#include "media/cache/memory_budget.h"
+#include "media/decode/film_thread_shared.h"
+#include "media/decode/track_b_alignment.h"
+#include "playback/drop_frame_choice.h"
+#include "playback/playlist_access.h"
+#include "playback/fps_preset.h"
+#include "playback/frame_label_text.h"
+#include "playback/playback_audio.h"
+#include "playback/playlist_access.h"
+#include "playback/timeline_sources.h"
+#include "playback/track_view_flags.h"
+#include "app/automation/viewer_commands.h"
+#include "playlist/playlist_manager.h"
+#include "settings/interface_state_appearance.h"
+#include "settings/interface_state_level.h"
+#include "settings/preference_store.h"
+#include "ui/layout/session_bar_node.h"
+#include "ui/theme.h"
+#include "ui/theme_follow_system.h"
+#include "viewer/viewer_draw_state.h"
+#include "foundation/json_text.h"
+
+namespace {
+
+void GatherPlayback(const PlayerLoop& loop, StatusFigures& figures) {
+    const int32_t row = CurrentRowIndex();
+    figures.current_row = row;
+    figures.first_frame_number = CurrentFirstFrameNumber();
+    figures.start_offset = CurrentRowStartFrame();
+    figures.default_start_frame = Preferences().default_start_number;
+    figures.row_fps = FpsPresetValue(loop.media.fps_preset_index, loop.media.custom_fps);
+    const double shown_fps = ShownClipFps();
+    figures.clip_fps = shown_fps > 0.0 ? shown_fps : 24.0;
+    figures.drop_frame = DropFrameForRate(figures.clip_fps);
+    figures.timecode = FrameLabelText(figures.first_frame_number + loop.state.current_frame, figures.clip_fps);
+    figures.related_clips = loop.facts.related.paths;
+    figures.related_computes = loop.facts.related.recompute_count;
+    figures.preload_plan_builds = loop.facts.preload.generation;
+    figures.warm_clips_asked = loop.facts.preload.warm.size();
+    figures.input_space_manual = row >= 0 && Playlist().IsColorSpaceUserSet(static_cast<uint64_t>(row));
+}
+
+void GatherLook(StatusFigures& figures) {
+    figures.theme_applied = ActiveThemeId();
+    figures.theme_requested = ChosenThemeId();
+    figures.system_theme_known = SystemThemeKnown();
+    figures.system_theme = SystemThemeReading();
+    const ThemeChangeCounters counters = ThemeChangeCountsSoFar();
+    figures.theme_rebuilds = counters.changes;
+    figures.theme_font_builds = counters.atlas_rebuilds;
+    figures.ui_level = InterfaceLevel();
+    const ViewerDrawState& viewer = MainViewerDrawState();
+    figures.grade_a = viewer.grade_a;
+    figures.grade_b = viewer.grade_b;
+    figures.flip_h = viewer.flip_horizontal;
+    figures.flip_v = viewer.flip_vertical;
+    figures.rotation = viewer.rotation * 90;
+}
+
+void GatherSound(StatusFigures& figures) {
+    const TimelineTrackFlags& tracks = TimelineTracks();
+    figures.sound_on = tracks.sound_on;
+    figures.track_a_audio = tracks.tracks[0].audio_on;
+    figures.track_b_audio = tracks.tracks[1].audio_on;
+    const PlaybackAudioState& audio = PlaybackAudioShared();
+    figures.volume = audio.volume.load();
+    figures.audio_media_fps = audio.media_frame_rate.load();
+    figures.audio_position = static_cast<uint64_t>(audio.sample_position.load());
+    figures.out_rms = audio.level.load();
+}
+
+void GatherTrackB(const PlayerLoop& loop, StatusFigures& figures) {
+    const TrackSource b = ReadTrackSource(1, &FilmThreads());
+    figures.track_b_movie = b.is_movie;
+    figures.track_b_path = b.is_movie ? b.movie_path : b.first_file;
+    figures.track_b_frames = b.is_movie ? b.movie_frame_count : b.sequence_count;
+    figures.align_start_frames = Preferences().align_start_frames;
+    if (!loop.media.last_pinned_b_switch.empty()) figures.track_b_last_switch = loop.media.last_pinned_b_switch;
+}
+
+nlohmann::json MemoryJson(const PlayerLoop& loop) {
+    nlohmann::json memory = MemoryStatusJson();
+    memory["ram_limit_gb"] = Preferences().ram_limit_gb;
+    memory["vram_ring_used_bytes"] = TheVramRing().vram_bytes();
+    memory["disk_spills_skipped_queue_full"] =
+        loop.owner.disk_cache ? ReadDiskCacheFigures(*loop.owner.disk_cache).spills_skipped_queue_full : 0;
+    AddViewerSmartParts(memory["smart"]);
+    return memory;
+}
+
+StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
+    StatusFigures figures;
+    GatherPlayback(loop, figures);
+    GatherLook(figures);
+    GatherSound(figures);
+    GatherTrackB(loop, figures);
+    figures.fullscreen = fullscreen;
+    figures.presentation = PresentationModeOn();
+    figures.presentation_controls = figures.presentation && CurrentPresentationState().controls_shown;
+    const bool sliding = fullscreen || PanelsAutoHideActive();
+    figures.timeline_reveal = PanelReveal(loop.chrome.panels, kPanelTimeline, sliding);
+    figures.media_reveal = PanelReveal(loop.chrome.panels, kPanelMedia, sliding);
+    figures.inspector_reveal =
+        ColourPanel().inspector_shown ? PanelReveal(loop.chrome.panels, kPanelInspector, sliding) : 0.0f;
+    figures.ocio_json = OcioStateJsonText();
+    figures.viewer_notices_json = ViewerNoticesReportText();
+    figures.inspector_cache_json = CacheInspectorReportText(loop);
+    figures.metadata_json = MetadataPanelReportText(loop);
+    figures.note_attachments_json = JsonText(NoteAttachmentsStateJson());
+    figures.review_context_json = JsonText(ReviewContextJson(CurrentRowOnScreen()));
+    figures.earlier_full_picture_json = EarlierFullPictureReportText();
+    figures.view_layouts_json = JsonText(ViewLayoutsJson());
+    figures.window_json = JsonText(WindowStateJson(loop.window, WindowFullScreen()));
+    figures.density_ui_json = JsonText(DensitySnapshot(loop));
+    figures.session_bar_node_json = JsonText(SessionBarNodeSnapshot());
+    figures.memory_json = JsonText(MemoryJson(loop));
+    figures.send_log_json = SendLogStateJsonText();
+    figures.update_json = JsonText(UpdateStateJson());
+    figures.ui_level_ui_json = InterfaceLevelStateReport();
+    figures.release_notes_json = ReleaseNotesWindowJson();
+    figures.windows_json = PreferenceWindowsJson();
+    figures.scopes_json = ScopesStatusJson().dump();
+    figures.technical_check_json = TechnicalCheckJson().dump();
+    figures.identity_json = sso_ui::IdentityStateJson(loop).dump();
+    figures.now = glfwGetTime();
+    return figures;
+}
+
+}  // namespace
+
+void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<bool()> full_screen) {
+    RegisterCommand(table, "status",
+                    [&loop, full_screen](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
+                        // Built as one value and written once: at a thousand rows the
+                        // notes' reports are most of its bytes.
+                        nlohmann::json answer =
+                            BuildStatusSnapshotJson(state, GatherStatusFigures(loop, full_screen && full_screen()));
+                        answer["review_notes_ui"] = ReviewNotesStateReport(loop);
+                        answer["playlist_ui"] = PlaylistUiReport(loop);
+                        answer["playback"]["switch_hold"] =
+                            SwitchHoldJson(RowSwitch().hold, static_cast<int32_t>(loop.picture.present_kind));
+                        answer["annotations"] = AnnotationsSnapshotJson(loop);
+                        WritePlaybackHealth(answer, loop);
+                        answer["paint_over"] = PaintOverSnapshot(loop);
+                        answer["paint_bar"] = PaintBarStateJson(loop);
+                        answer["color_panel"] = ColorPanelStateJson(state);
+                        answer["media_notes"] = MediaNotesStateJson();
+                        // The row the session's driver last named, and the local row showing its clip.
+                        answer["media_notes"]["session_nav"] = {{"driver_idx", loop.session.pilot_playlist_index},
+                                                                {"local_idx", loop.session.pilot_local_row}};
+                        AddDeleteNotesReport(answer["media_notes"], loop);
+                        answer["session_ui"] = SessionUiSnapshotJson(loop);
+                        answer["session_ui"]["stream_menu"] = StreamMenuJson(loop.session);
+                        answer["online_review"] = OnlineReviewStateJson(loop.session);
+                        answer["ui_level_ui"]["finish_review"] = FinishReviewStateJson();
+                        answer["watermark"] = ViewerWatermarkStateJson();
+                        answer["export_tab"] = ExportTabStateJson();
+                        answer["console_ui"] = ConsoleStateJson(TheConsoleView(), ConsoleWindowStates(), true);
+                        answer.update(VramRingFiguresJson());
+                        answer["view_control"] = AppearanceButtonSnapshot(ImGui::GetFrameCount());
+                        if (answer["view_control"].is_object())
+                            answer["theme_button_rect"] = answer["view_control"]["rect"];
+                        // The sessions strip's own rectangles beside the band's sizing.
+                        if (const nlohmann::json strip = SessionBarNodeJson(); strip.is_object())
+                            answer["session_bar_node"].update(strip);
+                        return JsonText(answer);
+                    });
+}

@@ -1,0 +1,411 @@
+#include "foundation/build_version.h"
+#include "app/viewport/framing_guides_view.h"
+#include "app/steps/steps_report.h"
+#include "app/colour_panel/cdl_rows.h"
+#include "app/automation/edit_command.h"
+#include "app/automation/status/status_snapshot.h"
+#include "app/automation/status/ram_fit_status.h"
+
+#include "app/frame/appearance_button.h"
+#include "app/contact_sheet/contact_sheet_window.h"
+#include "app/layout/session_panels_window.h"
+#include "app/layout/panel_edge_handles.h"
+#include "app/viewport/viewport_edge_tabs.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/status/version_board_status.h"
+#include "app/compare/ab_labels.h"
+#include "app/compare/compare_row_as_b.h"
+#include "app/timeline/earlier_note_markers.h"
+#include "app/windows/export_windows.h"
+#include "app/loop/interface_build_time.h"
+#include "app/playback/skip_tally_tick.h"
+#include "app/compare/ab_difference_step.h"
+#include "app/compare/compare_commands.h"
+#include "app/contact_sheet/contact_sheet_canvas.h"
+#include "app/loop/main_loop_state.h"
+#include "app/timeline/timeline_track_rows.h"
+#include "app/playback/seek_timing.h"
+#include "app/media_panel/row_cards.h"
+#include "app/thumbnails/thumbnail_regrade_pass.h"
+#include "app/thumbnails/thumbnail_regrade_worker.h"
+#include "app/timeline/track_thumbnail_strip.h"
+#include "app/memory/memory_upkeep.h"
+#include "media/decode/frame_latency_record.h"
+#include "app/compare/track_b_version_step.h"
+#include "app/compare/wipe_divider_menu.h"
+#include "app/viewport/viewport_menu.h"
+#include "app/viewport/viewer_hit_step.h"
+#include "app/viewport/scale_badge_layer.h"
+#include "app/viewport/pixel_probe.h"
+#include "app/viewport/viewport_overlays.h"
+#include "app/viewport/viewport_info_bar.h"
+#include "viewer/toast_overlay.h"
+#include "app/compare/track_b_keeping.h"
+#include "app/startup/camera_raw_start_up.h"
+#include "colour/grade_json.h"
+#include "colour/grade_mirror.h"
+#include "foundation/main_loop_wake.h"
+#include "media/gpu/gpu_beta_status.h"
+#include "media/decode/jpeg_row_decoder.h"
+#include "playback/clock_helpers.h"
+#include "review/notes/note_passage_band.h"
+#include "settings/interface_state_level.h"
+#include "tracker/tracker_controller.h"
+#include "ui/theme_names.h"
+#include "app/compare/wipe_divider_layer.h"
+#include "app/compare/wipe_divider_menu.h"
+#include "ui/timeline/timeline_layout_snapshot.h"
+#include "foundation/json_text.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kPlayerVersion = kBuildVersion;
+constexpr const char* kPlayerShortVersion = "1.0";
+constexpr double kLongestWaitSeconds = 1.0;
+constexpr double kAudioRate = 48000.0;
+
+// Values held as 32-bit floats are widened before writing, so 0.1 reads back
+// as the float it was.
+double Widened(float value) { return static_cast<double>(value); }
+
+const char* ThemeName(int32_t id) { return id == 0 ? "classique" : ThemeConfigName(id); }
+
+const char* RedrawStateName(FrameWaitMode mode) {
+    switch (mode) {
+        case FrameWaitMode::Playing: return "playing";
+        case FrameWaitMode::Animating: return "animating";
+        default: return "asleep";
+    }
+}
+
+// Track A's channel and track B's channel are named by two rules that differ
+// only for values out of range.
+const char* ChannelOfTrackA(int32_t mask) {
+    static const char* const kNames[] = {"RGBA", "R", "G", "B", "A"};
+    return mask >= 0 && mask <= 4 ? kNames[mask] : "L";
+}
+
+const char* ChannelName(int32_t mask) {
+    static const char* const kNames[] = {"RGBA", "R", "G", "B", "A", "L"};
+    return mask >= 1 && mask <= 5 ? kNames[mask] : "RGBA";
+}
+
+// Where the timeline and transport were drawn, from the records their drawing left.
+json TimelineLayoutSnapshot(const MainLoopState& state) {
+    TimelineLayoutFacts facts{static_cast<int32_t>(PlaybackLoopSettings().loop_mode), state.paint_tool,
+                              TimelineThumbsACount()};
+    const WipeLineLook wipe = LastWipeLineLook();
+    facts.wipe_shown = WipeLineShown();
+    facts.wipe_alpha = wipe.alpha;
+    facts.wipe_wanted = wipe.wanted;
+    for (int32_t strip = 0; strip < static_cast<int32_t>(facts.note_bands.size()); ++strip) {
+        const PassageBandRecord band = NotePassageBandRecord(strip);
+        facts.note_bands[static_cast<size_t>(strip)] = {band.rect, band.frame};
+    }
+    EarlierMarkBoxes earlier = EarlierNoteMarkBoxes();
+    facts.earlier_marks = std::move(earlier.boxes);
+    facts.earlier_marks_frame = earlier.frame;
+    return TimelineUiJson(facts, TrackHeadersJson());
+}
+
+json PlaybackObject(const MainLoopState& state, const StatusFigures& figures) {
+    json playback = json::object();
+    playback["state"] = state.playing ? "playing" : "paused";
+    playback["currentFrame"] = state.current_frame;
+    playback["reverse"] = state.reverse;
+    playback["currentPlaylistIdx"] = figures.current_row;
+    playback["startOffset"] = figures.start_offset;
+    playback["displayFrame"] = figures.first_frame_number + state.current_frame;
+    playback["firstFrameNumber"] = figures.first_frame_number;
+    playback["defaultStartFrame"] = figures.default_start_frame;
+    playback["timecode"] = figures.timecode;
+    playback["dropFrame"] = figures.drop_frame;
+    playback["fps"] = Widened(static_cast<float>(figures.row_fps));
+    playback["transitioning"] = state.playlist_transitioning;
+    playback["viewport_hidden"] = state.awaiting_first_picture;
+    playback["ab_mode"] = state.ab_compare_on;
+    playback["in_point"] = state.in_point;
+    playback["out_point"] = state.out_point;
+    playback["in_out_locked"] = state.in_out_locked;
+    playback["seek"] = SeekTimingJson(PlayerSeekTiming(), FrameLatency());
+    playback["related_clips"] = {{"computes", figures.related_computes},
+                                 {"count", static_cast<uint64_t>(figures.related_clips.size())},
+                                 {"fingerprint", RelatedClipsFingerprint(figures.related_clips)}};
+    playback["rows_turn"] = {{"asked", figures.warm_clips_asked}, {"builds", figures.preload_plan_builds}};
+    return playback;
+}
+
+json RedrawObject(const MainLoopState& state, const StatusFigures& figures) {
+    const FrameWaitState& wait = state.wait;
+    FrameWaitState inputs = wait;
+    inputs.forced_polls = 0;
+    json wakes = json::object();
+    for (int reason = 1; reason < FrameWaitState::kReasonCount; ++reason)
+        wakes[WakeReasonName(reason)] = wait.wake_counts[static_cast<std::size_t>(reason)];
+    const json ui_ms = InterfaceBuildTimesJson();
+    return {{"animation", wait.animation_name},
+            {"fps", RedrawsInLastSecond(state, figures.now)},
+            {"frames", RedrawCount(wait)},
+            {"last_wake", WakeReasonName(wait.last_wake)},
+            {"safety_s", kLongestWaitSeconds},
+            {"skipped_frames", SkippedFramesTotal()},
+            {"state", RedrawStateName(DecideFrameWaitMode(inputs, figures.now))},
+            {"ui_ms", ui_ms},
+            {"wakes", wakes}};
+}
+
+json PlaylistPlaybackObject() {
+    // The per-shot memory and the shot wait of playlist playback are not in
+    // this build; their records stand as they start.
+    return {{"ab_per_shot", {{"last_restore", "none"}, {"shots", 0}}},
+            {"old_tier", {{"dropped_frames", 0}, {"kept_frames", 0}}},
+            {"shot_wait",
+             {{"advances_incomplete", 0},
+              {"dont_wait_incomplete_shots", false},
+              {"last_end", "none"},
+              {"loops_waiting", 0},
+              {"missed_last_pass", 0},
+              {"missed_this_pass", 0},
+              {"passes", 0},
+              {"stalled_passes", 0}}}};
+}
+
+void WriteColourStatus(json& answer, const StatusFigures& figures) {
+    const GradingParams& grade = figures.grade_a;
+    json& colour = answer["color"];
+    colour["exposure"] = Widened(grade.exposure);
+    colour["gamma"] = Widened(grade.gamma);
+    colour["input_space"] = grade.input_space;
+    colour["input_space_manual"] = figures.input_space_manual;
+    colour["display_space"] = grade.display_space;
+    colour["grade"] = GradeToJson(grade, false);
+    colour["channel"] = ChannelOfTrackA(grade.mask);
+    colour["channel_b"] = ChannelName(figures.grade_b.mask);
+    colour["channels_linked"] = grade.mask == figures.grade_b.mask;
+    AddCdlStateReport(colour);
+}
+
+void WriteAudioStatus(json& answer, const StatusFigures& figures, bool ab_compare_on) {
+    const AudioClockRatio clock = AudioClockRatios(figures.clip_fps, figures.audio_media_fps, kAudioRate);
+    // This build keeps no whole-track sound buffer.
+    answer["audio"] = {
+        {"full_audio_ready", false},
+        {"full_audio_seconds", 0.0},
+        {"media_fps", figures.audio_media_fps},
+        {"muted", !figures.sound_on},
+        {"out_rms", Widened(figures.out_rms)},
+        {"position_frames", static_cast<double>(figures.audio_position) / clock.samples_per_frame},
+        {"sound_on", figures.sound_on && (figures.track_a_audio || (ab_compare_on && figures.track_b_audio))},
+        {"speakers_lit", {figures.sound_on && figures.track_a_audio, figures.sound_on && figures.track_b_audio}},
+        {"speed", clock.speed},
+        {"volume", Widened(figures.volume)},
+    };
+}
+
+json SizedRectangle(const PictureRect& rect) {
+    return {Widened(rect.x), Widened(rect.y), Widened(rect.width), Widened(rect.height)};
+}
+
+void WriteViewportStatus(json& answer, const MainLoopState& state, const StatusFigures& figures) {
+    json& viewport = answer["viewport"];
+    viewport["frame_a"] = state.shown_frame_a;
+    viewport["frame_b"] = state.shown_frame_b;
+    viewport["zoom"] = Widened(state.view.zoom);
+    viewport["fit_mode"] = state.view.fit;
+    viewport["flip_h"] = figures.flip_h;
+    viewport["flip_v"] = figures.flip_v;
+    viewport["rotation"] = figures.rotation;
+    viewport["fullscreen"] = figures.fullscreen;
+    viewport["presentation"] = figures.presentation;
+    viewport["presentation_controls"] = figures.presentation_controls;
+    viewport["timeline_reveal"] = Widened(figures.timeline_reveal);
+    viewport["media_reveal"] = Widened(figures.media_reveal);
+    viewport["inspector_reveal"] = Widened(figures.inspector_reveal);
+    viewport["edge_tabs"] = EdgeTabsJson();
+    viewport["picture_rect"] = SizedRectangle(state.picture_rect);
+    viewport["ab_labels"] = AbLabelsJson();
+    viewport["guides_menu"] = GuidesMenuJson();
+    viewport["info_line"] = ViewerInfoText();
+    viewport["info_line_state"] = ViewerInfoLineJson();
+    viewport["info_bar"] = InfoBarJson();
+    answer["toasts"] = ToastOverlayJson();
+    viewport["loading_b"] = ViewerLoadingBText();
+    viewport["context_menu"] = ViewportMenuJson();
+    viewport["hit"] = ViewerHitJson();
+    viewport["scale_badge"] = ScaleBadgeJson();
+    viewport["pixel_probe"] = PixelProbeJson();
+}
+
+void WriteTrackBStatus(json& answer, const MainLoopState& state, const StatusFigures& figures) {
+    json& track_b = answer["track_b"];
+    track_b["path"] = figures.track_b_path;
+    track_b["is_video"] = figures.track_b_movie;
+    track_b["frames"] = figures.track_b_frames;
+    track_b["align_start_frames"] = figures.align_start_frames;
+    track_b["shown_frame"] = state.shown_frame_b;
+    track_b["edit_target"] = state.edit_target;
+    track_b["wipe_position"] = Widened(state.wipe_position);
+    track_b["wipe_angle"] = Widened(state.wipe_angle);
+    track_b["exposure"] = Widened(figures.grade_b.exposure);
+    track_b["gamma"] = Widened(figures.grade_b.gamma);
+    track_b["grade"] = GradeToJson(figures.grade_b, false);
+    track_b["last_switch"] = figures.track_b_last_switch;
+    track_b["pinned"] = state.track_b_pinned;
+    track_b["session_restore"] = KeptTrackB().word;
+    track_b["own_ab_restore"] = ShotOwnAbWord();
+    WriteTrackBVersionStatus(track_b);
+    track_b["from_playlist"] = TrackBFromPlaylistStatus();
+}
+
+// The compare's view word and gain, and the difference band's progress and runs.
+void WriteAbViewStatus(json& answer, const MainLoopState& state) {
+    AbViewStateJson(CompareOf(state), DifferenceBandSummary(), answer["playback"]);
+    answer["ab_view"] = answer["playback"]["ab_view"];
+    answer["ab_difference_band"] = answer["playback"]["ab_difference_band"];
+    answer["wipe"] = WipeHandleJson(state);
+}
+
+// Neighbours whose areas this build does not have report an empty object.
+void AddAbsentAreas(json& answer) {
+    for (const char* key :
+         {"annotations", "console_ui", "decode",
+          "export_tab", "export_ui",
+          "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
+          "ocio", "online_review", "paint_bar", "paint_over",
+          "release_notes", "review_notes_ui",
+          "ui_level_ui", "version_board_ui", "viewer_notices", "watermark"})
+        answer[key] = json::object();
+    answer["classique_mode_button"] = ClassicModeButtonSnapshot();
+    answer["contact_sheet_ui"] = ContactSheetStateJson();
+    answer["contact_sheet_ui"]["window"] = ContactSheetWindowJson();
+    answer["level_windows"] = LevelWindowsJson();
+    answer["edge_handles"] = EdgeHandlesJson();
+    answer["preload_window"] = PreloadWindowJson();
+    answer["r3d_gpu"] = R3dGpuStatusJson();
+    answer["gpu_video_decode"] = GpuVideoDecodeStatusJson();
+    answer["gpu_yuv"] = GpuYuvStatusJson();
+    answer["gpu_decode"] = GpuKvbxDecodeStatusJson();
+    answer["gpu_prores"] = GpuProResStatusJson();
+    answer["jpeg_fast_path"] = {{"decoded", JpegFastPathPicturesDecoded()}, {"refused", JpegFastPathPicturesRefused()}};
+    answer["session_ui"] = {{"bar", json::object()},    {"create", json::object()}, {"invite", json::object()},
+                            {"join", json::object()},   {"people", json::object()}, {"stream_menu", json::object()}};
+}
+
+// The view switch's, the edit layout's and the steps' own reports.
+void AddViewSnapshots(json& answer, const MainLoopState& state, const StatusFigures& figures) {
+    answer["view"] = figures.view_layouts_json.empty() ? json::object() : json::parse(figures.view_layouts_json);
+    answer["edit"] = EditSummaryJson(state.shown_frame_a);
+    answer["steps"] = StepsStateJson(state);
+}
+
+}  // namespace
+
+int RedrawsInLastSecond(const MainLoopState& state, double now) {
+    const FrameWaitState& wait = state.wait;
+    int count = 0;
+    for (int back = 1; back <= wait.ring_count; ++back) {
+        const int slot = ((wait.ring_position - back) % FrameWaitState::kRingSize + FrameWaitState::kRingSize) %
+                         FrameWaitState::kRingSize;
+        const double time = wait.frame_times[static_cast<std::size_t>(slot)];
+        if (time > now) continue;
+        if (time <= now - 1.0) break;
+        ++count;
+    }
+    return count;
+}
+
+std::string RelatedClipsFingerprint(const std::vector<std::string>& paths) {
+    constexpr uint64_t kPrime = 0x100000001B3ULL;
+    uint64_t value = 0x14650FB0739D0383ULL;
+    const auto fold = [&value](unsigned char byte) { value = (value ^ byte) * kPrime; };
+    for (const std::string& path : paths) {
+        for (const char c : path) fold(static_cast<unsigned char>(c));
+        fold(0x1F);
+    }
+    const uint64_t count = paths.size();
+    for (int i = 0; i < 8; ++i) fold(static_cast<unsigned char>(count >> (8 * i)));
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value >> 32));
+    return text;
+}
+
+json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& figures) {
+    json answer = json::object();
+    answer["status"] = "ok";
+    answer["cmd"] = "status";
+    answer["version"] = kPlayerVersion;
+    answer["public_version"] = kPlayerShortVersion;
+    answer["playback"] = PlaybackObject(state, figures);
+    answer["redraw"] = RedrawObject(state, figures);
+    answer["theme"] = ThemeName(figures.theme_applied);
+    answer["theme_requested"] = ThemeName(figures.theme_requested);
+    answer["theme_system"] = figures.system_theme_known ? json(SystemThemeName(figures.system_theme)) : json(nullptr);
+    answer["theme_rebuilds"] = figures.theme_rebuilds;
+    answer["theme_font_builds"] = figures.theme_font_builds;
+    // Null until the title bar's appearance button was drawn (status_command.cpp fills both).
+    answer["theme_button_rect"] = nullptr;
+    answer["view_control"] = nullptr;
+    answer["ui_level"] = InterfaceLevelName(figures.ui_level);
+    answer["playlist_playback"] = PlaylistPlaybackObject();
+    answer["playlist_row_menu"] = nullptr;
+    // The running player answers the playlist panel's trace here (status_command.cpp).
+    answer["playlist_ui"] = json::object();
+    // The running player answers the colour panel's own report here (status_command.cpp); a
+    // snapshot built without the loop keeps the grading target alone.
+    answer["color_panel"] = {{"drawn", nullptr},
+                             {"target", GradingTargetName(GradingTargetOf(state.edit_target, state.edit_both_tracks))}};
+    AddAbsentAreas(answer);
+    AddViewSnapshots(answer, state, figures);
+    answer["export_ui"] = ExportQueueJson();
+    AddVersionBoardAreas(answer);
+    if (!figures.ocio_json.empty()) answer["ocio"] = json::parse(figures.ocio_json);
+    for (const auto& [key, text] : {std::pair<const char*, const std::string*>{"window", &figures.window_json},
+                                    {"density_ui", &figures.density_ui_json},
+                                    {"session_bar_node", &figures.session_bar_node_json},
+                                    {"memory", &figures.memory_json},
+                                    {"send_log", &figures.send_log_json},
+                                    {"update", &figures.update_json}})
+        answer[key] = text->empty() ? json::object() : json::parse(*text);
+    if (!figures.viewer_notices_json.empty()) answer["viewer_notices"] = json::parse(figures.viewer_notices_json);
+    if (!figures.inspector_cache_json.empty()) answer["inspector_cache_ui"] = json::parse(figures.inspector_cache_json);
+    if (!figures.metadata_json.empty()) answer["metadata"] = json::parse(figures.metadata_json);
+    if (!figures.note_attachments_json.empty()) answer["note_attachments"] = json::parse(figures.note_attachments_json);
+    answer["review_context"] =
+        figures.review_context_json.empty() ? json::object() : json::parse(figures.review_context_json);
+    if (!figures.ui_level_ui_json.empty()) answer["ui_level_ui"] = json::parse(figures.ui_level_ui_json);
+    if (!figures.release_notes_json.empty()) answer["release_notes"] = json::parse(figures.release_notes_json);
+    if (!figures.windows_json.empty()) answer["windows"] = json::parse(figures.windows_json);
+    answer["scopes"] = figures.scopes_json.empty() ? json::object() : json::parse(figures.scopes_json);
+    answer["technical_check"] =
+        figures.technical_check_json.empty() ? json::object() : json::parse(figures.technical_check_json);
+    answer["identity"] = figures.identity_json.empty() ? json::object() : json::parse(figures.identity_json);
+    if (!figures.earlier_full_picture_json.empty())
+        answer["ui_level_ui"]["earlier_full_picture"] = json::parse(figures.earlier_full_picture_json);
+    answer["tracker"] = Tracker().StatusJson();
+    WriteColourStatus(answer, figures);
+    WriteAudioStatus(answer, figures, state.ab_compare_on);
+    answer["timeline"] = {{"valid", false}};  // the timeline records no layout in this build
+    answer["timeline_thumbnails"] = TimelineThumbnailStripsJson();
+    answer["thumbnail_regrade"] =
+        ThumbnailRegradeJson(ShownRegradeLoop().tally, RegradeJobsGraded(), RegradeJobsDropped());
+    WriteTrackBStatus(answer, state, figures);
+    WriteAbViewStatus(answer, state);
+    answer["timeline_ui"] = TimelineLayoutSnapshot(state);
+    WriteViewportStatus(answer, state, figures);
+    answer["ram_fit"] = RamFitStatusJson();
+    answer["decode_tier"] = SlowDecodeStatusJson();
+    answer["playlist"] = json::array();
+    return answer;
+}
+
+std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures& figures) {
+    // Bytes that are not UTF-8 (a path) are written replaced.
+    return JsonText(BuildStatusSnapshotJson(state, figures));
+}

@@ -1,0 +1,59 @@
+#include "foundation/build_version.h"
+#include "app/automation/status/system_info_command.h"
+
+#include <GLFW/glfw3.h>
+#include <OpenColorIO/OpenColorABI.h>
+#include <OpenEXR/OpenEXRConfig.h>
+#include <OpenImageIO/oiioversion.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+}
+
+#include "app/automation/command_dispatch.h"
+#include "maintenance/system_info.h"
+
+namespace {
+
+// The driver's text for an OpenGL string name; empty without a context or an answer.
+std::string GlStringText(GLenum name) {
+    const GLubyte* text = glfwGetCurrentContext() != nullptr ? glGetString(name) : nullptr;
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+std::string VersionText(unsigned version) {
+    return std::to_string(AV_VERSION_MAJOR(version)) + "." + std::to_string(AV_VERSION_MINOR(version)) + "." +
+           std::to_string(AV_VERSION_MICRO(version));
+}
+
+}  // namespace
+
+AboutInfo CollectSystemInfo() {
+    AboutInfo info;
+    info.product = "Dovrane Review";
+    info.version = kBuildVersion;
+    info.build_date = __DATE__;
+    info.compiler = "GCC " __VERSION__;
+    info.gpu_vendor = GlStringText(GL_VENDOR);
+    info.gpu_renderer = GlStringText(GL_RENDERER);
+    info.gl_version = GlStringText(GL_VERSION);
+    info.ffmpeg = av_version_info();
+    info.libavcodec = VersionText(avcodec_version());
+    info.libavformat = VersionText(avformat_version());
+    info.libavutil = VersionText(avutil_version());
+    info.ffmpeg_license = avcodec_license();
+    info.ocio = {true, OCIO_VERSION_STR};
+    info.kvor = {true, "1.0"};
+    info.openexr = {true, OPENEXR_VERSION_STRING};
+    info.openimageio = {true, OIIO_VERSION_STRING};
+    CollectMachineFacts(info);
+    return info;
+}
+
+void RegisterSystemInfoCommand(CommandTable& table) {
+    RegisterCommand(table, "system-info", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+        return SystemInfoAnswer(CollectSystemInfo());
+    });
+}

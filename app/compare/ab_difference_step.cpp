@@ -1,0 +1,84 @@
+#include "app/compare/ab_difference_step.h"
+
+#include <imgui.h>
+
+#include "app/playback/clip_facts.h"
+#include "app/compare/compare_commands.h"
+#include "app/playback/displayed_frames.h"
+#include "app/loop/main_loop_state.h"
+#include "media/cache/ram_cache.h"
+#include "playback/ab_difference_upkeep.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+struct DifferenceStepKept {
+    AbDifferenceUpkeepKept upkeep;
+    int64_t drawn_frame = -1;
+};
+
+DifferenceStepKept& Kept() {
+    static DifferenceStepKept kept;
+    return kept;
+}
+
+int64_t InterfaceFrame() { return ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0; }
+
+}  // namespace
+
+AbDifferenceRequest AbDifferenceRequestOf(const ClipFacts& facts, const RAMCache* cache) {
+    AbDifferenceRequest request;
+    request.key_a = facts.key_path_a;
+    request.key_b = facts.key_path_b;
+    request.layer_a = facts.layer_a;
+    request.layer_b = facts.layer_b;
+    request.frames_a = facts.frame_count_a;
+    request.frames_b = facts.frame_count_b;
+    if (cache == nullptr) return request;
+    // A locked track shows one frame against all of the other's, so the band
+    // compares that frame too.
+    if (const std::optional<int32_t> held = LockedFrameFor(*cache, ScreenSlot::A, facts.key_path_a)) {
+        request.hold_a = true;
+        request.held_a = *held;
+    }
+    if (const std::optional<int32_t> held = LockedFrameFor(*cache, ScreenSlot::B, facts.key_path_b)) {
+        request.hold_b = true;
+        request.held_b = *held;
+    }
+    return request;
+}
+
+bool DifferenceBandBusy(const MainLoopState& state, bool resume_playing, bool track_b_loading) {
+    return state.playing || state.playlist_transitioning || state.switch_state != 0 ||
+           state.playing != resume_playing || state.awaiting_first_picture || track_b_loading;
+}
+
+void RefreshAbDifferenceBand(MainLoopState& state, const ClipFacts& facts, const RAMCache* cache, bool busy) {
+    AbCompareState compare = CompareOf(state);
+    AbDifferenceUpkeepInput input;
+    input.ram_cache = cache;
+    input.config = AbDifferenceRequestOf(facts, cache);
+    input.interface_frame = InterfaceFrame();
+    input.band_drawn_frame = Kept().drawn_frame;
+    input.busy = busy;
+    input.playhead = state.current_frame;
+    const bool shown_before = AbDifferenceViewShown(compare);
+    AbDifferenceBandUpkeep(compare, input, Kept().upkeep);
+    // Outside the difference view the upkeep clears the switches; the loop's
+    // own copy follows only then, so nothing else of the compare is touched.
+    if (!shown_before) {
+        MainViewerViewSwitches().wipe_difference = compare.difference;
+        MainViewerViewSwitches().true_difference = compare.true_difference;
+        Kept().upkeep.runs.clear();
+    }
+}
+
+const AbDifferenceRuns& DifferenceRunsShown() { return Kept().upkeep.runs; }
+
+void NoteDifferenceBandDrawn() { Kept().drawn_frame = InterfaceFrame(); }
+
+std::optional<AbDifferenceBandSummary> DifferenceBandSummary() {
+    const AbDifferenceBand* band = Kept().upkeep.band;
+    if (band == nullptr) return std::nullopt;
+    return band->Summary();
+}

@@ -1,0 +1,106 @@
+#include "app/compare/compare_commands.h"
+#include "app/loop/loop_rules.h"
+
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "app/loop/main_loop_state.h"
+#include "app/playback/row_switch_tracks.h"
+#include "viewer/viewer_notice.h"
+#include "playback/ab_compare_commands.h"
+#include "playback/track_b_loading.h"
+#include "playback/track_b_loading_chooser.h"
+#include "playback/track_b_words.h"
+#include "foundation/debug_log.h"
+#include "foundation/toasts.h"
+#include "viewer/viewer_draw_state.h"
+#include "foundation/json_text.h"
+
+namespace {
+
+using CompareHandler = std::function<nlohmann::json(AbCompareState&, const nlohmann::json&)>;
+
+}  // namespace
+
+AbCompareState CompareOf(const MainLoopState& state) {
+    AbCompareState compare;
+    compare.ab_mode = state.ab_compare_on;
+    compare.view = static_cast<AbView>(state.ab_view);
+    compare.difference = MainViewerViewSwitches().wipe_difference;
+    compare.true_difference = MainViewerViewSwitches().true_difference;
+    compare.wipe_position = state.wipe_position;
+    compare.wipe_angle = state.wipe_angle;
+    compare.edit_target = state.edit_target;
+    return compare;
+}
+
+void StoreCompare(MainLoopState& state, const AbCompareState& compare) {
+    state.ab_compare_on = compare.ab_mode;
+    state.ab_view = static_cast<int32_t>(compare.view);
+    MainViewerViewSwitches().wipe_difference = compare.difference;
+    MainViewerViewSwitches().true_difference = compare.true_difference;
+    state.wipe_position = compare.wipe_position;
+    state.wipe_angle = compare.wipe_angle;
+}
+
+namespace {
+
+void Register(CommandTable& table, const char* name, CompareHandler handler) {
+    RegisterCommand(table, name, [handler](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+        AbCompareState compare = CompareOf(state);
+        const nlohmann::json answer = handler(compare, request.Json());
+        StoreCompare(state, compare);
+        return JsonText(answer);
+    });
+}
+
+}  // namespace
+
+void RegisterCompareCommands(CommandTable& table) {
+    Register(table, "set-ab-mode", HandleSetAbModeCommand);
+    Register(table, "set-ab-view", HandleSetAbViewCommand);
+    Register(table, "set-wipe", HandleSetWipeCommand);
+}
+
+bool LoadPathOnTrackB(MainLoopState& state, RAMCache& cache, const std::string& path, std::string& reason) {
+    AbCompareState compare = CompareOf(state);
+    const bool loaded = LoadTrackBFromPath(cache, compare, path, &reason);
+    StoreCompare(state, compare);
+    return loaded;
+}
+
+void ClearTrackB(MainLoopState& state, RAMCache& cache) {
+    AbCompareState compare = CompareOf(state);
+    compare.pinned = state.track_b_pinned;
+    UnloadTrackB(cache, compare);
+    StoreCompare(state, compare);
+    state.edit_target = compare.edit_target;
+    state.track_b_pinned = compare.pinned;
+    ForgetTrackBFrames(true);
+}
+
+void TakePinnedTrackBCheck(MainLoopState& state, RAMCache& cache, std::string& switch_word) {
+    if (state.playlist_transitioning || state.switch_state != 0) return;
+    PinCheckResult result;
+    if (!TakeTrackBMissingReport(result)) return;
+    // Exact comparison: another file that differs only in letter case is
+    // another clip, never a reason to drop this one. A file still there is kept.
+    if (!SameNonEmptyText(result.path, TrackBSourcePath(), result.exists)) return;
+    ClearTrackB(state, cache);
+    ShowViewerNotice(TrackBNotKeptText(result.path));
+    switch_word = "missing";
+    WriteDebugLog("[A/B] pinned track B is gone: " + result.path);
+}
+
+void ServeTrackBChoice(MainLoopState& state, RAMCache& cache) {
+    AbCompareState compare = CompareOf(state);
+    const std::optional<TrackBChoiceOutcome> outcome = ServeVersionBChoice(cache, compare);
+    if (!outcome) return;
+    StoreCompare(state, compare);
+    if (TakeNoMediaFoundNotice()) state.drop.import_directory.no_media_found = true;
+    if (outcome->message.empty()) return;
+    WriteDebugLog("[VersionB] " + outcome->message);
+    PushToast(outcome->message, ToastColour{1.0f, 1.0f, 1.0f, 1.0f});
+}

@@ -1,0 +1,110 @@
+#include "app/compare/compare_selection.h"
+
+#include <algorithm>
+
+#include "app/compare/compare_row_as_b.h"
+#include "app/playback/row_switch_tracks.h"
+#include "foundation/debug_log.h"
+#include "media/decode/clip_list_hooks.h"
+#include "model/frame_id.h"
+#include "playback/compare_as_b_state.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/row_picks.h"
+
+namespace {
+
+std::string ClipKey(const std::string& path) { return path.empty() ? std::string() : FrameID(path).path; }
+
+}  // namespace
+
+std::string PlaylistRowName(int32_t row) {
+    PlaylistManager& playlist = Playlist();
+    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return {};
+    return playlist.CopyItemAt(static_cast<uint64_t>(row)).display_name;
+}
+
+
+std::vector<int32_t> CompareSelectionRows(const std::vector<std::string>& picked_paths) {
+    const std::vector<std::string> rows = PlaylistRowPaths();
+    std::vector<int32_t> indexes = RowIndexesOfPaths(picked_paths, rows);
+    std::sort(indexes.begin(), indexes.end());
+    const int32_t current = PlaylistCurrentRow();
+    const bool current_valid = current >= 0 && static_cast<size_t>(current) < rows.size();
+    const std::string current_key = current_valid ? ClipKey(rows[static_cast<size_t>(current)]) : std::string();
+    const std::string a_key = ClipKey(CurrentRowMediaPath());
+    std::vector<int32_t> kept;
+    std::vector<std::string> kept_keys;
+    for (const int32_t row : indexes) {
+        if (row < 0 || static_cast<size_t>(row) >= rows.size()) continue;
+        const std::string key = ClipKey(rows[static_cast<size_t>(row)]);
+        if (key.empty() || (current_valid && (row == current || key == current_key)) || key == a_key) continue;
+        if (std::find(kept_keys.begin(), kept_keys.end(), key) != kept_keys.end()) continue;
+        kept.push_back(row);
+        kept_keys.push_back(key);
+    }
+    return kept;
+}
+
+bool CompareSelection(MainLoopState& state, RAMCache& cache) {
+    const std::vector<int32_t> usable = CompareSelectionRows(PlaylistPickState().picked_paths());
+    const PlaylistPicks picks = SnapshotPlaylistPicks();
+    if (picks.rows.size() < 2 || usable.empty()) {
+        WriteDebugLog("[A/B] Compare Selection: pick two rows or more, one of them not the shot on A");
+        return false;
+    }
+    std::vector<std::string> paths;
+    for (const int32_t row : usable) paths.push_back(PlaylistRowPath(row));
+    CompareAsB().compare_selection = paths;
+    if (!CompareRowAsB(state, cache, usable.front(), "selection")) return false;
+    CompareAsB().selection_reason = "selection";
+    WriteDebugLog("[A/B] Compare Selection: " + std::to_string(usable.size()) + " shots, row " +
+                  std::to_string(usable.front() + 1) + " on B");
+    return true;
+}
+
+int32_t PositionOfClipInRows(const std::vector<int32_t>& rows, const std::vector<PlaylistClipPath>& clips,
+                             const TrackClipKeys& b) {
+    const auto same = [](const std::string& a, const std::string& key) { return !a.empty() && a == key; };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] < 0 || static_cast<size_t>(rows[i]) >= clips.size()) continue;
+        const PlaylistClipPath& clip = clips[static_cast<size_t>(rows[i])];
+        if (same(clip.key, b.movie) || same(clip.key, b.sequence) || same(clip.first_frame_file, b.sequence))
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+int32_t PositionOfBInCompareSelection() {
+    const TrackClipKeys b = TrackBClipKeys();
+    if (b.movie.empty() && b.sequence.empty()) return -1;
+    const std::vector<int32_t> rows = CompareSelectionRows(CompareAsB().compare_selection);
+    return PositionOfClipInRows(rows, CollectPlaylistClipPaths(), b);
+}
+
+SelectionStep StepCompareSelection(MainLoopState& state, RAMCache& cache, int32_t direction) {
+    SelectionStep step;
+    const std::vector<int32_t> rows = CompareSelectionRows(CompareAsB().compare_selection);
+    const int32_t at = PositionOfBInCompareSelection();
+    if (at < 0 || rows.size() < 2) return step;
+    step.taken = true;
+    const int32_t count = static_cast<int32_t>(rows.size());
+    // Next goes up the list, previous down, as the rows stand in the panel.
+    const int32_t to = ((direction > 0 ? at - 1 : at + 1) % count + count) % count;
+    const int32_t old_row = rows[static_cast<size_t>(at)], new_row = rows[static_cast<size_t>(to)];
+    const char* reason = direction > 0 ? "selection_next" : "selection_prev";
+    step.from = PlaylistRowName(old_row);
+    step.to = PlaylistRowName(new_row);
+    if (!CompareRowAsB(state, cache, new_row, reason)) {
+        step.refusal = "row " + std::to_string(new_row + 1) + " cannot be put on B";
+        return step;
+    }
+    CompareAsB().selection_reason = reason;
+    step.ok = true;
+    return step;
+}
+
+std::string CompareSelectionTooltip(const std::string& first_key, const std::string& second_key) {
+    return "The first on B; " + first_key + " puts the shot below on B, " + second_key +
+           " the shot above, at the same frame.\nB's versions are then chosen in the Version Board.";
+}

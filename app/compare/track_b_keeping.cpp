@@ -1,0 +1,158 @@
+#include "app/compare/track_b_keeping.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "app/playback/clip_facts.h"
+#include "app/compare/compare_commands.h"
+#include "app/loop/loop_step_rules.h"
+#include "app/loop/main_loop_state.h"
+#include "app/playback/row_switch.h"
+#include "colour/grade_json.h"
+#include "foundation/debug_log.h"
+#include "media/decode/film_thread_shared.h"
+#include "model/ab_compare_values.h"
+#include "playback/ab_compare_snapshots.h"
+#include "playback/track_b_words.h"
+#include "viewer/viewer_channel_view.h"
+#include "viewer/viewer_draw_state.h"
+#include "viewer/viewer_notice.h"
+
+namespace {
+
+// The grade's JSON form as the session file writes it.
+GradeJsonCodec TrackBGradeCodec() {
+    GradeJsonCodec codec;
+    codec.write = [](const GradingParams& grade) { return GradeToJson(grade, false); };
+    codec.read = [](const nlohmann::json& value) { return GradeFromJson(value); };
+    return codec;
+}
+
+const MainLoopState*& WatchedLoop() {
+    static const MainLoopState* state = nullptr;
+    return state;
+}
+
+AbCompareState CompareOfLoop(const MainLoopState& state) {
+    AbCompareState compare;
+    compare.ab_mode = state.ab_compare_on;
+    compare.view = static_cast<AbView>(state.ab_view);
+    compare.wipe_position = state.wipe_position;
+    compare.wipe_angle = state.wipe_angle;
+    compare.edit_target = state.edit_target;
+    compare.pinned = state.track_b_pinned;
+    return compare;
+}
+
+}  // namespace
+
+TrackBState CaptureLiveTrackB(const MainLoopState& state) {
+    const TrackSource b = ReadTrackSource(1, &FilmThreads());
+    TrackBSourceFacts facts;
+    facts.holds_movie = b.is_movie;
+    facts.movie_path = b.movie_path;
+    facts.first_sequence_frame = b.first_file;
+    facts.grade = MainViewerDrawState().grade_b;
+    return CaptureTrackBState(CompareOfLoop(state), facts);
+}
+
+namespace {
+
+// The wipe line comes back whatever became of the clip; the other switches go
+// in after the clip, since putting a clip on B turns compare on.
+void ApplyKeptWipe(MainLoopState& state, const TrackBState& kept) {
+    state.wipe_position = ClampWipePosition(kept.wipe_position);
+    state.wipe_angle = WrapDegrees(kept.wipe_angle);
+}
+
+// A clip's own setup leaves the pin alone: pinning is the user's choice for
+// the run, not the clip's.
+void ApplyKeptSwitches(MainLoopState& state, const TrackBState& kept, bool with_pin = true) {
+    state.ab_compare_on = kept.ab_mode;
+    state.ab_view = ViewWhenCompare(kept.ab_mode, kept.view);
+    state.edit_target = kept.edit_target == 1 ? 1 : 0;
+    if (with_pin) state.track_b_pinned = kept.pinned;
+    MainViewerDrawState().grade_b = kept.grade;
+    SetTrackChannelView(kept.grade.mask, 1);  // B's channel view comes back with its grade
+}
+
+// The step of a kept record: 0 nothing kept, 1 the file is there, 2 it is
+// gone (named in a notice).
+int KeptFileStep(const TrackBState& kept) {
+    std::error_code error;
+    const int step = TrackBRestoreStep(kept.path, !kept.path.empty() && std::filesystem::exists(kept.path, error));
+    if (step == 2) ShowViewerNotice(TrackBNotRestoredText(kept.path));
+    return step;
+}
+
+const char* WordOfStep(int step) { return step == 0 ? "none" : "missing"; }
+
+// The last session's track B, or a clip's own (`own`): that one leaves the
+// pin alone and brings its wipe back only with the clip, so a refused or
+// missing file leaves the comparison as the row switch left it.
+std::string TryKeptTrackB(MainLoopState& state, RAMCache& cache, const TrackBState& kept, bool own) {
+    const int step = KeptFileStep(kept);
+    if (step != 1) return WordOfStep(step);
+    std::string reason;
+    if (!LoadPathOnTrackB(state, cache, kept.path, reason)) {
+        WriteDebugLog((own ? "[A/B] the shot's own A/B is refused: " : "[Session] track B of the last session is refused: ") +
+                      reason);
+        return "refused";
+    }
+    ApplyKeptSwitches(state, kept, !own);
+    if (own) ApplyKeptWipe(state, kept);
+    WriteDebugLog((own ? "[A/B] the shot's own A/B is back: " : "[Session] track B restored: ") + kept.path);
+    return "restored";
+}
+
+}  // namespace
+
+PendingTrackB& KeptTrackB() {
+    static PendingTrackB kept;
+    return kept;
+}
+
+void TakeLastSessionTrackB(const nlohmann::json& last_session) {
+    nlohmann::json object = nlohmann::json::object();
+    if (last_session.is_object()) {
+        const auto found = last_session.find("track_b");
+        if (found != last_session.end()) object = *found;
+    }
+    PendingTrackB& kept = KeptTrackB();
+    kept.state = TrackBState::FromJson(object, TrackBGradeCodec());
+    kept.pending = true;
+    kept.word = "pending";
+}
+
+void WatchLoopForTrackB(const MainLoopState* state) { WatchedLoop() = state; }
+
+nlohmann::json TrackBToSave() {
+    const PendingTrackB& kept = KeptTrackB();
+    if (kept.pending) return kept.state.ToJson(TrackBGradeCodec());
+    const MainLoopState* loop = WatchedLoop();
+    return (loop != nullptr ? CaptureLiveTrackB(*loop) : TrackBState{}).ToJson(TrackBGradeCodec());
+}
+
+std::string& ShotOwnAbWord() {
+    static std::string word = "none";
+    return word;
+}
+
+void RestoreShotOwnAb(MainLoopState& state, RAMCache& cache) {
+    RowSwitchState& switched = RowSwitch();
+    if (!switched.restore_own_ab || KeptTrackB().pending || state.playlist_transitioning || state.switch_state != 0)
+        return;
+    switched.restore_own_ab = false;
+    ShotOwnAbWord() = TryKeptTrackB(state, cache, switched.own_ab, true);
+}
+
+void RestorePendingTrackB(MainLoopState& state, RAMCache& cache) {
+    PendingTrackB& kept = KeptTrackB();
+    if (!kept.pending || state.playlist_transitioning || state.switch_state != 0) return;
+    kept.word = TryKeptTrackB(state, cache, kept.state, false);
+    ApplyKeptWipe(state, kept.state);
+    kept.pending = false;
+    WriteDebugLog("[Session] track B of the last session: " + kept.word);
+}

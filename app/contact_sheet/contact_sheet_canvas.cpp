@@ -1,0 +1,707 @@
+#include "app/contact_sheet/contact_sheet_canvas.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/contact_sheet/contact_sheet_auto_match.h"
+#include "app/contact_sheet/contact_sheet_bar.h"
+#include "app/contact_sheet/contact_sheet_card_buttons.h"
+#include "app/contact_sheet/contact_sheet_paint.h"
+#include "app/contact_sheet/contact_sheet_quick_grade.h"
+#include "app/contact_sheet/contact_sheet_selection_bar.h"
+#include "app/contact_sheet/contact_sheet_storyboard.h"
+#include "app/contact_sheet/contact_sheet_card_picture.h"
+#include "app/contact_sheet/contact_sheet_card_places.h"
+#include "app/contact_sheet/contact_sheet_cells.h"
+#include "app/loop/player_loop.h"
+#include "foundation/main_loop_wake.h"
+#include "model/playlist_item.h"
+#include "playback/playlist_access.h"
+#include "playback/timeline_sources.h"
+#include "playlist/move_playlist_row.h"
+#include "playlist/playlist_manager.h"
+#include "review/reports/row_decision.h"
+#include "settings/preference_store.h"
+#include "settings/session_config.h"
+#include "ui/contact_sheet/contact_sheet_card_drag.h"
+#include "ui/contact_sheet/contact_sheet_card_footer.h"
+#include "ui/contact_sheet/contact_sheet_cell_rules.h"
+#include "ui/contact_sheet/contact_sheet_geometry.h"
+#include "ui/contact_sheet/contact_sheet_order.h"
+#include "ui/shortcut_label.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/theme_style.h"
+#include "viewer/view_mode_switch.h"
+#include "viewer/view_switch.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int32_t kCommandToggleLayout = 90;
+constexpr float kGap = 24.0f;
+constexpr int kCanvasColour = 259;
+constexpr int kGridLineColour = 260;
+constexpr int kCardGround = 280;
+constexpr int kPickedGround = 281;
+constexpr int kCurrentGround = 282;
+constexpr int kCardOutline = 274;
+constexpr int kLabelShot = 7, kLabelVersion = 9;
+constexpr int kPickedOutline = 273;
+constexpr int kCurrentOutline = 272;
+
+// One card as it was last drawn, for the state report.
+struct DrawnCard {
+    int32_t index = 0;
+    ContactSheetCardRects rects;
+    ContactSheetRect pill;
+    std::string decision;
+    int32_t frame = 0;
+    bool scrubbing = false;
+    ContactSheetRect grade;
+    ContactSheetRect chip;  // the frame-state mark
+    std::string mark;
+    ContactSheetRect card;  // ground and outline
+};
+
+// What the last canvas frame drew.
+struct DrawnCanvas {
+    int64_t frame = -1;
+    bool viewer_host = false;
+    ContactSheetGridGeometry grid;
+    ContactSheetLayoutFit fit;
+    float layout_scroll = 0.0f;
+    ContactSheetRect region;
+    std::vector<DrawnCard> cards;
+    std::vector<float> lines_x, lines_y;
+};
+
+DrawnCanvas& Drawn() {
+    static DrawnCanvas drawn;
+    return drawn;
+}
+
+// What the state report tells of the grid and of the in-viewer layout; the
+// grid lines of this frame are recorded after it.
+void PublishGridSnapshot(const ContactSheetGridGeometry& grid) {
+    Drawn().grid = grid;
+    Drawn().lines_x.clear();
+    Drawn().lines_y.clear();
+}
+
+void PublishLayoutSnapshot(const ContactSheetLayoutFit& fit, float scroll) {
+    Drawn().fit = fit;
+    Drawn().layout_scroll = scroll;
+}
+
+bool Current(int64_t frame) {
+    return frame >= 0 && ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() - frame <= 2;
+}
+
+json RectJson(const ContactSheetRect& rect) { return json::array({rect.x0, rect.y0, rect.x1, rect.y1}); }
+
+const char* BadgeText(int32_t status) {
+    if (status == kStatusApproved) return "APPROVED";
+    if (status == kStatusNotApproved) return "NOT APPROVED";
+    return "PENDING";
+}
+
+// A press on a card: alone it picks the card (or, in a larger pick, waits
+// for the release so that a drag takes every picked card); with Ctrl or Shift
+// it adds the card, or takes it out at the release.
+void PressOnCard(ContactSheetCanvasState& state, int32_t index) {
+    const ImGuiIO& io = ImGui::GetIO();
+    CardPicks picks{state.selection, state.selection_anchor, state.pending_deselect, state.pending_select_only};
+    PressCard(picks, index, io.KeyCtrl || io.KeyShift);
+    state.selection = std::move(picks.selection);
+    state.selection_anchor = picks.anchor;
+    state.pending_deselect = picks.pending_deselect;
+    state.pending_select_only = picks.pending_select_only;
+}
+
+void ReleaseOnCard(ContactSheetCanvasState& state, int32_t index) {
+    CardPicks picks{state.selection, state.selection_anchor, state.pending_deselect, state.pending_select_only};
+    ReleaseCard(picks, index);
+    state.selection = std::move(picks.selection);
+    state.selection_anchor = picks.anchor;
+    state.pending_deselect = picks.pending_deselect;
+    state.pending_select_only = picks.pending_select_only;
+}
+
+// The label band: the name.
+// The label row under the picture: the shot at the left, the version
+// right-aligned, both kept within the slot's width.
+void DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const ContactSheetCardRow& row, float zoom) {
+    const float z = zoom > 0.0f ? zoom : 1.0f;
+    const ContactSheetRect& slot = rects.slot;
+    const float size = std::round(12 * z), y = slot.y1 + std::round(8 * z);
+    if (rects.label_band.y1 - slot.y1 < size) return;
+    ImFont* font = ImGui::GetFont();
+    const SplitLabel label = SplitCellLabel(row.label);
+    draw->PushClipRect(ImVec2(slot.x0, y), ImVec2(slot.x1, y + size * 1.5f), true);
+    draw->AddText(font, size, ImVec2(slot.x0, y), ThemeColorU32(kLabelShot), label.shot.c_str());
+    if (!label.version.empty()) {
+        const float w = font->CalcTextSizeA(size, 10000.0f, 0.0f, label.version.c_str()).x;
+        draw->AddText(font, size, ImVec2(std::max(slot.x0, slot.x1 - w), y), ThemeColorU32(kLabelVersion),
+                      label.version.c_str());
+    }
+    draw->PopClipRect();
+}
+
+// A card dragged in the window host moves its free position with the
+// pointer; letting go writes the positions.
+// The row under the picture: the label, the decision pill and the chip saying
+// why the picture is not the frame wanted.
+void DrawCardFooter(ImDrawList* draw, const ContactSheetCardRects& rects, const ContactSheetCardRow& row, float zoom,
+                    bool labels, bool bare, const std::string& mark, DrawnCard& drawn) {
+    if (labels) DrawCardLabel(draw, rects, row, zoom);
+    if (bare) return;
+    if (Preferences().contact_sheet.badges) drawn.pill = DrawDecisionPillOnCard(draw, rects, row.status, zoom);
+    if (mark.empty()) return;
+    drawn.chip = DrawCardStateChip(draw, rects, mark, drawn.pill.x1 - drawn.pill.x0, zoom);
+    drawn.mark = mark;
+}
+
+// A double click loads the card's row and stops on the frame the card shows.
+void LoadCardAtItsFrame(PlayerLoop& loop, int32_t index, int32_t frame) {
+    RowLoader(loop, false)(index);
+    loop.state.playing = false;
+    loop.state.current_frame = std::max(frame, 0);
+    if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(loop.state.current_frame);
+}
+
+// The paths of the cards a drag of card `index` moves: every picked card
+// when it is picked, else itself.
+std::vector<std::string> MovedPaths(const ContactSheetCanvasState& state, int32_t index,
+                                    const std::vector<ContactSheetCardRow>& rows) {
+    if (state.selection.count(index) == 0) return {rows[static_cast<size_t>(index)].path};
+    std::vector<std::string> paths;
+    for (const int32_t picked : state.selection)
+        if (picked >= 0 && picked < static_cast<int32_t>(rows.size())) paths.push_back(rows[static_cast<size_t>(picked)].path);
+    return paths;
+}
+
+void StartCardDrag(ContactSheetCanvasState& state, int32_t index, const std::vector<ContactSheetCardRow>& rows) {
+    ContactSheetCardPositions& positions = Preferences().contact_sheet_positions;
+    Preferences().contact_sheet_reflow_grid = false;  // a card put by hand stays where it is put
+    state.pending_deselect = state.pending_select_only = -1;
+    state.dragged_path = rows[static_cast<size_t>(index)].path;
+    state.drag_origins.clear();
+    if (state.selection.count(index) == 0) {
+        state.selection = {index};
+        state.selection_anchor = index;
+    }
+    for (const std::string& path : MovedPaths(state, index, rows)) state.drag_origins[path] = positions[path];
+}
+
+// A card dragged in the window host moves with the pointer, with every picked
+// card when it is picked; letting go snaps them into cells, a card in the way
+// taking the dragged card's first cell, and writes the positions.
+void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, int32_t index,
+              const std::vector<ContactSheetCardRow>& rows) {
+    ContactSheetCanvasState& state = TheContactSheetCanvas();
+    const std::string& path = rows[static_cast<size_t>(index)].path;
+    const ImGuiIO& io = ImGui::GetIO();
+    if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 2.0f) && !io.KeyAlt) {
+        if (state.dragged_path != path) StartCardDrag(state, index, rows);
+        const float z = grid.zoom > 0.0f ? grid.zoom : 1.0f;
+        for (const std::string& moved : MovedPaths(state, index, rows)) {
+            ContactSheetPoint& point = Preferences().contact_sheet_positions[moved];
+            point.x += io.MouseDelta.x / z;
+            point.y += io.MouseDelta.y / z;
+        }
+    }
+    if (!ImGui::IsItemDeactivated()) return;
+    ReleaseOnCard(state, index);
+    if (state.dragged_path != path) return;
+    state.dragged_path.clear();
+    const CardSnapGrid snap{grid.ColumnStep(), grid.RowStep(), grid.gap * 0.5f, grid.top};
+    DropCards(Preferences().contact_sheet_positions, MovedPaths(state, index, rows), state.drag_origins, snap);
+    state.drag_origins.clear();
+    SaveSessionConfig(loop.state.current_frame);
+}
+
+CardPictureShown DrawCardPicture(PlayerLoop& loop, ImDrawList* draw, const ContactSheetCardRects& rects,
+                                 int32_t index, const ContactSheetCardRow& row, bool hovered, int32_t rows,
+                                 float scrub_fraction) {
+    const MainLoopState& s = loop.state;
+    CardPictureContext context;
+    context.draw = draw;
+    context.rects = rects;
+    context.index = index;
+    context.path = row.path;
+    context.synced = TheContactSheetCanvas().multi_play;
+    context.canvas_hovered = hovered;
+    context.current = index == CurrentRowIndex();
+    context.playhead = s.current_frame;
+    context.playing = s.playing;
+    context.reverse = s.reverse;
+    context.in_point = s.in_point;
+    context.out_point = s.out_point;
+    context.sheet_rate = ShownClipFps();
+    context.rows = rows;
+    context.scrub_fraction = scrub_fraction;
+    context.poster = row.texture;
+    return DrawContactSheetCardPicture(context);
+}
+
+void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry& grid, int32_t index,
+                          const std::vector<ContactSheetCardRow>& all_rows, bool labels, ImVec2 point, bool viewer_host,
+                          bool hovered, float scrub_fraction) {
+    ContactSheetCanvasState& state = TheContactSheetCanvas();
+    const ContactSheetCardRow& row = all_rows[static_cast<size_t>(index)];
+    const auto rows = static_cast<int32_t>(all_rows.size());
+    ContactSheetGridGeometry card_grid = grid;
+    card_grid.aspect = row.aspect;
+    const ContactSheetCardRects rects = ContactSheetCardRectsAt(card_grid, point.x, point.y);
+    const bool picked = state.selection.count(index) != 0;
+    const bool current = index == CurrentRowIndex();
+    // "Pictures Only" in the viewer: the picture alone, no ground or outline.
+    const bool bare = grid.label_h == 0.0f;
+    const int ground = picked ? kPickedGround : (current ? kCurrentGround : kCardGround);
+    const float z = grid.zoom > 0.0f ? grid.zoom : 1.0f;
+    // The card: the slot grown to the sides and top, down to the label row's end.
+    const float grow = std::round(8 * z), radius = std::round(10 * z);
+    const ContactSheetRect box{rects.slot.x0 - grow, rects.slot.y0 - grow, rects.slot.x1 + grow,
+                               rects.slot.y1 + CardLabelBandHeight(z, labels)};
+    if (!bare) draw->AddRectFilled(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), ThemeColorU32(ground), radius);
+    const CardPictureShown shown = DrawCardPicture(loop, draw, rects, index, row, hovered, rows, scrub_fraction);
+    DrawnCard drawn{index, rects, {}, BadgeText(row.status), shown.frame, shown.scrubbing};
+    DrawCardFooter(draw, rects, row, grid.zoom, labels, bare, shown.mark, drawn);
+    // Only the current and the picked cards are outlined.
+    if ((!bare && current) || picked)
+        draw->AddRect(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1),
+                      ThemeColorU32(current ? kCurrentOutline : kPickedOutline), radius, 0,
+                      2 * std::max(1.0f, std::round(UiScale())));
+    drawn.card = box;
+
+    ImGui::PushID(index);
+    // Before the card's own button, so that the grade button takes the pointer.
+    if (!bare) drawn.grade = DrawGradeButton(draw, rects, index, row.saved_settings, grid.zoom);
+    if (drawn.pill.x1 > drawn.pill.x0) DrawDecisionBadgeButton(drawn.pill, index, row.status, loop.state.current_frame);
+    ImGui::SetCursorScreenPos(ImVec2(rects.ground.x0, rects.ground.y0));
+    ImGui::InvisibleButton("card", ImVec2(std::max(1.0f, rects.ground.x1 - rects.ground.x0),
+                                          std::max(1.0f, rects.ground.y1 - rects.ground.y0)));
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) PressOnCard(state, index);
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) LoadCardAtItsFrame(loop, index, shown.frame);
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Right) && !state.selection.count(index)) {
+        PressOnCard(state, index);
+        ReleaseOnCard(state, index);
+    }
+    if (!viewer_host) DragCard(loop, grid, index, all_rows);
+    else if (ImGui::IsItemDeactivated()) ReleaseOnCard(state, index);
+    ImGui::PopID();
+    Drawn().cards.push_back(std::move(drawn));
+}
+
+// With Multi-Play the pointer over a card's picture gives every card the
+// frame at the same fraction of its length; the fraction, -1 when the
+// pointer is over no card.
+float ScrubEveryCard(const ContactSheetGridGeometry& grid, bool viewer_host, const std::vector<ContactSheetCardRow>& rows) {
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const std::optional<ImVec2> point = ContactSheetCardOrigin(grid, viewer_host, static_cast<int32_t>(k), rows[k]);
+        if (!point) continue;
+        ContactSheetGridGeometry card_grid = grid;
+        card_grid.aspect = rows[k].aspect;
+        const ContactSheetRect slot = ContactSheetCardRectsAt(card_grid, point->x, point->y).slot;
+        if (!slot.Contains(mouse.x, mouse.y) || slot.x1 <= slot.x0) continue;
+        const float fraction = std::clamp((mouse.x - slot.x0) / (slot.x1 - slot.x0), 0.0f, 1.0f);
+        std::map<std::string, int32_t>& frames = TheContactSheetCanvas().scrub_frames;
+        for (const ContactSheetCardRow& row : rows)
+            if (row.frames > 0) frames[row.path] = ScrubFrameIndex(fraction, row.frames);
+        return fraction;
+    }
+    return -1.0f;
+}
+
+void DrawGridLines(ImDrawList* draw, const ContactSheetGridGeometry& g) {
+    const uint32_t colour = ThemeColorU32(kGridLineColour);
+    const ContactSheetLineRange lines = g.VisibleLineRange();
+    for (int32_t k = lines.first_column; k <= lines.last_column; ++k) {
+        const float x = g.ColumnLineX(k);
+        if (x < g.origin_x || x > g.origin_x + g.width) continue;
+        draw->AddLine(ImVec2(x, g.origin_y), ImVec2(x, g.origin_y + g.height), colour);
+        Drawn().lines_x.push_back(x);
+    }
+    for (int32_t l = lines.first_row; l <= lines.last_row; ++l) {
+        const float y = g.RowLineY(l);
+        if (y < g.origin_y || y > g.origin_y + g.height) continue;
+        draw->AddLine(ImVec2(g.origin_x, y), ImVec2(g.origin_x + g.width, y), colour);
+        Drawn().lines_y.push_back(y);
+    }
+}
+
+// The card size and what the label band shows; each change is written.
+void CardDisplayEntries(PlayerLoop& loop) {
+    ContactSheetSettings& settings = Preferences().contact_sheet;
+    const ContactSheetSettings before = settings;
+    ImGui::TextDisabled("CARD DISPLAY & SIZING");
+    if (ImGui::BeginMenu("Thumbnail Size")) {
+        for (const ContactSheetCardSize& size : ContactSheetCardSizes())
+            if (ImGui::MenuItem(size.label, nullptr, settings.card_w == size.width)) settings.card_w = size.width;
+        ImGui::EndMenu();
+    }
+    ImGui::MenuItem("Show Name & Version Labels", nullptr, &settings.labels);
+    ImGui::MenuItem("Show Approval Status Badges", nullptr, &settings.badges);
+    if (!(settings == before)) SaveSessionConfig(loop.state.current_frame);
+}
+
+// The commands the bars and the context menu share; `status` goes with 11.
+void RunCanvasAction(PlayerLoop& loop, int32_t action, int32_t status = -1) {
+    ContactSheetCanvasState& state = TheContactSheetCanvas();
+    const int32_t frame = loop.state.current_frame;
+    switch (action) {
+    case kBarPlaybackOrder: PlaceCardsInPlaybackOrder(Drawn().grid, ReadContactSheetCardRows(), frame); break;
+    case kBarTidyUp: TidyUpContactSheetGrid(Drawn().grid, ReadContactSheetCardRows(), frame); break;
+    case kBarApplyOrder: ApplyContactSheetOrderToPlaylist(ReadContactSheetCardRows(), frame); break;
+    case kBarResetZoom:
+        state.zoom = 1.0f;
+        state.scroll_x = state.scroll_y = 0.0f;
+        break;
+    case kBarFitAll:
+        state.zoom = 0.8f;
+        state.scroll_x = state.scroll_y = 20.0f;
+        break;
+    case kBarOpenAutoMatch: RequestAutoMatchDialog(); break;
+    case kBarMarkSelected: MarkSelectedDecision(status, frame); break;
+    default: break;
+    }
+}
+
+// Frame lock, then the sheet's own drawings.
+void FrameLockEntry(PlayerLoop& loop) {
+    if (ImGui::MenuItem("Align Start Frames", nullptr, Preferences().align_start_frames)) {
+        Preferences().align_start_frames = !Preferences().align_start_frames;
+        SaveSessionConfig(loop.state.current_frame);
+    }
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("On: every card starts with the playhead's first frame.\nOff: every card shows its frame of the "
+                          "playhead's frame number.");
+}
+
+void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows, const ContactSheetCanvasView& view) {
+    ContactSheetCanvasState& state = TheContactSheetCanvas();
+    static ImVec2 menu_point;
+    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && ImGui::IsMouseReleased(ImGuiMouseButton_Right)) {
+        ImGui::OpenPopup("ContactSheetContextMenu");
+        menu_point = ContactSheetPointerPoint(view);
+    }
+    if (!ImGui::BeginPopup("ContactSheetContextMenu")) return;
+    ImGui::TextDisabled("CONTACT SHEET");
+    ImGui::Separator();
+    if (viewer_host) {
+        if (ImGui::MenuItem("Back to the Picture", ShortcutLabelForCommand(kCommandToggleLayout).c_str()))
+            SetContactSheetLayout(false);
+        ImGui::MenuItem("Pictures Only (no borders, no info)", nullptr, &state.pictures_only);
+        if (ImGui::MenuItem("Fit", nullptr, false, state.layout_zoom.moved)) state.layout_zoom = ContactSheetLayoutZoom{};
+    }
+    if (ImGui::MenuItem(loop.state.playing ? "Pause All" : "Play All")) loop.state.playing = !loop.state.playing;
+    ImGui::Separator();
+    if (!viewer_host) {
+        DrawStoryboardModesMenu(loop.state.current_frame);
+        ImGui::Separator();
+    }
+    CardDisplayEntries(loop);
+    FrameLockEntry(loop);
+    ContactSheetPaintMenuEntries(menu_point.x, menu_point.y);
+    ImGui::Separator();
+    ImGui::TextDisabled("SELECTION & STATUS");
+    if (ImGui::MenuItem("Mark Selected as Approved")) MarkSelectedDecision(kStatusApproved, loop.state.current_frame);
+    if (ImGui::MenuItem("Mark Selected as Pending")) MarkSelectedDecision(kStatusPending, loop.state.current_frame);
+    if (ImGui::MenuItem("Mark Selected as Not Approved"))
+        MarkSelectedDecision(kStatusNotApproved, loop.state.current_frame);
+    if (ImGui::MenuItem("Auto-Match Color to Master...")) RunCanvasAction(loop, kBarOpenAutoMatch);
+    if (ImGui::MenuItem("Select All Clips")) {
+        state.selection.clear();
+        for (int32_t i = 0; i < rows; ++i) state.selection.insert(i);
+    }
+    if (ImGui::MenuItem("Deselect All")) {
+        state.selection.clear();
+        state.selection_anchor = -1;
+    }
+    if (!viewer_host) {
+        ImGui::Separator();
+        ImGui::TextDisabled("GRID & LAYOUT");
+        if (ImGui::MenuItem("Auto-Reflow Grid", nullptr, &Preferences().contact_sheet_reflow_grid))
+            SaveSessionConfig(loop.state.current_frame);
+        if (ImGui::MenuItem("Tidy Up Grid (Align)")) {
+            Preferences().contact_sheet_reflow_grid = true;
+            Preferences().contact_sheet_positions.clear();
+            SaveSessionConfig(loop.state.current_frame);
+        }
+        if (ImGui::MenuItem("Playback Order")) RunCanvasAction(loop, kBarPlaybackOrder);
+        if (ImGui::MenuItem("Tidy Up Grid")) RunCanvasAction(loop, kBarTidyUp);
+        if (ImGui::MenuItem("Apply Order to Playlist")) RunCanvasAction(loop, kBarApplyOrder);
+        ImGui::Separator();
+        ImGui::TextDisabled("CANVAS VIEW");
+        if (ImGui::MenuItem("Reset Zoom & Pan (1:1)")) RunCanvasAction(loop, kBarResetZoom);
+        if (ImGui::MenuItem("Fit All in View")) RunCanvasAction(loop, kBarFitAll);
+    }
+    ImGui::EndPopup();
+}
+
+// The window host's zoom: the automation's pending zoom about the centre, then
+// the wheel about the pointer.
+void ZoomWindowCanvas(ContactSheetCanvasState& state, const ImVec2& origin, const ImVec2& size, bool hovered) {
+    auto zoom_about = [&state](float target, float px, float py) {
+        const float zoom = ClampCanvasZoom(target);
+        state.scroll_x = px - (px - state.scroll_x) / state.zoom * zoom;
+        state.scroll_y = py - (py - state.scroll_y) / state.zoom * zoom;
+        state.zoom = zoom;
+        ClampCanvasScroll(state.scroll_x, state.scroll_y);
+    };
+    if (state.pending_zoom > 0.0f) {
+        zoom_about(state.pending_zoom, size.x * 0.5f, size.y * 0.5f);
+        state.pending_zoom = -1.0f;
+        RequestMainLoopWake(WakeReason::Other);
+    }
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool panning = ImGui::IsMouseDragging(ImGuiMouseButton_Middle) ||
+                         (io.KeyAlt && ImGui::IsMouseDragging(ImGuiMouseButton_Left));
+    if (hovered && panning) {
+        state.scroll_x += io.MouseDelta.x;
+        state.scroll_y += io.MouseDelta.y;
+        ClampCanvasScroll(state.scroll_x, state.scroll_y);
+    }
+    const float wheel = io.MouseWheel;
+    if (hovered && wheel != 0.0f) {
+        const ImVec2 mouse = ImGui::GetIO().MousePos;
+        zoom_about(state.zoom + 0.12f * wheel * state.zoom, mouse.x - origin.x, mouse.y - origin.y);
+    }
+}
+
+// The in-viewer layout: the automation's zoom about the centre; the wheel
+// scrolls a block taller than the view, else zooms about the pointer; a
+// middle or Alt click pans the zoomed block.
+void ZoomViewerLayout(ContactSheetCanvasState& state, const ContactSheetLayoutFit& fit, ContactSheetGridGeometry& grid,
+                      const ImVec2& origin, const ImVec2& size, bool hovered) {
+    ContactSheetLayoutZoom& zoom = state.layout_zoom;
+    const float fx = fit.offset_x;
+    const float fy = fit.offset_y - state.layout_scroll;
+    if (state.pending_zoom > 0.0f) {
+        zoom.ZoomAbout(fx, fy, state.pending_zoom, size.x * 0.5f, size.y * 0.5f);
+        state.pending_zoom = -1.0f;
+        RequestMainLoopWake(WakeReason::Other);
+    }
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 pointer(io.MousePos.x - origin.x, io.MousePos.y - origin.y);
+    if (hovered && io.MouseWheel != 0.0f) {
+        if (zoom.WheelScrolls(fit.total_h > size.y + 0.5f, io.KeyCtrl))
+            state.layout_scroll -= grid.RowStep() * io.MouseWheel * 0.5f;
+        else
+            zoom.ZoomByWheel(fx, fy, io.MouseWheel, pointer.x, pointer.y);
+    }
+    if (hovered && (ImGui::IsMouseClicked(ImGuiMouseButton_Middle) ||
+                    (io.KeyAlt && ImGui::IsMouseClicked(ImGuiMouseButton_Left))))
+        state.layout_pan_armed = true;
+    if (!ImGui::IsMouseDown(ImGuiMouseButton_Left) && !ImGui::IsMouseDown(ImGuiMouseButton_Middle))
+        state.layout_pan_armed = false;
+    if (state.layout_pan_armed &&
+        (ImGui::IsMouseDragging(ImGuiMouseButton_Middle) || ImGui::IsMouseDragging(ImGuiMouseButton_Left)))
+        zoom.PanBy(fx, fy, io.MouseDelta.x, io.MouseDelta.y);
+    state.layout_scroll = zoom.moved ? 0.0f : ClampLayoutScroll(state.layout_scroll, fit, size.y);
+    grid.zoom = zoom.zoom;
+    grid.scroll_x = zoom.OffsetX(fit.offset_x);
+    grid.scroll_y = zoom.OffsetY(fit.offset_y - state.layout_scroll);
+}
+
+// In the viewer the strip ends left of the viewer's "View" chip, which
+// hangs in the same top right corner and would take its clicks.
+float SelectionBarWidthInViewer(const ImVec2& origin, float width) {
+    const ViewSwitchPublished& chip = PublishedViewSwitch();
+    if (chip.reserved.IsEmpty() || ImGui::GetFrameCount() - chip.reserved_frame > 1) return width;
+    if (chip.reserved.x0 >= origin.x + width || chip.reserved.y0 > origin.y + 60.0f * std::max(UiScale(), 1.0f))
+        return width;
+    return std::max(chip.reserved.x0 - origin.x - std::round(8.0f * std::max(UiScale(), 1.0f)), 0.0f);
+}
+
+void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
+    ContactSheetCanvasState& state = TheContactSheetCanvas();
+    if (!viewer_host && ContactSheetLayoutOn()) {
+        ImGui::TextWrapped("The contact sheet is in the viewer. %s, or View > Contact Sheet Layout, shows the picture again.",
+                           ShortcutLabelForCommand(kCommandToggleLayout).c_str());
+        return;
+    }
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    if (avail.x < 50.0f || avail.y < 50.0f) {
+        ImGui::Dummy(avail);
+        return;
+    }
+    ImGui::BeginChild("ContactSheetCanvas", avail, false,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoMove);
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(origin, ImVec2(origin.x + avail.x, origin.y + avail.y), ThemeColorU32(kCanvasColour));
+    const bool hovered = ImGui::IsWindowHovered();
+    DrawnCanvas& drawn = Drawn();
+    drawn = DrawnCanvas{};
+    // The bars top the window host; the viewer keeps only the selection bar.
+    // Their code runs once this frame's grid is known: the order commands place cards on it.
+    int32_t status = -1;
+    const float selection_w = viewer_host ? SelectionBarWidthInViewer(origin, avail.x) : avail.x;
+    const int32_t bar_action =
+        viewer_host ? TakeSelectionBarChoice(DrawContactSheetSelectionBar(origin, selection_w), kBarNoAction, status)
+                    : DrawContactSheetBars(origin, avail.x, status, loop.state.current_frame);
+    const float bar_h = (viewer_host ? 0.0f : ContactSheetBarHeight()) + ContactSheetSelectionBarHeight(selection_w);
+    // The window host's canvas starts where the bars outreach the classic
+    // header, which the grid's top keeps room for; a selection bar wrapped
+    // onto more lines pushes it further, so that it never covers a card.
+    const float header = viewer_host ? 0.0f : ContactSheetHeaderHeight(UiScale(), ImGui::GetFontSize());
+    const float inset = viewer_host ? bar_h : std::max(ContactSheetBarInset(UiScale(), ImGui::GetFontSize()), bar_h - header);
+    const ImVec2 cards_origin(origin.x, origin.y + inset);
+    const ImVec2 cards_size(avail.x, avail.y - inset);
+    const ImVec2 visible_origin(origin.x, origin.y + bar_h);
+    // The playlist takes the cards' order before this frame reads its rows,
+    // so that no card of this frame is drawn from a row that moved.
+    if (bar_action == kBarApplyOrder) RunCanvasAction(loop, kBarApplyOrder);
+
+    const std::vector<ContactSheetCardRow> rows = ReadContactSheetCardRows();
+    const auto count = static_cast<int32_t>(rows.size());
+    int32_t count_drawn = count;
+    const ContactSheetSettings& settings = Preferences().contact_sheet;
+    const bool labels = settings.labels || settings.badges;
+    ContactSheetGridGeometry grid;
+    grid.origin_x = cards_origin.x;
+    grid.origin_y = cards_origin.y;
+    grid.width = cards_size.x;
+    grid.height = cards_size.y;
+    grid.gap = kGap;
+    grid.label_h = labels ? 60.0f : 12.0f;
+    drawn.viewer_host = viewer_host;
+    drawn.region = {origin.x, origin.y, origin.x + avail.x, origin.y + avail.y};
+    draw->PushClipRect(visible_origin, ImVec2(origin.x + avail.x, origin.y + avail.y), true);
+    if (viewer_host) {
+        if (state.pictures_only) grid.label_h = 0.0f;
+        drawn.fit = FitContactSheetLayout(cards_size.x, cards_size.y, count, kGap, grid.label_h);
+        grid.columns = drawn.fit.columns;
+        grid.card_w = drawn.fit.card_w;
+        grid.top = 12.0f;
+        ZoomViewerLayout(state, drawn.fit, grid, cards_origin, cards_size, hovered);
+        PublishLayoutSnapshot(drawn.fit, state.layout_scroll);
+    } else {
+        ZoomWindowCanvas(state, cards_origin, cards_size, hovered);
+        grid.card_w = settings.card_w;
+        grid.top = header + kGap;
+        grid.columns = ContactSheetColumnsFor(cards_size.x, grid.card_w, kGap);
+        grid.zoom = state.zoom;
+        grid.scroll_x = state.scroll_x;
+        grid.scroll_y = state.scroll_y;
+    }
+    PublishGridSnapshot(grid);
+    if (bar_action != kBarApplyOrder) RunCanvasAction(loop, bar_action, status);
+    if (!(settings.storyboard && count > 0 && !viewer_host))
+        DrawGridLines(draw, grid);
+    // The storyboard takes the window host's cards' place while it is on.
+    const bool storyboard = !viewer_host && settings.storyboard && count > 0;
+    if (storyboard) count_drawn = 0;
+    const bool show_labels = labels && !(viewer_host && state.pictures_only);
+    if (!viewer_host && !storyboard) UpdateWindowCardPoints(grid, rows);
+    // A drawing tool takes the pointer from the cards.
+    const ContactSheetCanvasView view{grid.origin_x, grid.origin_y, grid.zoom, grid.scroll_x, grid.scroll_y};
+    ContactSheetPaintInput(view, {visible_origin.x, visible_origin.y, origin.x + avail.x, origin.y + avail.y});
+    const float scrub = state.multi_play && hovered && !storyboard ? ScrubEveryCard(grid, viewer_host, rows) : -1.0f;
+    for (int32_t i = 0; i < count_drawn; ++i) {
+        const std::optional<ImVec2> point = ContactSheetCardOrigin(grid, viewer_host, i, rows[static_cast<size_t>(i)]);
+        if (point) DrawContactSheetCard(loop, draw, grid, i, rows, show_labels, *point, viewer_host, hovered, scrub);
+    }
+    if (storyboard) DrawContactSheetStoryboard(loop, grid);
+    DrawContactSheetPaintOver(view);
+    draw->PopClipRect();
+    if (count == 0) {
+        ImGui::SetCursorScreenPos(ImVec2(visible_origin.x + 12, visible_origin.y + 12));
+        ImGui::TextDisabled("The playlist is empty: add media to see its shots as cards.");
+    }
+    for (auto it = state.selection.begin(); it != state.selection.end();)
+        it = *it >= count ? state.selection.erase(it) : std::next(it);
+    ContextMenu(loop, viewer_host, count, view);
+    DrawQuickColorGrade(loop.state.current_frame);
+    DrawAutoMatchDialog(loop.state.current_frame);
+    DrawContactSheetPaintBar(drawn.region);
+    drawn.frame = ImGui::GetFrameCount();
+    ImGui::EndChild();
+}
+
+}  // namespace
+
+ContactSheetCanvasState& TheContactSheetCanvas() {
+    static ContactSheetCanvasState state;
+    return state;
+}
+
+std::function<void()> ContactSheetTabDrawer(PlayerLoop& loop) {
+    return [&loop] { DrawContactSheetCanvas(loop, false); };
+}
+
+void DrawContactSheetInViewer(PlayerLoop& loop) { DrawContactSheetCanvas(loop, true); }
+
+void MarkSelectedDecision(int32_t status, int32_t playhead) {
+    PlaylistManager& playlist = Playlist();
+    const std::vector<int32_t> rows(TheContactSheetCanvas().selection.begin(), TheContactSheetCanvas().selection.end());
+    // Each decided row reaches the autosave at once, in SetRowDecision.
+    SetDecisionForRows(playlist, rows, status);
+    SaveSessionConfig(playhead);
+    RequestMainLoopWake(WakeReason::Other);
+}
+
+nlohmann::json ContactSheetStateJson() {
+    const ContactSheetCanvasState& state = TheContactSheetCanvas();
+    const ContactSheetSettings& settings = Preferences().contact_sheet;
+    const DrawnCanvas& drawn = Drawn();
+    const bool current = Current(drawn.frame);
+    json answer = {{"card_w", settings.card_w},       {"labels", settings.labels},
+                   {"badges", settings.badges},       {"multi_play", state.multi_play},
+                   {"auto_reflow", Preferences().contact_sheet_reflow_grid}, {"selected", state.selection.size()},
+                   {"layout_view", ContactSheetLayoutOn()}, {"layout_clean", state.pictures_only},
+                   {"layout_zoom", state.layout_zoom.zoom}, {"layout_moved", state.layout_zoom.moved},
+                   {"display", ContactSheetDisplayName(ContactSheetDisplayMode(settings.storyboard, settings.storyboard_mode))}};
+    json cards = json::array();
+    if (current) {
+        for (const DrawnCard& card : drawn.cards) {
+            json entry = {{"index", card.index},           {"thumb", RectJson(card.rects.picture)},
+                          {"frame", card.frame},           {"scrubbing", card.scrubbing},
+                          {"cell", RectJson(card.rects.cell)}, {"picture", RectJson(card.rects.picture)},
+                          {"ground", RectJson(card.rects.ground)}, {"decision", card.decision},
+                          {"badge_text", card.mark},       {"card", RectJson(card.card)}};
+            auto drawn_or_null = [](const ContactSheetRect& r) { return r.x1 > r.x0 ? RectJson(r) : json(); };
+            entry["pill"] = drawn_or_null(card.pill);
+            entry["badge"] = drawn_or_null(card.chip);
+            entry["grade"] = drawn_or_null(card.grade);
+            cards.push_back(std::move(entry));
+        }
+    }
+    answer["cards"] = std::move(cards);
+    answer["quick_grade"] = QuickGradeJson();
+    answer["slices"] = state.slices;
+    answer["auto_match"] = AutoMatchDialogJson();
+    answer["paint"] = state.paint_bar_open;
+    answer["paint_over"] = ContactSheetPaintJson();
+    answer["storyboard"] = current && !drawn.viewer_host ? ContactSheetStoryboardJson() : json();
+    answer["bar"] = current && !drawn.viewer_host ? ContactSheetBarJson() : json();
+    answer["selection_bar"] = ContactSheetSelectionBarJson();
+    answer["grid"] = json();
+    answer["layout"] = json();
+    if (current) {
+        const ContactSheetGridGeometry& g = drawn.grid;
+        answer["grid"] = {{"zoom", g.zoom},           {"scroll", {g.scroll_x, g.scroll_y}},
+                          {"cols", g.columns},        {"col_w", g.ColumnStep()},
+                          {"row_h", g.RowStep()},     {"lines_x", drawn.lines_x},
+                          {"lines_y", drawn.lines_y}, {"host", drawn.viewer_host ? "Viewer" : "Contact Sheet 2D"}};
+    }
+    if (current && drawn.viewer_host) {
+        const ContactSheetLayoutFit& fit = drawn.fit;
+        answer["layout"] = {{"host", "Viewer"},         {"rect", RectJson(drawn.region)},
+                            {"cols", fit.columns},      {"rows", fit.rows},
+                            {"card_w", fit.card_w},     {"grid", {fit.total_w, fit.total_h}},
+                            {"offset", {fit.offset_x, fit.offset_y}}, {"scroll", drawn.layout_scroll}};
+    }
+    return answer;
+}

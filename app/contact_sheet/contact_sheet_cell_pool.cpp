@@ -1,0 +1,565 @@
+#include "app/contact_sheet/contact_sheet_cell_pool.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <new>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <tuple>
+
+#include <concurrentqueue/concurrentqueue.h>
+#include <nlohmann/json.hpp>
+
+#include "app/contact_sheet/contact_sheet_facts_read.h"
+#include "app/colour_panel/ocio_view_pump.h"
+#include "foundation/main_loop_wake.h"
+#include "foundation/thread_names.h"
+#include "media/cache/memory_refusal_guard.h"
+#include "media/cache/ram_cache.h"
+#include "media/decode/film_thread_shared.h"
+#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/sample_rgb_grid.h"
+#include "media/readers/picture_reader.h"
+#include "model/playlist_item.h"
+#include "playlist/row_thumbnail_worker.h"
+#include "playlist/sequence_files.h"
+#include "playlist/thumbnail_grade.h"
+#include "ui/contact_sheet/contact_sheet_cell_rules.h"
+
+namespace {
+
+constexpr std::size_t kMostOpenDecoders = 16;
+constexpr uint64_t kDecoderGuessBytes = 8ull << 20;  // before its first picture says more
+
+using Claim = std::tuple<int32_t, uint64_t, std::string>;
+
+struct Pool {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<ContactSheetCellJob> jobs;
+    std::set<Claim> claimed;
+    int32_t workers = 0;
+    int32_t active = 1;
+    int32_t demand = 0;
+    uint64_t epoch = 0;  // raised by a forget: pictures of older work are dropped
+    uint64_t decoder_bytes = 256ull << 20;
+    std::map<std::string, int32_t> owner;  // the worker holding each cell's open decoder
+    moodycamel::ConcurrentQueue<ContactSheetCellResult> results;
+};
+
+// Never destroyed: detached workers may still wait on it while the process ends.
+Pool& ThePool() {
+    static Pool* pool = new Pool;
+    return *pool;
+}
+
+// A worker's open movie.
+struct OpenDecoder {
+    std::unique_ptr<FFmpegDecoder> decoder;
+    float scale = 1.0f;
+    uint64_t bytes = kDecoderGuessBytes;
+    uint64_t used = 0;
+};
+
+// A worker's listing of an image sequence.
+struct SequenceListing {
+    int32_t stamp = -1;
+    std::vector<std::string> files;
+    std::vector<int32_t> missing;
+};
+
+struct WorkerTables {
+    std::map<std::string, OpenDecoder> decoders;
+    std::map<std::string, SequenceListing> sequences;
+    uint64_t uses = 0;
+};
+
+void CloseDecodersOverBudget(WorkerTables& tables, uint64_t budget) {
+    auto total = [&tables] {
+        uint64_t sum = 0;
+        for (const auto& [key, open] : tables.decoders) sum += open.bytes;
+        return sum;
+    };
+    while (tables.decoders.size() > 1 && (tables.decoders.size() > kMostOpenDecoders || total() > budget)) {
+        auto oldest = std::min_element(tables.decoders.begin(), tables.decoders.end(),
+                                       [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+        tables.decoders.erase(oldest);
+    }
+}
+
+OpenDecoder* DecoderFor(WorkerTables& tables, const ContactSheetCellJob& job, uint64_t budget) {
+    auto found = tables.decoders.find(job.key);
+    if (found != tables.decoders.end() && std::abs(found->second.scale - job.proxy_scale) <= 0.001f) {
+        found->second.used = ++tables.uses;
+        return &found->second;
+    }
+    if (found != tables.decoders.end()) tables.decoders.erase(found);
+    if (!IsThumbnailSourcePath(job.path)) return nullptr;
+    OpenDecoder open;
+    open.decoder = std::make_unique<FFmpegDecoder>();
+    open.decoder->noAudio = true;
+    open.decoder->SetReadDeadline(std::chrono::steady_clock::now() + kThumbnailReadPatience);
+    // One decode thread: a sheet may hold many movies open at once.
+    if (!open.decoder->Open(job.path, 1, job.proxy_scale, false)) return nullptr;
+    open.scale = job.proxy_scale;
+    open.used = ++tables.uses;
+    tables.decoders[job.key] = std::move(open);
+    CloseDecodersOverBudget(tables, budget);
+    found = tables.decoders.find(job.key);
+    return found == tables.decoders.end() ? nullptr : &found->second;
+}
+
+// A decoded 8-bit movie frame: its bytes, size and bytes per pixel.
+struct MovieFrame {
+    std::vector<uint8_t> bytes;
+    int32_t width = 0, height = 0, channels = 3;
+};
+
+bool ReadMovieFrame(WorkerTables& tables, const ContactSheetCellJob& job, int32_t frame, uint64_t budget,
+                    MovieFrame& out) {
+    OpenDecoder* open = DecoderFor(tables, job, budget);
+    if (open == nullptr) return false;
+    open->decoder->SetReadDeadline(std::chrono::steady_clock::now() + kThumbnailReadPatience);
+    int32_t number = -1;
+    if (!open->decoder->ReadFrameAt(frame, out.bytes, out.width, out.height, number, {}) || out.width < 1 ||
+        out.height < 1) {
+        tables.decoders.erase(job.key);  // the next job opens it afresh
+        return false;
+    }
+    const std::size_t area = static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height);
+    out.channels = out.bytes.size() >= area * 4 ? 4 : 3;
+    if (out.bytes.size() < area * static_cast<std::size_t>(out.channels)) return false;
+    open->bytes = static_cast<uint64_t>(area) * 4u * 4u;  // its own frame and the decoder's few
+    return true;
+}
+
+const SequenceListing& ListingFor(WorkerTables& tables, const ContactSheetCellJob& job) {
+    SequenceListing& listing = tables.sequences[job.key];
+    if (listing.stamp != job.file_list_stamp) {
+        listing.stamp = job.file_list_stamp;
+        listing.files = ListSequenceFiles(job.path);
+        if (listing.files.empty() && IsThumbnailSourcePath(job.path)) listing.files = {job.path};
+        listing.missing = SequenceMissingBefore(listing.files);
+    }
+    return listing;
+}
+
+// The cell's grade as the thumbnail road takes it.
+ThumbnailColourState ColourOfCellGrade(const ContactSheetCellGrade& grade) {
+    ThumbnailColourState colour;
+    colour.ready = grade.resolved;
+    colour.made = grade.made;
+    colour.grade = grade.grade;
+    return colour;
+}
+
+bool GradeFloatPicture(const ContactSheetCellJob& job, std::vector<float> pixels, int32_t width, int32_t height,
+                       ContactSheetCellResult& result) {
+    int32_t w = width, h = height;
+    if (!GradeThumbnailPixels(std::move(pixels), w, h, ColourOfCellGrade(job.grade), *job.item,
+                              RowOcioTwin(*job.item), result.pixels))
+        return false;
+    result.width = w;
+    result.height = h;
+    return true;
+}
+
+// A frame the player already decoded, scaled to the cell's tier size: only a
+// ready picture in memory (not one on the graphics card, nor a failed
+// decode's stand-in) of a sample type the scaling reads and bytes enough.
+bool ScaleCachedFrame(const ContactSheetCellJob& job, int32_t frame, std::vector<float>& pixels) {
+    const RAMCache* cache = FilmThreads().ram_cache.load();
+    if (cache == nullptr) return false;
+    // The shared record keeps its pixels whatever the cache does meanwhile.
+    const FrameDataPtr held = cache->Get(FrameID(job.path, frame, 0));
+    if (!held || held->state != kFrameStateReady || !held->pixels || held->placeholder) return false;
+    const FrameData& cached = *held;
+    if (cached.kind != kFrameKindCpuPixels || cached.width < 1 || cached.height < 1) return false;
+    CellSamples samples = CellSamples::k8Bit;
+    if (cached.gl_type == kGlFloat) samples = CellSamples::kFloat;
+    else if (cached.gl_type == kGlHalfFloat) samples = CellSamples::kHalf;
+    else if (cached.gl_type != kGlUnsignedByte) return false;
+    pixels = ScaleCellPicture(cached.pixels->data(), cached.pixels->size(), cached.width, cached.height,
+                              cached.has_alpha ? 4 : 3, samples, job.target_w, job.target_h);
+    return !pixels.empty();
+}
+
+// A sheet cell's picture: from the frames the player holds in RAM, else
+// decoded at the job's scale; scaled to its tier size. False when no picture
+// could be had.
+bool MakeSheetPicture(WorkerTables& tables, const ContactSheetCellJob& job, int32_t frame, uint64_t budget,
+                      ContactSheetCellResult& result, std::vector<float>& pixels) {
+    if (job.movie) {
+        result.from_cache = ScaleCachedFrame(job, frame, pixels);
+        if (result.from_cache) return true;
+        MovieFrame decoded;
+        if (!ReadMovieFrame(tables, job, frame, budget, decoded)) return false;
+        pixels = ScaleCellPicture(decoded.bytes.data(), decoded.bytes.size(), decoded.width, decoded.height,
+                                  decoded.channels, CellSamples::k8Bit, job.target_w, job.target_h);
+        return !pixels.empty();
+    }
+    const SequenceListing& listing = ListingFor(tables, job);
+    if (frame < 0 || static_cast<std::size_t>(frame) >= listing.files.size()) return false;
+    const std::string& file = listing.files[static_cast<std::size_t>(frame)];
+    result.file_frame = FrameNumberInFileName(file);
+    result.missing_before = listing.missing[static_cast<std::size_t>(frame)];
+    result.from_cache = ScaleCachedFrame(job, frame, pixels);
+    if (result.from_cache) return true;
+    if (!IsThumbnailSourcePath(file)) return false;
+    std::vector<uint8_t> bytes;
+    const DecodeResult decoded = DecodeImage(file, bytes, 0, job.proxy_scale, 32, true, false, nullptr);
+    if (!decoded.ok || decoded.compressed_format != 0) return false;
+    if (decoded.gl_type != kGlFloat && decoded.gl_type != kGlUnsignedByte) return false;
+    pixels = ScaleCellPicture(bytes.data(), bytes.size(), decoded.width, decoded.height, decoded.channels == 3 ? 3 : 4,
+                              decoded.gl_type == kGlFloat ? CellSamples::kFloat : CellSamples::k8Bit, job.target_w,
+                              job.target_h);
+    return !pixels.empty();
+}
+
+// RGB8 widened to float RGBA with alpha 1.
+std::vector<float> Rgb8ToRgbaFloat(const std::vector<uint8_t>& rgb) {
+    std::vector<float> pixels(rgb.size() / 3 * 4);
+    for (std::size_t i = 0; i < rgb.size() / 3; ++i) {
+        for (std::size_t c = 0; c < 3; ++c) pixels[i * 4 + c] = static_cast<float>(rgb[i * 3 + c]) / 255.0f;
+        pixels[i * 4 + 3] = 1.0f;
+    }
+    return pixels;
+}
+
+// The exact road for a pane picture the grade table cannot serve.
+bool GradePaneExactly(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb, int32_t width, int32_t height,
+                      ContactSheetCellResult& result) {
+    return GradeFloatPicture(job, Rgb8ToRgbaFloat(rgb), width, height, result);
+}
+
+}  // namespace
+
+bool NearestRgb8Downscale(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, int32_t target_w,
+                          int32_t target_h, std::vector<uint8_t>& rgb) {
+    return SampleRgbGrid(pixels, width, height, channels, target_w, target_h, rgb);
+}
+
+namespace {
+
+// A pane only shows its tier's size: the frame is sampled straight down to it,
+// unless it is that small already or a sampled pixel is not opaque, when the
+// whole frame is kept.
+bool ShrinkPaneFrame(const ContactSheetCellJob& job, const MovieFrame& decoded, std::vector<uint8_t>& rgb,
+                     int32_t& width, int32_t& height) {
+    if (job.target_w < 1 || job.target_h < 1 || job.target_w >= decoded.width || job.target_h >= decoded.height)
+        return false;
+    if (!NearestRgb8Downscale(decoded.bytes.data(), decoded.width, decoded.height, decoded.channels, job.target_w,
+                              job.target_h, rgb))
+        return false;
+    width = job.target_w;
+    height = job.target_h;
+    return true;
+}
+
+// A Steps pane's frame as 8-bit RGB, at the pane's decode scale.
+bool ReadPaneRgb(WorkerTables& tables, const ContactSheetCellJob& job, int32_t frame, uint64_t budget,
+                 std::vector<uint8_t>& rgb, int32_t& width, int32_t& height) {
+    if (job.movie) {
+        MovieFrame decoded;
+        if (!ReadMovieFrame(tables, job, frame, budget, decoded)) return false;
+        if (ShrinkPaneFrame(job, decoded, rgb, width, height)) return true;
+        width = decoded.width;
+        height = decoded.height;
+        const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        rgb.resize(area * 3);
+        for (std::size_t i = 0; i < area; ++i)
+            std::copy_n(decoded.bytes.data() + i * static_cast<std::size_t>(decoded.channels), 3, rgb.data() + i * 3);
+        return true;
+    }
+    const FloatThumbnail picture = ReadPictureThumbnail(job.path, frame);
+    if (picture.empty()) return false;
+    width = picture.width;
+    height = picture.height;
+    const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    rgb.resize(area * 3);
+    for (std::size_t i = 0; i < area; ++i)
+        for (std::size_t c = 0; c < 3; ++c)
+            rgb[i * 3 + c] = static_cast<uint8_t>(std::clamp(picture.rgba[i * 4 + c], 0.0f, 1.0f) * 255.0f + 0.5f);
+    return true;
+}
+
+void RunPaneJob(WorkerTables& tables, const ContactSheetCellJob& job, int32_t frame, uint64_t budget,
+                ContactSheetCellResult& result) {
+    std::vector<uint8_t> rgb;
+    int32_t width = 0, height = 0;
+    if (!ReadPaneRgb(tables, job, frame, budget, rgb, width, height)) {
+        result.unreadable = true;
+        return;
+    }
+    const StepsGridGrade::Result graded = StepsPaneGradeRgb8(job, rgb, width, height, result.pixels);
+    if (graded == StepsGridGrade::kGraded) {
+        StepsGridGrade::TableGradedPictures().fetch_add(1);
+        result.width = width;
+        result.height = height;
+    } else if (graded == StepsGridGrade::kCannotServe) {
+        StepsGridGrade::ExactGradedPictures().fetch_add(1);
+        result.not_graded = !GradePaneExactly(job, rgb, width, height, result);
+    } else {
+        result.not_graded = true;
+    }
+}
+
+// A movie's facts come from its open decoder (opened now when needed, so the
+// pictures that follow read on from it); a picture's from its header.
+ContactSheetCellFacts FactsOf(WorkerTables& tables, const ContactSheetCellJob& job, uint64_t budget) {
+    if (!job.movie) return PictureCellFacts(ListingFor(tables, job).files, job.path);
+    const OpenDecoder* open = DecoderFor(tables, job, budget);
+    return open != nullptr ? CellFactsFromMetadata(open->decoder->metadata)
+                           : ContactSheetCellFacts{};
+}
+
+void RunJob(WorkerTables& tables, const ContactSheetCellJob& job, int32_t frame, uint64_t budget,
+            ContactSheetCellResult& result) {
+    ContactSheetProduced& produced = ContactSheetProducedCounters();
+    if (job.facts_only) {
+        result.facts_only = true;
+        result.not_graded = true;
+        result.facts = FactsOf(tables, job, budget);
+        return;
+    }
+    if (job.steps_pane) {
+        RunPaneJob(tables, job, frame, budget, result);
+    } else {
+        std::vector<float> pixels;
+        if (!MakeSheetPicture(tables, job, frame, budget, result, pixels)) {
+            result.unreadable = true;
+        } else {
+            result.not_graded = !GradeFloatPicture(job, std::move(pixels), job.target_w, job.target_h, result);
+        }
+    }
+    if (result.unreadable) produced.failed.fetch_add(1);
+    else if (!result.not_graded) (result.from_cache ? produced.from_ram : produced.decoded).fetch_add(1);
+}
+
+// Every cell's most wanted frame before any cell's second. A cell whose
+// decoder a worker holds open is that worker's alone, so that a playing cell
+// reads forward in one decoder instead of being sought again in each worker
+// that takes one of its frames; a worker takes up new cells only up to its
+// share of them.
+bool MayTake(const Pool& pool, int32_t number, const std::string& key, bool mine, int32_t owned, int32_t share) {
+    const auto found = pool.owner.find(key);
+    const bool free = found == pool.owner.end() || found->second >= pool.active;
+    if (mine) return found != pool.owner.end() && found->second == number;
+    return free && owned < share;
+}
+
+bool ClaimWork(Pool& pool, int32_t number, ContactSheetCellJob& job, int32_t& frame) {
+    std::size_t longest = 0;
+    for (const ContactSheetCellJob& j : pool.jobs) longest = std::max(longest, j.frames.size());
+    const int32_t active = std::max(1, pool.active);
+    const auto jobs = static_cast<int32_t>(pool.jobs.size());
+    const int32_t share = (jobs + active - 1) / active;
+    // Only the cells asked now count: decoders of cells gone from the sheet close in time.
+    const auto owned = static_cast<int32_t>(std::count_if(pool.jobs.begin(), pool.jobs.end(), [&](const auto& j) {
+        const auto found = pool.owner.find(j.key);
+        return found != pool.owner.end() && found->second == number;
+    }));
+    for (std::size_t i = 0; i < longest; ++i) {
+        for (const bool mine : {true, false}) {
+            for (const ContactSheetCellJob& j : pool.jobs) {
+                if (j.frames.size() <= i || !MayTake(pool, number, j.key, mine, owned, share)) continue;
+                Claim claim{j.frames[i], j.generation, j.key};
+                if (pool.claimed.count(claim)) continue;
+                pool.claimed.insert(std::move(claim));
+                job = j;
+                job.frames.clear();
+                frame = j.frames[i];
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// After a job: the worker owns the cells it holds decoders for, no others.
+void NoteOwnedCells(Pool& pool, int32_t number, const WorkerTables& tables, const std::string& key) {
+    for (auto it = pool.owner.begin(); it != pool.owner.end();) {
+        if (it->second == number && tables.decoders.count(it->first) == 0) it = pool.owner.erase(it);
+        else ++it;
+    }
+    if (tables.decoders.count(key) != 0) pool.owner[key] = number;
+}
+
+void WorkerRound(Pool& pool, int32_t number, WorkerTables& tables) {
+    ContactSheetCellJob job;
+    int32_t frame = 0;
+    uint64_t epoch = 0, budget = 0;
+    {
+        std::unique_lock lock(pool.mutex);
+        if (number >= pool.active) {
+            pool.wake.wait_for(lock, std::chrono::milliseconds(500), [&] { return number < pool.active; });
+            if (number >= pool.active) return;
+        }
+        if (!ClaimWork(pool, number, job, frame)) {
+            pool.wake.wait_for(lock, std::chrono::milliseconds(20));
+            return;
+        }
+        epoch = pool.epoch;
+        budget = pool.decoder_bytes / static_cast<uint64_t>(std::max(1, pool.workers));
+    }
+    ContactSheetCellResult result;
+    result.key = job.key;
+    result.generation = job.generation;
+    result.frame = frame;
+    RunJob(tables, job, frame, budget, result);
+    {
+        std::lock_guard lock(pool.mutex);
+        NoteOwnedCells(pool, number, tables, job.key);
+        if (epoch != pool.epoch) return;
+    }
+    pool.results.enqueue(std::move(result));
+    RequestMainLoopWake(0x10);
+}
+
+void ContactSheetCellWorker(int32_t number) {
+    Pool& pool = ThePool();
+    WorkerTables tables;
+    RunWithMemoryRefusalGuard("[ContactSheet]", [&] {
+        // After a refusal the decoders are closed first: they hold the most memory.
+        if (!tables.decoders.empty()) {
+            tables.decoders.clear();
+            std::lock_guard lock(pool.mutex);
+            NoteOwnedCells(pool, number, tables, {});
+        }
+        for (;;) WorkerRound(pool, number, tables);
+    });
+}
+
+float PaneAspectOf(const PlaylistItem& item) {
+    switch (item.par_idx) {
+    case 2: return 1.33f;
+    case 3: return 1.5f;
+    case 4: return 2.0f;
+    case 5: return item.custom_par;
+    default: return 1.0f;
+    }
+}
+
+// Grades `count` colours as a one-line picture of `row`: the table's entries
+// are the exact grade of each colour.
+bool GradeColoursAsRow(std::vector<float> colours, int32_t count, std::vector<uint8_t>& out,
+                       const ThumbnailColourState& colour, const PlaylistItem& row, const ColorTwinPtr& twin) {
+    int32_t w = count, h = 1;
+    return GradeThumbnailPixels(std::move(colours), w, h, colour, row, twin, out) && w == count && h == 1;
+}
+
+}  // namespace
+
+StepsGridGrade::Result StepsPaneGradeRgb8(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb, int32_t& width,
+                                          int32_t height, std::vector<uint8_t>& out) {
+    // A list of colours has no orientation or pixel shape: the table's
+    // entries are graded without them and the picture takes them after.
+    PlaylistItem colours_row = *job.item;
+    colours_row.flip_h = false;
+    colours_row.flip_v = false;
+    colours_row.par_idx = 0;
+    const ColorTwinPtr twin = RowOcioTwin(colours_row);
+    std::shared_ptr<StepsGridGrade::Table> table =
+        StepsGridGrade::GetStepsGradeTable(StepsGridGrade::TheGradeTables(), job.key, job.generation, twin);
+    if (!table) return StepsGridGrade::kCannotServe;
+    const ThumbnailColourState colour = ColourOfCellGrade(job.grade);
+    const StepsGridGrade::GradeFunction grade = [&](std::vector<float> pixels, int32_t count,
+                                                    std::vector<uint8_t>& graded) {
+        return GradeColoursAsRow(std::move(pixels), count, graded, colour, colours_row, twin);
+    };
+    const StepsGridGrade::Result result =
+        StepsGridGrade::GradeRgb8ThroughTable(rgb, width, height, job.item->flip_h, job.item->flip_v,
+                                              PaneAspectOf(*job.item), *table, grade, out);
+    if (result == StepsGridGrade::kCannotServe)
+        StepsGridGrade::RenewFullTable(StepsGridGrade::TheGradeTables(), job.key, table);
+    return result;
+}
+
+int32_t ProcessorCountFromAffinity() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return CPU_COUNT(&set);
+    return static_cast<int32_t>(std::thread::hardware_concurrency());
+}
+
+uint64_t ContactSheetMemoryBytes() {
+    if (const char* simulated = std::getenv("QJ_SIMULATED_RAM_GB"); simulated != nullptr) {
+        char* end = nullptr;
+        const double gb = std::strtod(simulated, &end);
+        if (end != simulated && gb > 0.0 && gb < 1e6) return static_cast<uint64_t>(gb * 1073741824.0);
+    }
+    std::ifstream meminfo("/proc/meminfo");
+    std::string name;
+    uint64_t kib = 0;
+    std::string unit;
+    while (meminfo >> name >> kib >> unit)
+        if (name == "MemTotal:") return kib * 1024u;
+    return 0;
+}
+
+void StartContactSheetPool(uint64_t decoder_bytes) {
+    Pool& pool = ThePool();
+    std::lock_guard lock(pool.mutex);
+    pool.decoder_bytes = std::max<uint64_t>(decoder_bytes, 32ull << 20);
+    if (pool.workers > 0) return;
+    pool.workers = ContactSheetPoolThreads(ProcessorCountFromAffinity(), ContactSheetMemoryBytes());
+    for (int32_t i = 0; i < pool.workers; ++i)
+        StartNamedThread(MakeThreadName("qj-csheet", i), ContactSheetCellWorker, i).detach();
+}
+
+int32_t ContactSheetPoolWorkers() {
+    std::lock_guard lock(ThePool().mutex);
+    return ThePool().workers;
+}
+
+void ReplaceContactSheetJobs(std::vector<ContactSheetCellJob> jobs, int32_t demand) {
+    Pool& pool = ThePool();
+    {
+        std::lock_guard lock(pool.mutex);
+        pool.demand = demand;
+        pool.active = std::min(pool.workers, std::max(1, demand));
+        pool.jobs = std::move(jobs);
+    }
+    pool.wake.notify_all();
+}
+
+std::optional<ContactSheetCellResult> TakeContactSheetResult() {
+    Pool& pool = ThePool();
+    ContactSheetCellResult result;
+    if (!pool.results.try_dequeue(result)) return std::nullopt;
+    std::lock_guard lock(pool.mutex);
+    pool.claimed.erase(Claim{result.frame, result.generation, result.key});
+    return result;
+}
+
+void ForgetContactSheetJobs() {
+    Pool& pool = ThePool();
+    std::lock_guard lock(pool.mutex);
+    pool.jobs.clear();
+    pool.claimed.clear();
+    ++pool.epoch;
+    ContactSheetCellResult dropped;
+    while (pool.results.try_dequeue(dropped)) {
+    }
+}
+
+ContactSheetProduced& ContactSheetProducedCounters() {
+    static ContactSheetProduced* produced = new ContactSheetProduced;
+    return *produced;
+}
+
+void ContactSheetPoolJson(nlohmann::json& object) {
+    Pool& pool = ThePool();
+    std::lock_guard lock(pool.mutex);
+    object["workers"] = pool.workers;
+    object["active_workers"] = pool.workers > 0 ? pool.active : 0;
+    object["demand"] = pool.demand;
+}

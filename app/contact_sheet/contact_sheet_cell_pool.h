@@ -1,0 +1,87 @@
+#pragma once
+// The contact sheet's picture pool: workers "qj-csheet-N" take frames from
+// the job list the main thread replaces each tick, most wanted frame of every
+// cell before any cell's second, decode them (a movie stays open and reads
+// forward; an image sequence's files are listed once per frame count), scale
+// them to the cell's tier size, grade them as the row is graded and hand the
+// RGBA8 pictures back through a lock-free queue. Open decoders are bounded by
+// bytes, least recently used closed first, each with one decode thread.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "app/contact_sheet/contact_sheet_cell_facts.h"
+#include "versions/steps_grade_table.h"
+
+struct PlaylistItem;
+
+struct ContactSheetCellJob {
+    std::string key;
+    std::string path;
+    bool movie = false;
+    int32_t file_list_stamp = 0;  // the frame count the sequence was listed for
+    float proxy_scale = 1.0f;
+    int32_t target_w = 0, target_h = 0;  // 0: the decoded size (Steps panes)
+    uint64_t generation = 0;
+    std::shared_ptr<const PlaylistItem> item;  // flips, pixel aspect, CDL and the space its colour processor reads
+    ContactSheetCellGrade grade;
+    std::vector<int32_t> frames;  // most wanted first
+    bool steps_pane = false;
+    bool facts_only = false;  // the media's facts, no picture
+};
+
+struct ContactSheetCellResult {
+    std::string key;
+    uint64_t generation = 0;
+    int32_t frame = 0;
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // RGBA8, rows top first
+    bool unreadable = false;
+    bool not_graded = false;
+    bool from_cache = false;
+    int32_t file_frame = -1;
+    int32_t missing_before = 0;
+    bool facts_only = false;
+    ContactSheetCellFacts facts;  // a picture result carries the stand-by default
+};
+
+// Starts the workers once (processors and memory decide how many); later
+// calls do nothing. `decoder_bytes` bounds each worker's open decoders.
+void StartContactSheetPool(uint64_t decoder_bytes);
+int32_t ContactSheetPoolWorkers();
+// Main thread: the new job list, the demand and the active worker count.
+void ReplaceContactSheetJobs(std::vector<ContactSheetCellJob> jobs, int32_t demand);
+// Main thread: a result taken, its claim released.
+std::optional<ContactSheetCellResult> TakeContactSheetResult();
+// Forgets every job and claim; pictures of jobs in flight are dropped.
+void ForgetContactSheetJobs();
+
+// Process-wide counters of the pictures made.
+struct ContactSheetProduced {
+    std::atomic<uint64_t> from_ram{0}, decoded{0}, failed{0};
+};
+ContactSheetProduced& ContactSheetProducedCounters();
+// "workers", "active_workers", "demand".
+void ContactSheetPoolJson(nlohmann::json& object);
+
+// The processors of this process's affinity mask (the hardware count when
+// unreadable) and the memory (`QJ_SIMULATED_RAM_GB`, else /proc/meminfo; 0
+// when unknown).
+int32_t ProcessorCountFromAffinity();
+uint64_t ContactSheetMemoryBytes();
+
+// A pane's 8-bit frame (3 or 4 channels) sampled down to target_w x
+// target_h RGB8, each target pixel taking the source pixel nearest to its
+// centre. False, with `rgb` incomplete, for a bad size or channel count and
+// as soon as a sampled pixel is not opaque: that picture goes the float road.
+bool NearestRgb8Downscale(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, int32_t target_w,
+                          int32_t target_h, std::vector<uint8_t>& rgb);
+
+// The worker's grade of an RGB8 pane picture through the pane's table.
+StepsGridGrade::Result StepsPaneGradeRgb8(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb, int32_t& width,
+                                          int32_t height, std::vector<uint8_t>& out);

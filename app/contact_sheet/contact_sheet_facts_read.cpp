@@ -1,0 +1,38 @@
+#include "app/contact_sheet/contact_sheet_facts_read.h"
+
+#include <memory>
+
+#include <OpenImageIO/imageio.h>
+
+#include "foundation/paths.h"
+#include "media/readers/picture_attributes.h"
+#include "media/readers/picture_reader.h"
+
+namespace {
+
+ClipMetadata Ordered(const PictureMetadata& attributes) { return ClipMetadata(attributes.begin(), attributes.end()); }
+
+}  // namespace
+
+std::optional<ClipMetadata> PictureHeaderMetadata(const std::string& file) {
+    if (HasKvbxExtension(file)) {
+        std::vector<uint8_t> pixels;
+        const DecodeResult decoded = DecodeImage(file, pixels, 0, 0.125f, 8, false, false, nullptr);
+        if (!decoded.ok) return std::nullopt;
+        return Ordered(decoded.attributes);
+    }
+    std::unique_ptr<OIIO::ImageInput> input = OIIO::ImageInput::open(file);
+    if (!input) {
+        (void)OIIO::geterror();  // read so that it does not linger for the next caller on this thread
+        return std::nullopt;
+    }
+    PictureMetadata attributes;
+    SpecAttributesToText(input->spec(), attributes);
+    input->close();
+    return Ordered(attributes);
+}
+
+ContactSheetCellFacts PictureCellFacts(const std::vector<std::string>& files, const std::string& path) {
+    const std::optional<ClipMetadata> metadata = PictureHeaderMetadata(files.empty() ? path : files.front());
+    return metadata ? CellFactsFromMetadata(*metadata) : ContactSheetCellFacts{};
+}

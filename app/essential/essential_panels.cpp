@@ -1,0 +1,496 @@
+#include "app/essential/essential_panels.h"
+#include "app/timeline/timeline_window.h"
+#include "app/notes/dictation_step.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+
+#include <imgui.h>
+
+#include "app/colour_panel/colour_panel_tab.h"
+#include "app/essential/essential_panels_state.h"
+#include "app/essential/essential_session_block.h"
+#include "app/tracker/notes_tracker_actions.h"
+#include "app/automation/colour/colour_commands.h"
+#include "app/colour_panel/shown_picture_space.h"
+#include "colour/builtin_colour_spaces.h"
+#include "colour/input_space_guess.h"
+#include "session/session_participants.h"
+#include "settings/session_config.h"
+#include "app/timeline/view_segments.h"
+#include "colour/grade_mirror.h"
+#include "playback/track_b_loading.h"
+#include "ui/command_triggers.h"
+#include "viewer/viewer_draw_state.h"
+#include "app/loop/player_loop.h"
+#include "app/notes/review_notes_tab.h"
+#include "model/note_passage.h"
+#include "playback/playlist_access.h"
+#include "playlist/add_media_rows_versions.h"
+#include "playlist/kept_notes_matching.h"
+#include "playlist/move_playlist_row.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/row_picks.h"
+#include "playlist/shot_groups.h"
+#include "review/notes/note_commit.h"
+#include "review/notes/notes_cards.h"
+#include "review/notes/notes_view.h"
+#include "review/notes/note_pictures_on_rows.h"
+#include "review/notes/review_context.h"
+#include "review/notes/strokes_thumbnail.h"
+#include "review/reports/notes_files.h"
+#include "app/automation/review/review_report_commands.h"
+#include "review/reports/row_decision.h"
+#include "settings/interface_state_level.h"
+#include "ui/essential/essential_docked_panel.h"
+#include "versions/version_matrix.h"
+#include "ui/essential/note_editor_helpers.h"
+#include "ui/media_panel/playlist_add_menu.h"
+#include "settings/preference_store.h"
+
+namespace {
+
+bool& ToReviewFilter() {
+    static bool on = false;  // lives for the process, never saved
+    return on;
+}
+
+bool RowInPlaylist(int32_t row) { return row >= 0 && static_cast<uint64_t>(row) < Playlist().size(); }
+
+std::string FileStemOf(const std::string& path) {
+    std::string name = path.substr(path.find_last_of("/\\") + 1);
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+// One card of a row: its names as the review context gives them.
+EssentialShotCard ShotCardOf(int32_t row, const PlaylistItem& item, int32_t current) {
+    EssentialShotCard card;
+    card.row = row;
+    const ReviewContext context = ShotContextOfRow(row);
+    card.title = context.shot.empty() ? FileStemOf(item.path) : context.shot;
+    card.version = context.version;
+    card.subtitle = context.sequence;
+    if (!context.department.empty())
+        card.subtitle += (card.subtitle.empty() ? "" : " \xC2\xB7 ") + context.department;
+    card.decision = item.status;
+    card.picture = item.thumb_texture;
+    card.aspect = item.thumb_width > 0 && item.thumb_height > 0
+                      ? static_cast<float>(item.thumb_width) / static_cast<float>(item.thumb_height)
+                      : 0.0f;
+    card.current = row == current;
+    card.picked = IsRowPicked(row);
+    int32_t position = -1;
+    if (const ShotGroup* group = ShotGroupOfRow(row, position)) {
+        card.versions = group->display_labels;
+        card.version_position = position;
+    }
+    return card;
+}
+
+EssentialShotsModel ShotsModelOf(PlayerLoop& loop) {
+    EssentialShotsModel model;
+    model.scale = loop.state.ui_scale;
+    model.to_review_filter = ToReviewFilter();
+    model.current_row = CurrentRowIndex();
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    model.row_count = static_cast<int32_t>(playlist.size());
+    for (int32_t row = 0; row < model.row_count; ++row) {
+        const PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+        if (ShotStillToReview(item.status)) ++model.to_review_count;
+        model.cards.push_back(ShotCardOf(row, item, model.current_row));
+    }
+    return model;
+}
+
+VersionSwitchHooks VersionHooksOf(PlayerLoop& loop) {
+    VersionSwitchHooks hooks;
+    hooks.load_row = RowLoader(loop, false);
+    return hooks;
+}
+
+void PickVersionOfRow(PlayerLoop& loop, int32_t row, int32_t chosen) {
+    int32_t position = -1;
+    const ShotGroup* group = ShotGroupOfRow(row, position);
+    if (group == nullptr) return;
+    PickShotGroupVersion(*group, chosen, position, VersionHooksOf(loop));
+}
+
+void ShotsPopups(PlayerLoop& loop, const EssentialShotsOutput& out, bool& add_open) {
+    static int32_t menu_row = -1;
+    const PlaylistAddMenuHooks& add_hooks = loop.media_panel.window.hooks.add_menu;
+    if (out.add) ImGui::OpenPopup("##EssentialAdd");
+    if (out.menu_row >= 0) {
+        menu_row = out.menu_row;
+        ImGui::OpenPopup("##EssentialRowMenu");
+    }
+    if (out.empty_space_menu && out.menu_row < 0) ImGui::OpenPopup("##EssentialEmptyMenu");
+    add_open = false;
+    if (ImGui::BeginPopup("##EssentialAdd")) {
+        add_open = true;
+        DrawPlaylistAddMenu(add_hooks, false, true);
+        ImGui::EndPopup();
+    }
+    if (ImGui::BeginPopup("##EssentialRowMenu")) {
+        if (RowInPlaylist(menu_row)) {
+            if (ImGui::MenuItem("Show This Shot")) RowLoader(loop, false)(menu_row);
+            for (int32_t decision : {2, 0, 1})
+                if (ImGui::MenuItem(decision == 1 ? "Approved" : decision == 2 ? "Not Approved" : "Pending"))
+                    SetRowDecision(Playlist(), menu_row, decision);
+        }
+        ImGui::EndPopup();
+    }
+    if (ImGui::BeginPopup("##EssentialEmptyMenu")) {
+        DrawPlaylistAddMenu(add_hooks, false, false);
+        ImGui::EndPopup();
+    }
+}
+
+void ApplyShotsOutput(PlayerLoop& loop, const EssentialShotsModel& model, const EssentialShotsOutput& out) {
+    if (RowInPlaylist(out.dragged_row)) PickRowIfUnpicked(out.dragged_row);
+    // The drop names rows of the frame it was drawn in: checked again against the rows now.
+    const int32_t rows = static_cast<int32_t>(Playlist().size());
+    if (out.drop_source >= 0 && ShotDropFits(out.drop_source, out.drop_position, rows))
+        MovePlaylistRow(out.drop_source, out.drop_position);
+    if (out.filter_choice >= 0) ToReviewFilter() = out.filter_choice == 1;
+    if (RowInPlaylist(out.clicked_row)) {
+        VisibleRows shown = model.to_review_filter ? VisibleRows() : VisibleRows::AllOf(rows);
+        if (model.to_review_filter)
+            for (const EssentialShotCard& card : model.cards)
+                if (ShotStillToReview(card.decision)) shown.Show(card.row);
+        ClickPlaylistRow(out.clicked_row, shown, out.ctrl, out.shift);
+        if (!out.ctrl && !out.shift && out.clicked_row != CurrentRowIndex()) RowLoader(loop, false)(out.clicked_row);
+    }
+    if (RowInPlaylist(out.decision_row)) SetRowDecision(Playlist(), out.decision_row, out.decision);
+    if (RowInPlaylist(out.version_row)) PickVersionOfRow(loop, out.version_row, out.version_position);
+}
+
+void DrawEssentialShotsPanel(PlayerLoop& loop) {
+    const EssentialShotsModel model = ShotsModelOf(loop);
+    EssentialDrawn& drawn = EssentialLastDrawn();
+    drawn.shots = DrawEssentialShotsView(model);
+    ShotsPopups(loop, drawn.shots, drawn.add_menu_open);
+    drawn.shots_frame = ImGui::GetFrameCount();
+    ApplyShotsOutput(loop, model, drawn.shots);
+}
+
+// The inspector's row: its card as the Review Notes tab builds it.
+bool CurrentNotesCard(NotesShotCard& card) {
+    PlaylistManager& playlist = Playlist();
+    NotesCardsInput input;
+    input.current_row = CurrentRowIndex();
+    input.default_start_number = Preferences().default_start_number;
+    if (!RowInPlaylist(input.current_row)) return false;
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    for (NotesShotCard& built : BuildNotesShotCards(playlist, input, nullptr)) {
+        if (built.row != input.current_row) continue;
+        card = std::move(built);
+        return true;
+    }
+    return false;
+}
+
+void PaintRowStrokes(int32_t row, int32_t frame, ImVec2 min, ImVec2 max) {
+    std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+    if (!RowInPlaylist(row)) return;
+    const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
+    const auto found = item.annotations.find(frame);
+    if (found == item.annotations.end()) return;
+    DrawStrokesThumbnail(ImGui::GetWindowDrawList(), found->second.strokes, min.x, min.y, max.x - min.x,
+                         max.y - min.y, item.flip_h, item.flip_v);
+}
+
+bool& ColourCardOpen() {
+    static bool open = false;  // for the process, folded at first
+    return open;
+}
+
+// The grade the sliders edit: the grade target's, B's only while B has a clip.
+GradingParams* GradeTargetOf(const PlayerLoop& loop) {
+    const bool b = GradingTargetOf(loop.state.edit_target, loop.state.edit_both_tracks) == GradingTarget::kB &&
+                   TrackBHasSource();
+    ViewerDrawState& draw = MainViewerDrawState();
+    return b ? &draw.grade_b : &draw.grade_a;
+}
+
+// The shot's input colour space as the card offers it: the built-in names,
+// track A's space, whether it was chosen by hand and what the file says.
+void FillColourSpace(const PlayerLoop& loop, int32_t row, const PlaylistItem& item, EssentialColourCardModel& colour) {
+    const std::vector<std::string>& names = BuiltinInputSpaceNames();
+    colour.input_space_names = &names;
+    colour.input_space_index = MainViewerDrawState().grade_a.input_space;
+    colour.set_by_hand = Playlist().IsColorSpaceUserSet(static_cast<uint64_t>(row));
+    const int32_t detected = GuessShownInputSpace("", item.path);
+    if (detected == kIdPassInputSpace) colour.detected_space = "data pass, no transform";
+    else if (detected >= 0 && static_cast<size_t>(detected) < names.size())
+        colour.detected_space = names[static_cast<size_t>(detected)];
+    const SessionState& session = loop.session;
+    colour.may_grade = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+}
+
+void ApplyColourSpaceChoice(PlayerLoop& loop, int32_t row, int32_t choice) {
+    const SessionState& session = loop.session;
+    if (!RowInPlaylist(row) || !LocalSeatDrives(session.session_active, session.participants, session.local.sender_id))
+        return;
+    if (choice == -1) {
+        SetRowOnScreenSpaceAutomatic(loop.state.current_frame);
+        // Automatic follows the file again at once, not only at the next visit.
+        ApplyShownInputSpace(GuessShownInputSpace("", Playlist().at(static_cast<uint64_t>(row)).path));
+    } else if (choice >= 0 && static_cast<size_t>(choice) < BuiltinInputSpaceNames().size()) {
+        SetRowOnScreenBuiltinSpace(choice);
+        SaveSessionConfig(loop.state.current_frame);
+    } else {
+        return;
+    }
+    MarkTrackAGradeEdited();
+}
+
+EssentialInspectorModel InspectorModelOf(PlayerLoop& loop, const NotesShotCard* card) {
+    EssentialInspectorModel model;
+    model.scale = loop.state.ui_scale;
+    model.playlist_empty = Playlist().size() == 0;
+    model.colour.scale = loop.state.ui_scale;
+    model.colour.open = ColourCardOpen();
+    model.colour.grade = GradeTargetOf(loop);
+    model.colour.channel = model.colour.grade->mask;
+    model.session = EssentialSessionModelOf(loop);
+    if (card == nullptr) return model;
+    const int32_t row = card->row;
+    model.has_shot = true;
+    model.title = card->title;
+    model.passage_text = card->passage_text;
+    model.tracker_status = card->tracker_text;
+    PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
+    // Only the main thread adds or removes rows: the note outlives this frame's drawing.
+    model.note = &item.notes;
+    model.note_editor_id = NoteEditorId(row, item);
+    model.dictation_painter = [row](float width) {
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        DrawDictationStripOfRow(row, at.x, at.y, width, ImGui::GetFontSize() / 13.0f);
+    };
+    float aspect = item.thumb_width > 0 && item.thumb_height > 0
+                       ? static_cast<float>(item.thumb_width) / static_cast<float>(item.thumb_height)
+                       : 0.0f;
+    std::vector<int32_t> frames;
+    for (const PaintOverThumb& thumb : card->paint_overs) {
+        model.paint_overs.push_back({thumb.frame, thumb.label, thumb.picture ? thumb.picture : item.thumb_texture, aspect});
+        frames.push_back(thumb.frame);
+    }
+    model.paint_over_painter = [row, frames](int32_t index, ImVec2 min, ImVec2 max) {
+        if (index >= 0 && static_cast<size_t>(index) < frames.size())
+            PaintRowStrokes(row, frames[static_cast<size_t>(index)], min, max);
+    };
+    const ReviewContext context = ShotContextOfRow(row);
+    std::string line;
+    for (const std::string* part : {&context.project, &context.sequence, &context.department}) {
+        if (part->empty()) continue;
+        line += (line.empty() ? "" : " \xC2\xB7 ") + *part;
+    }
+    model.context_line = line;
+    FillColourSpace(loop, row, item, model.colour);
+    return model;
+}
+
+NoteTimelineFacts InspectorTimelineFacts(PlayerLoop& loop) {
+    NoteTimelineFacts facts;
+    facts.current_row = true;
+    facts.in_point = loop.state.in_point;
+    facts.out_point = loop.state.out_point;
+    facts.frame_count = loop.facts.frame_count_a;
+    return facts;
+}
+
+void ApplyColourCard(PlayerLoop& loop, const EssentialColourCardOutput& out) {
+    if (out.toggled) ColourCardOpen() = !ColourCardOpen();
+    if (out.channel_pressed >= 0 && out.channel_pressed < 6)
+        PressCommand(kEssentialChannelCommands[static_cast<size_t>(out.channel_pressed)]);
+    if (out.reset_pressed) PressCommand(kResetAllGradingCommand);
+    if (out.slider_changed && GradeTargetOf(loop) == &MainViewerDrawState().grade_a) MarkTrackAGradeEdited();
+}
+
+ItemRect VisiblePart(const ItemRect& item, const ItemRect& view) {
+    if (!item.drawn || !view.drawn) return item;
+    const ItemRect part{std::max(item.min_x, view.min_x), std::max(item.min_y, view.min_y),
+                        std::min(item.max_x, view.max_x), std::min(item.max_y, view.max_y), true};
+    return part.min_x < part.max_x && part.min_y < part.max_y ? part : ItemRect{};
+}
+
+void ApplyInspectorOutput(PlayerLoop& loop, int32_t row, const EssentialInspectorOutput& out) {
+    ApplyColourCard(loop, out.colour);
+    if (out.colour.colour_space_choice != -2) ApplyColourSpaceChoice(loop, row, out.colour.colour_space_choice);
+    if (RowInPlaylist(row)) {
+        if (out.notes_activated) SetNoteEditTarget(Playlist(), row);
+        // Pictures dropped on the part of the notes box in view go to the note.
+        RegisterNoteDropZone(VisiblePart(out.notes, out.scroll), row);
+        // The whole note was edited in place: the row's buffer follows it.
+        if (out.notes_edited) SyncNoteRangeWithText(Playlist(), row, InspectorTimelineFacts(loop), true);
+        if (out.passage_clicked) PlayRowPassageInLoop(loop, row);
+        if (out.delete_paint_over >= 0) DeleteRowPaintOver(loop, row, out.delete_paint_over);
+    }
+    // Undo works on the frame on screen: a deleted paint-over's frame is shown,
+    // so one Ctrl+Z brings its drawings back.
+    const int32_t seek = out.delete_paint_over >= 0 ? out.delete_paint_over : out.seek_frame;
+    if (seek >= 0) {
+        const int32_t count = loop.facts.playable_count > 0 ? static_cast<int32_t>(loop.facts.playable_count) : 1;
+        const int32_t frame = std::clamp(seek, 0, count - 1);
+        loop.state.playing = false;
+        loop.state.current_frame = frame;
+        if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(frame);
+    }
+    if (out.export_choice >= 0 && out.export_choice <= 2) {
+        const NotesFileFormat formats[3] = {NotesFileFormat::Html, NotesFileFormat::Csv, NotesFileFormat::Pdf};
+        AskNotesFileExport(formats[out.export_choice], loop.state.current_frame);
+    }
+}
+
+void FillTrackerLink(EssentialInspectorModel& model, const NotesTrackerStripModel& tracker, bool pipeline_linked) {
+    const TrackerPublishSummary& summary = tracker.summary;
+    model.link_text = LinkPillText(pipeline_linked, summary.connected, summary.site);
+    model.tracker_connected = summary.connected;
+    model.publish_count = summary.connected ? tracker.publish_count : 0;
+    model.can_publish = summary.can_publish || summary.publishing;
+    model.publish_hint = summary.publish_why;
+    model.publish_label = PublishButtonLabel(model.publish_count);
+}
+
+// What the card's pictures and earlier notes asked for while they drew, carried out after the view.
+NotesViewState& CardDrawn() {
+    static NotesViewState drawn;
+    return drawn;
+}
+
+void FillCardExtras(PlayerLoop& loop, EssentialInspectorModel& model, NotesShotCard& card) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        if (!RowInPlaylist(card.row)) return;
+        FillRowCardPicturesAndEarlier(loop, Playlist().at(static_cast<uint64_t>(card.row)), card);
+    }
+    model.earlier_available = card.earlier_offered;
+    model.earlier_open = card.earlier_shown;
+    model.earlier_label = card.earlier_heading;
+    EssentialEarlierSeen& seen = EssentialLastDrawn().earlier;
+    seen.open = card.earlier_shown;
+    seen.cards = card.earlier_shown ? static_cast<int32_t>(card.earlier.cards.size()) : 0;
+    seen.status = card.earlier_shown ? card.earlier.status : std::string();
+    const float scale = loop.state.ui_scale;
+    model.earlier_painter = [card, scale](float width) {
+        DrawEarlierNotesCards(card, ImGui::GetCursorScreenPos().x, width, scale, CardDrawn());
+    };
+    if (!card.guest_notes.empty() || !card.pictures.empty() || !card.image_refusal.empty())
+        model.attachments_painter = [card, scale](float width) {
+            DrawNoteGuestsAndPictures(card, ImGui::GetCursorScreenPos().x, width, scale, CardDrawn());
+        };
+}
+
+void ApplyCardExtras(PlayerLoop& loop, int32_t row, const EssentialInspectorOutput& out) {
+    NotesViewState asked = std::move(CardDrawn());
+    CardDrawn() = NotesViewState{};
+    if (!RowInPlaylist(row)) return;
+    if (out.earlier_toggled) ToggleRowEarlierNotes(loop, row);
+    if (asked.earlier_more_row >= 0) AskRowEarlierNotesPage(loop, row, true, false);
+    if (asked.earlier_retry_row >= 0) AskRowEarlierNotesPage(loop, row, false, true);
+    if (asked.earlier_picture_row >= 0)
+        OpenRowEarlierPicture(loop, row, asked.earlier_picture_card, asked.earlier_picture_index);
+    if (out.paste_into_notes) TheNotePictures().PasteNoteImage(Playlist(), row);
+    ApplyRowPictureRequest(asked);
+    EssentialDrawn& drawn = EssentialLastDrawn();
+    drawn.earlier.pictures = asked.earlier_picture_rects;
+    drawn.guest_notes = asked.guest_note_rects;
+    drawn.guest_note_images = asked.guest_image_rects;
+    drawn.note_images = asked.picture_rects.empty() ? std::vector<ItemRect>() : asked.picture_rects.front();
+    drawn.note_image_crosses =
+        asked.picture_cross_rects.empty() ? std::vector<ItemRect>() : asked.picture_cross_rects.front();
+}
+
+void DrawEssentialInspectorPanel(PlayerLoop& loop) {
+    NotesShotCard card;
+    const bool has = CurrentNotesCard(card);
+    EssentialInspectorModel model = InspectorModelOf(loop, has ? &card : nullptr);
+    EssentialLastDrawn().earlier = EssentialEarlierSeen{};
+    if (has) FillCardExtras(loop, model, card);
+    const bool pipeline_linked = loop.owner.ipc.IsClientConnected(loop.dispatch.tracking_client);
+    const NotesTrackerStripModel tracker = NotesTrackerModelNow(pipeline_linked);
+    FillTrackerLink(model, tracker, pipeline_linked);
+    EssentialDrawn& drawn = EssentialLastDrawn();
+    drawn.inspector = DrawEssentialInspector(model);
+    drawn.inspector_frame = ImGui::GetFrameCount();
+    ApplyInspectorOutput(loop, has ? card.row : -1, drawn.inspector);
+    ApplyEssentialSessionOutput(loop, drawn.inspector.session);
+    ApplyCardExtras(loop, has ? card.row : -1, drawn.inspector);
+    drawn.publish_dialog =
+        RunPublishDialogOf(tracker, drawn.inspector.link_pill_pressed, drawn.inspector.publish_pressed);
+}
+
+}  // namespace
+
+EssentialDrawn& EssentialLastDrawn() {
+    static EssentialDrawn drawn;
+    return drawn;
+}
+
+bool EssentialToReviewFilter() { return ToReviewFilter(); }
+
+int32_t NextShotRow() {
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    const int32_t current = CurrentRowIndex();
+    if (current < 0) return -1;
+    const bool filtered = InterfaceLevel() == kInterfaceEssential && ToReviewFilter();
+    for (uint64_t row = static_cast<uint64_t>(current) + 1; row < playlist.size(); ++row) {
+        const PlaylistItem& item = playlist.at(row);
+        if (item.path.empty()) continue;
+        if (filtered && !ShotStillToReview(item.status)) continue;
+        return static_cast<int32_t>(row);
+    }
+    return -1;
+}
+
+void DrawEssentialTransportPanel(PlayerLoop& loop);
+
+namespace {
+
+// The version board's matrix as the shot groups file it.
+VersionFiling FilingOfVersionMatrix() {
+    VersionFiling filing;
+    std::lock_guard<std::mutex> lock(VersionMatrixMutex());
+    for (const auto& [sequence_name, sequence] : TheVersionMatrix().sequences)
+        for (const auto& [shot_name, shot] : sequence.shots)
+            for (const auto& [department_name, department] : shot.departments) {
+                FiledDepartment filed{sequence_name, shot_name, department_name, {}};
+                for (const MatchedShot& version : department.versions)
+                    filed.versions.push_back({version.name, version.item.path, version.version_id, version.available});
+                filing.push_back(std::move(filed));
+            }
+    return filing;
+}
+
+void ConnectShotGroups() {
+    ShotGroupSources sources;
+    // Every change of the matrix moves its generation: that number stands for the matrix.
+    sources.matrix_identity = [] {
+        return reinterpret_cast<const void*>(static_cast<uintptr_t>(VersionMatrixGeneration().load() + 1));
+    };
+    sources.read_filing = FilingOfVersionMatrix;
+    sources.interface_frame = [] { return static_cast<int32_t>(ImGui::GetFrameCount()); };
+    SetShotGroupSources(std::move(sources));
+}
+
+}  // namespace
+
+void ConnectEssentialPanels(PlayerLoop& loop) {
+    // The Essential layout always has its inspector beside the picture.
+    if (InterfaceLevel() == kInterfaceEssential) ColourPanel().inspector_shown = true;
+    ConnectShotGroups();
+    EssentialDockedPanelHooks hooks;
+    hooks.draw_shots = [&loop](PlayerContext&) { DrawEssentialShotsPanel(loop); };
+    hooks.draw_inspector = [&loop](PlayerContext&) { DrawEssentialInspectorPanel(loop); };
+    // Folded by the window's chevron, the transport gives way to the one-line timeline.
+    hooks.draw_transport = [&loop](PlayerContext& context) {
+        if (!DrawOneLineTimelineWithMarks(context)) DrawEssentialTransportPanel(loop);
+    };
+    hooks.last_export_rect = [] { return EssentialLastDrawn().inspector.export_button; };
+    hooks.interface_scale = [&loop] { return loop.state.ui_scale; };
+    SetEssentialDockedPanelHooks(std::move(hooks));
+}

@@ -1,0 +1,99 @@
+#include "app/essential/essential_session_block.h"
+
+#include <imgui.h>
+
+#include "app/loop/player_loop.h"
+#include "app/online/online_review_window.h"
+#include "app/session/chat/session_chat_view.h"
+#include "app/session/session_hosting.h"
+#include "app/session/window/session_invite.h"
+#include "app/session/session_people.h"
+#include "app/session/window/session_ui_parts.h"
+
+namespace {
+
+InspectorPersonRow PersonRowOf(const Participant& seat, bool local, bool hosting) {
+    InspectorPersonRow row;
+    row.initials = seat.initials;
+    row.name = seat.name;
+    row.label = ParticipantLabel(seat.name, local);
+    row.colour = seat.colour;
+    row.pilot = seat.is_driver;
+    row.you = local;
+    row.hand_raised = seat.hand_raised;
+    row.can_give_control = hosting && !seat.is_driver;
+    row.sender_id = seat.sender_id;
+    row.muted = seat.is_muted ? 1 : 0;
+    row.role = InspectorRoleText(row.pilot, local, hosting, row.decision_right);
+    return row;
+}
+
+// The raised-hand notice adds its answers here; they are applied with the card's.
+std::vector<ParticipantChange>& NoticeChanges() {
+    static std::vector<ParticipantChange> changes;
+    return changes;
+}
+
+}  // namespace
+
+EssentialSessionModel EssentialSessionModelOf(PlayerLoop& loop) {
+    EssentialSessionModel model;
+    const SessionState& session = loop.session;
+    model.scale = loop.state.ui_scale;
+    model.online_signed_in = OnlineReviewSignedIn();
+    model.in_session = session.session_active;
+    if (!model.in_session) return model;
+    const SessionSummary summary = session_ui::SessionSummaryNow(session, loop.state.ui_scale);
+    model.hosting = summary.hosts;
+    model.title_line = summary.title + " \xC2\xB7 " + session_ui::SessionElapsedText();
+    model.status_line = summary.banner;
+    model.muted = summary.muted;
+    model.hand_raised = summary.hand_raised;
+    model.unread_chat = summary.unread;
+    model.chat_shown = summary.chat_open;
+    for (const Participant& seat : session.participants)
+        model.people.push_back(PersonRowOf(seat, seat.sender_id == session.local.sender_id, model.hosting));
+    if (!summary.pending_hand.sender_id.empty()) {
+        const WaitingHand hand = summary.pending_hand;
+        const float scale = loop.state.ui_scale;
+        model.raised_hand_notice = [hand, scale](float width, float height) {
+            const ImVec2 at = ImGui::GetCursorScreenPos();
+            DrawRaisedHandNotice(hand, at, width, height, scale, NoticeChanges());
+            ImGui::Dummy(ImVec2(width, session_ui::Px(2, scale) + height));
+        };
+    }
+    return model;
+}
+
+void ApplyEssentialSessionOutput(PlayerLoop& loop, const EssentialSessionOutput& out) {
+    SessionState& session = loop.session;
+    if (out.online_review) OpenOnlineReviewWindow("Online review");
+    if (out.start_session) session_ui::RequestNewSession();
+    if (out.join) session_ui::RequestJoin();
+    if (out.invite) {
+        if (OnlineReviewIsLive()) ShowOnlineReviewWindow();
+        else session_ui::RequestInvite();
+    }
+    if (!session.session_active) return;
+    if (out.leave) return LeaveSyncSession(session);
+    if (out.chat) session_ui::ToggleChatWindow();
+    if (out.mic) SetLocalMuted(session, !session.local.muted);
+    if (out.hand) SetLocalHandRaised(session, !session.local.hand_raised);
+    std::vector<ParticipantChange> changes;
+    changes.swap(NoticeChanges());
+    for (const EssentialSeatChange& change : out.seat_changes)
+        changes.push_back({static_cast<ParticipantChangeKind>(change.kind), change.sender_id});
+    ApplyParticipantChanges(session, loop.session_hooks, changes);
+    // Everyone in the room, each with their menu: from the "+n" bubble or an avatar.
+    const bool from_avatar = !out.avatar_pressed.empty();
+    static session_ui::Rect anchor;
+    if (out.people_popup || from_avatar) {
+        const ItemRect& at = from_avatar ? out.avatars.front() : out.people_more;
+        anchor = {at.min_x, at.min_y, at.max_x, at.max_y, true};
+        for (size_t i = 0; i < out.avatar_ids.size(); ++i)
+            if (from_avatar && out.avatar_ids[i] == out.avatar_pressed)
+                anchor = {out.avatars[i].min_x, out.avatars[i].min_y, out.avatars[i].max_x, out.avatars[i].max_y, true};
+        ImGui::OpenPopup(kPeoplePopup);
+    }
+    ShowSessionPeople(session, loop.session_hooks, loop.state.ui_scale, anchor, true);
+}

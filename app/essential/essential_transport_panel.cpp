@@ -1,0 +1,170 @@
+// The Essential transport in "Timeline & Version Board" with the status row
+// under it.
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+#include <imgui.h>
+
+#include "app/essential/essential_panels.h"
+#include "app/essential/essential_panels_state.h"
+#include "app/windows/finish_review_flow.h"
+#include "app/loop/player_loop.h"
+#include "app/notes/review_notes_tab.h"
+#include "media/decode/track_b_alignment.h"
+#include "playback/clock_helpers.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "review/reports/row_decision.h"
+#include "ui/command_table.h"
+#include "ui/command_triggers.h"
+#include "ui/decision_summary_model.h"
+#include "ui/timeline/timeline_panel_hooks.h"
+
+namespace {
+
+EssentialTransportModel TransportModelOf(PlayerLoop& loop, ClickOrDrag& drag) {
+    EssentialTransportModel model;
+    const MainLoopState& state = loop.state;
+    model.scale = state.ui_scale;
+    model.frame_count = static_cast<int32_t>(std::min<int64_t>(loop.facts.playable_count, INT32_MAX));
+    model.current_frame = state.current_frame;
+    model.first_frame_number = CurrentFirstFrameNumber();
+    if (model.frame_count > 0) {
+        model.frame_number_text = std::to_string(std::clamp(state.current_frame, 0, model.frame_count - 1) +
+                                                 model.first_frame_number);
+        model.last_frame_text = std::to_string(model.frame_count - 1 + model.first_frame_number);
+    }
+    model.playing = state.playing;
+    model.in_point = state.in_point;
+    model.in_out_locked = state.in_out_locked;
+    model.out_point = state.out_point;
+    model.drag = &drag;
+    model.loop_mode = static_cast<int32_t>(PlaybackLoopSettings().loop_mode);
+    model.tooltips = {"Set the in point here",  "Previous shot", "First frame", "Previous frame",
+                      "Play / Pause",           "Next frame",    "Last frame",  "Next shot",
+                      "Set the out point here", "Loop: off, this shot, the playlist, ping-pong", "Sound"};
+    const int32_t row = CurrentRowIndex();
+    std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+    if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size() && model.frame_count > 0) {
+        const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
+        std::vector<int32_t> frames;
+        for (const auto& [frame, drawings] : item.annotations)
+            if (!drawings.strokes.empty()) frames.push_back(frame);
+        std::sort(frames.begin(), frames.end());
+        for (int32_t frame : frames)
+            model.drawing_marks.push_back(static_cast<float>(frame) / static_cast<float>(std::max(model.frame_count - 1, 1)));
+    }
+    return model;
+}
+
+void SeekTransport(PlayerLoop& loop, int32_t frame) {
+    const int32_t count = static_cast<int32_t>(std::max<int64_t>(loop.facts.playable_count, 1));
+    frame = std::clamp(frame, 0, count - 1);
+    loop.state.playing = false;
+    loop.state.current_frame = frame;
+    if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(frame);
+}
+
+void LoadNeighbour(PlayerLoop& loop, int32_t step) {
+    const int32_t row = CurrentRowIndex() + step;
+    if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) RowLoader(loop, false)(row);
+}
+
+void ApplyTransport(PlayerLoop& loop, const EssentialTransportOutput& out) {
+    MainLoopState& state = loop.state;
+    const int32_t count = static_cast<int32_t>(std::max<int64_t>(loop.facts.playable_count, 0));
+    if (out.seek_frame >= 0) SeekTransport(loop, out.seek_frame);
+    if (out.in_point >= 0 && out.out_point >= out.in_point) {
+        state.in_point = out.in_point;
+        state.out_point = out.out_point;
+    }
+    const auto& p = out.pressed;
+    if (p[kTransportIn]) state.in_point = std::clamp(state.current_frame, 0, std::max(count - 1, 0));
+    if (p[kTransportOut]) state.out_point = std::clamp(state.current_frame, 0, std::max(count - 1, 0));
+    if (p[kTransportFirst]) SeekTransport(loop, 0);
+    if (p[kTransportLast]) SeekTransport(loop, count - 1);
+    if (p[kTransportPrev]) PressCommand(kCommandPreviousFrame);
+    if (p[kTransportNext]) PressCommand(kCommandNextFrame);
+    if (p[kTransportPlay]) PressCommand(kCommandPlayPause);
+    if (p[kTransportPrevShot]) LoadNeighbour(loop, -1);
+    if (p[kTransportNextShot]) LoadNeighbour(loop, 1);
+    if (p[kTransportLoop]) CycleLoopMode(PlaybackLoopSettings());
+}
+
+EssentialStatusRowModel StatusRowModelOf(PlayerLoop& loop, int32_t counts[3]) {
+    EssentialStatusRowModel model;
+    model.scale = loop.state.ui_scale;
+    model.centre_x = ImGui::GetMainViewport()->GetCenter().x;
+    const int32_t row = CurrentRowIndex();
+    int32_t rows = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        rows = static_cast<int32_t>(Playlist().size());
+        model.shot_on_screen = row >= 0 && row < rows;
+        if (model.shot_on_screen) model.decision = Playlist().at(static_cast<uint64_t>(row)).status;
+        for (uint64_t i = 0; i < Playlist().size(); ++i) {
+            const int32_t status = Playlist().at(i).status;
+            if (status == 1) ++model.approved_count;
+            else if (status == 2) ++model.not_approved_count;
+            else ++model.pending_count;
+        }
+    }
+    counts[0] = model.pending_count;
+    counts[1] = model.approved_count;
+    counts[2] = model.not_approved_count;
+    model.has_next = model.shot_on_screen && NextShotRow() >= 0;
+    for (size_t i = 0; i < 3; ++i) model.key_labels[i] = DecisionKeyText(kDecisionColumnCommand[i]);
+    model.hint = DecideKeysSentence(model.key_labels);
+    model.all_decided = StatusRowAllDecided(model.shot_on_screen, rows, model.pending_count, model.has_next);
+    return model;
+}
+
+void ApplyStatusRow(PlayerLoop& loop, const EssentialStatusRowOutput& out, int32_t pending) {
+    const int32_t row = CurrentRowIndex();
+    if (out.decision_clicked >= 0 && row >= 0) SetRowDecision(Playlist(), row, out.decision_clicked);
+    if (out.next_clicked) {
+        const int32_t next = NextShotRow();
+        if (next >= 0) RowLoader(loop, false)(next);
+    }
+    if (out.finish_clicked) StartFinishReview(pending);
+}
+
+// The note passage lies on the marks band, across the strip's frames.
+void DrawPassageOnMarksBand(const EssentialTransportModel& model, const ItemRect& band) {
+    if (!band.drawn || model.frame_count <= 0) return;
+    TimelineStripCall call;
+    call.strip = {band.min_x, band.min_y, band.max_x, band.max_y, true};
+    call.frame_count = model.frame_count;
+    call.start_number = model.first_frame_number;
+    call.scale = model.scale;
+    DrawNotePassageOnStrip(call, 2, band.min_y, band.max_y);
+}
+
+}  // namespace
+
+void PressCommandNamed(const char* name) {
+    for (const auto& [id, text] : CommandTable())
+        if (text == name) {
+            PressCommand(id);
+            return;
+        }
+}
+
+void DrawEssentialTransportPanel(PlayerLoop& loop) {
+    static ClickOrDrag drag;
+    EssentialDrawn& drawn = EssentialLastDrawn();
+    const EssentialTransportModel model = TransportModelOf(loop, drag);
+    drawn.transport = DrawEssentialTransport(model);
+    DrawPassageOnMarksBand(model, drawn.transport.marks_band);
+    drawn.number_text = model.frame_number_text;
+    drawn.timecode_text = model.timecode_text;
+    drawn.transport_frame = ImGui::GetFrameCount();
+    ApplyTransport(loop, drawn.transport);
+    const EssentialStatusRowModel row_model = StatusRowModelOf(loop, drawn.counts);
+    DrawEssentialStatusRow(drawn.status_row, row_model);
+    drawn.status_frame = ImGui::GetFrameCount();
+    const ItemRect& row = drawn.status_row.row;
+    if (row.drawn) ShowFinishReviewBanner(row.min_x, row.max_x, row.min_y, loop.state.ui_scale);
+    ApplyStatusRow(loop, drawn.status_row, row_model.pending_count);
+}

@@ -1,0 +1,137 @@
+#include "app/layout/panels_around_full_screen.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/colour_panel/colour_panel_tab.h"
+#include "app/input/keyboard_reading.h"
+#include "app/layout/panel_auto_hide.h"
+#include "app/layout/panel_pins.h"
+#include "app/loop/player_loop.h"
+#include "app/layout/presentation_step.h"
+#include "app/timeline/timeline_window.h"
+#include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
+#include "review/annotations/paint_settings.h"
+#include "settings/preference_store.h"
+#include "ui/layout/factory_layout.h"
+#include "ui/layout/full_screen.h"
+
+namespace {
+
+constexpr int32_t kCommandToggleTimeline = 6;
+constexpr int32_t kCommandToggleMediaPanel = 7;
+constexpr int32_t kCommandToggleInspector = 8;
+constexpr float kBarShownAbove = 0.1f;  // a bar this far out counts as shown
+
+// A panel is in use while one of its widgets is held.
+bool PanelWindowActive(const char* title) {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    if (g.ActiveId == 0 || g.ActiveIdWindow == nullptr) return false;
+    const ImGuiWindow* root = g.ActiveIdWindow->RootWindow;
+    return root != nullptr && std::string(root->Name).rfind(title, 0) == 0;
+}
+
+// The side panels' record in screen pixels. There is no top bar over the
+// full-screen picture in this build, so it stays hidden.
+AutoHidePanelsInput EdgeInputOf(const PlayerLoop& loop, const AutoHideInput& in) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    AutoHidePanelsInput edges;
+    if (ImGui::IsMousePosValid()) {
+        edges.pointer_x = io.MousePos.x;
+        edges.pointer_y = io.MousePos.y;
+    }
+    edges.work_x = main->WorkPos.x;
+    edges.work_y = main->WorkPos.y;
+    edges.work_w = main->WorkSize.x;
+    edges.work_h = main->WorkSize.y;
+    edges.view_x = main->Pos.x;
+    edges.view_y = main->Pos.y;
+    edges.view_w = main->Size.x;
+    edges.scale = in.scale;
+    edges.now = in.now;
+    edges.button_down = in.button_down;
+    edges.button_clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left, false);
+    edges.tool_free = in.pointer_tool_free;
+    edges.bottom_bar_shown = loop.chrome.panels.slides.amount[kPanelTimeline] > kBarShownAbove;
+    edges.modal_open = ImGui::GetTopMostPopupModal() != nullptr;
+    edges.just_entered_full_screen = in.just_entered;
+    edges.in_use = {PanelWindowActive("Media & Session"), PanelWindowActive("Inspector & Tools"), false};
+    edges.top_forced_hidden = true;
+    return edges;
+}
+
+AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    const FullScreenPanels& panels = loop.chrome.panels;
+    AutoHideInput in;
+    if (ImGui::IsMousePosValid()) {
+        in.pointer_x = io.MousePos.x - main->WorkPos.x;
+        in.pointer_y = io.MousePos.y - main->WorkPos.y;
+    }
+    in.width = main->WorkSize.x;
+    in.height = main->WorkSize.y;
+    in.scale = loop.state.ui_scale;
+    in.extent = {TimelineHeight(in.scale, loop.state.ab_compare_on), SidePanelWidth(in.width, in.scale), 0.0f};
+    // Over the full-screen picture every panel hides and answers its edge; the
+    // Window menu's choices keep a closed side panel away, and presentation
+    // mode keeps both away: the picture is the point.
+    const bool sides = !PresentationModeOn();
+    in.edge_reveal = {true, sides && !panels.choices.media_closed,
+                      sides && ColourPanel().inspector_shown && !panels.choices.inspector_closed};
+    in.step = std::min(io.DeltaTime, kLongestSlideStep);
+    in.button_down = io.MouseDown[ImGuiMouseButton_Left];
+    in.pointer_tool_free = !IsPaintTool(loop.state.paint_tool);
+    in.just_entered = now - panels.entered_at < kQuietAfterFullScreenEntry;
+    in.now = now;
+    in.edges = EdgeInputOf(loop, in);
+    return in;
+}
+
+}  // namespace
+
+bool PanelsAutoHideActive() {
+    return WindowFullScreen().on || PresentationModeOn() || Preferences().auto_hide_panels;
+}
+
+// After the keyboard commands: the panels saved and given back around full
+// screen, the three panel commands, and the slides while auto-hide runs.
+void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys) {
+    FullScreenPanels& panels = loop.chrome.panels;
+    const double now = glfwGetTime();
+    const bool auto_hide =
+        FollowFullScreen(panels, WindowFullScreen().on, PresentationModeOn(), Preferences().auto_hide_panels, now);
+    const int32_t playhead = loop.state.current_frame;
+    if (keys.command && keys.command(kCommandToggleTimeline, false))
+        RunPanelCommand(panels, kPanelTimeline, auto_hide, now, playhead);
+    if (keys.command && keys.command(kCommandToggleMediaPanel, false))
+        RunPanelCommand(panels, kPanelMedia, auto_hide, now, playhead);
+    // The key and Window › Inspector & Tools flip one flag, so the menu's tick follows the key.
+    if (keys.command && keys.command(kCommandToggleInspector, false))
+        ColourPanel().inspector_shown = !ColourPanel().inspector_shown;
+    if (!auto_hide) return;
+    AutoHideInput in = AutoHideInputOf(loop, now);
+    in.peeking = PeekingPanels(panels, now);
+    in.peeking[kPanelTimeline] = RevealPresentationPanels(loop, in) || in.peeking[kPanelTimeline] || TimelineStripHeld();
+    // A pinned panel stays in; presentation mode keeps to the picture alone.
+    if (!PresentationModeOn()) {
+        const std::array<bool, 3> pins = PinsHoldingPanels(panels);
+        for (size_t slot = 0; slot < pins.size(); ++slot) in.peeking[slot] = in.peeking[slot] || pins[slot];
+    }
+    const bool timeline_was_wanted = panels.timeline_wanted;
+    const AutoHideResult result = AnimateAutoHidePanels(panels.slides, in);
+    PublishAutoHideResult(panels, result);
+    panels.timeline_wanted = result.wanted[kPanelTimeline];
+    if (panels.timeline_wanted != timeline_was_wanted)
+        WriteDebugLog(std::string("[AutoHide] timeline ") + (panels.timeline_wanted ? "shown" : "hidden") +
+                      (in.peeking[kPanelTimeline] ? " (pinned, peek or shortcut)" : "") + ", mouse y " +
+                      std::to_string(static_cast<int32_t>(in.pointer_y)));
+    if (result.moving || in.peeking[kPanelTimeline] || in.peeking[kPanelMedia] || in.peeking[kPanelInspector])
+        RequestAnimation("panel");
+}

@@ -1,0 +1,109 @@
+#include "app/layout/presentation_step.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "app/layout/panel_auto_hide.h"
+#include "app/loop/player_loop.h"
+#include "app/viewport/viewport_pointer.h"
+#include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "ui/command_triggers.h"
+#include "ui/keyboard_layout.h"
+#include "viewer/presentation_mode.h"
+#include "foundation/json_text.h"
+
+namespace {
+
+PresentationInput PresentationInputOf(const PlayerLoop& loop, const KeyboardReading& keys, bool full_screen) {
+    PresentationInput in;
+    const bool keys_free = !keys.text_field && !keys.modal_input;
+    in.toggle_pressed = keys_free && keys.command && keys.command(kCommandTogglePresentation, false);
+    in.escape_pressed = keys.key && keys.key(kKeyEscape, false);
+    in.escape_consumed = loop.keys.escape_taken;
+    in.keyboard_taken = keys.text_field;
+    in.popup_open = keys.modal_input;
+    in.full_screen = full_screen;
+    in.full_screen_enter_pending = loop.state.fullscreen_request == 1;
+    in.playing = loop.state.playing;
+    in.media_loaded = Playlist().size() > 0 || loop.facts.frame_count_a > 0;
+    in.now = glfwGetTime();
+    return in;
+}
+
+// The interface goes away at once: no tool stays armed and no panel lingers.
+void PutInterfaceAway(PlayerLoop& loop) {
+    loop.state.paint_tool = -1;
+    FullScreenPanels& panels = loop.chrome.panels;
+    panels.slides = PanelSlides{};
+    panels.peek_since.fill(-1.0);
+}
+
+void PressPlay(PlayerLoop& loop) {
+    PlaybackToolbarOutput out;
+    out.action = ToolbarAction::kPlay;
+    ApplyPlaybackToolbarOutput(out, loop.state, static_cast<int32_t>(loop.facts.playable_count), loop.toolbar_hooks);
+}
+
+// A required bool "value": its request, or nothing (the fallback answer).
+std::string SetRequest(IpcRequest& request, int32_t& target) {
+    const auto value = request.Json().find("value");
+    if (value == request.Json().end() || !value->is_boolean()) return {};
+    const bool on = value->get<bool>();
+    target = on ? 1 : 0;
+    RequestMainLoopWake(WakeReason::Input);
+    return JsonText(nlohmann::json{{"status", "ok"}, {"cmd", request.Command()}, {"value", on}});
+}
+
+}  // namespace
+
+bool PresentationModeOn() { return CurrentPresentationState().on; }
+
+bool PanelHiddenInPresentation(const char* /*window*/) { return PresentationModeOn(); }
+
+bool RevealPresentationPanels(const PlayerLoop& loop, const AutoHideInput& in) {
+    PresentationState& presentation = CurrentPresentationState();
+    if (!presentation.on) return false;
+    NoteMouseMove();
+    AutoHidePointerFacts facts;
+    facts.now = in.now;
+    facts.mouse_in_window = in.pointer_x >= 0.0f && in.pointer_y >= 0.0f && in.pointer_x < in.width && in.pointer_y < in.height;
+    facts.mouse_y = in.pointer_y;
+    facts.reveal_line_y = in.height - in.extent[kPanelTimeline];
+    facts.left_button_down = in.button_down;
+    facts.popup_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    facts.tool_chosen = loop.state.paint_tool >= 0;
+    UpdatePanelReveal(presentation, facts, LastMouseMoveAt());
+    return presentation.controls_shown;
+}
+
+void RunPresentationStep(PlayerLoop& loop, const KeyboardReading& keys, bool full_screen) {
+    PresentationState& presentation = CurrentPresentationState();
+    if (loop.state.presentation_request >= 0) {
+        presentation.menu_request = loop.state.presentation_request;
+        loop.state.presentation_request = -1;
+    }
+    const PresentationOutput out =
+        UpdatePresentationMode(presentation, PresentationInputOf(loop, keys, full_screen));
+    loop.keys.escape_taken = out.escape_consumed;
+    if (!out.changed) return;
+    WriteDebugLog(presentation.on ? "[Presentation] on" : "[Presentation] off");
+    if (out.full_screen_request >= 0) loop.state.fullscreen_request = out.full_screen_request;
+    if (out.put_interface_away) PutInterfaceAway(loop);
+    if (out.press_play) PressPlay(loop);
+    RequestMainLoopWake(WakeReason::Input);
+}
+
+void RegisterPresentationCommands(CommandTable& table) {
+    RegisterCommand(table, "set-presentation", [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+        return SetRequest(request, state.presentation_request);
+    });
+    RegisterCommand(table, "set-fullscreen", [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+        return SetRequest(request, state.fullscreen_request);
+    });
+}

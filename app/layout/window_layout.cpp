@@ -1,0 +1,380 @@
+#include "app/layout/window_layout.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "app/colour_panel/colour_panel_tab.h"
+#include "app/windows/console_panel.h"
+#include "app/layout/session_panels_window.h"
+#include "app/contact_sheet/contact_sheet_canvas.h"
+#include "app/contact_sheet/contact_sheet_window.h"
+#include "app/media_panel/media_panel_window.h"
+#include "app/layout/panel_auto_hide.h"
+#include "app/layout/panels_around_full_screen.h"
+#include "ui/layout/docked_headers.h"
+#include "app/layout/panel_pins.h"
+#include "app/loop/player_loop.h"
+#include "app/steps/steps_view.h"
+#include "app/session/chat/session_chat_view.h"
+#include "app/session/window/session_review_panel.h"
+#include "app/session/window/session_window.h"
+#include "app/startup/window_start_up.h"
+#include "foundation/debug_log.h"
+#include "foundation/profile_folder.h"
+#include "foundation/shell_openers.h"
+#include "platform/dialogs/dialog_runner.h"
+#include "platform/file_dialogs.h"
+#include "platform/folders.h"
+#include "settings/interface_state_level.h"
+#include "settings/preference_store.h"
+#include "ui/command_pressed.h"
+#include "ui/layout/dock_space.h"
+#include "ui/shortcut_label.h"
+#include "ui/layout/full_screen.h"
+#include "ui/layout/layout_files.h"
+#include "ui/layout/panels_hidden_layout.h"
+#include "ui/layout/layout_text.h"
+#include "ui/layout/panel_copies.h"
+#include "ui/layout/panel_menu.h"
+#include "ui/layout/panel_titles.h"
+#include "ui/layout/panel_window_rect.h"
+#include "ui/layout/saved_views.h"
+#include "playback/player_context.h"
+#include "playback/track_b_loading_chooser.h"
+#include "ui/shell/dialog_service.h"
+#include "ui/shell/dialog_works.h"
+#include "ui/timeline/timeline_panel.h"
+#include "ui/toolkit/not_built.h"
+#include "viewer/viewer_notice.h"
+
+namespace {
+
+using saved_layout::SavedViews;
+using saved_layout::View;
+
+constexpr char kLayoutFilter[] = "ImGui Layout Files (.ini)";
+constexpr int32_t kCommandEnlargePanel = 97;
+
+bool PanelsAutoHideNow(const PlayerLoop&) { return PanelsAutoHideActive(); }
+
+int32_t& ViewValue(SavedViews& views, View view) { return views.views[static_cast<int32_t>(view)]; }
+
+SavedViews PanelVisibilitySnapshot(const PlayerLoop& loop) {
+    SavedViews views;
+    ViewValue(views, View::SessionReview) = SessionReviewShown() ? 1 : 0;
+    ViewValue(views, View::VersionBoard) = VersionBoardShown() ? 1 : 0;
+    ViewValue(views, View::Chat) = session_ui::ChatWindowOpen() ? 1 : 0;
+    ViewValue(views, View::ContactSheet) = ContactSheetWindowShown() ? 1 : 0;
+    ViewValue(views, View::Console) = ConsoleShown() ? 1 : 0;
+    ViewValue(views, View::MediaSessionOff) = loop.chrome.panels.choices.media_closed ? 1 : 0;
+    ViewValue(views, View::InspectorOff) = loop.chrome.panels.choices.inspector_closed ? 1 : 0;
+    for (const PanelCopy& copy : OpenPanelCopies()) views.copies.emplace_back(copy.kind, copy.number);
+    return views;
+}
+
+void ApplyViews(PlayerLoop& loop, const SavedViews& views) {
+    const int32_t media_off = views.views[static_cast<int32_t>(View::MediaSessionOff)];
+    if (media_off != -1) ChooseMediaPanelClosed(loop.chrome.panels, media_off == 1, PanelsAutoHideNow(loop));
+    const int32_t inspector_off = views.views[static_cast<int32_t>(View::InspectorOff)];
+    if (inspector_off != -1) loop.chrome.panels.choices.inspector_closed = inspector_off == 1;
+    const int32_t console = views.views[static_cast<int32_t>(View::Console)];
+    if (console != -1) ShowConsole(console == 1);
+    const int32_t chat = views.views[static_cast<int32_t>(View::Chat)];
+    if (chat != -1) session_ui::SetChatWindowOpen(chat == 1);
+    const int32_t contact_sheet = views.views[static_cast<int32_t>(View::ContactSheet)];
+    if (contact_sheet != -1 && (contact_sheet == 1) != ContactSheetWindowShown()) {
+        ShowContactSheetWindow(contact_sheet == 1);
+        KeepContactSheetWindowPlace();
+    }
+    const int32_t session_review = views.views[static_cast<int32_t>(View::SessionReview)];
+    if (session_review != -1) ShowSessionReview(session_review == 1);
+    const int32_t version_board = views.views[static_cast<int32_t>(View::VersionBoard)];
+    if (version_board != -1) ShowVersionBoard(version_board == 1);
+    if (!views.copies_listed) return;
+    std::vector<PanelCopy>& copies = OpenPanelCopies();
+    copies.clear();
+    for (const auto& [kind, number] : views.copies) {
+        if (!PanelKindInfoFor(kind).copyable) continue;
+        PanelCopy copy;
+        copy.kind = kind;
+        copy.number = number;
+        copies.push_back(copy);
+    }
+}
+
+std::optional<PanelRect> ShownPanelRect(PanelKind kind) {
+    PanelRect rect;
+    if (!PanelWindowRect(kind, rect)) return std::nullopt;
+    return rect;
+}
+
+std::string LayoutsFolder() { return SavedLayoutsFolder(ProfileFolder()).string(); }
+
+void ShowLayoutNotice(const std::string& text) {
+    if (!text.empty()) ShowViewerNotice(text);
+}
+
+// The layout dialogs start in the layouts folder and offer ".ini" files.
+DialogRequest LayoutDialogRequest(DialogKind kind, const char* title) {
+    DialogRequest request;
+    request.kind = kind;
+    request.title = title;
+    request.filters = {{kLayoutFilter, "*.ini"}};
+    request.proposed_path = LayoutsFolder() + "/";
+    return request;
+}
+
+void RunSaveLayoutDialog() {
+    const DialogRequest request = LayoutDialogRequest(DialogKind::SaveFile, "Save Layout");
+    StartDialogOffRenderThread(request.title, MakeDialogWork(request), [](const DialogPaths& paths) {
+        // In full screen the layout from before it is the user's, with the views of now.
+        ShowLayoutNotice(FinishSaveLayout(paths, LayoutIniTextForView(TheLayoutStash()), LayoutsFolder()));
+    });
+}
+
+void RunLoadLayoutDialog() {
+    const DialogRequest request = LayoutDialogRequest(DialogKind::OpenFile, "Load Layout");
+    StartDialogOffRenderThread(request.title, MakeDialogWork(request), [](const DialogPaths& paths) {
+        ShowLayoutNotice(FinishLoadLayout(NonEmptyDialogPaths(paths)));
+    });
+}
+
+void LoadSavedLayout(const std::filesystem::path& file) {
+    std::string text;
+    if (ReadLayoutFile(file, text) && !text.empty()) PendingLayoutText() = MigrateLayoutWindowNames(std::move(text));
+}
+
+void ChooseDefaultLayout(const std::filesystem::path& file) {
+    SetLayoutAsDefault(ProfileFolder(), file);
+    ShowLayoutNotice("Default Layout Set: the selected layout is applied now. It opens at startup whenever no layout is "
+               "saved; the layout you arrange from now on is kept from one start to the next.");
+}
+
+void DrawLayoutsBody(PlayerLoop& loop) {
+    const std::filesystem::path folder = LayoutsFolder();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    if (ImGui::MenuItem("Save Current Layout...")) RunSaveLayoutDialog();
+    if (ImGui::MenuItem("Load Layout from File...")) RunLoadLayoutDialog();
+    ImGui::Separator();
+    const std::vector<std::string> names = SavedLayoutNames(folder);
+    for (const std::string& name : names) {
+        if (!ImGui::BeginMenu(name.substr(0, name.size() - 4).c_str())) continue;
+        if (ImGui::MenuItem("Load Layout")) LoadSavedLayout(folder / name);
+        if (ImGui::MenuItem("Set as Default")) ChooseDefaultLayout(folder / name);
+        ImGui::EndMenu();
+    }
+    if (names.empty()) {
+        ImGui::MenuItem("(No saved layouts)", nullptr, false, false);
+        ImGui::MenuItem(("Looked for in " + folder.string()).c_str(), nullptr, false, false);
+    }
+    ImGui::Separator();
+    if (ImGui::MenuItem("Reset Layout (Factory Default)")) ResetLayoutToFactory(loop);
+}
+
+MenuEntry LayoutMenuEntry(std::string label, MenuAction action, int32_t index = -1) {
+    MenuEntry entry;
+    entry.label = std::move(label);
+    entry.action = action;
+    entry.index = index;
+    return entry;
+}
+
+MenuEntry LayoutMenuSeparator() {
+    MenuEntry entry;
+    entry.separator = true;
+    return entry;
+}
+
+MenuEntry NewWindowMenu() {
+    MenuEntry menu = LayoutMenuEntry("New Window", MenuAction::kNone);
+    for (const PanelKindInfo& row : PanelKindTable()) {
+        if (!row.copyable) continue;
+        MenuEntry item = LayoutMenuEntry(VisibleLabel(ShortPanelLabel(row.window_name, true).c_str()), MenuAction::kNewPanelCopy,
+                               static_cast<int32_t>(row.kind));
+        const int32_t open = OpenCopyCount(row.kind);
+        if (open > 0) item.shortcut = std::to_string(open) + " open";
+        item.enabled = open < kMostCopiesPerPanel;
+        menu.children.push_back(std::move(item));
+    }
+    return menu;
+}
+
+MenuEntry OpenCopiesMenu() {
+    MenuEntry menu = LayoutMenuEntry("Open Copies", MenuAction::kNone);
+    const std::vector<PanelCopy>& copies = OpenPanelCopies();
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const std::string title = PanelCopyTitle(copies[i].kind, copies[i].number);
+        MenuEntry copy = LayoutMenuEntry(VisibleLabel(PanelWindowTitle(title, PanelKindInfoFor(copies[i].kind).window_name, true).c_str()) +
+                                   "##copy" + std::to_string(i),
+                               MenuAction::kNone);
+        copy.children = {LayoutMenuEntry("Bring to Front", MenuAction::kBringPanelCopyToFront, static_cast<int32_t>(i)),
+                         LayoutMenuEntry("Close", MenuAction::kClosePanelCopy, static_cast<int32_t>(i))};
+        menu.children.push_back(std::move(copy));
+    }
+    if (copies.empty()) {
+        menu.children.push_back(LayoutMenuEntry("No copy is open", MenuAction::kNone));
+        menu.enabled = false;
+        return menu;
+    }
+    menu.children.push_back(LayoutMenuSeparator());
+    menu.children.push_back(LayoutMenuEntry("Close All Copies", MenuAction::kCloseAllPanelCopies));
+    return menu;
+}
+
+bool EnlargeAllowed() { return InterfaceLevel() == 1; }
+
+// Switched on with nothing on track B, A/B mode asks for its file at once.
+// The Steps view owns track B: there the item switches its look, as the key does.
+void ToggleAbModeFromMenu(PlayerLoop& loop) {
+    if (StepsViewActive()) {
+        StepsKeyToggleLook();
+        return;
+    }
+    loop.state.ab_compare_on = !loop.state.ab_compare_on;
+    WriteDebugLog(std::string("[A/B] ") + (loop.state.ab_compare_on ? "on" : "off") + " from the Window menu");
+    if (loop.state.ab_compare_on && loop.facts.key_path_b.empty()) AskVersionBFile();
+}
+
+}  // namespace
+
+void ConnectWindowLayout(PlayerLoop& loop) {
+    InstallSavedViewsHooks([&loop] { return PanelVisibilitySnapshot(loop); },
+                           [&loop](const SavedViews& views) { ApplyViews(loop, views); });
+    InstallDockSpaceSettings();
+    LoadInterfaceLayoutAtStart(InterfaceLayoutFilePath());
+}
+
+void KeepLayoutDuringAutoHide(bool auto_hide) {
+    static uint8_t previous_mode = 0;
+    // The arrangement of panels is the factory one already; a request for
+    // it only has to reach the stash.
+    const bool factory_wanted = TakeFactoryPanelLayoutRequest();
+    if (!TheLayoutStash().Track(previous_mode, auto_hide, factory_wanted)) return;
+    ImGui::ClearIniSettings();
+    ImGui::MarkIniSettingsDirty();
+}
+
+void KeepLayoutFile() {
+    if (LayoutSavingHeld(TheLayoutStash())) {
+        ImGui::GetIO().WantSaveIniSettings = false;
+        return;
+    }
+    SaveInterfaceLayoutIfWanted(InterfaceLayoutFilePath());
+}
+
+int32_t OpenPanelCopyOf(PlayerLoop& loop, PanelKind kind) {
+    if (!PanelKindInfoFor(kind).copyable) return 0;
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    PanelCopyPlaceFacts facts;
+    facts.original = ShownPanelRect(kind);
+    facts.work = {main->WorkPos.x, main->WorkPos.y, main->WorkSize.x, main->WorkSize.y};
+    facts.scale = loop.state.ui_scale;
+    return OpenPanelCopyWindow(kind, facts);
+}
+
+int32_t OpenVersionBoardCopy(PlayerLoop& loop) {
+    const int32_t number = OpenPanelCopyOf(loop, PanelKind::Timeline);
+    if (number == 0) return 0;
+    // The board is a tab of the timeline: the copy opens on it, even where
+    // the Complete level's switch took it out of the panel.
+    ShowVersionBoard(true);
+    TimelinePanelKept().select_version_board = true;
+    return number;
+}
+
+std::vector<MenuEntry> DrawWindowMenuCopiesAndLayouts(PlayerLoop& loop) {
+    std::vector<MenuEntry> entries;
+    entries.push_back(NewWindowMenu());
+    entries.push_back(OpenCopiesMenu());
+    entries.push_back(LayoutMenuSeparator());
+    MenuEntry terminal = LayoutMenuEntry("Open Dovrane Review CLI in a Terminal", MenuAction::kOpenProgramTerminal);
+    terminal.tooltip = "The system's terminal in the program's folder.\nWindow > Console sends the player's commands "
+                       "from inside it.";
+    entries.push_back(std::move(terminal));
+    entries.push_back(LayoutMenuSeparator());
+    MenuEntry ab_mode = LayoutMenuEntry("A/B Mode", MenuAction::kToggleAbMode);
+    ab_mode.checked = loop.state.ab_compare_on;
+    entries.push_back(std::move(ab_mode));
+    entries.push_back(LayoutMenuSeparator());
+    MenuEntry layouts = LayoutMenuEntry("Layouts", MenuAction::kNone);
+    layouts.draw_body = [&loop] { DrawLayoutsBody(loop); };
+    entries.push_back(std::move(layouts));
+    return entries;
+}
+
+bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice) {
+    std::vector<PanelCopy>& copies = OpenPanelCopies();
+    const bool copy_index = choice.index >= 0 && static_cast<std::size_t>(choice.index) < copies.size();
+    switch (choice.action) {
+        case MenuAction::kNewPanelCopy: OpenPanelCopyOf(loop, static_cast<PanelKind>(choice.index)); return true;
+        case MenuAction::kBringPanelCopyToFront:
+            if (copy_index) PanelCopyFrontRequest() = PanelCopyTitle(copies[choice.index].kind, copies[choice.index].number);
+            return true;
+        case MenuAction::kClosePanelCopy:
+            if (copy_index) copies.erase(copies.begin() + choice.index);
+            return true;
+        case MenuAction::kCloseAllPanelCopies: CloseAllPanelCopies(); return true;
+        case MenuAction::kOpenProgramTerminal: OpenTerminalAt(ExecutableFolder()); return true;
+        case MenuAction::kToggleAbMode: ToggleAbModeFromMenu(loop); return true;
+        default: return false;
+    }
+}
+
+void ResetLayoutToFactory(PlayerLoop& loop) {
+    TheLayoutStash().RequestReset();
+    ImGui::ClearIniSettings();
+    RemoveLayoutFilesForReset(ProfileFolder());
+    RequestFactoryPanelLayout();
+    FullScreenPanels& panels = loop.chrome.panels;
+    ChooseMediaPanelClosed(panels, false, PanelsAutoHideNow(loop));
+    panels.choices.inspector_closed = false;
+    CloseAllPanelCopies();
+    ResetDockSpace();
+    if (!EnlargedPanel().empty()) TogglePanelEnlargement(EnlargedPanel(), true, false);
+    WriteDebugLog("[Window] layout reset to the factory layout");
+}
+
+void RunPanelMenu(PlayerLoop& loop, PanelKind kind) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window == nullptr) return;
+    const PanelRect box = CurrentTitleButtonBox(3);
+    PanelMenuChipFacts facts;
+    facts.window_name = PanelKindInfoFor(kind).window_name;
+    facts.left = box.x;
+    facts.top = box.y;
+    facts.side = box.w;
+    facts.enlarge_allowed = EnlargeAllowed();
+    facts.move_allowed = PanelMayFloat(facts.window_name);
+    facts.scale = loop.state.ui_scale;
+    if (EnlargeAllowed()) facts.enlarge_shortcut = ShortcutLabelForLevel(kCommandEnlargePanel);
+    DrawPanelMenuButton(facts);
+    const PanelMenuChoice choice = DrawPanelMenu();
+    if (choice.enlarge) TogglePanelEnlargement(facts.window_name, EnlargeAllowed(), false);
+    if (choice.move) FloatDockedPanel(facts.window_name);
+    if (choice.close) {
+        if (EnlargedPanel() == facts.window_name) TogglePanelEnlargement(facts.window_name, true, false);
+        if (kind == PanelKind::MediaSession) ChooseMediaPanelClosed(loop.chrome.panels, true, PanelsAutoHideNow(loop));
+        if (kind == PanelKind::Timeline) SetTimelineShown(loop.chrome.panels, false, loop.state.current_frame);
+        if (kind == PanelKind::Inspector) ColourPanel().inspector_shown = false;
+        if (kind == PanelKind::ContactSheet) ShowContactSheetWindow(false);
+        WriteDebugLog(std::string("[UI] panel closed from its menu: ") + facts.window_name);
+    }
+}
+
+// The docked panel under the pointer that can be enlarged (the viewer has
+// no place of its own to give back), else empty.
+std::string EnlargeablePanelUnderPointer() {
+    const ImGuiWindow* hovered = ImGui::GetCurrentContext()->HoveredWindow;
+    if (hovered == nullptr || hovered->RootWindow == nullptr) return {};
+    const std::string name = PanelNameOfWindow(hovered->RootWindow);
+    if (name == "Viewport" || !DockedPanelRect(name)) return {};
+    return name;
+}
+
+void UpdatePanelEnlargement(bool full_screen) {
+    const bool blocked = full_screen || Preferences().auto_hide_panels;
+    const bool pressed = IsCommandPressed(kCommandEnlargePanel, false);
+    if (pressed) WriteDebugLog("[UI] enlarge command over '" + EnlargeablePanelUnderPointer() + "'");
+    ApplyPanelEnlargement(EnlargeAllowed(), blocked, pressed, EnlargeablePanelUnderPointer());
+}

@@ -1,0 +1,136 @@
+#include "app/media_panel/handed_over_files.h"
+
+#include "app/windows/export_windows.h"
+#include "app/loop/player_loop.h"
+#include "app/media_panel/player_media_panel.h"
+#include "app/preferences/preferences_window.h"
+#include "app/tracker/tracker_wiring.h"
+#include "app/media_panel/window_drop.h"
+#include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
+#include "maintenance/launch_handoff.h"
+#include "foundation/app_link_scheme.h"
+#include "playlist/add_media_rows_find.h"
+#include "playlist/add_media_rows_probe.h"
+#include "playlist/open_playlist_file.h"
+#include "playlist/playlist_manager.h"
+#include "session/session_participants.h"
+#include "settings/preference_store.h"
+#include "settings/recent_lists.h"
+#include "viewer/small_display_helpers.h"
+#include "viewer/viewer_notice.h"
+
+#include <GLFW/glfw3.h>
+
+#include <deque>
+#include <filesystem>
+
+namespace {
+
+constexpr double kHandOverRecheckSeconds = 0.25;
+
+std::deque<std::vector<std::string>>& WaitingLists() {
+    static std::deque<std::vector<std::string>> waiting;
+    return waiting;
+}
+
+void RaiseWindow(GLFWwindow* window) {
+    if (window == nullptr) return;
+    if (glfwGetWindowAttrib(window, GLFW_ICONIFIED)) glfwRestoreWindow(window);
+    glfwShowWindow(window);
+    glfwFocusWindow(window);
+}
+
+// A guest of a review session who follows the pilot keeps the pilot's row.
+bool FollowingGuest(const PlayerLoop& loop) {
+    const SessionState& session = loop.session;
+    const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+    return SeatFollowsConnected(session.session_active, session.runs_session_server, drives);
+}
+
+// The row the path became; -1 for a folder or playlist (they go as a drop
+// of that one path) and for a path that gives no row.
+int32_t OpenHandedPath(PlayerLoop& loop, const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error) || IsPlaylistOrEditFile(path)) {
+        DropPathsOnWindow(loop, {path}, std::nullopt);
+        return -1;
+    }
+    if (const std::string refusal = MediaRefusalOf(path); !refusal.empty()) {
+        WriteDebugLog("[Instance] " + path + " not opened: " + refusal);
+        return -1;
+    }
+    AddRecentMedia(path);
+    // A frame of a sequence already listed opens that sequence's row.
+    int32_t row = FindSequenceRowForFrame(path, CopyRowPaths(Playlist()), Preferences().auto_detect_sequence);
+    if (row < 0) row = FindOrAddMediaRow(path);
+    if (row >= 0) RequestClipProbe(row);
+    return row;
+}
+
+void OpenHandedList(PlayerLoop& loop, const std::vector<std::string>& paths) {
+    const bool following = FollowingGuest(loop);
+    int32_t first = -1;
+    for (const std::string& path : paths) {
+        const int32_t row = OpenHandedPath(loop, path);
+        if (first < 0) first = row;
+    }
+    const FileAddedFlags next = PackFileAddedFlags(first >= 0, following);
+    if (next.notice) ShowViewerNotice("File added \xE2\x80\x94 the pilot keeps control");
+    if (!next.load_first_row) return;
+    LoadPlaylistItem(loop, first, false);
+    loop.state.playing = Preferences().start_playback_on_open;
+}
+
+}  // namespace
+
+FileAddedFlags PackFileAddedFlags(bool row_added, bool pilot_keeps_control) {
+    if (!row_added) return {};
+    return {!pilot_keeps_control, pilot_keeps_control};
+}
+
+bool SeatFollowsConnected(bool connected, bool host, bool drives) { return connected && !host && !drives; }
+
+bool IsLinkBatch(const std::vector<std::string>& batch) {
+    return batch.size() == 1 && IsAppLink(batch.front());
+}
+
+bool KeepHandedOverList(std::deque<std::vector<std::string>>& waiting, std::vector<std::string> list) {
+    if (waiting.size() >= kMostWaitingHandOvers) {
+        WriteDebugLog("[Instance] " + std::to_string(list.size()) + " handed-over path(s) dropped: " +
+                      std::to_string(kMostWaitingHandOvers) + " lists already wait for a dialog to close");
+        return false;
+    }
+    if (list.size() > kMostHandedOverPaths) {
+        WriteDebugLog("[Instance] " + std::to_string(list.size() - kMostHandedOverPaths) +
+                      " handed-over path(s) dropped past the first " + std::to_string(kMostHandedOverPaths));
+        list.resize(kMostHandedOverPaths);
+    }
+    waiting.push_back(std::move(list));
+    return true;
+}
+
+void OpenHandedOverFiles(PlayerLoop& loop) {
+    std::deque<std::vector<std::string>>& waiting = WaitingLists();
+    std::vector<std::string> batch;
+    while (TakeHandedOverBatch(batch)) {
+        RaiseWindow(loop.window);
+        if (IsLinkBatch(batch)) {
+            HandOverLinkToTracker(batch.front());
+            continue;
+        }
+        KeepHandedOverList(waiting, std::move(batch));
+        batch.clear();
+    }
+    if (waiting.empty()) return;
+    // A dialog that is answering something keeps the new files waiting.
+    if (IsModalPopupOpen() || PreferencesWindowOpen() || ExportWindowOpen()) {
+        RequestRedrawAt(glfwGetTime() + kHandOverRecheckSeconds);
+        return;
+    }
+    while (!waiting.empty()) {
+        const std::vector<std::string> list = std::move(waiting.front());
+        waiting.pop_front();
+        OpenHandedList(loop, list);
+    }
+}

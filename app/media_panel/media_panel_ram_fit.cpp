@@ -1,0 +1,127 @@
+#include "app/media_panel/media_panel_ram_fit.h"
+
+#include <chrono>
+#include <mutex>
+
+#include "app/memory/cache_tables.h"
+#include "app/loop/player_loop.h"
+#include "app/memory/ram_fit_tick.h"
+#include "media/cache/memory_budget.h"
+#include "media/cache/memory_budget_reading.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "settings/preference_store.h"
+#include "settings/preference_words.h"
+#include "settings/session_config.h"
+#include "ui/media_panel/media_panel_hooks.h"
+
+namespace {
+
+constexpr double kReadingEveryS = 0.5;
+
+uint64_t FreeRamNow() {
+    static double taken_at = -1.0;
+    static SystemMemoryReading reading;
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (taken_at < 0.0 || now - taken_at > kReadingEveryS) {
+        reading = ReadSystemMemory();
+        taken_at = now;
+    }
+    return reading.valid ? reading.ram_free : 0;
+}
+
+bool RamFitDismissed() {
+    return (Preferences().dismissed_notices.Load() & (1u << kDismissedRamFitBit)) != 0;
+}
+
+int32_t ShownRamLimitGb() {
+    const LivePreferences& prefs = Preferences();
+    return prefs.ram_limit_chosen && prefs.ram_limit_gb < HardCeilingGiB() ? prefs.ram_limit_gb : 0;
+}
+
+}  // namespace
+
+RowRamFitFacts RowRamFitFactsOf(const std::string& row_path) {
+    RowRamFitFacts facts;
+    ReadRamFitWith([&](const RamFitPublished& fit) { facts = LookupRamFitRowFacts(fit, row_path); });
+    if (facts.valid) facts.frames_held = PublishedCachedFrameCounts().CountOf(row_path);
+    return facts;
+}
+
+MemoryNotice MemoryUsageSnapshot() {
+    RamFitSuggestion suggestion;
+    int32_t screen_state = 0, screen_tier = -1;
+    ReadRamFitWith([&](const RamFitPublished& fit) {
+        suggestion = {fit.suggestion_tier, fit.suggestion_rows};
+        screen_state = fit.screen_state;
+        screen_tier = fit.screen_tier;
+    });
+    if (RamFitDismissed()) suggestion = {};
+    return MemoryNoticeText(suggestion, screen_state, screen_tier, FreeRamNow(), ShownRamLimitGb());
+}
+
+bool MemoryNoticeApplies(const MemoryNotice& notice) {
+    return notice.applies && !RamFitNoticeIgnored().load() && Preferences().enable_chat_notifications &&
+           (notice.screen_does_not_fit || !RamFitDismissed());
+}
+
+RamFitSummaryFacts RamFitSummary(int32_t decode_workers) {
+    RamFitSummaryFacts facts;
+    facts.decode_threads = decode_workers + 1;
+    const int32_t row = CurrentRowIndex();
+    PlaylistManager& playlist = Playlist();
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        if (row >= 0 && static_cast<uint64_t>(row) < playlist.size()) {
+            facts.row_valid = true;
+            facts.path = playlist.at(static_cast<uint64_t>(row)).path;
+            facts.frame_count = playlist.at(static_cast<uint64_t>(row)).duration;
+        }
+    }
+    if (facts.row_valid) facts.frames_held = RowRamFitFactsOf(facts.path).frames_held;
+    ReadRamFitWith([&facts](const RamFitPublished& fit) {
+        facts.any_fitted = fit.rows_fitted > 0;
+        facts.state = fit.plan.verdict;
+        facts.unmeasured = fit.plan.not_measured;
+        facts.total_bytes = fit.plan.total;
+        facts.budget_bytes = fit.plan.budget;
+    });
+    return facts;
+}
+
+int32_t ApplyRamFitSuggestion(PlayerLoop& loop) {
+    const RamFitPublished fit = ReadRamFit();
+    if (fit.suggestion_tier < 0 || fit.plan.verdict != kRamFitFitsAtSuggestedTier) return 0;
+    return ApplyRamFitTier(Playlist(), loop.owner.ram_cache.get(), fit.plan.suggested_tier);
+}
+
+void ConnectMediaPanelRamFit(MediaPanelHooks& hooks, PlayerLoop& loop) {
+    hooks.ram_fit = [] {
+        MediaPanelRamFit ram;
+        ReadRamFitWith([&](const RamFitPublished& fit) {
+            ram.needed_bytes = fit.plan.total;
+            ram.available_bytes = fit.plan.budget;
+            ram.plan_action_kind = fit.suggestion_tier >= 0 && fit.plan.verdict == kRamFitFitsAtSuggestedTier ? 1 : 0;
+            ram.unmeasured = fit.plan.not_measured;
+            ram.ceiling_px = fit.plan.ceiling;
+        });
+        return ram;
+    };
+    hooks.memory_notice = [] {
+        const MemoryNotice notice = MemoryUsageSnapshot();
+        MediaPanelMemoryNotice shown;
+        shown.applies = MemoryNoticeApplies(notice);
+        shown.plan_offered = notice.has_advice;
+        shown.must_come_back = notice.screen_does_not_fit;
+        shown.title = notice.headline;
+        shown.body = notice.advice;
+        return shown;
+    };
+    hooks.apply_ram_fit_plan = [&loop] { ApplyRamFitSuggestion(loop); };
+    hooks.ignore_memory_notice = [&loop](const MediaPanelMemoryNotice& notice) {
+        RamFitNoticeIgnored().store(true);
+        if (!notice.applies || notice.must_come_back) return;
+        Preferences().dismissed_notices.Store(Preferences().dismissed_notices.Load() | (1u << kDismissedRamFitBit));
+        SaveSessionConfig(loop.state.current_frame);
+    };
+}

@@ -1,0 +1,253 @@
+#include "app/media_panel/player_media_panel.h"
+
+#include "app/essential/essential_panels.h"
+#include "app/timeline/timeline_track_rows.h"
+
+#include <mutex>
+
+#include "app/compare/compare_commands.h"
+#include "app/playback/frame_change_events.h"
+#include "app/colour_panel/ocio_view_pump.h"
+#include "app/loop/player_loop.h"
+#include "app/notes/review_notes_tab.h"
+#include "app/playback/row_switch.h"
+#include "app/session/chat/chat_attachments.h"
+#include "app/session/chat/session_chat_view.h"
+#include "app/startup/first_playlist.h"
+#include "foundation/main_loop_wake.h"
+#include "colour/ocio_config_choice.h"
+#include "playback/playlist_access.h"
+#include "foundation/debug_log.h"
+#include "playlist/add_media_rows_find.h"
+#include "playlist/add_media_rows_hooks.h"
+#include "playlist/add_media_rows_probe.h"
+#include "playlist/add_media_rows_restore.h"
+#include "playlist/clear_rows.h"
+#include "media/cache/memory_accounts.h"
+#include "media/readers/clip_probe.h"
+#include "media/readers/picture_attributes_probe.h"
+#include "playback/loop_settings.h"
+#include "playlist/import_directory.h"
+#include "playlist/neighbour_prefetch.h"
+#include "playlist/open_playlist_file.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/review_work.h"
+#include "settings/preference_store.h"
+#include "settings/recent_lists.h"
+#include "settings/session_config.h"
+#include "ui/media_panel/drop_questions.h"
+#include "ui/media_panel/import_directory_modal.h"
+#include "ui/media_panel/relink_window.h"
+#include "ui/toolkit/texture_delete_queue.h"
+#include "review/notes/earlier_notes_store.h"
+#include "versions/pending_version_requests.h"
+#include "versions/pipeline_version_request.h"
+#include "review/annotations/wipe_divider.h"
+#include "viewer/viewer_draw_state.h"
+
+#include "app/media_panel/row_cards.h"
+#include "app/loop/loop_rules.h"
+#include "media/decode/decode_problem_record.h"
+#include "foundation/toasts.h"
+#include "viewer/viewer_notice.h"
+#include "ui/theme_colour_lookup.h"
+
+#include <GLFW/glfw3.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+namespace {
+
+int32_t RowCount() { return static_cast<int32_t>(Playlist().size()); }
+
+// A dropped colour configuration is loaded off the render thread; it is kept
+// for the next start once it loaded.
+void ChooseColourConfig(PlayerLoop&, const std::string& path) { RequestOcioConfigChoice(OcioFileChoice(path)); }
+
+void ConnectDropHooks(PlayerLoop& loop) {
+    WindowDropHooks& hooks = loop.media_panel.drop_hooks;
+    hooks.request_colour_config = [&loop](const std::string& path) { ChooseColourConfig(loop, path); };
+    hooks.chat_takes_drop = [&loop](std::optional<DropPoint> cursor) {
+        return loop.session.session_active && cursor && session_ui::ChatTakesDrop(cursor->x, cursor->y);
+    };
+    hooks.attach_to_chat = session_ui::AttachFilesToChat;
+    hooks.playlist_empty = [] { return Playlist().empty(); };
+    hooks.auto_detect_sequence = [] { return Preferences().auto_detect_sequence.Load(); };
+    hooks.add_recent_playlist = AddRecentPlaylist;
+    hooks.add_recent_media = AddRecentMedia;
+    hooks.show_notice = ShowPlaylistNotice;
+    hooks.queue_list_thumbnail = [](const std::string& path, int32_t row) { QueueRowPathRequest(row, path); };
+    hooks.report_unsupported = [&loop](const std::string& lines) { loop.media_panel.unsupported_lines += lines; };
+    // B's side of the compare picture takes a dropped clip onto track B.
+    hooks.compare_picture = [&loop]() -> std::optional<ComparePictureRecord> {
+        const MainLoopState& state = loop.state;
+        if (!state.ab_compare_on || state.picture_rect.width <= 1.0f || state.picture_rect.height <= 1.0f)
+            return std::nullopt;
+        int x = 0, y = 0;
+        glfwGetWindowPos(loop.window, &x, &y);
+        ComparePictureRecord picture;
+        picture.x = state.picture_rect.x + static_cast<float>(x);
+        picture.y = state.picture_rect.y + static_cast<float>(y);
+        picture.width = state.picture_rect.width;
+        picture.height = state.picture_rect.height;
+        // Showing B alone, the whole picture is B's side.
+        picture.wipe_position = state.ab_view == 2 ? -1.0f : state.ab_view == 0 ? 2.0f : state.wipe_position;
+        picture.wipe_angle_degrees = state.wipe_angle;
+        const ViewerDrawState& viewer = MainViewerDrawState();
+        picture.flip_horizontal = viewer.flip_horizontal;
+        picture.flip_vertical = viewer.flip_vertical;
+        picture.rotation = viewer.rotation;  // quarter turns
+        return picture;
+    };
+    // The timeline's rows were recorded in window pixels; a drop's point is on the screen.
+    hooks.track_row_rect = [&loop](int32_t track) -> std::optional<DropRect> {
+        const TrackRowRect row = TrackRowRectOf(track);
+        if (!row.valid) return std::nullopt;
+        const DropPoint at = ReadDropWindowFacts(loop.window).window_position;
+        return DropRect{row.x0 + at.x, row.y0 + at.y, row.x1 + at.x, row.y1 + at.y};
+    };
+    hooks.wipe_axis_fraction = [](float u, float v, const ComparePictureRecord& picture) {
+        return WipeAxisFraction(u, v, picture.wipe_angle_degrees, picture.flip_horizontal, picture.flip_vertical,
+                                picture.rotation);
+    };
+}
+
+void ConnectPlacingHooks(PlayerLoop& loop) {
+    PendingDropPlacingHooks& hooks = loop.media_panel.placing_hooks;
+    hooks.row_count = RowCount;
+    hooks.current_row = CurrentRowIndex;
+    hooks.add_media = [](const std::string& path) { AddMediaProbedInBackground(path); };
+    hooks.open_playlist_file = [](const std::string& path, bool append) {
+        const OpenPlaylistFileResult opened = OpenPlaylistFile(path, append);
+        if (opened.ok) return;
+        WriteDebugLog("[Drop] " + opened.error);
+        ShowPlaylistNotice(opened.error);
+    };
+    hooks.clear_playlist_and_caches = ClearPlaylistAction;
+    hooks.rows_hold_review_work = [] { return AnyRowHoldsReviewWork(Playlist()); };
+    hooks.with_row_move_locks = [](const std::function<void()>& moves) {
+        std::lock_guard<std::recursive_mutex> rows(Playlist().RowMutex);
+        moves();
+    };
+    hooks.drop_active_item = [] { ImGui::ClearActiveID(); };
+    hooks.move_row = [](int32_t from, int32_t to) {
+        Playlist().Move(static_cast<uint64_t>(from), static_cast<uint64_t>(to));
+    };
+    hooks.load_playlist_item = RowLoader(loop, false);
+    hooks.queue_row_thumbnail = [](int32_t row) {
+        std::string path;
+        {
+            std::lock_guard<std::recursive_mutex> rows(Playlist().RowMutex);
+            if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) path = Playlist().at(static_cast<uint64_t>(row)).path;
+        }
+        QueueRowPathRequest(row, path);
+    };
+    hooks.load_track_b_from_path = [&loop](const std::string& path) {
+        std::string reason;
+        if (!loop.owner.ram_cache || LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, path, reason)) return;
+        WriteDebugLog("[Drop] track B refused " + path + ": " + reason);
+        ShowPlaylistNotice(reason);
+    };
+}
+
+ImportDirectoryModalHooks ImportHooks(PlayerLoop& loop) {
+    ImportDirectoryModalHooks hooks;
+    hooks.clear_playlist = ClearPlaylistAction;
+    hooks.load_row = RowLoader(loop, false);
+    hooks.add_media = [](const std::string& path) { AddMediaProbedInBackground(path); };
+    hooks.row_count = [] { return Playlist().size(); };
+    return hooks;
+}
+
+RelinkMissingMediaHooks RelinkHooks(PlayerLoop& loop) {
+    RelinkMissingMediaHooks hooks;
+    hooks.scale = loop.state.ui_scale;
+    hooks.current_row = CurrentRowIndex();
+    hooks.load_row = RowLoader(loop, false);
+    return hooks;
+}
+
+}  // namespace
+
+void ConnectMediaPanel(PlayerLoop& loop) {
+    // Rows added without their facts are probed in the background, tagged
+    // like a row switch's probe so the result lands on the same path.
+    SetBackgroundProbeStarter([](int32_t row, const ClipProbeJob& job) {
+        auto started = std::make_shared<ClipProbeJob>(job);
+        started->request_tag = PackProbeTag(row, true);
+        StartClipProbe(std::move(started));
+    });
+    ConnectDropHooks(loop);
+    ConnectPlacingHooks(loop);
+    ConnectMediaPanelWindow(loop);
+    ConnectEssentialPanels(loop);
+    InstallWindowDropCallback(loop.window, [&loop](std::vector<std::string> paths) {
+        DropPathsOnWindow(loop, paths, std::nullopt);
+        RequestMainLoopWake(WakeReason::Input);
+    });
+}
+
+DropOutcome DropPathsOnWindow(PlayerLoop& loop, const std::vector<std::string>& paths,
+                              std::optional<DropPoint> simulated_point) {
+    PendingDropLists& pending = loop.state.drop.pending;
+    pending.simulated_point_set = simulated_point.has_value();
+    if (simulated_point) pending.simulated_point = *simulated_point;
+    std::vector<const char*> names;
+    names.reserve(paths.size());
+    for (const std::string& path : paths) names.push_back(path.c_str());
+    const DropOutcome outcome = HandleWindowDrop(loop.state.drop, ReadDropWindowFacts(loop.window),
+                                                 static_cast<int>(names.size()), names.data(),
+                                                 loop.media_panel.drop_hooks);
+    pending.simulated_point_set = false;
+    return outcome;
+}
+
+void PlacePendingDrop(PlayerLoop& loop) {
+    ApplyPendingDrop(loop.state.drop.pending, loop.media_panel.placing, loop.media_panel.placing_hooks);
+}
+
+void RunMediaUpkeep(PlayerLoop& loop) {
+    MainLoopState& state = loop.state;
+    ApplyRestoredFrameRates([&loop](int32_t target_fps_idx, float custom_fps) {
+        loop.media.fps_preset_index = target_fps_idx;
+        loop.media.custom_fps = custom_fps;
+    });
+    RunQueuedRowPaths(state.shown_frame_a >= 0, state.playing);
+    UploadImageTextures();
+    // A new pipeline tool starts afresh, and so does the player once the last
+    // one left: what that tool was asked is not the next one's.
+    TickUpkeepInterface interface;
+    interface.ui_frame = ImGui::GetFrameCount();
+    interface.send_event = AutomationEventSender(&loop.owner.ipc);
+    interface.delete_texture = DeleteTextureWithGl;
+    TickUpkeep(loop.upkeep, loop.dispatch.tracking_client, SteadyNowSeconds(), ThePendingMediaRequests(),
+               earlier_notes::TheEarlierNotesStore(), interface);
+    MainLoopHousekeeping(loop.upkeep, Playlist().generation.load(), SteadyNowSeconds(), ThePendingMediaRequests());
+    PrefetchTickFacts facts;
+    facts.current_row = CurrentRowIndex();
+    facts.playlist_loop = PlaybackLoopSettings().loop_mode == kLoopPlaylist;
+    facts.continuous_playback = PlaybackLoopSettings().continuous_playback;
+    facts.playing = state.playing;
+    facts.precache_whole_playlist = WholePlaylistPrecacheOn();
+    PublishPrefetchPlan(facts);
+    TakeRowCards(loop);
+    ShowQueuedTrackNotices();
+}
+
+// A clip that cannot be read is told on a card that stays until dismissed.
+void ShowQueuedTrackNotices() {
+    for (const std::string& notice : TakeDecodeProblemNotices()) ShowViewerNotice(notice);
+}
+
+void DrawMediaPanelWindows(PlayerLoop& loop) {
+    PlayerMediaPanel& panel = loop.media_panel;
+    // A refusal is told first; the "Media Detected" question waits for its "OK".
+    const MediaDetectedModel model = BuildMediaDetectedModel(panel.placing, !panel.unsupported_lines.empty(),
+                                                             loop.state.ui_scale, panel.placing_hooks);
+    CarryOutMediaDetectedOutput(DrawMediaDetectedModal(model), panel.placing, panel.placing_hooks);
+    DrawUnsupportedFormatModal(panel.unsupported_lines, loop.state.ui_scale);
+    DrawNoMediaFoundModal(loop.state.drop.import_directory.no_media_found, loop.state.ui_scale);
+    DrawImportDirectoryModal(loop.state.drop.import_directory, ProcessImportDirectoryModal(), ImportHooks(loop));
+    DrawRelinkMissingMedia(RelinkHooks(loop));
+}

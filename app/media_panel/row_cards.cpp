@@ -1,0 +1,148 @@
+#include "app/media_panel/row_cards.h"
+#include "app/session/pilot/session_playlist_thumbs.h"
+
+#include <mutex>
+#include <utility>
+
+#include "app/thumbnails/frame_notices.h"
+#include "app/colour_panel/ocio_view_pump.h"
+#include "app/loop/player_loop.h"
+#include "app/thumbnails/thumbnail_intake.h"
+#include "app/thumbnails/thumbnail_strip_store.h"
+#include "app/thumbnails/thumbnail_regrade_worker.h"
+#include "app/thumbnails/thumbnail_strips.h"
+#include "app/thumbnails/thumbnail_textures.h"
+#include "app/timeline/track_thumbnail_strip.h"
+#include "playlist/strip_pregeneration.h"
+#include "media/cache/texture_guard.h"
+#include "media/decode/track_movie_state.h"
+#include "playback/track_b_loading_state.h"
+#include "model/playlist_item.h"
+#include "playback/clip_file_list.h"
+#include "playback/playlist_access.h"
+#include "model/thumbnail_acceptance.h"
+#include "playlist/import_directory.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/thumbnail_grade.h"
+
+RowThumbnailHooks RowCardWorkerHooks(const std::atomic<bool>& playing) {
+    RowThumbnailHooks hooks;
+    hooks.playing = [&playing] { return playing.load(); };
+    hooks.grade = [](std::vector<float> pixels, int32_t& width, int32_t& height, const PlaylistItem& item,
+                     bool of_row, std::vector<uint8_t>& out) {
+        // A path without a row takes the input space a new row of it starts with.
+        const ThumbnailColourState colour =
+            of_row ? ThumbnailColourStateOfItem(item) : ThumbnailColourStateOfPath(item.path);
+        return GradeThumbnailPixels(std::move(pixels), width, height, colour, item, RowOcioTwin(item), out);
+    };
+    return hooks;
+}
+
+namespace {
+
+std::optional<ReadyTimelineThumbnail> TakeStripAsTimelineThumbnail() {
+    std::optional<StripPicture> picture = TakeStripPicture();
+    if (!picture) return std::nullopt;
+    ReadyTimelineThumbnail ready;
+    ready.row = picture->row;
+    ready.path = std::move(picture->path);
+    ready.layer = picture->layer;
+    ready.frame = picture->frame;
+    ready.width = picture->width;
+    ready.height = picture->height;
+    ready.pixels = std::move(picture->pixels);
+    ready.kept_pixels = std::move(picture->kept_pixels);
+    ready.kept_width = picture->kept_width;
+    ready.kept_height = picture->kept_height;
+    ready.exact = picture->exact;
+    return ready;
+}
+
+std::optional<ReadyStripThumbnail> TakeTrackBStripThumbnail() {
+    std::optional<StripPicture> picture = TakeTrackBStripPicture();
+    if (!picture) return std::nullopt;
+    ReadyStripThumbnail ready;
+    ready.path = std::move(picture->path);
+    ready.layer = picture->layer;
+    ready.frame = picture->frame;
+    ready.width = picture->width;
+    ready.height = picture->height;
+    ready.pixels = std::move(picture->pixels);
+    ready.generation = picture->generation;
+    ready.kept_pixels = std::move(picture->kept_pixels);
+    ready.kept_width = picture->kept_width;
+    ready.kept_height = picture->kept_height;
+    ready.exact = picture->exact;
+    return ready;
+}
+
+// A new clip on track B: the old strip's textures go, and only pictures of the new generation are filed.
+void RenewTrackBStripWhenStale() {
+    if (!TakeTrackBThumbnailsStale()) return;
+    TrackBTextures& strip = ShownTrackBTextures();
+    for (const uint32_t texture : TakeAllStripTextures(strip)) ReleaseGuardedTexture(texture, "track B strip");
+    // Re-grades of the old clip's pictures must not land on textures reusing their names.
+    RegradeGenerations().Advance(kRegradeTrackB);
+    std::lock_guard lock(strip.mutex);
+    strip.generation = TrackBStripGeneration();
+    strip.stale = false;
+}
+
+void TakeStripPictures(PlayerLoop& loop) {
+    RenewTrackBStripWhenStale();
+    ThumbnailIntakeHooks hooks;
+    hooks.take_timeline = TakeStripAsTimelineThumbnail;
+    hooks.take_strip = TakeTrackBStripThumbnail;
+    hooks.first_file_of_track_b = [] {
+        return TrackMovies().movie_b.load() ? TrackMovies().MoviePath(1) : TrackClipFiles(1).FirstPath();
+    };
+    hooks.note_aspect = NoteTimelineThumbnailAspect;
+    hooks.current_row = CurrentRowIndex;
+    hooks.track_layer = [&loop](int32_t track) { return track == 0 ? loop.facts.layer_a : loop.facts.layer_b; };
+    hooks.textures = GlThumbnailTextureHooks();
+    // B's ungraded pictures stay with the strip, so a grade change re-grades them.
+    hooks.keep_strip_picture = [](const ReadyStripThumbnail& thumbnail) {
+        if (!AcceptKeptPixels("re-grade", thumbnail.kept_pixels, thumbnail.kept_width, thumbnail.kept_height)) return;
+        std::lock_guard lock(ShownTrackBTextures().mutex);
+        StoreThumbnailStrip(SharedThumbnailStripStore(), thumbnail.path, thumbnail.layer, thumbnail.frame,
+                            thumbnail.kept_pixels, thumbnail.kept_height);
+    };
+    TakeReadyThumbnails(Playlist(), ShownTimelineThumbnails(), ShownTrackBTextures(), hooks);
+}
+
+}  // namespace
+
+TimelineThumbnailMap& ShownTimelineThumbnails() {
+    static TimelineThumbnailMap map;
+    return map;
+}
+
+void ClearTimelineThumbsA() {
+    TimelineThumbnailMap& map = ShownTimelineThumbnails();
+    std::lock_guard lock(map.mutex);
+    map.textures = FrameValueMap{};
+}
+
+int64_t TimelineThumbsACount() {
+    TimelineThumbnailMap& map = ShownTimelineThumbnails();
+    std::lock_guard lock(map.mutex);
+    return static_cast<int64_t>(map.textures.size());
+}
+
+void TakeRowCards(PlayerLoop& loop) {
+    NoteThumbnailStripLayers(loop.facts.layer_a, loop.facts.layer_b);
+    TakeStripPictures(loop);
+    ImportDirectoryState& import = loop.state.drop.import_directory;
+    ThumbnailCardHooks hooks;
+    hooks.take_next = TakeRowThumbnailResult;
+    hooks.import_list_size = [&import] { return ImportDirectoryListSize(import); };
+    hooks.swap_import_texture = [&import](size_t entry, uint32_t texture) {
+        return SwapImportDirectoryTexture(import, entry, texture);
+    };
+    hooks.queue_row_path_request = QueueRowPathRequest;
+    hooks.queue_row_thumb = QueueRowThumb;
+    hooks.textures = GlThumbnailTextureHooks();
+    for (int taken = 0; taken < kThumbnailResultsPerTick; ++taken) {
+        if (!HandleNextThumbnailCard(Playlist(), hooks)) return;
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The row cards of the media panel and of the Import Directory list: the
+// start-up runs the row thumbnail worker with the viewer's colours, and each
+// tick the finished cards become the rows' textures.
+#include <atomic>
+#include <cstdint>
+
+#include "playlist/row_thumbnail_worker.h"
+
+struct PlayerLoop;
+
+// The worker's hooks: the playback flag it reads, and the grade of the row
+// (its input space resolved once, its OpenColorIO view, its CDL, flips and
+// pixel aspect).
+RowThumbnailHooks RowCardWorkerHooks(const std::atomic<bool>& playing);
+
+// Takes up to 16 finished cards (kThumbnailResultsPerTick) into textures, and
+// up to 8 strip pictures (kTimelineThumbnailsPerTick) into the rows' timeline
+// thumbnails. The OpenGL context must be current.
+void TakeRowCards(PlayerLoop& loop);
+
+struct TimelineThumbnailMap;
+// The timeline thumbnails of the clip on screen (current row, track A's
+// layer) as the strip pictures arrive; the timeline draws from it.
+TimelineThumbnailMap& ShownTimelineThumbnails();
+// Empties it under its mutex: a new clip was loaded (the rows own the textures).
+void ClearTimelineThumbsA();
+// How many it holds, read under its mutex.
+int64_t TimelineThumbsACount();
+
+#include "app/thumbnails/thumbnail_strips.h"  // ShownTrackBTextures

@@ -1,0 +1,244 @@
+#include "app/media_panel/window_drop.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <GLFW/glfw3.h>
+
+#include "app/startup/first_playlist.h"
+#include "foundation/debug_log.h"
+#include "foundation/paths.h"
+#include "media/readers/file_kind.h"
+#include "media/readers/file_kind_helpers.h"
+#include "playlist/open_playlist_file.h"
+#include "playlist/drop_sorting.h"
+#include "playlist/sequence_group_acceptors.h"
+
+namespace {
+
+std::function<void(std::vector<std::string>)>& DropReceiver() {
+    static std::function<void(std::vector<std::string>)> receiver;
+    return receiver;
+}
+
+void OnWindowDrop(GLFWwindow*, int count, const char** paths) {
+    if (!DropReceiver()) return;
+    std::vector<std::string> dropped;
+    for (int i = 0; i < count; ++i)
+        if (paths[i] != nullptr) dropped.emplace_back(paths[i]);
+    DropReceiver()(std::move(dropped));
+}
+
+}  // namespace
+
+std::string MediaRefusalOf(const std::string& path) {
+    std::error_code code;
+    if (!IsWebAddress(path) && std::filesystem::is_regular_file(path, code) && IsPlaylistOrEditFile(path)) return {};
+    bool opened = false;
+    const FileKindProbe probe = ProbeFileKind(path, opened);
+    // Empty files, our own pictures under another name and paths that are
+    // never opened say why, rather than that the format is unknown.
+    if (probe.verdict == FileKindVerdict::CannotShow) return FileKindNoticeText(probe, path);
+    if (!opened) return std::string(UnsupportedFormatText());
+    // The content decides over the name: a movie saved as ".exr" is a movie.
+    if (probe.content_kind != FileKind::Unknown) return {};
+    const std::string extension = LowerCaseExtensionOf(path);
+    if (IsVideoExtension(extension) || IsPictureExtension(extension) ||
+        FileKindFromExtension(extension) != FileKind::Unknown)
+        return {};
+    return std::string(UnsupportedFormatText());
+}
+
+bool IsSupportedMediaFile(const std::string& path) { return MediaRefusalOf(path).empty(); }
+
+void InstallWindowDropCallback(GLFWwindow* window, std::function<void(std::vector<std::string>)> on_drop) {
+    DropReceiver() = std::move(on_drop);
+    glfwSetDropCallback(window, OnWindowDrop);
+}
+
+// ---- The full drop ----------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kMostNoteAttachments = 32;
+
+bool Inside(const DropRect& rect, DropPoint point) {
+    return rect.x0 <= point.x && point.x <= rect.x1 && rect.y0 <= point.y && point.y <= rect.y1;
+}
+
+void DropOnChat(const std::vector<std::string>& paths, const WindowDropHooks& hooks) {
+    if (hooks.attach_to_chat) hooks.attach_to_chat(paths);
+}
+
+bool DropOnNoteZone(const std::vector<std::string>& paths, DropPoint point, const WindowDropHooks& hooks) {
+    if (!hooks.note_attachment_zones) return false;
+    const uint64_t frame = hooks.interface_frame ? hooks.interface_frame() : 0;
+    for (const NoteAttachmentZone& zone : hooks.note_attachment_zones()) {
+        const bool recent = zone.frame + 1 >= frame;
+        const bool inside = zone.rect.x0 <= point.x && point.x < zone.rect.x1 && zone.rect.y0 <= point.y &&
+                            point.y < zone.rect.y1;
+        if (!recent || !inside) continue;
+        const std::size_t count = std::min(paths.size(), kMostNoteAttachments);
+        for (std::size_t i = 0; i < count; ++i)
+            if (hooks.queue_note_attachment) hooks.queue_note_attachment(zone.row, paths[i]);
+        return true;
+    }
+    return false;
+}
+
+DropMode ChooseMode(const SortedDrop& sorted, const PendingDropLists& pending, std::optional<DropPoint> point,
+                    const WindowDropHooks& hooks) {
+    if (!point || sorted.folder_drop || pending.media_paths.empty() || !pending.playlist_paths.empty())
+        return DropMode::Default;
+    const auto on_row = [&](int32_t track) {
+        if (!hooks.track_row_rect) return false;
+        const std::optional<DropRect> rect = hooks.track_row_rect(track);
+        return rect && Inside(*rect, *point);
+    };
+    if (on_row(1)) return DropMode::LoadOnTrackB;
+    if (on_row(0)) return DropMode::InsertAfterCurrent;
+    if (DropPointOnViewerB(point->x, point->y, hooks)) return DropMode::LoadOnTrackB;
+    return DropMode::Default;
+}
+
+void ResetImportDirectory(ImportDirectoryState& import, const WindowDropHooks& hooks) {
+    for (const uint32_t texture : import.textures)
+        if (texture != 0 && hooks.delete_texture) hooks.delete_texture(texture);
+    import.textures.clear();
+    import.paths.clear();
+    import.selected.clear();
+}
+
+void FillImportDirectory(ImportDirectoryState& import, std::vector<std::string> found, const WindowDropHooks& hooks) {
+    import.paths.insert(import.paths.end(), found.begin(), found.end());
+    if (import.paths.empty()) {
+        import.no_media_found = true;
+        return;
+    }
+    import.selected.assign(import.paths.size(), true);
+    import.textures.assign(import.paths.size(), 0);
+    for (std::size_t i = 0; i < import.paths.size(); ++i)
+        if (hooks.queue_list_thumbnail) hooks.queue_list_thumbnail(import.paths[i], -static_cast<int32_t>(i + 1));
+    import.open_request = true;
+}
+
+void ReportRefused(const std::vector<std::string>& refused, const WindowDropHooks& hooks) {
+    if (refused.empty()) return;
+    std::string names, lines;
+    for (const std::string& path : refused) {
+        WriteDebugLog("[Drop] not opened (gone, unreadable, or not a movie, picture or playlist): " + path);
+        names += (names.empty() ? "" : ", ") + std::filesystem::path(path).filename().string();
+        lines += std::filesystem::path(path).filename().string() + "\n";
+    }
+    if (hooks.report_unsupported) {
+        hooks.report_unsupported(lines);
+        return;
+    }
+    if (hooks.show_notice)
+        hooks.show_notice(std::to_string(refused.size()) +
+                          " dropped item(s) not opened: they no longer exist, cannot be read, or are not movies, "
+                          "pictures or playlists: " + names);
+}
+
+}  // namespace
+
+DropWindowFacts ReadDropWindowFacts(GLFWwindow* window) {
+    DropWindowFacts facts;
+    if (window == nullptr) return facts;
+    facts.has_window = true;
+    double cursor_x = 0.0, cursor_y = 0.0;
+    int window_x = 0, window_y = 0;
+    glfwGetCursorPos(window, &cursor_x, &cursor_y);
+    glfwGetWindowPos(window, &window_x, &window_y);
+    facts.cursor_in_window = DropPoint{static_cast<float>(cursor_x), static_cast<float>(cursor_y)};
+    facts.window_position = DropPoint{static_cast<float>(window_x), static_cast<float>(window_y)};
+    return facts;
+}
+
+std::optional<DropPoint> DropPointInScreen(const PendingDropLists& pending, const DropWindowFacts& window) {
+    if (pending.simulated_point_set) return pending.simulated_point;
+    if (!window.has_window || !window.cursor_in_window) return std::nullopt;
+    return DropPoint{window.cursor_in_window->x + window.window_position.x,
+                     window.cursor_in_window->y + window.window_position.y};
+}
+
+// The drop's point in the window's coordinates: a simulated point is given on the screen.
+std::optional<DropPoint> DropPointInWindow(const PendingDropLists& pending, const DropWindowFacts& window) {
+    if (!pending.simulated_point_set) return window.cursor_in_window;
+    return DropPoint{pending.simulated_point.x - window.window_position.x,
+                     pending.simulated_point.y - window.window_position.y};
+}
+
+bool DropPointOnViewerB(float x, float y, const WindowDropHooks& hooks) {
+    if (!hooks.compare_picture || !hooks.wipe_axis_fraction) return false;
+    const std::optional<ComparePictureRecord> picture = hooks.compare_picture();
+    if (!picture || picture->width <= 0.0f || picture->height <= 0.0f) return false;
+    const float u = (x - picture->x) / picture->width;
+    const float v = (y - picture->y) / picture->height;
+    if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) return false;
+    return hooks.wipe_axis_fraction(u, v, *picture) > picture->wipe_position;
+}
+
+DropOutcome HandleWindowDrop(WindowDropContext& context, const DropWindowFacts& window, int count,
+                             const char* const* paths, const WindowDropHooks& hooks) {
+    PendingDropLists& pending = context.pending;
+    pending.refused_paths.clear();
+    DropOutcome outcome;
+    if (count <= 0 || paths == nullptr) return outcome;
+    std::vector<std::string> dropped;
+    for (int i = 0; i < count; ++i)
+        if (paths[i] != nullptr) dropped.emplace_back(paths[i]);
+
+    if (window.has_window && hooks.chat_takes_drop && hooks.chat_takes_drop(DropPointInWindow(pending, window))) {
+        DropOnChat(dropped, hooks);
+        return outcome;
+    }
+    const std::optional<DropPoint> point = DropPointInScreen(pending, window);
+    if (point && DropOnNoteZone(dropped, *point, hooks)) return outcome;
+
+    DropSortOptions options;
+    options.auto_detect_sequence = hooks.auto_detect_sequence ? hooks.auto_detect_sequence() : true;
+    options.dropped_acceptor = AcceptDroppedSequenceGroup;
+    options.folder_acceptor = AcceptFolderSequenceGroup;
+    options.is_media_file = IsSupportedMediaFile;
+    SortedDrop sorted = SortDroppedPaths(dropped, options);
+
+    if (!sorted.colour_configs.empty()) {
+        if (sorted.colour_configs.size() > 1)
+            WriteDebugLog("[OCIO] " + std::to_string(sorted.colour_configs.size()) +
+                          " configs dropped: the first one is loaded");
+        if (hooks.request_colour_config) hooks.request_colour_config(sorted.colour_configs.front());
+        if (sorted.colour_configs.size() == dropped.size()) return outcome;
+    }
+    pending.playlist_was_empty = hooks.playlist_empty ? hooks.playlist_empty() : true;
+    for (const std::string& path : sorted.recent_playlists)
+        if (hooks.add_recent_playlist) hooks.add_recent_playlist(path);
+    for (const std::string& path : sorted.recent_media)
+        if (hooks.add_recent_media) hooks.add_recent_media(path);
+    if (sorted.walk_capped)
+        WriteDebugLog("[Drop] folder walk stopped after " + std::to_string(kDropWalkEntryCap) +
+                      " entries: the files found so far are listed");
+    pending.refused_paths = sorted.refused;
+    outcome.refused = sorted.refused;
+    ReportRefused(sorted.refused, hooks);
+
+    if (sorted.folder_drop) {
+        pending.mode = DropMode::Default;
+        ResetImportDirectory(context.import_directory, hooks);
+        FillImportDirectory(context.import_directory, std::move(sorted.import_paths), hooks);
+        pending.pending = false;
+        return outcome;
+    }
+    pending.media_paths.insert(pending.media_paths.end(), sorted.media_paths.begin(), sorted.media_paths.end());
+    pending.playlist_paths.insert(pending.playlist_paths.end(), sorted.playlist_paths.begin(),
+                                  sorted.playlist_paths.end());
+    pending.mode = ChooseMode(sorted, pending, point, hooks);
+    if (pending.mode != DropMode::Default)
+        WriteDebugLog("[Drop] " + std::to_string(pending.media_paths.size()) + " clip(s) on the timeline: " +
+                      (pending.mode == DropMode::LoadOnTrackB ? "load on track B" : "insert after the current clip"));
+    // Only a drop that left something to place is pending; the "drop" command
+    // answers an error when nothing was taken.
+    pending.pending = !pending.media_paths.empty() || !pending.playlist_paths.empty();
+    outcome.drop_mode = static_cast<int32_t>(pending.mode);
+    return outcome;
+}

@@ -1,0 +1,452 @@
+#include "app/memory/ram_fit_tick.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "app/preload/screen_scale_switch.h"
+#include "foundation/debug_log.h"
+#include "foundation/fnv1a.h"
+#include "media/cache/full_quality.h"
+#include "media/cache/proxy_fit.h"
+#include "media/cache/ram_cache.h"
+#include "media/cache/ram_fit_state.h"
+#include "media/cache/ram_fit_track_b.h"
+#include "media/cache/screen_fit.h"
+#include "media/decode/clip_measure.h"
+#include "media/decode/clip_measure_tables.h"
+#include "media/decode/decode_scratch_depth.h"
+#include "media/decode/original_frame_reads.h"
+#include "media/readers/image_sequence.h"
+#include "model/playlist_item.h"
+#include "playback/fps_preset.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/row_scale_coarsen.h"
+#include "settings/interface_state_level.h"
+
+namespace {
+
+constexpr uint64_t kUnknownCap = UINT64_MAX;
+constexpr double kCountEveryMs = 250.0;
+
+// What the tick keeps between turns.
+struct TickMemory {
+    std::string screen_key;
+    int32_t frame = -1;
+    bool reverse = false;
+    double last_count_ms = -1e9;
+    uint64_t signature = 0;
+    std::set<std::string> protected_keys;
+};
+
+TickMemory& RamFitMemory() {
+    static TickMemory memory;
+    return memory;
+}
+
+double SteadyMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string SixDecimalGb(uint64_t bytes) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.6f", static_cast<double>(bytes) / 1e9);
+    return text;
+}
+
+// One weighed clip with what the tick needs beside the plan's view of it.
+struct FitEntry {
+    RamFitClip clip;
+    std::string path;
+    std::string key;
+    int32_t tier_setting = kRamFitAutoTier;
+    int32_t stored_tier = kRamFitAutoTier;
+    float screen_scale = 0.0f;
+    bool track_b = false;
+};
+
+int32_t BytesPerPixel(const std::string& path, bool movie, bool alpha) {
+    if (movie) return alpha ? 4 : 3;
+    const int32_t bits = DecodeBitDepth(path);
+    return bits == 32 ? 16 : bits == 16 ? 8 : 4;
+}
+
+RamFitClip ClipOf(const std::string& key, const std::string& path, bool movie, bool alpha, int32_t frames,
+                  double fps, int32_t tier) {
+    RamFitClip clip;
+    MeasuredClipSize size;
+    if (FindMeasuredClipSize(key, size)) {
+        clip.width = size.width;
+        clip.height = size.height;
+    }
+    clip.frame_count = frames;
+    clip.video = movie;
+    clip.bytes_per_pixel = BytesPerPixel(path, movie, alpha);
+    clip.duration = fps > 0.0 ? frames / fps : 0.0;
+    clip.proxy_tier = tier;
+    if (clip.width < 1 || clip.height < 1) StartClipMeasure(path, movie);
+    return clip;
+}
+
+bool Streamed(const RamFitClip& clip) { return clip.video && clip.duration > kRamFitStreamedSeconds; }
+
+ScreenFitInput ScreenInputOf(const RamFitClip& clip, const std::string& key, bool scopes_open) {
+    const ScreenViewFacts view = PublishedScreenViewFacts();
+    const MeasuredClipSize monitor = DisplayBox();
+    ScreenFitInput in;
+    in.width = clip.width;
+    in.height = clip.height;
+    in.viewer_width = view.viewer_width;
+    in.viewer_height = view.viewer_height;
+    in.monitor_width = monitor.width;
+    in.monitor_height = monitor.height;
+    in.fullscreen = view.fullscreen;
+    in.zoom = view.zoom;
+    in.scopes_open = scopes_open;
+    in.full_quality_forced = IsFullQualityForced(key);
+    in.quarter_turn = view.quarter_turn;
+    return in;
+}
+
+int32_t ScreenStateOf(const RamFitClip& clip, float scale, uint64_t budget) {
+    if (!(scale > 0.0f)) return kScreenFitNone;
+    if (Streamed(clip)) return kScreenStreams;
+    return static_cast<uint64_t>(RamFitClipBytesAt(clip, scale)) <= budget ? kScreenFits : kScreenDoesNotFit;
+}
+
+// Takes, or counts, the bytes the system lets the cache hold: on a clip
+// change, a loop wrap or while paused, never in the middle of playback.
+void KeepSystemCap(const RAMCache& cache, const RamFitTickInputs& in, bool clip_changed, bool wrapped) {
+    std::atomic<uint64_t>& cap = RamFitSystemCap();
+    const uint64_t c = cap.load();
+    const uint64_t k = cache.ShortageCap();
+    bool take = false;
+    if (clip_changed && k != c) take = true;
+    else if (k == kUnknownCap) take = false;
+    else if (c == kUnknownCap) take = true;
+    else if (in.playing && !wrapped) take = false;
+    else take = k < 0.9 * static_cast<double>(c) || k > 1.1 * static_cast<double>(c);
+    if (take) {
+        cap.store(k);
+        if (k != kUnknownCap) {
+            const char* why = clip_changed || c == kUnknownCap ? " (clip opened)" : in.playing ? " (loop)" : " (paused)";
+            WriteDebugLog("[RamFit] system cap taken: " + SixDecimalGb(k) + " GB" + why);
+        }
+        return;
+    }
+    TickMemory& memory = RamFitMemory();
+    const double now = SteadyMs();
+    if (clip_changed || memory.screen_key.empty() || (in.playing && !wrapped)) return;
+    if (now - memory.last_count_ms < kCountEveryMs || c == kUnknownCap || k <= c) return;
+    memory.last_count_ms = now;
+    const uint64_t held = std::min<uint64_t>(k, cache.BytesOfClip(in.screen_path));
+    if (held > c) {
+        cap.store(held);
+        WriteDebugLog("[RamFit] system cap counted: " + SixDecimalGb(held) +
+                      " GB (what the cache holds for the clip on screen)");
+    }
+}
+
+std::vector<FitEntry> RowEntries(PlaylistManager& playlist, const RamFitTickInputs& in, const std::string& screen_key,
+                                 uint64_t budget, int32_t& screen_item, int32_t& screen_state,
+                                 int32_t& screen_tier) {
+    const bool essential = IsEssentialInterface();
+    std::vector<FitEntry> entries;
+    std::lock_guard lock(playlist.RowMutex);
+    entries.reserve(playlist.size() + 1);
+    for (uint64_t i = 0; i < playlist.size(); ++i) {
+        const PlaylistItem& row = playlist.at(i);
+        FitEntry entry;
+        entry.path = row.path;
+        entry.key = ClipPathKey(row.path);
+        const bool on_screen = !screen_key.empty() && entry.key == screen_key;
+        bool alpha = false;
+        if (row.is_video) alpha = (on_screen && in.screen_alpha) || (FindMeasuredClipAlpha(entry.key, alpha) && alpha);
+        const int32_t tier = essential ? kRamFitAutoTier : row.proxy_idx;
+        entry.clip = ClipOf(entry.key, row.path, row.is_video, alpha, row.duration,
+                            FpsPresetValue(row.target_fps_idx, row.custom_fps), tier);
+        entry.stored_tier = row.proxy_idx;
+        entry.tier_setting = tier;
+        if (tier == kRamFitAutoTier && on_screen && entry.clip.width > 0) {
+            entry.screen_scale = ScreenProxyScale(ScreenInputOf(entry.clip, entry.key, in.scopes_open));
+            entry.clip.proxy_tier = NearestProxyTier(entry.screen_scale);
+            screen_tier = entry.clip.proxy_tier;
+            screen_state = ScreenStateOf(entry.clip, entry.screen_scale, budget);
+            screen_item = static_cast<int32_t>(entries.size());
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+float TierScaleOrZero(int32_t tier) {
+    const float scale = ProxyTierScale(tier);
+    return scale > 0.0f ? scale : 0.0f;
+}
+
+// Track B's clip: its own screen scale in compare, one scale shared with the
+// clip on screen, and nothing to weigh when it reads a row's frames.
+void FitCompareTrack(std::vector<FitEntry>& entries, const RamFitTickInputs& in, int32_t screen_item, int32_t& screen_tier,
+               RamFitPublished& out) {
+    if (in.track_b_path.empty()) return;
+    const bool essential = IsEssentialInterface();
+    FitEntry b;
+    b.track_b = true;
+    b.path = in.track_b_path;
+    b.key = ClipPathKey(in.track_b_path);
+    const int32_t tier = essential ? kRamFitAutoTier : ClipProxyTier(in.track_b_path);
+    b.clip = ClipOf(b.key, b.path, in.track_b_movie, in.track_b_movie && in.track_b_alpha, in.track_b_frames,
+                    FpsPresetValue(in.playback_fps_preset, in.playback_custom_fps), tier);
+    b.stored_tier = tier;
+    b.tier_setting = tier;
+    float lb = 0.0f;
+    const bool automatic = tier == kRamFitAutoTier;
+    if (in.compare && automatic && b.clip.width > 0)
+        lb = ScreenProxyScale(ScreenInputOf(b.clip, b.key, in.scopes_open));
+    if (in.compare && screen_item >= 0 && (!automatic || b.clip.width > 0)) {
+        FitEntry& a = entries[static_cast<size_t>(screen_item)];
+        const float own_b = automatic ? lb : TierScaleOrZero(tier);
+        const float shared = a.screen_scale > 0.0f && own_b > 0.0f ? std::max(a.screen_scale, own_b)
+                             : a.screen_scale > 0.0f             ? a.screen_scale
+                                                                 : own_b;
+        a.screen_scale = shared;
+        a.clip.proxy_tier = NearestProxyTier(shared);
+        screen_tier = a.clip.proxy_tier;
+        if (automatic) lb = shared;
+    }
+    if (automatic && lb > 0.0f) {
+        b.clip.proxy_tier = NearestProxyTier(lb);
+        b.screen_scale = lb;
+        b.tier_setting = kRamFitAutoTier;
+    }
+    // The same clip on a row: B reads that row's frames when the row is decoded at least as large.
+    const std::string b_frame_path = ClipPathKey(in.track_b_path);
+    const float b_scale = ProxyScaleFor(in.track_b_path, in.track_b_movie, false);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].key != b_frame_path) continue;
+        out.track_b_row = static_cast<int32_t>(i);
+        if (ProxyScaleFor(entries[i].path, entries[i].clip.video, false) + 0.0001f >= b_scale) {
+            out.track_b_shares = true;
+            b.clip.frame_count = 0;
+            b.clip.duration = 0.0;
+        }
+        break;
+    }
+    out.track_b_index = static_cast<int32_t>(entries.size());
+    entries.push_back(std::move(b));
+}
+
+uint64_t Mix(uint64_t h, uint64_t v) { return h * 1000003ull + v; }
+
+uint64_t SignatureOf(const std::vector<FitEntry>& entries, int32_t screen_item, int32_t screen_state,
+                     const RamFitPublished& out, uint64_t budget) {
+    uint64_t h = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const FitEntry& e = entries[i];
+        if (static_cast<int32_t>(i) == screen_item) {
+            h = Mix(h, static_cast<uint64_t>(static_cast<int64_t>(e.screen_scale * 1000.0f)));
+            h = Mix(h, static_cast<uint64_t>(screen_state));
+        }
+        h = Mix(h, Fnv1a64(e.key));
+        h = Mix(h, static_cast<uint64_t>(e.clip.height + 7 * e.clip.width + 8191 * e.clip.proxy_tier +
+                                         31 * e.clip.frame_count));
+        h = Mix(h, static_cast<uint64_t>(e.stored_tier));
+        h = Mix(h, static_cast<uint64_t>(e.clip.bytes_per_pixel));
+        if (e.track_b) h = Mix(h, static_cast<uint64_t>(static_cast<int64_t>(e.screen_scale * 1000.0f)));
+    }
+    h = Mix(h, static_cast<uint64_t>(out.track_b_row + 2));
+    h = Mix(h, out.track_b_shares ? 1 : 0);
+    h = Mix(h, budget);
+    const MeasuredClipSize monitor = DisplayBox();
+    return Mix(h, static_cast<uint64_t>(65537ll * monitor.width + monitor.height));
+}
+
+// Gives every Auto clip its scale (and every measured clip outside the fixed
+// ones its measured scale); the clips whose scale changed shed their frames
+// at the old scale, except those on screen.
+void StoreClipScales(const std::vector<FitEntry>& entries, const PlaylistRamFit& plan, RAMCache* cache,
+                     const RamFitTickInputs& in, const std::string& screen_key, const RamFitPublished& out) {
+    std::unordered_map<std::string, float> wanted;
+    std::set<std::string> fixed;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const FitEntry& e = entries[i];
+        if (e.screen_scale > 0.0f) {
+            wanted[e.key] = e.screen_scale;
+            RamFitScreenScale().store(e.screen_scale);
+        } else if (e.tier_setting == kRamFitAutoTier) {
+            wanted[e.key] = plan.scales[i];
+        } else {
+            fixed.insert(e.key);
+        }
+    }
+    std::vector<std::pair<std::string, float>> changes;
+    std::map<std::string, float> before;
+    WithAutoScaleTables([&](AutoScaleTables& tables) {
+        for (const auto& [key, measured] : tables.measured_fit_scales) {
+            if (fixed.count(key) != 0) continue;
+            const auto found = wanted.find(key);
+            const float t = found != wanted.end() ? found->second : measured;
+            const auto held = tables.auto_proxy_scales.find(key);
+            if (held != tables.auto_proxy_scales.end() && std::fabs(held->second - t) <= 0.001f) continue;
+            if (held != tables.auto_proxy_scales.end()) {
+                changes.emplace_back(key, t);
+                before[key] = held->second;
+            }
+            tables.auto_proxy_scales[key] = t;
+        }
+    });
+    TickMemory& memory = RamFitMemory();
+    const std::string b_key = in.track_b_path.empty() ? std::string() : ClipPathKey(in.track_b_path);
+    const std::string b_row_key =
+        out.track_b_row >= 0 ? entries[static_cast<size_t>(out.track_b_row)].key : std::string();
+    if (cache != nullptr) {
+        for (const auto& [key, scale] : changes) {
+            if (key == screen_key) {
+                for (const FitEntry& e : entries)
+                    if (e.key == key) NoteScreenScaleSwitch(key, e.path, before[key], scale);
+                continue;
+            }
+            if (key == b_key || key == b_row_key || memory.protected_keys.count(key) != 0)
+                continue;
+            for (const FitEntry& e : entries) {
+                if (e.key == key) cache->ShedOldTierFrames(e.path, scale, 0, e.clip.frame_count, false);
+            }
+        }
+    }
+    memory.protected_keys.clear();
+    for (const std::string* key : {&screen_key, &b_key, &b_row_key})
+        if (!key->empty()) memory.protected_keys.insert(*key);
+}
+
+std::vector<RamFitLadderItem> LadderOf(const std::vector<FitEntry>& entries, const PlaylistRamFit& plan) {
+    std::vector<RamFitLadderItem> ladder;
+    ladder.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const FitEntry& e = entries[i];
+        RamFitLadderItem item;
+        item.clip = e.clip;
+        item.adjustable = !e.track_b && e.screen_scale <= 0.0f && e.tier_setting >= 0 && e.tier_setting <= 3;
+        item.plan_bytes = plan.bytes[i];
+        item.plan_scale = plan.scales[i];
+        item.streamed = plan.streamed[i];
+        ladder.push_back(item);
+    }
+    return ladder;
+}
+
+void Refit(std::vector<FitEntry>& entries, RAMCache* cache, const RamFitTickInputs& in, const std::string& screen_key,
+           uint64_t budget, int32_t screen_item, int32_t screen_state, int32_t screen_tier, RamFitPublished out) {
+    const RamFitPublished previous = ReadRamFit();
+    std::vector<RamFitClip> clips;
+    clips.reserve(entries.size());
+    for (const FitEntry& e : entries) clips.push_back(e.clip);
+    const MeasuredClipSize monitor = DisplayBox();
+    PlaylistRamFit plan = ComputePlaylistRamFit(clips, budget, monitor.width, monitor.height);
+    // The original-frame reader's open decoder makes room first.
+    const int64_t held = OriginalFrameMemoryInUse();
+    if (plan.total > budget && held > 0) {
+        ReleaseOriginalFrameDecoder("the playlist fit needs room");
+        budget += static_cast<uint64_t>(0.85 * static_cast<double>(held));
+        plan = ComputePlaylistRamFit(clips, budget, monitor.width, monitor.height);
+    }
+    if (in.compare && screen_item >= 0 && out.track_b_index >= 0 && entries[out.track_b_index].screen_scale > 0.0f &&
+        screen_state != kScreenFitNone && screen_state != kScreenStreams) {
+        const uint64_t both = static_cast<uint64_t>(plan.bytes[static_cast<size_t>(screen_item)]) +
+                              static_cast<uint64_t>(plan.bytes[static_cast<size_t>(out.track_b_index)]);
+        screen_state = both <= budget ? kScreenFits : kScreenDoesNotFit;
+    }
+    const RamFitSuggestion suggestion = SuggestRamFitTier(LadderOf(entries, plan), plan.budget);
+    if (suggestion.tier >= 0) {
+        plan.verdict = kRamFitFitsAtSuggestedTier;
+        plan.suggested_tier = ProxyTierScale(suggestion.tier);
+    } else if (plan.verdict == kRamFitFitsAtSuggestedTier) {
+        plan.verdict = kRamFitDoesNotFit;
+        plan.suggested_tier = 0.0f;
+    }
+    StoreClipScales(entries, plan, cache, in, screen_key, out);
+
+    out.plan = plan;
+    out.suggestion_tier = suggestion.tier;
+    out.suggestion_rows = suggestion.lowered;
+    out.screen_state = screen_state;
+    out.screen_tier = screen_tier;
+    for (const FitEntry& e : entries) {
+        out.items.push_back(e.clip);
+        out.paths.push_back(e.path);
+        out.tier_settings.push_back(e.screen_scale > 0.0f ? kRamFitAutoTier : e.tier_setting);
+        out.stored_tiers.push_back(e.stored_tier);
+    }
+    if (out.track_b_index >= 0 && cache != nullptr && !in.track_b_key.empty())
+        out.track_b_cached_bytes = static_cast<int64_t>(cache->BytesOfClip(in.track_b_key));
+    RamFitTrackBItem b_item;
+    if (out.track_b_index >= 0) {
+        const auto b = static_cast<size_t>(out.track_b_index);
+        b_item = {entries[b].path, plan.measured[b], plan.streamed[b], plan.scales[b],
+                  static_cast<uint64_t>(plan.bytes[b])};
+    }
+    PublishRamFitTrackBItem(b_item);
+    const bool changed = previous.plan.verdict != plan.verdict ||
+                         std::fabs(previous.plan.suggested_tier - plan.suggested_tier) > 0.001f ||
+                         previous.screen_state != screen_state;
+    if (changed) RamFitNoticeIgnored().store(false);
+    const size_t count = entries.size();
+    const bool verdict_changed = previous.plan.verdict != plan.verdict;
+    PublishRamFit(std::move(out));
+    if (verdict_changed) WriteDebugLog(RamFitVerdictLogLine(plan, count));
+}
+
+}  // namespace
+
+void UpdateRamFit(PlaylistManager& playlist, RAMCache* cache, const RamFitTickInputs& in) {
+    TickMemory& memory = RamFitMemory();
+    const std::string screen_key = in.screen_path.empty() ? std::string() : ClipPathKey(in.screen_path);
+    const bool clip_changed = screen_key != memory.screen_key;
+    memory.screen_key = screen_key;
+    const bool wrapped = in.playing && memory.frame >= 0 &&
+                         (in.reverse != memory.reverse || (!in.reverse && in.frame < memory.frame - 1) ||
+                          (in.reverse && in.frame > memory.frame + 1));
+    memory.frame = in.frame;
+    memory.reverse = in.reverse;
+    if (cache != nullptr) {
+        KeepSystemCap(*cache, in, clip_changed, wrapped);
+        FinishScreenScaleSwitch(*cache, screen_key, in.frame, in.playhead_frame_count, in.playing, in.reverse);
+    }
+    const uint64_t budget = RamFitBudget(cache != nullptr ? cache->Limit() : 0, RamFitSystemCap().load());
+
+    int32_t screen_item = -1;
+    int32_t screen_state = kScreenFitNone;
+    int32_t screen_tier = -1;
+    std::vector<FitEntry> entries = RowEntries(playlist, in, screen_key, budget, screen_item, screen_state, screen_tier);
+    RamFitPublished out;
+    out.rows_fitted = entries.size();
+    FitCompareTrack(entries, in, screen_item, screen_tier, out);
+    if (screen_item >= 0) {
+        const FitEntry& a = entries[static_cast<size_t>(screen_item)];
+        screen_state = ScreenStateOf(a.clip, a.screen_scale, budget);
+    }
+
+    const uint64_t signature = SignatureOf(entries, screen_item, screen_state, out, budget);
+    const bool asked = TakeRamFitRecompute() | TakeRamFitRecomputeRequest() | (MeasurementsChangedFlag().exchange(0) != 0);
+    if (!asked && signature == memory.signature) return;
+    memory.signature = signature;
+    Refit(entries, cache, in, screen_key, budget, screen_item, screen_state, screen_tier, std::move(out));
+}
+
+int32_t ApplyRamFitTier(PlaylistManager& playlist, RAMCache* cache, float scale) {
+    RowScaleHooks hooks;
+    hooks.set_current_proxy = [](int32_t, float tier_scale) { PlaybackProxyScale().store(tier_scale); };
+    hooks.recount_cached_runs = [&playlist, cache](int32_t row, float tier_scale) {
+        if (cache == nullptr || row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return;
+        const PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+        cache->ShedOldTierFrames(item.path, tier_scale, 0, item.duration, false);
+    };
+    hooks.raise_ram_fit_flags = [] {
+        RamFitNoticeIgnored().store(true);
+        RequestRamFitRecompute();
+    };
+    return CoarsenRowScales(playlist, scale, hooks);
+}

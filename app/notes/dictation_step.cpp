@@ -1,0 +1,22 @@
+#include "app/notes/dictation_step.h"
+
+#include "app/loop/player_loop.h"
+#include "dictation/dictation_control.h"
+#include "dictation/dictation_strip.h"
+#include "playback/playlist_access.h"
+#include "settings/preference_effects.h"
+
+void InstallDictationPreferenceEffect() {
+    PreferenceEffects effects = CurrentPreferenceEffects();
+    effects.apply_dictation = ApplyDictationSettings;
+    SetPreferenceEffects(std::move(effects));
+}
+
+void DrawDictationStripOfRow(int32_t row, float x, float y, float width, float scale) {
+    DrawDictationStrip(row, x, y, width, scale, row == CurrentRowIndex());
+}
+
+void RunDictationStep(PlayerLoop& loop) {
+    const bool shown = loop.shown.choice.picture_a != nullptr;
+    DictationTick(CurrentRowIndex(), shown ? loop.shown.choice.frame_a : -1);
+}

@@ -1,0 +1,78 @@
+#include "app/notes/save_notes_close.h"
+
+#include <GLFW/glfw3.h>
+
+#include "app/loop/player_loop.h"
+#include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
+#include "playlist/add_media_rows_hooks.h"
+#include "app/loop/loop_rules.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
+#include "review/notes/notes_fingerprint.h"
+#include "review/notes/save_notes_prompt.h"
+#include "ui/media_panel/media_dialogs.h"
+
+namespace {
+
+constexpr const char* kNotSavedStaysOpen =
+    "The player stays open: the notes were not saved. Save the playlist, or close again and choose Don't Save.";
+
+bool NotesWouldBeLost(const PlayerLoop& loop) {
+    return CloseNeedsPrompt(PlaylistUnsavedChanges().dirty != 0, loop.owner.facts.review_dir.empty(),
+                            [] { return NotesChangedSinceBaseline(); });
+}
+
+void KeepWindowOpen(PlayerLoop& loop) {
+    if (loop.window != nullptr) {
+        glfwSetWindowShouldClose(loop.window, GLFW_FALSE);
+        if (glfwGetWindowAttrib(loop.window, GLFW_ICONIFIED) == GLFW_TRUE) glfwRestoreWindow(loop.window);
+    }
+    TheSaveNotesPrompt().open_request = true;
+    WriteDebugLog("[Notes] close: notes or drawings are not saved, asking first");
+}
+
+// The close follows the save only when the file was written; a cancelled
+// file dialog or a failed write keeps the player open and says so.
+void SaveThenClose(PlayerLoop& loop, const MediaDialogContext& dialogs) {
+    SaveNotesPromptFlow& flow = TheSaveNotesPrompt();
+    flow.saving = true;
+    SavePlaylistNowOrChoose(
+        dialogs,
+        [&loop] {
+            WriteDebugLog("[Notes] close: the playlist is saved, closing");
+            loop.state.quit = true;
+            RequestMainLoopWake(WakeReason::Other);
+        },
+        false,
+        [](bool saved) {
+            TheSaveNotesPrompt().saving = false;
+            if (saved) return;
+            WriteDebugLog("[Notes] close: the save did not happen, the player stays open");
+            ShowPlaylistNotice(kNotSavedStaysOpen);
+        });
+}
+
+}  // namespace
+
+void ConnectSaveNotesClose(PlayerLoop& loop) {
+    loop.upkeep_hooks.review_content_unsaved = [&loop] { return NotesWouldBeLost(loop); };
+    loop.upkeep_hooks.keep_window_for_unsaved_review = [&loop] { KeepWindowOpen(loop); };
+}
+
+void TickPlaylistFingerprint(double time) { UpdateNotesBaseline(time); }
+
+void RunSaveNotesPrompt(PlayerLoop& loop, const MediaDialogContext& dialogs) {
+    SaveNotesPromptFlow& flow = TheSaveNotesPrompt();
+    flow.last = DrawSaveNotesPrompt(flow.open_request, loop.state.ui_scale);
+    flow.open_request = false;
+    switch (flow.last.answer) {
+        case SaveNotesAnswer::kSave: SaveThenClose(loop, dialogs); break;
+        case SaveNotesAnswer::kDontSave:
+            WriteDebugLog("[Notes] close: closing without saving the notes");
+            loop.state.quit = true;
+            RequestMainLoopWake(WakeReason::Other);
+            break;
+        case SaveNotesAnswer::kCancel:
+        case SaveNotesAnswer::kNotOpen: break;
+    }
+}

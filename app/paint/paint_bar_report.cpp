@@ -1,0 +1,174 @@
+#include "app/paint/paint_bar_report.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+#include "review/annotations/paint_bar.h"
+#include "review/notes/item_rect_json.h"
+#include "settings/interface_state_appearance.h"
+#include "ui/theme.h"
+#include "ui/layout/panel_table.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Drawn in this interface frame or one of the two before.
+bool Recent(int64_t frame, int64_t now) { return frame >= 0 && frame + 2 >= now; }
+
+const char* HistoryWord(int32_t state) { return state == 2 ? "hovered" : state == 1 ? "available" : "unavailable"; }
+
+json ColourArray(const std::array<float, 4>& colour) { return json::array({colour[0], colour[1], colour[2], colour[3]}); }
+
+bool Inside(const ItemRect& inner, const ItemRect& outer) {
+    return inner.drawn && outer.drawn && inner.min_x >= outer.min_x && inner.min_y >= outer.min_y &&
+           inner.max_x <= outer.max_x && inner.max_y <= outer.max_y;
+}
+
+// The tool buttons are the bar's tool box: every tool is shown at once, so
+// it has no list to open. Its rectangle holds all the tool buttons.
+struct ToolBox {
+    bool drawn = false;
+    ItemRect rect;
+    json items = json::object();
+};
+
+ToolBox ToolBoxOf(const PaintBarReport& report, int64_t now) {
+    ToolBox box;
+    if (!Recent(report.frame, now)) return box;
+    for (const PaintBarItem& item : report.items) {
+        if (item.group != "tool" || !item.rect.drawn) continue;
+        box.items[item.item] = ItemRectJson(item.rect);
+        if (!box.drawn) box.rect = item.rect;
+        box.rect.min_x = std::min(box.rect.min_x, item.rect.min_x);
+        box.rect.min_y = std::min(box.rect.min_y, item.rect.min_y);
+        box.rect.max_x = std::max(box.rect.max_x, item.rect.max_x);
+        box.rect.max_y = std::max(box.rect.max_y, item.rect.max_y);
+        box.drawn = true;
+    }
+    return box;
+}
+
+// The essential row's items by name, and the presets button among them.
+json EssentialRowJson(int64_t now) {
+    const EssentialPaintRowReport& row = LastEssentialPaintRow();
+    if (!Recent(row.frame, now)) return nullptr;
+    json items = json::object();
+    for (const PaintBarItem& item : row.items) items[item.item] = ItemRectJson(item.rect);
+    return items;
+}
+
+}  // namespace
+
+void AddPaintToolBox(json& paint_over, int64_t now) {
+    const ToolBox box = ToolBoxOf(LastPaintBarReport(), now);
+    paint_over["tool_box"] = {{"drawn", box.drawn},
+                              {"rect", box.drawn ? ItemRectJson(box.rect) : json()},
+                              {"list_open", false},
+                              {"tooltip", nullptr}};
+    paint_over["items"] = box.items;
+}
+
+void AddPaintBarGeometry(json& bar, int64_t now) {
+    const PaintBarReport& report = LastPaintBarReport();
+    const bool drawn = Recent(report.frame, now);
+    // The classic theme draws the same floating window as its paint panel, but
+    // reports it as a panel: no close button, history or items of a bar.
+    const bool skinned = ActiveThemeId() != kThemeClassic;
+    const bool bar_drawn = skinned && drawn;
+    bar["skinned"] = skinned;
+    bar["drawn"] = drawn;
+    bar["essential_row"] = EssentialRowJson(now);
+    bar["rect"] = drawn ? ItemRectJson(report.rect) : json();
+    bar["close"] = bar_drawn && report.close.drawn ? ItemRectJson(report.close) : json();
+    bar["fits"] = true;
+    bar["tool_name_shown"] = false;
+    bar["labels_shown"] = skinned;
+    const ToolBox box = ToolBoxOf(report, now);
+    bar["tool_box"] = {{"drawn", box.drawn},
+                       {"rect", box.drawn ? ItemRectJson(box.rect) : json()},
+                       {"inside_bar", drawn && Inside(box.rect, report.rect)}};
+    const bool grip = bar_drawn && report.grip.drawn;
+    bar["grip"] = {{"drawn", grip},
+                   {"rect", grip ? ItemRectJson(report.grip) : json()},
+                   {"hovered", grip && report.grip_hovered},
+                   {"dragging", grip && report.dragging}};
+    const PaintBarPlace& place = CurrentPaintBarPlace();
+    const json at = report.rect.drawn ? json::array({report.rect.min_x, report.rect.min_y}) : json::array({0, 0});
+    bar["place"] = {{"moved", skinned && place.moved}, {"at", at}, {"default", json::array({place.home_x, place.home_y})}};
+    json swatches = json::array();
+    json items = json::array();
+    json popovers = json::array();
+    if (drawn)
+        for (const PaintBarSwatch& swatch : report.swatches)
+            swatches.push_back({{"label", swatch.label}, {"color", ColourArray(swatch.colour)}, {"rect", ItemRectJson(swatch.rect)}});
+    if (bar_drawn)
+        for (const PaintBarItem& item : report.items)
+            items.push_back({{"item", item.item}, {"group", item.group}, {"rect", ItemRectJson(item.rect)},
+                             {"inside_bar", Inside(item.rect, report.rect)}});
+    if (drawn) popovers = report.open_popovers;
+    bar["list_swatches"] = std::move(swatches);
+    bar["items"] = std::move(items);
+    bar["popovers"] = std::move(popovers);
+    bar["presets_popover"] = Recent(report.presets_popover_frame, now) ? ItemRectJson(report.presets_popover) : json();
+    const bool history = skinned && (drawn || Recent(report.history_frame, now));
+    bar["history"] = history ? json{{"undo", HistoryWord(report.undo_state)},
+                                      {"redo", HistoryWord(report.redo_state)},
+                                      {"clear", HistoryWord(report.clear_state)},
+                                      {"undo_steps", report.undo_steps},
+                                      {"redo_steps", report.redo_steps},
+                                      {"strokes", report.strokes}}
+                               : json();
+}
+
+bool PaintBarOrderHolds(const std::vector<int32_t>& kinds) {
+    int64_t last_bar = -1, last_picture = -1;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i] == 2) last_bar = static_cast<int64_t>(i);
+        if (kinds[i] == 1) last_picture = static_cast<int64_t>(i);
+    }
+    if (last_bar < 0) return true;
+    if (last_bar < last_picture) return false;
+    for (int64_t i = last_picture + 1; i < last_bar; ++i)
+        if (kinds[static_cast<size_t>(i)] == 0) return false;
+    return true;
+}
+
+void AddPaintWindowOrder(json& paint_over, int64_t now) {
+    json order = json::array();
+    std::vector<int32_t> kinds;
+    int64_t bar_z = -1;
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (context != nullptr) {
+        // Ordinary windows first, then tooltips; each list back to front.
+        for (const bool tooltips : {false, true}) {
+            for (ImGuiWindow* window : context->Windows) {
+                if (!window->WasActive || window->Hidden || window->RootWindow != window) continue;
+                const bool tooltip = (window->Flags & ImGuiWindowFlags_Tooltip) != 0;
+                if (tooltip != tooltips) continue;
+                const bool picture = std::strcmp(window->Name, "Viewport") == 0;
+                const bool bar = std::strcmp(window->Name, kPaintToolsFloatingWindowName) == 0;
+                if (bar) bar_z = static_cast<int64_t>(order.size());
+                kinds.push_back(bar ? 2 : picture ? 1 : 0);
+                order.push_back({{"name", window->Name},
+                                 {"layer", tooltip ? 1 : 0},
+                                 {"popup", (window->Flags & ImGuiWindowFlags_Popup) != 0},
+                                 {"modal", (window->Flags & ImGuiWindowFlags_Modal) != 0},
+                                 {"picture", picture},
+                                 {"rect", json::array({window->Pos.x, window->Pos.y, window->Pos.x + window->Size.x,
+                                                       window->Pos.y + window->Size.y})}});
+            }
+        }
+    }
+    const PaintBarReport& report = LastPaintBarReport();
+    const bool drawn = bar_z >= 0 && Recent(report.frame, now);
+    paint_over["display_order"] = std::move(order);
+    paint_over["bar"] = {{"drawn", drawn},
+                         {"z", bar_z},
+                         {"rect", drawn ? ItemRectJson(report.rect) : json()},
+                         {"order_holds", PaintBarOrderHolds(kinds)}};
+}

@@ -1,0 +1,105 @@
+#include "app/paint/paint_escape.h"
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/input/keyboard_reading.h"
+#include "app/paint/paint_layer.h"
+#include "app/loop/player_loop.h"
+#include "review/annotations/drawing_selection.h"
+#include "review/annotations/overlay_controls.h"
+#include "review/annotations/paint_canvas.h"
+#include "review/annotations/paint_value_slider.h"
+#include "review/annotations/pen_quick_menu.h"
+#include "review/annotations/stroke_textures.h"
+#include "ui/keyboard_layout.h"
+
+namespace {
+
+PaintEscapeRecord& EscapeRecord() {
+    static PaintEscapeRecord record;  // main thread
+    return record;
+}
+
+// Drawn, typed or ended in this interface frame or the one before.
+bool RecentPaintFrame(int64_t frame, int64_t now) { return frame >= 0 && frame + 1 >= now; }
+
+nlohmann::json PressJson(const SelectPressRecord& press) {
+    if (!press.set) return nullptr;
+    return {{"frame", press.frame},       {"at", {press.x, press.y}}, {"track", press.track},
+            {"image_frame", press.image_frame}, {"strokes", press.strokes}, {"hit", press.hit},
+            {"handle", press.handle},     {"press", press.press}};
+}
+
+nlohmann::json LetGoJson(const SelectionLetGo& let_go) {
+    if (let_go.frame < 0) return nullptr;
+    return {{"why", let_go.why}, {"frame", let_go.frame}};
+}
+
+}  // namespace
+
+std::string PaintEscapeTaker(const PaintEscapeFacts& facts) {
+    if (facts.pen_menu_frame + 1 >= facts.now) return "pen_menu";
+    // The Escape that ended typing, read again as the next frame begins, is the field's too.
+    if (facts.typing || RecentPaintFrame(facts.escape_frame, facts.now) || RecentPaintFrame(facts.typed_closed_frame, facts.now))
+        return "field";
+    if (facts.gesture) return "gesture";
+    if (facts.selected) return "selection";
+    if (facts.select_bar) return "select_bar";
+    return "none";
+}
+
+bool HandlePaintEscape(PlayerLoop& loop, const KeyboardReading& keys) {
+    if (keys.modal_input || !keys.key || !keys.key(kKeyEscape, false)) return false;
+    const TypedValueEdit& typed = TypedValue();
+    PaintEscapeFacts facts;
+    facts.now = ImGui::GetFrameCount();
+    facts.pen_menu_frame = PenQuickMenu().open_frame;
+    facts.typing = TypingPaintValue(typed, facts.now);
+    facts.escape_frame = typed.escape_frame;
+    facts.typed_closed_frame = typed.end_frame;
+    facts.gesture = SelectGestureUnderWay();
+    facts.selected = !SelectedStrokes().empty();
+    facts.select_bar = loop.state.paint_tool < 0 && loop.keys.selection_mode;
+    PaintEscapeRecord& record = EscapeRecord();
+    record = {PaintEscapeTaker(facts), facts.now};
+    if (record.taken_for == "gesture") CancelSelectGestureOnScreen(loop);
+    else if (record.taken_for == "selection") LetGoOfSelection("Escape");
+    else if (record.taken_for == "select_bar") loop.keys.selection_mode = false;
+    return record.taken_for != "none";
+}
+
+const PaintEscapeRecord& LastPaintEscape() { return EscapeRecord(); }
+
+void AddPaintFeatureRecords(nlohmann::json& paint_over, const PlayerLoop& loop, int64_t now) {
+    const TypedValueEdit& typed = TypedValue();
+    paint_over["field"] = TypingPaintValue(typed, now) ? typed.field_name : "";
+    paint_over["field_closed"] = typed.last_end;
+    paint_over["escape"] = {{"taken_for", EscapeRecord().taken_for}, {"frame", EscapeRecord().frame}, {"now", now}};
+    const bool pressed = loop.picture.picture_hovered && ImGui::IsMouseDown(ImGuiMouseButton_Left);
+    paint_over["overlay_controls"] = OverlayControlsJson(now, pressed);
+
+    const HeldDrawingsReport& held = LastHeldDrawings();
+    nlohmann::json& hold = paint_over["hold"];
+    hold["drawn"] = {RecentPaintFrame(held.frame[0], now) ? held.drawn[0] : 0, RecentPaintFrame(held.frame[1], now) ? held.drawn[1] : 0};
+    hold["index_builds"] = held.index_builds;
+
+    const StrokeTextureCache& textures = ViewerStrokeTextures();
+    const LiveStrokeReport& live = LastLiveStroke();
+    nlohmann::json& masks = paint_over["masks"];
+    masks["warmed_total"] = textures.warmed();
+    masks["kept_for_notes"] = textures.kept_in_view();
+    masks["live"] = {{"active", live.active},
+                     {"starts", live.starts},
+                     {"updates", live.updates},
+                     {"pieces_total", live.pieces_total},
+                     {"uploaded_px_last", live.uploaded_px_last},
+                     {"uploaded_px_total", live.uploaded_px_total},
+                     {"w", live.w},
+                     {"h", live.h}};
+
+    nlohmann::json& selection = paint_over["selection"];
+    selection["pivot_custom"] = SelectionPivotIsCustom();
+    selection["last_press"] = PressJson(LastSelectPress());
+    selection["let_go"] = LetGoJson(LastSelectionLetGo());
+}

@@ -1,0 +1,45 @@
+#include "app/playback/clip_sound.h"
+#include "app/viewport/laser_layer.h"
+#include "settings/preference_store.h"
+
+#include "app/playback/playback_clock_step.h"
+#include "playback/audio_extract.h"
+#include "playback/audio_whole_tracks.h"
+#include "playback/playback_audio.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+
+void InstallClipSoundHooks() {
+    AudioExtractHooks hooks;
+    hooks.current_row = CurrentRowOnScreen;
+    hooks.set_row_waveform = [](int32_t row, const std::vector<float>& waveform) {
+        return row >= 0 && Playlist().SetRowAudioWaveform(static_cast<uint64_t>(row), waveform);
+    };
+    SetAudioExtractHooks(std::move(hooks));
+    PlaybackAudioShared().add_on = MixLaserHum;
+}
+
+void LoadClipSound(int32_t row, bool movie, const std::string& movie_path) {
+    ClearCurrentClipAudio();
+    if (!movie || row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return;
+    const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
+    const bool waveform_complete = StoredWaveformComplete(item.waveform_ready, item.waveform.size(),
+                                                          item.duration, item.custom_fps);
+    if (waveform_complete && ReuseCachedClipAudio(movie_path)) return;
+    StartAudioExtraction(movie_path, row, !waveform_complete);
+}
+
+void KeepSoundDevice(AudioDevice* device, AudioDeviceState& state, const PlaybackOutlets& outlets, int32_t frame,
+                     double now) {
+    PlaybackAudioState& audio = PlaybackAudioShared();
+    AudioUpkeepContext context;
+    context.device = device;
+    context.read_position = &audio.sample_position;
+    context.now = now;
+    context.clock.playback_fps = outlets.fps.load();
+    context.clock.accumulator_known = true;
+    context.clock.accumulator = outlets.accumulator.load();
+    context.clock.media_fps = audio.media_frame_rate.load();
+    context.laser_hum = Preferences().laser_sound.Load() && LaserActiveForSound().load(std::memory_order_relaxed);
+    ManageAudioDevice(outlets.playing.load(), state, frame, context);
+}

@@ -1,0 +1,403 @@
+#include "app/playback/playback_clock_step.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iomanip>
+#include <limits>
+#include <sstream>
+
+#include "app/loop/main_loop_state.h"
+#include "foundation/debug_log.h"
+#include "media/decode/film_thread_shared.h"
+#include "playback/fps_preset.h"
+#include "playback/playback_audio.h"
+#include "playback/playback_clock.h"
+
+namespace {
+
+constexpr double kGateTimeOutSeconds = 3.0;
+constexpr double kGateReportSeconds = 0.5;
+constexpr double kTransitionTimeOutSeconds = 3.0;
+constexpr double kPositionSaveSeconds = 2.0;
+constexpr uint64_t kVerboseEveryTicks = 100;
+constexpr int64_t kLargestPlaybackMove = 60;
+
+int32_t SaturatingAdd(int32_t a, int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+const char* TrueFalse(bool value) { return value ? "true" : "false"; }
+
+std::string FixedSix(double value) {
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(6) << value;
+    return out.str();
+}
+
+// Which latch keeps the gate shut, as the hold report names it.
+std::string GateLatchText(bool ab_compare_on, bool metadata_a, bool metadata_b) {
+    const bool b_down = ab_compare_on && !metadata_b;
+    if (!metadata_a && b_down)
+        return "tracks A and B, latches A (g_metadata_loaded) and B (g_metadata_loaded_b) down";
+    if (!metadata_a) return "track A, latch A (g_metadata_loaded) down";
+    if (b_down) return "track B, latch B (g_metadata_loaded_b) down";
+    return "no latch down, so the clip switch whose probe is still out (g_switch_probe_waiting)";
+}
+
+// Once per wait, half a second in, says which latch holds Play.
+void ReportCacheGateHold(PlaybackClockStepState& clock, bool gate_reset, double now, bool ab_compare_on,
+                         bool metadata_a, bool metadata_b) {
+    if (gate_reset) {
+        clock.gate_wait_start = -1.0;
+        clock.gate_hold_reported = false;
+        return;
+    }
+    if (clock.gate_result != WaitForCacheGate::kWaiting) return;
+    if (clock.gate_wait_start < 0.0) clock.gate_wait_start = now;
+    if (clock.gate_hold_reported || now - clock.gate_wait_start < kGateReportSeconds) return;
+    clock.gate_hold_reported = true;
+    WriteDebugLog("[PlaybackLoop] Wait-for-cache gate has held Play for 500 ms: " +
+                  GateLatchText(ab_compare_on, metadata_a, metadata_b) +
+                  "; the playhead stays put until the latch rises or the 3 s guard gives up.");
+}
+
+bool CallOr(const std::function<bool(double, double)>& hook, double now, double fps) {
+    return hook ? hook(now, fps) : false;
+}
+
+// Both movie tracks seek again to where the playhead now is.
+void RaiseMovieReseeks(const MainLoopState& state, const ClockTickFacts& facts, PlaybackOutlets& outlets) {
+    if (facts.track_a_movie) RaiseReseekRequest(outlets, kFilmTrackA, state.current_frame);
+    if (facts.track_b_movie)
+        RaiseReseekRequest(outlets, kFilmTrackB, SaturatingAdd(state.current_frame, facts.track_b_offset));
+}
+
+// One tick's stepping: the range and the tick's inputs.
+struct StepContext {
+    MainLoopState& state;
+    PlaybackClockStepState& clock;
+    const ClockTickFacts& facts;
+    PlaybackOutlets& outlets;
+    const ClockStepHooks& hooks;
+    double frame_duration;
+    int32_t in_point;
+    int32_t out_point;
+};
+
+void CompleteStep(StepContext& step, int32_t next) {
+    step.outlets.video_stall->store(false);
+    step.state.current_frame = next;
+    ++step.clock.step_count;
+    step.state.frame_time_accumulator -= step.frame_duration;
+}
+
+// The playhead goes back to the start of the range in play direction.
+void WrapToRangeStart(StepContext& step) {
+    step.state.current_frame = step.state.reverse ? step.out_point : step.in_point;
+    ++step.clock.step_count;
+}
+
+void StopAtRangeEnd(StepContext& step) {
+    step.state.playing = false;
+    step.state.frame_time_accumulator = 0.0;
+}
+
+// The end of the range in playlist playback: the next shot, or a replay of
+// this one while its frames are still reaching the cache.
+void EndShotInPlaylist(StepContext& step, int32_t direction, bool wrap) {
+    const int32_t neighbour = step.hooks.neighbour_playlist_index ? step.hooks.neighbour_playlist_index(direction, wrap)
+                                                                  : -1;
+    step.state.frame_time_accumulator = 0.0;
+    if (neighbour < 0) {
+        step.state.playing = false;
+        return;
+    }
+    ShotWait& shot = step.clock.shot_wait;
+    const int32_t decision = DecideShotEnd(step.facts.dont_wait_incomplete_shots, shot);
+    shot.last_end = AdvanceKindName(decision);
+    if (decision == kShotEndLoop) {
+        shot.EndPass();
+        ++shot.loops_waiting;
+        WrapToRangeStart(step);
+        return;
+    }
+    if (shot.missed_this_pass > 0) {
+        ++shot.advances_incomplete;
+        if (!step.state.reverse) {
+            WriteDebugLog("[ShotWait] shot left incomplete (" + shot.last_end +
+                          "): " + std::to_string(shot.missed_this_pass) + " frames missed in its last pass");
+        }
+    }
+    if (step.hooks.load_playlist_item) step.hooks.load_playlist_item(neighbour);
+}
+
+// One frame of playback; false when stepping ends for this tick.
+bool StepOnce(StepContext& step) {
+    MainLoopState& state = step.state;
+    state.current_frame = std::min(std::max(state.current_frame, step.in_point), step.out_point);
+    const int32_t next = state.reverse ? state.current_frame - 1 : state.current_frame + 1;
+    if (next >= step.in_point && next <= step.out_point) {
+        CompleteStep(step, next);
+        return true;
+    }
+
+    const double now = step.facts.tick_time;
+    const double fps = step.clock.fps;
+    if (CallOr(step.hooks.follower_end_hold, now, fps) || CallOr(step.hooks.still_picture_end_hold, now, fps)) {
+        state.frame_time_accumulator = 0.0;
+        return false;
+    }
+    if (PlaybackLoopSettings().loop_mode == kLoopPingPong) {
+        CompleteStep(step, PingPongTurn(step.in_point, step.out_point, state.reverse));
+        return true;
+    }
+    if (PlaybackLoopSettings().loop_mode == kLoopSingleVideo) {
+        WrapToRangeStart(step);
+        // Forward with everything preloaded the film thread has the frames
+        // already; going backwards it always has to seek.
+        if (state.reverse || !step.facts.preload_all_to_ram) RaiseMovieReseeks(state, step.facts, step.outlets);
+        state.frame_time_accumulator = 0.0;
+        return false;
+    }
+
+    const int32_t direction = state.reverse ? -1 : 1;
+    const bool row_valid = step.facts.current_row >= 0 && step.facts.current_row < step.facts.playlist_rows;
+    const bool playlist_mode = PlaybackLoopSettings().loop_mode == kLoopOff || PlaybackLoopSettings().loop_mode == kLoopPlaylist;
+    const bool playlist_takes_over =
+        playlist_mode && state.playlist_playback && step.facts.playlist_rows >= 2 && row_valid &&
+        (PlaybackLoopSettings().loop_mode != kLoopPlaylist ||
+         (step.hooks.neighbour_playlist_index && step.hooks.neighbour_playlist_index(direction, true) >= 0));
+    if (playlist_takes_over) {
+        EndShotInPlaylist(step, direction, PlaybackLoopSettings().loop_mode == kLoopPlaylist);
+        return false;
+    }
+    if (step.facts.loop_toggle || PlaybackLoopSettings().loop_mode != kLoopOff) {
+        WrapToRangeStart(step);
+        RaiseMovieReseeks(state, step.facts, step.outlets);
+        state.frame_time_accumulator = 0.0;
+        return false;
+    }
+    StopAtRangeEnd(step);
+    return false;
+}
+
+void SavePositionOfSequence(PlaybackClockStepState& clock, const MainLoopState& state, const ClockTickFacts& facts,
+                            const ClockStepHooks& hooks) {
+    if (facts.track_a_movie) return;
+    if (clock.last_position_save < 0.0) {
+        clock.last_position_save = facts.tick_time;
+        return;
+    }
+    if (facts.tick_time - clock.last_position_save < kPositionSaveSeconds) return;
+    clock.last_position_save = facts.tick_time;
+    const bool row_valid = facts.current_row >= 0 && facts.current_row < facts.playlist_rows;
+    if (row_valid && hooks.remember_clip_position)
+        hooks.remember_clip_position(facts.current_row_path, state.current_frame, facts.track_a_count);
+}
+
+void TimeOutTransition(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
+                       const ClockStepHooks& hooks) {
+    if (!state.playlist_transitioning) {
+        clock.transition_start = 0.0;
+        return;
+    }
+    if (clock.transition_start == 0.0) {
+        clock.transition_start = facts.tick_time;
+        return;
+    }
+    if (facts.tick_time - clock.transition_start <= kTransitionTimeOutSeconds) return;
+    state.playlist_transitioning = false;
+    state.awaiting_first_picture = false;
+    clock.transition_start = 0.0;
+    if (hooks.log_switch_shown) hooks.log_switch_shown("3 s transition timeout");
+    WriteVerboseLog("[PlaybackLoop] Transition timeout! Forcing g_playlist_transitioning = false");
+}
+
+void AdvanceByWholeFrames(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
+                          PlaybackOutlets& outlets, const ClockStepHooks& hooks) {
+    state.playlist_transitioning = false;
+    const bool start_wait_applies = !facts.track_a_frame_locked && state.current_frame < facts.track_a_count;
+    const int32_t count = static_cast<int32_t>(std::min<int64_t>(facts.playable_count, std::numeric_limits<int32_t>::max()));
+    const PacingRange range{state.reverse, state.in_point, state.out_point};
+    state.frame_time_accumulator = AdvancePlaybackClock(
+        state.clock, facts.interface_frame, *outlets.video_stall, state.frame_time_accumulator, facts.tick_delta,
+        facts.tick_time, clock.fps, state.current_frame, state.shown_frame_a, count, range, start_wait_applies);
+    if (!(clock.fps > 0.0)) return;
+
+    const int32_t last = count - 1;
+    StepContext step{state, clock, facts, outlets, hooks, 1.0 / clock.fps, state.in_point,
+                     (state.out_point < 0 || state.out_point >= count) ? last : state.out_point};
+    while (state.frame_time_accumulator >= step.frame_duration && state.playing) {
+        if (hooks.steps_limit_advance &&
+            hooks.steps_limit_advance(clock.step_count, state.frame_time_accumulator, step.frame_duration))
+            break;
+        if (!StepOnce(step)) break;
+    }
+}
+
+}  // namespace
+
+// ---- Shot wait ----
+
+void ShotWait::EndPass() {
+    stalled_passes = (missed_last_pass >= 0 && missed_this_pass >= missed_last_pass) ? stalled_passes + 1 : 0;
+    ++passes;
+    missed_last_pass = missed_this_pass;
+    missed_this_pass = 0;
+    last_missed = -1;
+}
+
+void ShotWait::NoteMissed(int32_t frame) {
+    if (frame == held_frame || frame == last_missed) return;
+    ++missed_this_pass;
+    last_missed = frame;
+}
+
+void ShotWait::NoteHeld(int32_t frame) { held_frame = frame; }
+
+int32_t DecideShotEnd(bool dont_wait_incomplete_shots, const ShotWait& shot) {
+    if (dont_wait_incomplete_shots || shot.missed_this_pass == 0) return kShotEndAdvance;
+    if (shot.missed_last_pass < 0 || shot.missed_this_pass < shot.missed_last_pass) return kShotEndLoop;
+    return shot.stalled_passes + 1 >= 3 ? kShotEndAdvanceStalled : kShotEndLoop;
+}
+
+const char* AdvanceKindName(int32_t decision) {
+    if (decision == kShotEndLoop) return "loop";
+    if (decision == kShotEndAdvanceStalled) return "advance-stalled";
+    return "advance";
+}
+
+int32_t PingPongTurn(int32_t in_point, int32_t out_point, bool& reverse) {
+    if (in_point >= out_point) return std::min(in_point, out_point);
+    reverse = !reverse;
+    return reverse ? out_point - 1 : in_point + 1;
+}
+
+bool WithinPlayAhead(int32_t current, int32_t last, int64_t frame_count, bool reverse) {
+    if (last == -1 || frame_count <= 0) return false;
+    const int64_t difference = reverse ? static_cast<int64_t>(last) - current : static_cast<int64_t>(current) - last;
+    const int64_t moved = ((difference % frame_count) + frame_count) % frame_count;
+    return moved >= 1 && moved <= kLargestPlaybackMove;
+}
+
+// ---- Outlets ----
+
+void ConnectPlaybackOutlets(PlaybackOutlets& outlets, PlaybackAudioState& audio, FilmThreadShared* film) {
+    outlets.film = film;
+    outlets.video_stall = &audio.stalled;
+    audio.PublishClock(&outlets.audio_playhead, &outlets.playing, &outlets.accumulator, &outlets.fps);
+}
+
+void RaiseReseekRequest(PlaybackOutlets& outlets, int track, int32_t frame) {
+    if (outlets.film == nullptr) return;
+    FilmTrackShared& shared = outlets.film->Track(track);
+    shared.seek_target.store(frame);
+    shared.seek_requested.store(true);
+}
+
+// ---- The clock's stretches of the tick ----
+
+void AdvancePlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
+                         PlaybackOutlets& outlets, const ClockStepHooks& hooks) {
+    clock.fps = FpsPresetValue(facts.fps_preset_index, facts.custom_fps);
+    outlets.fps.store(static_cast<float>(clock.fps));
+    SavePositionOfSequence(clock, state, facts, hooks);
+
+    bool can_play = facts.metadata_a && (!state.ab_compare_on || facts.metadata_b);
+    if (state.switch_state == 2 && state.switch_probe) can_play = false;
+
+    if (++clock.tick_counter % kVerboseEveryTicks == 0) {
+        WriteVerboseLog("[PlaybackLoop] ticks=" + std::to_string(clock.tick_counter) +
+                        ", is_playing=" + TrueFalse(state.playing) + ", seq_size=" +
+                        std::to_string(facts.playable_count) + ", transitioning=" +
+                        TrueFalse(state.playlist_transitioning) + ", can_play=" + TrueFalse(can_play) +
+                        ", accumulator=" + FixedSix(state.frame_time_accumulator) +
+                        ", delta_time=" + FixedSix(facts.tick_delta));
+    }
+    TimeOutTransition(state, clock, facts, hooks);
+
+    const bool play_active = state.playing && facts.playable_count > 0;
+    clock.gate_result = clock.gate.Update(can_play, play_active, facts.tick_time, kGateTimeOutSeconds);
+    if (outlets.film != nullptr) {
+        outlets.film->clock_waits_for_cache.store(clock.gate_result == WaitForCacheGate::kWaiting);
+        outlets.film->track_b_on_screen.store(state.ab_compare_on && state.ab_view != 0);
+        outlets.film->ab_compare_on.store(state.ab_compare_on);
+    }
+    if (clock.gate_result == WaitForCacheGate::kGaveUp) {
+        WriteDebugLog("[PlaybackLoop] Wait-for-cache gate gave up after 3 s with no metadata for the active clip; "
+                      "resuming playback anyway (the clip may be unreadable).");
+    }
+    ReportCacheGateHold(clock, !play_active || can_play, facts.tick_time, state.ab_compare_on, facts.metadata_a,
+                        facts.metadata_b);
+
+    const bool buffer_hold = hooks.start_of_play_buffer_hold &&
+                             hooks.start_of_play_buffer_hold(state.playing, clock.gate_result, state.current_frame);
+    const bool steps_hold = hooks.steps_playback_hold && hooks.steps_playback_hold(state.playing, state.current_frame);
+    clock.hold = buffer_hold || steps_hold;
+    clock.step_count = 0;
+
+    const bool may_advance = play_active && clock.gate_result != WaitForCacheGate::kWaiting;
+    if (may_advance && !clock.hold)
+        AdvanceByWholeFrames(state, clock, facts, outlets, hooks);
+    else
+        state.frame_time_accumulator = 0.0;
+
+    const bool frame_due = state.playing && facts.playable_count > 0 &&
+                           clock.gate_result != WaitForCacheGate::kWaiting && clock.fps > 0.0;
+    clock.next_frame_due = frame_due ? facts.tick_time + 1.0 / clock.fps - state.frame_time_accumulator : -1.0;
+}
+
+void NoteShotWaitFrame(const MainLoopState& state, PlaybackClockStepState& clock, bool track_a_frame_locked,
+                       int32_t frame_to_show, bool frame_ready) {
+    if (!state.playing) return;
+    if (clock.gate_result == WaitForCacheGate::kWaiting || clock.hold) {
+        clock.shot_wait.NoteHeld(frame_to_show);
+        return;
+    }
+    if (!track_a_frame_locked && !frame_ready) clock.shot_wait.NoteMissed(frame_to_show);
+}
+
+void PublishPlayheadAfterUpload(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
+                                PlaybackOutlets& outlets, const ClockStepHooks& hooks) {
+    const int32_t current = state.current_frame;
+    if (current != clock.last_frame_seen && facts.playable_count > 0) {
+        const bool advance =
+            WithinPlayAhead(current, clock.last_frame_seen, facts.playable_count, state.reverse) ||
+            (PlaybackLoopSettings().loop_mode == kLoopPingPong &&
+             WithinPlayAhead(current, clock.last_frame_seen, facts.playable_count, !state.reverse));
+        if (!advance && clock.last_frame_seen != -1) {
+            // While scrubbing over cached frames the film thread need not chase the pointer.
+            const auto needs_seek = [&](int track, int32_t frame) {
+                return !(facts.scrubbing && hooks.frame_cached_at_scale && hooks.frame_cached_at_scale(track, frame));
+            };
+            if (facts.track_a_movie && needs_seek(kFilmTrackA, current)) {
+                RaiseReseekRequest(outlets, kFilmTrackA, current);
+                if (hooks.note_seek_timing_requested) hooks.note_seek_timing_requested(current);
+            }
+            const int32_t frame_b = SaturatingAdd(current, facts.track_b_offset);
+            if (facts.track_b_movie && needs_seek(kFilmTrackB, frame_b))
+                RaiseReseekRequest(outlets, kFilmTrackB, frame_b);
+        }
+        clock.last_frame_seen = current;
+        outlets.audio_playhead.store(current);
+        outlets.track_b_playhead.store(SaturatingAdd(current, facts.track_b_offset));
+    }
+    outlets.accumulator.store(state.frame_time_accumulator);
+    outlets.playing.store(state.playing);
+
+    if (facts.primary_released && clock.was_scrubbing) RaiseMovieReseeks(state, facts, outlets);
+    clock.was_scrubbing = facts.scrubbing;
+
+    bool reseek_pending = false;
+    if (outlets.film != nullptr) {
+        reseek_pending = (facts.track_a_movie && outlets.film->Track(kFilmTrackA).seek_requested.load()) ||
+                         (facts.track_b_movie && outlets.film->Track(kFilmTrackB).seek_requested.load());
+    }
+    const bool big_move = clock.previous_tick_frame != -1 &&
+                          std::llabs(static_cast<int64_t>(current) - clock.previous_tick_frame) >= 2;
+    if ((facts.scrubbing || big_move || reseek_pending) && hooks.drain_frame_requests) hooks.drain_frame_requests();
+    clock.previous_tick_frame = current;
+    if (hooks.keep_cache_fill_of_track_b) hooks.keep_cache_fill_of_track_b();
+}

@@ -1,0 +1,231 @@
+#include "app/preferences/preference_values_live.h"
+#include "app/preload/slow_decode_tick.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/memory/frame_caches_reset.h"
+#include "foundation/debug_log.h"
+#include "foundation/toasts.h"
+#include "media/cache/disk_cache.h"
+#include "media/cache/memory_budget.h"
+#include "media/cache/ram_cache.h"
+#include "media/gpu/gpu_beta_status.h"
+#include "media/gpu/gpu_decode_preferences.h"
+#include "media/gpu/gpu_prores.h"
+#include "media/gpu/gpu_yuv_upload.h"
+#include "media/gpu/vram_budget.h"
+#include "settings/interface_state_appearance.h"
+#include "settings/interface_state_identity_apply.h"
+#include "settings/interface_state_level.h"
+#include "settings/interface_state_store.h"
+#include "settings/machine_ram_limit.h"
+#include "settings/preference_store.h"
+
+namespace {
+
+// Fields copied both ways with nothing else to do (same name in both records).
+#define DOVRANE_PLAIN_PREFERENCES(X)                                                                             \
+    X(startup_behavior) X(open_in_running_player) X(check_for_updates) X(ruffle_exporter_path)                  \
+    X(resume_playback_by_default) X(start_playback_on_open) X(realtime_playback) X(vsync_enabled)               \
+    X(present_through_dwm) X(default_start_number) X(timecode_drop_frame) X(preload_b_versions)                 \
+    X(show_hover_indicators) X(auto_hide_panels) X(double_click_fullscreen) X(bilinear_filtering)               \
+    X(info_bar_enabled) X(info_bar_on_top) X(ab_label_show_clip_name) X(default_space_scene_linear)             \
+    X(default_space_display) X(show_watermark) X(watermark_type) X(watermark_source) X(watermark_show_name)     \
+    X(watermark_show_email) X(watermark_show_ip) X(watermark_show_time) X(watermark_image_path)                 \
+    X(watermark_pos_mode) X(watermark_fixed_pos) X(watermark_scale) X(watermark_opacity) X(notify_chat_messages) \
+    X(notify_hand_raises) X(notify_presence) X(notify_driver_changes) X(notify_reactions) X(preload_all_to_ram)  \
+    X(hardware_decode_enabled) X(video_lookahead_frames) X(gpu_prores_decode)
+
+constexpr size_t kWatermarkTextBytes = 127;
+
+const char* OnOff(bool on) { return on ? "on" : "off"; }
+
+void ApplyGpuSwitches(const PreferenceValues& before, const PreferenceValues& after, std::vector<const char*>& changed) {
+    if (after.kvor_gpu_decode != before.kvor_gpu_decode) {
+        SetGpuKvbxDecode(after.kvor_gpu_decode);
+        changed.push_back("kvor_gpu_decode");
+    }
+    if (after.gpu_yuv_upload != before.gpu_yuv_upload) {
+        SetGpuYuvUpload(after.gpu_yuv_upload);
+        changed.push_back("gpu_yuv_upload");
+    }
+    if (after.gpu_video_decode != before.gpu_video_decode) {
+        GpuDecode().gpu_video_decode_chosen = true;
+        SetGpuVideoDecodeEnabled(after.gpu_video_decode);
+        changed.push_back("gpu_video_decode");
+    }
+    if (after.gpu_prores_decode != before.gpu_prores_decode) {
+        WriteDebugLog(std::string("[GPU ProRes] GPU ProRes decode (beta) turned ") + OnOff(after.gpu_prores_decode));
+        ApplyGpuProResSwitch(after.gpu_prores_decode);
+    }
+}
+
+void ApplyCacheFields(const PreferenceValues& before, const PreferenceValues& after,
+                      const PreferenceApplyTargets& targets, std::vector<const char*>& changed) {
+    LivePreferences& live = Preferences();
+    if (after.ram_limit_gb != before.ram_limit_gb) {
+        live.ram_limit_gb = ClampedRamLimitGb(after.ram_limit_gb, MachineRamLimitGb());
+        live.ram_limit_chosen = true;
+        if (targets.ram_cache != nullptr) UpdateRamCacheLimit(*targets.ram_cache, false);
+        changed.push_back("ram_limit_gb");
+    }
+    if (after.slow_decode_auto != before.slow_decode_auto) {
+        SetSlowDecodeTier(!after.slow_decode_auto);
+        changed.push_back("slow_decode_tier");
+    }
+    const bool disk_changed = after.disk_cache_enabled != before.disk_cache_enabled ||
+                              after.disk_cache_keep_across_sessions != before.disk_cache_keep_across_sessions ||
+                              after.disk_cache_max_gb != before.disk_cache_max_gb;
+    live.disk_cache_enabled = after.disk_cache_enabled;
+    live.disk_cache_clear_on_exit = after.disk_cache_keep_across_sessions;
+    live.disk_cache_max_gb = std::clamp(after.disk_cache_max_gb, 1, 4096);
+    if (disk_changed) {
+        ApplyDiskCachePreferences(ProcessDiskCache());
+        changed.push_back("disk_cache");
+    }
+    const bool depth_changed = after.cache_bit_depth != before.cache_bit_depth ||
+                               after.cache_float != before.cache_float ||
+                               after.cache_8bit_save_ram != before.cache_8bit_save_ram ||
+                               after.kvbx_bc6h_vram != before.kvbx_bc6h_vram || after.load_alpha != before.load_alpha;
+    live.cache_bit_depth = after.cache_bit_depth == 16 || after.cache_bit_depth == 32 ? after.cache_bit_depth : 8;
+    live.cache_float = after.cache_float;
+    live.cache_8bit_save_ram = after.cache_8bit_save_ram;
+    live.kvbx_bc6h_vram = after.kvbx_bc6h_vram;
+    live.load_alpha = after.load_alpha;
+    if (depth_changed) {
+        ClearFrameCaches(targets.ram_cache);  // decoded again at the new depth
+        changed.push_back("cache_depth");
+    }
+    if (after.vram_ring_manual_gb != before.vram_ring_manual_gb) {
+        live.vram_ring_manual_gb = std::clamp(after.vram_ring_manual_gb, 0, 256);
+        ComputeVramRingBudget();
+        changed.push_back("vram_ring_manual_gb");
+    }
+    live.tracker_cache_days = std::clamp(after.tracker_cache_days, 1, 365);
+}
+
+}  // namespace
+
+void CapturePreferenceDefaults() {
+    PreferenceValues defaults = CapturePreferenceValues();
+    defaults.dpi_scale = 1.0f;
+    defaults.ram_limit_gb = ClampedRamLimitGb(MachineRamLimitGb(), MachineRamLimitGb());
+    KeepFirstStartPreferenceValues(std::move(defaults));
+}
+
+int32_t ClampedRamLimitGb(int32_t wanted, int32_t ceiling_gb) {
+    return std::clamp(wanted, 1, std::max(ceiling_gb, 1));
+}
+
+PreferenceValues CapturePreferenceValues() {
+    const LivePreferences& live = Preferences();
+    PreferenceValues values;
+#define DOVRANE_CAPTURE(field) values.field = live.field;
+    DOVRANE_PLAIN_PREFERENCES(DOVRANE_CAPTURE)
+#undef DOVRANE_CAPTURE
+    values.dictation_on = live.dictated_notes.enabled;
+    values.dictation_language_pos = DictationLanguagePosition(live.dictated_notes.language);
+    values.user_name = InterfaceState().typed_identity.name;
+    values.user_email = InterfaceState().typed_identity.email;
+    values.sequence_default_fps = live.sequence_default_fps.Load();
+    values.auto_detect_sequence = live.auto_detect_sequence.Load();
+    values.still_seconds = live.still_seconds.Load();
+    values.dpi_scale = live.dpi_scale;
+    const auto themes = OfferedThemeIds();
+    const auto theme = std::find(themes.begin(), themes.end(), ChosenThemeId());
+    values.theme_pos = theme == themes.end() ? 0 : int32_t(theme - themes.begin());
+    values.essential_level = InterfaceLevel() == kInterfaceEssential;
+    values.info_bar_texts = live.info_bar.slots;
+    values.info_bar_scale = live.info_bar.scale;
+    values.info_bar_background = live.info_bar.background;
+    values.ab_label_mode = InterfaceState().ab_label_mode;
+    values.watermark_custom_text = live.watermark_custom_text;
+    values.watermark_cell = live.watermark_layout.cell;
+    values.watermark_tile_angle = live.watermark_layout.tile_angle;
+    values.watermark_tile_spacing = live.watermark_layout.tile_spacing;
+    values.watermark_legibility = live.watermark_layout.legibility;
+    values.watermark_presets = live.watermark_presets;
+    values.enable_chat_notifications = live.enable_chat_notifications;
+    values.ram_limit_gb = live.ram_limit_gb;
+    values.slow_decode_auto = live.slow_decode_tier == 0;
+    values.disk_cache_enabled = live.disk_cache_enabled;
+    values.disk_cache_keep_across_sessions = live.disk_cache_clear_on_exit;
+    values.disk_cache_max_gb = live.disk_cache_max_gb;
+    values.cache_bit_depth = live.cache_bit_depth;
+    values.cache_float = live.cache_float;
+    values.cache_8bit_save_ram = live.cache_8bit_save_ram;
+    values.kvbx_bc6h_vram = live.kvbx_bc6h_vram.Load();
+    values.load_alpha = live.load_alpha;
+    const GpuDecodeSwitches& gpu = GpuDecode();
+    values.kvor_gpu_decode = gpu.kvor_gpu_decode.load();
+    values.gpu_yuv_upload = gpu.gpu_yuv_upload.load();
+    values.gpu_video_decode = gpu.gpu_video_decode.load();
+    values.vram_ring_manual_gb = live.vram_ring_manual_gb;
+    values.tracker_cache_days = live.tracker_cache_days;
+    return values;
+}
+
+bool CommitProfileIdentity(const std::string& name, const std::string& email) {
+    const UserIdentity typed = MakeTrimmedIdentity(name, email);
+    if (typed == InterfaceState().typed_identity) return false;
+    ApplyIdentityPreferences(typed);
+    return true;
+}
+
+std::vector<const char*> ApplyPreferenceValues(const PreferenceValues& before, const PreferenceValues& after,
+                                               const PreferenceApplyTargets& targets) {
+    std::vector<const char*> changed;
+    LivePreferences& live = Preferences();
+    if (after.dictation_on != before.dictation_on || after.dictation_language_pos != before.dictation_language_pos) {
+        DictationSettings dictation = live.dictated_notes;
+        dictation.enabled = after.dictation_on;
+        dictation.language = DictationLanguageAtPosition(after.dictation_language_pos);
+        dictation.Apply();
+        changed.push_back("dictated_notes");
+    }
+    if ((after.user_name != before.user_name || after.user_email != before.user_email) &&
+        CommitProfileIdentity(after.user_name, after.user_email))
+        changed.push_back("identity");
+#define DOVRANE_APPLY(field)                                        \
+    if (after.field != before.field) changed.push_back(#field); \
+    live.field = after.field;
+    DOVRANE_PLAIN_PREFERENCES(DOVRANE_APPLY)
+#undef DOVRANE_APPLY
+    const float fps = after.sequence_default_fps;
+    live.sequence_default_fps = std::isnan(fps) ? 24.0f : std::clamp(fps, 1.0f, 240.0f);
+    if (after.auto_detect_sequence != live.auto_detect_sequence.Load()) live.auto_detect_sequence = after.auto_detect_sequence;
+    live.still_seconds = std::clamp(after.still_seconds, 0, 10);
+    if (after.dpi_scale != before.dpi_scale) {
+        live.dpi_scale = std::isfinite(after.dpi_scale) ? std::clamp(after.dpi_scale, 0.5f, 3.0f) : 1.0f;
+        changed.push_back("dpi_scale");
+    }
+    const auto themes = OfferedThemeIds();
+    if (after.theme_pos != before.theme_pos && after.theme_pos >= 0 && after.theme_pos < int32_t(themes.size())) {
+        SetThemeIfOffered(themes[static_cast<size_t>(after.theme_pos)]);
+        changed.push_back("appearance");
+    }
+    if (after.essential_level != before.essential_level) {
+        SetInterfaceLevel(after.essential_level ? kInterfaceEssential : kInterfaceComplete, targets.playhead);
+        changed.push_back("ui_level");
+    }
+    live.info_bar.slots = after.info_bar_texts;
+    live.info_bar.scale = std::clamp(after.info_bar_scale, 0.5f, 3.0f);
+    live.info_bar.background = after.info_bar_background;
+    InterfaceState().ab_label_mode = std::clamp(after.ab_label_mode, 0, 2);
+    live.watermark_custom_text = after.watermark_custom_text.substr(0, kWatermarkTextBytes);
+    live.watermark_layout.cell = std::clamp(after.watermark_cell, 0, 8);
+    live.watermark_layout.tile_angle = after.watermark_tile_angle;
+    live.watermark_layout.tile_spacing = after.watermark_tile_spacing;
+    live.watermark_layout.legibility = after.watermark_legibility;
+    if (after.watermark_presets != before.watermark_presets) live.watermark_presets = after.watermark_presets;
+    if (after.enable_chat_notifications != before.enable_chat_notifications) {
+        live.enable_chat_notifications = after.enable_chat_notifications;
+        SetToastsEnabled(after.enable_chat_notifications);
+        changed.push_back("enable_chat_notifications");
+    }
+    ApplyGpuSwitches(before, after, changed);
+    ApplyCacheFields(before, after, targets, changed);
+    return changed;
+}

@@ -1,0 +1,65 @@
+#include "app/preload/preload_hooks.h"
+
+#include <algorithm>
+
+#include "app/loop/player_loop.h"
+#include "foundation/paths.h"
+#include "media/decode/clip_measure.h"
+#include "media/decode/frame_requests.h"
+#include "media/decode/movie_start_fill.h"
+#include "playlist/neighbour_prefetch.h"
+
+namespace {
+
+constexpr int32_t kExcludedRow = -2;
+
+bool IsMoviePath(const std::string& path) { return IsVideoExtension(LowerExtensionOf(path)); }
+
+PreloadRowFacts RowFactsOf(const PublishedPrefetchPlan& plan, size_t row) {
+    PreloadRowFacts facts;
+    facts.path = row < plan.paths.size() ? plan.paths[row] : std::string();
+    facts.frame_count = row < plan.frame_counts.size() ? plan.frame_counts[row] : 0;
+    facts.is_movie = IsMoviePath(facts.path);
+    facts.preload_frames = kExcludedRow;
+    return facts;
+}
+
+}  // namespace
+
+std::vector<PreloadRowFacts> PreloadRowsOfPlan(const PublishedPrefetchPlan& plan) {
+    std::vector<PreloadRowFacts> rows;
+    for (size_t row = 0; row < plan.paths.size(); ++row) rows.push_back(RowFactsOf(plan, row));
+    for (const PrefetchItem& item : plan.plan.items) {
+        if (item.row < 0 || static_cast<size_t>(item.row) >= rows.size()) continue;
+        rows[static_cast<size_t>(item.row)].preload_frames = item.frame_limit > 0 ? item.frame_limit : 0;
+    }
+    return rows;
+}
+
+bool PlaysNextRowOfPlan(const PublishedPrefetchPlan& plan, PreloadRowFacts& row, int32_t& planned) {
+    for (const PrefetchItem& item : plan.plan.items) {
+        if (item.reason != "next, plays next" || item.row < 0 || static_cast<size_t>(item.row) >= plan.paths.size())
+            continue;
+        row = RowFactsOf(plan, static_cast<size_t>(item.row));
+        row.preload_frames = item.frame_limit > 0 ? item.frame_limit : 0;
+        planned = item.frame_limit > 0 ? std::min(item.frame_limit, row.frame_count) : row.frame_count;
+        return true;
+    }
+    return false;
+}
+
+void ConnectPreloadHooks(PlayerLoop& loop) {
+    DecodeAheadHooks& hooks = loop.ahead_hooks;
+    hooks.proxy_scale_for = [](const std::string& path) { return ProxyScaleFor(path, IsMoviePath(path), false); };
+    hooks.rows = [] { return PreloadRowsOfPlan(CurrentPrefetchPlan()); };
+    hooks.next_shot = [](PreloadRowFacts& row, int32_t& planned) {
+        return PlaysNextRowOfPlan(CurrentPrefetchPlan(), row, planned);
+    };
+    // The fill asks the preload window itself how much of the row it wants;
+    // a row the window leaves out, or a window paused by the user, starts none.
+    hooks.start_video_cache_fill = [](int32_t, const std::string& path) {
+        if (PreloadFramesForPath(path) != -2) StartVideoCacheFill(path);
+    };
+    // A jump, a scrub or a movie seek makes the queued requests useless: only the new window is posted.
+    loop.clock_hooks.drain_frame_requests = [] { DrainFrameRequestQueue(true); };
+}

@@ -1,0 +1,772 @@
+#include "app/session/chat/session_chat_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/session/chat/chat_picture_viewer.h"
+#include "app/layout/presentation_step.h"
+#include "app/loop/player_loop.h"
+#include "app/session/chat/chat_attachments.h"
+#include "app/session/chat/chat_composer_picks.h"
+#include "app/session/chat/chat_emoji.h"
+#include "app/session/session_hosting.h"
+#include "app/session/session_messages.h"
+#include "app/session/window/session_ui_parts.h"
+#include "foundation/debug_log.h"
+#include "foundation/level_windows.h"
+#include "foundation/text.h"
+#include "foundation/toasts.h"
+#include "platform/user_name.h"
+#include "review/notes/strokes_thumbnail.h"
+#include "session/session_message_writers.h"
+#include "session/session_people_rules.h"
+#include "session/sync_client.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/themed_buttons.h"
+#include "settings/user_identity.h"
+
+namespace {
+
+using nlohmann::json;
+using session_ui::LastItemRect;
+using session_ui::Px;
+using session_ui::Rect;
+using session_ui::RectJson;
+
+constexpr const char* kChatWindow = "Chat & Comms";
+constexpr std::size_t kDraftCapacity = 512;
+
+struct ChatDraft {
+    char text[kDraftCapacity] = {};
+    std::string reply_name, reply_text;
+    std::string pending;  // the picture going with the next message
+};
+
+struct DrawnMessage {
+    Rect bubble, react, reply, picture;
+    std::string picture_name;
+    std::vector<std::pair<std::string, Rect>> chips;
+};
+
+struct ChatViewOutput {
+    bool open = false;
+    Rect export_button, input, attach_button, send_button, reply_cancel, remove_pending_button;
+    std::vector<DrawnMessage> messages;
+    int picker_for = -1;  // the message whose reaction picker is open
+    std::vector<std::pair<std::string, Rect>> picker;
+    int reaction_index = -1;
+    std::string reaction_emoji;
+    int picture_index = -1;  // the message whose picture was clicked
+    ComposerPicks picks;
+    bool send = false, empty = false, export_history = false, attach = false, remove_pending = false;
+};
+
+// Per window that shows the chat.
+struct ChatViewState {
+    int hovered = -1, popup = -1;
+    std::uint64_t seen = 0;
+    bool focus_input = false;
+    // Each message's height when last drawn, from the message numbered
+    // `heights_first` on: a message off screen only takes its room.
+    std::deque<float> heights;
+    std::uint64_t heights_first = 0;
+    float heights_width = 0.0f;
+};
+
+// Lines the kept heights up with the history (old messages drop off its front)
+// and forgets them when the list's width changed.
+void AlignHeights(ChatViewState& view, const ChatHistory& chat, float width) {
+    const std::uint64_t first = chat.appended - chat.history.size();
+    if (width != view.heights_width) {
+        view.heights.clear();
+        view.heights_width = width;
+        view.heights_first = first;
+    }
+    while (view.heights_first < first && !view.heights.empty()) {
+        view.heights.pop_front();
+        ++view.heights_first;
+    }
+    if (view.heights.empty()) view.heights_first = first;
+    view.heights.resize(chat.history.size(), 0.0f);
+}
+
+
+struct ChatUi {
+    bool window_open = false;
+    ChatDraft draft;
+    ChatViewState window_view, tab_view;
+    ChatViewOutput last;
+    int frame = -100;
+    Rect drop_area;  // the window that drew the chat last; files dropped there go to the chat
+    int drop_frame = -100;
+};
+
+void KeepDropArea(ChatUi& ui) {
+    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    ui.drop_area = {at.x, at.y, at.x + size.x, at.y + size.y, true};
+    ui.drop_frame = ImGui::GetFrameCount();
+}
+
+ChatUi& Chat() {
+    static ChatUi ui;
+    return ui;
+}
+
+SessionEnvelope EnvelopeOfSeat(const SessionState& session) {
+    return {session.local.session_id, session.local.sender_id, ImGui::GetTime()};
+}
+
+void SendChatBody(const json& message, const char* what) {
+    SyncClient* client = CurrentSessionClient();
+    if (client == nullptr || !client->IsConnected()) return;
+    try {
+        client->Send(SessionMessageText(message));
+    } catch (const std::exception& error) {
+        WriteDebugLog(std::string("[Session] ") + what + " not sent: " + error.what());
+    }
+}
+
+// A reply, another sender or another minute starts a new group of bubbles.
+bool StartsMessageGroup(const ChatMessage& before, const ChatMessage& entry) {
+    return entry.sender_id != before.sender_id || !entry.parent_sender_name.empty() ||
+           entry.time_of_day.substr(0, 5) != before.time_of_day.substr(0, 5);
+}
+
+
+// A chat picture's button: as wide as the bubble's room allows up to 160,
+// at most 120 high, in the picture's proportions.
+ImVec2 PictureButtonSize(const TextureInfo& picture, float room, float s) {
+    if (picture.texture == 0 || picture.width <= 0 || picture.height <= 0) return {0, 0};
+    const float ratio = static_cast<float>(picture.height) / static_cast<float>(picture.width);
+    float w = std::max(std::min(room, Px(160, s)), 1.0f), h = w * ratio;
+    if (h > Px(120, s)) {
+        h = Px(120, s);
+        w = h / ratio;
+    }
+    return {std::floor(w), std::floor(h)};
+}
+
+// The picture as a button, with the drawings made on it over it.
+void DrawMessagePicture(const SessionState& session, const std::string& name, const TextureInfo& picture, ImVec2 size,
+                        int index, DrawnMessage& drawn, ChatViewOutput& out) {
+    ImGui::PushID(name.c_str());
+    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImGui::ColorConvertU32ToFloat4(ThemeColorWithAlpha(11, 0.35f)));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImGui::ColorConvertU32ToFloat4(ThemeColorWithAlpha(11, 0.6f)));
+    const ImTextureID texture = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture.texture));
+    if (ImGui::ImageButton(texture, size, ImVec2(0, 0), ImVec2(1, 1), 0)) out.picture_index = index;
+    ImGui::PopStyleColor(3);
+    drawn.picture = LastItemRect();
+    drawn.picture_name = name;
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Open %s", name.c_str());
+    const auto strokes = session.chat.picture_drawings.find(name);
+    if (strokes != session.chat.picture_drawings.end())
+        DrawStrokesThumbnail(ImGui::GetWindowDrawList(), strokes->second, drawn.picture.x1, drawn.picture.y1,
+                             drawn.picture.x2 - drawn.picture.x1, drawn.picture.y2 - drawn.picture.y1, false, false);
+    ImGui::PopID();
+}
+
+// An emoji's picture as a button (its bracketed name when it has no picture).
+DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, int index, bool group, float s,
+                         ChatViewState& view, ChatViewOutput& out) {
+    DrawnMessage drawn;
+    ImGui::PushID(index);
+    const bool own = !session.local.sender_id.empty() && entry.sender_id == session.local.sender_id;
+    const float left = ImGui::GetCursorScreenPos().x;
+    const float region = ImGui::GetContentRegionAvail().x;
+    const float avatar = Px(30, s);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    ImGui::Dummy(ImVec2(0, group && index > 0 ? Px(10, s) : Px(2, s)));
+    const float top = ImGui::GetCursorScreenPos().y;
+    if (group) {
+        const std::string time = entry.time_of_day.substr(0, 5);
+        if (own) {
+            const float w = ImGui::CalcTextSize(time.c_str()).x;
+            ImGui::SetCursorScreenPos(ImVec2(left + region - w, top));
+            ImGui::TextDisabled("%s", time.c_str());
+        } else {
+            const ImVec4 c(entry.colour[0], entry.colour[1], entry.colour[2], entry.colour[3]);
+            const ImVec2 centre(left + avatar / 2, top + avatar / 2);
+            draw->AddCircleFilled(centre, avatar / 2, ImGui::ColorConvertFloat4ToU32(c));
+            const std::string initials = ChatInitials(entry.sender_name);
+            const ImVec2 size = ImGui::CalcTextSize(initials.c_str());
+            draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), PaletteSlotU32(74), initials.c_str());
+            ImGui::SetCursorScreenPos(ImVec2(left + avatar + Px(8, s), top));
+            ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(PaletteSlotU32(8)), "%s", entry.sender_name.c_str());
+            ImGui::SameLine();
+            ImGui::TextDisabled("%s", time.c_str());
+        }
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", entry.time_of_day.c_str());
+    }
+    const float bubble_left_others = left + avatar + Px(8, s);
+    const float available = std::max(Px(60, s), region - (own ? 0.0f : avatar + Px(8, s)));
+    const float max_bubble = std::min(std::max(std::min(Px(420, s), 0.75f * available), Px(120, s)), available);
+    const std::string text = ChatDisplayText(entry.text);
+    const std::vector<ChatTextSegment> segments = ChatTextSegments(text, ChatEmojiCodes());
+    const float pad_x = Px(12, s), pad_y = Px(8, s);
+    const float wrap = max_bubble - 2 * pad_x;
+    const std::string picture_name = ChatPictureNameOf(entry.text);
+    const TextureInfo picture = picture_name.empty() ? TextureInfo{} : session_ui::ChatImageTexture(picture_name, false);
+    const ImVec2 picture_size = PictureButtonSize(picture, wrap, s);
+    std::string quote_head, quote_text;
+    if (!entry.parent_sender_name.empty()) {
+        quote_head = "\u201c @" + entry.parent_sender_name;
+        quote_text = "\"" + entry.parent_text + "\"";
+    }
+    float content_w = std::min(wrap, session_ui::ChatTextFlowWidth(segments, s));
+    if (!quote_head.empty())
+        content_w = std::max({content_w, std::min(wrap, ImGui::CalcTextSize(quote_head.c_str()).x + Px(10, s)),
+                              std::min(wrap, ImGui::CalcTextSize(quote_text.c_str()).x + Px(10, s))});
+    content_w = std::max({content_w, picture_size.x, Px(8, s)});
+    const float bubble_x = own ? left + region - content_w - 2 * pad_x : bubble_left_others;
+    const float content_top = ImGui::GetCursorScreenPos().y + pad_y;
+    // Content first on a second channel, the bubble behind it afterwards.
+    draw->ChannelsSplit(2);
+    draw->ChannelsSetCurrent(1);
+    ImGui::SetCursorScreenPos(ImVec2(bubble_x + pad_x, content_top));
+    const ImU32 ink = own ? PaletteSlotU32(13) : PaletteSlotU32(7);
+    ImGui::PushTextWrapPos(bubble_x + pad_x + content_w);
+    if (!quote_head.empty()) {
+        const float quote_top = ImGui::GetCursorScreenPos().y;
+        ImGui::SetCursorScreenPos(ImVec2(bubble_x + pad_x + Px(8, s), quote_top));
+        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(own ? ink : PaletteSlotU32(11)), "%s", quote_head.c_str());
+        ImGui::SetCursorScreenPos(ImVec2(bubble_x + pad_x + Px(8, s), ImGui::GetCursorScreenPos().y));
+        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(own ? ink : PaletteSlotU32(9)), "%s", quote_text.c_str());
+        draw->AddRectFilled(ImVec2(bubble_x + pad_x + Px(2, s), quote_top),
+                            ImVec2(bubble_x + pad_x + Px(5, s), ImGui::GetCursorScreenPos().y - Px(2, s)),
+                            own ? ink : PaletteSlotU32(11));
+        ImGui::SetCursorScreenPos(ImVec2(bubble_x + pad_x, ImGui::GetCursorScreenPos().y + Px(2, s)));
+    }
+    const bool shows_text = !text.empty() || picture_size.x <= 0;
+    if (shows_text) session_ui::DrawChatTextFlow(segments, bubble_x + pad_x + content_w, ink, s);
+    ImGui::PopTextWrapPos();
+    if (picture_size.x > 0) {
+        const float gap = shows_text || !quote_head.empty() ? Px(2, s) : 0.0f;
+        ImGui::SetCursorScreenPos(ImVec2(bubble_x + pad_x, ImGui::GetCursorScreenPos().y + gap));
+        DrawMessagePicture(session, picture_name, picture, picture_size, index, drawn, out);
+    }
+    const float content_bottom = ImGui::GetItemRectMax().y;
+    draw->ChannelsSetCurrent(0);
+    drawn.bubble = {bubble_x, content_top - pad_y, bubble_x + content_w + 2 * pad_x,
+                    std::max(content_top + pad_y + Px(13, s), content_bottom) + pad_y, true};
+    draw->AddRectFilled(ImVec2(drawn.bubble.x1, drawn.bubble.y1), ImVec2(drawn.bubble.x2, drawn.bubble.y2),
+                        own ? PaletteSlotU32(11) : PaletteSlotU32(3), Px(12, s));
+    draw->ChannelsMerge();
+    ImGui::SetCursorScreenPos(ImVec2(left, drawn.bubble.y2));
+    // Reaction chips under the bubble.
+    if (!entry.reactions.empty()) {
+        ImGui::Dummy(ImVec2(0, Px(2, s)));
+        float x = own ? drawn.bubble.x2 : drawn.bubble.x1;
+        std::vector<std::string> counts;
+        std::vector<float> widths;
+        float total = 0.0f;
+        for (const ChatReaction& reaction : entry.reactions) {
+            counts.push_back(std::to_string(reaction.sender_ids.size()));
+            const TextureInfo picture = session_ui::ChatEmojiTexture(reaction.emoji_name);
+            const float emoji_w = picture.texture != 0 ? Px(16, s)
+                                                       : ImGui::CalcTextSize(("[" + session_ui::EmojiLabel(reaction.emoji_name) + "]").c_str()).x;
+            widths.push_back(Px(8, s) + emoji_w + Px(4, s) + ImGui::CalcTextSize(counts.back().c_str()).x + Px(8, s));
+            total += widths.back() + Px(6, s);
+        }
+        if (own) x -= total - Px(6, s);
+        const float y = ImGui::GetCursorScreenPos().y;
+        for (size_t k = 0; k < entry.reactions.size(); ++k) {
+            const ChatReaction& reaction = entry.reactions[k];
+            const bool mine = std::find(reaction.sender_ids.begin(), reaction.sender_ids.end(), session.local.sender_id) !=
+                              reaction.sender_ids.end();
+            const float w = widths[k];
+            ImGui::SetCursorScreenPos(ImVec2(x, y));
+            const std::string id = "##chip_" + reaction.emoji_name;
+            if (ImGui::InvisibleButton(id.c_str(), ImVec2(w, Px(22, s)))) {
+                out.reaction_index = index;
+                out.reaction_emoji = reaction.emoji_name;
+            }
+            const Rect chip = LastItemRect();
+            draw->AddRectFilled(ImVec2(chip.x1, chip.y1), ImVec2(chip.x2, chip.y2),
+                                mine ? ThemeColorWithAlpha(11, 0.35f) : ImGui::IsItemHovered() ? PaletteSlotU32(4) : PaletteSlotU32(2),
+                                Px(11, s));
+            if (mine) draw->AddRect(ImVec2(chip.x1, chip.y1), ImVec2(chip.x2, chip.y2), PaletteSlotU32(11), Px(11, s), 0, std::max(s, 1.0f));
+            const float emoji_w = session_ui::DrawEmoji(
+                draw, reaction.emoji_name, ImVec2(chip.x1 + Px(8, s), (chip.y1 + chip.y2 - Px(16, s)) / 2), Px(16, s), PaletteSlotU32(7));
+            draw->AddText(ImVec2(chip.x1 + Px(8, s) + emoji_w + Px(4, s), (chip.y1 + chip.y2 - ImGui::GetTextLineHeight()) / 2),
+                          PaletteSlotU32(8), counts[k].c_str());
+            if (ImGui::IsItemHovered()) {
+                std::string who;
+                for (const std::string& id_of : reaction.sender_ids) who += (who.empty() ? "" : ", ") + id_of;
+                ImGui::SetTooltip("%s", who.c_str());
+            }
+            drawn.chips.push_back({reaction.emoji_name, chip});
+            x = chip.x2 + Px(6, s);
+        }
+        ImGui::SetCursorScreenPos(ImVec2(left, y + Px(22, s)));
+    }
+    const float bottom = ImGui::GetCursorScreenPos().y;
+    // Hover tracking and the two hover buttons.
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const bool inside = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) && mouse.y >= top &&
+                        mouse.y < bottom && mouse.x >= left && mouse.x < left + region;
+    if (inside) view.hovered = index;
+    else if (view.hovered == index && view.popup != index) view.hovered = -1;
+    const std::string popup = "ReactionPopup_" + std::to_string(index);
+    if (view.hovered == index || view.popup == index) {
+        const float b = Px(22, s);
+        const float y = (drawn.bubble.y1 + drawn.bubble.y2 - b) / 2;
+        const float x = own ? drawn.bubble.x1 - Px(6, s) - 2 * b - Px(4, s) : drawn.bubble.x2 + Px(6, s);
+        for (int k = 0; k < 2; ++k) {
+            ImGui::SetCursorScreenPos(ImVec2(x + static_cast<float>(k) * (b + Px(4, s)), y));
+            const char* glyph = k == 0 ? "+" : "<";
+            const auto icon = [glyph](ImDrawList* list, ImVec2 centre, float, ImU32 ink) {
+                const ImVec2 g = ImGui::CalcTextSize(glyph);
+                list->AddText(ImVec2(centre.x - g.x / 2, centre.y - g.y / 2), ink, glyph);
+            };
+            const bool clicked = session_ui::RoundIconButton(k == 0 ? "##react" : "##reply", b, PaletteSlotU32(2),
+                                                             PaletteSlotU32(4), icon, PaletteSlotU32(8));
+            const Rect rect = LastItemRect();
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip(k == 0 ? "Add reaction" : "Reply in thread");
+            if (k == 0) {
+                drawn.react = rect;
+                if (clicked) {
+                    ImGui::OpenPopup(popup.c_str());
+                    view.popup = index;
+                }
+            } else {
+                drawn.reply = rect;
+                if (clicked) {
+                    ChatDraft& draft = Chat().draft;
+                    draft.reply_name = entry.sender_name;
+                    draft.reply_text = ChatReplyExcerpt(entry.text);
+                    SetChatInputText(draft.text, sizeof draft.text, "@" + entry.sender_name + " ");
+                    view.focus_input = true;
+                }
+            }
+        }
+        ImGui::SetCursorScreenPos(ImVec2(left, bottom));
+    }
+    ImGui::PushStyleVar(ImGuiStyleVar_PopupRounding, Px(22, s));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(Px(10, s), Px(6, s)));
+    if (ImGui::BeginPopup(popup.c_str())) {
+        view.popup = index;
+        out.picker.clear();
+        bool first = true;
+        for (const session_ui::ChatEmoji& emoji : session_ui::ChatEmojiCatalogue()) {
+            if (emoji.texture.texture == 0) continue;
+            const std::string& code = emoji.code;
+            if (!first) ImGui::SameLine();
+            first = false;
+            const bool chosen = ChatEmojiButton(emoji, "##picker_emoji_", Px(22, s));
+            out.picker.push_back({code, LastItemRect()});
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", code.c_str());
+            if (chosen) {
+                out.reaction_index = index;
+                out.reaction_emoji = code;
+                ImGui::CloseCurrentPopup();
+                view.popup = -1;
+            }
+        }
+        out.picker_for = index;
+        ImGui::EndPopup();
+    } else if (view.popup == index) {
+        view.popup = -1;
+    }
+    ImGui::PopStyleVar(2);
+    ImGui::SetCursorScreenPos(ImVec2(left, bottom));
+    ImGui::Dummy(ImVec2(region, 0));
+    ImGui::PopID();
+    return drawn;
+}
+
+// The pending picture's thumbnail: 45 high, at most 90 wide; 0 x 0 when there is none to show.
+// The picture's proportions at `height`, narrowed to `most_width` when wider.
+ImVec2 FitThumbnail(float width, float height, float target_height, float most_width) {
+    const float ratio = width / height;
+    const float w = target_height * ratio;
+    return w > most_width ? ImVec2(most_width, most_width / ratio) : ImVec2(w, target_height);
+}
+
+ImVec2 PendingThumbnail(const TextureInfo& picture, float s) {
+    if (picture.texture == 0 || picture.width <= 0 || picture.height <= 0) return {0, 0};
+    return FitThumbnail(static_cast<float>(picture.width), static_cast<float>(picture.height), Px(45, s), Px(90, s));
+}
+
+TextureInfo PendingTexture(const ChatDraft& draft) {
+    return draft.pending.empty() ? TextureInfo{} : session_ui::ChatImageTexture(draft.pending, true);
+}
+
+// The lines the draft holds beyond the first, at most three.
+float ChatInputExtraHeight(const ChatDraft& draft) {
+    const long breaks = std::count(draft.text, draft.text + std::strlen(draft.text), '\n');
+    return static_cast<float>(std::min(breaks, 3L)) * ImGui::GetTextLineHeight();
+}
+
+float PendingRowHeight(const ChatDraft& draft, float s) {
+    const ImVec2 size = PendingThumbnail(PendingTexture(draft), s);
+    return size.y > 0 ? size.y + Px(14, s) + 2 * ImGui::GetStyle().ItemSpacing.y : 0.0f;
+}
+
+// The thumbnail of the picture waiting to go with the next message, with its
+// remove button on the top-right corner.
+void DrawPendingPicture(const ChatDraft& draft, float s, ChatViewOutput& out) {
+    const TextureInfo picture = PendingTexture(draft);
+    const ImVec2 size = PendingThumbnail(picture, s);
+    if (size.y <= 0) return;
+    const float w = size.x, h = size.y;
+    ImGui::Dummy(ImVec2(0, Px(6, s)));
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture.texture)), ImVec2(w, h));
+    const float b = Px(16, s);
+    ImGui::SetCursorScreenPos(ImVec2(at.x + w - b / 2, at.y - b / 2));
+    const auto cross = [s](ImDrawList* draw, ImVec2 c, float diameter, ImU32 ink) {
+        const float arm = 0.22f * diameter;
+        draw->AddLine(ImVec2(c.x - arm, c.y - arm), ImVec2(c.x + arm, c.y + arm), ink, std::max(s, 1.0f));
+        draw->AddLine(ImVec2(c.x - arm, c.y + arm), ImVec2(c.x + arm, c.y - arm), ink, std::max(s, 1.0f));
+    };
+    if (session_ui::RoundIconButton("##remove_pending_btn", b, PaletteSlotU32(2), PaletteSlotU32(4), cross, PaletteSlotU32(7)))
+        out.remove_pending = true;
+    out.remove_pending_button = LastItemRect();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Remove %s", draft.pending.c_str());
+    ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + h + Px(8, s)));
+}
+
+// A paper clip: an outlined rounded rectangle with a stroke inside.
+void DrawPaperClip(ImDrawList* draw, ImVec2 c, float size, ImU32 ink, float s) {
+    const float w = 0.22f * size, h = 0.42f * size;
+    const float line = std::max(s, 1.0f);
+    draw->AddRect(ImVec2(c.x - w / 2, c.y - h / 2), ImVec2(c.x + w / 2, c.y + h / 2), ink, w / 2, 0, line);
+    draw->AddLine(ImVec2(c.x, c.y - h / 4), ImVec2(c.x, c.y + h / 3), ink, line);
+}
+
+void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput& out) {
+    ImGui::Separator();
+    ImGui::Dummy(ImVec2(0, Px(4, s)));
+    if (!draft.reply_name.empty()) {
+        const float cancel_w = ImGui::CalcTextSize("Cancel").x + Px(16, s);
+        const float avail = ImGui::GetContentRegionAvail().x;
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        draw->AddRectFilled(at, ImVec2(at.x + avail, at.y + Px(28, s)), PaletteSlotU32(2), Px(8, s));
+        draw->PushClipRect(at, ImVec2(at.x + avail - cancel_w - Px(8, s), at.y + Px(28, s)), true);
+        draw->AddText(ImVec2(at.x + Px(8, s), at.y + (Px(28, s) - ImGui::GetTextLineHeight()) / 2), PaletteSlotU32(8),
+                      ReplyingToLabel(draft.reply_name, draft.reply_text).c_str());
+        draw->PopClipRect();
+        ImGui::SetCursorScreenPos(ImVec2(at.x + avail - cancel_w, at.y));
+        if (ImGui::InvisibleButton("Cancel##ReplyCancel", ImVec2(cancel_w, Px(28, s)))) {
+            draft.reply_name.clear();
+            draft.reply_text.clear();
+        }
+        out.reply_cancel = LastItemRect();
+        draw->AddText(ImVec2(out.reply_cancel.x1 + Px(8, s), at.y + (Px(28, s) - ImGui::GetTextLineHeight()) / 2),
+                      ImGui::IsItemHovered() ? PaletteSlotU32(7) : PaletteSlotU32(11), "Cancel");
+        ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + Px(28, s) + Px(6, s)));
+    }
+    DrawPendingPicture(draft, s, out);
+    const float send_w = Px(60, s), attach_w = ImGui::GetFrameHeight();
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float picks_w = 2 * attach_w + Px(4, s) + spacing;
+    if (view.focus_input) {
+        ImGui::SetKeyboardFocusHere();
+        view.focus_input = false;
+    }
+    const float field_w = std::max(Px(60, s), ImGui::GetContentRegionAvail().x - send_w - attach_w - picks_w - 2 * spacing);
+    // Enter sends; Ctrl+Enter breaks the line, the field growing up to four lines.
+    if (ImGui::InputTextMultiline("##ChatInput", draft.text, sizeof draft.text,
+                                  ImVec2(field_w, ImGui::GetFrameHeight() + ChatInputExtraHeight(draft)),
+                                  ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CtrlEnterForNewLine)) {
+        out.send = true;
+        view.focus_input = true;  // keep typing after Enter
+    }
+    out.input = LastItemRect();
+    if (*draft.text == '\0' && !ImGui::IsItemActive()) {
+        // A narrow chat keeps the hint's first words rather than a cut sentence.
+        const char* full = "Write here... (Enter sends, Ctrl+Enter: new line)";
+        const ImVec2 pad = ImGui::GetStyle().FramePadding;
+        const bool fits = ImGui::CalcTextSize(full).x <= out.input.x2 - out.input.x1 - 2 * pad.x;
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        draw->PushClipRect(ImVec2(out.input.x1, out.input.y1), ImVec2(out.input.x2 - pad.x, out.input.y2), true);
+        draw->AddText(ImVec2(out.input.x1 + pad.x, out.input.y1 + pad.y), ImGui::GetColorU32(ImGuiCol_TextDisabled),
+                      fits ? full : "Write here...");
+        draw->PopClipRect();
+    }
+    ImGui::SameLine();
+    DrawComposerPickButtons(attach_w, s, out.picks);
+    ImGui::SameLine();
+    const auto clip = [s](ImDrawList* draw, ImVec2 c, float size, ImU32 ink) { DrawPaperClip(draw, c, size, ink, s); };
+    if (session_ui::RoundIconButton("##AttachBtn", attach_w, IM_COL32(0, 0, 0, 0), PaletteSlotU32(4), clip, PaletteSlotU32(8)))
+        out.attach = true;
+    out.attach_button = LastItemRect();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Attach a file or an image (or drop it on the chat)");
+    ImGui::SameLine();
+    if (PrimaryButton("Send##SendBtn", ImVec2(send_w, 0))) out.send = true;
+    out.send_button = LastItemRect();
+    DrawComposerPickPopups(PlaylistShotNames(), s, out.picks);
+}
+
+// The title, the hint when it fits, and "Export Chat..." at the right.
+void DrawHeading(float s, ChatViewOutput& out) {
+    ImGui::AlignTextToFramePadding();
+    PushFontAtPixelSize(nullptr, Px(15, s));
+    ImGui::TextUnformatted("Chat");
+    PopFontScaled();
+    const float title_end = ImGui::GetItemRectMax().x;
+    const char* label = "Export Chat...";
+    const float button_w = ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x;
+    const float right = ImGui::GetWindowContentRegionMax().x;
+    const char* hint = "Hover a message: react \u00b7 reply";
+    PushFontAtPixelSize(nullptr, Px(12, s));
+    const float hint_w = ImGui::CalcTextSize(hint).x;
+    const float hint_x = right - button_w - Px(8, s) - hint_w;
+    if (ImGui::GetWindowPos().x + hint_x > title_end + Px(12, s)) {
+        ImGui::SameLine(hint_x);
+        ImGui::TextDisabled("%s", hint);
+    }
+    PopFontScaled();
+    ImGui::SameLine(std::max(right - button_w, ImGui::GetCursorPosX()));
+    if (ImGui::Button(label)) out.export_history = true;
+    out.export_button = LastItemRect();
+    ImGui::Separator();
+}
+
+// Draws the messages in view and steps over the others by their kept height.
+void DrawMessages(const SessionState& session, float s, ChatViewState& view, ChatViewOutput& out) {
+    const std::deque<ChatMessage>& history = session.chat.history;
+    AlignHeights(view, session.chat, ImGui::GetContentRegionAvail().x);
+    const float top = ImGui::GetScrollY(), bottom = top + ImGui::GetWindowHeight();
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    for (std::size_t k = 0; k < history.size(); ++k) {
+        const float y = ImGui::GetCursorPosY();
+        const float known = view.heights[k];
+        const bool away = known > spacing && (y + known < top || y > bottom) && view.popup != static_cast<int>(k);
+        if (away) {
+            ImGui::Dummy(ImVec2(0.0f, known - spacing));
+            out.messages.push_back(DrawnMessage{});
+            continue;
+        }
+        out.messages.push_back(DrawMessage(session, history[k], static_cast<int>(k), k == 0 || StartsMessageGroup(history[k - 1], history[k]), s, view, out));
+        view.heights[k] = ImGui::GetCursorPosY() - y;
+    }
+}
+
+ChatViewOutput DrawChatView(const SessionState& session, ChatDraft& draft, ChatViewState& view, float scale) {
+    ChatViewOutput out;
+    out.open = true;
+    const float s = scale > 0.0f ? scale : 1.0f;
+    DrawHeading(s, out);
+    const float composer = ImGui::GetFrameHeightWithSpacing() + ChatInputExtraHeight(draft) + Px(14, s) +
+                           (draft.reply_name.empty() ? 0.0f : Px(34, s)) + PendingRowHeight(draft, s);
+    const std::deque<ChatMessage>& history = session.chat.history;
+    ImGui::BeginChild("##chat_messages", ImVec2(0, -composer), false);
+    if (history.empty()) {
+        out.empty = true;
+        const char* none = "No messages yet.";
+        const ImVec2 size = ImGui::CalcTextSize(none);
+        ImGui::SetCursorPos(ImVec2((ImGui::GetWindowWidth() - size.x) / 2, (ImGui::GetWindowHeight() - size.y) / 2));
+        ImGui::TextDisabled("%s", none);
+    }
+    ImGui::Indent(Px(8, s));
+    DrawMessages(session, s, view, out);
+    ImGui::Unindent(Px(8, s));
+    ImGui::Dummy(ImVec2(0, Px(10, s)));
+    const std::uint64_t total = session.chat.appended;
+    if (total > view.seen) {
+        ImGui::SetScrollHereY(1.0f);
+        view.seen = total;
+    }
+    ImGui::EndChild();
+    DrawComposer(draft, view, s, out);
+    return out;
+}
+
+// Sends what the view asked for and keeps its output for the snapshot.
+// Attached files whose copy ended: a picture waits to go with the next
+// message (the last one wins), any other file is cited in the draft.
+void TakeFinishedCopies(ChatDraft& draft) {
+    for (const ChatMediaCopy& copy : session_ui::TakeFinishedChatCopies()) {
+        if (copy.name.empty()) {
+            WriteDebugLog("[Chat] attachment not copied: " + copy.error);
+            PushToast("Could not attach the file: " + copy.error, kToastFailureColour);
+        } else if (IsChatImageExtension(copy.name)) {
+            draft.pending = copy.name;
+        } else {
+            ReplaceChatInputIfFits(draft.text, sizeof draft.text, AppendWithSpace(draft.text, FileCitationText(copy.name)));
+        }
+    }
+}
+
+void OpenMessagePicture(const ChatViewOutput& out) {
+    if (out.picture_index < 0 || static_cast<std::size_t>(out.picture_index) >= out.messages.size()) return;
+    const std::string& name = out.messages[static_cast<std::size_t>(out.picture_index)].picture_name;
+    const TextureInfo picture = session_ui::ChatImageTexture(name, false);
+    if (picture.texture != 0) OpenChatPicture(name, picture.texture, picture.width, picture.height);
+}
+
+void ApplyChatOutput(SessionState& session, const ChatViewOutput& out) {
+    ChatUi& ui = Chat();
+    if (out.export_history) session_ui::ExportChatHistoryDialog(session);
+    if (out.reaction_index >= 0) session_ui::SendChatReaction(session, out.reaction_index, out.reaction_emoji);
+    OpenMessagePicture(out);
+    if (out.remove_pending) ui.draft.pending.clear();
+    if (!out.picks.insert_text.empty()) AppendToChatInput(ui.draft.text, sizeof ui.draft.text, out.picks.insert_text);
+    if (!out.picks.cite_shot.empty()) CiteShotInChatInput(ui.draft.text, sizeof ui.draft.text, out.picks.cite_shot);
+    if (out.attach) session_ui::AttachFileToChatDialog();
+    if (out.send && session_ui::SendChatMessage(session, ComposeChatText(ui.draft.text, ui.draft.pending), ui.draft.reply_name,
+                                             ui.draft.reply_text)) {
+        ui.draft.text[0] = '\0';
+        ui.draft.pending.clear();
+        ui.draft.reply_name.clear();
+        ui.draft.reply_text.clear();
+    }
+    TakeFinishedCopies(ui.draft);
+    ui.last = out;
+    ui.frame = ImGui::GetFrameCount();
+}
+
+// One frame of the chat where it stands (its window or the media panel's
+// tab): drawn from the history and the draft, then what it asks is done.
+void DrawChatSkinned(SessionState& session, ChatUi& ui, ChatViewState& view, float scale) {
+    KeepDropArea(ui);
+    ApplyChatOutput(session, DrawChatView(session, ui.draft, view, scale));
+}
+
+}  // namespace
+
+namespace session_ui {
+
+bool ChatWindowOpen() { return PanelShownAtLevel(TheInterfaceLevelRecord(), kLevelWindowChat, Chat().window_open); }
+bool ChatWindowFlag() { return Chat().window_open; }
+void ToggleChatWindow() { TogglePanelAtLevel(TheInterfaceLevelRecord(), kLevelWindowChat, Chat().window_open); }
+void SetChatWindowOpen(bool open) { Chat().window_open = open; }
+
+void DrawChatWindow(PlayerLoop& loop) {
+    ChatUi& ui = Chat();
+    if (!ChatWindowOpen() || PanelHiddenInPresentation(kChatWindow)) return;
+    const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    const ImVec2 size(std::min(Px(380, s), main->WorkSize.x * 0.45f), std::min(Px(460, s), main->WorkSize.y * 0.7f));
+    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x - size.x - Px(16, s), main->WorkPos.y + Px(56, s)),
+                            ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(size, ImGuiCond_Appearing);
+    bool open = true;
+    if (ImGui::Begin(kChatWindow, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+        if (loop.session.session_active) DrawChatSkinned(loop.session, ui, ui.window_view, s);
+        else
+            ImGui::TextWrapped("Messages with the people of a review session: start or join one from Sessions at the top.");
+    }
+    ImGui::End();
+    if (!open) ui.window_open = false;
+}
+
+void DrawChatHost(PlayerLoop& loop) {
+    ChatUi& ui = Chat();
+    if (!loop.session.session_active) {
+        ImGui::TextWrapped("Messages with the people of a review session: start or join one from Sessions at the top.");
+        return;
+    }
+    DrawChatSkinned(loop.session, ui, ui.tab_view, loop.state.ui_scale);
+}
+
+bool ChatTakesDrop(float x, float y) {
+    const ChatUi& ui = Chat();
+    return ui.drop_frame >= ImGui::GetFrameCount() - 2 && x >= ui.drop_area.x1 && x < ui.drop_area.x2 &&
+           y >= ui.drop_area.y1 && y < ui.drop_area.y2;
+}
+
+ChatMessage MakeLocalChatMessage(const SessionState& session, const std::string& text, const std::string& reply_name,
+                                 const std::string& reply_text) {
+    ChatMessage entry;
+    entry.time_of_day = ChatTimeOfDay();
+    std::string sender = session.local.name;
+    if (sender.empty()) sender = OsUserName();
+    if (sender.empty()) sender = "User";
+    entry.sender_name = BoundedUtf8(sender, kChatNameLimitBytes);
+    entry.sender_id = session.local.sender_id;
+    entry.text = BoundedUtf8(text, kChatTextLimitBytes);
+    entry.is_host = LocalSeatHosts(session);
+    entry.parent_sender_name = BoundedUtf8(reply_name, kChatNameLimitBytes);
+    entry.parent_text = BoundedUtf8(reply_text, kChatTextLimitBytes);
+    entry.colour = session.local.colour;
+    return entry;
+}
+
+bool SendChatMessage(SessionState& session, const std::string& text, const std::string& reply_name,
+                  const std::string& reply_text) {
+    std::string trimmed = text;
+    trimmed.erase(0, trimmed.find_first_not_of(" \t\r\n"));
+    trimmed.erase(trimmed.find_last_not_of(" \t\r\n") + 1);
+    if (trimmed.empty() || !session.session_active) return false;
+    ChatMessage entry = MakeLocalChatMessage(session, trimmed, reply_name, reply_text);
+    SendChatBody(WriteChatMessage(EnvelopeOfSeat(session), entry.sender_name, entry.text, entry.is_host,
+                                  entry.parent_sender_name, entry.parent_text),
+                 "chat message");
+    AppendChatMessage(session.chat, std::move(entry));
+    return true;
+}
+
+void SendChatReaction(SessionState& session, int message_index, const std::string& emoji) {
+    if (message_index < 0 || static_cast<std::size_t>(message_index) >= session.chat.history.size()) return;
+    ChatMessage& entry = session.chat.history[static_cast<std::size_t>(message_index)];
+    for (const ChatReactionChange& change : ToggleChatReaction(entry.reactions, emoji, session.local.sender_id))
+        SendChatBody(WriteChatReactionMessage(EnvelopeOfSeat(session), message_index, change.emoji_name, change.is_add),
+                     "chat reaction");
+}
+
+namespace {
+json PickRects(const std::vector<std::pair<std::string, Rect>>& picks) {
+    json list = json::array();
+    for (const auto& [label, rect] : picks) list.push_back({{"label", label}, {"rect", RectJson(rect)}});
+    return list;
+}
+
+json ExportJson() {
+    const ChatExportRecord last = LastChatExport();
+    return {{"count", last.count}, {"path", last.path}, {"notice", last.notice}, {"ok", last.ok}};
+}
+}  // namespace
+
+int EmojiPicturesLoaded() {
+    int loaded = 0;
+    for (const std::string& code : ChatEmojiCodes()) loaded += ChatEmojiTexture(code).texture != 0 ? 1 : 0;
+    return loaded;
+}
+
+json ChatStateJson() {
+    const ChatUi& ui = Chat();
+    if (!DrawnRecently(ui.last.open, ui.frame)) return nullptr;
+    json messages = json::array();
+    for (const DrawnMessage& drawn : ui.last.messages) {
+        json chips = json::array();
+        for (const auto& [emoji, rect] : drawn.chips) chips.push_back({{"emoji", emoji}, {"rect", RectJson(rect)}});
+        messages.push_back({{"bubble", RectJson(drawn.bubble)}, {"react", RectJson(drawn.react)},
+                            {"reply", RectJson(drawn.reply)}, {"chips", chips}, {"picture", RectJson(drawn.picture)},
+                            {"picture_name", drawn.picture_name}});
+    }
+    json picker = json::array();
+    for (const auto& [emoji, rect] : ui.last.picker) picker.push_back({{"emoji", emoji}, {"rect", RectJson(rect)}});
+    return {{"frame", ui.frame},
+            {"window_open", ui.window_open},
+            {"empty", ui.last.empty},
+            {"messages", messages},
+            {"picker", picker},
+            {"emoji_choices", PickRects(ui.last.picks.emoji)},
+            {"cite_choices", PickRects(ui.last.picks.shots)},
+            {"replying_to", ui.draft.reply_name},
+            {"draft", ui.draft.text},
+            {"pending", ui.draft.pending},
+            {"emoji_pictures", EmojiPicturesLoaded()},
+            {"attaching", ChatCopiesRunning()},
+            {"export", ExportJson()},
+            {"rects", {{"export", RectJson(ui.last.export_button)}, {"input", RectJson(ui.last.input)},
+                       {"attach", RectJson(ui.last.attach_button)}, {"send", RectJson(ui.last.send_button)},
+                       {"emoji", RectJson(ui.last.picks.emoji_button)}, {"cite", RectJson(ui.last.picks.cite_button)},
+                       {"reply_cancel", RectJson(ui.last.reply_cancel)},
+                       {"remove_pending", RectJson(ui.last.remove_pending_button)}}}};
+}
+
+}  // namespace session_ui

@@ -1,0 +1,231 @@
+#include "app/session/drawing/session_drawing_sends.h"
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <utility>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/paint/paint_layer.h"
+#include "app/loop/player_loop.h"
+#include "app/session/session_hosting.h"
+#include "app/session/session_messages.h"
+#include "app/session/drawing/session_paint_exchange.h"
+#include "app/session/drawing/session_proposals.h"
+#include "foundation/debug_log.h"
+#include "model/stroke_json.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "review/annotations/frame_drawings.h"
+#include "session/session_message_writers.h"
+#include "session/session_participants.h"
+#include "session/sync_client.h"
+#include "foundation/json_text.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct DrawingSendState {
+    DrawingSendThrottle throttle;
+    ProposalBook proposals;
+};
+
+DrawingSendState& SendState() {
+    static DrawingSendState state;
+    return state;
+}
+
+SyncClient* ConnectedClient(const SessionState& session) {
+    SyncClient* client = CurrentSessionClient();
+    if (client == nullptr || !client->IsConnected() || !session.session_active || !session.opening_presence_sent)
+        return nullptr;
+    return client;
+}
+
+bool LocalDrives(const SessionState& session) {
+    return LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+}
+
+
+// A message that cannot be written or sent is abandoned, never the frame's edit.
+bool SendMessage(SyncClient& client, const std::function<json()>& write, const char* what) {
+    try {
+        client.Send(JsonText(write()));
+        return true;
+    } catch (const std::exception& error) {
+        WriteDebugLog(std::string("[Paint] ") + what + " not sent: " + error.what());
+        return false;
+    }
+}
+
+void SendFrameDrawings(const PlayerLoop& loop, SyncClient& client, int32_t track, int32_t frame, bool final) {
+    const TrackFrameDrawings drawings = CopyTrackFrameDrawings(track, frame);
+    // Peers refuse a frame with a version over 64 bytes: versions go cut.
+    json strokes = json::array();
+    for (const Stroke& stroke : drawings.strokes) strokes.push_back(PeerStrokeJson(stroke));
+    const SessionEnvelope envelope{loop.session.local.session_id, loop.session.local.sender_id, ImGui::GetTime()};
+    SendMessage(
+        client, [&] { return WriteStrokesMessage(envelope, CurrentRowIndex(), track, frame, strokes, final); },
+        "drawings");
+}
+
+void ProposeLastDrawing(const PlayerLoop& loop, SyncClient& client, int32_t track, int32_t frame) {
+    const TrackFrameDrawings drawings = CopyTrackFrameDrawings(track, frame);
+    if (drawings.strokes.empty() || drawings.name.empty()) return;
+    ProposalBook& book = SendState().proposals;
+    const Stroke& candidate = drawings.strokes.back();
+    if (!StrokeIsNewProposal(book, drawings.row, track, frame, candidate)) return;
+    PaintProposalFields fields;
+    fields.session_id = loop.session.local.session_id;
+    fields.sender_id = loop.session.local.sender_id;
+    fields.timestamp = ImGui::GetTime();
+    fields.is_host = LocalSeatHosts(loop.session);
+    fields.track = track;
+    fields.frame = frame;
+    fields.path = drawings.path;
+    fields.name = drawings.name;
+    fields.seq = book.last_seq + 1;
+    ResetPaintSharingOnNewSession(loop.session);  // a proposal kept belongs to this session
+    if (!SendMessage(client, [&] { return WritePaintProposalMessage(fields, {candidate}); }, "proposal")) return;
+    RecordProposal(book, drawings.row, {fields.seq, "", 0, track, frame, drawings.path, drawings.name, candidate});
+}
+
+// A row's frame as the driving seat sends it, whichever row is on screen;
+// the row is marked changed first, whether or not anything goes out.
+void BroadcastFrameStrokes(const PlayerLoop& loop, int32_t row, int32_t frame) {
+    if (loop.session_hooks.mark_row_unsaved) loop.session_hooks.mark_row_unsaved(row);
+    SyncClient* client = ConnectedClient(loop.session);
+    if (client == nullptr || !LocalDrives(loop.session) || !loop.session.sync_locked) return;
+    json strokes = json::array();
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return;
+        const DrawingsMap& drawings = Playlist().at(static_cast<uint64_t>(row)).annotations;
+        if (auto found = drawings.find(frame); found != drawings.end())
+            for (const Stroke& stroke : found->second.strokes) strokes.push_back(PeerStrokeJson(stroke));
+    }
+    const SessionEnvelope envelope{loop.session.local.session_id, loop.session.local.sender_id, ImGui::GetTime()};
+    SendMessage(*client, [&] { return WriteStrokesMessage(envelope, row, 0, frame, strokes, true); }, "drawings");
+}
+
+void SendCommittedDrawings(const PlayerLoop& loop, int32_t track, int32_t frame, bool final) {
+    SyncClient* client = ConnectedClient(loop.session);
+    if (client == nullptr) return;
+    if (!LocalDrives(loop.session)) {
+        if (final) ProposeLastDrawing(loop, *client, track, frame);
+        return;
+    }
+    // A pilot that looks around on its own keeps its drawings to itself.
+    if (!loop.session.sync_locked) return;
+    if (!TakeDrawingSendTurn(SendState().throttle, ImGui::GetTime(), final, track, frame, CurrentRowIndex())) return;
+    SendFrameDrawings(loop, *client, track, frame, final);
+}
+
+}  // namespace
+
+bool TakeDrawingSendTurn(DrawingSendThrottle& throttle, double now, bool final, int32_t track, int32_t frame,
+                         int32_t row) {
+    const double since = now - throttle.last_send;
+    if (!final && throttle.sent && since >= 0.0 && since < kDrawingSendInterval) {
+        throttle.pending = true;
+        throttle.pending_track = track;
+        throttle.pending_frame = frame;
+        throttle.pending_row = row;
+        return false;
+    }
+    throttle.sent = true;
+    throttle.pending = false;
+    throttle.last_send = now;
+    return true;
+}
+
+bool TakeDuePendingSend(DrawingSendThrottle& throttle, double now, int32_t current_row) {
+    if (!throttle.pending) return false;
+    if (throttle.pending_row != current_row) {
+        throttle.pending = false;
+        return false;
+    }
+    const double since = now - throttle.last_send;
+    if (since >= 0.0 && since < kDrawingSendInterval) return false;
+    throttle.pending = false;
+    throttle.last_send = now;
+    return true;
+}
+
+bool StrokeIsNewProposal(const ProposalBook& book, int32_t row, int32_t track, int32_t frame, const Stroke& stroke) {
+    return !(book.last_valid && book.last_row == row && book.last_track == track && book.last_frame == frame &&
+             book.last_stroke == stroke);
+}
+
+int64_t RecordProposal(ProposalBook& book, int32_t row, KeptProposal proposal) {
+    if (book.pending.size() >= kMostPendingProposals) book.pending.pop_front();
+    book.last_seq = proposal.seq;
+    book.last_valid = true;
+    book.last_row = row;
+    book.last_track = proposal.track;
+    book.last_frame = proposal.frame;
+    book.last_stroke = proposal.stroke;
+    book.pending.push_back(std::move(proposal));
+    ++book.proposals_sent;
+    return book.last_seq;
+}
+
+std::vector<KeptProposal> TakeNamedProposals(ProposalBook& book, const std::vector<int64_t>& seqs) {
+    std::vector<KeptProposal> taken;
+    for (int64_t seq : seqs) {
+        auto found = std::find_if(book.pending.begin(), book.pending.end(),
+                                  [seq](const KeptProposal& proposal) { return proposal.seq == seq; });
+        if (found == book.pending.end()) continue;
+        taken.push_back(std::move(*found));
+        book.pending.erase(found);
+    }
+    return taken;
+}
+
+ProposalBook& SentProposals() { return SendState().proposals; }
+
+void ForgetSentProposals() {
+    ProposalBook& book = SendState().proposals;
+    book.pending.clear();
+    book.last_valid = false;
+}
+
+void ConnectDrawingSends(PlayerLoop& loop) {
+    DrawingCommits().send = [&loop](int32_t track, int32_t frame, bool final) {
+        SendCommittedDrawings(loop, track, frame, final);
+    };
+    loop.session_hooks.broadcast_frame = [&loop](int32_t row, int32_t frame) {
+        BroadcastFrameStrokes(loop, row, frame);
+    };
+    loop.session_hooks.send_text = [&loop](const std::string& text) {
+        SyncClient* client = ConnectedClient(loop.session);
+        if (client == nullptr) return false;
+        try {
+            client->Send(text);
+            return true;
+        } catch (const std::exception& error) {
+            WriteDebugLog(std::string("[Paint] a message was not sent: ") + error.what());
+            return false;
+        }
+    };
+}
+
+void PaintExchangeTick(PlayerLoop& loop) {
+    DrawingExchangeUpkeep(loop.session, loop.session_hooks);
+    DrawingSendThrottle& throttle = SendState().throttle;
+    if (!throttle.pending) return;
+    SyncClient* client = ConnectedClient(loop.session);
+    if (client == nullptr || !LocalDrives(loop.session) || !loop.session.sync_locked) {
+        throttle.pending = false;
+        return;
+    }
+    const double now = ImGui::GetTime();
+    if (!TakeDuePendingSend(throttle, now, CurrentRowIndex())) return;
+    SendFrameDrawings(loop, *client, throttle.pending_track, throttle.pending_frame, false);
+}
+
+uint64_t DrawingProposalsSent() { return SendState().proposals.proposals_sent; }

@@ -1,0 +1,245 @@
+#include "app/session/pilot/shown_clip_paths.h"
+#include "app/session/pilot/session_pilot_rows.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <mutex>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "app/session/session_messages.h"
+#include "foundation/debug_log.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "model/item_state_json.h"
+#include "model/stroke_checks.h"
+#include "model/stroke_json.h"
+#include "playlist/playlist_manager.h"
+#include "session/session_message_readers.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 32> kMediaExtensions = {
+    "mp4", "mov", "avi", "mkv", "webm", "mpg", "mpeg", "wmv", "flv", "ts",  "m4v", "mxf", "vob", "3gp", "ogv", "r3d",
+    "braw", "ari", "swf", "exr", "dpx", "cin", "tif", "tiff", "png", "jpg", "jpeg", "tga", "hdr", "bmp", "psd", "kvbx"};
+
+constexpr std::size_t kMaxPathBytes = 4096;
+
+// The rows' paths, copied under the rows' lock.
+std::vector<std::string> CopyRowPaths(PlaylistManager& playlist) {
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    std::vector<std::string> paths;
+    paths.reserve(playlist.size());
+    for (uint64_t i = 0; i < playlist.size(); ++i) paths.push_back(playlist.at(i).path);
+    return paths;
+}
+
+bool FromFollowedPilot(const std::string& sender_id, const SessionState& session) {
+    return ParticipantIsDriver(session.participants, sender_id) && session.sync_locked;
+}
+
+void PilotToast(const SessionStepHooks& hooks, const std::string& text, const char* colour_key) {
+    if (hooks.toast) hooks.toast(text, colour_key);
+}
+
+bool HasControlCharacter(const std::string& text) {
+    for (const char byte : text) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code < 0x20 || code == 0x7F) return true;
+    }
+    return false;
+}
+
+// Once per session: the pilot's playlist is longer than a follower takes.
+void LogPilotPlaylistCut(SessionState& session, std::size_t clips, std::size_t taken) {
+    if (taken == clips || session.pilot_playlist_cut_logged) return;
+    session.pilot_playlist_cut_logged = true;
+    WriteDebugLog("[Session] the pilot's playlist holds " + std::to_string(clips) + " clips: the first " +
+                  std::to_string(taken) + " are taken, the other " + std::to_string(clips - taken) +
+                  " are listed as not taken");
+}
+
+}  // namespace
+
+int32_t FindMatchingPathIndex(const std::vector<std::string>& rows, const std::string& path, const std::string& name) {
+    if (!path.empty()) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i] == path) return static_cast<int32_t>(i);
+    }
+    const std::string wanted = ToLowerAscii(name.empty() ? FileNameOf(path) : name);
+    if (wanted.empty()) return -1;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (ToLowerAscii(FileNameOf(rows[i])) == wanted) return static_cast<int32_t>(i);
+    return -1;
+}
+
+bool HasMediaExtension(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string extension = ToLowerAscii(std::string_view(path).substr(dot + 1));
+    for (const std::string_view known : kMediaExtensions)
+        if (extension == known) return true;
+    return false;
+}
+
+bool IsSessionMediaPathShape(const std::string& path) {
+    if (path.empty() || path.size() > kMaxPathBytes || path.front() != '/') return false;
+    if (HasControlCharacter(path) || SanitizeUtf8(path) != path) return false;
+    if (path.find("/../") != std::string::npos || (path.size() >= 3 && path.compare(path.size() - 3, 3, "/..") == 0))
+        return false;
+    return HasMediaExtension(path);
+}
+
+bool IsOpenableSessionMediaPath(const std::string& path) {
+    if (!IsSessionMediaPathShape(path)) return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path(path), error) && !error;
+}
+
+int32_t MapDriverRow(int32_t index, int32_t pilot_index, int32_t pilot_local_row, uint64_t row_count) {
+    if (index < 0) return -1;
+    if (index == pilot_index && pilot_local_row >= 0 && static_cast<uint64_t>(pilot_local_row) < row_count)
+        return pilot_local_row;
+    return static_cast<uint64_t>(index) < row_count ? index : -1;
+}
+
+std::vector<Stroke> MergeReceivedStrokes(std::vector<Stroke> received, const std::vector<Stroke>& existing,
+                                         bool local_stroke_in_progress, bool local_seat_drives) {
+    if (!local_seat_drives && local_stroke_in_progress && !existing.empty()) received.push_back(existing.back());
+    return received;
+}
+
+void NoteDriverShot(SessionState& session, PlaylistManager& playlist, int32_t driver_index, const std::string& path,
+                    const std::string& item_id) {
+    const std::vector<std::string> rows = CopyRowPaths(playlist);
+    session.pilot_playlist_index = driver_index;
+    session.pilot_local_row = FindMatchingPathIndex(rows, path, item_id);
+}
+
+void ApplyNavigation(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks) {
+    const NavigationMessage navigation = ReadNavigationMessage(message);
+    if (!ParticipantIsDriver(session.participants, navigation.sender_id) || hooks.playlist == nullptr) return;
+    // Noted whether or not this seat follows, so the pilot's drawings land on
+    // the right row either way.
+    NoteDriverShot(session, *hooks.playlist, navigation.playlist_idx, navigation.path, navigation.item_id);
+    if (!session.sync_locked) return;
+
+    const int32_t index = session.pilot_local_row;
+    if (index < 0) {
+        PilotToast(hooks, "Pilot moved to " + BoundedUtf8(navigation.item_id, 256) + ", not available here",
+              "notify_warning");
+        return;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);
+        if (static_cast<uint64_t>(index) >= hooks.playlist->size()) return;  // the row went meanwhile
+        hooks.playlist->at(static_cast<uint64_t>(index)).start_frame = ReadStartFrameKey(message);
+    }
+    if (hooks.forget_clip_colour_info) hooks.forget_clip_colour_info();
+    const int32_t current = hooks.current_row ? hooks.current_row() : -1;
+    if (index != current && hooks.load_row) hooks.load_row(index);
+    const int32_t shown_layer = hooks.shown_layer_a ? hooks.shown_layer_a() : 0;
+    if (navigation.layer_idx >= 0 && navigation.layer_idx != shown_layer && hooks.select_layer_a)
+        hooks.select_layer_a(navigation.layer_idx);
+}
+
+void ApplyPlaylistSync(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks) {
+    const PlaylistSyncMessage sync = ReadPlaylistSyncMessage(message);
+    if (!FromFollowedPilot(sync.sender_id, session) || hooks.playlist == nullptr) return;
+    std::vector<std::string> rows = CopyRowPaths(*hooks.playlist);
+    session.missing_clips.clear();
+    session.pilot_clips_to_probe.clear();
+    const std::size_t taken = std::min(sync.paths.size(), kMaxSessionClips);
+    LogPilotPlaylistCut(session, sync.paths.size(), taken);
+    for (std::size_t i = 0; i < sync.paths.size(); ++i) {
+        const std::string& path = sync.paths[i];
+        const bool named = i < sync.names.size() && !sync.names[i].empty();
+        const std::string label = BoundedUtf8(named ? sync.names[i] : FileNameOf(path), 1024);
+        if (i >= taken) {
+            session.missing_clips.push_back(label);
+            continue;
+        }
+        if (FindMatchingPathIndex(rows, path, label) >= 0) continue;
+        if (IsSessionMediaPathShape(path) && hooks.add_media) {
+            session.pilot_clips_to_probe.emplace_back(path, label);
+            continue;
+        }
+        if (!session.pilot_path_refusal_logged) {
+            session.pilot_path_refusal_logged = true;
+            WriteDebugLog("[Session] the pilot named a clip this player does not open from a peer (not an absolute "
+                          "media path, or one with \"..\"): " + BoundedUtf8(label, 256) + " (further refusals not logged)");
+        }
+        session.missing_clips.push_back(label);
+    }
+    ReportMissingClips(session, hooks);
+}
+
+void ReportMissingClips(SessionState& session, const SessionStepHooks& hooks) {
+    if (!session.pilot_clips_to_probe.empty()) return;
+    const uint64_t missing = session.missing_clips.size();
+    if (missing > 0 && missing != session.missing_clips_reported)
+        PilotToast(hooks, std::to_string(missing) + " clips of the session are not on this machine (see Review Session panel)",
+              "notify_warning");
+    session.missing_clips_reported = missing;
+}
+
+void ProbePilotClips(SessionState& session, const SessionStepHooks& hooks, std::size_t most) {
+    if (session.pilot_clips_to_probe.empty()) return;
+    const std::size_t count = std::min(most, session.pilot_clips_to_probe.size());
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto& [path, label] = session.pilot_clips_to_probe[k];
+        if (IsOpenableSessionMediaPath(path) && hooks.add_media) hooks.add_media(path);
+        else session.missing_clips.push_back(label);
+    }
+    session.pilot_clips_to_probe.erase(session.pilot_clips_to_probe.begin(),
+                                       session.pilot_clips_to_probe.begin() + static_cast<std::ptrdiff_t>(count));
+    ReportMissingClips(session, hooks);
+}
+
+void ApplyStrokesSync(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks) {
+    const StrokesMessage strokes = ReadStrokesMessage(message);
+    if (strokes.sender_id == session.local.sender_id || !ParticipantIsDriver(session.participants, strokes.sender_id))
+        return;
+    if (hooks.playlist == nullptr || strokes.frame < 0 || strokes.track_idx < 0 || strokes.track_idx > 1) return;
+    // A peer's strokes are checked before they are read: one out of range refuses the message.
+    const auto sent = message.find("strokes");
+    if (sent != message.end() && sent->is_array() &&
+        !std::all_of(sent->begin(), sent->end(), [](const nlohmann::json& value) { return ValidateStrokeJson(value); }))
+        return;
+    std::vector<Stroke> received;
+    ReadFrameStrokes(message, received);  // a malformed stroke throws: the message changes nothing
+    const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+    const int32_t current = hooks.current_row ? hooks.current_row() : -1;
+    const bool drawing_here =
+        hooks.local_stroke_in_progress && hooks.local_stroke_in_progress(strokes.track_idx, strokes.frame);
+    if (strokes.track_idx == 1) {
+        // The message names no clip for track B: it lands on the clip shown there.
+        std::string shown, shown_name;
+        ShownClipPathOfTrack(1, shown, shown_name);
+        if (!hooks.edit_track_b_frame || shown.empty()) return;
+        hooks.edit_track_b_frame(strokes.frame, false, [&](FrameAnnotations& entry) {
+            entry.strokes = MergeReceivedStrokes(std::move(received), entry.strokes, drawing_here, drives);
+            entry.undo.clear();
+            entry.redo.clear();
+            return true;
+        });
+        return;
+    }
+    int32_t row = -1;
+    {
+        std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);
+        row = MapDriverRow(strokes.playlist_idx, session.pilot_playlist_index, session.pilot_local_row,
+                                    hooks.playlist->size());
+        if (row < 0) return;
+        FrameAnnotations& entry = hooks.playlist->at(static_cast<uint64_t>(row)).annotations[strokes.frame];
+        entry.strokes = MergeReceivedStrokes(std::move(received), entry.strokes, row == current && drawing_here, drives);
+        entry.undo.clear();
+        entry.redo.clear();
+    }
+    if (hooks.mark_row_unsaved) hooks.mark_row_unsaved(row);
+    if (strokes.is_final && hooks.refresh_row_thumbnail) hooks.refresh_row_thumbnail(row, strokes.frame);
+}

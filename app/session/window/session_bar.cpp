@@ -1,0 +1,496 @@
+#include "app/session/window/session_ui_parts.h"
+#include "ui/microphone_glyph.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/loop/player_loop.h"
+#include "app/online/guest_stream_wiring.h"
+#include "app/session/chat/session_chat_view.h"
+#include "app/session/session_hosting.h"
+#include "app/session/window/session_invite.h"
+#include "app/session/session_messages.h"
+#include "app/session/session_people.h"
+#include "app/session/session_policy_sharing.h"
+#include "app/session/window/session_sign_in.h"
+#include "online/stream/viewport_shm_writer.h"
+#include "platform/local_addresses.h"
+#include "playback/timecode_texts.h"
+#include "session/session_panel_texts.h"
+#include "session/session_reach.h"
+#include "session/session_summary.h"
+#include "session/sync_client.h"
+#include "ui/theme_colour_lookup.h"
+
+// The session bar: the live room's strip with its name, people, follow state
+// and buttons, the session's dropdown, and the per-frame summary they show.
+namespace {
+
+using nlohmann::json;
+using session_ui::LastItemRect;
+using session_ui::Px;
+using session_ui::Rect;
+using session_ui::RectJson;
+
+constexpr const char* kDropdownPopup = "ActiveSessionDropdownPopup";
+
+struct SessionBarOutput {
+    bool open_dropdown = false;
+    bool open_people = false;
+    int avatar_index = -1;
+    std::vector<SessionBarButton> clicked;
+    Rect name, avatars, sync, hands;
+    struct Drawn {
+        SessionBarButton button;
+        Rect rect;
+    };
+    std::vector<Drawn> buttons;
+    int avatars_shown = 0, avatars_hidden = 0;
+    std::vector<ParticipantChange> changes;  // from the raised-hand notice and confirmation
+};
+
+struct SessionBarSnapshot {
+    bool bar_drawn = false;
+    int bar_frame = -100;
+    SessionSummary summary;
+    SessionBarOutput bar;
+    double session_started = -1.0;
+    std::string status_choice = "Waiting";  // kept for the run, shown only in the dropdown
+    size_t chat_read = 0;
+    Rect stream_item;  // the dropdown's "Stream to Remote Guests" while it is open
+};
+
+SessionBarSnapshot& Bar() {
+    static SessionBarSnapshot state;
+    return state;
+}
+
+
+// The picture height of the viewport stream while it streams ("1080p"), else empty.
+std::string StreamSizeText() {
+    const ViewportShmStatus stream = TheViewportShmWriter().StateWord();
+    if (!stream.enabled || stream.state_word != "streaming" || stream.height == 0) return {};
+    return std::to_string(stream.height) + "p";
+}
+
+// The summary's facts as this frame has them.
+SessionSummary SummaryOfThisFrame(const SessionState& session, float scale) {
+    SessionBarSnapshot& ui = Bar();
+    const SessionLinks& links = CurrentSessionLinks();
+    SessionSummaryFacts facts;
+    facts.scale = scale;
+    facts.hosts = LocalSeatHosts(session);
+    const std::string stored_name = StoredSessionName(session, facts.hosts_locally);
+    facts.synced = session.sync_locked;
+    facts.muted = session.local.muted;
+    facts.hand_raised = session.local.hand_raised;
+    facts.chat_open = session_ui::ChatWindowOpen();
+    facts.session_id = session.local.session_id;
+    facts.listed_title = &stored_name;
+    const std::vector<ReachEntry>& reach = CachedReachList(session);
+    facts.route = SessionRouteOf(session.runs_session_server, reach, links.joined_url.rfind("wss://", 0) == 0,
+                                 links.joined_host);
+    facts.elapsed = FormatHms(glfwGetTime() - ui.session_started);
+    facts.stream_size = StreamSizeText();
+    facts.banner = GuestPictureBanner(session);
+    facts.local_sender_id = session.local.sender_id;
+    facts.participants = &session.participants;
+    facts.raised_hand_queue = &session.raised_hands.ids;
+    facts.chat_senders.reserve(session.chat.history.size());
+    for (const ChatMessage& entry : session.chat.history) facts.chat_senders.push_back(&entry.sender_id);
+    return BuildSessionPanelModel(facts, ui.chat_read);
+}
+
+void DrawAvatarDisc(ImDrawList* draw, ImVec2 centre, float diameter, float scale, const SummaryRow& row) {
+    draw->AddCircleFilled(centre, diameter / 2, row.is_pilot ? ThemeColorU32(11) : ThemeColorU32(63));
+    const ImU32 fill = ImGui::ColorConvertFloat4ToU32(ImVec4(row.colour[0], row.colour[1], row.colour[2], row.colour[3]));
+    draw->AddCircleFilled(centre, diameter / 2 - Px(2, scale), fill);
+    const ImVec2 size = ImGui::CalcTextSize(row.initials.c_str());
+    draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), ThemeColorU32(74), row.initials.c_str());
+    if (row.hand_up) DrawHandBadge(draw, ImVec2(centre.x + 0.36f * diameter, centre.y + 0.36f * diameter), scale);
+}
+
+// The "+N" disc after the avatars that did not fit.
+void DrawOverflowDisc(ImDrawList* draw, ImVec2 centre, float diameter, float scale, int hidden, ImU32 ring) {
+    draw->AddCircleFilled(centre, diameter / 2, ring);
+    draw->AddCircleFilled(centre, diameter / 2 - Px(2, scale), ThemeColorU32(2));
+    const std::string more = OverflowCountText(hidden);
+    const ImVec2 text = ImGui::CalcTextSize(more.c_str());
+    draw->AddText(ImVec2(centre.x - text.x / 2, centre.y - text.y / 2), ThemeColorU32(8), more.c_str());
+}
+
+// An invisible button over a rectangle of the bar; true when clicked.
+bool BarButton(const char* id, ImVec2 at, ImVec2 size, Rect& rect) {
+    ImGui::SetCursorScreenPos(at);
+    const bool clicked = ImGui::InvisibleButton(id, size);
+    rect = LastItemRect();
+    return clicked;
+}
+
+SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, ImVec2 size) {
+    SessionBarOutput out;
+    const float s = summary.scale > 0.0f ? summary.scale : 1.0f;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float middle = origin.y + size.y / 2;
+    float x = origin.x + Px(10, s);
+    // LIVE pill.
+    const ImVec2 live = ImGui::CalcTextSize("LIVE");
+    const float pill_w = Px(28, s) + live.x;
+    draw->AddRectFilled(ImVec2(x, middle - Px(10, s)), ImVec2(x + pill_w, middle + Px(10, s)),
+                        ThemeColorWithAlpha(25, 0.14f), Px(10, s));
+    draw->AddCircleFilled(ImVec2(x + Px(11, s), middle), 3.5f * s, ThemeColorU32(25));
+    draw->AddText(ImVec2(x + Px(19, s), middle - live.y / 2), ThemeColorU32(25), "LIVE");
+    x += pill_w + Px(10, s);
+    // The right block (sync pill, icon buttons, text buttons) keeps its place
+    // at the right edge; the name gives way when the bar is narrow.
+    const std::vector<SessionBarButton> order = SessionBarButtonOrder(summary.hosts);
+    float text_buttons = 0.0f;
+    for (SessionBarButton button : order)
+        if (*SessionBarButtonLabel(button) != '\0')
+            text_buttons += Px(24, s) + ImGui::CalcTextSize(SessionBarButtonLabel(button)).x + Px(8, s) +
+                            (button == SessionBarButton::Invite ? Px(16, s) : 0.0f);
+    const float sync_w = Px(20, s) + ImGui::CalcTextSize(summary.sync.label.c_str()).x + (summary.sync.padlock ? Px(18, s) : 0.0f);
+    const float right = origin.x + size.x - Px(10, s) - text_buttons - Px(102, s) - Px(10, s) - sync_w - Px(10, s);
+    const int people_count = static_cast<int>(summary.rows.size());
+    const int discs = std::min(people_count, 3) + (people_count > 3 ? 1 : 0);
+    // A host asked about a hand shows the notice in place of the count; the
+    // name gives way to it first.
+    const bool notice = summary.hosts && !summary.pending_hand.sender_id.empty();
+    const float notice_buttons = ImGui::CalcTextSize("Give ControlNot Now").x + Px(32, s) + Px(8, s) + Px(24, s) + Px(8, s);
+    const float notice_want = notice_buttons + ImGui::CalcTextSize(RaisesAHandText(summary.pending_hand.name).c_str()).x;
+    const float people_w = (discs > 0 ? Px(24, s) + Px(19, s) * static_cast<float>(discs - 1) + Px(8, s) : 0.0f) +
+                           (notice ? notice_want : ImGui::CalcTextSize(PeopleInRoomText(people_count).c_str()).x) + Px(8, s);
+    // The session's name and subtitle open the dropdown.
+    const float name_w = std::max(Px(60, s), std::min(std::max(ImGui::CalcTextSize(summary.title.c_str()).x + Px(12, s),
+                                                               ImGui::CalcTextSize(summary.subtitle.c_str()).x),
+                                                      right - x - Px(13, s) - people_w));
+    const float line = ImGui::GetTextLineHeight();
+    if (BarButton("##session_name", ImVec2(x - Px(4, s), middle - line - Px(2, s)),
+                  ImVec2(name_w + Px(8, s), 2 * line + Px(4, s)), out.name))
+        out.open_dropdown = true;
+    if (ImGui::IsItemHovered()) {
+        draw->AddRectFilled(ImVec2(out.name.x1, out.name.y1), ImVec2(out.name.x2, out.name.y2), ThemeColorU32(2), Px(6, s));
+        ImGui::SetTooltip("%s", summary.banner.empty() ? "Session menu: id, links, password, Local Review, status"
+                                                       : summary.banner.c_str());
+    }
+    // Texts longer than the block are cut at its edge.
+    draw->PushClipRect(ImVec2(x, middle - line), ImVec2(x + name_w, middle + line), true);
+    draw->AddText(ImVec2(x, middle - line), ThemeColorU32(7), summary.title.c_str());
+    draw->AddText(ImVec2(x, middle), ThemeColorU32(9), (summary.banner.empty() ? summary.subtitle : summary.banner).c_str());
+    draw->PopClipRect();
+    x += name_w + Px(13, s);
+    // Avatars: three at most, the rest counted.
+    const int people = static_cast<int>(summary.rows.size());
+    out.avatars_shown = std::min(people, 3);
+    out.avatars_hidden = people - out.avatars_shown;
+    const float disc = Px(24, s), step = disc - Px(5, s);
+    if (people > 0) {
+        const int discs = out.avatars_shown + (out.avatars_hidden > 0 ? 1 : 0);
+        const float width = disc + step * static_cast<float>(discs - 1);
+        const bool left = BarButton("##session_avatars", ImVec2(x, middle - disc / 2), ImVec2(width, disc), out.avatars);
+        ImGui::SetItemAllowOverlap();
+        if (left) out.open_people = true;
+        if (ImGui::IsItemHovered()) {
+            const int under = static_cast<int>((ImGui::GetIO().MousePos.x - x) / step);
+            if (ImGui::IsMouseClicked(ImGuiMouseButton_Right) && under >= 0 && under < out.avatars_shown)
+                out.avatar_index = under;
+            if (under >= 0 && under < out.avatars_shown) {
+                const SummaryRow& row = summary.rows[static_cast<size_t>(under)];
+                ImGui::SetTooltip("%s%s%s%s", row.name.c_str(), row.is_local ? " (you)" : "",
+                                  row.is_pilot ? "\nPilot: in control" : "", row.hand_up ? "\nHand up" : "");
+            } else {
+                ImGui::SetTooltip("Everyone in the room");
+            }
+        }
+        bool badge_clicked = false;
+        for (int k = 0; k < out.avatars_shown; ++k) {
+            const SummaryRow& row = summary.rows[static_cast<size_t>(k)];
+            const ImVec2 centre(x + disc / 2 + step * static_cast<float>(k), middle);
+            DrawAvatarDisc(draw, centre, disc, s, row);
+            // The host answers a hand from its badge: one confirmation per click.
+            if (summary.hosts && row.hand_up && !row.is_local && !row.is_pilot && !row.sender_id.empty() &&
+                RaisedHandBadge(row.sender_id, row.name, ImVec2(centre.x + 0.36f * disc, centre.y + 0.36f * disc), s,
+                                !badge_clicked))
+                badge_clicked = true;
+        }
+        if (badge_clicked) out.open_people = false;
+        if (out.avatars_hidden > 0)
+            DrawOverflowDisc(draw, ImVec2(x + disc / 2 + step * static_cast<float>(out.avatars_shown), middle), disc, s,
+                             out.avatars_hidden, ThemeColorU32(63));
+        x += width + Px(8, s);
+    }
+    const std::string room = PeopleInRoomText(people);
+    if (!notice) {
+        draw->AddText(ImVec2(x, middle - line / 2), ThemeColorU32(9), room.c_str());
+        x += ImGui::CalcTextSize(room.c_str()).x + Px(8, s);
+    }
+    const int hands = static_cast<int>(std::count_if(summary.rows.begin(), summary.rows.end(),
+                                                      [](const SummaryRow& row) { return row.hand_up; }));
+    bool notice_drawn = false;
+    if (notice) {
+        const float w = std::min(notice_want, right - Px(10, s) - x);
+        // Too narrow for its two buttons: the hands pill stands in for it.
+        if (w >= notice_buttons) {
+            notice_drawn = true;
+            DrawRaisedHandNotice(summary.pending_hand, ImVec2(x, middle - Px(11, s)), w, Px(22, s), s, out.changes);
+            out.hands = {x, middle - Px(11, s), x + w, middle + Px(11, s), true};
+            if (ImGui::IsMouseHoveringRect(ImVec2(x, middle - Px(11, s)), ImVec2(x + w, middle + Px(11, s))) &&
+                ImGui::IsWindowHovered())
+                ImGui::SetTooltip("%s", RaisesAHandText(summary.pending_hand.name).c_str());
+        }
+    }
+    if (!notice_drawn && hands > 0) {
+        const std::string text = HandsUpText(hands);
+        const float w = Px(26, s) + ImGui::CalcTextSize(text.c_str()).x;
+        draw->AddRectFilled(ImVec2(x, middle - Px(10, s)), ImVec2(x + w, middle + Px(10, s)),
+                            ThemeColorWithAlpha(kHandColourSlot, 0.14f), Px(10, s));
+        draw->AddText(ImVec2(x + Px(22, s), middle - line / 2), ThemeColorU32(kHandColourSlot), text.c_str());
+        out.hands = {x, middle - Px(10, s), x + w, middle + Px(10, s), true};
+    }
+    // The right block: sync pill, icon buttons, text buttons.
+    const ImU32 sync_colour = summary.sync.state == SyncState::Free      ? ThemeColorU32(8)
+                              : summary.sync.state == SyncState::Waiting ? ThemeColorU32(9)
+                                                                         : ThemeColorU32(19);
+    BarButton("##session_sync", ImVec2(right, middle - Px(13, s)), ImVec2(sync_w, Px(26, s)), out.sync);
+    if (ImGui::IsItemHovered() && !summary.sync_tooltip.empty()) ImGui::SetTooltip("%s", summary.sync_tooltip.c_str());
+    draw->AddRectFilled(ImVec2(out.sync.x1, out.sync.y1), ImVec2(out.sync.x2, out.sync.y2), ThemeColorU32(2), Px(8, s));
+    draw->AddRect(ImVec2(out.sync.x1, out.sync.y1), ImVec2(out.sync.x2, out.sync.y2), ThemeColorU32(6), Px(8, s), 0,
+                  std::max(s, 1.0f));
+    draw->AddText(ImVec2(right + Px(10, s) + (summary.sync.padlock ? Px(18, s) : 0.0f), middle - line / 2), sync_colour,
+                  summary.sync.label.c_str());
+    x = right + sync_w + Px(10, s);
+    for (SessionBarButton button : order) {
+        const std::string id = std::string("##session_") + SessionBarButtonId(button);
+        const char* label = SessionBarButtonLabel(button);
+        const bool icon = *label == '\0';
+        const float w = icon ? Px(30, s)
+                             : Px(24, s) + ImGui::CalcTextSize(label).x + (button == SessionBarButton::Invite ? Px(16, s) : 0.0f);
+        const float h = icon ? Px(24, s) : Px(26, s);
+        Rect rect;
+        if (BarButton(id.c_str(), ImVec2(x, middle - h / 2), ImVec2(w, h), rect)) out.clicked.push_back(button);
+        const bool on = (button == SessionBarButton::Microphone && !summary.muted) ||
+                        (button == SessionBarButton::Chat && summary.chat_open) ||
+                        (button == SessionBarButton::Hand && summary.hand_raised);
+        if (ImGui::IsItemHovered()) {
+            ImGui::SetTooltip("%s", SessionBarButtonTip(button, summary.muted, summary.hand_raised, summary.unread).c_str());
+        }
+        const ImU32 face = button == SessionBarButton::Invite ? ThemeColorU32(12)
+                           : on || ImGui::IsItemHovered()      ? ThemeColorU32(2)
+                                                               : 0;
+        if (face != 0) draw->AddRectFilled(ImVec2(rect.x1, rect.y1), ImVec2(rect.x2, rect.y2), face, Px(8, s));
+        if (!icon && button != SessionBarButton::Invite)
+            draw->AddRect(ImVec2(rect.x1, rect.y1), ImVec2(rect.x2, rect.y2), ThemeColorWithAlpha(25, 0.45f), Px(8, s), 0,
+                          std::max(s, 1.0f));
+        if (button == SessionBarButton::Hand) {
+            if (summary.hand_raised)
+                draw->AddRectFilled(ImVec2(rect.x1, rect.y1), ImVec2(rect.x2, rect.y2), ThemeColorWithAlpha(kHandColourSlot, 0.18f), Px(8, s));
+            DrawHandIcon(draw, ImVec2((rect.x1 + rect.x2) / 2, middle - Px(2, s)), Px(15, s),
+                         summary.hand_raised ? ThemeColorU32(kHandColourSlot) : on ? ThemeColorU32(7) : ThemeColorU32(8),
+                         std::max(1.3f * s, 1.0f));
+            out.buttons.push_back({button, rect});
+            x = rect.x2 + Px(3, s);
+            continue;
+        }
+        const char* shown = icon ? (button == SessionBarButton::Microphone ? (summary.muted ? "M/" : "M") : "C") : label;
+        const ImVec2 text = ImGui::CalcTextSize(shown);
+        const ImU32 ink = button == SessionBarButton::Invite ? ThemeColorU32(13)
+                          : !icon                             ? ThemeColorU32(25)
+                          : on                                ? ThemeColorU32(7)
+                                                              : ThemeColorU32(8);
+        if (icon && button == SessionBarButton::Microphone)
+            DrawMicrophoneIcon(draw, (rect.x1 + rect.x2) / 2, middle, Px(18, s), ink, summary.muted, std::max(1.5f * s, 1.0f));
+        else
+            draw->AddText(ImVec2((rect.x1 + rect.x2 - text.x) / 2, middle - text.y / 2), ink, shown);
+        if (button == SessionBarButton::Chat && summary.unread > 0) {
+            const std::string badge = BadgeCountText(summary.unread);
+            draw->AddRectFilled(ImVec2(rect.x2 - Px(13, s), rect.y1 - Px(4, s)), ImVec2(rect.x2 + Px(2, s), rect.y1 + Px(9, s)),
+                                ThemeColorU32(11), Px(6, s));
+            draw->AddText(ImVec2(rect.x2 - Px(11, s), rect.y1 - Px(5, s)), ThemeColorU32(13), badge.c_str());
+        }
+        out.buttons.push_back({button, rect});
+        x = rect.x2 + (icon ? Px(3, s) : Px(8, s));
+    }
+    DrawRaisedHandConfirm(s, out.changes);
+    return out;
+}
+
+// Following back on: the playhead and transport take the pilot's at once.
+void SnapBackToPilot(PlayerLoop& loop) {
+    SessionState& session = loop.session;
+    session.sync_locked = true;
+    if (LocalSeatDrives(true, session.participants, session.local.sender_id)) return;
+    loop.state.current_frame = session.pilot.frame;
+    loop.state.playing = session.pilot.playing;
+    loop.state.reverse = session.pilot.reverse;
+    if (loop.command_hooks.request_track_a_reseek) loop.command_hooks.request_track_a_reseek();
+}
+
+// The picture to the web guests: only the host, or a pilot that is not a
+// guest of an online session, sends it.
+void DrawStreamToGuestsItem(const SessionState& session, bool hosts) {
+    const bool online_guest = SessionThroughRelay(session) && !hosts;
+    const bool enabled = LocalSeatMayStream(session);
+    const bool on = RemoteGuestStreamOn();
+    if (ImGui::MenuItem("Stream to Remote Guests", StreamMenuTexts(session).word.c_str(), on, enabled))
+        SetRemoteGuestStream(!on, 1920, 1080);
+    Bar().stream_item = LastItemRect();
+    if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
+    if (enabled) ImGui::SetTooltip("Send what the Viewport shows to the web guests\n(through the dovrane-stream companion)");
+    else if (online_guest) ImGui::SetTooltip("Only the host's player sends the picture to web guests.");
+    else ImGui::SetTooltip("Only the host or the pilot can stream");
+}
+
+void DrawActiveSessionDropdown(PlayerLoop& loop) {
+    if (!ImGui::BeginPopup(kDropdownPopup)) return;
+    SessionBarSnapshot& ui = Bar();
+    SessionState& session = loop.session;
+    ImGui::Text("Session ID: %s", session.local.session_id.c_str());
+    if (session.runs_session_server) {
+        const std::vector<ReachEntry>& reach = CachedReachList(session);
+        for (size_t k = 0; k < reach.size(); ++k) {
+            ImGui::Text("%s: %s", AddressKindLabel(reach[k].kind), reach[k].link.c_str());
+            ImGui::SameLine();
+            const std::string copy = "Copy##dropdown_link_" + std::to_string(k);
+            if (ImGui::SmallButton(copy.c_str())) ImGui::SetClipboardText(reach[k].link.c_str());
+        }
+    }
+    if (!session.local.password.empty()) {
+        // The password itself is never shown: only copied.
+        ImGui::TextUnformatted(("Password: " + MaskedPasswordText()).c_str());
+        ImGui::SameLine();
+        if (ImGui::SmallButton("copy##dropdown_password")) ImGui::SetClipboardText(session.local.password.c_str());
+        ImGui::TextDisabled("Send it through another channel than the link.");
+    }
+    ImGui::Separator();
+    const bool hosts = LocalSeatHosts(session);
+    if (hosts && ImGui::MenuItem("[+] Invite Users...")) session_ui::RequestInvite();
+    const bool local_review = !session.sync_locked;
+    if (ImGui::MenuItem("Local Review", nullptr, local_review)) {
+        if (local_review) SnapBackToPilot(loop);
+        else session.sync_locked = false;
+    }
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s", local_review ? "Turn off to snap back to the pilot's frame and look"
+                                             : "Look around on your own: nothing you do is sent");
+    if (ImGui::BeginMenu(("Status: " + ui.status_choice).c_str())) {
+        for (const char* choice : {"Waiting", "WIP", "Done"})
+            if (ImGui::MenuItem(choice, nullptr, ui.status_choice == choice)) ui.status_choice = choice;
+        ImGui::EndMenu();
+    }
+    DrawStreamToGuestsItem(session, hosts);
+    const SsoSession& account = sso_ui::CurrentSignIn();
+    if (account.signed_in) {
+        if (ImGui::MenuItem(("[-] Sign Out (" + account.email + ")").c_str())) sso_ui::SignOut(loop);
+    } else if (ImGui::MenuItem("[*] Sign in via SSO...")) {
+        sso_ui::RequestSignIn();
+    }
+    if (ImGui::MenuItem(hosts ? "[x] End Session" : "[x] Leave Session")) LeaveSyncSession(session);
+    ImGui::Separator();
+    if (ImGui::MenuItem("Create New Session...")) session_ui::RequestNewSession();
+    if (ImGui::MenuItem("Join Session...")) session_ui::RequestJoin();
+    ImGui::EndPopup();
+}
+
+void ApplyBarButtons(PlayerLoop& loop, const SessionBarOutput& out) {
+    SessionState& session = loop.session;
+    for (SessionBarButton button : out.clicked) {
+        switch (button) {
+            case SessionBarButton::Microphone: SetLocalMuted(session, !session.local.muted); break;
+            case SessionBarButton::Chat: session_ui::ToggleChatWindow(); break;
+            case SessionBarButton::Hand: SetLocalHandRaised(session, !session.local.hand_raised); break;
+            case SessionBarButton::Invite: session_ui::RequestInvite(); break;
+            case SessionBarButton::EndSession:
+            case SessionBarButton::Leave: LeaveSyncSession(session); return;
+        }
+    }
+}
+
+json BarReport() {
+    const SessionBarSnapshot& ui = Bar();
+    if (!session_ui::DrawnRecently(ui.bar_drawn, ui.bar_frame)) return nullptr;
+    const SessionSummary& summary = ui.summary;
+    const SessionBarOutput& out = ui.bar;
+    json buttons = json::array();
+    for (const SessionBarOutput::Drawn& drawn : out.buttons)
+        buttons.push_back({{"id", SessionBarButtonId(drawn.button)},
+                           {"text", SessionBarButtonLabel(drawn.button)},
+                           {"rect", RectJson(drawn.rect)}});
+    const int hands = static_cast<int>(std::count_if(summary.rows.begin(), summary.rows.end(),
+                                                      [](const SummaryRow& row) { return row.hand_up; }));
+    return {{"avatars", {{"shown", out.avatars_shown}, {"overflow", out.avatars_hidden},
+                         {"overflow_label", OverflowCountText(out.avatars_hidden)}, {"rect", RectJson(out.avatars)}}},
+            {"banner", summary.banner},
+            {"buttons", buttons},
+            {"chat_open", summary.chat_open},
+            {"chat_unread", summary.unread},
+            {"frame", ui.bar_frame},
+            {"hand_raised", summary.hand_raised},
+            {"hands", HandsUpText(hands)},
+            {"hands_rect", RectJson(out.hands)},
+            {"mic_muted", summary.muted},
+            {"name_rect", RectJson(out.name)},
+            {"stream_item", RectJson(ui.stream_item)},
+            {"raised_hand", RaisedHandUiJson()},
+            {"role", summary.hosts ? "host" : "guest"},
+            {"room", PeopleInRoomText(static_cast<int>(summary.rows.size()))},
+            {"subtitle", summary.subtitle},
+            {"sync", {{"state", SyncStateReportWord(summary.sync.state)}, {"label", summary.sync.label},
+                      {"padlock", summary.sync.padlock}, {"rect", RectJson(out.sync)}}},
+            {"title", summary.title},
+            {"transport", SessionRouteReportWord(summary.route)}};
+}
+
+
+}  // namespace
+
+namespace session_ui {
+
+void ShowSessionBar(PlayerLoop& loop, float x, float y, float width, float height) {
+    SessionBarSnapshot& ui = Bar();
+    ui.bar_drawn = false;
+    ui.stream_item = Rect{};
+    if (!loop.session.session_active) return ForgetBar();
+    if (ui.session_started < 0.0) ui.session_started = glfwGetTime();
+    ui.summary = SummaryOfThisFrame(loop.session, loop.state.ui_scale);
+    ui.bar = DrawSessionBar(ui.summary, ImVec2(x, y), ImVec2(width, height));
+    if (ui.bar.open_dropdown) ImGui::OpenPopup(kDropdownPopup);
+    if (ui.bar.open_people || ui.bar.avatar_index >= 0) ImGui::OpenPopup(kPeoplePopup);
+    ApplyBarButtons(loop, ui.bar);
+    if (!loop.session.session_active) return ForgetBar();
+    ApplyParticipantChanges(loop.session, loop.session_hooks, ui.bar.changes);
+    DrawActiveSessionDropdown(loop);
+    ShowSessionPeople(loop.session, loop.session_hooks, loop.state.ui_scale, ui.bar.avatars, false);
+    ui.bar_drawn = loop.session.session_active;
+    ui.bar_frame = ImGui::GetFrameCount();
+}
+
+void ForgetBar() {
+    Bar().bar_drawn = false;
+    Bar().session_started = -1.0;
+}
+
+json SessionBarStateJson() { return BarReport(); }
+
+SessionSummary SessionSummaryNow(const SessionState& session, float scale) {
+    SessionBarSnapshot& ui = Bar();
+    // The running time counts from the first frame any view showed the session.
+    if (session.session_active && ui.session_started < 0.0) ui.session_started = glfwGetTime();
+    return SummaryOfThisFrame(session, scale);
+}
+
+double SessionStartedAt() { return Bar().session_started; }
+
+std::string SessionElapsedText() {
+    const double started = Bar().session_started;
+    return FormatHms(started < 0.0 ? 0.0 : glfwGetTime() - started);
+}
+
+}  // namespace session_ui

@@ -1,0 +1,249 @@
+#include "app/session/window/session_window.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <nlohmann/json.hpp>
+
+#include "app/session/chat/chat_picture_viewer.h"
+#include "app/loop/player_loop.h"
+#include "app/session/chat/session_chat_view.h"
+#include "app/session/window/session_invite.h"
+#include "app/session/session_messages.h"
+#include "app/session/session_people.h"
+#include "app/session/window/session_sign_in.h"
+#include "app/session/window/session_ui_parts.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "ui/layout/session_bar_node.h"
+#include "ui/theme_colour_lookup.h"
+
+namespace {
+
+using nlohmann::json;
+using session_ui::LastItemRect;
+using session_ui::Px;
+using session_ui::Rect;
+using session_ui::RectJson;
+
+constexpr const char* kSessionsPopup = "SessionsDropdownPopup";
+
+// Where the strip and its sessions menu were drawn, for the automation snapshot.
+struct StripState {
+    Rect strip, sessions_button, menu_create, menu_join, menu_sign_in;
+    std::vector<std::pair<std::string, Rect>> menu_sessions;  // title, entry
+    int strip_frame = -100;
+};
+
+StripState& Strip() {
+    static StripState state;
+    return state;
+}
+
+std::string ClipNameOfCurrentRow() {
+    const int32_t row = CurrentRowIndex();
+    if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return {};
+    const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
+    return std::filesystem::path(item.path).filename().string();
+}
+
+// A copy of the bar keeps its rectangles to itself: the snapshot reports the strip.
+// The sessions of this run, newest last; choosing one asks to join it again.
+void DrawSessionList(const SessionState& session, StripState& ui) {
+    if (session.session_list.empty()) {
+        ImGui::TextDisabled("No active sessions");
+        return;
+    }
+    for (const SessionListEntry& entry : session.session_list) {
+        const std::string label = entry.title + "##session_" + entry.session_id;
+        if (ImGui::MenuItem(label.c_str())) session_ui::RequestJoinAt(entry.link);
+        ui.menu_sessions.push_back({entry.title, LastItemRect()});
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Join %s again", entry.session_id.c_str());
+    }
+}
+
+void DrawSessionsDropdown(const SessionState& session, float bar_height, bool record = true) {
+    StripState scratch;
+    StripState& ui = record ? Strip() : scratch;
+    const std::string clip = ClipNameOfCurrentRow();
+    const std::string label = clip.empty() ? std::string("Local Player") : "Local Player > " + clip;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const char* button = "Sessions \u25bc";
+    const float group = 2 * style.ItemSpacing.x + ImGui::CalcTextSize("|").x + 2 * style.FramePadding.x +
+                        ImGui::CalcTextSize(button).x + ImGui::CalcTextSize(label.c_str()).x;
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - group) / 2));
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + std::max(0.0f, (bar_height - ImGui::GetFrameHeight()) / 2));
+    if (ImGui::Button(button)) ImGui::OpenPopup(kSessionsPopup);
+    ui.sessions_button = LastItemRect();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Manage review sessions (Create or Join)");
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextDisabled("|");
+    ImGui::SameLine();
+    ImGui::TextUnformatted(label.c_str());
+    ui.menu_create = ui.menu_join = ui.menu_sign_in = Rect{};
+    // The menu hangs under its button, its left edge on the button's, so that
+    // its first line never covers the button (a popup opens at the pointer).
+    ImGui::SetNextWindowPos(ImVec2(ui.sessions_button.x1, ui.sessions_button.y2 + style.ItemSpacing.y));
+    ui.menu_sessions.clear();
+    if (ImGui::BeginPopup(kSessionsPopup)) {
+        DrawSessionList(session, ui);
+        ImGui::Separator();
+        if (ImGui::MenuItem("[+] Create New Session...")) session_ui::RequestNewSession();
+        ui.menu_create = LastItemRect();
+        if (ImGui::MenuItem("[\u2192] Join Session...")) session_ui::RequestJoin();
+        ui.menu_join = LastItemRect();
+        ImGui::MenuItem("Stream to Remote Guests", nullptr, false, false);
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+            ImGui::SetTooltip("Host or pilot a review session first");
+        ImGui::Separator();
+        const SsoSession& account = sso_ui::CurrentSignIn();
+        const std::string account_item =
+            account.signed_in ? "Studio Account: " + account.email + "..." : std::string("Sign In with Google Workspace...");
+        if (ImGui::MenuItem(account_item.c_str())) sso_ui::RequestSignIn();
+        ui.menu_sign_in = LastItemRect();
+        ImGui::EndPopup();
+    }
+}
+
+// The popups of the strip, the bar and the session modals; set each frame
+// once they are drawn.
+bool& SessionPopupOpenFlag() {
+    static bool open = false;
+    return open;
+}
+
+void PumpSessionSignIn(PlayerLoop& loop) {
+    // The kept sign-in names the seat before anything is shown of it.
+    sso_ui::StartSsoProfileLoad(loop);
+    sso_ui::PumpSignIn(loop);
+}
+
+void DrawStripModals(PlayerLoop& loop) {
+    session_ui::DrawModals(loop);
+    sso_ui::DrawSignInModal(loop);
+    SessionPopupOpenFlag() = SessionPopupOpen();
+}
+
+}  // namespace
+
+bool SessionPopupOpen() {
+    // A popup's id is its name hashed over the id of the window that opened it.
+    static const char* const kNames[] = {"New review session", "Join a session", "Invite people",
+                                         "Sign In with SSO", kSessionsPopup,
+                                         "ActiveSessionDropdownPopup", kPeoplePopup};
+    if (ImGui::GetCurrentContext() == nullptr) return false;
+    for (const ImGuiPopupData& popup : ImGui::GetCurrentContext()->OpenPopupStack)
+        for (const char* name : kNames)
+            if (popup.PopupId == ImHashStr(name, 0, popup.OpenParentId)) return true;
+    return false;
+}
+
+bool SessionPopupOpenThisFrame() { return SessionPopupOpenFlag(); }
+
+void DrawSessionWindowsWithoutBar(PlayerLoop& loop) {
+    SessionPopupOpenFlag() = false;
+    PumpSessionSignIn(loop);
+    session_ui::ForgetBar();
+    TopSessionBarNode().drawn = false;
+    // The modals need a window to stand in while the strip is hidden.
+    ImGui::SetNextWindowPos(ImVec2(-100.0f, -100.0f));
+    ImGui::SetNextWindowSize(ImVec2(1.0f, 1.0f));
+    constexpr ImGuiWindowFlags kHost = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground |
+                                       ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    ImGui::Begin("##session_modal_host", nullptr, kHost);
+    DrawStripModals(loop);
+    ImGui::End();
+    session_ui::DrawChatWindow(loop);
+}
+
+void DrawReviewSessionBarCopy(PlayerLoop& loop) {
+    const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    const float bar_height = Px(42, s);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+    if (loop.session.session_active) {
+        session_ui::ShowSessionBar(loop, at.x, at.y, width, bar_height);
+        ImGui::Dummy(ImVec2(width, bar_height));
+        return;
+    }
+    ImGui::BeginChild("##session_bar_copy", ImVec2(width, bar_height), false, ImGuiWindowFlags_NoScrollbar);
+    DrawSessionsDropdown(loop.session, bar_height, false);
+    ImGui::EndChild();
+}
+
+void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
+    StripState& ui = Strip();
+    SessionPopupOpenFlag() = false;
+    PumpSessionSignIn(loop);
+    const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    const float bar_height = Px(42, s);
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    const float column = std::max(main->WorkSize.x - left_column_width, 1.0f);
+    // Outside a session only the small "Sessions" group stands over the picture.
+    const bool in_session = loop.session.session_active;
+    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + left_column_width + (in_session ? 0.0f : column / 2), main->WorkPos.y),
+                            ImGuiCond_Always, ImVec2(in_session ? 0.0f : 0.5f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(in_session ? column : 0.0f, bar_height));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 0));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::ColorConvertU32ToFloat4(ThemeColorU32(63)));
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse |
+                                        ImGuiWindowFlags_NoFocusOnAppearing;
+    ImGui::Begin("Review Session", nullptr, kFlags);
+    // The narrow padding is the strip's alone: the Sessions menu, tooltips and
+    // modals opened from it keep the theme's padding.
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor();
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6, 4));
+    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    ui.strip = {at.x, at.y, at.x + size.x, at.y + size.y, true};
+    const ImRect clip = ImGui::GetCurrentWindow()->OuterRectClipped;
+    RecordSessionBarNode({at.x, at.y, size.x, size.y}, {clip.Min.x, clip.Min.y, clip.GetWidth(), clip.GetHeight()},
+                         bar_height);
+    ui.strip_frame = ImGui::GetFrameCount();
+    ui.sessions_button = ui.menu_create = ui.menu_join = ui.menu_sign_in = Rect{};
+    if (in_session) {
+        session_ui::ShowSessionBar(loop, at.x, at.y, size.x, size.y);
+    } else {
+        session_ui::ForgetBar();
+        DrawSessionsDropdown(loop.session, bar_height);
+    }
+    // The modals open on request whatever the strip shows.
+    ImGui::PopStyleVar();
+    DrawStripModals(loop);
+    ImGui::End();
+    session_ui::DrawChatWindow(loop);
+}
+
+json SessionUiSnapshotJson(const PlayerLoop& loop) {
+    return {{"popup_open", SessionPopupOpenThisFrame()},
+            {"bar", session_ui::SessionBarStateJson()},
+            {"create", session_ui::NewSessionStateJson()},
+            {"join", session_ui::JoinStateJson()},
+            {"invite", session_ui::InviteRouteStateJson()},
+            {"people", SessionPeopleStateJson(loop.session)},
+            {"chat", session_ui::ChatStateJson()},
+            {"picture_viewer", ChatPictureViewerJson(loop.session)},
+            {"sign_in", sso_ui::SignInStateJson()}};
+}
+
+json SessionListJson(const StripState& ui) {
+    json list = json::array();
+    for (const auto& [title, rect] : ui.menu_sessions) list.push_back({{"title", title}, {"rect", RectJson(rect)}});
+    return list;
+}
+
+json SessionBarNodeJson() {
+    const StripState& ui = Strip();
+    if (!session_ui::DrawnRecently(ui.strip.valid, ui.strip_frame)) return nullptr;
+    return {{"frame", ui.strip_frame},
+            {"bar", RectJson(ui.strip)},
+            {"sessions_button", RectJson(ui.sessions_button)},
+            {"menu", {{"create", RectJson(ui.menu_create)}, {"join", RectJson(ui.menu_join)},
+                      {"sign_in", RectJson(ui.menu_sign_in)}, {"sessions", SessionListJson(ui)}}}};
+}

@@ -1,0 +1,133 @@
+#include "app/thumbnails/thumbnail_regrade_worker.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include <concurrentqueue/concurrentqueue.h>
+
+#include "foundation/main_loop_wake.h"
+#include "foundation/thread_names.h"
+#include "model/thumbnail_acceptance.h"
+
+namespace {
+
+// Short, so a grade drag refreshes the thumbnails while it goes on.
+constexpr auto kEmptyPollPause = std::chrono::milliseconds(8);
+
+// Enough for a strip of 200 within a frame or two on a busy machine; few
+// enough to leave the decode threads their cores.
+constexpr unsigned kMostRegradeThreads = 4;
+
+std::mutex& InstalledWorkerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+ThumbnailRegradeWorker*& InstalledWorker() {
+    static ThumbnailRegradeWorker* worker = nullptr;
+    return worker;
+}
+
+}  // namespace
+
+struct ThumbnailRegradeWorker::Queues {
+    moodycamel::ConcurrentQueue<ThumbnailRegradeJob> jobs;
+    moodycamel::ConcurrentQueue<ThumbnailRegradeResult> results;
+};
+
+ThumbnailRegradeWorker::ThumbnailRegradeWorker(const ThumbnailGenerations& generations, RegradeGradeFn grade)
+    : generations_(generations), grade_(std::move(grade)), queues_(std::make_unique<Queues>()) {}
+
+ThumbnailRegradeWorker::~ThumbnailRegradeWorker() { Stop(); }
+
+int ThumbnailRegradeWorker::ThreadCount() {
+    const unsigned cpus = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cpus, 1u, kMostRegradeThreads));
+}
+
+void ThumbnailRegradeWorker::Start(const std::atomic<bool>& running) {
+    if (!threads_.empty()) return;
+    stopping_ = false;
+    for (int i = 0; i < ThreadCount(); ++i)
+        threads_.push_back(StartNamedThread("qj-thumb-regrad", [this, &running] { Work(running); }));
+}
+
+void ThumbnailRegradeWorker::Stop() {
+    stopping_ = true;
+    for (std::thread& thread : threads_) {
+        if (thread.joinable()) thread.join();
+    }
+    threads_.clear();
+}
+
+void ThumbnailRegradeWorker::Work(const std::atomic<bool>& running) {
+    while (running.load() && !stopping_.load()) {
+        if (!RunOne()) std::this_thread::sleep_for(kEmptyPollPause);
+    }
+}
+
+void ThumbnailRegradeWorker::Queue(ThumbnailRegradeJob job) { queues_->jobs.enqueue(std::move(job)); }
+
+bool ThumbnailRegradeWorker::RunOne() {
+    ThumbnailRegradeJob job;
+    if (!queues_->jobs.try_dequeue(job)) return false;
+    // Stale jobs and pictures that do not fit their size are dropped (a wrong
+    // size is logged once, as for cards).
+    if (job.kept_pixels.empty() || job.kept_width < 1 || job.kept_height < 1 || !grade_ ||
+        !ShouldGradeJob(job, generations_)) {
+        dropped_.fetch_add(1);
+        return true;
+    }
+    ThumbnailRegradeResult result = ThumbnailRegradeResultFor(job);
+    result.width = job.kept_width;
+    result.height = job.kept_height;
+    if (!grade_(std::move(job.kept_pixels), result.width, result.height, job.item, result.pixels)) {
+        dropped_.fetch_add(1);
+        return true;
+    }
+    queues_->results.enqueue(std::move(result));
+    graded_.fetch_add(1);
+    RequestMainLoopWake(WakeReason::Thumbnail);
+    return true;
+}
+
+std::optional<ThumbnailRegradeResult> ThumbnailRegradeWorker::TakeResult() {
+    ThumbnailRegradeResult result;
+    if (!queues_->results.try_dequeue(result)) return std::nullopt;
+    return result;
+}
+
+ThumbnailGenerations& RegradeGenerations() {
+    static ThumbnailGenerations generations;
+    return generations;
+}
+
+void SetThumbnailRegradeWorker(ThumbnailRegradeWorker* worker) {
+    std::lock_guard lock(InstalledWorkerMutex());
+    InstalledWorker() = worker;
+}
+
+bool QueueThumbnailRegrade(ThumbnailRegradeJob job) {
+    std::lock_guard lock(InstalledWorkerMutex());
+    if (InstalledWorker() == nullptr) return false;
+    InstalledWorker()->Queue(std::move(job));
+    return true;
+}
+
+std::optional<ThumbnailRegradeResult> TakeThumbnailRegradeResult() {
+    std::lock_guard lock(InstalledWorkerMutex());
+    return InstalledWorker() != nullptr ? InstalledWorker()->TakeResult() : std::nullopt;
+}
+
+uint64_t RegradeJobsGraded() {
+    std::lock_guard lock(InstalledWorkerMutex());
+    return InstalledWorker() != nullptr ? InstalledWorker()->Graded() : 0;
+}
+
+uint64_t RegradeJobsDropped() {
+    std::lock_guard lock(InstalledWorkerMutex());
+    return InstalledWorker() != nullptr ? InstalledWorker()->Dropped() : 0;
+}

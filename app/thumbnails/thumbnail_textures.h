@@ -1,0 +1,42 @@
+#pragma once
+// How the main loop turns a worker's thumbnail picture into an OpenGL texture
+// and gives one back. The loop's thumbnail steps call these hooks instead of
+// the GL table so they run without a window; tests count the calls.
+#include <cstdint>
+#include <functional>
+
+#include "model/frame_data.h"  // kGlUnsignedByte, kGlHalfFloat, kGlFloat
+
+// One RGBA picture, rows top to bottom, tightly packed.
+struct ThumbnailPicture {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t gl_type = kGlUnsignedByte;  // the sample type: 8-bit, half float or float
+    const void* pixels = nullptr;
+    size_t byte_size = 0;  // bytes at `pixels`; a short buffer is refused
+};
+
+struct ThumbnailTextureHooks {
+    // A new texture (linear filters, clamped to the edge, unpack alignment 1)
+    // holding the picture; 0 when none was made.
+    std::function<uint32_t(const ThumbnailPicture& picture)> upload;
+    // Deletes a texture that no owner adopted.
+    std::function<void(uint32_t texture)> delete_texture;
+};
+
+// Deletes a texture that no owner took; nothing for texture 0.
+void DeleteUnownedTexture(const ThumbnailTextureHooks& textures, uint32_t texture);
+
+// The bytes a picture of that size and sample type needs.
+size_t ThumbnailPictureBytes(int32_t width, int32_t height, int32_t gl_type);
+
+// The upload hook's guard: a picture without area or with fewer bytes than
+// its size needs is never handed to the driver.
+bool IsUploadablePicture(const ThumbnailPicture& picture);
+
+// The hooks over the viewer's GL table; the context must be current.
+ThumbnailTextureHooks GlThumbnailTextureHooks();
+
+// Writes a picture into an existing texture (its size may change), over the
+// viewer's GL table; false for texture 0 or a picture the guard refuses.
+bool RefillThumbnailTexture(uint32_t texture, const ThumbnailPicture& picture);

@@ -1,0 +1,42 @@
+#include "app/timeline/one_line_drawing_toggle.h"
+
+#include "app/loop/player_loop.h"
+#include "app/session/drawing/session_paint_rule.h"
+#include "foundation/main_loop_wake.h"
+#include "review/annotations/paint_bar.h"
+
+namespace {
+
+bool IsDrawingTool(int32_t tool) { return tool >= 0 && tool <= 3; }
+
+OneLineDrawingMemory& ButtonMemory() {
+    static OneLineDrawingMemory memory;  // main thread only
+    return memory;
+}
+
+}  // namespace
+
+int32_t NextOneLineDrawingTool(OneLineDrawingMemory& memory, int32_t tool, bool drawing_on, bool may_draw) {
+    if (!may_draw) {
+        memory = OneLineDrawingMemory{};
+        return -1;
+    }
+    if (drawing_on) {
+        if (IsDrawingTool(tool)) memory.drawing_tool = tool;
+        const int32_t back = memory.remembered ? memory.tool_before : -1;
+        memory.remembered = false;
+        memory.tool_before = -1;
+        return back;
+    }
+    memory.tool_before = tool;
+    memory.remembered = true;
+    return IsDrawingTool(memory.drawing_tool) ? memory.drawing_tool : 0;
+}
+
+void ToggleOneLineDrawing(PlayerLoop& loop) {
+    const bool on = PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode);
+    loop.state.paint_tool =
+        NextOneLineDrawingTool(ButtonMemory(), loop.state.paint_tool, on, LocalSeatMayPaint(loop.session));
+    loop.keys.selection_mode = false;
+    RequestMainLoopWake(WakeReason::Input);
+}

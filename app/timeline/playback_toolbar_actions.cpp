@@ -1,0 +1,247 @@
+#include "app/timeline/playback_toolbar_actions.h"
+#include "app/viewport/view_zoom_preset.h"
+
+#include <algorithm>
+
+#include "media/readers/picture_attributes_aspect.h"
+#include "playback/track_b_loading.h"
+#include "playback/track_view_flags.h"
+#include "review/annotations/paint_settings.h"
+#include "ui/shortcut_label.h"
+#include "ui/toolkit/shared_helpers.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+std::vector<ToolbarSegment> SegmentsOf(const PlaybackToolbarActionHooks& hooks) {
+    return hooks.segments ? hooks.segments() : std::vector<ToolbarSegment>{};
+}
+
+// The neighbour row to load, or -1 when the skip moves inside the media.
+int32_t SkipTargetRow(const PlaybackToolbarActionHooks& hooks, int32_t step) {
+    const int32_t size = hooks.playlist_size ? hooks.playlist_size() : 0;
+    const int32_t current = hooks.current_row ? hooks.current_row() : -1;
+    if (size < 2 || current < 0 || !hooks.neighbour_row || !hooks.load_row) return -1;
+    return hooks.neighbour_row(step);
+}
+
+void StartOrStop(MainLoopState& state, int32_t frame_count, bool reverse, const PlaybackToolbarActionHooks& hooks) {
+    state.reverse = reverse;
+    const int32_t out = EffectiveOutPoint(state, frame_count);
+    const int32_t in = EffectiveInPoint(state, frame_count);
+    if (!state.playing) {
+        // Starting from the far end would stop at once: begin from the other end.
+        if (reverse && state.current_frame <= in) state.current_frame = out;
+        if (!reverse && state.current_frame >= out) state.current_frame = in;
+    }
+    state.playing = !state.playing;
+    state.playlist_transitioning = false;
+    if (hooks.clear_viewport_hidden) hooks.clear_viewport_hidden();
+}
+
+void SetVolume(float volume, const PlaybackToolbarActionHooks& hooks) {
+    if (!hooks.read_sound || !hooks.write_sound) return;
+    PlaybackToolbarSound sound = hooks.read_sound();
+    sound.volume = std::clamp(volume, 0.0f, 1.0f);
+    hooks.write_sound(sound);
+}
+
+void ResetPan(MainLoopState& state) {
+    state.view.pan_x = 0.0f;
+    state.view.pan_y = 0.0f;
+}
+
+bool FullScreen(const PlaybackToolbarActionHooks& hooks) { return hooks.full_screen && hooks.full_screen(); }
+
+}  // namespace
+
+// The last frame a move may reach: the out point, or the clip's last frame
+// when the out point is unset or past the clip. Never below frame 0, so an
+// empty clip cannot send the playhead negative.
+int32_t EffectiveOutPoint(const MainLoopState& state, int32_t frame_count) {
+    const int32_t last = std::max(frame_count - 1, 0);
+    return state.out_point < 0 || state.out_point > last ? last : state.out_point;
+}
+
+int32_t EffectiveInPoint(const MainLoopState& state, int32_t frame_count) {
+    const int32_t last = std::max(frame_count - 1, 0);
+    return state.in_point < 0 || state.in_point > last ? 0 : state.in_point;
+}
+
+void SkipBackward(MainLoopState& state, int32_t frame_count, const PlaybackToolbarActionHooks& hooks) {
+    const int32_t row = SkipTargetRow(hooks, -1);
+    if (row >= 0) {
+        hooks.load_row(row);
+        return;
+    }
+    const std::vector<ToolbarSegment> segments = SegmentsOf(hooks);
+    const int32_t in = EffectiveInPoint(state, frame_count);
+    const int32_t i = SegmentIndexOf(state.current_frame, segments);
+    if (i < 0) {
+        state.current_frame = in;
+    } else if (state.current_frame - segments[i].first > 2) {
+        state.current_frame = segments[i].first;
+    } else {
+        state.current_frame = i == 0 ? in : segments[i - 1].first;
+    }
+    state.playing = false;
+}
+
+void SkipForward(MainLoopState& state, int32_t frame_count, const PlaybackToolbarActionHooks& hooks) {
+    const int32_t row = SkipTargetRow(hooks, 1);
+    if (row >= 0) {
+        hooks.load_row(row);
+        return;
+    }
+    const std::vector<ToolbarSegment> segments = SegmentsOf(hooks);
+    const int32_t i = SegmentIndexOf(state.current_frame, segments);
+    const bool last = i < 0 || i == static_cast<int32_t>(segments.size()) - 1;
+    state.current_frame = last ? EffectiveOutPoint(state, frame_count) : segments[i + 1].first;
+    state.playing = false;
+}
+
+PlaybackToolbarSound ToggleAudio(PlaybackToolbarSound sound) {
+    if (IsToolbarAudible(sound)) {
+        sound.sound_on = false;
+    } else {
+        sound.sound_on = true;
+        // Turning sound on must make something heard.
+        if (!sound.track_a_audible && !(sound.compare_on && sound.track_b_audible)) sound.track_a_audible = true;
+    }
+    return sound;
+}
+
+PlaybackToolbarSound MuteStateSnapshot(bool compare_on) {
+    const TimelineTrackFlags& tracks = TimelineTracks();
+    PlaybackToolbarSound sound;
+    sound.sound_on = tracks.sound_on;
+    sound.track_a_audible = tracks.tracks[0].audio_on;
+    sound.track_b_audible = tracks.tracks[1].audio_on;
+    sound.compare_on = compare_on;
+    return sound;
+}
+
+void StoreMuteState(const PlaybackToolbarSound& sound) {
+    TimelineTrackFlags& tracks = TimelineTracks();
+    tracks.sound_on = sound.sound_on;
+    tracks.tracks[0].audio_on = sound.track_a_audible;
+    tracks.tracks[1].audio_on = sound.track_b_audible;
+}
+
+bool ToggleMuteState(bool compare_on) {
+    const PlaybackToolbarSound sound = ToggleAudio(MuteStateSnapshot(compare_on));
+    StoreMuteState(sound);
+    return !sound.sound_on;
+}
+
+PlaybackToolbarModel BuildPlaybackToolbarModel(const MainLoopState& state, int32_t frame_count,
+                                               const PlaybackToolbarActionHooks& hooks) {
+    PlaybackToolbarModel model;
+    model.scale = state.ui_scale;
+    model.frame_count = frame_count;
+    model.playing = state.playing;
+    model.reverse = state.reverse;
+    model.loop_mode = static_cast<int32_t>(PlaybackLoopSettings().loop_mode);
+    if (hooks.read_sound) model.sound = hooks.read_sound();
+    model.tool = state.paint_tool;
+    if (hooks.read_laser) model.laser = hooks.read_laser();
+    model.zoom_fit = state.view.fit;
+    model.zoom = state.view.zoom;
+    const ViewerDrawState& draw = MainViewerDrawState();
+    model.flip_horizontal = draw.flip_horizontal;
+    model.flip_vertical = draw.flip_vertical;
+    model.rotation = draw.rotation;
+    model.full_screen = FullScreen(hooks);
+    model.watermark_on = hooks.watermark_on && hooks.watermark_on();
+    model.watermark_popover = hooks.watermark_popover;
+    model.compare_on = state.ab_compare_on;
+    model.pixel_aspect_mode = PixelAspectMode();
+    model.pixel_aspect = ShownPixelAspect();
+    model.paint_bar_linked = hooks.paint_bar_linked && hooks.paint_bar_linked();
+    model.paint_bar_shown = model.paint_bar_linked && hooks.paint_bar_shown && hooks.paint_bar_shown();
+    if (model.paint_bar_linked && hooks.paint_bar_tooltip) model.paint_bar_tooltip = hooks.paint_bar_tooltip(-1);
+    model.shortcut = hooks.shortcut ? hooks.shortcut : std::function<std::string(int32_t)>(ShortcutLabelForCommand);
+    const auto full_screen_label =
+        hooks.full_screen_label ? hooks.full_screen_label : std::function<std::string(bool)>(ShortcutLabelSkippingEscape);
+    model.full_screen_label_without_escape = full_screen_label(true);
+    model.full_screen_label_with_escape = full_screen_label(false);
+    model.fps_field = hooks.fps_field;
+    return model;
+}
+
+void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState& state, int32_t frame_count,
+                                const PlaybackToolbarActionHooks& hooks) {
+    if (out.watermark_button.drawn && hooks.place_watermark_button)
+        hooks.place_watermark_button(out.watermark_button, out.watermark_button_frame);
+    ViewerDrawState& draw = MainViewerDrawState();
+    switch (out.action) {
+        case ToolbarAction::kNone: break;
+        case ToolbarAction::kSkipBack: SkipBackward(state, frame_count, hooks); break;
+        case ToolbarAction::kStepBack:
+            state.current_frame = std::max(state.current_frame - 1, EffectiveInPoint(state, frame_count));
+            state.playing = false;
+            break;
+        case ToolbarAction::kPlayReverse: StartOrStop(state, frame_count, true, hooks); break;
+        case ToolbarAction::kPlay: StartOrStop(state, frame_count, false, hooks); break;
+        case ToolbarAction::kStepForward:
+            state.current_frame = std::min(state.current_frame + 1, EffectiveOutPoint(state, frame_count));
+            state.playing = false;
+            break;
+        case ToolbarAction::kSkipForward: SkipForward(state, frame_count, hooks); break;
+        case ToolbarAction::kAdvanceLoop:
+            CycleLoopMode(PlaybackLoopSettings());
+            break;
+        case ToolbarAction::kSetLoop:
+            if (out.value >= 0 && out.value <= 3) SetLoopMode(PlaybackLoopSettings(), out.value);
+            break;
+        case ToolbarAction::kToggleMute:
+            if (hooks.read_sound && hooks.write_sound) hooks.write_sound(ToggleAudio(hooks.read_sound()));
+            break;
+        case ToolbarAction::kSetVolume: SetVolume(out.volume, hooks); break;
+        case ToolbarAction::kToggleLaser: state.paint_tool = state.paint_tool == 4 ? -1 : 4; break;
+        case ToolbarAction::kSetTool:
+            if (out.value >= 0 && out.value <= 3) state.paint_tool = out.value;
+            break;
+        case ToolbarAction::kSetShape:
+            if (out.value != 0 && out.value != 1) break;
+            PaintTools().shape_kind = out.value;
+            state.paint_tool = 3;
+            break;
+        case ToolbarAction::kSetLaser:
+            if (hooks.write_laser) hooks.write_laser(out.laser);
+            break;
+        case ToolbarAction::kSelect:
+            if (hooks.keep_selection) hooks.keep_selection();
+            state.paint_tool = -1;
+            break;
+        case ToolbarAction::kZoomFit: ApplyViewZoomPreset(state.view, kZoomPresetFit); break;
+        case ToolbarAction::kZoomOneToOne: ApplyViewZoomPreset(state.view, kZoomPresetActualSize); break;
+        case ToolbarAction::kToggleFlipHorizontal: draw.flip_horizontal = !draw.flip_horizontal; break;
+        case ToolbarAction::kToggleFlipVertical: draw.flip_vertical = !draw.flip_vertical; break;
+        case ToolbarAction::kSetRotation:
+            if (out.value >= 0 && out.value <= 3) draw.rotation = out.value;
+            break;
+        case ToolbarAction::kRotateQuarter: draw.rotation = ((draw.rotation % 4 + 4) % 4 + 1) % 4; break;
+        case ToolbarAction::kResetPan: ResetPan(state); break;
+        case ToolbarAction::kToggleFullScreen: state.fullscreen_request = FullScreen(hooks) ? 0 : 1; break;
+        case ToolbarAction::kToggleWatermark:
+            if (hooks.toggle_watermark) hooks.toggle_watermark(state.current_frame);
+            break;
+        case ToolbarAction::kOpenWatermarkSettings:
+            if (hooks.open_watermark_settings) hooks.open_watermark_settings();
+            break;
+        case ToolbarAction::kTogglePaintBar:
+            if (hooks.toggle_paint_bar) hooks.toggle_paint_bar();
+            break;
+        case ToolbarAction::kToggleCompare:
+            state.ab_compare_on = !state.ab_compare_on;
+            // Compare with nothing on B asks for B's clip at once.
+            if (state.ab_compare_on && hooks.choose_track_b && !TrackBHasSource()) hooks.choose_track_b();
+            break;
+        case ToolbarAction::kSetPixelAspect:
+            if (out.value < 0 || out.value > 5) break;
+            if (out.value == 5) SetCustomPixelAspect(out.pixel_aspect);
+            SetPixelAspectMode(out.value);
+            break;
+    }
+}

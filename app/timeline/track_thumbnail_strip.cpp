@@ -1,0 +1,213 @@
+#include "app/timeline/track_thumbnail_strip.h"
+
+#include "playback/clip_file_list.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/loop/main_loop_state.h"
+#include "app/media_panel/row_cards.h"
+#include "app/thumbnails/thumbnail_strips.h"
+#include "app/compare/track_b_item.h"
+#include "media/decode/film_thread_shared.h"
+#include "media/decode/track_movie_state.h"
+#include "media/readers/picture_attributes_aspect.h"
+#include "model/playlist_item.h"
+#include "playback/player_context.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/strip_pregeneration.h"
+#include "ui/timeline/timeline_filmstrip.h"
+#include "ui/timeline/timeline_panel_hooks.h"
+
+namespace {
+
+struct StripLayers {
+    int32_t a = 0;
+    int32_t b = 0;
+};
+
+StripLayers& ShownStripLayers() {
+    static StripLayers layers;
+    return layers;
+}
+
+// One track's copy of its thumbnails for drawing, its asked frames, and the
+// clip they belong to: a new clip empties the asked set and the measured shape.
+struct TrackFilmstrip {
+    FilmstripStore store;
+    std::string clip;
+    std::atomic<float> measured_aspect{0.0f};
+    FilmstripDrawn drawn;
+    int64_t frame = -1;                         // the interface frame it was drawn in
+    float rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // the drawn x range and the row's top and bottom
+};
+
+TrackFilmstrip& FilmstripOf(int32_t track) {
+    static TrackFilmstrip strips[2];
+    return strips[track == 1 ? 1 : 0];
+}
+
+void RenewForClip(TrackFilmstrip& strip, const std::string& clip, FrameValueMap textures) {
+    std::lock_guard lock(strip.store.mutex);
+    if (strip.clip != clip) {
+        strip.clip = clip;
+        strip.store.requested.clear();
+        strip.measured_aspect.store(0.0f);
+    }
+    strip.store.textures = std::move(textures);
+}
+
+// Track A: the current row's thumbnails of the layer, copied under the rows' lock.
+FilmstripTrackFacts TrackAFacts(const PlayerContext& context, std::string& row_path) {
+    FilmstripTrackFacts facts;
+    facts.track = 0;
+    facts.layer = ShownStripLayers().a;
+    FrameValueMap textures;
+    {
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard lock(playlist.RowMutex);
+        const int32_t row = CurrentRowOnScreen();
+        if (row >= 0 && static_cast<uint64_t>(row) < playlist.size()) {
+            const PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+            facts.row = row;
+            row_path = item.path;
+            const auto found = item.timeline_textures.find(facts.layer);
+            if (found != item.timeline_textures.end()) textures = found->second;
+        }
+    }
+    const FilmTrackShared& film = FilmThreads().Track(kFilmTrackA);
+    facts.is_movie = TrackMovies().movie_a.load();
+    facts.movie_path = TrackMovies().MoviePath(0);
+    const int32_t reported = film.total_frames.load();
+    facts.movie_frames = reported > 0 ? reported : static_cast<int32_t>(std::min<int64_t>(context.frame_count, INT32_MAX));
+    facts.movie_width = static_cast<float>(film.source_width.load());
+    facts.movie_height = static_cast<float>(film.source_height.load());
+    ShownPictureSize(facts.picture_width, facts.picture_height);
+    TrackFilmstrip& strip = FilmstripOf(0);
+    RenewForClip(strip, std::to_string(facts.row) + "|" + std::to_string(facts.layer) + "|" + row_path,
+                 std::move(textures));
+    facts.measured_aspect = strip.measured_aspect.load();
+    return facts;
+}
+
+// Track B: its strip's layer (its only layer when the selected one has none).
+FilmstripTrackFacts TrackBFacts(const ThumbnailStripCall& call) {
+    FilmstripTrackFacts facts;
+    facts.track = 1;
+    facts.layer = ShownStripLayers().b;
+    FrameValueMap textures;
+    {
+        TrackBTextures& shown = ShownTrackBTextures();
+        std::lock_guard lock(shown.mutex);
+        auto found = shown.layers.find(facts.layer);
+        if (found == shown.layers.end() && shown.layers.size() == 1) found = shown.layers.begin();
+        if (found != shown.layers.end()) textures = found->second;
+        facts.track_b_generation = static_cast<uint64_t>(std::max<int64_t>(shown.generation, 0));
+    }
+    facts.is_movie = TrackMovies().movie_b.load();
+    facts.movie_path = TrackMovies().MoviePath(1);
+    facts.movie_frames = FilmThreads().Track(kFilmTrackB).total_frames.load();
+    const std::string first = ClipFileFirstPath(call.files_b);
+    TrackFilmstrip& strip = FilmstripOf(1);
+    RenewForClip(strip,
+                 std::to_string(facts.track_b_generation) + "|" + std::to_string(facts.layer) + "|" +
+                     (facts.is_movie ? facts.movie_path : first),
+                 std::move(textures));
+    facts.measured_aspect = strip.measured_aspect.load();
+    return facts;
+}
+
+// Track A's frames are asked of the row (a sequence by file index); B's of its movie or its first file.
+FilmstripHooks StripHooks(const FilmstripTrackFacts& facts, const std::string& row_path, const ThumbnailStripCall& call) {
+    FilmstripHooks hooks;
+    hooks.pixel_aspect = EffectivePixelAspect;
+    if (facts.track == 0) {
+        hooks.push = [row_path](TimelineThumbnailRequest&& request) {
+            AskRowFrameThumbnail(request.row_index, row_path, request.frame, request.movie != 0);
+        };
+    } else {
+        const std::string first = ClipFileFirstPath(call.files_b);
+        const std::string b_path = facts.is_movie ? facts.movie_path : first;
+        hooks.item = [b_path] { return TrackBAsPlaylistItem(b_path); };
+        hooks.push = [first](TimelineThumbnailRequest&& request) {
+            AskTrackBFrameThumbnail(request.movie != 0 ? request.path : first, request.frame, request.movie != 0,
+                                    std::move(request.item));
+        };
+    }
+    return hooks;
+}
+
+int32_t DrawStrip(const MainLoopState& state, PlayerContext& context, const ThumbnailStripCall& call) {
+    std::string row_path;
+    FilmstripTrackFacts facts = call.track == 1 ? TrackBFacts(call) : TrackAFacts(context, row_path);
+    facts.drop_pending = state.drop.pending.pending;
+    FilmstripCall strip;
+    strip.draw_list = call.draw_list;
+    strip.x = call.strip_left;
+    strip.width = call.strip_width;
+    strip.top = call.top;
+    strip.height = call.height;
+    strip.visible_left = std::max(call.in_x, call.strip_left);
+    strip.visible_right = std::min(call.out_x, call.strip_left + call.strip_width);
+    strip.files_a = call.files_a;
+    strip.files_b = call.files_b;
+    TrackFilmstrip& kept = FilmstripOf(call.track);
+    const int32_t available =
+        DrawTimelineFilmstrip(context, facts, strip, kept.store, StripHooks(facts, row_path, call), &kept.drawn);
+    kept.frame = ImGui::GetFrameCount();
+    kept.rect[0] = strip.visible_left;
+    kept.rect[1] = call.top;
+    kept.rect[2] = strip.visible_right;
+    kept.rect[3] = call.top + call.height;
+    return available;
+}
+
+}  // namespace
+
+void NoteThumbnailStripLayers(int32_t layer_a, int32_t layer_b) {
+    ShownStripLayers() = StripLayers{layer_a, layer_b};
+}
+
+void NoteTimelineThumbnailAspect(int32_t track, float aspect) {
+    if (aspect > 0.0f) FilmstripOf(track).measured_aspect.store(aspect);
+}
+
+void ConnectTrackThumbnailStrips(const MainLoopState& state, TimelinePanelHooks& hooks) {
+    hooks.thumbnail_strip = [&state](PlayerContext& context, const ThumbnailStripCall& call) {
+        return DrawStrip(state, context, call);
+    };
+}
+
+nlohmann::json TimelineThumbnailStripsJson() {
+    nlohmann::json answer = nlohmann::json::object();
+    for (const int32_t track : {0, 1}) {
+        TrackFilmstrip& strip = FilmstripOf(track);
+        size_t requested = 0;
+        {
+            std::lock_guard lock(strip.store.mutex);
+            requested = strip.store.requested.size();
+        }
+        const FilmstripDrawn& drawn = strip.drawn;
+        answer[track == 0 ? "a" : "b"] = {
+            {"slots", drawn.cells},
+            {"filled", drawn.good},
+            {"shown", drawn.pictures},
+            {"pictures", drawn.distinct},
+            {"placeholders", drawn.placeholders},
+            {"hatched", drawn.hatched},
+            {"requests", drawn.requests},
+            {"requested", requested},
+            {"cell_w", drawn.cell_width},
+            {"available", drawn.available},
+            {"painted_right", drawn.painted_right},
+            {"frame", strip.frame},
+            {"rect", {strip.rect[0], strip.rect[1], strip.rect[2], strip.rect[3]}}};
+    }
+    return answer;
+}

@@ -1,0 +1,268 @@
+#include "app/tracker/tracker_wiring.h"
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <utility>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "app/layout/presentation_step.h"
+#include "app/playback/frame_change_events.h"
+#include "app/loop/player_loop.h"
+#include "app/tracker/tracker_renders.h"
+#include "app/session/session_hosting.h"
+#include "app/loop/loop_rules.h"
+#include "foundation/interface_helpers.h"
+#include "foundation/debug_log.h"
+#include "foundation/paths.h"
+#include "foundation/profile_folder.h"
+#include "playback/playlist_access.h"
+#include "platform/files.h"
+#include "playlist/add_media_rows_find.h"
+#include "playlist/add_media_rows_probe.h"
+#include "playlist/clear_rows.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/row_frame_numbering.h"
+#include "playlist/row_load_probe.h"
+#include "settings/interface_state_identity.h"
+#include "settings/interface_state_store.h"
+#include "settings/preference_store.h"
+#include "settings/session_config.h"
+#include "platform/user_name.h"
+#include "foundation/main_loop_wake.h"
+#include "foundation/text.h"
+#include "tracker/tracker_controller.h"
+#include "tracker/tracker_setup.h"
+#include "viewer/viewer_notice.h"
+
+namespace {
+
+std::vector<PlaylistItem> PlaylistRows() {
+    PlaylistManager& playlist = Playlist();
+    std::vector<PlaylistItem> rows;
+    std::lock_guard lock(playlist.RowMutex);
+    for (uint64_t i = 0; i < playlist.size(); ++i) rows.push_back(playlist.CopyItemAt(i));
+    return rows;
+}
+
+// The tracker's names and identities on a row placed for a local file.
+void CopyTrackerFields(const PlaylistItem& from, PlaylistItem& to) {
+    to.display_name = from.display_name;
+    to.version_label = from.version_label;
+    to.custom_fps = from.custom_fps;
+    to.x_tracking = from.x_tracking;
+    to.preview_size = from.preview_size;
+}
+
+// Replacing the playlist from the tracker would lose notes not yet published
+// or saved anywhere else: the autosave, brought up to date, is kept first
+// beside itself, and the log says where.
+void KeepPlaylistBeforeReplace(PlaylistManager& playlist) {
+    if (playlist.autosave_path.empty() || playlist.size() == 0) return;
+    playlist.AutoSaveTick(true);
+    std::ifstream in(playlist.autosave_path, std::ios::binary);
+    if (!in) return;
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string kept =
+        (std::filesystem::path(playlist.autosave_path).parent_path() / "autosave.before-tracker.qjl").string();
+    const FileReplaceResult result = ReplaceFileDurably(kept, text.str());
+    WriteDebugLog(result.Succeeded() ? "[Tracker] The playlist before the tracker's rows is kept in " + kept
+                                     : "[Tracker] Could not keep the playlist before the tracker's rows in " + kept +
+                                           ": " + result.error);
+}
+
+// Rows with media are placed unprobed and probed in the background, as any
+// added file; rows whose media is not on this machine keep an empty path
+// until their preview is downloaded.
+void LoadTrackerRows(PlayerLoop& loop, std::vector<PlaylistItem> rows, bool append) {
+    PlaylistManager& playlist = Playlist();
+    if (!append) {
+        KeepPlaylistBeforeReplace(playlist);
+        ClearPlaylistAction();
+    }
+    int32_t first_playable = -1;
+    for (const PlaylistItem& row : rows) {
+        if (row.path.empty()) {
+            playlist.AppendRowAsIs(row);
+            continue;
+        }
+        const int32_t index = AppendUnprobedRow(playlist, row.path);
+        {
+            std::lock_guard lock(playlist.RowMutex);
+            CopyTrackerFields(row, playlist.at(static_cast<uint64_t>(index)));
+        }
+        RequestClipProbe(index);
+        if (first_playable < 0) first_playable = index;
+    }
+    playlist.AutoSave();
+    if (!append && first_playable >= 0) LoadPlaylistItem(loop, first_playable, true);
+}
+
+bool RowShowsVersion(const PlaylistItem& row, const std::string& shot_id, const std::string& version_id) {
+    return row.x_tracking.version_id == version_id && (shot_id.empty() || row.x_tracking.shot_id == shot_id);
+}
+
+void RecordPublished(int32_t row, const std::string& shot_id, const std::string& version_id, const PublishedNote& note) {
+    PlaylistManager& playlist = Playlist();
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return;
+        PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+        if (!RowShowsVersion(item, shot_id, version_id)) return;
+        item.x_tracking.published = note;
+    }
+    // The hash on the row is what keeps the note from going out twice, also after a restart.
+    playlist.AutoSave();
+}
+
+void RecordDownload(PlayerLoop& loop, int32_t row, const std::string& version_id, const std::string& path) {
+    PlaylistManager& playlist = Playlist();
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return;
+        PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+        if (!RowShowsVersion(item, "", version_id)) return;
+        item.path = NormalizePathKey(path);
+        item.is_video = true;
+        item.duration = 0;
+        PendingClipProbes().Add(item.path);
+    }
+    RequestClipProbe(row);
+    playlist.AutoSave();
+    if (CurrentRowIndex() == row || CurrentRowIndex() < 0) LoadPlaylistItem(loop, row, true);
+}
+
+// The last row of that tracker version on that site becomes the current row.
+void ShowLinkedVersion(PlayerLoop& loop, const std::string& version_id, const std::string& site_key) {
+    int32_t found = -1;
+    {
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard lock(playlist.RowMutex);
+        for (uint64_t i = playlist.size(); i-- > 0 && found < 0;) {
+            const TrackingMetadata& tracking = playlist.at(i).x_tracking;
+            if (tracking.tracker_site == site_key && tracking.version_id == version_id) found = static_cast<int32_t>(i);
+        }
+    }
+    if (found >= 0) LoadPlaylistItem(loop, found, true);
+}
+
+// A row numbers its frames in tracker notes as the player shows them.
+TrackerRowNumbering RowNumberingForTracker(const PlaylistItem& item, int32_t) {
+    const RowFrameNumbering facts(item.start_frame, item.is_video, item.path, Preferences().default_start_number);
+    TrackerRowNumbering numbering;
+    numbering.start_frame = facts.start_frame;
+    if (!item.is_video) numbering.number_text = item.frame_number_text.empty() ? facts.first_number_text : item.frame_number_text;
+    numbering.default_start = facts.default_start;
+    return numbering;
+}
+
+// The name notes are signed with: the one typed in the preferences, else
+// the user-name override or the system's.
+std::string ReviewerNameNow() {
+    const std::string typed = TrimIdentityField(InterfaceState().typed_identity.name);
+    return typed.empty() ? LocalUserName() : typed;
+}
+
+// The e-mail notes carry: the one typed in the preferences, else the one the
+// review session keeps for this seat.
+std::string ReviewerEmailNow(const PlayerLoop& loop) {
+    const std::string typed = TrimIdentityField(InterfaceState().typed_identity.email);
+    return typed.empty() ? loop.session.local.email : typed;
+}
+
+// Whether the user ever chose a name: the system's login name is not one.
+bool ReviewerNameChosen() {
+    if (!TrimIdentityField(InterfaceState().typed_identity.name).empty()) return true;
+    static const std::string system_name = PickLocalUserName({}, OsUserName());
+    return LocalUserName() != system_name;
+}
+
+// The name typed at Publish's question becomes the user's name, kept in the
+// preferences; the e-mail stays.
+void KeepReviewerName(PlayerLoop& loop, const std::string& name) {
+    const std::string repaired = SanitizeUtf8(name);
+    if (TrimIdentityField(repaired).empty()) return;
+    const UserIdentity typed = CopyWithTrimmedIdentity(InterfaceState().typed_identity, {repaired, ""});
+    InterfaceState().typed_identity = typed;
+    SetLocalIdentity(loop.session, typed.name, "");
+    SaveSessionConfig(loop.state.current_frame);
+}
+
+// Opens the Tracker window, where the name is asked; not over another modal dialog.
+bool ShowTrackerWindowForName() {
+    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetTopMostPopupModal() != nullptr) return false;
+    OpenTrackerWindow(false);
+    RequestMainLoopWake(WakeReason::Input);
+    return true;
+}
+
+// Links of this launch's command line, opened at the first pass, once the
+// automation channel can carry their events.
+std::vector<std::string>& LaunchLinks() {
+    static std::vector<std::string> links;
+    return links;
+}
+
+}  // namespace
+
+void KeepTrackerLaunchLinks(const std::vector<std::string>& links) { LaunchLinks() = links; }
+
+void HandOverLinkToTracker(const std::string& link) { Tracker().OpenTrackerLink(link); }
+
+void ConnectTracker(PlayerLoop& loop) {
+    SetupTracker(ProfileFolder());
+    TrackerControllerHooks& hooks = Tracker().hooks;
+    hooks.send_event = AutomationEventSender(&loop.owner.ipc);
+    hooks.playlist_rows = PlaylistRows;
+    hooks.reviewer_name = ReviewerNameNow;
+    hooks.reviewer_email = [&loop] { return ReviewerEmailNow(loop); };
+    hooks.reviewer_name_set = ReviewerNameChosen;
+    hooks.set_reviewer_name = [&loop](const std::string& name) { KeepReviewerName(loop, name); };
+    hooks.show_tracker_window = ShowTrackerWindowForName;
+    hooks.load_items = [&loop](std::vector<PlaylistItem> rows, bool append) { LoadTrackerRows(loop, std::move(rows), append); };
+    hooks.record_published = RecordPublished;
+    hooks.record_download = [&loop](int32_t row, const std::string& version_id, const std::string& path) {
+        RecordDownload(loop, row, version_id, path);
+    };
+    hooks.show_linked_version = [&loop](const std::string& version_id, const std::string& site_key) {
+        ShowLinkedVersion(loop, version_id, site_key);
+    };
+    hooks.open_tracker_window = [] { OpenTrackerWindow(false); };
+    hooks.show_notice = ShowViewerNotice;
+    hooks.row_numbering = RowNumberingForTracker;
+    hooks.media_check_pending = [](const std::string& path) { return PendingClipProbes().Contains(path); };
+    hooks.viewer_busy = [&loop] { return loop.state.playing; };
+    // A download would take the bandwidth the session's pictures and voices need.
+    hooks.in_review_session = [&loop] { return loop.session.session_active; };
+    hooks.make_render = MakeTrackerFrameRender;
+}
+
+void TrackerTick() {
+    SetupTracker(ProfileFolder());  // once a process; later calls return at once
+    Tracker().SetCacheDays(Preferences().tracker_cache_days);
+    for (const std::string& link : std::exchange(LaunchLinks(), {})) Tracker().OpenTrackerLink(link);
+    Tracker().Tick();
+}
+
+void DrawTrackerWindows() {
+    TrackerPanelState& state = TheTrackerPanelState();
+    if (!state.open || PresentationModeOn()) return;
+    DrawTrackerWindow(Tracker(), state, PlaylistRows());
+}
+
+std::string OpenTrackerPlaylistMenuLabel() {
+    return OpenPlaylistMenuText(ConnectedTrackerKindLabel());
+}
+
+std::string ConnectedTrackerKindLabel() {
+    const TrackerController& tracker = Tracker();
+    if (!tracker.Connected()) return {};
+    const TrackerSiteConfig* site = tracker.FindSite(tracker.ConnectedSiteId());
+    return site != nullptr ? TrackerKindLabel(site->kind) : std::string{};
+}
+
+void StopTrackerWork() { Tracker().Shutdown(); }

@@ -1,0 +1,157 @@
+#include "app/viewport/technical_check_overlay.h"
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/sequence_frame_digits.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/theme_palette.h"
+
+using json = nlohmann::json;
+
+namespace {
+
+constexpr size_t kShownLines = 5;
+
+// The overlay's copy of the checker's findings (the "status" answer reads it).
+struct OverlayCopy {
+    std::string requested_path;
+    int32_t requested_count = -1;
+    uint64_t seen_generation = ~uint64_t{0};
+    TechnicalCheckLines lines;
+    bool dismissed = false;
+    ScreenRect card;  // as drawn in the last frame; empty when none
+};
+
+OverlayCopy& Copy() {
+    static OverlayCopy copy;
+    return copy;
+}
+
+void TakeFindings(TechnicalChecker& checker) {
+    OverlayCopy& copy = Copy();
+    bool changed = false;
+    TechnicalChecker::Snapshot snapshot = checker.Read(copy.seen_generation, changed);
+    if (!changed) return;
+    copy.seen_generation = snapshot.generation;
+    copy.lines = std::move(snapshot.lines);
+    copy.dismissed = snapshot.dismissed;
+}
+
+// The close button's glyph, drawn so that it needs no font glyph.
+void DrawCloseCross(bool hovered, float s) {
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    const float inset = std::round(6.0f * s);
+    const uint32_t colour = ThemeColorU32(hovered ? kThemeText : kThemeSecondaryText);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (hovered) list->AddRectFilled(a, b, ThemeColorU32(kThemeHoveredBackground), std::round(3.0f * s));
+    const float thick = std::max(std::round(1.5f * s), 1.0f);
+    list->AddLine(ImVec2(a.x + inset, a.y + inset), ImVec2(b.x - inset, b.y - inset), colour, thick);
+    list->AddLine(ImVec2(b.x - inset, a.y + inset), ImVec2(a.x + inset, b.y - inset), colour, thick);
+}
+
+}  // namespace
+
+TechnicalCheckRequest TechnicalCheckRequestOf(const TechnicalCheckOverlayFacts& facts,
+                                              const std::vector<std::string>& files) {
+    TechnicalCheckRequest request;
+    request.path = facts.path;
+    request.frame_count = facts.frame_count;
+    request.first_number = facts.first_number;
+    if (facts.movie) return request;
+    request.frame_numbers.reserve(files.size());
+    for (const std::string& file : files) {
+        const size_t slash = file.find_last_of("/\\");
+        const std::optional<FrameDigits> digits =
+            FrameDigitsOfName(slash == std::string::npos ? file : file.substr(slash + 1));
+        if (!digits) {
+            request.frame_numbers.clear();
+            break;
+        }
+        request.frame_numbers.push_back(static_cast<int32_t>(FrameNumberOfName(file, true)));
+    }
+    return request;
+}
+
+std::string TechnicalCheckMoreText(size_t kept, uint64_t omitted, size_t shown) {
+    const uint64_t more = kept > shown ? kept - shown + omitted : omitted;
+    return more > 0 ? "+" + std::to_string(more) + " more" : "";
+}
+
+int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const std::vector<std::string>& files) {
+    TechnicalChecker& checker = TechnicalCheckInstance();
+    PublishTechnicalCheckSource(facts.cache, facts.movie ? 0 : facts.layer);
+    OverlayCopy& copy = Copy();
+    if (!facts.path.empty() && (facts.path != copy.requested_path || facts.frame_count != copy.requested_count)) {
+        copy.requested_path = facts.path;
+        copy.requested_count = facts.frame_count;
+        checker.Start(TechnicalCheckRequestOf(facts, files));
+    }
+    checker.SetPaused(facts.busy);
+    TakeFindings(checker);
+    copy.card = {};
+    if (copy.lines.lines.empty() || copy.dismissed) return -1;
+
+    const float s = facts.scale > 0.0f ? facts.scale : 1.0f;
+    const ImVec2 window = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const float width = std::min(std::round(620.0f * s), size.x - std::round(24.0f * s));
+    ImVec2 at(std::round(window.x + (size.x - width) / 2.0f), std::round(window.y + 12.0f * s));
+    int32_t go_to = -1;
+    const size_t shown = std::min(kShownLines, copy.lines.lines.size());
+    const std::string more = TechnicalCheckMoreText(copy.lines.lines.size(), copy.lines.omitted, kShownLines);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float rows = static_cast<float>(shown + (more.empty() ? 0 : 1));
+    const float height = ImGui::GetFrameHeightWithSpacing() + rows * ImGui::GetTextLineHeightWithSpacing() +
+                         2.0f * style.WindowPadding.y;
+    at.y += std::round(InfoLineLift({at.x, at.y, at.x + width, at.y + height}, facts.obstacles, std::round(6.0f * s)));
+    copy.card = {at.x, at.y, at.x + width, at.y + height};
+    const ImVec2 cursor = ImGui::GetCursorScreenPos();
+    ImGui::SetCursorScreenPos(at);
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ThemeColorU32(kThemeRaisedSurface));
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, std::round(6.0f * s));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(std::round(10.0f * s), std::round(8.0f * s)));
+    if (ImGui::BeginChild("##technical_check", ImVec2(width, height), true,
+                          ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_AlwaysUseWindowPadding)) {
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted("Technical check");
+        const float close = ImGui::GetFrameHeight();
+        ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - close);
+        if (ImGui::InvisibleButton("##technical_check_close", ImVec2(close, close))) checker.Dismiss();
+        DrawCloseCross(ImGui::IsItemHovered(), s);
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Close: the findings stay hidden until another clip is shown");
+        for (size_t i = 0; i < shown; ++i) {
+            const TechnicalCheckLine& line = copy.lines.lines[i];
+            ImGui::PushID(static_cast<int>(i));
+            if (ImGui::Selectable(line.text.c_str(), false))
+                go_to = std::min(line.first_index, facts.frame_count - 1);
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("Go to this frame");
+            ImGui::PopID();
+        }
+        if (!more.empty()) ImGui::TextDisabled("%s", more.c_str());
+    }
+    ImGui::EndChild();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+    ImGui::SetCursorScreenPos(cursor);
+    return go_to < 0 ? -1 : std::max(go_to, 0);
+}
+
+json TechnicalCheckJson() {
+    const OverlayCopy& copy = Copy();
+    bool changed = false;
+    const TechnicalChecker::Snapshot live = TechnicalCheckInstance().Read(copy.seen_generation, changed);
+    json lines = json::array();
+    for (const TechnicalCheckLine& line : copy.lines.lines)
+        lines.push_back({{"text", line.text},
+                         {"kind", line.kind},
+                         {"frame", line.first_index},
+                         {"first_number", line.first_number},
+                         {"last_number", line.last_number}});
+    return {{"analysed", live.analysed}, {"frames", live.frames}, {"idle", live.idle},
+            {"dismissed", copy.dismissed}, {"lines", std::move(lines)},
+            {"card", copy.card.x1 > copy.card.x0 ? json::array({copy.card.x0, copy.card.y0, copy.card.x1, copy.card.y1})
+                                                 : json(nullptr)}};
+}

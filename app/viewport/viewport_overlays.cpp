@@ -1,0 +1,290 @@
+#include "app/viewport/viewport_overlays.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/automation/status/playback_health_report.h"
+#include "app/loop/player_loop.h"
+#include "app/viewport/viewport_info_bar.h"
+#include "app/viewport/viewport_menu_model.h"
+#include "app/essential/essential_panels_state.h"
+#include "ui/toolkit/caption_text.h"
+#include "media/cache/ram_cache.h"
+#include "settings/interface_state_level.h"
+#include "viewer/decode_health.h"
+#include "app/playback/row_switch.h"
+#include "app/playback/switch_hold.h"
+#include "app/viewport/viewport_edge_tabs.h"
+#include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
+#include "settings/preference_store.h"
+#include "playback/track_b_loading_chooser.h"
+#include "playlist/playlist_manager.h"
+#include "ui/layout/full_screen.h"
+#include "ui/shortcut_label.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/theme_palette.h"
+#include "ui/toolkit/brand_lockup.h"
+#include "ui/viewport/viewport_overlay_texts.h"
+#include "foundation/interface_helpers.h"
+#include "app/layout/presentation_step.h"
+
+namespace {
+
+struct ViewerInfoLine {
+    std::string text, decode, banner;
+    int64_t split = -1;  // the length of the text's brighter first part; -1 none
+    bool warning = false;
+    ScreenRect box;
+};
+
+ViewerInfoLine& InfoLine() {
+    static ViewerInfoLine line;  // main thread
+    return line;
+}
+
+std::string& LoadingBText() {
+    static std::string text;
+    return text;
+}
+
+// What the held picture of a shot switch means for this frame's overlays.
+struct HoldFacts {
+    bool loading = false;     // no picture yet, or only the background while holding
+    bool hold_quiet = false;  // the held picture is up and its first second not over
+};
+
+// Track A has nothing to show until its texture holds a picture over 1 x 1.
+bool HasNoUsablePicture(uint32_t texture, int32_t width, int32_t height) {
+    return texture == 0 || width <= 1 || height <= 1;
+}
+
+// Counts the frame into the switch hold (logging the hold once it ends) and
+// keeps the loop drawing while the held picture is up.
+HoldFacts CountHeldPicture(const PlayerLoop& loop) {
+    PictureSwitchHold& hold = RowSwitch().hold;
+    const int32_t kind = static_cast<int32_t>(loop.picture.present_kind);
+    const bool on_a = loop.state.shown_frame_a >= 0;
+    const double now = SecondsSinceStart();
+    HoldFacts facts;
+    const bool no_picture =
+        HasNoUsablePicture(ShownTextureA(loop.shown), loop.shown.shown_width_a, loop.shown.shown_height_a);
+    facts.loading = no_picture || (kind == 2 && hold.held && !on_a);
+    facts.hold_quiet = kind == 1 && !SwitchHoldExpired(hold, now);
+    if (kind == 1) RequestAnimation("switch hold");
+    SwitchHoldFrame frame;
+    frame.kind = kind;
+    frame.frame_on_a = on_a;
+    frame.playing = loop.state.playing;
+    frame.wanted_frame = loop.state.current_frame;
+    frame.clock_holds = loop.clock.hold;
+    frame.a_valid = !no_picture;
+    if (StepSwitchHold(hold, frame)) WriteDebugLog(SwitchHoldLogLine(hold, now));
+    return facts;
+}
+
+void DrawSpinner(const PlayerLoop& loop, const HoldFacts& hold) {
+    const bool something = Playlist().size() > 0 || loop.facts.playable_count > 0;
+    if (!LoadingSpinnerShown(something, loop.picture.picture_drawn,
+                             loop.state.playlist_transitioning || loop.state.awaiting_first_picture, hold.loading,
+                             hold.hold_quiet))
+        return;
+    RequestAnimation("spinner");
+    const PictureRect& rect = loop.state.picture_rect;
+    const ImVec2 window = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const ImVec2 centre = ShownTextureA(loop.shown) == 0
+                              ? ImVec2(window.x + size.x * 0.5f, window.y + size.y * 0.5f)
+                              : ImVec2(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    constexpr float kRadius = 35.0f;
+    list->AddCircle(centre, kRadius, ThemeColor(kThemeSeparator, 255), 32, 4.0f);
+    const double t = ImGui::GetTime();
+    list->PathClear();
+    for (int i = 0; i <= 32; ++i) {
+        const double a = 6.0 * t + 1.8 * i / 32.0;
+        list->PathLineTo(ImVec2(centre.x + kRadius * static_cast<float>(std::cos(a)),
+                                centre.y + kRadius * static_cast<float>(std::sin(a))));
+    }
+    list->PathStroke(ThemeColor(kThemeAccent, 255), 0, 4.0f);
+    const char* text = "LOADING MEDIA...";
+    const ImVec2 measured = ImGui::CalcTextSize(text);
+    list->AddText(ImVec2(centre.x - measured.x * 0.5f, centre.y + kRadius + 15.0f), ThemeColor(kThemeSecondaryText, 255),
+                  text);
+}
+
+// What the frame locks add to the line: only while comparing.
+std::string LockTextOf(const PlayerLoop& loop) {
+    if (!loop.state.ab_compare_on || !loop.owner.ram_cache) return "";
+    const LockedFrame a = loop.owner.ram_cache->LockedFrameOf(ScreenSlot::A);
+    const LockedFrame b = loop.owner.ram_cache->LockedFrameOf(ScreenSlot::B);
+    return FrameLockText(true, a.set, a.frame, b.set, b.frame);
+}
+
+// The line's texts for this frame, before they are measured.
+InfoLineTexts InfoLineTextsOf(const PlayerLoop& loop, ResolutionLine& resolution) {
+    InfoLineTexts texts;
+    const int32_t w = loop.shown.shown_width_a, h = loop.shown.shown_height_a;
+    const InfoLineText size = PictureSizeText(w, h, loop.shown.shown_scale_a, 0, 0);
+    if (size.text.empty()) return texts;
+    resolution = ResolutionLineText(w, h, size, LockTextOf(loop));
+    texts.info = JoinResolutionLine(resolution);
+    const DecodeHealth health = CaptureDecodeHealth(loop);
+    texts.decode = DecodeHudText(health, texts.warning);
+    SimplifyInfoLineForEssential(IsEssentialInterface(), DecodeTierLowered(health), health.frames_skipped, texts);
+    return texts;
+}
+
+// The info line's size part; its detail and decode text are dimmed unless
+// the decode text warns.
+ImU32 InfoLineLeftColor() { return ThemeColor(kThemeText, 255); }
+ImU32 InfoLineRightColor(bool warning) {
+    return warning ? ThemeColor(kThemeOrange, 255) : ThemeColor(kThemeText, 158);
+}
+
+// The info text, cut to its slot: the size part bright, the rest dimmed.
+void DrawInfoLineText(ImDrawList* list, ImFont* font, float size, const InfoLineSlot& slot, const std::string& text,
+                  const std::string& main) {
+    const std::string shown = TextCutToWidth(font, size, text, slot.right - slot.x);
+    const ImU32 bright = InfoLineLeftColor(), dim = InfoLineRightColor(false);
+    const bool split = shown.size() > main.size() && shown.compare(0, main.size(), main) == 0;
+    const std::string head = split ? main : shown;
+    AddTextSnapped(list, font, size, ImVec2(slot.x, slot.y), bright, head.c_str());
+    if (!split) return;
+    const float head_w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, head.c_str()).x;
+    AddTextSnapped(list, font, size, ImVec2(slot.x + head_w, slot.y), dim, shown.c_str() + head.size());
+}
+
+// In the windowed player the mode banner joins the info line; full screen
+// has its own banner at the window's top.
+ModeBanner WindowedModeBanner(const PlayerLoop& loop) {
+    if (WindowFullScreen().on) return {};
+    const GradeDragModes& modes = loop.picture.grade_drag;
+    return InfoLineBannerText(loop.state.paint_tool, {modes.exposure, modes.gamma, modes.contrast, modes.brightness});
+}
+
+// The picture's size just above it at its right edge, the decode text to its
+// left; one above the other at the picture's left edge when they do not fit.
+// At the Essential level it moves down past the overlays drawn over the viewer.
+void DrawInfoLine(const PlayerLoop& loop) {
+    InfoLine() = {};
+    if (PresentationModeOn()) return;
+    ResolutionLine resolution;
+    const InfoLineTexts texts = InfoLineTextsOf(loop, resolution);
+    InfoLine().text = texts.info;
+    InfoLine().decode = texts.decode;
+    InfoLine().warning = texts.warning;
+    InfoLine().split = texts.info.empty() ? -1 : static_cast<int64_t>(resolution.main.size());
+    const ModeBanner banner = WindowedModeBanner(loop);
+    InfoLine().banner = banner.text;
+    if (texts.info.empty() && banner.text.empty()) return;
+    ImFont* font = ImGui::GetFont();
+    const float size = ImGui::GetFontSize() * 0.75f;
+    const auto width = [&](const std::string& text) {
+        return text.empty() ? 0.0f : font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x;
+    };
+    const PictureRect& rect = loop.state.picture_rect;
+    const ImVec2 window = ImGui::GetWindowPos(), window_size = ImGui::GetWindowSize();
+    const InfoLineEdges edges{rect.x, rect.x + rect.width, rect.y, window.x, window.x + window_size.x, window.y};
+    InfoLinePlacement placed =
+        PlaceInfoLine(edges, size, width(texts.info), width(texts.decode), width(banner.text));
+    const float gap = std::round(4.0f * loop.state.ui_scale);
+    LowerInfoLine(placed, InfoLineLift({placed.x0, placed.y0, placed.x1, placed.y1}, InfoLineObstacles(), gap));
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (placed.banner.placed)
+        DrawTextEllipsized(list, font, size, ImVec2(placed.banner.x, placed.banner.y),
+                           ThemeColor(banner.alert ? kThemeOrange : kThemeText, 255), banner.text, placed.banner.right);
+    if (placed.info.placed) DrawInfoLineText(list, font, size, placed.info, texts.info, resolution.main);
+    if (placed.decode.placed)
+        DrawTextEllipsized(list, font, size, ImVec2(placed.decode.x, placed.decode.y),
+                           InfoLineRightColor(texts.warning), texts.decode,
+                           placed.decode.right);
+    InfoLine().box = {placed.x0, placed.y0, placed.x1, placed.y1};
+}
+
+void DrawEmptyViewer(const PlayerLoop& loop) {
+    const float scale = loop.state.ui_scale;
+    const ImVec2 origin = ImGui::GetCursorScreenPos(), avail = ImGui::GetContentRegionAvail();
+    const ImVec2 centre(origin.x + avail.x * 0.5f, origin.y + avail.y * 0.5f);
+    const float mark_height = 56.0f * scale;
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    // The viewer stays dark in every theme: the dark lockup.
+    const BrandLockupLayout mark =
+        DrawBrandLockup(list, centre.x, centre.y, mark_height, 0.35f, BrandFontSlot(), avail.x * 0.9f, 1);
+    const ImU32 dim = ThemeColor(kThemeDisabledText, 255);
+    const char* hint = "Drag & drop media, folders or playlists here";
+    const ImVec2 hint_size = ImGui::CalcTextSize(hint);
+    const float hint_y = centre.y + mark.box_height * 0.5f + 20.0f * scale;
+    list->AddText(ImVec2(centre.x - hint_size.x * 0.5f, hint_y), dim, hint);
+    if (!Preferences().auto_hide_panels && !WindowFullScreen().on) return;
+    const std::string panels = "Move mouse to edges or press " + ShortcutLabelForCommand(7) + "/" +
+                               ShortcutLabelForCommand(6) + "/" + ShortcutLabelForCommand(8) + " to show panels";
+    const ImVec2 panels_size = ImGui::CalcTextSize(panels.c_str());
+    list->AddText(ImVec2(centre.x - panels_size.x * 0.5f, hint_y + hint_size.y + 10.0f), dim, panels.c_str());
+}
+
+// While a track-B chooser is open, a notice at the window's bottom left: the
+// picker may open behind the player, and a second click would be refused.
+void DrawTrackBChooserNotice() {
+    LoadingBText().clear();
+    if (!IsVersionBChooserOpen()) return;
+    LoadingBText() = "Loading Track B / Version B...";
+    const char* text = LoadingBText().c_str();
+    const ImVec2 window = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const ImVec2 measured = ImGui::CalcTextSize(text);
+    const float bottom = window.y + size.y;
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(ImVec2(window.x + 10.0f, bottom - measured.y - 20.0f),
+                        ImVec2(window.x + measured.x + 30.0f, bottom - 5.0f),
+                        ThemeColor(kThemeDeepestBackground, 210), 4.0f);
+    list->AddText(ImVec2(window.x + 20.0f, bottom - measured.y - 15.0f), ThemeColor(kThemeAccent, 255), text);
+}
+
+}  // namespace
+
+void DrawViewportOverlays(PlayerLoop& loop) {
+    const HoldFacts hold = CountHeldPicture(loop);
+    DrawTrackBChooserNotice();
+    if (loop.facts.playable_count <= 0) {
+        InfoLine() = {};
+        DrawEmptyViewer(loop);
+        DrawSpinner(loop, hold);
+        return;
+    }
+    DrawSpinner(loop, hold);
+    DrawInfoLine(loop);
+    DrawViewportInfoBar(loop, InfoLine().box);
+    DrawViewportEdgeTabs(loop);
+}
+
+std::vector<ScreenRect> InfoLineObstacles() {
+    if (!IsEssentialInterface()) return {};
+    const EssentialDrawn& drawn = EssentialLastDrawn();
+    const int64_t recent = ImGui::GetFrameCount() - 1;
+    std::vector<ScreenRect> rects;
+    const auto take = [&rects](const ItemRect& r, int64_t frame, int64_t since) {
+        if (r.drawn && frame >= since) rects.push_back({r.min_x, r.min_y, r.max_x, r.max_y});
+    };
+    take(drawn.context_line.line, drawn.context_frame, recent);
+    take(drawn.toolbar.bar, drawn.toolbar_frame, recent);
+    return rects;
+}
+
+const std::string& ViewerInfoText() { return InfoLine().text; }
+
+ScreenRect InfoLineBox() { return InfoLine().box; }
+
+nlohmann::json ViewerInfoLineJson() {
+    const ViewerInfoLine& line = InfoLine();
+    return {{"text", line.text},
+            {"decode", line.decode},
+            {"banner", line.banner},
+            {"split", line.split},
+            {"warning", line.warning},
+            {"box", {line.box.x0, line.box.y0, line.box.x1, line.box.y1}}};
+}
+
+const std::string& ViewerLoadingBText() { return LoadingBText(); }

@@ -1,0 +1,124 @@
+#include "app/viewport/watermark_settings_window.h"
+
+#include <cmath>
+#include <map>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/loop/player_loop.h"
+#include "app/preferences/preference_values_live.h"
+#include "app/preferences/preferences_window.h"
+#include "playlist/add_media_rows_hooks.h"
+#include "review/notes/item_rect_json.h"
+#include "settings/session_config.h"
+#include "ui/preferences/preferences_window.h"
+#include "ui/preferences/viewer_watermark_controls.h"
+#include "ui/shell/dialog_service.h"
+#include "ui/shell/dialog_works.h"
+#include "ui/preferences/preferences_sections.h"
+#include "ui/toolkit/layout_helpers.h"
+
+namespace {
+
+constexpr size_t kWatermarkImagePathBytes = 255;
+
+struct WatermarkSettingsRun {
+    bool open = false;
+    bool appearing = false;
+    ViewerWatermarkControlsState controls;
+    std::string picked_image;
+    int frame = -1000;
+    ItemRect window;
+    std::map<std::string, ItemRect> drawn;
+};
+
+WatermarkSettingsRun& SettingsRun() {
+    static WatermarkSettingsRun run;
+    return run;
+}
+
+}  // namespace
+
+void BrowseWatermarkImage(std::function<void(const std::string&)> chosen) {
+    StartDialogOffRenderThread("Select Watermark Image", MakeDialogWork(WatermarkImageDialogRequest()),
+                               [chosen = std::move(chosen)](const DialogPaths& paths) {
+                                   if (!paths.empty()) chosen(paths.front());
+                               });
+}
+
+bool TakeWatermarkImagePath(std::string& picked, PreferenceValues& values) {
+    if (picked.empty()) return false;
+    std::string path;
+    path.swap(picked);
+    // A cut path would name another file: the setting keeps what it had.
+    if (path.size() > kWatermarkImagePathBytes) {
+        ShowPlaylistNotice("The chosen picture's path is longer than " + std::to_string(kWatermarkImagePathBytes) +
+                           " bytes; the watermark keeps its picture.");
+        return false;
+    }
+    if (path == values.watermark_image_path) return false;
+    values.watermark_image_path = path;
+    return true;
+}
+
+void OpenWatermarkSettingsWindow() {
+    WatermarkSettingsRun& run = SettingsRun();
+    run.appearing = !run.open;
+    run.open = true;
+}
+
+bool WatermarkSettingsWindowOpen() { return SettingsRun().open; }
+
+void DrawWatermarkSettingsWindow(PlayerLoop& loop) {
+    WatermarkSettingsRun& run = SettingsRun();
+    if (!run.open) return;
+    const PreferencesModel model = BuildPreferencesModel(loop);
+    const float s = model.scale > 0.0f ? model.scale : 1.0f;
+    if (run.appearing) {
+        const ImGuiViewport* viewport = ImGui::GetMainViewport();
+        ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x / 2, viewport->Pos.y + viewport->Size.y / 2),
+                                ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+        ImGui::SetNextWindowFocus();
+        run.appearing = false;
+    }
+    ImGui::SetNextWindowSizeConstraints(ImVec2(std::round(440 * s), 0), ImVec2(std::round(640 * s), 1e6f));
+    run.drawn.clear();
+    if (!ImGui::Begin("Watermark Settings", &run.open,
+                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+        ImGui::End();
+        return;
+    }
+    run.frame = ImGui::GetFrameCount();
+    const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    run.window = ItemRect{pos.x, pos.y, pos.x + size.x, pos.y + size.y, true};
+    PreferenceValues values = CapturePreferenceValues();
+    const PreferenceValues before = values;
+    bool changed = TakeWatermarkImagePath(run.picked_image, values);
+    ViewerWatermarkControlsContext context{run.controls, s, [&run](const char* label) {
+                                               run.drawn[StripImGuiId(label)] = LastItemRect();
+                                           }};
+    ViewerWatermarkControlsActions actions;
+    ImGui::PushItemWidth(std::round(230 * s));
+    changed |= DrawViewerWatermarkPreferences(values, context, actions, false);
+    ImGui::PopItemWidth();
+    if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+        run.open = false;
+    ImGui::End();
+    if (actions.browse_logo) BrowseWatermarkImage([](const std::string& path) { SettingsRun().picked_image = path; });
+    if (!changed && values == before) return;
+    PreferenceApplyTargets targets;
+    targets.ram_cache = loop.owner.ram_cache.get();
+    targets.playhead = loop.state.current_frame;
+    ApplyPreferenceValues(before, values, targets);
+    SaveSessionConfig(loop.state.current_frame);
+}
+
+nlohmann::json WatermarkSettingsWindowJson() {
+    const WatermarkSettingsRun& run = SettingsRun();
+    const int frame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : 0;
+    if (!run.open || frame - run.frame > 2) return {{"open", false}};
+    nlohmann::json controls = nlohmann::json::object();
+    for (const auto& [label, rect] : run.drawn) controls[label] = ItemRectJson(rect);
+    return {{"open", true}, {"window", ItemRectJson(run.window)}, {"controls", controls}};
+}

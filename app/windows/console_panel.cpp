@@ -1,0 +1,55 @@
+#include "app/windows/console_panel.h"
+
+#include <imgui.h>
+
+#include "app/input/keyboard_reading.h"
+#include "app/loop/player_loop.h"
+#include "app/layout/presentation_step.h"
+#include "foundation/console_window_model.h"
+#include "foundation/level_windows.h"
+#include "settings/interface_state_level.h"
+#include "settings/session_config.h"
+#include "ui/console/console_window.h"
+#include "ui/keymap.h"
+
+namespace {
+
+constexpr int32_t kCommandToggleConsole = 82;
+
+ConsoleHooks ConsoleHooksOf(PlayerLoop& loop, bool main_window) {
+    ConsoleHooks hooks;
+    hooks.send = [&loop](const std::string& request) { return loop.console.PostRequest(request); };
+    hooks.copy = [](const std::string& text) { ImGui::SetClipboardText(text.c_str()); };
+    hooks.history_changed = [&loop] { SaveSessionConfig(loop.state.current_frame); };
+    if (main_window) hooks.toggle_binding = BindingOf(PrimaryKeymap(), kCommandToggleConsole);
+    hooks.ui_scale = loop.state.ui_scale;
+    return hooks;
+}
+
+}  // namespace
+
+void ToggleConsole() { ToggleConsoleWindow(TheConsoleVisibility(), TheInterfaceLevelRecord()); }
+
+bool ConsoleShown() {
+    return PanelShownAtLevel(TheInterfaceLevelRecord(), kLevelWindowConsole, TheConsoleVisibility().visible);
+}
+
+bool ConsoleOpenFlag() { return TheConsoleVisibility().visible; }
+
+void ShowConsole(bool shown) { TheConsoleVisibility().visible = shown; }
+
+void RunConsoleToggleKey(const KeyboardReading& keys) {
+    if (keys.command && keys.command(kCommandToggleConsole, false)) ToggleConsole();
+}
+
+void DrawConsole(PlayerLoop& loop) {
+    ConsoleWindowFacts facts;
+    facts.level = TheInterfaceLevelRecord();
+    facts.presentation = PresentationModeOn();
+    facts.ui_scale = loop.state.ui_scale;
+    DrawConsoleWindow(facts, ConsoleHooksOf(loop, true), &loop.console);
+}
+
+void DrawConsoleCopyContent(PlayerLoop& loop, const std::string& window_name) {
+    DrawConsoleContent(window_name, ConsoleHooksOf(loop, false));
+}

@@ -1,0 +1,68 @@
+// The "play-version" answer over a recording version player: what reaches
+// the player, and what the pipeline reads back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/review/pipeline_commands.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct PlayCall {
+    std::string id;
+    int32_t track = -1;
+};
+
+json Answer(const json& request, bool plays, bool requested, std::vector<PlayCall>* calls = nullptr) {
+    json answer;
+    HandlePlayVersionIpc(answer, request, [&](const std::string& id, int32_t track, bool& asked) {
+        if (calls != nullptr) calls->push_back({id, track});
+        asked = requested;
+        return plays;
+    });
+    return answer;
+}
+
+TEST(PlayVersionAnswer, RefusesBadArgumentsWithoutCallingThePlayer) {
+    const struct {
+        json request;
+        std::string reason;
+    } cases[] = {
+        {{{"cmd", "play-version"}}, "version_id is needed"},
+        {{{"cmd", "play-version"}, {"version_id", 7}}, "version_id is needed"},
+        {{{"cmd", "play-version"}, {"version_id", ""}}, "version_id is needed"},
+        {{{"cmd", "play-version"}, {"version_id", "v1"}, {"track", "C"}}, "track must be \"A\" or \"B\""},
+        {{{"cmd", "play-version"}, {"version_id", "v1"}, {"track", 1}}, "track must be \"A\" or \"B\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<PlayCall> calls;
+        const json answer = Answer(c.request, true, false, &calls);
+        EXPECT_EQ(answer, (json{{"cmd", "play-version"}, {"status", "error"}, {"reason", c.reason}})) << c.request;
+        EXPECT_TRUE(calls.empty()) << c.request;
+    }
+}
+
+TEST(PlayVersionAnswer, PassesTheTrackAndReportsWhetherThePipelineWasAsked) {
+    std::vector<PlayCall> calls;
+    EXPECT_EQ(Answer({{"version_id", "v1"}}, true, false, &calls),
+              json::parse(R"({"cmd":"play-version","status":"ok","requested":false,"track":"A"})"));
+    EXPECT_EQ(Answer({{"version_id", "v2"}, {"track", "B"}}, true, true, &calls),
+              json::parse(R"({"cmd":"play-version","status":"ok","requested":true,"track":"B"})"));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].id, "v1");
+    EXPECT_EQ(calls[0].track, 0);
+    EXPECT_EQ(calls[1].id, "v2");
+    EXPECT_EQ(calls[1].track, 1);
+}
+
+TEST(PlayVersionAnswer, AVersionThePlayerCannotPlayIsNamed) {
+    EXPECT_EQ(Answer({{"version_id", "v9"}, {"track", "b"}}, false, false)["reason"],
+              "no version v9 on the Version Board, or its format is not in this build");
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include "app/automation/review/screenshot_command.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "playlist/playlist_manager.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace {
+
+using nlohmann::json;
+
+const std::vector<std::string> kFFmpeg = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+constexpr int kMovieFrames = 30;
+
+std::vector<std::string> FFmpegWith(const std::vector<std::string>& rest) {
+    std::vector<std::string> arguments = kFFmpeg;
+    arguments.insert(arguments.end(), rest.begin(), rest.end());
+    return arguments;
+}
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+Image ReadPng(const std::string& path) {
+    Image image;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &image.width, &image.height, &channels, 4);
+    if (pixels) {
+        image.rgba.assign(pixels, pixels + static_cast<std::size_t>(image.width) * image.height * 4);
+        stbi_image_free(pixels);
+    }
+    return image;
+}
+
+double MeanColourDifference(const Image& a, const Image& b) {
+    if (a.rgba.size() != b.rgba.size() || a.rgba.empty()) return 1e9;
+    double sum = 0;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i) {
+        if (i % 4 == 3) continue;
+        sum += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+        ++count;
+    }
+    return sum / count;
+}
+
+class ScreenshotCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        movie_ = (temp_.Path() / "clip.mp4").string();
+        ASSERT_EQ(testsupport::RunProgram(FFmpegWith(
+                      {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=24", "-frames:v", std::to_string(kMovieFrames),
+                       "-c:v", "libx264", "-g", "12", "-bf", "2", "-pix_fmt", "yuv420p", movie_})),
+                  0);
+    }
+
+    // ffmpeg's own picture of frame `frame`, as a PNG.
+    Image FFmpegFrame(int frame) {
+        const std::string out = (temp_.Path() / ("ref_" + std::to_string(frame) + ".png")).string();
+        EXPECT_EQ(testsupport::RunProgram(FFmpegWith({"-i", movie_, "-vf", "select=eq(n\\," + std::to_string(frame) + ")",
+                                                      "-vsync", "0", "-frames:v", "1", "-pix_fmt", "rgba", out})),
+                  0);
+        return ReadPng(out);
+    }
+
+    ScreenshotSource SourceFor(const std::string& path, bool is_video, int32_t playhead) {
+        PlaylistItem row = PlaylistItemForPath(path);
+        row.is_video = is_video;
+        playlist_.AppendRowAsIs(row);
+        ScreenshotSource source;
+        source.playlist = &playlist_;
+        source.current_row = static_cast<int32_t>(playlist_.size()) - 1;
+        source.playhead = playhead;
+        return source;
+    }
+
+    std::string Output(const std::string& name) { return (temp_.Path() / "shots" / name).string(); }
+
+    testsupport::TempDir temp_;
+    PlaylistManager playlist_;
+    std::string movie_;
+};
+
+TEST_F(ScreenshotCommandTest, WritesFFmpegsOwnFrameOfAMovie) {
+    const ScreenshotSource source = SourceFor(movie_, true, 0);
+    for (int frame : {0, 13, kMovieFrames - 1}) {
+        SCOPED_TRACE(frame);
+        const std::string output = Output("frame_" + std::to_string(frame) + ".png");
+        const json answer = json::parse(HandleScreenshotCommand({{"output", output}, {"frame", frame}}, source));
+        EXPECT_EQ(answer, (json{{"status", "ok"}, {"cmd", "screenshot"}, {"output", output}, {"frame", frame},
+                                {"width", kWidth}, {"height", kHeight}}));
+        const Image written = ReadPng(output);
+        ASSERT_EQ(written.width, kWidth);
+        ASSERT_EQ(written.height, kHeight);
+        // Scaling and colour conversion may differ slightly from ffmpeg's; the
+        // neighbouring frame of the moving pattern must differ by far more.
+        const double own = MeanColourDifference(written, FFmpegFrame(frame));
+        const double neighbour = MeanColourDifference(written, FFmpegFrame(frame == 0 ? 1 : frame - 1));
+        EXPECT_LT(own, 3.0);
+        EXPECT_GT(neighbour, own * 2);
+        for (std::size_t i = 3; i < written.rgba.size(); i += 4) ASSERT_EQ(written.rgba[i], 255) << "opaque alpha";
+    }
+}
+
+TEST_F(ScreenshotCommandTest, DefaultsToThePlayheadAndReportsAnnotationsOnlyWhenAsked) {
+    const ScreenshotSource source = SourceFor(movie_, true, 5);
+    const std::string output = Output("playhead.png");
+    json answer = json::parse(HandleScreenshotCommand({{"output", output}}, source));
+    EXPECT_EQ(answer.at("frame"), 5);
+    EXPECT_FALSE(answer.contains("annotations"));
+    EXPECT_LT(MeanColourDifference(ReadPng(output), FFmpegFrame(5)), 3.0);
+
+    answer = json::parse(HandleScreenshotCommand({{"output", output}, {"annotations", true}}, source));
+    EXPECT_EQ(answer.at("annotations"), 0);
+}
+
+TEST_F(ScreenshotCommandTest, AFrameOutsideTheClipIsRefusedAndWritesNothing) {
+    const ScreenshotSource source = SourceFor(movie_, true, 0);
+    for (int64_t frame : {int64_t{kMovieFrames}, int64_t{kMovieFrames + 500}, int64_t{-1}, int64_t{1} << 40}) {
+        SCOPED_TRACE(frame);
+        const std::string output = Output("outside.png");
+        const std::string answer = HandleScreenshotCommand({{"output", output}, {"frame", frame}}, source);
+        EXPECT_EQ(json::parse(answer), (json{{"status", "error"}, {"cmd", "screenshot"},
+                                             {"reason", "failed to decode frame"}, {"frame", frame}}));
+        EXPECT_FALSE(std::filesystem::exists(output));
+    }
+}
+
+TEST_F(ScreenshotCommandTest, ImageSequenceFramesComeFromTheirOwnFiles) {
+    const std::filesystem::path folder = temp_.Path() / "seq";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(testsupport::RunProgram(FFmpegWith({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=24", "-frames:v",
+                                                  "3", "-start_number", "1", (folder / "shot.%04d.png").string()})),
+              0);
+    const ScreenshotSource source = SourceFor((folder / "shot.0001.png").string(), false, 0);
+
+    const std::string output = Output("seq.png");
+    const json answer = json::parse(HandleScreenshotCommand({{"output", output}, {"frame", 1}}, source));
+    EXPECT_EQ(answer.at("status"), "ok");
+    const Image expected = ReadPng((folder / "shot.0002.png").string());
+    EXPECT_EQ(ReadPng(output).rgba, expected.rgba);
+
+    EXPECT_EQ(json::parse(HandleScreenshotCommand({{"output", output}, {"frame", 3}}, source)).at("reason"),
+              "failed to decode frame");
+}
+
+// EXR pictures are written as the viewer shows their first layer: a
+// one-channel picture in grey, and alpha only from the shown layer's own.
+TEST_F(ScreenshotCommandTest, ExrPicturesShowTheirFirstLayer) {
+    struct Case {
+        const char* name;
+        const char* fill;
+        const char* channels;
+        std::vector<uint8_t> pixel;
+    };
+    const std::vector<Case> cases = {
+        {"grey.exr", "0.5", "Y", {128, 128, 128, 255}},
+        {"depth.exr", "0.2,0.4,0.6,0.1", "R,G,B,depth.Z", {51, 102, 153, 255}},
+        {"layers.exr", "0.2,0.4,0.6,0.8,0.1", "R,G,B,A,depth.Z", {51, 102, 153, 204}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string picture = (temp_.Path() / c.name).string();
+        const std::string count = std::to_string(std::count(c.fill, c.fill + std::strlen(c.fill), ',') + 1);
+        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=" + std::string(c.fill), "8x8",
+                                           count, "--chnames", c.channels, "-d", "half", "-o", picture}),
+                  0);
+        const std::string output = Output(std::string(c.name) + ".png");
+        ASSERT_EQ(json::parse(HandleScreenshotCommand({{"output", output}, {"frame", 0}},
+                                                      SourceFor(picture, false, 0)))
+                      .at("status"),
+                  "ok");
+        const Image written = ReadPng(output);
+        ASSERT_EQ(written.rgba.size(), 8u * 8u * 4u);
+        EXPECT_EQ(std::vector<uint8_t>(written.rgba.begin(), written.rgba.begin() + 4), c.pixel);
+    }
+}
+
+TEST_F(ScreenshotCommandTest, RefusalsComeInTheirOrder) {
+    ScreenshotSource empty;  // no playlist, no row
+    EXPECT_EQ(HandleScreenshotCommand(json::object(), empty),
+              R"({"status":"error","cmd":"screenshot","reason":"missing 'output' field"})");
+    EXPECT_EQ(HandleScreenshotCommand({{"output", Output("x.png")}, {"track", 1}}, empty),
+              R"({"status":"error","cmd":"screenshot","reason":"track B is not yet supported"})");
+    EXPECT_EQ(HandleScreenshotCommand({{"output", Output("x.png")}}, empty),
+              R"({"status":"error","cmd":"screenshot","reason":"no active playlist item"})");
+    ScreenshotSource past_end = SourceFor(movie_, true, 0);
+    past_end.current_row = 1;
+    EXPECT_EQ(HandleScreenshotCommand({{"output", Output("x.png")}}, past_end),
+              R"({"status":"error","cmd":"screenshot","reason":"no active playlist item"})");
+    // A member of the wrong type throws for the dispatcher to answer.
+    EXPECT_THROW(HandleScreenshotCommand({{"output", 7}}, SourceFor(movie_, true, 0)), json::type_error);
+}
+
+TEST_F(ScreenshotCommandTest, AnUnwritableOutputIsReported) {
+    const ScreenshotSource source = SourceFor(movie_, true, 0);
+    testsupport::WriteWholeFile((temp_.Path() / "blocker").string(), "a file, not a folder");
+    const std::string output = (temp_.Path() / "blocker" / "shot.png").string();
+    EXPECT_EQ(json::parse(HandleScreenshotCommand({{"output", output}}, source)),
+              (json{{"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to write PNG file"},
+                    {"output", output}}));
+}
+
+TEST(ScreenshotFlip, MirrorsBothWays) {
+    ScreenshotPicture picture{2, 2, {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4}};
+    FlipScreenshotPicture(picture, true, false);
+    EXPECT_EQ(picture.rgba, (std::vector<uint8_t>{2, 2, 2, 2, 1, 1, 1, 1, 4, 4, 4, 4, 3, 3, 3, 3}));
+    FlipScreenshotPicture(picture, false, true);
+    EXPECT_EQ(picture.rgba, (std::vector<uint8_t>{4, 4, 4, 4, 3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1}));
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "app/automation/review/tracker_export_commands.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "playlist/playlist_manager.h"
+
+namespace {
+
+using nlohmann::json;
+
+json Refusal(const std::string& command, const std::string& reason) {
+    return {{"status", "error"}, {"cmd", command}, {"reason", reason}};
+}
+
+TEST(TrackerCommands, SecretsAreRefusedBeforeAnythingElse) {
+    for (const char* key : {"Password", "KEY", "api-key", "X-Amz-Signature", "client_secret"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(json::parse(HandleTrackerCommand("tracker-connect", {{"site", "a"}, {key, "x"}})),
+                  Refusal("tracker-connect", kNoSecretThroughIpc));
+        EXPECT_EQ(json::parse(HandleTrackerCommand("tracker-bogus", {{key, 1}})),
+                  Refusal("tracker-bogus", kNoSecretThroughIpc));
+    }
+    // Keys that merely contain a secret word pass this check.
+    EXPECT_FALSE(RequestCarriesSecret({{"keyframe", 1}, {"site", "a"}}));
+}
+
+TEST(TrackerCommands, TheTrackerAnswersWhatNeedsNoSite) {
+    for (const char* command : {"tracker-projects", "tracker-load-playlist", "tracker-publish"}) {
+        SCOPED_TRACE(command);
+        const json request = std::string(command) == "tracker-load-playlist" ? json{{"playlist_id", "p1"}} : json::object();
+        EXPECT_EQ(json::parse(HandleTrackerCommand(command, request)),
+                  Refusal(command, "not_connected: connect first (tracker-connect)"));
+    }
+    const json sites = json::parse(HandleTrackerCommand("tracker-sites", json::object()));
+    EXPECT_EQ(sites["status"], "ok");
+    EXPECT_TRUE(sites["sites"].is_array());
+    EXPECT_EQ(json::parse(HandleTrackerCommand("tracker-bogus", json::object())),
+              Refusal("tracker-bogus", "unknown tracker command"));
+}
+
+TEST(ExportCommands, NotesExportChecksComeFirst) {
+    PlaylistManager playlist;
+    EXPECT_EQ(HandleExportCommand("export-notes", json::object(), &playlist),
+              R"({"status":"error","cmd":"export-notes","reason":"missing 'output_dir' field"})");
+    EXPECT_EQ(HandleExportCommand("export-notes", {{"output_dir", "/tmp/x"}}, &playlist),
+              R"({"status":"error","cmd":"export-notes","reason":"playlist is empty"})");
+}
+
+TEST(ExportCommands, NotesFileChecksInOrder) {
+    PlaylistManager empty;
+    PlaylistManager one;
+    one.AppendRowAsIs(PlaylistItemForPath("/show/a.mov"));
+    struct Case {
+        json request;
+        PlaylistManager* playlist;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {json::object(), &one, R"('format' must be "pdf", "csv" or "html")"},
+        {{{"format", 3}, {"path", "/out/n.pdf"}}, &one, R"('format' must be "pdf", "csv" or "html")"},
+        {{{"format", "PDF"}, {"path", "notes.pdf"}}, &one, "'path' must be an absolute path ending in .pdf, .csv or .html"},
+        {{{"format", "csv"}, {"path", "/out/notes.txt"}}, &one, "'path' must be an absolute path ending in .pdf, .csv or .html"},
+        {{{"format", "csv"}, {"path", "/out/notes.csv"}, {"track", 2}}, &one, "'track' must be 0 or 1"},
+        {{{"format", "csv"}, {"path", "/out/notes.csv"}, {"track", "B"}}, &empty, "playlist is empty"},
+        {{{"format", "csv"}, {"path", "C:notes.csv"}}, &one, "'path' must be an absolute path ending in .pdf, .csv or .html"},
+        {{{"format", "csv"}, {"path", "/out.d/notes"}}, &one, "'path' must be an absolute path ending in .pdf, .csv or .html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.dump());
+        EXPECT_EQ(json::parse(HandleExportCommand("export-notes-file", c.request, c.playlist)),
+                  Refusal("export-notes-file", c.reason));
+    }
+}
+
+TEST(TrackerExportRegistration, RegistersEveryCommand) {
+    CommandTable table;
+    RegisterTrackerExportCommands(table);
+    for (const char* command :
+         {"tracker-sites", "tracker-connect", "tracker-disconnect", "tracker-projects", "tracker-playlists",
+          "tracker-load-playlist", "tracker-publish", "tracker-download-media", "tracker-cancel", "export-notes",
+          "export-notes-file",
+          "screenshot"}) {
+        EXPECT_EQ(table.handlers.count(command), 1u) << command;
+    }
+    EXPECT_EQ(table.handlers.size(), 12u);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The "status" answer built from hand-set state: its wire format (every key a
+// script reads, JSON types, widened floats), the redraw figures counted from
+// the frame-time ring, the related-clips fingerprint and the name rules.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/status/status_snapshot.h"
+#include "app/loop/main_loop_state.h"
+
+namespace {
+
+using nlohmann::json;
+
+json Snapshot(const MainLoopState& state, const StatusFigures& figures) {
+    return json::parse(BuildStatusSnapshot(state, figures));
+}
+
+TEST(StatusSnapshot, AnswersEveryKeyScriptsReadInItsType) {
+    MainLoopState state;
+    state.current_frame = 12;
+    state.in_point = 3;
+    StatusFigures figures;
+    figures.first_frame_number = 1001;
+    figures.row_fps = 23.976;
+    const std::string text = BuildStatusSnapshot(state, figures);
+    const json answer = json::parse(text);
+
+    for (const char* key :
+         {"annotations", "audio", "classique_mode_button", "cmd", "color", "color_panel", "console_ui",
+          "contact_sheet_ui", "decode", "density_ui", "edit", "export_tab", "export_ui", "gpu_decode", "gpu_prores",
+          "gpu_video_decode", "gpu_yuv", "identity", "inspector_cache_ui", "media_notes", "memory", "metadata",
+          "native_dialog", "note_attachments", "ocio", "online_review", "paint_bar", "paint_over", "playback",
+          "playlist", "playlist_playback", "playlist_row_menu", "playlist_ui", "preload_window", "public_version",
+          "r3d_gpu", "ram_fit", "redraw", "release_notes", "review_context", "review_notes_ui", "scopes", "send_log",
+          "session_bar_node", "session_ui", "status", "steps", "technical_check", "theme", "theme_button_rect",
+          "theme_font_builds", "theme_rebuilds", "theme_requested", "theme_system", "timeline", "timeline_ui",
+          "track_b", "tracker", "ui_level", "ui_level_ui", "update", "version", "version_board_ui", "view",
+          "view_control", "viewer_notices", "viewport", "watermark", "window", "wipe"})
+        EXPECT_TRUE(answer.contains(key)) << key;
+    EXPECT_EQ(answer["status"], "ok");
+    EXPECT_EQ(answer["cmd"], "status");
+    EXPECT_EQ(answer["version"], "1.0.0630");
+    EXPECT_EQ(answer["theme_system"], nullptr);  // not read yet
+    EXPECT_EQ(answer["timeline"], json({{"valid", false}}));
+    EXPECT_EQ(answer["playlist"], json::array());
+    EXPECT_EQ(answer["ram_fit"]["track_b"], json({{"present", false}}));
+    EXPECT_EQ(answer["session_ui"].size(), 6u);
+
+    const json& playback = answer["playback"];
+    EXPECT_EQ(playback["state"], "paused");
+    EXPECT_EQ(playback["currentFrame"], 12);
+    EXPECT_EQ(playback["currentPlaylistIdx"], -1);
+    EXPECT_EQ(playback["startOffset"], -1);
+    EXPECT_EQ(playback["displayFrame"], 1013);
+    EXPECT_EQ(playback["in_point"], 3);
+    EXPECT_EQ(playback["out_point"], -1);
+    // A rate held as a 32-bit float is written widened, always with a fraction.
+    EXPECT_NE(text.find("\"fps\":23.97599983215332"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"zoom\":1.0"), std::string::npos) << text;
+    // Keys come out in ascending byte order, the builder's order never shows.
+    EXPECT_LT(text.find("\"ab_mode\""), text.find("\"currentFrame\""));
+    const std::string played = playback.dump();
+    EXPECT_LT(played.find("\"currentFrame\""), played.find("\"state\""));
+}
+
+TEST(StatusSnapshot, RedrawFiguresComeFromTheWait) {
+    MainLoopState state;
+    FrameWaitState& wait = state.wait;
+    // Frames drawn at these times; "now" is 10.0: one is later than now, one
+    // exactly a second old, two older.
+    for (const double time : {8.2, 8.9, 9.0, 9.3, 9.9, 10.0, 10.4}) {
+        wait.frame_times[static_cast<std::size_t>(wait.ring_position)] = time;
+        wait.ring_position = (wait.ring_position + 1) % FrameWaitState::kRingSize;
+        ++wait.ring_count;
+        ++wait.total_frames;
+    }
+    wait.wake_counts[1] = 5;
+    wait.wake_counts[10] = 2;
+    wait.last_wake = 1;
+    StatusFigures figures;
+    figures.now = 10.0;
+    EXPECT_EQ(RedrawsInLastSecond(state, figures.now), 3);
+
+    const json redraw = Snapshot(state, figures)["redraw"];
+    EXPECT_EQ(redraw["fps"], 3);
+    EXPECT_EQ(redraw["frames"], 7u);
+    EXPECT_EQ(redraw["last_wake"], "ipc");
+    EXPECT_EQ(redraw["animation"], "");
+    EXPECT_EQ(redraw["safety_s"], 1.0);
+    EXPECT_EQ(redraw["ui_ms"]["recent_max"], 0.0);
+    EXPECT_EQ(redraw["wakes"].size(), 10u);
+    EXPECT_EQ(redraw["wakes"]["ipc"], 5u);
+    EXPECT_EQ(redraw["wakes"]["safety"], 2u);
+    EXPECT_FALSE(redraw["wakes"].contains("none"));
+
+    struct Case {
+        const char* name;
+        bool playing, busy;
+        const char* state;
+    };
+    for (const Case& c : {Case{"idle", false, false, "asleep"}, Case{"playing", true, false, "playing"},
+                          Case{"a widget held", false, true, "animating"}}) {
+        state.wait.playing = c.playing;
+        state.wait.busy = c.busy;
+        state.wait.last_input_time = -100.0;
+        EXPECT_EQ(Snapshot(state, figures)["redraw"]["state"], c.state) << c.name;
+    }
+}
+
+TEST(StatusSnapshot, TheGradingTargetNamesTheEditTrack) {
+    MainLoopState state;
+    const StatusFigures figures;
+    EXPECT_EQ(Snapshot(state, figures)["color_panel"]["target"], "A");
+    state.edit_target = 1;
+    EXPECT_EQ(Snapshot(state, figures)["color_panel"]["target"], "B");
+    state.edit_both_tracks = true;
+    EXPECT_EQ(Snapshot(state, figures)["color_panel"]["target"], "A+B");
+    EXPECT_TRUE(Snapshot(state, figures)["color_panel"]["drawn"].is_null());
+}
+
+TEST(StatusSnapshot, RelatedClipsFingerprint) {
+    EXPECT_EQ(RelatedClipsFingerprint({}), "47fe0d7e");
+    EXPECT_EQ(RelatedClipsFingerprint({"/shots/a.mov", "/shots/b.mov"}), "9575a818");
+    EXPECT_NE(RelatedClipsFingerprint({"/shots/b.mov", "/shots/a.mov"}), "9575a818");  // order counts
+}
+
+TEST(StatusSnapshot, ChannelAndSoundRules) {
+    struct Case {
+        int32_t mask_a, mask_b;
+        const char *channel, *channel_b;
+    };
+    for (const Case& c : {Case{0, 0, "RGBA", "RGBA"}, Case{5, 5, "L", "L"}, Case{2, 4, "G", "A"},
+                          Case{7, 7, "L", "RGBA"}}) {
+        StatusFigures figures;
+        figures.grade_a.mask = c.mask_a;
+        figures.grade_b.mask = c.mask_b;
+        const json colour = Snapshot(MainLoopState{}, figures)["color"];
+        EXPECT_EQ(colour["channel"], c.channel) << c.mask_a;
+        EXPECT_EQ(colour["channel_b"], c.channel_b) << c.mask_b;
+        EXPECT_EQ(colour["channels_linked"], c.mask_a == c.mask_b);
+    }
+
+    // Without a known sound rate the sound runs at the clip's rate.
+    StatusFigures figures;
+    figures.clip_fps = 25.0;
+    figures.audio_position = 48000;  // one second
+    figures.track_a_audio = false;
+    json audio = Snapshot(MainLoopState{}, figures)["audio"];
+    EXPECT_EQ(audio["speed"], 1.0);
+    EXPECT_EQ(audio["position_frames"], 25.0);
+    EXPECT_EQ(audio["sound_on"], false);  // A is silent and nothing is compared
+    EXPECT_EQ(audio["speakers_lit"], json({false, true}));
+
+    figures.audio_media_fps = 50.0;
+    MainLoopState comparing;
+    comparing.ab_compare_on = true;
+    audio = Snapshot(comparing, figures)["audio"];
+    EXPECT_EQ(audio["speed"], 0.5);
+    EXPECT_EQ(audio["position_frames"], 50.0);
+    EXPECT_EQ(audio["sound_on"], true);  // B is heard while compared
+    EXPECT_EQ(audio["media_fps"], 50.0);
+}
+
+TEST(StatusSnapshot, APathThatIsNotUtf8IsAnsweredWithReplacementCharacters) {
+    StatusFigures figures;
+    figures.track_b_path = "/shots/\xff\xfe.mov";
+    const json answer = json::parse(BuildStatusSnapshot(MainLoopState{}, figures));
+    EXPECT_EQ(answer["track_b"]["path"], "/shots/\xEF\xBF\xBD\xEF\xBF\xBD.mov");
+}
+
+}  // namespace

@@ -1,0 +1,336 @@
+#include "app/loop/frame_end.h"
+#include "app/playback/frame_pacing.h"
+#include "app/loop/main_loop_state.h"
+#include "app/thumbnails/regrade_schedule.h"
+#include "app/playback/row_write_back.h"
+
+#include "foundation/main_loop_wake.h"
+#include "model/playlist_item.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---- Row write-back ----
+
+struct WriteBackCase {
+    const char* name;
+    void (*edit)(LiveLook& look, ViewState& view);
+    bool look_changed;
+    bool geometry_changed;
+};
+
+const WriteBackCase kWriteBackCases[] = {
+    {"nothing", [](LiveLook&, ViewState&) {}, false, false},
+    {"zoom and pan only", [](LiveLook&, ViewState& v) { v.zoom = 3.0f; v.pan_x = 12.0f; v.fit = false; }, false, false},
+    {"horizontal flip", [](LiveLook& l, ViewState&) { l.flip_h = true; }, true, true},
+    {"pixel-aspect preset", [](LiveLook& l, ViewState&) { l.par_idx = 2; }, true, true},
+    {"custom pixel aspect", [](LiveLook& l, ViewState&) { l.custom_par = 1.5f; }, true, true},
+    {"NaN pixel aspect", [](LiveLook& l, ViewState&) { l.custom_par = std::numeric_limits<float>::quiet_NaN(); },
+     true, true},
+    {"rotation", [](LiveLook& l, ViewState&) { l.rotation = 90; }, true, false},
+    {"exposure", [](LiveLook& l, ViewState&) { l.grade.exposure = 0.5f; }, true, false},
+    {"frame rate only", [](LiveLook& l, ViewState&) { l.target_fps_idx = 3; l.custom_fps = 30.0f; }, false, false},
+};
+
+TEST(RowWriteBack, ReportsLookAndGeometryChanges) {
+    for (const WriteBackCase& c : kWriteBackCases) {
+        PlaylistItem row;
+        LiveLook look;  // defaults match a fresh row
+        ViewState view;
+        c.edit(look, view);
+        const RowLookChange change = WriteBackRowState(look, view, row);
+        EXPECT_EQ(change.look_changed, c.look_changed) << c.name;
+        EXPECT_EQ(change.geometry_changed, c.geometry_changed) << c.name;
+    }
+}
+
+TEST(RowWriteBack, StoresTheLiveStateIntoTheRow) {
+    PlaylistItem row;
+    LiveLook look;
+    look.grade.exposure = 1.25f;
+    look.par_idx = 4;
+    look.custom_par = 2.0f;
+    look.flip_h = true;
+    look.flip_v = true;
+    look.rotation = 180;
+    look.target_fps_idx = 2;
+    look.custom_fps = 48.0f;
+    ViewState view{false, 2.5f, -7.0f, 9.0f};
+
+    WriteBackRowState(look, view, row);
+    EXPECT_TRUE(row.has_saved_settings);
+    EXPECT_FALSE(GradeDiffers(row.grading, look.grade));
+    EXPECT_EQ(row.par_idx, 4);
+    EXPECT_EQ(row.custom_par, 2.0f);
+    EXPECT_EQ(row.zoom, 2.5f);
+    EXPECT_EQ(row.pan_x, -7.0f);
+    EXPECT_EQ(row.pan_y, 9.0f);
+    EXPECT_FALSE(row.fit_mode);
+    EXPECT_TRUE(row.flip_h);
+    EXPECT_TRUE(row.flip_v);
+    EXPECT_EQ(row.rotation, 180);
+    EXPECT_EQ(row.target_fps_idx, 2);
+    EXPECT_EQ(row.custom_fps, 48.0f);
+
+    const RowLookChange again = WriteBackRowState(look, view, row);
+    EXPECT_FALSE(again.look_changed) << "a second write-back of the same state changes nothing";
+}
+
+// ---- Re-grade scheduling ----
+
+TEST(RegradeSchedule, AFlipAsksForTheRowAndTheStripAZoomForNeither) {
+    RegradeSchedule schedule;
+    ThumbnailGenerations generations;
+    PlaylistItem row;
+    LiveLook look;
+    ViewState view;
+    view.zoom = 4.0f;
+    RowLookChange change = WriteBackRowState(look, view, row);
+    NoteRowLookChange(schedule, 3, change.look_changed, change.geometry_changed, 1.0);
+    EXPECT_FALSE(TakeDueRowRegrade(schedule, generations, 1.0));
+    EXPECT_FALSE(TakeDueStripRegrade(schedule, generations, 1.0));
+
+    look.flip_h = true;
+    change = WriteBackRowState(look, view, row);
+    NoteRowLookChange(schedule, 3, change.look_changed, change.geometry_changed, 2.0);
+    const auto row_batch = TakeDueRowRegrade(schedule, generations, 2.0);
+    ASSERT_TRUE(row_batch);
+    EXPECT_EQ(row_batch->row, 3);
+    EXPECT_EQ(row_batch->generation, generations.Value(kRegradeCurrentRow));
+    EXPECT_TRUE(TakeDueStripRegrade(schedule, generations, 2.0));
+}
+
+TEST(RegradeSchedule, DraggingASliderStartsAtMostOneBatchPerSpacing) {
+    RegradeSchedule schedule;
+    ThumbnailGenerations generations;
+    int batches = 0;
+    uint64_t last_generation = 0;
+    // Two seconds of a slider drag at 100 changes a second.
+    for (int step = 0; step <= 200; ++step) {
+        const double now = 10.0 + step * 0.01;
+        NoteRowLookChange(schedule, 0, true, false, now);
+        if (const auto batch = TakeDueRowRegrade(schedule, generations, now)) {
+            ++batches;
+            EXPECT_GT(batch->generation, last_generation);
+            last_generation = batch->generation;
+        }
+    }
+    EXPECT_GE(batches, 20);
+    EXPECT_LE(batches, 26);
+    EXPECT_TRUE(generations.IsCurrent(kRegradeCurrentRow, last_generation));
+    EXPECT_FALSE(generations.IsCurrent(kRegradeCurrentRow, last_generation - 1)) << "older batches are obsolete";
+}
+
+TEST(RegradeSchedule, PendingRowsAreTakenOneAtATimeWhenNoRequestIsSet) {
+    RegradeSchedule schedule;
+    ThumbnailGenerations generations;
+    AddPendingRegradeRow(schedule, 7);
+    AddPendingRegradeRow(schedule, 2);
+    std::vector<int32_t> rows;
+    for (double now = 1.0; now < 1.5; now += 0.1) {
+        if (const auto batch = TakeDueRowRegrade(schedule, generations, now)) rows.push_back(batch->row);
+    }
+    EXPECT_EQ(rows, (std::vector<int32_t>{2, 7}));
+}
+
+TEST(RegradeSchedule, UploadsStopAtTwentyFourAndDroppedResultsDoNotCount) {
+    std::vector<RegradeUpload> queue;
+    for (int i = 0; i < 30; ++i) {
+        queue.push_back(RegradeUpload::kDropped);
+        queue.push_back(RegradeUpload::kUploaded);
+    }
+    size_t taken = 0;
+    auto take_next = [&] { return taken < queue.size() ? queue[taken++] : RegradeUpload::kQueueEmpty; };
+    EXPECT_EQ(UploadRegradeResults(take_next), 24);
+    EXPECT_EQ(taken, 48u);
+    EXPECT_EQ(UploadRegradeResults(take_next), 6);
+    EXPECT_EQ(taken, queue.size());
+}
+
+// ---- Pacing ----
+
+TEST(FramePacing, BudgetFollowsClipAndRefreshRates) {
+    EXPECT_DOUBLE_EQ(FrameBudget(24.0, 60.0), 1.5 / 60.0);
+    EXPECT_DOUBLE_EQ(FrameBudget(100.0, 30.0), 1.0 / 100.0);
+    EXPECT_DOUBLE_EQ(FrameBudget(60.0, 120.0), 1.5 / 120.0);
+    EXPECT_DOUBLE_EQ(FrameBudget(0.0, 0.0), 1.5 / 60.0) << "both unknown: a common monitor is assumed";
+    EXPECT_DOUBLE_EQ(FrameBudget(1000.0, 60.0), kLeastFrameBudget);
+}
+
+// A window on a fake clock that moves only when the frame end sleeps, the
+// swap waits (swap_wait seconds; 0: it never blocks) or the test advances it.
+struct FakeWindow {
+    double now = 50.0;
+    double refresh_rate = 60.0;  // as MonitorRefreshRate answers, 60 for a virtual display's 0 Hz
+    double swap_wait = 0.0;
+    std::vector<double> sleeps;
+    std::vector<double> swaps;
+    int refresh_reads = 0;
+    std::vector<bool> published_playing;
+
+    FrameEndHooks Hooks() {
+        FrameEndHooks hooks;
+        hooks.clock = [this] { return now; };
+        hooks.monitor_refresh_rate = [this] {
+            ++refresh_reads;
+            return refresh_rate;
+        };
+        hooks.sleep = [this](double seconds) {
+            sleeps.push_back(seconds);
+            now += seconds;
+        };
+        hooks.swap_buffers = [this] {
+            now += swap_wait;
+            swaps.push_back(now);
+        };
+        hooks.publish_playing = [this](bool playing) { published_playing.push_back(playing); };
+        return hooks;
+    }
+};
+
+TEST(FramePacing, SwapsThatDoNotWaitKeepThePacersOwnTimer) {
+    FakeWindow window;  // a virtual display: swaps come back at once
+    MainLoopState state;
+    FramePacingState pacing;
+    const FrameEndHooks hooks = window.Hooks();
+    FrameEndFacts facts;
+    facts.busy = true;  // the wait would poll: nothing else slows the loop
+
+    for (int frame = 0; frame < 5; ++frame) {
+        window.now += 0.001;  // the rest of the tick is quick
+        PresentFrame(state, pacing, facts, hooks);
+    }
+    ASSERT_EQ(window.swaps.size(), 5u);
+    for (size_t i = 1; i < window.swaps.size(); ++i) {
+        EXPECT_NEAR(window.swaps[i] - window.swaps[i - 1], 1.0 / 60.0, 1e-9);
+    }
+    EXPECT_EQ(state.wait.refresh_rate, 60.0);
+}
+
+TEST(FramePacing, SwapsThatKeepWaitingLeavePacingToTheSwapUntilOneIsQuick) {
+    FakeWindow window;
+    window.refresh_rate = 120.0;
+    window.swap_wait = 1.0 / 120.0 - 0.001;  // vertical sync holds each swap
+    MainLoopState state;
+    FramePacingState pacing;
+    const FrameEndHooks hooks = window.Hooks();
+    for (int frame = 0; frame < kWaitingSwapsToLeaveTimer + 4; ++frame) {
+        window.now += 0.001;
+        PresentFrame(state, pacing, {}, hooks);
+    }
+    const std::size_t timed = window.sleeps.size();
+    EXPECT_LE(timed, static_cast<std::size_t>(kWaitingSwapsToLeaveTimer)) << "the own timer ran only until swaps waited";
+    window.now += 0.001;
+    PresentFrame(state, pacing, {}, hooks);
+    EXPECT_EQ(window.sleeps.size(), timed) << "waiting swaps pace alone";
+
+    window.swap_wait = 0.0;  // vertical sync switched off
+    for (int frame = 0; frame < 3; ++frame) {
+        window.now += 0.001;
+        PresentFrame(state, pacing, {}, hooks);
+    }
+    EXPECT_EQ(window.sleeps.size(), timed + 2u) << "after the first quick swap the own timer is back";
+    EXPECT_NEAR(window.swaps.back() - window.swaps[window.swaps.size() - 2], 1.0 / 120.0, 1e-9);
+}
+
+TEST(FramePacing, ADisplayWithoutRefreshKeepsTheOwnTimerThoughItsSwapsAreSlow) {
+    FakeWindow window;
+    window.swap_wait = 0.012;  // a busy software renderer, not a vertical blank
+    MainLoopState state;
+    FramePacingState pacing;
+    FrameEndHooks hooks = window.Hooks();
+    hooks.display_has_refresh = [] { return false; };
+    for (int frame = 0; frame < kWaitingSwapsToLeaveTimer + 4; ++frame) {
+        window.now += 0.001;
+        PresentFrame(state, pacing, {}, hooks);
+    }
+    EXPECT_EQ(window.sleeps.size(), static_cast<std::size_t>(kWaitingSwapsToLeaveTimer) + 3u);
+}
+
+TEST(FramePacing, SlowTicksAreNotDelayedFurther) {
+    FakeWindow window;
+    MainLoopState state;
+    FramePacingState pacing;
+    const FrameEndHooks hooks = window.Hooks();
+    PresentFrame(state, pacing, {}, hooks);
+    window.now += 0.040;  // a 24 fps clip: the wait slept until the next frame was due
+    PresentFrame(state, pacing, {}, hooks);
+    EXPECT_TRUE(window.sleeps.empty());
+}
+
+TEST(FramePacing, RefreshRateIsReadAgainOnlyEveryTwoSeconds) {
+    FakeWindow window;
+    MainLoopState state;
+    FramePacingState pacing;
+    const FrameEndHooks hooks = window.Hooks();
+    for (int frame = 0; frame < 200; ++frame) {
+        window.now += 1.0 / 60.0;
+        PresentFrame(state, pacing, {}, hooks);
+    }
+    // About 3.3 s plus the pacer's sleeps: a read at the start and one per 2 s.
+    EXPECT_GE(window.refresh_reads, 2);
+    EXPECT_LE(window.refresh_reads, 4);
+}
+
+TEST(FramePacing, RecordsTheWaitInputsAndPublishesPlaying) {
+    FakeWindow window;
+    MainLoopState state;
+    state.playing = true;
+    FramePacingState pacing;
+    FrameEndFacts facts;
+    facts.playback_advances = true;
+    facts.next_frame_due = 50.5;
+    facts.clip_rate = 24.0;
+    PresentFrame(state, pacing, facts, window.Hooks());
+    EXPECT_TRUE(state.wait.playing);
+    EXPECT_EQ(state.wait.next_frame_due, 50.5);
+    EXPECT_EQ(state.wait.clip_rate, 24.0);
+    EXPECT_EQ(state.wait.total_frames, 1u);
+    EXPECT_EQ(window.published_playing, std::vector<bool>{true});
+    EXPECT_DOUBLE_EQ(PublishedFrameBudget(), 1.5 / 60.0);
+
+    facts.playback_advances = false;
+    PresentFrame(state, pacing, facts, window.Hooks());
+    EXPECT_EQ(state.wait.next_frame_due, -1.0) << "no due time while playback does not advance";
+}
+
+TEST(FramePacing, CountsRepeatedAndDroppedPlayingFrames) {
+    FramePacingState pacing;
+    PacingFacts facts;
+    facts.presenting_playing_frame = true;
+    facts.clip_rate = 24.0;
+    double now = 0.0;
+    for (int32_t frame : {10, 11, 11, 14, 15}) {
+        facts.shown_frame_a = frame;
+        now += 1.0 / 24.0;
+        PaceAndCountFrame(pacing, facts, now, {}, [](const std::string&) {});
+        pacing.last_present = now;
+    }
+    facts.presenting_playing_frame = false;  // paused: the next jump is a seek, not a drop
+    PaceAndCountFrame(pacing, facts, now, {}, [](const std::string&) {});
+    facts.presenting_playing_frame = true;
+    facts.shown_frame_a = 100;
+    PaceAndCountFrame(pacing, facts, now, {}, [](const std::string&) {});
+    EXPECT_EQ(pacing.frames_shown, 6u);
+    EXPECT_EQ(pacing.frames_repeated, 1u);
+    EXPECT_EQ(pacing.frames_dropped, 2u);
+}
+
+TEST(FrameEnd, GuestStreamSchedulesARedraw) {
+    FakeWindow window;
+    MainLoopState state;
+    FramePacingState pacing;
+    FrameEndHooks hooks = window.Hooks();
+    hooks.guest_stream_next_wake_in = [](bool) { return 0.25; };
+    TakeFrameRedrawRequests();
+    PresentFrame(state, pacing, {}, hooks);
+    EXPECT_DOUBLE_EQ(state.wait.wake_time, 50.25);
+}
+
+}  // namespace

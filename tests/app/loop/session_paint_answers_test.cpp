@@ -1,0 +1,308 @@
+// The answers to proposed drawings: the host's Keep and Remove, the refusals
+// that take a proposal back on the seat that made it, and drawings on track B.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/loop/main_loop_state.h"
+#include "app/session/pilot/shown_clip_paths.h"
+#include "app/session/drawing/session_drawing_sends.h"
+#include "app/session/session_messages.h"
+#include "app/session/drawing/session_paint_exchange.h"
+#include "app/session/drawing/session_proposals.h"
+#include "model/stroke_json.h"
+#include "playlist/playlist_manager.h"
+#include "review/annotations/frame_drawings.h"
+#include "tests/app/session_seats.h"
+
+namespace session_paint_answers_test {
+
+using nlohmann::json;
+using testsupport::Seat;
+
+json PeerStroke(float x) { return {{"points", json::array({{{"x", x}, {"y", 0.5}}})}, {"color", {1, 0, 0, 1}}}; }
+
+Stroke ProposedStroke(float x, const std::string& author) {
+    Stroke stroke;
+    ReadStrokeShape(PeerStroke(x), stroke);
+    stroke.proposed = true;
+    stroke.author.name = author;
+    return stroke;
+}
+
+class PaintAnswersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PaintExchange() = PaintPermissionLists{};
+        ExchangeStats() = PaintExchangeStats{};
+        SentProposals() = ProposalBook{};
+        session_.session_active = true;
+        session_.local.sender_id = "pilot";
+        session_.local.session_id = "s1";
+        session_.opening_presence_sent = true;
+        session_.participants = {Seat("host", false), Seat("pilot", true), Seat("guest", false)};
+        ResetPaintSharingOnNewSession(session_);  // as each frame's upkeep does
+        PlaylistItem row;
+        row.path = "/shots/a.mov";
+        playlist_.AppendRowAsIs(row);
+        hooks_.playlist = &playlist_;
+        PublishShownTrackBClip("");
+        hooks_.current_row = [] { return 0; };
+        hooks_.mark_row_unsaved = [this](int32_t row) { unsaved_.push_back(row); };
+        hooks_.broadcast_frame = [this](int32_t row, int32_t frame) { broadcasts_.push_back({row, frame}); };
+        hooks_.interface_time = [this] { return now_; };
+        hooks_.send_text = [this](const std::string& text) {
+            sent_.push_back(json::parse(text));
+            return true;
+        };
+        hooks_.flush_paint_edits = [this](int32_t track, int32_t frame, const std::string& reason) {
+            flushes_.push_back({track, frame, reason});
+        };
+        hooks_.edit_track_b_frame = [this](int32_t frame, bool, const std::function<bool(FrameAnnotations&)>& edit) {
+            if (edit(track_b_[frame])) ++track_b_edits_;
+        };
+    }
+
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), state_, session_, hooks_); }
+
+    FrameAnnotations& Frame4() { return playlist_.at(0).annotations[4]; }
+
+    json Decision(bool keep) {
+        return {{"type", "paint_decision"}, {"session_id", "s1"}, {"sender_id", "host"}, {"timestamp", 1.0},
+                {"is_host", true},          {"track_idx", 0},     {"frame", 4},          {"path", "/host/a.mov"},
+                {"name", "a.mov"},          {"keep", keep}};
+    }
+
+    PlaylistManager playlist_;
+    MainLoopState state_;
+    SessionState session_;
+    SessionStepHooks hooks_;
+    double now_ = 5.0;
+    std::vector<int32_t> unsaved_;
+    std::vector<std::pair<int32_t, int32_t>> broadcasts_;
+    std::vector<json> sent_;
+    DrawingsMap track_b_;
+    int32_t track_b_edits_ = 0;
+    struct Flush {
+        int32_t track;
+        int32_t frame;
+        std::string reason;
+        bool operator==(const Flush& other) const {
+            return track == other.track && frame == other.frame && reason == other.reason;
+        }
+    };
+    std::vector<Flush> flushes_;
+};
+
+// A drawing under way would otherwise be committed later with the removed
+// drawings still in it, bringing them back.
+TEST_F(PaintAnswersTest, RemovingProposedDrawingsCommitsThePaintEditUnderWayFirst) {
+    const std::vector<Flush> on_screen = {{-1, -1, "proposed removed"}};
+    Frame4().strokes = {ProposedStroke(0.1f, "Ana")};
+    Apply(Decision(true));
+    EXPECT_TRUE(flushes_.empty()) << "Keep leaves the edit alone";
+    Frame4().strokes = {ProposedStroke(0.1f, "Ana")};
+    Apply(Decision(false));
+    EXPECT_EQ(flushes_, on_screen) << "the host's Remove";
+    Apply(Decision(false));
+    EXPECT_EQ(flushes_.size(), 1u) << "nothing removed, nothing committed";
+
+    flushes_.clear();
+    session_.local.sender_id = "host";
+    session_.runs_session_server = true;
+    Frame4().strokes = {ProposedStroke(0.1f, "Ana")};
+    EXPECT_TRUE(DecideProposedDrawings(0, 4, false, session_, hooks_));
+    EXPECT_EQ(flushes_, on_screen) << "the Remove chip";
+}
+
+TEST_F(PaintAnswersTest, ARefusedProposalCommitsOnlyTheEditOnItsOwnTrackAndFrame) {
+    session_.local.sender_id = "guest";
+    const Stroke stroke = ProposedStroke(0.3f, "Seat guest");
+    Frame4().strokes = {stroke};
+    RecordProposal(SentProposals(), 0, {1, "", 0, 0, 4, "/shots/a.mov", "a.mov", stroke});
+    RecordProposal(SentProposals(), 0, {2, "", 0, 0, 4, "/shots/a.mov", "a.mov", stroke});
+    Apply(json::parse(MakePaintRefusalMessage("s1", "pilot", 1.0, "guest", {1}, "budget")));
+    EXPECT_EQ(flushes_, (std::vector<Flush>{{0, 4, "proposal refused"}}));
+    Apply(json::parse(MakePaintRefusalMessage("s1", "pilot", 1.0, "guest", {2}, "budget")));
+    EXPECT_EQ(flushes_.size(), 1u) << "a stroke already gone asks for no commit";
+}
+
+TEST_F(PaintAnswersTest, TheHostsDecisionKeepsOrRemovesTheProposedDrawingsOnTheDrivingSeat) {
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "keep" : "remove");
+        Frame4() = {};
+        Frame4().strokes = {ProposedStroke(0.1f, "Ana"), ProposedStroke(0.2f, "Ben")};
+        Frame4().strokes[0].proposed = false;
+        broadcasts_.clear();
+        Apply(Decision(keep));
+        ASSERT_EQ(Frame4().undo.size(), 1u) << "one undo step";
+        EXPECT_EQ(Frame4().strokes.size(), keep ? 2u : 1u);
+        for (const Stroke& stroke : Frame4().strokes) EXPECT_FALSE(stroke.proposed);
+        EXPECT_EQ(broadcasts_, (std::vector<std::pair<int32_t, int32_t>>{{0, 4}})) << "the frame goes to every seat";
+        Apply(Decision(keep));
+        EXPECT_EQ(Frame4().undo.size(), 1u) << "nothing proposed is left: no step, no send";
+        EXPECT_EQ(broadcasts_.size(), 1u);
+    }
+    EXPECT_EQ(ExchangeStats().decisions_applied, 2u);
+}
+
+TEST_F(PaintAnswersTest, DecisionsThatAreNotTheHostsChangeNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> change;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"a guest's",
+         [](json& m) {
+             m["sender_id"] = "guest";
+             m["is_host"] = false;
+         },
+         "not_host"},
+        {"this seat's own", [](json& m) { m["sender_id"] = "pilot"; }, "sender"},
+        {"without keep", [](json& m) { m.erase("keep"); }, "keep"},
+        {"a frame out of range", [](json& m) { m["frame"] = 10000001; }, "frame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame4().strokes = {ProposedStroke(0.1f, "Ana")};
+        json message = Decision(false);
+        c.change(message);
+        Apply(message);
+        EXPECT_EQ(Frame4().strokes.size(), 1u);
+        EXPECT_EQ(ExchangeStats().last_refusal, c.reason);
+    }
+    EXPECT_EQ(ExchangeStats().decisions_refused, cases.size());
+    session_.participants = {Seat("host", false), Seat("pilot", false), Seat("guest", true)};
+    Apply(Decision(false));
+    EXPECT_EQ(Frame4().strokes.size(), 1u) << "a seat that does not drive leaves decisions to the one that does";
+}
+
+TEST_F(PaintAnswersTest, AHostThatDoesNotDriveSendsItsDecisionToTheDrivingSeat) {
+    session_.local.sender_id = "host";
+    session_.runs_session_server = true;
+    playlist_.at(0).annotations[4].strokes = {ProposedStroke(0.1f, "Ana")};
+    EXPECT_FALSE(DecideProposedDrawings(0, 9, true, session_, hooks_)) << "a frame without drawings";
+    EXPECT_TRUE(DecideProposedDrawings(0, 4, true, session_, hooks_));
+    EXPECT_FALSE(DecideProposedDrawings(0, 4, true, session_, hooks_)) << "nothing proposed is left";
+    ASSERT_EQ(sent_.size(), 1u);
+    const json& sent = sent_[0];
+    EXPECT_EQ(sent["type"], "paint_decision");
+    EXPECT_EQ(sent["keep"], true);
+    EXPECT_EQ(sent["is_host"], true);
+    EXPECT_EQ(sent["track_idx"], 0);
+    EXPECT_EQ(sent["frame"], 4);
+    EXPECT_EQ(sent["path"], "/shots/a.mov");
+    EXPECT_EQ(sent["name"], "a.mov");
+    EXPECT_EQ(ExchangeStats().decisions_sent, 1u);
+    EXPECT_FALSE(Frame4().strokes[0].proposed);
+}
+
+TEST_F(PaintAnswersTest, ARefusalTakesBackOnlyTheProposalsItNamesAndSaysWhy) {
+    session_.local.sender_id = "guest";
+    const Stroke stroke = ProposedStroke(0.3f, "Seat guest");
+    Frame4().strokes = {stroke, ProposedStroke(0.4f, "Seat guest"), stroke};
+    RecordProposal(SentProposals(), 0, {1, "", 0, 0, 4, "/shots/a.mov", "a.mov", stroke});
+    RecordProposal(SentProposals(), 0, {2, "", 0, 0, 4, "/shots/a.mov", "a.mov", stroke});
+    json refusal = json::parse(MakePaintRefusalMessage("s1", "pilot", 1.0, "guest", {2, 99}, "budget"));
+    Apply(refusal);
+    ASSERT_EQ(Frame4().strokes.size(), 2u) << "only the latest equal proposed drawing goes";
+    EXPECT_EQ(Frame4().strokes[0], stroke);
+    EXPECT_EQ(unsaved_, std::vector<int32_t>{0});
+    EXPECT_EQ(ExchangeStats().refusals_named, 1u);
+    EXPECT_EQ(ExchangeStats().refusals_shown, "Drawing limit reached for this session");
+    ASSERT_EQ(SentProposals().pending.size(), 1u);
+    EXPECT_EQ(SentProposals().pending[0].seq, 1);
+
+    // Refusals that cannot be used, or are not this seat's, are ignored.
+    json base = refusal;
+    base["seqs"] = {1};
+    std::vector<json> ignored;
+    for (const json& seqs : {json::array({0}), json::array({-1}), json::array({1.5}), json(std::vector<int>(17, 1)),
+                             json::array()}) {
+        json bad = base;
+        bad["seqs"] = seqs;
+        ignored.push_back(bad);
+    }
+    json other_target = base, not_the_pilot = base, full = base;
+    other_target["target_id"] = "someone";
+    not_the_pilot["sender_id"] = "host";  // neither drives nor says it hosts
+    full["reason"] = "full";
+    ignored.insert(ignored.end(), {other_target, not_the_pilot, full});
+    for (const json& message : ignored) Apply(message);
+    EXPECT_EQ(SentProposals().pending.size(), 1u);
+    EXPECT_EQ(Frame4().strokes.size(), 2u);
+    EXPECT_EQ(ExchangeStats().refusals_heard, 1u);
+}
+
+TEST_F(PaintAnswersTest, AHostAnswersASeatThatProposesTooFastWithOneRefusalASecond) {
+    session_.local.sender_id = "host";
+    session_.runs_session_server = true;
+    session_.participants = {Seat("host", true), Seat("guest", false)};
+    auto proposal = [](int seq) {
+        return json{{"type", "paint_proposal"}, {"session_id", "s1"}, {"sender_id", "guest"},
+                    {"timestamp", 1.0},        {"is_host", false},   {"track_idx", 0},
+                    {"frame", 4},              {"path", "/x/a.mov"}, {"name", "a.mov"},
+                    {"strokes", {PeerStroke(0.01f * static_cast<float>(seq))}}, {"seq", seq}};
+    };
+    for (int seq = 1; seq <= 10; ++seq) Apply(proposal(seq));
+    EXPECT_EQ(Frame4().strokes.size(), 8u) << "eight at once, four a second after";
+    ASSERT_EQ(sent_.size(), 1u) << "the first refusal goes at once";
+    EXPECT_EQ(sent_[0]["type"], "paint_refusal");
+    EXPECT_EQ(sent_[0]["target_id"], "guest");
+    EXPECT_EQ(sent_[0]["reason"], "rate");
+    EXPECT_EQ(sent_[0]["seqs"], json::array({9}));
+    now_ += 0.5;
+    FlushDrawingRefusals(session_, hooks_);
+    EXPECT_EQ(sent_.size(), 1u) << "the second waits a second after the first";
+    now_ += 0.6;
+    FlushDrawingRefusals(session_, hooks_);
+    ASSERT_EQ(sent_.size(), 2u);
+    EXPECT_EQ(sent_[1]["seqs"], json::array({10}));
+    EXPECT_EQ(ExchangeStats().refused, 2u);
+}
+
+TEST(PaintRefusalMessage, KeepsTheNewestSixteenAndOnlyWordsASeatCanActOn) {
+    std::vector<int64_t> seqs;
+    for (int64_t i = 1; i <= 20; ++i) seqs.push_back(i);
+    const json message = json::parse(MakePaintRefusalMessage("s", "p", 1.0, "g", seqs, "driver_only"));
+    EXPECT_EQ(message["seqs"].size(), 16u);
+    EXPECT_EQ(message["seqs"][0], 5);
+    EXPECT_EQ(MakePaintRefusalMessage("s", "p", 1.0, "g", seqs, "frame"), "");
+    EXPECT_EQ(MakePaintRefusalMessage("s", "p", 1.0, "", seqs, "rate"), "");
+    EXPECT_LT(MakePaintRefusalMessage(std::string(300, 's'), std::string(256, 'p'), 1.0, "g", seqs, "rate").size(), 512u);
+}
+
+TEST_F(PaintAnswersTest, DrawingsAndProposalsForTrackBLandOnTheClipShownThere) {
+    const json sync = {{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 0}, {"track_idx", 1},
+                       {"frame", 7},                {"strokes", {PeerStroke(0.1f)}}, {"is_final", true}};
+    session_.local.sender_id = "guest";
+    Apply(sync);
+    EXPECT_TRUE(track_b_.empty()) << "no clip on track B";
+    PublishShownTrackBClip("/shots/b.mov");
+    Apply(sync);
+    ASSERT_EQ(track_b_[7].strokes.size(), 1u);
+    EXPECT_TRUE(Frame4().strokes.empty() && playlist_.at(0).annotations.count(7) == 0) << "track A is untouched";
+
+    session_.local.sender_id = "host";
+    session_.runs_session_server = true;
+    session_.participants = {Seat("host", true), Seat("pilot", false), Seat("guest", false)};
+    json proposal = {{"type", "paint_proposal"}, {"session_id", "s1"}, {"sender_id", "guest"}, {"timestamp", 1.0},
+                     {"track_idx", 1},           {"frame", 7},         {"path", "/far/b.mov"}, {"name", "b.mov"},
+                     {"strokes", {PeerStroke(0.2f)}}, {"seq", 1}};
+    Apply(proposal);
+    ASSERT_EQ(track_b_[7].strokes.size(), 2u);
+    EXPECT_TRUE(track_b_[7].strokes[1].proposed);
+    EXPECT_EQ(track_b_[7].strokes[1].track, 1);
+    proposal["name"] = "c.mov";
+    proposal["path"] = "/far/c.mov";
+    proposal["seq"] = 2;
+    Apply(proposal);
+    EXPECT_EQ(track_b_[7].strokes.size(), 2u) << "a clip that is not on track B";
+    EXPECT_EQ(ExchangeStats().last_refusal, "shot");
+}
+
+}  // namespace session_paint_answers_test

@@ -1,0 +1,22 @@
+// The film threads' queued notices reach the viewer's notice card, track A's
+// first (so B's, the newest, is the one that stands), and each only once.
+#include <gtest/gtest.h>
+
+#include "app/media_panel/player_media_panel.h"
+#include "media/decode/decode_problem_record.h"
+#include "viewer/viewer_notice.h"
+
+TEST(TrackNotices, BothTracksQueuedNoticesAreRaisedOnceTrackAFirst) {
+    DismissViewerNotice();
+    EditFilmReadRecord(kDecodeTrackB, [](FilmReadRecord& record) { record.QueueNotice("B ends early"); });
+    EditFilmReadRecord(kDecodeTrackA, [](FilmReadRecord& record) {
+        record.QueueNotice("A one");
+        record.QueueNotice("A two");
+    });
+    ShowQueuedTrackNotices();
+    EXPECT_EQ(CurrentViewerNotice().text, "B ends early");
+
+    DismissViewerNotice();
+    ShowQueuedTrackNotices();  // nothing new queued: nothing raised twice
+    EXPECT_EQ(CurrentViewerNotice().text, "");
+}

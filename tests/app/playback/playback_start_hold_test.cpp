@@ -1,0 +1,173 @@
+#include "app/playback/playback_start_hold.h"
+
+#include "foundation/fnv1a.h"
+#include "model/frame_id.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<int32_t> FrameRun(int32_t first, int32_t count) {
+    std::vector<int32_t> frames(static_cast<size_t>(count));
+    std::iota(frames.begin(), frames.end(), first);
+    return frames;
+}
+
+TEST(StartHoldFrames, CountFollowsTheDecodeLatencyWithinTheRange) {
+    struct Case {
+        const char* what;
+        int32_t latency;
+        int32_t in_point;
+        int32_t out_point;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {"latency 20 waits for 24", 20, 0, -1, 24},
+        {"unmeasured waits for 5", 0, 0, -1, 5},
+        {"never more than 64", 90, 0, -1, 64},
+        {"never more than the in..out span", 20, 10, 19, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartHoldRange range;
+        range.frame_count = 200;
+        range.frame_on_screen = 10;
+        range.in_point = c.in_point;
+        range.out_point = c.out_point;
+        range.decode_latency = c.latency;
+        EXPECT_EQ(StartHoldFrames(range).size(), c.expected);
+    }
+}
+
+TEST(StartHoldFrames, WrapsAtTheEndOnlyWhenLooping) {
+    StartHoldRange range;
+    range.frame_count = 100;
+    range.in_point = 10;
+    range.out_point = 50;
+    range.frame_on_screen = 48;
+    range.loop_mode = 1;
+    EXPECT_EQ(StartHoldFrames(range), (std::vector<int32_t>{48, 49, 50, 10, 11}));
+
+    range.loop_mode = 0;
+    EXPECT_EQ(StartHoldFrames(range), (std::vector<int32_t>{48, 49, 50}));
+    range.loop_flag = true;  // the toggle loops in every mode but back and forth
+    EXPECT_EQ(StartHoldFrames(range), (std::vector<int32_t>{48, 49, 50, 10, 11}));
+    range.loop_mode = 3;
+    EXPECT_EQ(StartHoldFrames(range), (std::vector<int32_t>{48, 49, 50}));
+
+    range.loop_mode = 1;
+    range.reverse = true;
+    range.frame_on_screen = 11;
+    EXPECT_EQ(StartHoldFrames(range), (std::vector<int32_t>{11, 10, 50, 49, 48}));
+    range.frame_on_screen = 2;  // clamped into the range first
+    range.reverse = false;
+    EXPECT_EQ(StartHoldFrames(range), FrameRun(10, 5));
+}
+
+TEST(ScaleMismatch, OnlyASetScaleFurtherThanATolerance) {
+    EXPECT_FALSE(IsScaleMismatched(0.0f, 0.5f));
+    EXPECT_FALSE(IsScaleMismatched(0.5f, 0.505f));
+    EXPECT_TRUE(IsScaleMismatched(0.5f, 0.25f));
+}
+
+// A movie on A whose thread is ready, with a cache that holds `cached`.
+struct StartHoldFixture : ::testing::Test {
+    MovieStartContext context;
+    MovieStartInputs inputs;
+    MovieStartHoldHooks hooks;
+    std::set<int32_t> cached;
+    std::string asked_key;
+    bool mismatch = false;
+
+    StartHoldFixture() {
+        inputs.playing = true;
+        inputs.movie_path_a = "/m/Clip.mov";
+        inputs.preload_all_to_ram = true;
+        inputs.range.frame_count = 100;
+        inputs.movie.clip_hash = Fnv1a64(FrameID("/m/Clip.mov").path);
+        inputs.movie.readiness = 1;
+        hooks.clip_scale_mismatch = [this](const std::string&) { return mismatch; };
+    }
+    bool Tick(double now) {
+        inputs.now = now;
+        return HoldMovieStartForCache(
+            context, inputs,
+            [this](const std::string& key, const std::vector<int32_t>& frames) {
+                asked_key = key;
+                for (const int32_t f : frames) {
+                    if (cached.count(f) == 0) return false;
+                }
+                return true;
+            },
+            hooks);
+    }
+};
+
+TEST_F(StartHoldFixture, HoldsUntilTheFramesAheadAreCachedThenNeverAgainWhilePlaying) {
+    EXPECT_TRUE(Tick(0.0));
+    EXPECT_EQ(context.published_key_hash.load(), inputs.movie.clip_hash);
+    EXPECT_EQ(asked_key, FrameID("/m/Clip.mov").path);
+    EXPECT_EQ(context.playback_held.load(), 1);
+    for (int32_t f = 0; f < 5; ++f) cached.insert(f);
+    EXPECT_FALSE(Tick(0.1));
+    EXPECT_EQ(context.hold.state, MovieStartHold::kDone);
+    EXPECT_EQ(context.playback_held.load(), 0);
+    cached.clear();
+    EXPECT_FALSE(Tick(0.2));  // done until playback stops
+
+    inputs.playing = false;
+    EXPECT_FALSE(Tick(0.3));
+    EXPECT_EQ(context.hold.state, MovieStartHold::kIdle);
+    inputs.playing = true;
+    EXPECT_TRUE(Tick(0.4));  // a new start holds again
+}
+
+TEST_F(StartHoldFixture, FramesThatNeverArriveHoldHalfASecondAfterTheClipWasReady) {
+    EXPECT_TRUE(Tick(10.0));
+    EXPECT_TRUE(Tick(10.49));
+    EXPECT_FALSE(Tick(10.5));
+    EXPECT_FALSE(Tick(10.6));
+}
+
+TEST_F(StartHoldFixture, AMovieThatNeverOpensHoldsAtMostOneSecond) {
+    inputs.movie.clip_hash = 12345;  // the thread works on another clip
+    EXPECT_TRUE(Tick(1.0));
+    EXPECT_TRUE(Tick(1.99));
+    EXPECT_FALSE(Tick(2.0));
+    EXPECT_FALSE(Tick(2.5));
+}
+
+TEST_F(StartHoldFixture, AScaleMismatchHoldsWithoutAFrameCheck) {
+    mismatch = true;
+    for (int32_t f = 0; f < 100; ++f) cached.insert(f);
+    EXPECT_TRUE(Tick(0.0));
+    EXPECT_TRUE(Tick(0.9));
+    EXPECT_FALSE(Tick(1.0));
+}
+
+TEST_F(StartHoldFixture, NothingHoldsWithoutWholeClipsInRamForSequencesOrWhileTheGateWaits) {
+    inputs.preload_all_to_ram = false;
+    EXPECT_FALSE(Tick(0.0));
+    EXPECT_EQ(context.playback_held.load(), 0);
+
+    MovieStartContext fresh;
+    inputs.preload_all_to_ram = true;
+    inputs.movie_path_a.clear();  // an image sequence
+    inputs.now = 0.0;
+    EXPECT_FALSE(HoldMovieStartForCache(fresh, inputs, nullptr, hooks));
+    EXPECT_EQ(fresh.hold.state, MovieStartHold::kDone);
+
+    MovieStartContext gated;
+    inputs.movie_path_a = "/m/Clip.mov";
+    inputs.gate_state = 1;
+    EXPECT_FALSE(HoldMovieStartForCache(gated, inputs, nullptr, hooks));
+    EXPECT_EQ(gated.start_hold_flag.load(), 0);
+    EXPECT_EQ(gated.playback_held.load(), 1);  // the gate holds for it
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include "app/preload/decode_intake.h"
+
+#include "app/playback/clip_facts.h"
+#include "app/loop/main_loop_state.h"
+#include "media/cache/ram_cache.h"
+#include "media/decode/frame_ready_queue.h"
+#include "media/decode/frame_requests.h"
+#include "playback/track_b_queries.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace decode_intake_test {
+
+constexpr uint64_t kCacheLimit = 64ull << 20;
+
+FrameDataPtr FakeFrame(const std::string& path, int32_t frame) {
+    FrameDataPtr data = MakeFrameData();
+    data->id = FrameID(path, frame, 0);
+    data->width = 4;
+    data->height = 4;
+    data->pixels = std::make_shared<std::vector<uint8_t>>(64, 0);
+    data->byte_size = 64;
+    data->filled = true;
+    data->state = kFrameStateReady;
+    return data;
+}
+
+struct IntakeFixture : ::testing::Test {
+    MainLoopState state;
+    ClipFacts facts;
+    FrameReadyQueue queue;
+    RAMCache cache{kCacheLimit, nullptr};
+    FrameRequestQueues requests;
+    DecodeIntakeHooks hooks;
+    std::vector<std::string> switch_reasons;
+    int offered = 0;
+
+    IntakeFixture() {
+        TrackSource a;
+        a.first_file = "/shots/a/a.0001.exr";
+        a.sequence_count = 100;
+        TrackSource b;
+        b.first_file = "/shots/b/b.0001.exr";
+        b.sequence_count = 100;
+        EstablishTrackFacts(a, b, true, "", facts);
+        hooks.log_switch_shown = [this](const char* reason) { switch_reasons.emplace_back(reason); };
+        hooks.vram_ring.fill = [this](const FrameDataPtr&, const std::string&, int32_t) { ++offered; };
+    }
+
+    // Posts a frame as a decoder would: requested first, then delivered.
+    void Deliver(const std::string& path, int32_t frame, bool trackB) {
+        requests.MarkInFlight(FrameID(path, frame, 0), trackB);
+        queue.Push(FakeFrame(path, frame));
+    }
+};
+
+TEST_F(IntakeFixture, TakesAtMost64FramesATickAndLeavesTheRestQueued) {
+    for (int32_t i = 0; i < 100; ++i) Deliver(facts.key_path_a, i, false);
+    const DecodeIntakeResult first = TakeDecodedFrames(state, facts, queue, cache, requests, hooks);
+    EXPECT_EQ(first.taken, 64);
+    EXPECT_EQ(first.stored, 64);
+    EXPECT_EQ(queue.SizeApprox(), 36u);
+    EXPECT_TRUE(cache.Get(FrameID(facts.key_path_a, 63, 0)) != nullptr);
+    EXPECT_FALSE(requests.IsInFlight(FrameID(facts.key_path_a, 63, 0), false));
+    EXPECT_TRUE(requests.IsInFlight(FrameID(facts.key_path_a, 64, 0), false));
+
+    const DecodeIntakeResult second = TakeDecodedFrames(state, facts, queue, cache, requests, hooks);
+    EXPECT_EQ(second.taken, 36);
+    EXPECT_EQ(queue.SizeApprox(), 0u);
+}
+
+TEST_F(IntakeFixture, FrameOfTheActiveClipEndsTheWaitForTheFirstPicture) {
+    state.awaiting_first_picture = true;
+    Deliver(facts.key_path_b, 3, true);
+    TakeDecodedFrames(state, facts, queue, cache, requests, hooks);
+    EXPECT_TRUE(state.awaiting_first_picture);
+    EXPECT_EQ(offered, 0);
+
+    Deliver(facts.key_path_a, 0, false);
+    TakeDecodedFrames(state, facts, queue, cache, requests, hooks);
+    EXPECT_FALSE(state.awaiting_first_picture);
+    EXPECT_EQ(switch_reasons, std::vector<std::string>{kFreshDecodeReason});
+    EXPECT_EQ(offered, 1);
+}
+
+TEST_F(IntakeFixture, FrameOfAReplacedTrackBClipNeverEntersTheCache) {
+    ReadyFramesOfB().Forget();
+    const std::string old_b = FrameID("seq_b_/shots/old/old.0001.exr").path;
+    Deliver(old_b, 4, true);
+    Deliver(facts.key_path_b, 5, true);
+    queue.Push(nullptr);  // an empty entry costs a slot of the budget and nothing else
+
+    const DecodeIntakeResult result = TakeDecodedFrames(state, facts, queue, cache, requests, hooks);
+    EXPECT_EQ(result.taken, 3);
+    EXPECT_EQ(result.dropped, 1);
+    EXPECT_EQ(result.stored, 1);
+    EXPECT_EQ(cache.Get(FrameID(old_b, 4, 0)), nullptr);
+    EXPECT_FALSE(requests.IsInFlight(FrameID(old_b, 4, 0), true));
+    EXPECT_FALSE(ReadyFramesOfB().Has(4)) << "only frames of B's current clip are ready";
+    EXPECT_TRUE(ReadyFramesOfB().Has(5));
+    EXPECT_NE(cache.Get(FrameID(facts.key_path_b, 5, 0)), nullptr);
+    EXPECT_FALSE(requests.IsInFlight(FrameID(facts.key_path_b, 5, 0), true));
+}
+
+TEST(StaleTrackBDecode, OnlyAFrameDecodedForBOfNeitherClipOnScreen) {
+    struct Case {
+        bool for_b;
+        const char* path;
+        bool stale;
+    };
+    const Case cases[] = {
+        {false, "seq_b_/old/x.0001.exr", false},
+        {true, "seq_b_/b/b.0001.exr", false},  // B's clip
+        {true, "/a/a.mov", false},             // A's clip
+        {true, "seq_b_/old/x.0001.exr", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(IsStaleTrackBDecode(c.for_b, c.path, "seq_b_/b/b.0001.exr", "/a/a.mov"), c.stale);
+    }
+    // With B empty, a B decode of another clip than A's is stale.
+    EXPECT_TRUE(IsStaleTrackBDecode(true, "seq_b_/b/b.0001.exr", "", "/a/a.mov"));
+}
+
+// A texture ring that holds ten 1000-byte frames.
+struct VramRingFixture : ::testing::Test {
+    VramRingHooks ring;
+    DecodeIntakeBudget budget;
+    std::vector<int32_t> filled;
+
+    VramRingFixture() {
+        ring.ring_budget = [] { return uint64_t{10'000}; };
+        ring.texture_bytes = [](const FrameData& frame) { return frame.placeholder ? uint64_t{0} : uint64_t{1000}; };
+        ring.fill = [this](const FrameDataPtr& frame, const std::string& key, int32_t shown) {
+            EXPECT_EQ(key, "/a/a.mov");
+            EXPECT_EQ(shown, 0);
+            filled.push_back(frame->id.frame);
+        };
+    }
+    bool Offer(int32_t frame, int32_t count, bool playing = true) {
+        return UploadFreshDecodeToVramRing(budget, FakeFrame("/a/a.mov", frame), "/a/a.mov", 0, count, playing, ring);
+    }
+};
+
+TEST_F(VramRingFixture, OnlyFramesWithinHalfTheRingOfThePlayheadGoUp) {
+    EXPECT_FALSE(Offer(6, 0));
+    EXPECT_TRUE(Offer(5, 0));
+    EXPECT_TRUE(Offer(98, 100));  // two frames back round a 100-frame clip
+    EXPECT_FALSE(Offer(98, 0));
+    EXPECT_EQ(filled, (std::vector<int32_t>{5, 98}));
+    EXPECT_EQ(budget.vram_bytes, 2000u);
+    EXPECT_EQ(RingDistance(3, 97, 100), 6);
+}
+
+TEST_F(VramRingFixture, TheTicksByteCapDependsOnPlayback) {
+    budget.vram_bytes = kVramUploadCapPlaying;
+    EXPECT_FALSE(Offer(1, 0, true));
+    EXPECT_TRUE(Offer(1, 0, false));
+    budget.vram_bytes = kVramUploadCapPaused;
+    EXPECT_FALSE(Offer(1, 0, false));
+}
+
+TEST_F(VramRingFixture, NothingGoesUpWithoutBytesRoomOrARing) {
+    FrameDataPtr blank = FakeFrame("/a/a.mov", 0);
+    blank->placeholder = true;
+    EXPECT_FALSE(UploadFreshDecodeToVramRing(budget, blank, "/a/a.mov", 0, 0, true, ring));
+    ring.ring_budget = [] { return uint64_t{999}; };  // not one frame fits
+    EXPECT_FALSE(Offer(0, 0));
+    ring.fill = nullptr;
+    ring.ring_budget = [] { return uint64_t{10'000}; };
+    EXPECT_FALSE(Offer(0, 0));
+    EXPECT_TRUE(filled.empty());
+    EXPECT_EQ(budget.vram_bytes, 0u);
+}
+
+TEST(SteadySeconds, TurnsNanosecondsIntoSeconds) { EXPECT_DOUBLE_EQ(SteadySeconds(1'500'000'000), 1.5); }
+
+}  // namespace decode_intake_test

@@ -1,0 +1,513 @@
+#include "app/preload/paused_fill.h"
+
+#include "media/decode/fill_walk.h"
+#include "app/preload/neighbour_preloads.h"
+#include "app/preload/track_fill_status.h"
+#include "media/cache/fill_status_texts.h"
+#include "media/cache/pregen_room_test.h"
+#include "media/cache/ram_cache.h"
+#include "media/cache/ram_fit_track_b.h"
+#include "media/decode/frame_requests.h"
+#include "media/decode/track_movie_state.h"
+#include "versions/shot_versions.h"
+#include "versions/track_b_request_order.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/sequence_frame_digits.h"
+
+#include <set>
+#include <tuple>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr uint64_t kCacheLimit = 256ull << 20;
+constexpr int64_t kFrameBytes = 64 << 10;
+const std::string kPathA = "/shots/a/a.####.exr";
+const std::string kPathB = "/shots/b/b.####.exr";
+
+FrameDataPtr FakeFrame(const std::string& path, int32_t frame, int32_t layer, int64_t bytes = kFrameBytes) {
+    FrameDataPtr data = MakeFrameData();
+    data->id = FrameID(path, frame, layer);
+    data->pixels = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(bytes), 0);
+    data->byte_size = bytes;
+    data->filled = true;
+    data->state = kFrameStateReady;
+    return data;
+}
+
+std::vector<int32_t> WalkFrames(int32_t count, int32_t anchor) {
+    FillWalk walk = NewFillWalk(count, anchor);
+    std::vector<int32_t> frames;
+    int32_t frame = 0;
+    while (frames.size() < 10000 && TakeNextWalkFrame(walk, frame)) frames.push_back(frame);
+    return frames;
+}
+
+// ---- The coarse-to-fine order -----------------------------------------------------
+
+TEST(FillWalkTest, VisitsTheAnchorTheFrameBeforeThenHalvingStrides) {
+    struct Case {
+        int32_t count, anchor;
+        std::vector<int32_t> frames;
+    };
+    for (const Case& c : {Case{10, 4, {4, 3, 2, 8, 6, 0, 5, 7, 9, 1, 3}}, Case{3, 0, {0, 2, 2, 1}},
+                          Case{2, 0, {0, 1, 1}}, Case{1, 0, {0}}, Case{0, 5, {}}, Case{-3, 0, {}},
+                          Case{5, 12, {2, 1, 1, 4, 3, 0}}, Case{4, -1, {3, 2, 1, 0, 2}}}) {
+        EXPECT_EQ(WalkFrames(c.count, c.anchor), c.frames) << c.count << " frames anchored at " << c.anchor;
+    }
+}
+
+TEST(FillWalkTest, EveryFrameComesUpAndTheWalkEndsFinished) {
+    for (int32_t count = 1; count <= 70; ++count) {
+        const int32_t anchor = (count * 7) % count;
+        const std::vector<int32_t> frames = WalkFrames(count, anchor);
+        std::set<int32_t> distinct(frames.begin(), frames.end());
+        EXPECT_EQ(static_cast<int32_t>(distinct.size()), count) << count;
+        EXPECT_EQ(static_cast<int32_t>(frames.size()), count + (count > 1 ? 1 : 0)) << count;
+        EXPECT_TRUE(*distinct.begin() == 0 && *distinct.rbegin() == count - 1) << count;
+    }
+    FillWalk walk = NewFillWalk(4, 0);
+    int32_t frame = 0;
+    while (TakeNextWalkFrame(walk, frame)) {
+    }
+    EXPECT_EQ(walk.phase, kWalkFinished);
+    EXPECT_FALSE(TakeNextWalkFrame(walk, frame));
+}
+
+TEST(FillWalkTest, AClipNearTheIntegerTopNeitherOverflowsNorRepeatsForever) {
+    FillWalk walk = NewFillWalk(INT32_MAX, 0);
+    int32_t frame = 0;
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(TakeNextWalkFrame(walk, frame));
+    EXPECT_GE(walk.next_offset, 0);
+    EXPECT_GE(frame, 0);
+}
+
+// ---- The paused pass ----------------------------------------------------------------
+
+struct FillFixture : ::testing::Test {
+    PausedFillState state;
+    PausedFillTick tick;
+    RAMCache cache{kCacheLimit, nullptr};
+    PausedFillServices services;
+    std::vector<std::pair<int32_t, int32_t>> posted;  // track, frame
+    std::set<std::tuple<int32_t, std::string, int32_t>> in_flight;  // track, clip, frame
+    uint64_t in_flight_b_reported = 0;
+    int drains = 0;
+
+    FillFixture() {
+        tick.room = true;
+        tick.path_a = kPathA;
+        tick.path_b = kPathB;
+        services.schedule = [this](int32_t frame, int32_t track) {
+            if (!in_flight.insert({track, track == 0 ? tick.path_a : tick.path_b, frame}).second) return false;
+            posted.emplace_back(track, frame);
+            return true;
+        };
+        services.in_flight_count = [this](int32_t track) { return track == 1 ? in_flight_b_reported : 0; };
+        services.drain_lower_queues = [this] { ++drains; };
+        SetClips(0, 0, false, kAbViewA);
+    }
+    ~FillFixture() override { PublishRamFitTrackBItem({}); }
+
+    void SetClips(uint64_t count_a, uint64_t count_b, bool ab_on, int32_t view) {
+        tick.frame_count_a = count_a;
+        tick.frame_count_b = count_b;
+        tick.ab_on = ab_on;
+        tick.order = TrackBRequestOrderFor(ab_on, view, static_cast<int64_t>(count_b));
+    }
+    void Cache(const std::string& path, int32_t frame) { cache.Put(FrameID(path, frame, 0), FakeFrame(path, frame, 0)); }
+    void Pass() {
+        posted.clear();
+        FillClipsCoarseToFine(state, tick, cache, services);
+    }
+    std::vector<int32_t> PostedOf(int32_t track) const {
+        std::vector<int32_t> frames;
+        for (const auto& [t, f] : posted) {
+            if (t == track) frames.push_back(f);
+        }
+        return frames;
+    }
+    static std::string StatusText(int32_t track) { return TrackFillStatusOf(track).Text(); }
+};
+
+TEST_F(FillFixture, CachedAndInFlightPositionsAreSkippedWithoutCountingAsRequests) {
+    SetClips(10, 0, false, kAbViewA);
+    tick.frame_on_screen = 4;
+    Cache(kPathA, 2);
+    Cache(kPathA, 6);
+    Pass();
+    EXPECT_EQ(PostedOf(0), (std::vector<int32_t>{4, 3, 8, 0, 5, 7, 9, 1}));
+
+    SetClips(3, 0, false, kAbViewA);
+    tick.path_a = "/shots/three.####.exr";
+    tick.frame_on_screen = 0;
+    Pass();
+    EXPECT_EQ(PostedOf(0), (std::vector<int32_t>{0, 2, 1}));
+
+    // Cached frames cost a look-up each but never one of the 24 requests.
+    SetClips(100, 0, false, kAbViewA);
+    tick.path_a = "/shots/hundred.####.exr";
+    for (int32_t frame = 0; frame < 100; frame += 2) Cache(tick.path_a, frame);
+    Pass();
+    const std::vector<int32_t> frames = PostedOf(0);
+    ASSERT_EQ(frames.size(), static_cast<size_t>(kFillRequestsPerPass));
+    for (int32_t frame : frames) EXPECT_EQ(frame % 2, 1) << frame;
+}
+
+TEST_F(FillFixture, AOneFrameClipIsCompleteOnceACycleFindsNothingToRequest) {
+    SetClips(1, 0, false, kAbViewA);
+    Pass();
+    EXPECT_EQ(PostedOf(0), (std::vector<int32_t>{0}));
+    EXPECT_EQ(StatusText(0), "filling coarse to fine: around the playhead first");
+    Cache(kPathA, 0);
+    Pass();
+    EXPECT_TRUE(posted.empty());
+    EXPECT_EQ(StatusText(0), "complete at this proxy scale");
+    EXPECT_EQ(StatusText(1), "no fill thread");
+}
+
+// The room test of the row on screen stops track A alone: a used-up budget
+// waits, a clip whole in RAM is complete; track B goes on filling.
+TEST_F(FillFixture, TheRowsRoomTestStopsTrackAAndLeavesB) {
+    SetClips(10, 10, true, kAbViewWipe);
+    struct Case {
+        int32_t room;
+        const char* status;
+    };
+    for (const Case& c : {Case{kPregenNoRoom, "waiting: RAM soft limit reached"}, Case{kPregenClipInRam, "complete at this proxy scale"}}) {
+        tick.room_a = c.room;
+        Pass();
+        EXPECT_TRUE(PostedOf(0).empty()) << c.room;
+        EXPECT_FALSE(PostedOf(1).empty()) << c.room;
+        EXPECT_EQ(StatusText(0), c.status);
+        in_flight.clear();
+    }
+    tick.room_a = kPregenGoOn;
+    Pass();
+    EXPECT_FALSE(PostedOf(0).empty());
+}
+
+TEST_F(FillFixture, TheStatusFigureIsTheStrideOfTheCyclesFirstRequest) {
+    SetClips(10, 0, false, kAbViewA);
+    tick.frame_on_screen = 4;
+    Cache(kPathA, 4);
+    Cache(kPathA, 3);
+    Pass();
+    EXPECT_EQ(StatusText(0), "filling coarse to fine, stride 8");
+}
+
+TEST_F(FillFixture, WithoutRoomNothingIsRequestedAndActiveTracksWait) {
+    struct Case {
+        bool ab_on, b_is_movie;
+        const char* text_b;
+    };
+    for (const Case& c : {Case{true, false, "waiting: RAM soft limit reached"}, Case{true, true, "no fill thread"},
+                          Case{false, false, "no fill thread"}}) {
+        SetClips(50, 50, c.ab_on, kAbViewWipe);
+        tick.b_is_movie = c.b_is_movie;
+        tick.room = false;
+        Pass();
+        EXPECT_TRUE(posted.empty());
+        EXPECT_EQ(StatusText(0), "waiting: RAM soft limit reached");
+        EXPECT_EQ(StatusText(1), c.text_b) << c.ab_on << c.b_is_movie;
+    }
+    tick.a_is_movie = true;
+    Pass();
+    EXPECT_EQ(StatusText(0), "no fill thread");
+}
+
+TEST_F(FillFixture, MoviesAreLeftToTheirOwnThreads) {
+    SetClips(50, 50, true, kAbViewWipe);
+    tick.a_is_movie = true;
+    tick.b_is_movie = true;
+    Pass();
+    EXPECT_TRUE(posted.empty());
+    EXPECT_EQ(StatusText(0), "no fill thread");
+    EXPECT_EQ(StatusText(1), "no fill thread");
+}
+
+TEST_F(FillFixture, BothOnScreenTheTracksTakeTurns) {
+    SetClips(100, 100, true, kAbViewWipe);
+    tick.frame_on_screen = 20;
+    tick.b_offset = 5;
+    Pass();
+    ASSERT_EQ(posted.size(), static_cast<size_t>(kFillRequestsPerPass));
+    for (size_t i = 0; i < posted.size(); ++i) EXPECT_EQ(posted[i].first, static_cast<int32_t>(i % 2)) << i;
+    EXPECT_EQ(posted[0].second, 20);
+    EXPECT_EQ(posted[1].second, 25);  // B's start frame carries the offset
+}
+
+TEST_F(FillFixture, TrackBOffScreenWaitsForATakesItsNearWindowThenYields) {
+    SetClips(5, 100, true, kAbViewA);
+    tick.frame_on_screen = 50;  // A clamps to its last frame
+    for (int32_t frame = 0; frame < 5; ++frame) Cache(kPathA, frame);
+    std::vector<int32_t> b_frames;
+    Pass();
+    b_frames = PostedOf(1);
+    Pass();
+    const std::vector<int32_t> second = PostedOf(1);
+    b_frames.insert(b_frames.end(), second.begin(), second.end());
+    std::vector<int32_t> expected;
+    for (int32_t frame = 51; frame <= 75; ++frame) expected.push_back(frame);
+    for (int32_t frame = 49; frame >= 40; --frame) expected.push_back(frame);
+    expected.push_back(50);  // then the walk, from its anchor
+    ASSERT_GE(b_frames.size(), expected.size());
+    b_frames.resize(expected.size());
+    EXPECT_EQ(b_frames, expected);
+
+    // An A with work left uses the whole pass; B says why it waits.
+    SetClips(500, 100, true, kAbViewA);
+    tick.path_a = "/shots/long.####.exr";
+    Pass();
+    EXPECT_EQ(PostedOf(0).size(), static_cast<size_t>(kFillRequestsPerPass));
+    EXPECT_TRUE(PostedOf(1).empty());
+    EXPECT_EQ(StatusText(1), "waiting: yields to track A (B not on screen)");
+}
+
+TEST_F(FillFixture, BAloneOnScreenGoesFirst) {
+    SetClips(100, 100, true, kAbViewB);
+    Pass();
+    EXPECT_EQ(PostedOf(1).size(), static_cast<size_t>(kFillRequestsPerPass));
+    EXPECT_TRUE(PostedOf(0).empty());
+}
+
+TEST_F(FillFixture, APlayheadMoveRestartsAtTheAnchorAndANewClipMovesIt) {
+    SetClips(100, 0, false, kAbViewA);
+    tick.frame_on_screen = 10;
+    Pass();
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted.front().second, 10);
+    in_flight.clear();  // as when the decodes land or are dropped
+    tick.frame_on_screen = 11;
+    Pass();
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted.front().second, 10);
+    in_flight.clear();
+    tick.path_a = "/shots/other.####.exr";
+    Pass();
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted.front().second, 11);
+    in_flight.clear();
+    SetClips(80, 0, false, kAbViewA);
+    tick.frame_on_screen = 12;
+    Pass();
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted.front().second, 12);
+}
+
+TEST_F(FillFixture, TrackBStopsAtItsCeilingAndItsRamFitShare) {
+    struct Case {
+        const char* name;
+        uint64_t system_cap;
+        uint64_t share;
+        uint64_t b_in_flight;
+        const char* text;
+    };
+    for (const Case& c : {Case{"system cap", 2 * kFrameBytes - 1, 0, 0, "waiting: RAM soft limit reached"},
+                          Case{"share, nothing in flight", UINT64_MAX, 1000, 0,
+                               "waiting: track B holds its Smart RAM-Fit share"},
+                          Case{"share, requests in flight", UINT64_MAX, 1000, 3,
+                               "filling coarse to fine: around the playhead first"}}) {
+        state = PausedFillState();
+        in_flight.clear();
+        SetClips(0, 100, true, kAbViewWipe);
+        tick.frame_on_screen = 30;
+        tick.first_path_b = "/shots/b/b.0001.exr";
+        tick.ram_fit_system_cap = c.system_cap;
+        in_flight_b_reported = c.b_in_flight;
+        PublishRamFitTrackBItem({tick.first_path_b, c.share != 0, false, 1.0f, c.share});
+        Cache(kPathB, 30);  // B's own frame: its size, and bytes already held
+        Pass();
+        EXPECT_TRUE(PostedOf(1).empty()) << c.name;
+        EXPECT_EQ(StatusText(1), c.text) << c.name;
+    }
+    // Within both, B fills and the put-back position is the first one asked.
+    state = PausedFillState();
+    tick.ram_fit_system_cap = UINT64_MAX;
+    PublishRamFitTrackBItem({});
+    Pass();
+    ASSERT_FALSE(PostedOf(1).empty());
+    EXPECT_EQ(PostedOf(1).front(), 29);
+}
+
+TEST_F(FillFixture, APlayingTickFollowsThePlayheadAndTheNextPauseDropsLeftovers) {
+    SetClips(50, 50, true, kAbViewA);
+    NotePlayingTick(state, tick);
+    EXPECT_EQ(StatusText(0), "following the playhead (playing)");
+    EXPECT_EQ(StatusText(1), "waiting: yields to track A (B not on screen)");
+    SetClips(50, 50, true, kAbViewWipe);
+    NotePlayingTick(state, tick);
+    EXPECT_EQ(StatusText(1), "following the playhead (playing)");
+    EXPECT_EQ(drains, 0);
+    Pass();
+    Pass();
+    EXPECT_EQ(drains, 1);
+}
+
+// ---- Small pieces ------------------------------------------------------------------
+
+TEST(TrackBRequestOrderTest, FollowsTheViewWhileCompareIsOnWithFrames) {
+    struct Case {
+        bool ab_on;
+        int32_t view;
+        int64_t count_b;
+        TrackBRequestOrder order;
+    };
+    for (const Case& c : {Case{false, kAbViewB, 10, {0, -1, false, false}}, Case{true, kAbViewB, 0, {0, -1, false, false}},
+                          Case{true, kAbViewB, 10, {1, 0, false, false}}, Case{true, kAbViewWipe, 10, {0, 1, true, false}},
+                          Case{true, 4, 10, {0, 1, true, false}}, Case{true, kAbViewA, 10, {0, 1, false, true}}}) {
+        EXPECT_EQ(TrackBRequestOrderFor(c.ab_on, c.view, c.count_b), c.order) << c.ab_on << " view " << c.view;
+    }
+}
+
+TEST(FillStatusTextTest, EachCodeHasItsReportText) {
+    struct Case {
+        int32_t state, figure;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, 0, "no fill thread"}, Case{1, 16, "filling coarse to fine, stride 16"},
+                          Case{1, 0, "filling coarse to fine: around the playhead first"},
+                          Case{1, -2, "filling coarse to fine: around the playhead first"},
+                          Case{2, 0, "complete at this proxy scale"}, Case{3, 0, "following the playhead (playing)"},
+                          Case{4, 0, "waiting: RAM soft limit reached"},
+                          Case{5, 0, "waiting: track B holds its Smart RAM-Fit share"},
+                          Case{6, 0, "waiting: yields to track A (B not on screen)"}, Case{99, 0, "no fill thread"}}) {
+        EXPECT_EQ(FillStateText(c.state, c.figure), c.text) << c.state;
+    }
+}
+
+TEST(LayerOrderAroundTest, NearestLayersFirstAboveBeforeBelow) {
+    EXPECT_EQ(LayerOrderAround(2, 5), (std::vector<int32_t>{3, 1, 4, 0}));
+    EXPECT_EQ(LayerOrderAround(0, 3), (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(LayerOrderAround(0, 1).empty());
+}
+
+// ---- Neighbour versions and track B's movie -------------------------------------------
+
+// A version labelled by its path's version token, as the naming rules file it.
+MatchedShot Version(const std::string& path) {
+    MatchedShot shot;
+    shot.item.path = path;
+    shot.name = VersionTokenOf(path);
+    shot.available = true;
+    return shot;
+}
+
+TEST(CollectShotVersionsTest, FindsTheClipsDepartmentAndItsNeighbours) {
+    VersionMatrix matrix;
+    auto& versions = matrix.sequences["sq010"].shots["sh020"].departments["comp"].versions;
+    versions = {Version("/v/sh020_v001.mov"), Version("/v/sh020_v002.mov"), Version("/v/sh020_v003.mov")};
+    struct Case {
+        const char* path;
+        int32_t current, previous, next;
+    };
+    for (const Case& c : {Case{"/v/sh020_v002.mov", 1, 0, 2}, Case{"/v/sh020_v001.mov", 0, -1, 1},
+                          Case{"/v/sh020_v003.mov", 2, 1, -1}, Case{"/v/other.mov", -1, -1, -1}, Case{"", -1, -1, -1}}) {
+        const ShotVersionList list = CollectShotVersionsOf(matrix, c.path);
+        EXPECT_EQ(list.current, c.current) << c.path;
+        EXPECT_EQ(list.previous, c.previous) << c.path;
+        EXPECT_EQ(list.next, c.next) << c.path;
+        EXPECT_EQ(list.versions.size(), c.current >= 0 ? 3u : 0u) << c.path;
+    }
+}
+
+struct NeighbourFixture : ::testing::Test {
+    static constexpr uint64_t kSmallLimit = 32ull << 20;
+    RAMCache cache{kSmallLimit, nullptr};
+    FrameRequestQueues queues;
+    NeighbourVersionTick tick;
+    NeighbourVersionSources sources;
+
+    NeighbourFixture() {
+        tick.ab_on = true;
+        tick.preload_b_versions = true;
+        tick.frame_count_b = 40;
+        tick.frame_on_screen = 7;
+        tick.path_a = kPathA;
+        tick.path_b = "/v/sh020_v002.####.exr";
+        sources.versions = [] {
+            ShotVersionList list;
+            list.versions = {Version("/v/sh020_v001.####.exr"), Version("/v/sh020_v002.####.exr"),
+                             Version("/v/sh020_v003.####.exr")};
+            list.current = 1;
+            list.previous = 0;
+            list.next = 2;
+            return list;
+        };
+        sources.frame_key = [](const MatchedShot& version, int32_t frame, FrameID& key) {
+            key = FrameID(version.item.path, frame, 0);
+            return true;
+        };
+        cache.Put(FrameID(tick.path_b, 7, 0), FakeFrame(tick.path_b, 7, 0));
+    }
+    std::vector<FrameID> Background() {
+        std::vector<FrameID> keys;
+        FrameID key;
+        while (queues.TryTake(RequestQueue::Background, key)) keys.push_back(key);
+        return keys;
+    }
+};
+
+TEST_F(NeighbourFixture, PostsTheNextThenThePreviousVersionsFrame) {
+    EXPECT_EQ(PreloadTrackBVersionNeighbours(tick, sources, cache, queues), 2);
+    EXPECT_EQ(Background(), (std::vector<FrameID>{FrameID("/v/sh020_v003.####.exr", 7, 0),
+                                                  FrameID("/v/sh020_v001.####.exr", 7, 0)}));
+    EXPECT_TRUE(queues.IsInFlight(FrameID("/v/sh020_v003.####.exr", 7, 0), false));
+    // Already in flight: nothing posted twice.
+    EXPECT_EQ(PreloadTrackBVersionNeighbours(tick, sources, cache, queues), 0);
+}
+
+TEST_F(NeighbourFixture, SkipsCachedFramesAndRespectsItsGates) {
+    cache.Put(FrameID("/v/sh020_v003.####.exr", 7, 0), FakeFrame("/v/sh020_v003.####.exr", 7, 0));
+    EXPECT_EQ(PreloadTrackBVersionNeighbours(tick, sources, cache, queues), 1);
+    EXPECT_EQ(Background(), (std::vector<FrameID>{FrameID("/v/sh020_v001.####.exr", 7, 0)}));
+    queues.ClearInFlight(false);
+
+    struct Case {
+        const char* name;
+        void (*change)(NeighbourVersionTick&);
+    };
+    for (const Case& c : {Case{"compare off", [](NeighbourVersionTick& t) { t.ab_on = false; }},
+                          Case{"preference off", [](NeighbourVersionTick& t) { t.preload_b_versions = false; }},
+                          Case{"B a movie", [](NeighbourVersionTick& t) { t.b_is_movie = true; }},
+                          Case{"B empty", [](NeighbourVersionTick& t) { t.frame_count_b = 0; }},
+                          Case{"B's size unknown", [](NeighbourVersionTick& t) { t.frame_on_screen = 8; }}}) {
+        NeighbourVersionTick changed = tick;
+        c.change(changed);
+        EXPECT_EQ(PreloadTrackBVersionNeighbours(changed, sources, cache, queues), 0) << c.name;
+    }
+    EXPECT_TRUE(Background().empty());
+}
+
+TEST_F(NeighbourFixture, NothingWhenAsOtherLayersHoldATenthOfTheLimit) {
+    const int64_t layer_bytes = static_cast<int64_t>(kSmallLimit / 10 / 4) + 1;
+    for (int32_t layer = 1; layer <= 4; ++layer) cache.Put(FrameID(kPathA, 0, layer), FakeFrame(kPathA, 0, layer, layer_bytes));
+    EXPECT_EQ(PreloadTrackBVersionNeighbours(tick, sources, cache, queues), 0);
+    EXPECT_TRUE(Background().empty());
+}
+
+TEST_F(NeighbourFixture, AVersionKeyedLikeBItselfIsNotPreloaded) {
+    sources.frame_key = [](const MatchedShot&, int32_t frame, FrameID& key) {
+        key = FrameID("/v/sh020_v002.####.exr", frame, 0);
+        return true;
+    };
+    EXPECT_EQ(PreloadTrackBVersionNeighbours(tick, sources, cache, queues), 0);
+}
+
+TEST(KeepTrackBMovieCachedTest, StartsTheMovieFillOfBWhileComparing) {
+    TrackMovieState movies;
+    std::vector<std::pair<int32_t, std::string>> started;
+    auto start = [&](int32_t row, const std::string& path) { started.emplace_back(row, path); };
+    KeepTrackBMovieCached(true, movies, start);
+    movies.SetMovie(1, true, "/shots/b.mov");
+    KeepTrackBMovieCached(false, movies, start);
+    EXPECT_TRUE(started.empty());
+    KeepTrackBMovieCached(true, movies, start);
+    EXPECT_EQ(started, (std::vector<std::pair<int32_t, std::string>>{{-1, "/shots/b.mov"}}));
+}
+
+}  // namespace

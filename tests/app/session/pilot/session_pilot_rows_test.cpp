@@ -1,0 +1,223 @@
+#include "app/session/pilot/session_pilot_rows.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/loop/main_loop_state.h"
+#include "app/session/session_messages.h"
+#include "playlist/playlist_manager.h"
+#include "session/session_message_readers.h"
+#include "tests/app/session_seats.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using nlohmann::json;
+
+using testsupport::Seat;
+
+PlaylistItem Row(const std::string& path) {
+    PlaylistItem row;
+    row.path = path;
+    return row;
+}
+
+json StrokeJson(float x) { return {{"points", json::array({{{"x", x}, {"y", 0.5}}})}, {"color", {1, 0, 0, 1}}}; }
+
+class PilotRowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session_.session_active = true;
+        session_.local.sender_id = "me";
+        session_.local.session_id = "s1";
+        session_.participants = {Seat("me", false), Seat("pilot", true), Seat("guest", false)};
+        playlist_.AppendRowAsIs(Row("/shots/a.mov"));
+        playlist_.AppendRowAsIs(Row("/shots/B_Plate.exr"));
+        hooks_.playlist = &playlist_;
+        hooks_.current_row = [this] { return current_row_; };
+        hooks_.load_row = [this](int32_t row) { loaded_.push_back(row); };
+        hooks_.shown_layer_a = [] { return 0; };
+        hooks_.select_layer_a = [this](int32_t layer) { layers_.push_back(layer); };
+        hooks_.add_media = [this](const std::string& path) { added_.push_back(path); };
+        hooks_.mark_row_unsaved = [this](int32_t row) { unsaved_.push_back(row); };
+        hooks_.refresh_row_thumbnail = [this](int32_t row, int32_t frame) { thumbnails_.push_back({row, frame}); };
+        hooks_.toast = [this](const std::string& text, const char*) { toasts_.push_back(text); };
+        hooks_.interface_time = [] { return 7.0; };
+        state_.picture_rect.height = 1080.0f;
+    }
+
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), state_, session_, hooks_); }
+
+    PlaylistManager playlist_;
+    MainLoopState state_;
+    SessionState session_;
+    SessionStepHooks hooks_;
+    int32_t current_row_ = 0;
+    std::vector<int32_t> loaded_, layers_, unsaved_;
+    std::vector<std::pair<int32_t, int32_t>> thumbnails_;
+    std::vector<std::string> added_, toasts_;
+};
+
+TEST_F(PilotRowsTest, NavigationFollowsOnlyThePilot) {
+    const json move{{"type", "navigation"}, {"sender_id", "guest"}, {"path", "/shots/B_Plate.exr"},
+                    {"playlist_idx", 4},    {"layer_idx", 2},        {"start_frame", 1001}};
+    Apply(move);
+    EXPECT_TRUE(loaded_.empty());
+    EXPECT_EQ(playlist_.at(1).start_frame, -1);
+
+    json from_pilot = move;
+    from_pilot["sender_id"] = "pilot";
+    Apply(from_pilot);
+    EXPECT_EQ(loaded_, std::vector<int32_t>{1});
+    EXPECT_EQ(layers_, std::vector<int32_t>{2});
+    EXPECT_EQ(playlist_.at(1).start_frame, 1001);
+    EXPECT_EQ(session_.pilot_playlist_index, 4);
+    EXPECT_EQ(session_.pilot_local_row, 1);
+
+    // Another machine's folder: the file name finds the row, ignoring case.
+    current_row_ = 1;
+    Apply(json{{"type", "navigation"}, {"sender_id", "pilot"}, {"path", "D:/x/A.MOV"}, {"item_id", "A.mov"}});
+    EXPECT_EQ(loaded_.back(), 0);
+    Apply(json{{"type", "navigation"}, {"sender_id", "pilot"}, {"path", "/x/c.mov"}, {"item_id", "c.mov"}});
+    EXPECT_EQ(toasts_, std::vector<std::string>{"Pilot moved to c.mov, not available here"});
+
+    // A follower without the sync lock, and a seat that drives, stay put.
+    loaded_.clear();
+    session_.sync_locked = false;
+    Apply(from_pilot);
+    session_.sync_locked = true;
+    session_.participants[0].is_driver = true;
+    Apply(from_pilot);
+    EXPECT_TRUE(loaded_.empty());
+}
+
+TEST_F(PilotRowsTest, NavigationNumbersOutOfRangeDropTheMessage) {
+    testing::internal::CaptureStdout();
+    for (const json& bad : {json(int64_t{1} << 40), json(1.0e30), json("2")}) {
+        Apply(json{{"type", "navigation"}, {"sender_id", "pilot"}, {"path", "/shots/a.mov"}, {"layer_idx", bad}});
+        Apply(json{{"type", "navigation"}, {"sender_id", "pilot"}, {"path", "/shots/a.mov"}, {"playlist_idx", bad}});
+    }
+    // A start frame out of range renumbers nothing: the row keeps counting from the file.
+    playlist_.at(0).start_frame = 5;
+    current_row_ = 0;
+    Apply(json{{"type", "navigation"}, {"sender_id", "pilot"}, {"path", "/shots/a.mov"}, {"start_frame", int64_t{1} << 40}});
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(loaded_.empty());
+    EXPECT_TRUE(layers_.empty());
+    EXPECT_EQ(playlist_.at(0).start_frame, -1);
+}
+
+TEST_F(PilotRowsTest, APlaylistBeyondTheCapIsTakenUpToItAndTheRestListedAsNotTaken) {
+    testsupport::TempDir dir;
+    const std::string early = dir.Path().string() + "/early.mov";
+    const std::string late = dir.Path().string() + "/late.mov";
+    testsupport::WriteWholeFile(early, "x");
+    testsupport::WriteWholeFile(late, "x");
+    std::vector<std::string> paths(kMaxSessionClips - 1, "/shots/a.mov");
+    paths.insert(paths.begin(), early);           // taken: it is added
+    paths.insert(paths.end(), {late, "/x/b.mov"});  // beyond the cap: listed, never looked for
+    testing::internal::CaptureStdout();
+    Apply(json{{"type", "playlist_sync"}, {"sender_id", "pilot"}, {"paths", paths}, {"names", {"", "Early"}}});
+    const std::string log = testing::internal::GetCapturedStdout();
+    while (!session_.pilot_clips_to_probe.empty()) ProbePilotClips(session_, hooks_, 8);
+    EXPECT_EQ(added_, std::vector<std::string>{early});
+    EXPECT_EQ(session_.missing_clips, (std::vector<std::string>{"late.mov", "b.mov"}));
+    EXPECT_NE(log.find("the first 10000 are taken, the other 2 are listed as not taken"), std::string::npos) << log;
+}
+
+TEST_F(PilotRowsTest, PlaylistSyncAddsOnlyCheckedLocalMediaFiles) {
+    testsupport::TempDir dir;
+    const std::string real = dir.Path().string() + "/new.mov";
+    testsupport::WriteWholeFile(real, "x");
+    std::filesystem::create_symlink("/dev/zero", dir.Path().string() + "/device.mov");
+    std::filesystem::create_directory(dir.Path().string() + "/folder.mov");
+    testsupport::WriteWholeFile(dir.Path().string() + "/notes.txt", "x");
+    const std::vector<std::string> refused = {
+        dir.Path().string() + "/device.mov", dir.Path().string() + "/folder.mov", dir.Path().string() + "/notes.txt",
+        dir.Path().string() + "/absent.mov", "http://host/x.mp4",      "relative.mov",
+        dir.Path().string() + "/bad\nname.mov", "",
+        dir.Path().string() + "/sub/../new.mov"};
+    std::vector<std::string> paths = {"/elsewhere/a.mov", real};
+    paths.insert(paths.end(), refused.begin(), refused.end());
+    json sync{{"type", "playlist_sync"}, {"sender_id", "pilot"}, {"paths", paths}, {"names", {"", "", "Device"}}};
+
+    // Files are looked for a few per tick, never all in the tick that took the list.
+    const auto apply_and_probe = [&] {
+        Apply(sync);
+        while (!session_.pilot_clips_to_probe.empty()) {
+            const std::size_t before = session_.pilot_clips_to_probe.size();
+            ProbePilotClips(session_, hooks_, 2);
+            EXPECT_EQ(session_.pilot_clips_to_probe.size(), before - std::min<std::size_t>(before, 2));
+        }
+    };
+    apply_and_probe();
+    EXPECT_EQ(added_, std::vector<std::string>{real});
+    ASSERT_EQ(session_.missing_clips.size(), refused.size());
+    EXPECT_NE(std::find(session_.missing_clips.begin(), session_.missing_clips.end(), "Device"), session_.missing_clips.end());
+    EXPECT_EQ(toasts_, std::vector<std::string>{"9 clips of the session are not on this machine (see Review Session panel)"});
+    EXPECT_EQ(playlist_.size(), 2u);  // local rows are never removed or reordered
+
+    toasts_.clear();
+    apply_and_probe();  // same count: no second toast
+    EXPECT_TRUE(toasts_.empty());
+
+    added_.clear();
+    sync["sender_id"] = "guest";
+    apply_and_probe();
+    EXPECT_TRUE(added_.empty());
+}
+
+TEST_F(PilotRowsTest, DrawingsFromThePilotLandOnTheMappedRow) {
+    FrameAnnotations& before = playlist_.at(1).annotations[12];
+    before.undo.push_back({});
+    session_.pilot_playlist_index = 7;
+    session_.pilot_local_row = 1;
+    Apply(json{{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 7}, {"frame", 12},
+               {"strokes", {StrokeJson(0.25f), StrokeJson(0.75f)}}});
+    const FrameAnnotations& entry = playlist_.at(1).annotations.at(12);
+    ASSERT_EQ(entry.strokes.size(), 2u);
+    EXPECT_FLOAT_EQ(entry.strokes[1].points[0].x, 0.75f);
+    EXPECT_TRUE(entry.undo.empty());
+    EXPECT_EQ(unsaved_, std::vector<int32_t>{1});
+    EXPECT_EQ(thumbnails_.size(), 1u);
+
+    // A guest, a row beyond the list, a negative frame, too many strokes and
+    // a malformed stroke change nothing.
+    testing::internal::CaptureStdout();
+    Apply(json{{"type", "annotation_sync"}, {"sender_id", "guest"}, {"playlist_idx", 0}, {"frame", 1}, {"strokes", {StrokeJson(0)}}});
+    Apply(json{{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 9}, {"frame", 1}, {"strokes", {StrokeJson(0)}}});
+    Apply(json{{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 0}, {"frame", -3}, {"strokes", {StrokeJson(0)}}});
+    Apply(json{{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 0}, {"frame", 1},
+               {"strokes", json::array({json::object({{"points", "many"}})})}});
+    json flood = json::array();
+    for (int i = 0; i < 10001; ++i) flood.push_back(json::object());
+    Apply(json{{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 0}, {"frame", 1}, {"strokes", flood}});
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(playlist_.at(0).annotations.empty());
+    EXPECT_EQ(unsaved_.size(), 1u);
+}
+
+TEST(PilotRowHelpers, MappingMergingAndMatching) {
+    EXPECT_EQ(MapDriverRow(-1, 3, 1, 5), -1);
+    EXPECT_EQ(MapDriverRow(3, 3, 1, 5), 1);
+    EXPECT_EQ(MapDriverRow(3, 3, 9, 5), 3);  // the remembered row is gone
+    EXPECT_EQ(MapDriverRow(5, 3, 1, 5), -1);
+
+    std::vector<::Stroke> existing(2);
+    existing[1].text = "being drawn";
+    const std::vector<::Stroke> kept = MergeReceivedStrokes(std::vector<::Stroke>(1), existing, true, false);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].text, "being drawn");
+    EXPECT_EQ(MergeReceivedStrokes(std::vector<::Stroke>(1), existing, true, true).size(), 1u);
+
+    EXPECT_EQ(FindMatchingPathIndex({"/a/x.mov", "/b/x.mov"}, "/b/x.mov", "x.mov"), 1);
+    EXPECT_EQ(FindMatchingPathIndex({"/a/x.mov"}, "", ""), -1);
+    EXPECT_TRUE(HasMediaExtension("/a/B.MOV"));
+    EXPECT_FALSE(HasMediaExtension("/a/b.mov.txt"));
+}
+
+}  // namespace

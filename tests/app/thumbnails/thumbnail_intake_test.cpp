@@ -1,0 +1,230 @@
+#include "app/thumbnails/thumbnail_intake.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/thumbnails/thumbnail_strips.h"
+#include "model/playlist_item.h"
+#include "playlist/playlist_manager.h"
+#include "tests/app/fake_thumbnail_textures.h"
+
+namespace {
+
+using testsupport::FakeThumbnailTextures;
+using testsupport::TakeFrom;
+
+ReadyTimelineThumbnail Timeline(int32_t row, const std::string& path, int32_t frame, int32_t layer = 0) {
+    ReadyTimelineThumbnail thumbnail;
+    thumbnail.row = row;
+    thumbnail.path = path;
+    thumbnail.frame = frame;
+    thumbnail.layer = layer;
+    thumbnail.width = 2;
+    thumbnail.height = 1;
+    thumbnail.pixels.assign(2 * 1 * 4, 3);
+    return thumbnail;
+}
+
+ReadyStripThumbnail Strip(const std::string& path, int32_t frame, int64_t generation) {
+    ReadyStripThumbnail thumbnail;
+    thumbnail.path = path;
+    thumbnail.frame = frame;
+    thumbnail.width = 2;
+    thumbnail.height = 2;
+    thumbnail.pixels.assign(2 * 2 * 4, 5);
+    thumbnail.generation = generation;
+    return thumbnail;
+}
+
+class ThumbnailIntakeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* path : {"/shots/a.mov", "/shots/b.mov"}) {
+            playlist.AppendRowAsIs(PlaylistItemForPath(path));
+        }
+        hooks.take_timeline = TakeFrom(timeline);
+        hooks.take_strip = TakeFrom(strips);
+        hooks.textures = textures.Hooks();
+        hooks.current_row = [] { return 0; };
+        hooks.track_layer = [](int32_t) { return 0; };
+        hooks.first_file_of_track_b = [] { return std::string("C:/seq/b.0001.exr"); };
+    }
+
+    ThumbnailIntakeResult TakeAll() { return TakeReadyThumbnails(playlist, shown, strip, hooks); }
+
+    FakeThumbnailTextures textures;
+    PlaylistManager playlist;
+    TimelineThumbnailMap shown;
+    TrackBTextures strip;
+    std::deque<ReadyTimelineThumbnail> timeline;
+    std::deque<ReadyStripThumbnail> strips;
+    ThumbnailIntakeHooks hooks;
+};
+
+TEST_F(ThumbnailIntakeTest, EightOfEachQueueATickAndTheRestNextTick) {
+    for (int32_t frame = 0; frame < 10; ++frame) {
+        timeline.push_back(Timeline(1, "/shots/b.mov", frame));
+        strips.push_back(Strip("C:/seq/b.0001.exr", frame, 0));
+    }
+    const ThumbnailIntakeResult first = TakeAll();
+    EXPECT_EQ(first.timeline_taken, 8);
+    EXPECT_EQ(first.strip_taken, 8);
+    EXPECT_EQ(timeline.size(), 2u);
+    EXPECT_EQ(strips.size(), 2u);
+
+    const ThumbnailIntakeResult second = TakeAll();
+    EXPECT_EQ(second.timeline_filed, 2);
+    EXPECT_EQ(second.strip_filed, 2);
+    EXPECT_EQ(playlist.at(1).timeline_textures[0].size(), 10u);
+    EXPECT_EQ(strip.layers[0].size(), 10u);
+}
+
+TEST_F(ThumbnailIntakeTest, ThumbnailOfTheShownRowAndLayerAlsoEntersTheShownMap) {
+    ReadyTimelineThumbnail kept = Timeline(0, "/shots/a.mov", 4);
+    kept.kept_pixels.assign(2 * 1 * 4, 0.5f);
+    kept.kept_width = 2;
+    kept.kept_height = 1;
+    timeline = {kept, Timeline(0, "/shots/a.mov", 5, 1), Timeline(1, "/shots/b.mov", 6)};
+
+    EXPECT_EQ(TakeAll().timeline_filed, 3);
+    EXPECT_EQ(shown.textures, (FrameValueMap{{4, 100}}));  // other layer and row stay out
+    EXPECT_EQ(playlist.at(0).timeline_textures[0].AtFrame(4, 0), 100u);
+    EXPECT_EQ(playlist.at(0).kept_thumb_pixels[0][4].size(), 8u);
+}
+
+TEST_F(ThumbnailIntakeTest, ThumbnailOfARemovedOrReplacedRowIsRefusedAndDeleted) {
+    playlist.at(1).path = "/shots/new.mov";
+    timeline = {Timeline(1, "/shots/b.mov", 0), Timeline(7, "/shots/a.mov", 0), Timeline(-1, "/shots/a.mov", 0)};
+
+    const ThumbnailIntakeResult result = TakeAll();
+    EXPECT_EQ(result.timeline_taken, 3);
+    EXPECT_EQ(result.timeline_filed, 0);
+    EXPECT_EQ(textures.deleted, (std::vector<uint32_t>{100, 101, 102}));
+    EXPECT_TRUE(playlist.at(1).timeline_textures.empty());
+    EXPECT_TRUE(shown.textures.empty());
+}
+
+TEST_F(ThumbnailIntakeTest, FloatPicturesUploadWithTheirSampleTypeAndShortOnesNever) {
+    ReadyTimelineThumbnail half = Timeline(0, "/shots/a.mov", 1);
+    half.gl_type = kGlHalfFloat;
+    half.pixels.assign(2 * 1 * 4 * 2, 0);
+    ReadyTimelineThumbnail short_float = Timeline(0, "/shots/a.mov", 2);
+    short_float.gl_type = kGlFloat;  // 8 bytes where 32 are needed
+    timeline = {half, short_float};
+
+    TakeAll();
+    ASSERT_EQ(textures.uploads.size(), 1u);
+    EXPECT_EQ(textures.uploads[0].gl_type, kGlHalfFloat);
+}
+
+TEST_F(ThumbnailIntakeTest, StripKeepsOnlyTrackBClipAndReleasesWhatItReplaced) {
+    int kept = 0;
+    hooks.keep_strip_picture = [&kept](const ReadyStripThumbnail&) { ++kept; };
+    strip.generation = 2;
+    strips = {Strip("C:/seq/b.0001.exr", 3, 2), Strip("/seq/old.0001.exr", 3, 2), Strip("", 3, 2)};
+
+    const ThumbnailIntakeResult result = TakeAll();
+    EXPECT_EQ(result.strip_taken, 3);
+    EXPECT_EQ(result.strip_filed, 2);  // the old clip's picture is skipped
+    EXPECT_EQ(strip.layers[0].AtFrame(3, 0), 101u);
+    EXPECT_EQ(textures.released, std::vector<uint32_t>{100});
+    EXPECT_EQ(kept, 2);
+    EXPECT_FALSE(strip.stale);
+
+    strips = {Strip("C:/seq/b.0001.exr", 4, 1)};  // made for an older generation
+    TakeAll();
+    EXPECT_TRUE(strip.stale);
+}
+
+}  // namespace
+
+// Whether a finished picture is held already: by target, layer and frame;
+// movies' pictures always replace; a row target found by its path when the
+// row moved, and the path compared exactly (only slashes are read alike).
+TEST_F(ThumbnailIntakeTest, AHeldPictureIsFoundByItsTargetAndAMoviesNever) {
+    ASSERT_TRUE(playlist.AddTimelineThumbnail(0, "/shots/a.mov", 0, 10, 70));
+    ASSERT_TRUE(playlist.AddTimelineThumbnail(1, "/shots/b.mov", 2, 20, 71));
+    StoreStripTexture(strip, 1, 30, 72);
+    struct Case {
+        const char* why;
+        TimelineThumbnailKey key;
+        bool held;
+    };
+    const Case cases[] = {
+        {"current row, held", {"/shots/a.mov", 0, 10, 0, true}, true},
+        {"current row, other frame", {"/shots/a.mov", 0, 11, 0, true}, false},
+        {"current row, other layer", {"/shots/a.mov", 0, 10, 1, true}, false},
+        {"a movie's picture always replaces", {"/shots/a.mov", 0, 10, 0, false}, false},
+        {"track B, held", {"/seq/b.0001.exr", 1, 30, 1, true}, true},
+        {"track B, other layer", {"/seq/b.0001.exr", 1, 30, 0, true}, false},
+        {"row 1 by 200 + row", {"/shots/b.mov", 201, 20, 2, true}, true},
+        {"row 1 by 100 + row", {"/shots/b.mov", 101, 20, 2, true}, true},
+        {"row moved: found by its path", {"/shots/b.mov", 200, 20, 2, true}, true},
+        {"backslashes read as slashes", {"\\shots\\b.mov", 205, 20, 2, true}, true},
+        {"other case is another file", {"/shots/B.mov", 201, 20, 2, true}, false},
+        {"no row shows the path", {"/shots/c.mov", 201, 20, 2, true}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TimelineThumbAlreadyStored(c.key, playlist, strip, 0), c.held) << c.why;
+    }
+}
+
+// The intake skips a sequence picture it holds already (no second upload),
+// takes a movie's again, and notes the pictures' shape for each track.
+TEST_F(ThumbnailIntakeTest, AHeldSequencePictureIsNotUploadedAgain) {
+    std::vector<std::pair<int32_t, float>> aspects;
+    hooks.note_aspect = [&](int32_t track, float aspect) { aspects.emplace_back(track, aspect); };
+    ReadyTimelineThumbnail exact = Timeline(0, "/shots/a.mov", 4);
+    exact.exact = true;
+    timeline.push_back(exact);
+    timeline.push_back(exact);
+    timeline.push_back(Timeline(0, "/shots/a.mov", 4));  // a movie's: replaces
+    ReadyStripThumbnail b = Strip("C:/seq/b.0001.exr", 7, 0);
+    b.exact = true;
+    strips.push_back(b);
+    strips.push_back(b);
+    const ThumbnailIntakeResult result = TakeAll();
+    EXPECT_EQ(result.timeline_taken, 3);
+    EXPECT_EQ(result.timeline_filed, 2) << "the second exact copy is skipped";
+    EXPECT_EQ(result.strip_taken, 2);
+    EXPECT_EQ(result.strip_filed, 1);
+    ASSERT_FALSE(aspects.empty());
+    EXPECT_EQ(aspects.front(), std::make_pair(0, 2.0f));
+    EXPECT_EQ(aspects.back(), std::make_pair(1, 1.0f));
+}
+
+// B's texture lookups read the one store the strip files into, and a
+// remembered upload stays current only while that store still holds it.
+TEST(TrackBTextureLookups, FindFramesOnEveryLayerAndTellAReplacedUploadFromTheCurrentOne) {
+    TrackBTextures& textures = ShownTrackBTextures();
+    TakeAllStripTextures(textures);
+    StoreStripTexture(textures, 0, 4, 41);
+    StoreStripTexture(textures, 0, 5, 40);
+    StoreStripTexture(textures, 2, 4, 41);  // the same name on two layers is listed once
+    EXPECT_EQ(TrackBTextureAt(0, 4), 41u);
+    EXPECT_EQ(TrackBTextureAt(2, 5), 0u);
+    EXPECT_EQ(TrackBTextureAt(7, 4), 0u);
+    EXPECT_EQ(TrackBTextureIds(), (std::vector<uint32_t>{40, 41}));
+
+    const TrackBTextureEntry entry{41, "C:\\plates\\b.mov", 0, 4};
+    EXPECT_TRUE(IsCurrentTrackBTexture(entry, "C:/plates/b.mov"));
+    EXPECT_FALSE(IsCurrentTrackBTexture(entry, "")) << "no path, no match";
+    EXPECT_FALSE(IsCurrentTrackBTexture(entry, "C:/plates/B.mov")) << "paths compare exactly";
+    EXPECT_TRUE(StoreStripTexture(textures, 0, 4, 44).empty()) << "layer 2 still shows 41: it must not be freed";
+    EXPECT_FALSE(IsCurrentTrackBTexture(entry, "C:/plates/b.mov")) << "replaced since it was remembered";
+    EXPECT_EQ(StoreStripTexture(textures, 2, 4, 45), (std::vector<uint32_t>{41})) << "its last frame replaced";
+    TakeAllStripTextures(textures);
+    EXPECT_TRUE(TrackBTextureIds().empty());
+}
+
+TEST(TexturesToRelease, SkipsZeroTexturesStillShownAndProtectedOnes) {
+    LayerTextureIndex index;
+    index[0] = FrameValueMap{{0, 11}, {1, 12}};
+    index[2] = FrameValueMap{{5, 13}};
+    const std::vector<uint32_t> replaced = {40, 0, 13, 11, 30, 40, 20, 21};
+    EXPECT_EQ(TexturesToRelease(replaced, index, {20}), (std::vector<uint32_t>{21, 30, 40}));
+    EXPECT_TRUE(TexturesToRelease({}, index, {}).empty());
+}

@@ -1,0 +1,370 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/timeline/playback_toolbar_actions.h"
+#include "review/annotations/paint_settings.h"
+#include "media/readers/picture_attributes_aspect.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+constexpr int32_t kCount = 100;
+
+// A playlist, sound, laser, watermark and paint bar kept in the fixture and
+// reached through the hooks as the player's own would be.
+class PlaybackToolbarActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlaybackLoopSettings() = {};  // one record per process: each case starts from the defaults
+        saved_draw_ = MainViewerDrawState();
+        ResetDrawState();
+        hooks_.playlist_size = [this] { return playlist_size_; };
+        hooks_.current_row = [this] { return current_row_; };
+        hooks_.neighbour_row = [this](int32_t step) { return step < 0 ? previous_row_ : next_row_; };
+        hooks_.load_row = [this](int32_t row) { loaded_.push_back(row); };
+        hooks_.segments = [this] { return segments_; };
+        hooks_.read_sound = [this] { return sound_; };
+        hooks_.write_sound = [this](const PlaybackToolbarSound& sound) { sound_ = sound; };
+        hooks_.full_screen = [this] { return full_screen_; };
+        hooks_.toggle_watermark = [this](int32_t frame) { watermark_frames_.push_back(frame); };
+        hooks_.shortcut = [](int32_t command) { return "K" + std::to_string(command); };
+        hooks_.full_screen_label = [](bool skip_escape) { return skip_escape ? std::string("F11") : "F11 / Esc"; };
+    }
+    void TearDown() override { MainViewerDrawState() = saved_draw_; }
+
+    static void ResetDrawState() {
+        ViewerDrawState& draw = MainViewerDrawState();
+        draw.flip_horizontal = false;
+        draw.flip_vertical = false;
+        draw.rotation = 0;
+    }
+
+    void Apply(ToolbarAction action, int32_t value = 0) {
+        PlaybackToolbarOutput out;
+        out.action = action;
+        out.value = value;
+        ApplyPlaybackToolbarOutput(out, state_, kCount, hooks_);
+    }
+
+    MainLoopState state_;
+    PlaybackToolbarActionHooks hooks_;
+    int32_t playlist_size_ = 1;
+    int32_t current_row_ = 0;
+    int32_t previous_row_ = -1;
+    int32_t next_row_ = -1;
+    std::vector<int32_t> loaded_;
+    std::vector<ToolbarSegment> segments_;
+    PlaybackToolbarSound sound_;
+    bool full_screen_ = false;
+    std::vector<int32_t> watermark_frames_;
+    ViewerDrawState saved_draw_;
+};
+
+TEST_F(PlaybackToolbarActionsTest, SkipsMoveInsideTheMediaWithOneRow) {
+    struct Case {
+        const char* name;
+        std::vector<ToolbarSegment> segments;
+        int32_t in, out, frame;
+        ToolbarAction action;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"back to the segment start", {{0, kCount}}, 5, -1, 12, ToolbarAction::kSkipBack, 0},
+        {"back near the start goes to in", {{0, kCount}}, 5, -1, 2, ToolbarAction::kSkipBack, 5},
+        {"back near a later start goes to the previous", {{0, 40}, {40, kCount}}, 0, -1, 41, ToolbarAction::kSkipBack, 0},
+        {"back past a later start", {{0, 40}, {40, kCount}}, 0, -1, 43, ToolbarAction::kSkipBack, 40},
+        {"back without segments goes to in", {}, 7, -1, 50, ToolbarAction::kSkipBack, 7},
+        {"forward to the next segment", {{0, 40}, {40, kCount}}, 0, -1, 3, ToolbarAction::kSkipForward, 40},
+        {"forward in the last segment goes to out", {{0, 40}, {40, kCount}}, 0, 80, 50, ToolbarAction::kSkipForward, 80},
+        {"forward without segments, out unset", {}, 0, -1, 10, ToolbarAction::kSkipForward, kCount - 1},
+        {"forward with out past the clip", {}, 0, 500, 10, ToolbarAction::kSkipForward, kCount - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        segments_ = c.segments;
+        state_.in_point = c.in;
+        state_.out_point = c.out;
+        state_.current_frame = c.frame;
+        state_.playing = true;
+        Apply(c.action);
+        EXPECT_EQ(state_.current_frame, c.expected);
+        EXPECT_FALSE(state_.playing);
+    }
+    EXPECT_TRUE(loaded_.empty());
+}
+
+TEST_F(PlaybackToolbarActionsTest, SkipsLoadTheNeighbourRowOfAPlaylist) {
+    playlist_size_ = 3;
+    current_row_ = 1;
+    previous_row_ = 0;
+    next_row_ = 2;
+    state_.current_frame = 30;
+    state_.playing = true;
+    Apply(ToolbarAction::kSkipBack);
+    Apply(ToolbarAction::kSkipForward);
+    EXPECT_EQ(loaded_, (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(state_.current_frame, 30);  // the row loader decides the rest
+    EXPECT_TRUE(state_.playing);
+
+    current_row_ = -1;  // no current row: move inside the media
+    Apply(ToolbarAction::kSkipForward);
+    EXPECT_EQ(loaded_.size(), 2u);
+    EXPECT_EQ(state_.current_frame, kCount - 1);
+}
+
+TEST_F(PlaybackToolbarActionsTest, StepsStayInsideInAndOut) {
+    state_.in_point = 10;
+    state_.out_point = 20;
+    state_.current_frame = 10;
+    state_.playing = true;
+    Apply(ToolbarAction::kStepBack);
+    EXPECT_EQ(state_.current_frame, 10);
+    EXPECT_FALSE(state_.playing);
+    state_.current_frame = 20;
+    Apply(ToolbarAction::kStepForward);
+    EXPECT_EQ(state_.current_frame, 20);
+    state_.out_point = -1;
+    state_.current_frame = kCount - 1;
+    Apply(ToolbarAction::kStepForward);
+    EXPECT_EQ(state_.current_frame, kCount - 1);
+}
+
+TEST_F(PlaybackToolbarActionsTest, EmptyClipNeverSendsThePlayheadNegative) {
+    PlaybackToolbarOutput out;
+    out.action = ToolbarAction::kStepForward;
+    ApplyPlaybackToolbarOutput(out, state_, 0, hooks_);
+    EXPECT_EQ(state_.current_frame, 0);
+    out.action = ToolbarAction::kSkipForward;
+    ApplyPlaybackToolbarOutput(out, state_, 0, hooks_);
+    EXPECT_EQ(state_.current_frame, 0);
+}
+
+TEST_F(PlaybackToolbarActionsTest, PlayFromTheFarEndRestartsFromTheOther) {
+    state_.in_point = 5;
+    state_.out_point = 60;
+    state_.current_frame = 60;
+    state_.playlist_transitioning = true;
+    bool viewport_shown = false;
+    hooks_.clear_viewport_hidden = [&] { viewport_shown = true; };
+    Apply(ToolbarAction::kPlay);
+    EXPECT_EQ(state_.current_frame, 5);
+    EXPECT_TRUE(state_.playing);
+    EXPECT_FALSE(state_.reverse);
+    EXPECT_FALSE(state_.playlist_transitioning);
+    EXPECT_TRUE(viewport_shown);
+
+    state_.playing = false;
+    Apply(ToolbarAction::kPlayReverse);
+    EXPECT_EQ(state_.current_frame, 60);
+    EXPECT_TRUE(state_.playing);
+    EXPECT_TRUE(state_.reverse);
+}
+
+TEST_F(PlaybackToolbarActionsTest, PlayReverseWhilePlayingForwardStopsThenPlaysBack) {
+    state_.current_frame = 30;
+    state_.playing = true;
+    Apply(ToolbarAction::kPlayReverse);
+    EXPECT_FALSE(state_.playing);
+    EXPECT_TRUE(state_.reverse);
+    EXPECT_EQ(state_.current_frame, 30);
+    Apply(ToolbarAction::kPlayReverse);
+    EXPECT_TRUE(state_.playing);
+    EXPECT_TRUE(state_.reverse);
+}
+
+TEST_F(PlaybackToolbarActionsTest, MuteKeepsSomethingAudible) {
+    struct Case {
+        const char* name;
+        PlaybackToolbarSound before;
+        bool sound_on, a_audible;
+    };
+    const Case cases[] = {
+        {"audible A goes quiet", {true, true, false, false, 1.0f}, false, true},
+        {"sound on but A silent, no compare: A turned on", {true, false, true, false, 1.0f}, true, true},
+        {"B heard through compare: sound off", {true, false, true, true, 1.0f}, false, false},
+        {"sound off with B heard: only sound on", {false, false, true, true, 1.0f}, true, false},
+        {"all silent: sound and A on", {false, false, false, false, 1.0f}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sound_ = c.before;
+        Apply(ToolbarAction::kToggleMute);
+        EXPECT_EQ(sound_.sound_on, c.sound_on);
+        EXPECT_EQ(sound_.track_a_audible, c.a_audible);
+        EXPECT_EQ(sound_.track_b_audible, c.before.track_b_audible);
+    }
+}
+
+// The live switches, as the key, the toolbar and "toggle-mute" toggle them:
+// track B counts only while comparing.
+TEST(ToggleMuteState, TrackBIsHeardOnlyWhileComparing) {
+    for (const bool compare : {false, true}) {
+        SCOPED_TRACE(compare ? "comparing" : "not comparing");
+        StoreMuteState({true, false, true, false, 1.0f});
+        EXPECT_EQ(ToggleMuteState(compare), compare);
+        const PlaybackToolbarSound after = MuteStateSnapshot(compare);
+        EXPECT_EQ(after.sound_on, !compare);
+        EXPECT_EQ(after.track_a_audible, !compare);  // switched on so that something is heard
+        EXPECT_TRUE(after.track_b_audible);
+    }
+    StoreMuteState({true, true, false, false, 1.0f});
+}
+
+TEST_F(PlaybackToolbarActionsTest, LoopModeAdvancesAndIsSet) {
+    SetLoopMode(PlaybackLoopSettings(), kLoopPingPong);
+    Apply(ToolbarAction::kAdvanceLoop);
+    EXPECT_EQ(PlaybackLoopSettings(), (LoopSettings{kLoopOff, false, false})) << "the switch follows the mode";
+    Apply(ToolbarAction::kAdvanceLoop);
+    EXPECT_EQ(PlaybackLoopSettings(), (LoopSettings{kLoopSingleVideo, true, false}));
+    Apply(ToolbarAction::kSetLoop, 2);
+    EXPECT_EQ(PlaybackLoopSettings().loop_mode, kLoopPlaylist);
+    Apply(ToolbarAction::kSetLoop, 9);  // out of range: ignored
+    EXPECT_EQ(PlaybackLoopSettings().loop_mode, kLoopPlaylist);
+}
+
+TEST_F(PlaybackToolbarActionsTest, ToolButtonsChooseTheToolAndTheShapeMenuItsKind) {
+    const int32_t kind = PaintTools().shape_kind;
+    state_.paint_tool = -1;
+    Apply(ToolbarAction::kSetTool, 1);
+    EXPECT_EQ(state_.paint_tool, 1);
+    Apply(ToolbarAction::kSetTool, 4);  // the laser has its own button
+    EXPECT_EQ(state_.paint_tool, 1);
+    Apply(ToolbarAction::kSetShape, 1);
+    EXPECT_EQ(state_.paint_tool, 3);
+    EXPECT_EQ(PaintTools().shape_kind, 1);
+    Apply(ToolbarAction::kSetShape, 0);
+    EXPECT_EQ(PaintTools().shape_kind, 0);
+    PaintTools().shape_kind = kind;
+}
+
+TEST_F(PlaybackToolbarActionsTest, ViewActionsChangeZoomPanFlipsAndRotation) {
+    state_.view = {false, 3.0f, 12.0f, -4.0f};
+    Apply(ToolbarAction::kZoomFit);
+    EXPECT_TRUE(state_.view.fit);
+    EXPECT_EQ(state_.view.pan_x, 0.0f);
+    state_.view.pan_y = 7.0f;
+    state_.view.zoom = 2.0f;
+    Apply(ToolbarAction::kZoomOneToOne);
+    EXPECT_FALSE(state_.view.fit);
+    EXPECT_EQ(state_.view.zoom, 1.0f);
+    EXPECT_EQ(state_.view.pan_y, 0.0f);
+    state_.view.pan_x = 9.0f;
+    Apply(ToolbarAction::kResetPan);
+    EXPECT_EQ(state_.view.pan_x, 0.0f);
+
+    Apply(ToolbarAction::kToggleFlipHorizontal);
+    Apply(ToolbarAction::kToggleFlipVertical);
+    Apply(ToolbarAction::kToggleFlipVertical);
+    EXPECT_TRUE(MainViewerDrawState().flip_horizontal);
+    EXPECT_FALSE(MainViewerDrawState().flip_vertical);
+    Apply(ToolbarAction::kSetRotation, 3);
+    Apply(ToolbarAction::kRotateQuarter);
+    EXPECT_EQ(MainViewerDrawState().rotation, 0);
+}
+
+TEST_F(PlaybackToolbarActionsTest, ToolsFullScreenAndWatermark) {
+    Apply(ToolbarAction::kToggleLaser);
+    EXPECT_EQ(state_.paint_tool, 4);
+    Apply(ToolbarAction::kToggleLaser);
+    EXPECT_EQ(state_.paint_tool, -1);
+    bool kept = false;
+    hooks_.keep_selection = [&] { kept = true; };
+    state_.paint_tool = 2;
+    Apply(ToolbarAction::kSelect);
+    EXPECT_EQ(state_.paint_tool, -1);
+    EXPECT_TRUE(kept);
+
+    Apply(ToolbarAction::kToggleFullScreen);
+    EXPECT_EQ(state_.fullscreen_request, 1);
+    full_screen_ = true;
+    Apply(ToolbarAction::kToggleFullScreen);
+    EXPECT_EQ(state_.fullscreen_request, 0);
+
+    state_.current_frame = 42;
+    Apply(ToolbarAction::kToggleWatermark);
+    EXPECT_EQ(watermark_frames_, std::vector<int32_t>{42});
+
+    ToolbarRect placed;
+    int32_t placed_frame = -1;
+    hooks_.place_watermark_button = [&](const ToolbarRect& rect, int32_t frame) {
+        placed = rect;
+        placed_frame = frame;
+    };
+    PlaybackToolbarOutput out;
+    out.watermark_button = {1.0f, 2.0f, 3.0f, 4.0f, true};
+    out.watermark_button_frame = 17;
+    ApplyPlaybackToolbarOutput(out, state_, kCount, hooks_);
+    EXPECT_EQ(placed, out.watermark_button);
+    EXPECT_EQ(placed_frame, 17);
+}
+
+TEST_F(PlaybackToolbarActionsTest, ModelReflectsTheLoopStateAndHooks) {
+    state_.playing = true;
+    state_.reverse = true;
+    SetLoopMode(PlaybackLoopSettings(), kLoopPingPong);
+    state_.paint_tool = 4;
+    state_.view.fit = false;
+    state_.view.zoom = 2.0f;
+    MainViewerDrawState().flip_vertical = true;
+    MainViewerDrawState().rotation = 2;
+    sound_.volume = 0.25f;
+    full_screen_ = true;
+    const PlaybackToolbarModel model = BuildPlaybackToolbarModel(state_, kCount, hooks_);
+    EXPECT_TRUE(model.playing && model.reverse);
+    EXPECT_EQ(model.loop_mode, 3);
+    EXPECT_EQ(model.tool, 4);
+    EXPECT_FALSE(model.zoom_fit);
+    EXPECT_EQ(model.zoom, 2.0f);
+    EXPECT_TRUE(model.flip_vertical);
+    EXPECT_EQ(model.rotation, 2);
+    EXPECT_EQ(model.sound.volume, 0.25f);
+    EXPECT_TRUE(model.full_screen);
+    EXPECT_EQ(model.frame_count, kCount);
+    EXPECT_EQ(model.shortcut(43), "K43");
+    EXPECT_EQ(model.full_screen_label_without_escape, "F11");
+    EXPECT_EQ(model.full_screen_label_with_escape, "F11 / Esc");
+    EXPECT_FALSE(model.paint_bar_linked);
+
+    hooks_.paint_bar_linked = [] { return true; };
+    hooks_.paint_bar_shown = [] { return true; };
+    hooks_.paint_bar_tooltip = [](int32_t which) { return "bar " + std::to_string(which); };
+    const PlaybackToolbarModel linked = BuildPlaybackToolbarModel(state_, kCount, hooks_);
+    EXPECT_TRUE(linked.paint_bar_shown);
+    EXPECT_EQ(linked.paint_bar_tooltip, "bar -1");
+}
+
+}  // namespace
+
+TEST_F(PlaybackToolbarActionsTest, PixelAspectChoiceReachesTheViewer) {
+    PlaybackToolbarOutput out;
+    out.action = ToolbarAction::kSetPixelAspect;
+    out.value = 5;
+    out.pixel_aspect = 1.85f;
+    ApplyPlaybackToolbarOutput(out, state_, 100, hooks_);
+    EXPECT_EQ(PixelAspectMode(), 5);
+    EXPECT_FLOAT_EQ(EffectivePixelAspect(1920.0f, 1080.0f), 1.85f);
+    out.value = 2;
+    ApplyPlaybackToolbarOutput(out, state_, 100, hooks_);
+    EXPECT_FLOAT_EQ(BuildPlaybackToolbarModel(state_, 100, hooks_).pixel_aspect, 1.33f);
+    EXPECT_EQ(BuildPlaybackToolbarModel(state_, 100, hooks_).pixel_aspect_mode, 2);
+    out.value = 9;  // no such mode
+    ApplyPlaybackToolbarOutput(out, state_, 100, hooks_);
+    EXPECT_EQ(PixelAspectMode(), 2);
+    SetPixelAspectMode(0);
+    SetCustomPixelAspect(1.0f);
+}
+
+TEST_F(PlaybackToolbarActionsTest, TheAbButtonTogglesCompareAndAsksForBOnlyWhenBIsEmpty) {
+    int asked = 0;
+    hooks_.choose_track_b = [&] { ++asked; };
+    state_.ab_compare_on = false;
+    Apply(ToolbarAction::kToggleCompare);
+    EXPECT_TRUE(state_.ab_compare_on);
+    EXPECT_EQ(asked, 1) << "track B holds nothing in this test";
+    EXPECT_TRUE(BuildPlaybackToolbarModel(state_, kCount, hooks_).compare_on);
+    Apply(ToolbarAction::kToggleCompare);
+    EXPECT_FALSE(state_.ab_compare_on);
+    EXPECT_EQ(asked, 1) << "turning off asks nothing";
+}
