@@ -60,6 +60,7 @@
 #include "platform/threads.h"
 #include "media/cache/compression_cache.h"
 #include "app/preferences/preference_values_live.h"
+#include "app/loop/player_tick.h"
 #include "media/gpu/gpu_decode_preferences.h"
 #include "review/notes/note_images_beside.h"
 #include "settings/playback_history_close.h"

@@ -14,6 +14,7 @@
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/window/session_review_panel.h"
 #include "app/session/window/session_window.h"
+#include "app/layout/main_window_panels.h"
 #include "foundation/debug_log.h"
 #include "ui/layout/floating_copies.h"
 #include "ui/layout/full_screen.h"

@@ -14,6 +14,7 @@
 #include "app/loop/player_loop.h"
 #include "app/layout/presentation_step.h"
 #include "app/timeline/timeline_window.h"
+#include "app/layout/main_window_panels.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "review/annotations/paint_settings.h"

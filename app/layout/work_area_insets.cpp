@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include "app/loop/player_loop.h"
+#include "app/layout/main_window_panels.h"
 #include "ui/layout/full_screen.h"
 
 WorkInsets ViewportInsets(bool full_screen, const UsableRect& usable, bool main_viewport, const ViewportBox& viewport) {

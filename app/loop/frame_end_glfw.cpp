@@ -2,6 +2,7 @@
 #include "app/paint/paint_colour_pick.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/turn_diagnostics.h"
+#include "app/layout/main_window_panels.h"
 
 #include "foundation/main_loop_wake.h"
 #include "settings/preference_store.h"

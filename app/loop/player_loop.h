@@ -1,7 +1,7 @@
 #pragma once
 // The player's loop as one object: the main-loop state with the state of
 // every area of the tick, the services the start-up made, and the hooks that
-// join the areas to those services. RunPlayerTick runs the tick's areas in
+// join the areas to those services. The tick (player_tick.h) runs them in
 // their fixed order.
 #include <functional>
 #include <memory>
@@ -99,13 +99,7 @@ void SetTickFrames(PlayerContext& context, const PlayerLoop& loop);
 // and pictures on screen, and the row switch.
 PlayerContext TickPlayerContext(PlayerLoop& loop);
 
-// The main window's full screen. Main thread.
-struct FullScreenState;
-FullScreenState& WindowFullScreen();
-
 // Starts the services, joins every area to them and opens the first
 // playlist. False with a sentence when a worker could not start.
 bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string& error);
 
-// One tick of the main loop.
-void RunPlayerTick(PlayerLoop& loop);

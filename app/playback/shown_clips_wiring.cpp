@@ -9,6 +9,7 @@
 #include "app/memory/ram_fit_tick.h"
 #include "app/playback/shown_clips.h"
 #include "app/preload/slow_decode_tick.h"
+#include "app/layout/main_window_panels.h"
 #include "foundation/debug_log.h"
 #include "media/cache/frame_memory_refusal.h"
 #include "media/cache/memory_accounts.h"

@@ -38,6 +38,10 @@
 #include "session/sync_server.h"
 #include "viewer/viewer_draw_state.h"
 #include "foundation/json_text.h"
+#include <string>
+#include "app/playback/active_layer.h"
+#include "foundation/toasts.h"
+#include "playlist/add_media_rows_find.h"
 
 namespace {
 
@@ -450,4 +454,20 @@ void LeaveSessionAtClose(PlayerLoop& loop) {
     AbandonRetiredSyncClients();
     // The close's last autosave writes the rows' own grades, not a pilot's.
     RestoreLocalGradesAfterSession();
+}
+
+void ConnectSession(PlayerLoop& loop) {
+    SessionStepHooks& hooks = loop.session_hooks;
+    hooks.interface_time = [] { return ImGui::GetTime(); };
+    hooks.window_time = glfwGetTime;
+    hooks.raise_reseek_a = [&loop] { RaiseReseekRequest(loop.owner.outlets, 0, loop.state.current_frame); };
+    hooks.interface_frame = [] { return static_cast<uint64_t>(ImGui::GetFrameCount()); };
+    hooks.toast = [](const std::string& text, const char*) { PushToast(text, ToastColour{1.0f, 1.0f, 1.0f, 1.0f}); };
+    hooks.playlist = &Playlist();
+    hooks.current_row = CurrentRowIndex;
+    hooks.load_row = RowLoader(loop, true);
+    hooks.shown_layer_a = [&loop] { return loop.facts.layer_a; };
+    hooks.select_layer_a = [](int32_t layer) { SelectTrackLayer(0, layer); };
+    hooks.add_media = [](const std::string& path) { AddMediaProbedInBackground(path); };
+    hooks.forget_clip_colour_info = InvalidateClipColorCache;
 }

@@ -20,3 +20,6 @@ void RunSessionAfterPanels(PlayerLoop& loop);
 bool SessionPilotLookShown();
 // At close: the session is left, so its seats hear "session ended".
 void LeaveSessionAtClose(PlayerLoop& loop);
+
+
+void ConnectSession(PlayerLoop& loop);

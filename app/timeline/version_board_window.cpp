@@ -17,6 +17,9 @@
 #include "versions/version_matrix.h"
 #include "versions/version_matrix_tracking.h"
 #include "versions/version_menu.h"
+#include <string>
+#include "foundation/main_loop_wake.h"
+#include "versions/version_discovery.h"
 
 namespace {
 
@@ -129,4 +132,22 @@ std::function<void()> VersionBoardDrawer(PlayerLoop& loop) {
         hooks.blocked = [] { return false; };
         DrawVersionBoard(hooks);
     };
+}
+
+void FileVersionsFromDisk(PlayerLoop& loop) {
+    PlaylistManager* playlist = loop.owner.services.playlist;
+    if (playlist == nullptr) return;
+    VersionDiscovery::Scanner& scanner = VersionDiscovery::TheScanner();
+    if (!scanner.on_done) scanner.on_done = [] { RequestMainLoopWake(0x40); };
+    VersionDiscovery::TickInputs inputs;
+    inputs.active = loop.state.shown_frame_a >= 0;
+    inputs.row = CurrentRowIndex();
+    inputs.playlist_change = playlist->change_count.load();
+    inputs.try_row_path = [playlist, row = inputs.row](std::string& path) {
+        std::unique_lock<std::recursive_mutex> lock(playlist->RowMutex, std::try_to_lock);
+        if (!lock.owns_lock()) return false;
+        if (row >= 0 && static_cast<uint64_t>(row) < playlist->size()) path = playlist->at(static_cast<uint64_t>(row)).path;
+        return true;
+    };
+    scanner.Tick(inputs);
 }

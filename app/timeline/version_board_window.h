@@ -19,3 +19,7 @@ std::vector<MenuEntry> VersionMenuEntries();
 // Carries out the choice of entry `index`: plays the version (adding its
 // path as a row first when needed) or asks the pipeline for it.
 void PickVersionMenuEntry(PlayerLoop& loop, int32_t index);
+
+
+// Other versions of the shot on screen, looked for beside its file.
+void FileVersionsFromDisk(PlayerLoop& loop);

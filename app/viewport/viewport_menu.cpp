@@ -23,6 +23,7 @@
 #include "app/timeline/version_board_window.h"
 #include "app/viewport/viewport_menu_model.h"
 #include "app/loop/loop_rules.h"
+#include "app/layout/main_window_panels.h"
 #include "foundation/paths.h"
 #include "media/decode/track_movie_state.h"
 #include "playback/clip_file_list.h"

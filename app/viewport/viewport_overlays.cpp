@@ -32,6 +32,7 @@
 #include "ui/viewport/viewport_overlay_texts.h"
 #include "foundation/interface_helpers.h"
 #include "app/layout/presentation_step.h"
+#include "app/layout/main_window_panels.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "foundation/main_loop_wake.h"
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/layout/presentation_step.h"
+#include "app/layout/main_window_panels.h"
 #include "viewer/presentation_mode.h"
 #include "playback/track_b_loading_chooser.h"
 #include "review/annotations/drawing_selection.h"

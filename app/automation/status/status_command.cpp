@@ -60,6 +60,7 @@
 #include "playback/timeline_sources.h"
 #include "playback/track_view_flags.h"
 #include "app/automation/viewer_commands.h"
+#include "app/layout/main_window_panels.h"
 #include "playlist/playlist_manager.h"
 #include "settings/interface_state_appearance.h"
 #include "settings/interface_state_level.h"

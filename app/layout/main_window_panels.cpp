@@ -1,0 +1,205 @@
+#include "app/layout/main_window_panels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include "app/colour_panel/colour_panel_tab.h"
+#include "app/contact_sheet/contact_sheet_canvas.h"
+#include "app/contact_sheet/contact_sheet_window.h"
+#include "app/frame/full_screen_test_step.h"
+#include "app/layout/floating_panel_windows.h"
+#include "app/layout/panel_auto_hide.h"
+#include "app/layout/panel_edge_handles.h"
+#include "app/layout/panels_around_full_screen.h"
+#include "app/layout/session_panels_window.h"
+#include "app/layout/window_layout.h"
+#include "app/loop/player_loop.h"
+#include "app/online/online_review_window.h"
+#include "app/session/chat/chat_picture_viewer.h"
+#include "app/session/drawing/session_paint_rule.h"
+#include "app/session/window/session_window.h"
+#include "app/startup/primary_monitor_size.h"
+#include "app/timeline/version_board_window.h"
+#include "app/viewport/viewport_window.h"
+#include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
+#include "media/cache/ram_cache.h"
+#include "platform/process_names.h"
+#include "settings/preference_store.h"
+#include "ui/layout/dock_space.h"
+#include "ui/layout/factory_layout.h"
+#include "ui/layout/full_screen.h"
+#include "ui/layout/full_screen_glfw.h"
+#include "ui/shell/playback_toolbar.h"
+#include "ui/timeline/timeline_panel.h"
+
+namespace {
+
+void ApplyFullScreenRequest(PlayerLoop& loop) {
+    if (loop.state.fullscreen_request < 0) return;
+    const bool on = loop.state.fullscreen_request == 1;
+    loop.state.fullscreen_request = -1;
+    GlfwFullScreenWindow window(loop.window);
+    FullScreenHooks hooks;
+    hooks.publish_monitor_size = StorePrimaryMonitorSize;
+    hooks.process_names = RunningProcessNames;  // a screen-sharing server wants every frame through the compositor
+    hooks.log = WriteDebugLog;
+    SetFullscreen(WindowFullScreen(), &window, on, hooks);
+}
+
+// "--fullscreen-test": full screen on and off again while the clip plays,
+// then a normal close; each step is reported on standard output.
+void RunFullScreenTestHook(PlayerLoop& loop) {
+    if (!loop.owner.facts.fullscreen_test) return;
+    const FullScreenTestStep step = FullScreenTestStepAt(++loop.chrome.test_ticks);
+    const auto say = [](const char* text) {
+        std::fputs(text, stdout);
+        std::fflush(stdout);
+    };
+    const auto toggle = [&](bool on) {
+        loop.state.fullscreen_request = on ? 1 : 0;
+        ApplyFullScreenRequest(loop);
+        std::printf(on ? "[TestFullscreen] Toggled Fullscreen ON OK! (IsFullscreen=%d)\n"
+                       : "[TestFullscreen] Toggled Fullscreen OFF OK! (IsFullscreen=%d)\n",
+                    WindowFullScreen().on ? 1 : 0);
+        std::fflush(stdout);
+    };
+    switch (step) {
+        case FullScreenTestStep::kEnter:
+            say("[TestFullscreen] Toggling Fullscreen ON during video playback...\n");
+            toggle(true);
+            break;
+        case FullScreenTestStep::kLeave:
+            say("[TestFullscreen] Toggling Fullscreen OFF back to windowed mode...\n");
+            toggle(false);
+            break;
+        case FullScreenTestStep::kFinish:
+            say("[TestFullscreen] Real video fullscreen toggle test PASSED cleanly!\n");
+            glfwSetWindowShouldClose(loop.window, GLFW_TRUE);
+            break;
+        case FullScreenTestStep::kNothing: break;
+    }
+    // The hook counts ticks, so it keeps them coming until it is done.
+    if (loop.chrome.test_ticks < 250) RequestAnimation("fullscreen-test");
+}
+
+PlayerContext TimelineContextOf(PlayerLoop& loop) {
+    PlayerContext context = TickPlayerContext(loop);
+    context.ram_cache = loop.owner.ram_cache.get();
+    context.pool = loop.owner.pool.get();
+    context.draw_version_board = VersionBoardDrawer(loop);
+    context.draw_contact_sheet = ContactSheetTabDrawer(loop);
+    return context;
+}
+
+// The dock tree laid out for this frame from the panels' wanted sizes and
+// which of them are shown.
+void LayOutPanelTree(const PlayerLoop& loop, const LeftPanelPlace& left, float session_strip, float timeline_height,
+                     float timeline_reveal, bool sliding) {
+    const float width = ImGui::GetMainViewport()->WorkSize.x, s = loop.state.ui_scale;
+    DockSizes sizes;
+    sizes.side_column = left.panel_width;
+    sizes.right_column = std::max(InspectorColumnWidth(width, s, false), SidePanelWidth(width, s));
+    sizes.session_bar = session_strip;
+    sizes.timeline = timeline_height;
+    sizes.least = std::round(120.0f * (s > 0.0f ? s : 1.0f));
+    // Sliding panels come over the picture: the tree gives their room away.
+    const bool media = !sliding && left.reveal > 0.0f, inspector = !sliding && ColourPanel().inspector_shown;
+    const bool timeline = timeline_reveal > 0.0f;
+    LayOutDockSpace(sizes, [=](const std::string& window) {
+        if (window == "Media & Session") return media;
+        if (window == "Inspector & Tools") return inspector;
+        if (window == "Timeline & Version Board") return timeline;
+        if (window == "Contact Sheet 2D") return ContactSheetWindowWanted(false);
+        if (window == "Review Session") return ReviewSessionBarShown();
+        return window == "Viewport";
+    }, s);
+}
+
+// The inspector's width: its column, or while the panels slide the width it
+// slides in with.
+float InspectorWidthNow(const PlayerLoop& loop, float column, bool sliding) {
+    if (!sliding) return column;
+    return InspectorColumnWidth(ImGui::GetMainViewport()->WorkSize.x, loop.state.ui_scale, false);
+}
+
+// The session bar's left edge: where the tree puts it, else right of the media column.
+float SessionBarLeftEdge(float left_column) {
+    const std::optional<PanelRect> bar = DockedPanelRect("Review Session");
+    return bar ? bar->x - ImGui::GetMainViewport()->WorkPos.x : left_column;
+}
+
+}  // namespace
+
+float SessionStripHeight(bool full_screen, float ui_scale) {
+    return full_screen || !ReviewSessionBarShown() ? 0.0f : std::round(42.0f * (ui_scale > 0.0f ? ui_scale : 1.0f));
+}
+
+void DrawViewerAndTimeline(PlayerLoop& loop) {
+    const int32_t count = static_cast<int32_t>(loop.facts.playable_count);
+    const bool full_screen = WindowFullScreen().on;
+    // Under auto-hide the picture keeps the room of the three sliding panels,
+    // which come over it when called; in the window the tree still places
+    // the rest.
+    const bool sliding = PanelsAutoHideActive();
+    const float timeline_height = TimelineHeight(loop.state.ui_scale, loop.state.ab_compare_on);
+    const float timeline_reveal = PanelReveal(loop.chrome.panels, kPanelTimeline, sliding);
+    const float bottom_strip = sliding ? 0.0f : timeline_height * timeline_reveal;
+    const LeftPanelPlace left = PlaceLeftPanel(loop, ImGui::GetMainViewport()->WorkSize.x, sliding);
+    KeepTrackTextureFilter(loop.shown, Preferences().bilinear_filtering);
+    // The session strip has its own band above the picture, except in full screen.
+    const float session_strip = SessionStripHeight(full_screen, loop.state.ui_scale);
+    const float right_column = InspectorColumnWidth(ImGui::GetMainViewport()->WorkSize.x, loop.state.ui_scale, sliding);
+    // Outside full screen the dock tree places the panels; in full screen they slide over the picture.
+    if (full_screen) SuspendDockSpace();
+    else LayOutPanelTree(loop, left, session_strip, timeline_height, sliding ? 0.0f : timeline_reveal, sliding);
+    DrawViewport(loop, bottom_strip, left.column, session_strip, right_column);
+    // The media panel runs the window's whole height beside the viewer and
+    // the timeline: a short window still shows several rows of the playlist.
+    DrawMediaPanelWindow(loop, left.panel_width, 0.0f, DockPanelDrawnNow("Media & Session") ? left.reveal : 0.0f);
+    if (!ReviewSessionBarShown()) DrawSessionWindowsWithoutBar(loop);
+    else if (!full_screen || loop.session.session_active) DrawTopSessionBar(loop, SessionBarLeftEdge(left.column));
+    TickOnlineReviewWindow(loop);  // after the session modals, drawn or not
+    DrawInspectorWindow(loop, DockPanelDrawnNow("Inspector & Tools") ? InspectorWidthNow(loop, right_column, sliding) : 0.0f,
+                        sliding ? 0.0f : session_strip, bottom_strip,
+                        PanelReveal(loop.chrome.panels, kPanelInspector, sliding));
+    loop.timeline.model = BuildPlaybackToolbarModel(loop.state, count, loop.toolbar_hooks);
+    // In full screen the drawing tools come with the paint tools panel.
+    loop.timeline.model.tools_shown = !full_screen || loop.chrome.panels.flags[kPanelPaintTools];
+    loop.timeline.model.tools_enabled = LocalSeatMayPaint(loop.session);
+    loop.timeline.out = PlaybackToolbarOutput{};
+    PlayerContext context = TimelineContextOf(loop);
+    if (loop.chrome.timeline_tab_countdown > 0) {
+        --loop.chrome.timeline_tab_countdown;
+        TimelinePanelKept().select_timeline = true;
+    }
+    if (timeline_reveal > 0.0f && DockPanelDrawnNow("Timeline & Version Board"))
+        DrawTimelineWindow(loop.state, context, timeline_height, timeline_reveal, sliding ? 0.0f : left.column,
+                           [&loop](bool copy) {
+                               if (copy) OpenPanelCopyOf(loop, PanelKind::Timeline);
+                               RunPanelMenu(loop, PanelKind::Timeline);
+                           });
+    DrawContactSheetWindow(loop, full_screen);
+    DrawSessionReviewWindow(loop, full_screen);
+    DrawPanelEdgeHandles(loop, sliding);
+    // Copies of the timeline act on the playhead as the panel does, so they
+    // draw before its toolbar's clicks are carried out.
+    DrawChatPictureViewer(loop);
+    DrawFloatingPanelWindows(loop, context);
+    DrawDockSpaceChrome(loop.state.ui_scale);
+    UpdatePanelEnlargement(full_screen);
+    ApplyPlaybackToolbarOutput(loop.timeline.out, loop.state, count, loop.toolbar_hooks);
+    ApplyFullScreenRequest(loop);
+    RunFullScreenTestHook(loop);
+}
+
+FullScreenState& WindowFullScreen() {
+    static FullScreenState state;
+    return state;
+}

@@ -1,0 +1,320 @@
+#include "app/loop/player_tick.h"
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include "app/automation/review/review_report_commands.h"
+#include "app/colour_panel/cdl_rows.h"
+#include "app/colour_panel/colour_editor_windows.h"
+#include "app/colour_panel/colour_panel_tab.h"
+#include "app/colour_panel/colour_presets_live.h"
+#include "app/colour_panel/grade_mirror_step.h"
+#include "app/colour_panel/ocio_view_pump.h"
+#include "app/colour_panel/scopes_probe.h"
+#include "app/colour_panel/scopes_window.h"
+#include "app/compare/ab_difference_step.h"
+#include "app/compare/compare_commands.h"
+#include "app/compare/track_b_keeping.h"
+#include "app/input/decision_keys.h"
+#include "app/input/full_screen_keys.h"
+#include "app/input/key_taps.h"
+#include "app/layout/main_window_panels.h"
+#include "app/layout/panels_around_full_screen.h"
+#include "app/layout/presentation_step.h"
+#include "app/layout/window_layout.h"
+#include "app/loop/interface_build_time.h"
+#include "app/loop/main_loop_tick.h"
+#include "app/loop/player_loop.h"
+#include "app/loop/turn_diagnostics.h"
+#include "app/media_panel/handed_over_files.h"
+#include "app/memory/vram_ring_wiring.h"
+#include "app/notes/dictation_step.h"
+#include "app/notes/kept_notes_return.h"
+#include "app/notes/save_notes_close.h"
+#include "app/paint/drawn_frame_picture.h"
+#include "app/paint/paint_escape.h"
+#include "app/paint/paint_layer.h"
+#include "app/playback/playback_wiring.h"
+#include "app/playback/row_write_back.h"
+#include "app/playback/seek_timing.h"
+#include "app/playback/shown_clips_wiring.h"
+#include "app/playback/shown_row_write_back.h"
+#include "app/playback/skip_tally_tick.h"
+#include "app/preferences/preferences_window.h"
+#include "app/preload/decode_ahead_step.h"
+#include "app/session/pilot/shown_clip_paths.h"
+#include "app/session/session_upkeep.h"
+#include "app/session/session_wiring.h"
+#include "app/session/stream_capture.h"
+#include "app/startup/flash_start_up.h"
+#include "app/timeline/version_board_window.h"
+#include "app/tracker/tracker_wiring.h"
+#include "app/viewport/watermark_settings_window.h"
+#include "app/windows/about_windows.h"
+#include "app/windows/console_panel.h"
+#include "app/windows/export_windows.h"
+#include "app/windows/finish_review_flow.h"
+#include "app/windows/first_launch_question.h"
+#include "app/windows/send_log_window.h"
+#include "app/windows/update_interface.h"
+#include "app/windows/update_restart_step.h"
+#include "export/export_queue.h"
+#include "foundation/debug_log.h"
+#include "media/cache/playing_or_switching.h"
+#include "media/cache/ram_cache.h"
+#include "media/decode/decode_workers_tracks.h"
+#include "media/decode/film_thread_shared.h"
+#include "media/decode/frame_ready_queue.h"
+#include "media/decode/frame_requests.h"
+#include "media/decode/read_ahead_hints.h"
+#include "media/decode/track_movie_state.h"
+#include "playback/loop_settings.h"
+#include "playback/playlist_access.h"
+#include "playback/track_b_loading_chooser.h"
+#include "playback/track_b_loading_rows.h"
+#include "playlist/playlist_manager.h"
+#include "settings/session_config.h"
+#include "ui/keyboard_layout.h"
+#include "ui/keymap_window.h"
+#include "ui/shell/dialog_service.h"
+#include "ui/theme.h"
+#include "ui/theme_follow_system.h"
+#include "versions/neighbour_shots.h"
+#include "versions/version_matrix.h"
+#include "viewer/toast_overlay.h"
+
+namespace {
+
+// The row on screen this tick, read once for the clock and the requests.
+struct TickRow {
+    int32_t index = -1;
+    std::string path;
+};
+
+TickRow TakeClipFacts(PlayerLoop& loop) {
+    const TrackSource a = ReadTrackSource(0, &FilmThreads());
+    const TrackSource b = ReadTrackSource(1, &FilmThreads());
+    const TickRow row{CurrentRowOnScreen(), CurrentRowMediaPath()};
+    EstablishTrackFacts(a, b, loop.state.ab_compare_on, row.path, loop.facts);
+    // Frame requests ask for the layer each track shows.
+    DecodeTracks().a.current_layer.store(loop.facts.layer_a);
+    DecodeTracks().b.current_layer.store(loop.facts.layer_b);
+    PublishShownTrackBClip(b.is_movie ? b.movie_path : b.first_file);
+    SyncRowInOutPoints(loop.state, loop.facts, Playlist(), row.index);
+    WarmClipHooks warm;
+    warm.playlist_revision = Playlist().generation.load();
+    warm.second_revision = static_cast<int64_t>(VersionMatrixGeneration().load());
+    // The current versions of the neighbouring shots are kept warm first.
+    warm.collect_related = [](const std::string& cache_path_a) {
+        const std::vector<std::string> rows = CopyRowPaths(Playlist());
+        std::vector<std::string> paths;
+        std::lock_guard lock(VersionMatrixMutex());
+        return NeighbourShotVersionPaths(TheVersionMatrix(), rows, cache_path_a, paths);
+    };
+    RefreshClipKeepPlan(loop.state, Playlist(), row.index, a.is_movie, warm, loop.facts);
+    CacheHintInputs hints;
+    hints.user_limit = loop.owner.ram_cache->Limit();
+    hints.loop = PlaybackLoopOf(loop);
+    SetRamCacheHints(loop.state, loop.facts, hints, *loop.owner.ram_cache);
+    const DecodeIntakeResult drained =
+        TakeDecodedFrames(loop.state, loop.facts, FramesReady(), *loop.owner.ram_cache, FrameRequests(), loop.intake_hooks);
+    CountDrainedFrames(drained.stored);
+    KeepVramRing(loop);
+    StepTickClock(loop.state.playing, glfwGetTime(), loop.facts, nullptr);
+    if (loop.state.playing)
+        SetPlaybackReadAheadHints(loop.facts.frame_count_a, loop.facts.frame_count_b, loop.state.ab_compare_on);
+    else
+        StopPlaybackReadAhead();
+    return row;
+}
+
+// A movie's latch rises when its film thread has opened the clip; an image
+// sequence is ready once its files are listed.
+bool MetadataLatch(int track, int32_t frame_count) {
+    const bool movie = track == 0 ? TrackMovies().movie_a.load() : TrackMovies().movie_b.load();
+    return movie ? FilmThreads().Track(track).clip_ready.load() : frame_count > 0;
+}
+
+ClockTickFacts ClockFactsOf(const PlayerLoop& loop, const TickRow& row) {
+    ClockTickFacts facts;
+    facts.tick_time = loop.facts.tick_time;
+    facts.tick_delta = loop.facts.delta_seconds;
+    facts.interface_frame = ImGui::GetFrameCount();
+    facts.playable_count = static_cast<int64_t>(loop.facts.playable_count);
+    facts.track_a_count = loop.facts.frame_count_a;
+    facts.track_a_movie = TrackMovies().movie_a.load();
+    facts.track_b_movie = TrackMovies().movie_b.load();
+    facts.metadata_a = MetadataLatch(0, loop.facts.frame_count_a);
+    facts.metadata_b = MetadataLatch(1, loop.facts.frame_count_b);
+    facts.fps_preset_index = loop.media.fps_preset_index;
+    facts.custom_fps = loop.media.custom_fps;
+    facts.playlist_rows = static_cast<int32_t>(Playlist().size());
+    facts.current_row = row.index;
+    facts.current_row_path = row.path;
+    facts.loop_toggle = PlaybackLoopSettings().loop_playback;
+    facts.preload_all_to_ram = FilmThreads().preferences.preload_all_to_ram.load();
+    return facts;
+}
+
+DisplayedClips DisplayedClipsOf(const ClipFacts& facts) {
+    DisplayedClips clips;
+    clips.path_a = facts.key_path_a;
+    clips.path_b = facts.key_path_b;
+    clips.frame_count_a = facts.frame_count_a;
+    clips.frame_count_b = facts.frame_count_b;
+    clips.layer_a = facts.layer_a;
+    clips.layer_b = facts.layer_b;
+    return clips;
+}
+
+FrameEndFacts FrameEndFactsOf(const PlayerLoop& loop) {
+    FrameEndFacts facts;
+    const ImGuiIO& io = ImGui::GetIO();
+    facts.busy = ImGui::IsAnyItemActive() || io.WantTextInput || ImGui::IsAnyMouseDown() ||
+                 loop.state.switch_state != 0 || loop.state.awaiting_first_picture || loop.state.notice_cap_hit;
+    facts.playback_advances = loop.state.playing;
+    facts.next_frame_due = loop.clock.next_frame_due;
+    facts.clip_rate = loop.clock.fps;
+    facts.pacing.presenting_playing_frame = loop.state.playing && loop.state.shown_frame_a >= 0;
+    facts.pacing.shown_frame_a = loop.state.shown_frame_a;
+    facts.pacing.clip_rate = loop.clock.fps;
+    return facts;
+}
+
+// Settings saved away from the loop write the frame on screen, or none.
+void NoteShownFrameForSaves(const MainLoopState& state) {
+    NoteCurrentFrame(CurrentRowOnScreen() >= 0 ? state.current_frame : -1);
+}
+
+}  // namespace
+
+void RunPlayerTick(PlayerLoop& loop) {
+    FlushDebugLogIfWritten();
+    MainLoopState& state = loop.state;
+    BeginLoopTurn(glfwGetTime(), state.wait.slept, state.playing, state.current_frame);
+    NoteShownFrameForSaves(state);
+    MarkLoopTurnPhase(0, glfwGetTime());
+    if (!RunTickHead(state, loop.upkeep, loop.upkeep_hooks)) return;
+    RunShownClipsStep(loop);
+    HandleCloseRequest(state, loop.upkeep_hooks);
+    if (state.quit) return;
+    TickUpdateRestart(loop);
+    state.notice_cap_hit = TakeWorkerResults(loop.upkeep_hooks);
+    PublishThreadPreferences();
+
+    RunSessionLinkStep(loop);
+    PlayerServices& services = loop.owner.services;
+    DispatchAutomationCommands(loop.commands, &loop.console, state, services, loop.command_hooks, loop.dispatch);
+    if (state.quit) return;
+    PumpExportQueue();
+    PumpReviewReports(loop.event_hooks.send_event);
+    TrackerTick();
+    TickViewportStream();
+    OpenHandedOverFiles(loop);
+    TakeFinishedFlashRenders(state, *loop.owner.ram_cache);
+
+    SendFrameChangeEvents(state, loop.reported, loop.event_hooks);
+    PublishFilmTargets(state, 0, &FilmThreads());
+    PlacePendingDrop(loop);
+    FileVersionsFromDisk(loop);
+    ServeTrackBChoice(state, *loop.owner.ram_cache);
+    RestorePendingTrackB(state, *loop.owner.ram_cache);
+    RestoreShotOwnAb(state, *loop.owner.ram_cache);
+    TakePinnedTrackBCheck(state, *loop.owner.ram_cache, loop.media.last_pinned_b_switch);
+    RunMediaSwitchStep(state, loop.media, loop.owner.outlets, loop.switch_hooks);
+    RunMediaUpkeep(loop);
+    AnnounceRestoredNotes();
+    FollowTrackBClip();  // after the kept notes came back to their rows
+    SessionUpkeepTick(loop);
+    TickPlaylistFingerprint(glfwGetTime());
+    const KeyboardReading keys = ReadInterfaceKeyboard();
+    RunKeyboardCommandsOnBothTracks(loop, keys);
+    HandleReviewShortcuts();
+    RunPaintKeys(loop, keys);
+    if (HandlePaintEscape(loop, keys)) loop.keys.escape_taken = true;
+    else RunEscapeKey(state, loop.keys, keys);
+    if (keys.key && ProbeConsumesEscape(!keys.modal_input && keys.key(kKeyEscape, false))) loop.keys.escape_taken = true;
+    RunPresentationStep(loop, keys, WindowFullScreen().on);
+    RunFullScreenCommand(state, keys, WindowFullScreen().on, loop.keys.escape_taken);
+    RunPanelsAroundFullScreen(loop, keys);
+    RunConsoleToggleKey(keys);
+
+    // The drain stage (2) began at the frame-notice drain, TakeNoticeGuard's first call.
+    const TickRow row = TakeClipFacts(loop);
+    loop.picture.published_zoom.store(ZoomToPublish(state.view.fit, state.view.zoom));
+    MarkLoopTurnPhase(3, glfwGetTime());
+    RunFrameStepKeys(state, keys, static_cast<int32_t>(std::min<uint64_t>(loop.facts.playable_count, INT32_MAX)),
+                     loop.facts.frame_count_a, loop.key_hooks);
+    const ClockTickFacts clock_facts = ClockFactsOf(loop, row);
+    AdvancePlaybackTick(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
+    const ShotGateFacts gate{loop.clock.gate_result == WaitForCacheGate::kWaiting, loop.clock.hold};
+    const bool awaited_picture = state.awaiting_first_picture;
+    StartSeekTimingOfTurn(loop);
+    UpdateDisplayedFrames(state, loop.shown, DisplayedClipsOf(loop.facts), *loop.owner.ram_cache, gate,
+                          loop.upload_hooks);
+    UpdateSeekTimingOfTurn(loop);
+    KeepShownDrawnFramePicture(loop);
+    if (awaited_picture && !state.awaiting_first_picture)
+        LogViewportShown(loop.media, SecondsSinceStart(), "decoded frame in cache");
+    NoteShotWaitFrame(state, loop.clock, false, loop.shown.choice.frame_a, loop.shown.choice.picture_a != nullptr);
+    PublishPlayheadAfterUpload(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
+    RequestDecodeAhead(loop);
+    PumpOcioViewRequests(loop);
+    ApplyLoadedCdl(loop.event_hooks.send_event);
+    GuessSettledClipSpace(loop);
+    TakeLookOfSegment(loop);
+    RefreshAbDifferenceBand(
+        state, loop.facts, loop.owner.ram_cache.get(),
+        DifferenceBandBusy(state, loop.media.play_after_switch, IsVersionBChooserOpen()));
+
+    // A key event keeps the loop turning, so the command it fires runs promptly.
+    const bool key_input = TakeInterfaceKeyInputSeen();
+    NoteInputTime(state.wait, glfwGetTime(), !ImGui::GetIO().InputQueueCharacters.empty() || key_input);
+    // The system's light or dark setting is followed before the frame's style is used.
+    PollSystemTheme(glfwGetTime());
+    ApplyThemeIfChanged(ImGui::GetCurrentContext());
+    ApplyKeyTapsToInterface();
+    KeepLayoutDuringAutoHide(PanelsAutoHideActive());
+    WidenDoubleClickForSlowFrames();
+    MarkStage4(glfwGetTime());
+    PublishPlayState(state.playing, state.switch_state != 0);
+    NoteShownFrameForSaves(state);  // the commands may have moved it
+    BeginInterfaceFrame();
+    DrawWindowChrome(loop, WindowFullScreen().on);
+    DrawUpdateInterface(loop, SessionStripHeight(WindowFullScreen().on, loop.state.ui_scale));
+    MarkLoopTurnPhase(5, glfwGetTime());
+    DrawViewerAndTimeline(loop);
+    DrawMediaPanelWindows(loop);
+    DrawTrackerWindows();
+    TickFinishReview();
+    DrawExportDialog(loop);
+    TickSendLogWindow(loop.state.ui_scale, loop.session.session_active ? loop.session.local.session_id : std::string());
+    DrawPreferencesWindow(loop);
+    DrawWatermarkSettingsWindow(loop);
+    DrawAboutWindows(loop.state.ui_scale);
+    if (DrawKeymapWindow(loop.state.ui_scale)) SaveSessionConfigNow();
+    DrawScopesWindow({state.current_frame, PresentationModeOn(), Playlist().size() == 0, state.ui_scale});
+    DrawConsole(loop);
+    if (!PresentationModeOn()) DrawToastOverlay();  // presenting keeps the screen to the picture
+    DrawColorPresetWindows(loop.state);
+    DrawColourEditorWindows(loop);
+    TickColourPanelSave(loop.state);
+    RunFirstLaunchWelcome(loop.state.ui_scale, loop.state.current_frame, loop.owner.facts.automation_port_given);
+    DrawNativeDialogVeil();
+    RunSessionAfterPanels(loop);
+    MirrorGradeEditToTrackB(loop);
+    RowLookChange look_change;
+    const int32_t written_row = WriteBackShownRow(loop, look_change);
+    RegradeChangedThumbnails(loop, written_row, look_change);
+    PublishShownFrame(loop);
+    UpdateSkipTallyAtFrameEnd(loop);
+    MarkStage6(glfwGetTime());
+    PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);
+    RunDictationStep(loop);
+    KeepLayoutFile();
+}

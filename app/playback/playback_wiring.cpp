@@ -1,0 +1,253 @@
+#include "app/playback/playback_wiring.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include <imgui.h>
+
+#include "app/compare/compare_commands.h"
+#include "app/compare/track_b_keeping.h"
+#include "app/loop/player_loop.h"
+#include "app/loop/turn_diagnostics.h"
+#include "app/playback/active_layer.h"
+#include "app/playback/clip_sound.h"
+#include "app/playback/playback_start_hold.h"
+#include "app/playback/row_switch_tracks.h"
+#include "app/playback/row_write_back.h"
+#include "app/playback/shown_row_write_back.h"
+#include "app/playback/still_hold.h"
+#include "app/steps/steps_grid.h"
+#include "app/steps/steps_preload.h"
+#include "app/thumbnails/thumbnail_pregeneration_start.h"
+#include "app/timeline/view_segments.h"
+#include "foundation/debug_log.h"
+#include "media/cache/ram_cache.h"
+#include "media/decode/clip_measure.h"
+#include "media/decode/film_thread_shared.h"
+#include "media/decode/track_b_alignment.h"
+#include "media/decode/track_movie_state.h"
+#include "media/readers/picture_attributes_aspect.h"
+#include "playback/clip_file_list.h"
+#include "playback/loop_settings.h"
+#include "playback/playlist_access.h"
+#include "playback/track_b_loading.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_clip_list_hooks.h"
+#include "session/session_participants.h"
+#include "settings/preference_store.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+bool IsPlaylistRow(int32_t row) { return row >= 0 && static_cast<uint64_t>(row) < Playlist().size(); }
+
+// Track A shows the incoming media: a movie goes to its film thread, an image
+// sequence to the decode workers through its file list.
+void PutMediaOnTrackA(const IncomingMedia& media) {
+    FilmThreadShared& film = FilmThreads();
+    film.Track(0).clip_ready.store(false);
+    if (media.movie) {
+        TrackClipFiles(0).Assign({});
+        TrackMovies().SetMovie(0, true, media.movie_path);
+        return;
+    }
+    TrackMovies().SetMovie(0, false, "");
+    TrackClipFiles(0).Share(media.frame_files);
+}
+
+// The shown row's look goes to the viewer when its clip comes on screen.
+void ShowRowLook(int32_t row) {
+    if (!IsPlaylistRow(row)) return;
+    const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
+    ViewerDrawState& viewer = MainViewerDrawState();
+    // The switch chose the input space from the clip's kind and metadata; the
+    // row's own choice wins only when the user made it.
+    const int32_t chosen_space = viewer.grade_a.input_space;
+    // The channel view belongs to the viewer, not to the clip: it stays.
+    const int32_t channel_view = viewer.grade_a.mask;
+    viewer.grade_a = item.grading;
+    viewer.grade_a.mask = channel_view;
+    if (!Playlist().IsColorSpaceUserSet(static_cast<uint64_t>(row))) viewer.grade_a.input_space = chosen_space;
+    viewer.flip_horizontal = item.flip_h;
+    viewer.flip_vertical = item.flip_v;
+    viewer.rotation = ((item.rotation / 90) % 4 + 4) % 4;
+    SetCustomPixelAspect(item.custom_par);
+    SetPixelAspectMode(item.par_idx);
+}
+
+// The clip that just came on screen gets one segment over all its frames,
+// holding the look the switch gave it.
+void StartSegmentsOfIncoming(PlayerLoop& loop, const IncomingMedia& media, int32_t row) {
+    if (!IsPlaylistRow(row)) return;
+    const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
+    const ViewerDrawState& viewer = MainViewerDrawState();
+    LiveLook look;
+    look.grade = viewer.grade_a;
+    look.par_idx = item.par_idx;
+    look.custom_par = item.custom_par;
+    look.flip_h = viewer.flip_horizontal;
+    look.flip_v = viewer.flip_vertical;
+    look.target_fps_idx = loop.media.fps_preset_index;
+    look.custom_fps = static_cast<float>(loop.media.custom_fps);
+    constexpr int32_t kWholeMovie = 1000000;
+    const int32_t frames = media.movie ? kWholeMovie
+                                       : static_cast<int32_t>(media.frame_files ? media.frame_files->size() : 0);
+    StartClipSegments(loop.view_segments, frames, SegmentOfLook(look, loop.state.view));
+}
+
+// A movie starts playing once the frames just ahead of the playhead are cached,
+// so the first seconds do not stutter.
+MovieStartInputs MovieStartInputsOf(const PlayerLoop& loop, bool playing, int32_t gate_result, int32_t frame) {
+    MovieStartInputs inputs;
+    inputs.playing = playing;
+    inputs.gate_state = gate_result;
+    inputs.movie_path_a = TrackMovies().movie_a.load() ? loop.facts.key_path_a : std::string();
+    inputs.preload_all_to_ram = FilmThreads().preferences.preload_all_to_ram.load();
+    inputs.now = ImGui::GetTime();
+    inputs.range.frame_count = loop.facts.frame_count_a;
+    inputs.range.frame_on_screen = frame;
+    inputs.range.in_point = loop.state.in_point;
+    inputs.range.out_point = loop.state.out_point;
+    inputs.range.reverse = loop.state.reverse;
+    inputs.range.loop_mode = static_cast<int32_t>(PlaybackLoopSettings().loop_mode);
+    inputs.range.loop_flag = PlaybackLoopSettings().loop_playback;
+    FilmThreadShared& film = FilmThreads();
+    inputs.movie.clip_hash = film.Track(0).clip_key_hash.load();
+    inputs.movie.readiness = film.Track(0).intra_state.load();
+    return inputs;
+}
+
+}  // namespace
+
+void ConnectMediaSwitch(PlayerLoop& loop) {
+    MediaSwitchHooks& hooks = loop.switch_hooks;
+    hooks.row_count = [] { return static_cast<int32_t>(Playlist().size()); };
+    hooks.current_row = CurrentRowIndex;
+    hooks.row_facts = [](int32_t row) -> std::optional<SwitchRowFacts> {
+        if (!IsPlaylistRow(row)) return std::nullopt;
+        const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
+        SwitchRowFacts facts;
+        facts.target_fps_idx = item.target_fps_idx;
+        facts.custom_fps = item.custom_fps;
+        facts.has_saved_settings = item.has_saved_settings;
+        facts.view = ViewState{item.fit_mode, item.zoom, item.pan_x, item.pan_y};
+        return facts;
+    };
+    hooks.load_incoming_on_track_a = [&loop](const IncomingMedia& media, int32_t row) {
+        PutMediaOnTrackA(media);
+        StartTrackAThumbnails(media, row);
+        ShowRowLook(row);
+        StartSegmentsOfIncoming(loop, media, row);
+        LoadClipSound(row, media.movie, media.movie_path);
+    };
+    hooks.seconds_since_start = SecondsSinceStart;
+    hooks.track_b_has_source = TrackBHasSource;
+    hooks.track_b_source = TrackBSourcePath;
+    hooks.clear_track_b = [&loop] {
+        if (loop.owner.ram_cache) ClearTrackB(loop.state, *loop.owner.ram_cache);
+    };
+}
+
+void ConnectClock(PlayerLoop& loop) {
+    ClockStepHooks& hooks = loop.clock_hooks;
+    hooks.log_switch_shown = [&loop](const std::string& how) { LogViewportShown(loop.media, SecondsSinceStart(), how); };
+    loop.intake_hooks.log_switch_shown = [&loop](const char* how) {
+        // A picture of A's key path arrived: after a layer change that is the new layer's.
+        if (const double layer_start = TakeLayerSwitchStart(); layer_start > 0.0 && loop.media.switch_start_time <= 0.0)
+            loop.media.switch_start_time = layer_start;
+        LogViewportShown(loop.media, SecondsSinceStart(), how);
+    };
+    loop.intake_hooks.keeps_track_b_preload = IsStepsPreloadKey;
+    hooks.start_of_play_buffer_hold = [&loop](bool playing, int32_t gate_result, int32_t frame) {
+        if (!loop.owner.ram_cache) return false;
+        return HoldMovieStartForCache(SharedMovieStartContext(), MovieStartInputsOf(loop, playing, gate_result, frame),
+                                      *loop.owner.ram_cache, {});
+    };
+    hooks.steps_playback_hold = [&loop](bool playing, int32_t frame) {
+        return StepsGridWaitGate(loop.state, playing, frame);
+    };
+    hooks.steps_limit_advance = LimitCatchUpInGrid;
+    hooks.neighbour_playlist_index = [](int32_t direction, bool wrap) {
+        return NeighbourPlaylistIndex(direction, wrap);
+    };
+    hooks.load_playlist_item = RowLoader(loop, false);
+    hooks.follower_end_hold = [&loop](double now, double fps) {
+        static FollowerHoldState hold;
+        const SessionState& session = loop.session;
+        const bool follower = session.session_active && session.sync_locked &&
+                              !LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+        return FollowerEndHold(hold, follower, now, fps);
+    };
+    hooks.still_picture_end_hold = [&loop](double now, double fps) {
+        static StillHoldState hold;
+        const TrackSource a = ReadTrackSource(0, &FilmThreads());
+        StillHoldInputs inputs;
+        inputs.now = now;
+        inputs.fps = fps;
+        inputs.row = CurrentRowIndex();
+        inputs.still = !a.is_movie && a.sequence_count == 1 && !loop.state.ab_compare_on;
+        const SessionState& session = loop.session;
+        inputs.follower = session.session_active &&
+                          !LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+        inputs.continuous = loop.state.playlist_playback;
+        inputs.still_seconds = Preferences().still_seconds.Load();
+        return HoldStillAtEnd(hold, inputs);
+    };
+    hooks.frame_cached_at_scale = [&loop](int track, int32_t frame) {
+        const std::string& path = track == 0 ? loop.facts.key_path_a : loop.facts.key_path_b;
+        const float scale = ProxyScaleFor(path, track == 0 ? TrackMovies().movie_a.load() : TrackMovies().movie_b.load(), false);
+        return loop.owner.ram_cache != nullptr && loop.owner.ram_cache->HasFrameAtScale(FrameID{path, frame, 0}, scale);
+    };
+}
+
+void ConnectRowSwitch(PlayerLoop& loop) {
+    RowSwitchHooks hooks;
+    hooks.state = &loop.state;
+    hooks.media = &loop.media;
+    hooks.shown = &loop.shown;
+    hooks.clock = &loop.clock;
+    hooks.seconds_since_start = SecondsSinceStart;
+    hooks.track_b_pinned = [&loop] { return loop.state.track_b_pinned; };
+    hooks.track_b_has_source = TrackBHasSource;
+    hooks.capture_track_b_state = [&loop] { return CaptureLiveTrackB(loop.state); };
+    hooks.remember_row_layer = RememberRowLayerOnSwitch;
+    hooks.invalidate_row_frame_numbering = [] {
+        InvalidateClipColorCache();
+        ForgetCurrentRowFrameNumbering();
+    };
+    hooks.interface_input_queued = [] {
+        return ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().InputQueueCharacters.empty();
+    };
+    hooks.reopen_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, true); };
+    // The previous picture is held while A's texture still holds it.
+    hooks.hold_texture_exists = [&loop] { return ShownTextureA(loop.shown) != 0; };
+    hooks.track_b_drawn = [&loop] { return loop.state.ab_compare_on && loop.shown.has_picture_b; };
+    InstallRowSwitchHooks(std::move(hooks));
+    loop.switch_hooks.apply_clip_probe_results = [](MainLoopState&) { ApplyClipProbeResults(); };
+}
+
+PlaybackLoopState PlaybackLoopOf(const PlayerLoop& loop) {
+    const LoopSettings& settings = PlaybackLoopSettings();
+    const ShotWait& shot = loop.clock.shot_wait;
+    PlaybackLoopState state;
+    state.loop_mode = settings.loop_mode;
+    state.loop_on = settings.loop_playback;
+    state.continuous = loop.state.playlist_playback;
+    state.reverse = loop.state.reverse;
+    state.in_point = loop.state.in_point;
+    state.out_point = loop.state.out_point;
+    state.current_frame = loop.state.current_frame;
+    state.current_row = CurrentRowIndex();
+    state.row_count = static_cast<int32_t>(Playlist().size());
+    state.playlist_revision = Playlist().generation.load();
+    state.fps_preset_index = loop.media.fps_preset_index;
+    state.custom_fps = loop.media.custom_fps;
+    state.frame_bytes = static_cast<uint64_t>(std::max<int64_t>(loop.shown.shown_byte_size.load(), 0));
+    state.dont_wait_incomplete_shots = Preferences().dont_wait_incomplete_shots;
+    state.missed_this_pass = shot.missed_this_pass;
+    state.missed_last_pass = shot.missed_last_pass;
+    state.passes = shot.passes;
+    state.neighbour = [](int32_t step, bool wrap) { return NeighbourPlaylistIndex(step, wrap); };
+    return state;
+}

@@ -1,0 +1,83 @@
+#include "app/playback/shown_row_write_back.h"
+
+#include <mutex>
+
+#include <GLFW/glfw3.h>
+
+#include "app/compare/track_b_item.h"
+#include "app/loop/player_loop.h"
+#include "app/playback/row_write_back.h"
+#include "app/session/pilot/session_own_grades.h"
+#include "app/session/session_wiring.h"
+#include "app/thumbnails/thumbnail_regrade_pass.h"
+#include "app/thumbnails/thumbnail_regrade_worker.h"
+#include "app/thumbnails/thumbnail_strip_store.h"
+#include "app/thumbnails/thumbnail_textures.h"
+#include "app/timeline/view_segments.h"
+#include "media/decode/track_movie_state.h"
+#include "media/readers/picture_attributes_aspect.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/row_thumbnail_worker.h"
+#include "viewer/viewer_draw_state.h"
+
+ViewSegment SegmentOfLook(const LiveLook& look, const ViewState& view) {
+    ViewSegment segment;
+    segment.grade = look.grade;
+    segment.par_idx = look.par_idx;
+    segment.custom_par = look.custom_par;
+    segment.view = view;
+    segment.flip_h = look.flip_h;
+    segment.flip_v = look.flip_v;
+    segment.target_fps_idx = look.target_fps_idx;
+    segment.custom_fps = look.custom_fps;
+    return segment;
+}
+
+int32_t WriteBackShownRow(PlayerLoop& loop, RowLookChange& change) {
+    const MainLoopState& state = loop.state;
+    const int32_t row = CurrentRowOnScreen();
+    if (row < 0 || state.playlist_transitioning || state.switch_state != 0 || state.awaiting_first_picture) return -1;
+    const ViewerDrawState& viewer = MainViewerDrawState();
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    if (static_cast<uint64_t>(row) >= playlist.size()) return -1;
+    PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+    LiveLook look;
+    // While the pilot's look is shown its grade stands in the row (the row's
+    // own is kept aside until following ends); flips, pixel aspect and the
+    // view segment stay the row's.
+    const bool own_look = !SessionPilotLookShown();
+    if (!own_look) KeepOwnGradeBeforePilotLook(item.path, row, item.grading);
+    look.grade = viewer.grade_a;
+    look.par_idx = own_look ? PixelAspectMode() : item.par_idx;
+    look.custom_par = own_look ? CustomPixelAspect() : item.custom_par;
+    look.flip_h = own_look ? viewer.flip_horizontal : item.flip_h;
+    look.flip_v = own_look ? viewer.flip_vertical : item.flip_v;
+    look.rotation = viewer.rotation * 90;
+    look.target_fps_idx = loop.media.fps_preset_index;
+    look.custom_fps = static_cast<float>(loop.media.custom_fps);
+    if (own_look) StoreLiveLookInSegment(loop.view_segments, SegmentOfLook(look, state.view));
+    change = WriteBackRowState(look, state.view, item);
+    return row;
+}
+
+void RegradeChangedThumbnails(PlayerLoop& loop, int32_t row, const RowLookChange& change) {
+    RegradeFrameFacts facts;
+    facts.now = glfwGetTime();
+    facts.shown_row = row;
+    facts.look_changed = change.look_changed;
+    facts.geometry_changed = change.geometry_changed;
+    facts.track_b_shown = !loop.facts.key_path_b.empty();
+    facts.track_b_grade = &MainViewerDrawState().grade_b;
+    facts.track_b_path = TrackMovies().MoviePath(1);
+    if (facts.track_b_path.empty()) facts.track_b_path = loop.facts.key_path_b;
+    facts.track_b_item = [path = facts.track_b_path] { return TrackBAsPlaylistItem(path); };
+    RegradeServices services;
+    services.queue = QueueThumbnailRegrade;
+    services.take_result = TakeThumbnailRegradeResult;
+    services.read_card_again = QueueRowPathRequest;
+    services.refill = RefillThumbnailTexture;
+    RunThumbnailRegrades(ShownRegradeLoop(), facts, Playlist(), ShownTrackBTextures(), SharedThumbnailStripStore(),
+                         RegradeGenerations(), services);
+}

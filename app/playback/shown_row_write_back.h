@@ -1,0 +1,22 @@
+#pragma once
+// The frame end's write-back: the live look and view of the shown clip go
+// back into its row, and thumbnails of a changed grade are graded again.
+
+#include <cstdint>
+
+struct LiveLook;
+struct PlayerLoop;
+struct RowLookChange;
+struct ViewSegment;
+struct ViewState;
+
+ViewSegment SegmentOfLook(const LiveLook& look, const ViewState& view);
+
+// At the frame end the live look and view of the shown clip go back into its
+// row, so the row keeps them when the playlist moves on and is saved. Says
+// which row took them (-1 for none) and what that made stale.
+int32_t WriteBackShownRow(PlayerLoop& loop, RowLookChange& change);
+
+// After the write-back: thumbnails of a changed grade (the row's, or track
+// B's strip) are graded again from their kept pictures.
+void RegradeChangedThumbnails(PlayerLoop& loop, int32_t row, const RowLookChange& change);

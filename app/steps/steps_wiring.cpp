@@ -1,0 +1,37 @@
+#include "app/steps/steps_wiring.h"
+
+#include <mutex>
+
+#include "app/loop/player_loop.h"
+#include "app/steps/steps_view.h"
+#include "playback/current_edit_model.h"
+#include "playlist/playlist_manager.h"
+#include "viewer/view_mode_switch.h"
+
+namespace {
+
+// The edit film reads the playlist's rows under the playlist's lock.
+void LendEditFilmRows(PlayerLoop& loop) {
+    SetEditFilmRowLender([&loop](const EditFilmRowsVisit& visit) {
+        PlaylistManager* playlist = loop.owner.services.playlist;
+        if (playlist == nullptr) return;
+        std::lock_guard<std::recursive_mutex> lock(playlist->RowMutex);
+        EditFilmRowsView rows;
+        rows.row_count = static_cast<int32_t>(playlist->size());
+        rows.storage = rows.row_count > 0 ? static_cast<const void*>(&playlist->at(0)) : playlist;
+        rows.read_row = [playlist](int32_t index) { return EditFilmRowOf(playlist->at(static_cast<uint64_t>(index))); };
+        visit(rows);
+    });
+}
+
+}  // namespace
+
+void ConnectViewModes(PlayerLoop& loop) {
+    LendEditFilmRows(loop);
+    ViewModeHooks hooks;
+    hooks.send_event = AutomationEventSender(&loop.owner.ipc);
+    hooks.steps_banner = [&loop] {
+        StepsViewFrame(loop.state, loop.owner.services.playlist, loop.owner.ram_cache.get());
+    };
+    SetViewModeHooks(std::move(hooks));
+}

@@ -1,0 +1,126 @@
+#include "app/viewport/viewport_window.h"
+
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "app/colour_panel/colour_panel_tab.h"
+#include "app/compare/compare_row_as_b.h"
+#include "app/compare/picture_row_drop.h"
+#include "app/contact_sheet/contact_sheet_canvas.h"
+#include "app/essential/essential_panels.h"
+#include "app/layout/main_window_panels.h"
+#include "app/loop/main_loop_tick.h"
+#include "app/loop/player_loop.h"
+#include "app/media_panel/resume_offer.h"
+#include "app/paint/floating_paint_tools.h"
+#include "app/paint/paint_layer.h"
+#include "app/playback/shown_clips_wiring.h"
+#include "app/steps/steps_grid.h"
+#include "app/viewport/pixel_probe.h"
+#include "app/viewport/scale_badge_layer.h"
+#include "app/viewport/technical_check_overlay.h"
+#include "app/viewport/viewer_hit_step.h"
+#include "app/viewport/viewer_notices_pass.h"
+#include "app/viewport/viewer_watermark.h"
+#include "app/viewport/viewport_menu.h"
+#include "app/viewport/viewport_overlays.h"
+#include "app/viewport/viewport_pointer.h"
+#include "media/cache/ram_cache.h"
+#include "media/decode/film_thread_shared.h"
+#include "media/decode/track_b_alignment.h"
+#include "playback/clip_file_list.h"
+#include "viewer/toast_overlay.h"
+#include "viewer/view_mode_switch.h"
+#include "viewer/view_switch.h"
+
+namespace {
+
+// The check of the clip on screen; a chosen finding moves the playhead.
+void RunTechnicalCheckOverlay(PlayerLoop& loop) {
+    const MainLoopState& state = loop.state;
+    const SharedFileList files = TrackClipFiles(0).Get();
+    TechnicalCheckOverlayFacts facts;
+    facts.cache = loop.owner.ram_cache.get();
+    facts.layer = loop.facts.layer_a;
+    facts.path = loop.facts.key_path_a;
+    facts.frame_count = loop.facts.frame_count_a;
+    facts.first_number = CurrentFirstFrameNumber();
+    facts.movie = !files || files->empty();
+    facts.busy = state.playing || state.playlist_transitioning || state.switch_state != 0 || state.awaiting_first_picture;
+    facts.scale = state.ui_scale;
+    facts.obstacles = InfoLineObstacles();
+    if (const SessionUiRect toasts = ToastOverlayRect(); toasts.drawn)
+        facts.obstacles.push_back({toasts.x0, toasts.y0, toasts.x1, toasts.y1});
+    static const std::vector<std::string> kNoFiles;
+    const int32_t go_to = DrawTechnicalCheckOverlay(facts, files ? *files : kNoFiles);
+    if (go_to < 0) return;
+    loop.state.playing = false;
+    loop.state.current_frame = go_to;
+    if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(go_to);
+}
+
+// The view switch at the viewer's top right (Complete level, outside full
+// screen), below the info line and the toasts when they sit where the chip would.
+void DrawViewSwitchOver(const ImVec2& at, const ImVec2& size, const ScreenRect& info_line) {
+    ViewSwitchSurroundings around;
+    around.viewer = {at.x, at.y, at.x + size.x, at.y + size.y};
+    around.heads_up_display = info_line;
+    const SessionUiRect toasts = ToastOverlayRect();
+    if (toasts.drawn) around.toasts = {toasts.x0, toasts.y0, toasts.x1, toasts.y1};
+    around.full_screen = WindowFullScreen().on;
+    around.floating_bar_overlap_frame = FloatingPaintToolsOverlapFrame();
+    PlaceViewSwitch(ScreenRect{}, around);
+}
+
+}  // namespace
+
+void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip, float right_column) {
+    BeginViewportWindow(loop.state, toolbar_height, panel_width, top_strip, right_column);
+    ViewportPictureInputs inputs;
+    inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
+    inputs.hold_holding = RowSwitch().hold.held;
+    inputs.hold = &RowSwitch().hold;
+    ValidateViewMode(nullptr);
+    if (StepsGridShown()) {
+        EndViewportWindow();
+        return;
+    }
+    if (ContactSheetLayoutOn()) {
+        DrawContactSheetInViewer(loop);
+        DrawViewerOverlays(loop, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
+        const ImVec2 sheet_position = ImGui::GetWindowPos(), sheet_size = ImGui::GetWindowSize();
+        EndViewportWindow();
+        DrawViewSwitchOver(sheet_position, sheet_size, ScreenRect{});
+        return;
+    }
+    DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
+    PublishViewerBoxForFit(loop);
+    AddEmptyBHintShape(TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()), loop.state.ui_scale);
+    DrawViewportOverlays(loop);
+    HandlePickerInViewer(loop, loop.picture.picture_hovered);
+    ShowPipetteReadout(loop, loop.picture.picture_hovered);
+    const bool divider_has_pointer = RunPaintCanvas(loop);
+    DrawViewerWatermark(loop.state.picture_rect, loop.state.playing);
+    RunScaleBadge(loop, inputs.hold_holding);
+    const PictureRect& picture = loop.state.picture_rect;
+    const int32_t dropped = AcceptRowDropOnPicture(loop.state, picture.x, picture.y, picture.width, picture.height);
+    if (RAMCache* cache = FilmThreads().ram_cache.load(); dropped >= 0 && cache != nullptr)
+        CompareRowAsB(loop.state, *cache, dropped, "picture_b");
+    TrackHitShapePress(loop.picture.picture_hovered || ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows));
+    RunViewportPictureClicks(loop, divider_has_pointer);
+    ShowGradeDragCursor(loop.picture.grade_drag);
+    DrawBrushCursor(loop);
+    RunViewportMenu(loop, divider_has_pointer);
+    DrawModeBanner(loop);
+    DrawViewerOverlays(loop, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
+    RunTechnicalCheckOverlay(loop);
+    RunResumeOffer(loop);
+    RunPixelProbe(loop, divider_has_pointer);
+    const ImVec2 viewer_position = ImGui::GetWindowPos(), viewer_size = ImGui::GetWindowSize();
+    HideRestingPointer(loop);
+    EndViewportWindow();
+    DrawEssentialViewerToolbarFor(loop, viewer_position, viewer_size);
+    DrawViewSwitchOver(viewer_position, viewer_size, InfoLineBox());
+}
