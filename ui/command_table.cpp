@@ -43,12 +43,12 @@ std::map<int32_t, std::string> BuildCommandTable() {
 
 }  // namespace
 
-const std::map<int32_t, std::string>& CommandTable() {
+const std::map<int32_t, std::string>& KeyCommandNames() {
     static const std::map<int32_t, std::string> table = BuildCommandTable();
     return table;
 }
 
 std::string CommandName(int32_t command) {
-    const auto found = CommandTable().find(command);
-    return found == CommandTable().end() ? std::string() : found->second;
+    const auto found = KeyCommandNames().find(command);
+    return found == KeyCommandNames().end() ? std::string() : found->second;
 }

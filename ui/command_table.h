@@ -7,7 +7,7 @@
 #include <string>
 
 // Id to name, in id order. Main thread.
-const std::map<int32_t, std::string>& CommandTable();
+const std::map<int32_t, std::string>& KeyCommandNames();
 
 // The command's name; empty for an id outside 0 to 110.
 std::string CommandName(int32_t command);

@@ -168,7 +168,7 @@ void DrawListView(KeymapWindowRun& run, float s) {
     const float footer = ImGui::GetFrameHeightWithSpacing() * (run.confirm_reset ? 2.2f : 1.3f);
     ImGui::BeginChild("##keymap_rows", ImVec2(0, -footer), true);
     const float chord_width = std::round(180 * s);
-    for (const auto& [command, name] : CommandTable()) {
+    for (const auto& [command, name] : KeyCommandNames()) {
         const std::string keys = ShortcutLabelForCommand(command);
         if (run.filter[0] != '\0' && !TextMatchesQuery(name, run.filter.data()) &&
             !TextMatchesQuery(keys, run.filter.data()))

@@ -5,7 +5,7 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "app/compare/compare_commands.h"
-#include "app/playback/frame_change_events.h"
+#include "app/automation/frame_change_events.h"
 #include "app/inspector/metadata_panel.h"
 #include "app/loop/player_loop.h"
 #include "app/compare/track_b_version_step.h"

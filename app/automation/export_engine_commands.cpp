@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
-#include "app/playback/frame_change_events.h"
+#include "app/automation/frame_change_events.h"
 #include "app/loop/main_loop_state.h"
 #include "export/export_job_json.h"
 #include "export/export_presets.h"

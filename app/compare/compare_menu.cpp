@@ -8,7 +8,7 @@
 #include "app/compare/ab_labels.h"
 #include "app/compare/compare_row_as_b.h"
 #include "app/compare/compare_selection.h"
-#include "app/playback/frame_change_events.h"
+#include "app/automation/frame_change_events.h"
 #include "app/loop/player_loop.h"
 #include "app/compare/wipe_divider_menu.h"
 #include "media/decode/film_thread_shared.h"
@@ -23,7 +23,7 @@
 namespace {
 
 int32_t CommandNamed(const char* name) {
-    for (const auto& [id, text] : CommandTable())
+    for (const auto& [id, text] : KeyCommandNames())
         if (text == name) return id;
     return -1;
 }

@@ -144,7 +144,7 @@ void DrawPassageOnMarksBand(const EssentialTransportModel& model, const ItemRect
 }  // namespace
 
 void PressCommandNamed(const char* name) {
-    for (const auto& [id, text] : CommandTable())
+    for (const auto& [id, text] : KeyCommandNames())
         if (text == name) {
             PressCommand(id);
             return;

@@ -1,9 +1,12 @@
 #include "app/input/decision_keys.h"
 
-#include <utility>
+#include <string>
 
 #include "app/essential/essential_panels.h"
+#include "app/loop/player_loop.h"
 #include "app/notes/review_notes_tab.h"
+#include "app/session/session_decision_rights.h"
+#include "app/session/session_policy_sharing.h"
 #include "foundation/main_loop_wake.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -28,11 +31,6 @@ constexpr DecisionKey kDecisionKeys[] = {
     {93, 1},  // "Mark Approved, Then Next Shot"
 };
 
-DecisionKeyHooks& Hooks() {
-    static DecisionKeyHooks hooks;
-    return hooks;
-}
-
 // The first decision key that fires this frame, or null.
 const DecisionKey* FiredDecisionKey() {
     for (const DecisionKey& key : kDecisionKeys)
@@ -42,16 +40,13 @@ const DecisionKey* FiredDecisionKey() {
 
 }  // namespace
 
-void InstallDecisionKeyHooks(DecisionKeyHooks hooks) { Hooks() = std::move(hooks); }
-
-void HandleReviewShortcuts() {
-    const DecisionKeyHooks& hooks = Hooks();
+void HandleReviewShortcuts(PlayerLoop& loop) {
     if (InterfaceLevel() != kInterfaceEssential && IsCommandPressed(kCommandEditView, false))
         NotifyViewRefused(kViewEdit);
     const DecisionKey* key = FiredDecisionKey();  // never while the interface has the keyboard
     if (key == nullptr) return;
-    if (hooks.hosts_online_review && hooks.hosts_online_review() && hooks.host_refusal) {
-        if (const std::string refusal = hooks.host_refusal(); !refusal.empty()) {
+    if (HostsOnlineReview(loop.session)) {
+        if (const std::string refusal = HostDecisionKeyRefusal(loop.session); !refusal.empty()) {
             ShowViewerNotice(refusal);
             return;
         }
@@ -61,6 +56,6 @@ void HandleReviewShortcuts() {
     if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return;
     SetRowDecision(Playlist(), row, key->status);  // a guest that may decide sends it to the host instead
     const int32_t next = NextShotRow();
-    if (hooks.select_row && next >= 0 && next != row) hooks.select_row(next);
+    if (next >= 0 && next != row) LoadPlaylistItem(loop, next, false);
     RequestMainLoopWake(WakeReason::Input);
 }

@@ -1,12 +1,9 @@
 #include "app/input/input_wiring.h"
 
 #include "app/compare/track_b_version_step.h"
-#include "app/input/decision_keys.h"
 #include "app/input/key_taps.h"
 #include "app/loop/player_loop.h"
 #include "app/memory/memory_upkeep.h"
-#include "app/session/session_decision_rights.h"
-#include "app/session/session_policy_sharing.h"
 #include "app/timeline/mark_jumps.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
@@ -30,9 +27,6 @@ bool StepToNeighbourPictureClip(PlayerLoop& loop, int32_t direction) {
 }  // namespace
 
 void ConnectKeyboardCommands(PlayerLoop& loop) {
-    InstallDecisionKeyHooks({.hosts_online_review = [&loop] { return HostsOnlineReview(loop.session); },
-                             .host_refusal = [&loop] { return HostDecisionKeyRefusal(loop.session); },
-                             .select_row = RowLoader(loop, false)});
     KeyboardCommandHooks& hooks = loop.key_hooks;
     hooks.toggle_precache_whole_playlist = ToggleWholePlaylistPrecacheWithNotice;
     hooks.toggle_full_quality = [] { ToggleFullQualityForCurrentClip(); };

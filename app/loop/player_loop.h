@@ -15,7 +15,7 @@
 #include "app/preload/decode_ahead.h"
 #include "app/preload/decode_intake.h"
 #include "app/playback/displayed_frames.h"
-#include "app/playback/frame_change_events.h"
+#include "app/automation/frame_change_events.h"
 #include "app/loop/frame_end.h"
 #include "app/playback/frame_pacing.h"
 #include "app/timeline/view_segments.h"

@@ -234,7 +234,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     TickPlaylistFingerprint(glfwGetTime());
     const KeyboardReading keys = ReadInterfaceKeyboard();
     RunKeyboardCommandsOnBothTracks(loop, keys);
-    HandleReviewShortcuts();
+    HandleReviewShortcuts(loop);
     RunPaintKeys(loop, keys);
     if (HandlePaintEscape(loop, keys)) loop.keys.escape_taken = true;
     else RunEscapeKey(state, loop.keys, keys);

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "app/compare/compare_commands.h"
-#include "app/playback/frame_change_events.h"
+#include "app/automation/frame_change_events.h"
 #include "app/colour_panel/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "app/notes/review_notes_tab.h"

@@ -31,7 +31,7 @@
 #include "review/notes/notes_file_exported.h"
 #include "review/annotations/frame_drawings.h"
 #include "app/media_panel/media_panel_window.h"
-#include "app/playback/frame_change_events.h"
+#include "app/automation/frame_change_events.h"
 #include "model/tracking_metadata_json.h"
 #include "review/notes/clip_notes_deletion.h"
 #include "review/notes/item_rect_json.h"

@@ -3,7 +3,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/loop/player_loop.h"
-#include "app/playback/review_change_events.h"
+#include "app/automation/review_change_events.h"
 #include "app/online/review_note_sender.h"
 #include "app/session/pilot/session_chosen_layer.h"
 #include "app/session/pilot/session_playlist_thumbs.h"

@@ -10,7 +10,7 @@
 #include <imgui_internal.h>
 
 #include "app/layout/presentation_step.h"
-#include "app/playback/frame_change_events.h"
+#include "app/automation/frame_change_events.h"
 #include "app/loop/player_loop.h"
 #include "app/tracker/tracker_renders.h"
 #include "app/session/session_hosting.h"

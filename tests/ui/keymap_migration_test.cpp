@@ -164,15 +164,15 @@ TEST_F(KeymapProfile, SavingWritesEveryCommandWithBothChords) {
 }
 
 TEST(CommandTable, EveryIdHasItsNameAndNoOtherDoes) {
-    EXPECT_EQ(CommandTable().size(), 111u);
-    EXPECT_EQ(CommandTable().begin()->first, 0);
-    EXPECT_EQ(CommandTable().rbegin()->first, 110);
+    EXPECT_EQ(KeyCommandNames().size(), 111u);
+    EXPECT_EQ(KeyCommandNames().begin()->first, 0);
+    EXPECT_EQ(KeyCommandNames().rbegin()->first, 110);
     EXPECT_EQ(CommandName(7), "Toggle Media & Session Panel");
     EXPECT_EQ(CommandName(60), "Load .cube LUT...");
     EXPECT_EQ(CommandName(104), "Dictation: Push to Talk (hold)");
     EXPECT_EQ(CommandName(110), "Paint: Show / Hide the Drawings");
     EXPECT_EQ(CommandName(111), "");
-    for (const auto& [id, name] : CommandTable()) EXPECT_FALSE(name.empty()) << id;
+    for (const auto& [id, name] : KeyCommandNames()) EXPECT_FALSE(name.empty()) << id;
 }
 
 }  // namespace

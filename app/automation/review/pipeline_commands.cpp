@@ -12,7 +12,7 @@
 #include "app/automation/command_hooks.h"
 #include "app/automation/command_readers.h"
 #include "app/compare/compare_commands.h"
-#include "app/playback/frame_change_events.h"
+#include "app/automation/frame_change_events.h"
 #include "app/playback/row_switch_tracks.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/player_loop.h"

@@ -1,4 +1,4 @@
-#include "app/playback/frame_change_events.h"
+#include "app/automation/frame_change_events.h"
 
 #include <algorithm>
 #include <limits>

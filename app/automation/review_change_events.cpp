@@ -1,4 +1,4 @@
-#include "app/playback/review_change_events.h"
+#include "app/automation/review_change_events.h"
 
 #include <GLFW/glfw3.h>
 

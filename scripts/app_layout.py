@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Reports where the tree is off the house's rules: include circles between
+app/ folders, hooks records defined and filled inside app/, folders of more
+than about 40 files and product files of more than about 700 lines.
+Usage: scripts/app_layout.py [--details]. Exits 0; it reports, it does not judge."""
+import os
+import re
+import sys
+from collections import defaultdict
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SOURCES = ('.cpp', '.h')
+PRODUCT_SKIP = ('tests/', 'bench/', 'fuzz/', 'build')
+
+
+def source_files(top):
+    for folder, dirs, files in os.walk(os.path.join(ROOT, top)):
+        dirs[:] = [d for d in dirs if not d.startswith(('build', '.'))]
+        for name in files:
+            if name.endswith(SOURCES):
+                yield os.path.relpath(os.path.join(folder, name), ROOT)
+
+
+def read(path):
+    with open(os.path.join(ROOT, path), encoding='utf-8', errors='replace') as f:
+        return f.read()
+
+
+def include_graph():
+    edges = defaultdict(lambda: defaultdict(list))
+    for path in source_files('app'):
+        here = os.path.dirname(path)
+        for header in re.findall(r'#include "(app/[^"]+)"', read(path)):
+            there = os.path.dirname(header)
+            if there != here:
+                edges[here][there].append(f'{path} -> {header}')
+    return edges
+
+
+def circles(edges):
+    """Strongly connected groups of more than one folder (Tarjan)."""
+    index, low, stack, on_stack, groups = {}, {}, [], set(), []
+
+    def visit(node):
+        index[node] = low[node] = len(index)
+        stack.append(node)
+        on_stack.add(node)
+        for nxt in edges.get(node, {}):
+            if nxt not in index:
+                visit(nxt)
+                low[node] = min(low[node], low[nxt])
+            elif nxt in on_stack:
+                low[node] = min(low[node], index[nxt])
+        if low[node] == index[node]:
+            group = []
+            while True:
+                top = stack.pop()
+                on_stack.discard(top)
+                group.append(top)
+                if top == node:
+                    break
+            if len(group) > 1:
+                groups.append(sorted(group))
+
+    sys.setrecursionlimit(10000)
+    for node in list(edges):
+        if node not in index:
+            visit(node)
+    return groups
+
+
+def hooks_inside_app():
+    """Hooks records defined in app/ with their users in app/ and tests/."""
+    found = []
+    for path in source_files('app'):
+        for name in re.findall(r'^struct (\w+Hooks) \{', read(path), re.M):
+            users = [p for p in source_files('app') if p != path and re.search(rf'\b{name}\b', read(p))]
+            found.append((name, path, len(users)))
+    return sorted(found)
+
+
+def main():
+    details = '--details' in sys.argv
+    edges = include_graph()
+    groups = circles(edges)
+    print(f'include circles between app/ folders: {len(groups)}')
+    for group in groups:
+        print(f'  {len(group)} folders: {" ".join(group)}')
+        if details:
+            for a in group:
+                for b in group:
+                    if b in edges[a]:
+                        print(f'    {a} -> {b}: {len(edges[a][b])} includes, e.g. {edges[a][b][0]}')
+    records = hooks_inside_app()
+    print(f'hooks records defined in app/: {len(records)}')
+    for name, path, users in records:
+        print(f'  {name} ({path}, used in {users} other app/ files)')
+    counts = defaultdict(int)
+    for path in source_files('app'):
+        counts[os.path.dirname(path)] += 1
+    print('app/ folders over 40 files:', ', '.join(f'{d} ({n})' for d, n in sorted(counts.items()) if n > 40) or 'none')
+    large = []
+    for top in sorted(os.listdir(ROOT)):
+        if os.path.isdir(os.path.join(ROOT, top)) and not top.startswith(('.', 'build')) and top + '/' not in PRODUCT_SKIP:
+            for path in source_files(top):
+                lines = read(path).count('\n')
+                if lines > 700:
+                    large.append((lines, path))
+    print('product files over 700 lines:', ', '.join(f'{p} ({n})' for n, p in sorted(large, reverse=True)) or 'none')
+
+
+if __name__ == '__main__':
+    main()
