@@ -1,22 +1,25 @@
+// The chat's message list (the heading, the bubbles with their pictures,
+// reaction chips and hover buttons), what one frame of the view asks done,
+// the window and the tab that host it, and the sending of messages and
+// reactions. The composer and the status report live beside it.
 #include "app/session/chat/session_chat_view.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/session/chat/chat_picture_viewer.h"
 #include "app/layout/presentation_step.h"
 #include "app/loop/player_loop.h"
 #include "app/session/chat/chat_attachments.h"
 #include "app/session/chat/chat_composer_picks.h"
 #include "app/session/chat/chat_emoji.h"
+#include "app/session/chat/chat_picture_viewer.h"
+#include "app/session/chat/chat_view_parts.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_messages.h"
 #include "app/session/window/session_ui_parts.h"
@@ -29,58 +32,36 @@
 #include "session/session_message_writers.h"
 #include "session/session_people_rules.h"
 #include "session/sync_client.h"
+#include "settings/user_identity.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/caption_text.h"
-#include "ui/toolkit/themed_buttons.h"
-#include "settings/user_identity.h"
+
+namespace chat_view {
+
+ChatUi& Chat() {
+    static ChatUi ui;
+    return ui;
+}
+
+}  // namespace chat_view
 
 namespace {
 
+using chat_view::Chat;
+using chat_view::ChatDraft;
+using chat_view::ChatInputExtraHeight;
+using chat_view::ChatUi;
+using chat_view::ChatViewOutput;
+using chat_view::ChatViewState;
+using chat_view::DrawComposer;
+using chat_view::DrawnMessage;
+using chat_view::PendingRowHeight;
 using nlohmann::json;
 using session_ui::LastItemRect;
 using session_ui::Px;
 using session_ui::Rect;
-using session_ui::RectJson;
 
 constexpr const char* kChatWindow = "Chat & Comms";
-constexpr std::size_t kDraftCapacity = 512;
-
-struct ChatDraft {
-    char text[kDraftCapacity] = {};
-    std::string reply_name, reply_text;
-    std::string pending;  // the picture going with the next message
-};
-
-struct DrawnMessage {
-    Rect bubble, react, reply, picture;
-    std::string picture_name;
-    std::vector<std::pair<std::string, Rect>> chips;
-};
-
-struct ChatViewOutput {
-    bool open = false;
-    Rect export_button, input, attach_button, send_button, reply_cancel, remove_pending_button;
-    std::vector<DrawnMessage> messages;
-    int picker_for = -1;  // the message whose reaction picker is open
-    std::vector<std::pair<std::string, Rect>> picker;
-    int reaction_index = -1;
-    std::string reaction_emoji;
-    int picture_index = -1;  // the message whose picture was clicked
-    ComposerPicks picks;
-    bool send = false, empty = false, export_history = false, attach = false, remove_pending = false;
-};
-
-// Per window that shows the chat.
-struct ChatViewState {
-    int hovered = -1, popup = -1;
-    std::uint64_t seen = 0;
-    bool focus_input = false;
-    // Each message's height when last drawn, from the message numbered
-    // `heights_first` on: a message off screen only takes its room.
-    std::deque<float> heights;
-    std::uint64_t heights_first = 0;
-    float heights_width = 0.0f;
-};
 
 // Lines the kept heights up with the history (old messages drop off its front)
 // and forgets them when the list's width changed.
@@ -99,26 +80,10 @@ void AlignHeights(ChatViewState& view, const ChatHistory& chat, float width) {
     view.heights.resize(chat.history.size(), 0.0f);
 }
 
-
-struct ChatUi {
-    bool window_open = false;
-    ChatDraft draft;
-    ChatViewState window_view, tab_view;
-    ChatViewOutput last;
-    int frame = -100;
-    Rect drop_area;  // the window that drew the chat last; files dropped there go to the chat
-    int drop_frame = -100;
-};
-
 void KeepDropArea(ChatUi& ui) {
     const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     ui.drop_area = {at.x, at.y, at.x + size.x, at.y + size.y, true};
     ui.drop_frame = ImGui::GetFrameCount();
-}
-
-ChatUi& Chat() {
-    static ChatUi ui;
-    return ui;
 }
 
 SessionEnvelope EnvelopeOfSeat(const SessionState& session) {
@@ -140,7 +105,6 @@ bool StartsMessageGroup(const ChatMessage& before, const ChatMessage& entry) {
     return entry.sender_id != before.sender_id || !entry.parent_sender_name.empty() ||
            entry.time_of_day.substr(0, 5) != before.time_of_day.substr(0, 5);
 }
-
 
 // A chat picture's button: as wide as the bubble's room allows up to 160,
 // at most 120 high, in the picture's proportions.
@@ -175,7 +139,9 @@ void DrawMessagePicture(const SessionState& session, const std::string& name, co
     ImGui::PopID();
 }
 
-// An emoji's picture as a button (its bracketed name when it has no picture).
+// One message: the sender and time where a group starts, the bubble with its
+// quote, text and picture, the reaction chips under it, and while hovered the
+// react and reply buttons beside it with the reaction picker.
 DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, int index, bool group, float s,
                          ChatViewState& view, ChatViewOutput& out) {
     DrawnMessage drawn;
@@ -384,131 +350,6 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, 
     return drawn;
 }
 
-// The pending picture's thumbnail: 45 high, at most 90 wide; 0 x 0 when there is none to show.
-// The picture's proportions at `height`, narrowed to `most_width` when wider.
-ImVec2 FitThumbnail(float width, float height, float target_height, float most_width) {
-    const float ratio = width / height;
-    const float w = target_height * ratio;
-    return w > most_width ? ImVec2(most_width, most_width / ratio) : ImVec2(w, target_height);
-}
-
-ImVec2 PendingThumbnail(const TextureInfo& picture, float s) {
-    if (picture.texture == 0 || picture.width <= 0 || picture.height <= 0) return {0, 0};
-    return FitThumbnail(static_cast<float>(picture.width), static_cast<float>(picture.height), Px(45, s), Px(90, s));
-}
-
-TextureInfo PendingTexture(const ChatDraft& draft) {
-    return draft.pending.empty() ? TextureInfo{} : session_ui::ChatImageTexture(draft.pending, true);
-}
-
-// The lines the draft holds beyond the first, at most three.
-float ChatInputExtraHeight(const ChatDraft& draft) {
-    const long breaks = std::count(draft.text, draft.text + std::strlen(draft.text), '\n');
-    return static_cast<float>(std::min(breaks, 3L)) * ImGui::GetTextLineHeight();
-}
-
-float PendingRowHeight(const ChatDraft& draft, float s) {
-    const ImVec2 size = PendingThumbnail(PendingTexture(draft), s);
-    return size.y > 0 ? size.y + Px(14, s) + 2 * ImGui::GetStyle().ItemSpacing.y : 0.0f;
-}
-
-// The thumbnail of the picture waiting to go with the next message, with its
-// remove button on the top-right corner.
-void DrawPendingPicture(const ChatDraft& draft, float s, ChatViewOutput& out) {
-    const TextureInfo picture = PendingTexture(draft);
-    const ImVec2 size = PendingThumbnail(picture, s);
-    if (size.y <= 0) return;
-    const float w = size.x, h = size.y;
-    ImGui::Dummy(ImVec2(0, Px(6, s)));
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture.texture)), ImVec2(w, h));
-    const float b = Px(16, s);
-    ImGui::SetCursorScreenPos(ImVec2(at.x + w - b / 2, at.y - b / 2));
-    const auto cross = [s](ImDrawList* draw, ImVec2 c, float diameter, ImU32 ink) {
-        const float arm = 0.22f * diameter;
-        draw->AddLine(ImVec2(c.x - arm, c.y - arm), ImVec2(c.x + arm, c.y + arm), ink, std::max(s, 1.0f));
-        draw->AddLine(ImVec2(c.x - arm, c.y + arm), ImVec2(c.x + arm, c.y - arm), ink, std::max(s, 1.0f));
-    };
-    if (session_ui::RoundIconButton("##remove_pending_btn", b, PaletteSlotU32(2), PaletteSlotU32(4), cross, PaletteSlotU32(7)))
-        out.remove_pending = true;
-    out.remove_pending_button = LastItemRect();
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Remove %s", draft.pending.c_str());
-    ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + h + Px(8, s)));
-}
-
-// A paper clip: an outlined rounded rectangle with a stroke inside.
-void DrawPaperClip(ImDrawList* draw, ImVec2 c, float size, ImU32 ink, float s) {
-    const float w = 0.22f * size, h = 0.42f * size;
-    const float line = std::max(s, 1.0f);
-    draw->AddRect(ImVec2(c.x - w / 2, c.y - h / 2), ImVec2(c.x + w / 2, c.y + h / 2), ink, w / 2, 0, line);
-    draw->AddLine(ImVec2(c.x, c.y - h / 4), ImVec2(c.x, c.y + h / 3), ink, line);
-}
-
-void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput& out) {
-    ImGui::Separator();
-    ImGui::Dummy(ImVec2(0, Px(4, s)));
-    if (!draft.reply_name.empty()) {
-        const float cancel_w = ImGui::CalcTextSize("Cancel").x + Px(16, s);
-        const float avail = ImGui::GetContentRegionAvail().x;
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        ImDrawList* draw = ImGui::GetWindowDrawList();
-        draw->AddRectFilled(at, ImVec2(at.x + avail, at.y + Px(28, s)), PaletteSlotU32(2), Px(8, s));
-        draw->PushClipRect(at, ImVec2(at.x + avail - cancel_w - Px(8, s), at.y + Px(28, s)), true);
-        draw->AddText(ImVec2(at.x + Px(8, s), at.y + (Px(28, s) - ImGui::GetTextLineHeight()) / 2), PaletteSlotU32(8),
-                      ReplyingToLabel(draft.reply_name, draft.reply_text).c_str());
-        draw->PopClipRect();
-        ImGui::SetCursorScreenPos(ImVec2(at.x + avail - cancel_w, at.y));
-        if (ImGui::InvisibleButton("Cancel##ReplyCancel", ImVec2(cancel_w, Px(28, s)))) {
-            draft.reply_name.clear();
-            draft.reply_text.clear();
-        }
-        out.reply_cancel = LastItemRect();
-        draw->AddText(ImVec2(out.reply_cancel.x1 + Px(8, s), at.y + (Px(28, s) - ImGui::GetTextLineHeight()) / 2),
-                      ImGui::IsItemHovered() ? PaletteSlotU32(7) : PaletteSlotU32(11), "Cancel");
-        ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + Px(28, s) + Px(6, s)));
-    }
-    DrawPendingPicture(draft, s, out);
-    const float send_w = Px(60, s), attach_w = ImGui::GetFrameHeight();
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float picks_w = 2 * attach_w + Px(4, s) + spacing;
-    if (view.focus_input) {
-        ImGui::SetKeyboardFocusHere();
-        view.focus_input = false;
-    }
-    const float field_w = std::max(Px(60, s), ImGui::GetContentRegionAvail().x - send_w - attach_w - picks_w - 2 * spacing);
-    // Enter sends; Ctrl+Enter breaks the line, the field growing up to four lines.
-    if (ImGui::InputTextMultiline("##ChatInput", draft.text, sizeof draft.text,
-                                  ImVec2(field_w, ImGui::GetFrameHeight() + ChatInputExtraHeight(draft)),
-                                  ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CtrlEnterForNewLine)) {
-        out.send = true;
-        view.focus_input = true;  // keep typing after Enter
-    }
-    out.input = LastItemRect();
-    if (*draft.text == '\0' && !ImGui::IsItemActive()) {
-        // A narrow chat keeps the hint's first words rather than a cut sentence.
-        const char* full = "Write here... (Enter sends, Ctrl+Enter: new line)";
-        const ImVec2 pad = ImGui::GetStyle().FramePadding;
-        const bool fits = ImGui::CalcTextSize(full).x <= out.input.x2 - out.input.x1 - 2 * pad.x;
-        ImDrawList* draw = ImGui::GetWindowDrawList();
-        draw->PushClipRect(ImVec2(out.input.x1, out.input.y1), ImVec2(out.input.x2 - pad.x, out.input.y2), true);
-        draw->AddText(ImVec2(out.input.x1 + pad.x, out.input.y1 + pad.y), ImGui::GetColorU32(ImGuiCol_TextDisabled),
-                      fits ? full : "Write here...");
-        draw->PopClipRect();
-    }
-    ImGui::SameLine();
-    DrawComposerPickButtons(attach_w, s, out.picks);
-    ImGui::SameLine();
-    const auto clip = [s](ImDrawList* draw, ImVec2 c, float size, ImU32 ink) { DrawPaperClip(draw, c, size, ink, s); };
-    if (session_ui::RoundIconButton("##AttachBtn", attach_w, IM_COL32(0, 0, 0, 0), PaletteSlotU32(4), clip, PaletteSlotU32(8)))
-        out.attach = true;
-    out.attach_button = LastItemRect();
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Attach a file or an image (or drop it on the chat)");
-    ImGui::SameLine();
-    if (PrimaryButton("Send##SendBtn", ImVec2(send_w, 0))) out.send = true;
-    out.send_button = LastItemRect();
-    DrawComposerPickPopups(PlaylistShotNames(), s, out.picks);
-}
-
 // The title, the hint when it fits, and "Export Chat..." at the right.
 void DrawHeading(float s, ChatViewOutput& out) {
     ImGui::AlignTextToFramePadding();
@@ -584,7 +425,6 @@ ChatViewOutput DrawChatView(const SessionState& session, ChatDraft& draft, ChatV
     return out;
 }
 
-// Sends what the view asked for and keeps its output for the snapshot.
 // Attached files whose copy ended: a picture waits to go with the next
 // message (the last one wins), any other file is cited in the draft.
 void TakeFinishedCopies(ChatDraft& draft) {
@@ -607,6 +447,7 @@ void OpenMessagePicture(const ChatViewOutput& out) {
     if (picture.texture != 0) OpenChatPicture(name, picture.texture, picture.width, picture.height);
 }
 
+// Sends what the view asked for and keeps its output for the snapshot.
 void ApplyChatOutput(SessionState& session, const ChatViewOutput& out) {
     ChatUi& ui = Chat();
     if (out.export_history) session_ui::ExportChatHistoryDialog(session);
@@ -715,58 +556,6 @@ void SendChatReaction(SessionState& session, int message_index, const std::strin
     for (const ChatReactionChange& change : ToggleChatReaction(entry.reactions, emoji, session.local.sender_id))
         SendChatBody(WriteChatReactionMessage(EnvelopeOfSeat(session), message_index, change.emoji_name, change.is_add),
                      "chat reaction");
-}
-
-namespace {
-json PickRects(const std::vector<std::pair<std::string, Rect>>& picks) {
-    json list = json::array();
-    for (const auto& [label, rect] : picks) list.push_back({{"label", label}, {"rect", RectJson(rect)}});
-    return list;
-}
-
-json ExportJson() {
-    const ChatExportRecord last = LastChatExport();
-    return {{"count", last.count}, {"path", last.path}, {"notice", last.notice}, {"ok", last.ok}};
-}
-}  // namespace
-
-int EmojiPicturesLoaded() {
-    int loaded = 0;
-    for (const std::string& code : ChatEmojiCodes()) loaded += ChatEmojiTexture(code).texture != 0 ? 1 : 0;
-    return loaded;
-}
-
-json ChatStateJson() {
-    const ChatUi& ui = Chat();
-    if (!DrawnRecently(ui.last.open, ui.frame)) return nullptr;
-    json messages = json::array();
-    for (const DrawnMessage& drawn : ui.last.messages) {
-        json chips = json::array();
-        for (const auto& [emoji, rect] : drawn.chips) chips.push_back({{"emoji", emoji}, {"rect", RectJson(rect)}});
-        messages.push_back({{"bubble", RectJson(drawn.bubble)}, {"react", RectJson(drawn.react)},
-                            {"reply", RectJson(drawn.reply)}, {"chips", chips}, {"picture", RectJson(drawn.picture)},
-                            {"picture_name", drawn.picture_name}});
-    }
-    json picker = json::array();
-    for (const auto& [emoji, rect] : ui.last.picker) picker.push_back({{"emoji", emoji}, {"rect", RectJson(rect)}});
-    return {{"frame", ui.frame},
-            {"window_open", ui.window_open},
-            {"empty", ui.last.empty},
-            {"messages", messages},
-            {"picker", picker},
-            {"emoji_choices", PickRects(ui.last.picks.emoji)},
-            {"cite_choices", PickRects(ui.last.picks.shots)},
-            {"replying_to", ui.draft.reply_name},
-            {"draft", ui.draft.text},
-            {"pending", ui.draft.pending},
-            {"emoji_pictures", EmojiPicturesLoaded()},
-            {"attaching", ChatCopiesRunning()},
-            {"export", ExportJson()},
-            {"rects", {{"export", RectJson(ui.last.export_button)}, {"input", RectJson(ui.last.input)},
-                       {"attach", RectJson(ui.last.attach_button)}, {"send", RectJson(ui.last.send_button)},
-                       {"emoji", RectJson(ui.last.picks.emoji_button)}, {"cite", RectJson(ui.last.picks.cite_button)},
-                       {"reply_cancel", RectJson(ui.last.reply_cancel)},
-                       {"remove_pending", RectJson(ui.last.remove_pending_button)}}}};
 }
 
 }  // namespace session_ui
