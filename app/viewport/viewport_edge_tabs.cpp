@@ -29,7 +29,7 @@ struct DrawnTabs {
     int frame = -100;
 };
 
-DrawnTabs& Drawn() {
+DrawnTabs& DrawnEdgeTabs() {
     static DrawnTabs drawn;
     return drawn;
 }
@@ -94,7 +94,7 @@ void DrawViewportEdgeTabs(const PlayerLoop& loop) {
     hidden.bottom = PanelReveal(panels, kPanelTimeline, true) <= 0.0f;
     // There is no top bar to call over the picture in this build.
     const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-    DrawnTabs& drawn = Drawn();
+    DrawnTabs& drawn = DrawnEdgeTabs();
     drawn.shapes = EdgeTabShapes(at.x, at.y, at.x + size.x, at.y + size.y, hidden);
     drawn.frame = ImGui::GetFrameCount();
     if (drawn.shapes.empty()) return;
@@ -112,7 +112,7 @@ void DrawViewportEdgeTabs(const PlayerLoop& loop) {
 
 nlohmann::json EdgeTabsJson() {
     nlohmann::json tabs = nlohmann::json::array();
-    const DrawnTabs& drawn = Drawn();
+    const DrawnTabs& drawn = DrawnEdgeTabs();
     if (ImGui::GetCurrentContext() == nullptr || drawn.frame < ImGui::GetFrameCount() - 1) return tabs;
     for (const EdgeTabShape& shape : drawn.shapes)
         tabs.push_back({{"side", SideName(shape.side)}, {"rect", {shape.x0, shape.y0, shape.x1, shape.y1}}});
