@@ -34,7 +34,7 @@
 #include "settings/preference_store.h"
 #include "app/windows/update_interface.h"
 #include "app/windows/send_log_window.h"
-#include "app/paint/paint_layer.h"
+#include "app/paint/paint_tool_keys.h"
 #include "app/steps/steps_send.h"
 #include "review/annotations/paint_bar.h"
 #include "app/layout/panel_pins.h"

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <mutex>
 
-#include "app/paint/paint_layer.h"
+#include "app/paint/shown_drawings.h"
 #include "app/loop/player_loop.h"
 #include "app/online/note_picture_relay.h"
 #include "app/online/review_note_message.h"

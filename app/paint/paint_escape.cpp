@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/input/keyboard_reading.h"
-#include "app/paint/paint_layer.h"
+#include "app/paint/paint_tool_keys.h"
 #include "app/loop/player_loop.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/overlay_controls.h"

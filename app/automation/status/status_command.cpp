@@ -35,7 +35,7 @@
 #include "app/layout/panels_around_full_screen.h"
 #include "app/playback/clip_facts.h"
 #include "app/windows/first_launch_question.h"
-#include "app/paint/paint_layer.h"
+#include "app/paint/paint_status_report.h"
 #include "app/layout/presentation_step.h"
 #include "viewer/presentation_mode.h"
 #include "app/colour_panel/ocio_view_pump.h"

@@ -9,7 +9,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/paint/paint_layer.h"
+#include "app/paint/shown_drawings.h"
 #include "app/loop/player_loop.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_messages.h"

@@ -1,0 +1,18 @@
+#pragma once
+// The paint layer's members of the status answer: "annotations" (the
+// drawings of the frame on screen per track), "paint_over" (the tool and its
+// settings, the pen, onion skin, colours, hold, the selection and the
+// session's proposals) and "paint_bar" (the live tool and settings and what
+// each drawing tool would draw with).
+#include <nlohmann/json_fwd.hpp>
+
+struct PlayerLoop;
+
+// The drawings of the frame on screen for the status answer.
+nlohmann::json AnnotationsSnapshotJson(const PlayerLoop& loop);
+// The status answer's "paint_over": the tool and its settings, the pen, onion
+// skin, colours, hold, the selection and the session's proposals.
+nlohmann::json PaintOverSnapshot(const PlayerLoop& loop);
+// The status answer's "paint_bar": the live tool and settings and what each
+// drawing tool would draw with.
+nlohmann::json PaintBarStateJson(const PlayerLoop& loop);

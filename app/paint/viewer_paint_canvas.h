@@ -1,0 +1,13 @@
+#pragma once
+// The drawings' canvas inside the viewer window, joined to the running
+// player: the commit hooks and the paint commands, and each interface frame
+// the pointer's and the pen's input, the tracks' drawings, the selection, the
+// wipe divider, the laser and the paint bar.
+
+struct PlayerLoop;
+
+// Fills the commit hooks and registers the paint commands.
+void ConnectPaintLayer(PlayerLoop& loop);
+// Inside the viewer window, after the picture: pointer input and the drawings.
+// True while the A/B divider has the pointer (hovered or dragged).
+bool RunPaintCanvas(PlayerLoop& loop);
