@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/essential/essential_panels.h"
-#include "app/notes/review_notes_tab.h"
+#include "app/notes/earlier_notes_view.h"
 #include "foundation/main_loop_wake.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"

@@ -85,7 +85,7 @@
 #include "app/memory/cache_tables.h"
 #include "app/notes/kept_notes_return.h"
 #include "app/session/session_upkeep.h"
-#include "app/notes/review_notes_tab.h"
+#include "app/notes/earlier_notes_view.h"
 #include "app/input/key_taps.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/timeline/mark_jumps.h"
