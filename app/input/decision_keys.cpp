@@ -4,7 +4,7 @@
 
 #include "app/essential/essential_panels.h"
 #include "app/loop/player_loop.h"
-#include "app/notes/review_notes_tab.h"
+#include "app/notes/earlier_notes_view.h"
 #include "app/session/session_decision_rights.h"
 #include "app/session/session_policy_sharing.h"
 #include "foundation/main_loop_wake.h"

@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "app/notes/review_notes_tab.h"
+#include "app/notes/earlier_notes_view.h"
 #include "ui/command_pressed.h"
 #include "ui/named_key_state.h"
 

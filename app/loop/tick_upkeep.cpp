@@ -3,7 +3,7 @@
 #include "app/loop/hook_calls.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/turn_diagnostics.h"
-#include "app/notes/review_notes_tab.h"
+#include "app/notes/earlier_notes_view.h"
 #include "foundation/json_text.h"
 #include "foundation/main_loop_wake.h"
 #include "review/notes/earlier_notes_store.h"

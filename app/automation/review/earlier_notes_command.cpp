@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
-#include "app/notes/review_notes_tab.h"
+#include "app/notes/earlier_notes_view.h"
 #include "foundation/debug_log.h"
 #include "review/notes/earlier_notes_store.h"
 #include "foundation/json_text.h"

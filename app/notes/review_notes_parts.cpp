@@ -1,0 +1,18 @@
+// The record of what the Review Notes tab drew last, one for all its pieces,
+// and the row check they share.
+#include "app/notes/review_notes_parts.h"
+
+#include <cstdint>
+
+#include "playlist/playlist_manager.h"
+
+namespace review_notes {
+
+LastNotesView& Last() {
+    static LastNotesView last;
+    return last;
+}
+
+bool InRange(int32_t row) { return row >= 0 && static_cast<uint64_t>(row) < Playlist().size(); }
+
+}  // namespace review_notes
