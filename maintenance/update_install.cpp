@@ -4,11 +4,11 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/profile_folder.h"
 #include "foundation/shell_openers.h"
-#include "foundation/url_helpers.h"
 #include "maintenance/launch_handoff.h"
+#include "maintenance/update_manifest_checks.h"
+#include "maintenance/update_reads.h"
 #include "maintenance/update_restart.h"
 #include "net/http_url.h"
-#include "net/httplib_transport.h"
 #include "platform/detached_process.h"
 #include "platform/folders.h"
 #include "platform/private_folder.h"
@@ -19,11 +19,9 @@
 #include "net/request_helpers.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -34,61 +32,13 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace update_detail;
+
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kDefaultManifestUrl[] = "https://updates.dovrane.com/review/latest.json";
 constexpr int kDownloadAttempts = 4;
-
-std::string ReadSmallFile(const std::string& path, std::size_t limit) {
-    std::ifstream file(path, std::ios::binary);
-    std::string text(limit, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(limit));
-    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
-    return text;
-}
-
-// One GET of `url`; the body goes to `on_body` when given.
-HttpResponse Get(const std::string& url, const HttpHeaders& headers,
-                 std::function<bool(const char*, std::size_t)> on_body = {},
-                 std::function<bool(int32_t, const HttpHeaders&)> on_response = {}) {
-    const UrlParts parsed = SplitRequestUrl(url);
-    if (!parsed.ok) {
-        HttpResponse refused;
-        refused.error_message = "not an http(s) address: " + url;
-        return refused;
-    }
-    HttpTransportConfig config;
-    config.base_url = parsed.origin;
-    std::string error;
-    auto transport = MakeHttplibTransport(config, &error);
-    if (!transport) {
-        HttpResponse refused;
-        refused.error_message = error;
-        return refused;
-    }
-    HttpRequest request;
-    request.url = parsed.target;
-    request.headers = headers;
-    request.headers.emplace_back("User-Agent", "DovraneReview/update");
-    request.on_chunk = std::move(on_body);
-    request.on_response = std::move(on_response);
-    return transport->Send(request);
-}
-
-std::string SigningKeyFor(const std::string& manifest_url) {
-    const char* test_key = std::getenv("DOVRANE_UPDATE_TEST_KEY_FILE");
-    if (test_key != nullptr && *test_key != '\0' && UpdateTestManifestIsLocal(manifest_url))
-        return ReadSmallFile(test_key, 4096);
-    return ShippedUpdateKey();
-}
-
-// Where a download may come from: https anywhere, plain http on this machine.
-bool IsAllowedDownloadUrl(const std::string& url) {
-    const HttpUrl parsed = ParseHttpUrl(url);
-    return parsed.ok && (parsed.scheme == "https" || IsLoopbackHost(parsed.host));
-}
 
 std::string ArchiveFileName(const ManifestInfo& manifest) {
     std::string version;
@@ -100,21 +50,6 @@ std::string ArchiveFileName(const ManifestInfo& manifest) {
             return "DovraneReview-" + version + extension;
     }
     return "DovraneReview-" + version + ".tar";
-}
-
-DownloadVerdict VerdictOfFile(const std::string& path, const ManifestInfo& manifest) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return DownloadVerdict::SizeMismatch;
-    struct stat info {};
-    uint64_t bytes = 0;
-    const std::string digest = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? Sha256OfOpenFile(fd, bytes) : "";
-    ::close(fd);
-    if (digest.empty()) return DownloadVerdict::SizeMismatch;
-    return static_cast<DownloadVerdict>(CheckDownloadedInstaller(bytes, digest, manifest.size, manifest.sha256));
-}
-
-bool MatchesManifest(const std::string& path, const ManifestInfo& manifest) {
-    return VerdictOfFile(path, manifest) == DownloadVerdict::Ok;
 }
 
 bool MayRun(const DownloadHooks& hooks) { return !hooks.may_run || hooks.may_run(); }
@@ -250,10 +185,6 @@ bool WaiterCopyIsOurs(const std::string& copy, const std::string& source) {
     return !copy_digest.empty() && copy_digest == digest(source, source_bytes) && copy_bytes == source_bytes;
 }
 
-bool FolderIsTheUsers(const std::string& folder) {
-    struct stat info {};
-    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK) == 0;
-}
 
 // ---- Process-wide state ----------------------------------------------------
 
@@ -337,75 +268,6 @@ std::string EnsureUpdatesFolder(std::string& error) {
         return {};
     }
     return folder;
-}
-
-std::string UpdateManifestUrl() {
-    const char* url = std::getenv("DOVRANE_UPDATE_MANIFEST_URL");
-    return url != nullptr && *url != '\0' ? url : kDefaultManifestUrl;
-}
-
-UpdateCheck::CheckSnapshot CheckForUpdate(const std::string& manifest_url, const std::string& current_version,
-                                   const std::string& platform_key) {
-    UpdateCheck::CheckSnapshot snapshot;
-    snapshot.state = UpdateCheckState::Failed;
-    snapshot.manifest_url = manifest_url;
-    const HttpResponse manifest = Get(manifest_url, {});
-    if (manifest.status != 200) {
-        snapshot.error = "the manifest could not be fetched (" +
-                         (manifest.status == 0 ? manifest.error_message : "status " + std::to_string(manifest.status)) + ")";
-        return snapshot;
-    }
-    const HttpResponse signature = Get(manifest_url + ".sig", {});
-    if (signature.status != 200 || !IsSignedBy(manifest.body, signature.body, SigningKeyFor(manifest_url))) {
-        snapshot.error = "the manifest is not signed by the maker: it is not used";
-        return snapshot;
-    }
-    const ManifestResult read = ParseUpdateManifest(manifest.body, platform_key);
-    if (read.status != 0) {
-        snapshot.error = read.error;
-        return snapshot;
-    }
-    snapshot.manifest = read.manifest;
-    snapshot.latest = read.manifest.version;
-    snapshot.state = IsNewerVersion(read.manifest.version, current_version) ? UpdateCheckState::Available
-                                                                            : UpdateCheckState::UpToDate;
-    return snapshot;
-}
-
-ReleaseNotesText FetchReleaseNotes(const std::string& manifest_url, const ManifestInfo& manifest) {
-    ReleaseNotesText notes;
-    notes.state = 2;
-    const std::string address = ResolveNotesUrl(manifest.notes_url, manifest_url);
-    if (!address.empty()) {
-        std::string body;
-        // Notes beyond 1 MiB are not read at all; up to that they are cut for display.
-        const HttpResponse response = Get(address, {}, [&](const char* data, std::size_t size) {
-            body.append(data, size);
-            return body.size() <= (1u << 20);
-        });
-        if (response.status == 200) notes = MakeReleaseNotesText(body, kReleaseNotesCap);
-    }
-    notes.version_label = manifest.public_version;
-    return notes;
-}
-
-OneClickDecision EvaluateOneClick(const UpdateCheck::CheckSnapshot& check, const std::string& program_folder,
-                                  bool primary_player) {
-    OneClickDecision decision;
-    const ManifestInfo& m = check.manifest;
-    const std::string parent = fs::path(program_folder).parent_path().string();
-    if (check.state != UpdateCheckState::Available) decision.reason = "no update is available";
-    else if (!IsAllowedDownloadUrl(m.url)) decision.reason = "the manifest names no https address for the update";
-    else if (!IsSha256Hex(m.sha256) || m.size < 1 || m.size > kMaxUpdateBytes)
-        decision.reason = "the manifest gives no usable size and SHA-256";
-    else if (!primary_player) decision.reason = "another player of this user runs";
-    else if (!FolderIsTheUsers(program_folder) || !FolderIsTheUsers(parent))
-        decision.reason = "the program folder is not this user's to replace (a system-wide install): "
-                          "download the update from the web site";
-    else if (::access((program_folder + "/" + kWaiterProgramName).c_str(), X_OK) != 0)
-        decision.reason = "the update waiter is missing from the program folder";
-    decision.offered = decision.reason.empty();
-    return decision;
 }
 
 DownloadOutcome DownloadUpdate(const ManifestInfo& manifest, const std::string& updates_folder,
@@ -566,11 +428,6 @@ void SetDownloadMayRun(bool may_run) {
 
 bool DownloadMayRun() { return State().may_run.load(); }
 
-bool UpdateTestManifest() {
-    const char* test_key = std::getenv("DOVRANE_UPDATE_TEST_KEY_FILE");
-    return test_key != nullptr && *test_key != '\0' && UpdateTestManifestIsLocal(UpdateManifestUrl());
-}
-
 std::string InstallUpdateMenuLabel() {
     std::lock_guard<std::mutex> lock(State().mutex);
     const UpdateState& state = State();
@@ -696,17 +553,4 @@ void TakeUpdateOutcomeAtStart() {
             WriteDebugLog("[Update] removed the previous version's folder " + entry.path().string());
         }
     }
-}
-
-
-int32_t CheckDownloadedInstaller(uint64_t actual_size, const std::string& actual_sha256, uint64_t expected_size,
-                                 const std::string& expected_sha256) {
-    if (expected_size == 0 || actual_size != expected_size) return 2;
-    const auto hex = [](unsigned char c) { return std::isxdigit(c) != 0; };
-    if (expected_sha256.size() != 64 || !std::all_of(expected_sha256.begin(), expected_sha256.end(), hex)) return 3;
-    const auto lower = [](std::string text) {
-        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    };
-    return lower(actual_sha256) == lower(expected_sha256) ? 1 : 3;
 }

@@ -86,6 +86,10 @@ int32_t IntraFillLeadFrames(int32_t p90_ms, int32_t fallback_ms, double fps);
 // frame size is unknown).
 int32_t FramesInFlightCap(uint64_t frame_bytes, uint64_t effective_limit);
 
+// The share of the RAM cache's limit at which the fills stop (the RAM soft
+// limit): past it only the playing clip keeps a window ahead of the playhead.
+inline constexpr double kFillSoftLimitShare = 0.85;
+
 // Frames the playing clip fills ahead of the playhead once RAM is at its soft
 // limit: a second of frames plus the lead, no more than 15 % of the limit
 // holds (when the frame size is known), and never less than the lead + 2.

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr double kSoftLimitShare = 0.85;
 constexpr int32_t kDecoderThreads = 2;
 constexpr int32_t kNoMemoryError = -12;  // the decoder's "no memory" code
 // A frame handed to the main loop counts as held this long, so the next pass
@@ -92,7 +91,7 @@ private:
         RAMCache* cache = film.ram_cache.load();
         facts.has_cache = cache != nullptr;
         if (cache == nullptr) return facts;
-        facts.below_soft_limit = cache->IsBelowShare(kSoftLimitShare);
+        facts.below_soft_limit = cache->IsBelowShare(kFillSoftLimitShare);
         scale_ = VideoFillScaleOf(path_);
         facts.target = LongGopFrameTarget(facts.entry.frame_budget, frame_count_, fps_);
         facts.first_missing = FirstMissing(*cache, facts.target);

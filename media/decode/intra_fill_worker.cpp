@@ -1,3 +1,8 @@
+// An intra fill's worker: each pass looks at where the clip stands (on
+// screen, on a track, in the preload window, at the RAM limit), picks the
+// next frame, claims it, decodes it with its own decoder and puts it into the
+// RAM cache. The leader publishes the lead and calls the helpers in; for a
+// movie that is not intra-only it reads the start in order instead.
 #include "media/decode/intra_fill.h"
 
 #include <algorithm>
@@ -12,7 +17,6 @@
 #include <vector>
 
 #include "foundation/debug_log.h"
-#include "foundation/keyed_job_pool.h"
 #include "foundation/paths.h"
 #include "foundation/thread_names.h"
 #include "media/cache/fill_status_texts.h"
@@ -21,31 +25,23 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/decode/film_gpu_route.h"
-#include "media/decode/fill_walk.h"
 #include "media/decode/frame_ready_queue.h"
 #include "media/decode/film_thread_hooks.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/frame_requests_slots.h"
+#include "media/decode/intra_fill_shared.h"
 #include "media/decode/long_gop_fill.h"
 #include "media/decode/movie_start_fill.h"
 #include "media/decode/source_stamp.h"
 #include "platform/file_identity.h"
 #include "platform/thread_priority_switch.h"
 
+using namespace intra_fill;
+
 namespace {
 
-constexpr double kSoftLimitShare = 0.85;
 constexpr int32_t kMissesBeforeEnd = 25;
-constexpr int32_t kPlaybackLead = 2;  // frames past the playhead the film thread is reading
 constexpr std::chrono::seconds kHelperRestart{2};
-constexpr size_t kLatencySamples = 16;
-// Fill workers: the four off-screen slots decoding, the clips of A and B, and
-// two more waiting; further fills queue until one ends.
-constexpr size_t kFillWorkers = 8;
-constexpr auto kCloseWait = std::chrono::milliseconds(150);
-// An off-screen fill that ended with its frames in RAM is not queued again
-// this soon, so fills that take turns do not reopen their decoders for nothing.
-constexpr auto kRestAfterDone = std::chrono::seconds(5);
 
 enum Exit : int32_t { kLeftScreen = 2, kEnded = 3, kNoNewTier = 4, kInRam = 5, kSoftLimit = 6 };
 
@@ -54,76 +50,12 @@ int64_t NowMs() {
         .count();
 }
 
-// One running fill, shared by its workers.
-struct IntraFillRecord final : FillRetryState {
-    bool StopRequested() const override { return stop.load() || (stop_asked != nullptr && stop_asked->load()); }
-    void RequestStop() override { stop.store(true); }
-    void JoinExtraWorkers() override {
-        std::vector<std::thread> started;
-        {
-            std::lock_guard lock(mutex);
-            started.swap(helpers);
-        }
-        for (std::thread& helper : started)
-            if (helper.joinable()) helper.join();
-    }
-    uint64_t FrameOnScreenBytes() const override { return frame_bytes.load(); }
-    std::atomic<uint64_t> frame_bytes{0};
-
-    std::string path;
-    std::string file_name;
-    int32_t workers = 1;
-    std::mutex mutex;
-    FillRunTable runs;
-    std::atomic<bool> stop{false};
-    const std::atomic<bool>* stop_asked = nullptr;  // the fill job's own stop request (the close)
-    // The picture under the playhead is in RAM, or a moment passed: helpers may join.
-    std::atomic<bool> ready{false};
-    std::vector<std::thread> helpers;
-    std::atomic<int32_t> helpers_running{0};
-    std::atomic<int32_t> decode_average_ms{0};
-    std::vector<int32_t> latency_ms;  // claim to RAM, the newest samples; under the mutex
-    size_t latency_next = 0;
-    std::chrono::steady_clock::time_point helpers_started{};
-};
-
-// Each fill's one-line status by path; only that path's fill writes it.
-using FillStatusMap = std::map<std::string, std::string>;
-
-struct FillRegistry {
-    std::mutex mutex;
-    FillStatusMap states;  // never pruned: a finished fill's last text stays
-    std::map<std::string, std::chrono::steady_clock::time_point> rests;  // path -> no off-screen fill before
-    int32_t camera_raw_decoding = 0;  // at most 1: one camera-raw fill decodes at a time
-    // Each fill is one job, keyed by its path. While fills wait in the queue,
-    // fills whose work is done end so the waiting paths get their turn.
-    KeyedJobPool pool{kFillWorkers, [](std::function<void()> body) {
-                          return StartNamedThread("qj-video-cache", std::move(body));
-                      }};
-};
-
-FillRegistry& Registry() {
-    static FillRegistry registry;
-    return registry;
-}
-
 std::atomic<uint64_t> g_frames{0};
-
-void SetState(const IntraFillRecord& fill, int32_t worker, const std::string& text) {
-    if (worker != 0) return;  // only the leader speaks for the fill
-    std::lock_guard lock(Registry().mutex);
-    Registry().states[fill.path] = text;
-}
 
 bool KeepRunning(const IntraFillRecord& fill) {
     const std::atomic<bool>* run = FilmThreads().run_flag;
     return !fill.StopRequested() && (run == nullptr || run->load());
 }
-
-bool FillsWaiting() { return Registry().pool.HasWaiting(); }
-// The fill of a clip on screen waits for a worker: an off-screen fill that
-// would only wait gives its worker up (the preload pass asks for it again).
-bool OnScreenFillWaiting() { return Registry().pool.HasFirstWaiting(); }
 
 // Sleeps, waking early when the fill or the program stops.
 void Pause(const IntraFillRecord& fill, int32_t ms) {
@@ -297,9 +229,9 @@ int32_t FillWorker::Pass() {
     }
     // At the soft limit the playing clip of track A still fills a window ahead
     // of the playhead, with at most two workers; everything else waits.
-    const bool window = !cache->IsBelowShare(kSoftLimitShare) && film.Playing() && !camera_raw_ && is_a_;
+    const bool window = !cache->IsBelowShare(kFillSoftLimitShare) && film.Playing() && !camera_raw_ && is_a_;
     if (window && index_ >= 2) return kSoftLimit;
-    if (!window && !cache->IsBelowShare(kSoftLimitShare)) {
+    if (!window && !cache->IsBelowShare(kFillSoftLimitShare)) {
         if (index_ != 0) return kSoftLimit;
         if (!soft_limit_logged_)
             WriteDebugLog("[IntraFill] " + fill_.file_name + ": the RAM soft limit stops the fill at " +
@@ -585,8 +517,10 @@ bool FillWorker::Decode(RAMCache& cache, int32_t frame, int64_t claimed_ms) {
     return true;
 }
 
+}  // namespace
+
 // A worker whose allocation was refused outside a decode starts again after a pause.
-void RunWorker(IntraFillRecord& fill, int32_t index) {
+void intra_fill::RunWorker(IntraFillRecord& fill, int32_t index) {
     RunFillWithMemoryRetry(
         [&] {
             FillWorker(fill, index).Run();
@@ -594,6 +528,8 @@ void RunWorker(IntraFillRecord& fill, int32_t index) {
         },
         fill.path, fill, index);
 }
+
+namespace {
 
 // Helpers that ran out of work (the clip was in RAM) come back when frames
 // are wanted again, at most every 2 s and never beside running ones.
@@ -617,257 +553,6 @@ void FillWorker::StartIntraFillHelpers() {
     }
 }
 
-bool IsDoneState(const std::string& state) {
-    return state == FillStateText(kFillComplete, 0) ||
-           (state.rfind("long-GOP: first ", 0) == 0 && state.find(" frames in memory") != std::string::npos);
-}
-
-// Under the registry's mutex.
-bool RestsAfterDone(FillRegistry& registry, const std::string& path) {
-    const auto rest = registry.rests.find(path);
-    if (rest == registry.rests.end()) return false;
-    if (std::chrono::steady_clock::now() < rest->second) return true;
-    registry.rests.erase(rest);
-    return false;
-}
-
-void RunLeader(const std::string& path, const std::atomic<bool>& stop_asked) {
-    IntraFillRecord fill;
-    fill.stop_asked = &stop_asked;
-    fill.path = path;
-    fill.file_name = FileNameOf(path);
-    fill.workers = IntraFillWorkerBudget(static_cast<int32_t>(std::thread::hardware_concurrency()));
-    RunWorker(fill, 0);
-    fill.RequestStop();
-    fill.JoinExtraWorkers();
-    FillRegistry& registry = Registry();
-    std::lock_guard lock(registry.mutex);
-    const auto state = registry.states.find(path);
-    if (state == registry.states.end()) return;
-    if (IsDoneState(state->second)) registry.rests[path] = std::chrono::steady_clock::now() + kRestAfterDone;
-    if (state->second.rfind("skipped", 0) != 0 && state->second != "open failed")
-        state->second = "thread exited: " + state->second;
-}
-
 }  // namespace
-
-int32_t FillRefusalTally::DecodeFillFrameWithRetry(int32_t frame, const std::function<bool()>& decode,
-                                                   const std::function<void()>& refused) {
-    for (;;) {
-        try {
-            return decode() ? 0 : 1;
-        } catch (const std::bad_alloc&) {
-            if (refused) refused();
-            ++refusals;
-        }
-        if (frame != last_refused) {
-            last_refused = frame;
-            repeats = 0;
-        }
-        if (++repeats < 2) continue;
-        last_refused = INT64_MIN;
-        repeats = 0;
-        ++skipped;
-        return 2;
-    }
-}
-
-namespace {
-
-bool HeldUnlocked(const FillRunTable& table, int32_t first, float scale, int64_t now_ms) {
-    const auto it = table.runs.find(first);
-    return it != table.runs.end() && it->second.scale == scale && (it->second.running || now_ms < it->second.retry_ms);
-}
-
-}  // namespace
-
-bool ClaimFillRun(FillRunTable& table, int32_t first, float scale, int64_t now_ms) {
-    std::lock_guard lock(table.mutex);
-    if (HeldUnlocked(table, first, scale, now_ms)) return false;
-    for (auto it = table.runs.begin(); it != table.runs.end();)
-        it = !it->second.running && now_ms >= it->second.retry_ms ? table.runs.erase(it) : std::next(it);
-    table.runs[first] = FillRunTable::Run{scale, true, 0};
-    return true;
-}
-
-void FinishFillRun(FillRunTable& table, int32_t first, float scale, int64_t end_ms) {
-    std::lock_guard lock(table.mutex);
-    const auto it = table.runs.find(first);
-    if (it == table.runs.end() || it->second.scale != scale) return;
-    it->second.running = false;
-    it->second.retry_ms = end_ms + FillRunTable::kRetryAfterMs;
-}
-
-bool FillRunHeld(const FillRunTable& table, int32_t first, float scale, int64_t now_ms) {
-    std::lock_guard lock(table.mutex);
-    return HeldUnlocked(table, first, scale, now_ms);
-}
-
-bool FillRunGoing(const FillRunTable& table, float scale) {
-    std::lock_guard lock(table.mutex);
-    for (const auto& [first, run] : table.runs)
-        if (run.running && run.scale == scale) return true;
-    return false;
-}
-
-int32_t NextFrameAlongPlayback(int32_t count, int32_t playhead, bool reverse, bool wrap, int32_t start_offset,
-                               int32_t limit, int32_t in_point, int32_t out_point, const FrameSettled& settled) {
-    if (count <= 0) return -1;
-    int32_t last = out_point < 0 || out_point >= count ? count - 1 : out_point;
-    int32_t first = std::max(in_point, 0);
-    int32_t head = std::clamp(playhead, 0, count - 1);
-    if (last < first || head < first || last < head) {
-        first = 0;
-        last = count - 1;
-    }
-    const int32_t step = reverse ? -1 : 1;
-    const int32_t range = last - first + 1;
-    if (limit <= 0 || limit >= range) limit = range;
-    for (int32_t i = std::max(start_offset, 0); i < limit; ++i) {
-        int32_t candidate = head + i * step;
-        if (candidate < first || candidate > last) {
-            if (!wrap) return -1;
-            candidate = first + (((candidate - first) % range) + range) % range;
-        }
-        if (!settled(candidate)) return candidate;
-    }
-    return -1;
-}
-
-int32_t NextFrameCoarseToFine(int32_t count, int32_t start, const FrameSettled& settled) {
-    FillWalk walk = NewFillWalk(count, start);
-    for (int32_t frame = 0; TakeNextWalkFrame(walk, frame);)
-        if (!settled(frame)) return frame;
-    return -1;
-}
-
-int32_t DecodeTimeP90(std::vector<int32_t> samples_ms) {
-    if (samples_ms.empty()) return -1;
-    if (samples_ms.size() > kLatencySamples) samples_ms.resize(kLatencySamples);
-    std::sort(samples_ms.begin(), samples_ms.end());
-    const size_t rank = static_cast<size_t>(std::floor((samples_ms.size() + 1) * 0.9));
-    return samples_ms[std::clamp<size_t>(rank, 1, samples_ms.size()) - 1];
-}
-
-int32_t IntraFillLeadFrames(int32_t p90_ms, int32_t fallback_ms, double fps) {
-    const double latency = p90_ms >= 0 ? p90_ms : 2.0 * std::max(fallback_ms, 0);
-    if (!(fps > 0.0)) fps = 24.0;
-    const double lead = std::ceil(latency * fps / 1000.0) + kPlaybackLead;
-    return static_cast<int32_t>(std::clamp(lead, 1.0, 48.0));
-}
-
-int32_t FramesInFlightCap(uint64_t frame_bytes, uint64_t effective_limit) {
-    if (frame_bytes == 0) return 16;
-    return static_cast<int32_t>(std::clamp<uint64_t>(effective_limit / 20 / frame_bytes, 2, 16));
-}
-
-int32_t FillWindowLength(double fps, int32_t lead, uint64_t limit, uint64_t frame_bytes) {
-    int64_t length = static_cast<int64_t>(std::ceil(fps > 0.0 ? fps : 24.0)) + lead;
-    if (frame_bytes > 0)
-        length = std::min<int64_t>(length, static_cast<int64_t>(static_cast<uint64_t>(0.15 * limit) / frame_bytes));
-    length = std::max<int64_t>(length, 1);
-    return static_cast<int32_t>(std::max<int64_t>(length, lead + 2));
-}
-
-int32_t FramesAhead(int32_t playhead, int32_t frame, bool reverse, int32_t count) {
-    if (count <= 0) return 0;
-    const int64_t ahead = reverse ? static_cast<int64_t>(playhead) - frame : static_cast<int64_t>(frame) - playhead;
-    return static_cast<int32_t>(((ahead % count) + count) % count);
-}
-
-int32_t WindowAheadPause(int32_t distance, int32_t length, double fps) {
-    if (!(fps > 0.0)) fps = 24.0;
-    const double ms = std::floor(std::max(0, distance - length + 1) * 1000.0 / fps);
-    return static_cast<int32_t>(std::clamp(ms, 10.0, 250.0));
-}
-
-ViewerTrackFlags FilmScreenState(const std::string& path_a, const std::string& path_b, const std::string& path,
-                                  bool b_shown) {
-    ViewerTrackFlags flags;
-    flags.is_a = path_a == path;
-    flags.is_b = path_b == path;
-    flags.b_only = flags.is_b && !flags.is_a;
-    flags.on_screen = flags.is_a || (flags.is_b && b_shown);
-    return flags;
-}
-
-int32_t IntraFillWorkerBudget(int32_t hardware_threads) {
-    return hardware_threads < 3 ? 1 : std::min(8, hardware_threads - 2);
-}
-
-std::string IntraFillEventText(const std::string& file_name, int32_t worker, int32_t workers, bool started, int32_t event) {
-    static const char* const kEvents[] = {"the fill started",          "the film is on screen",
-                                          "the film left the screen",  "the fill ended",
-                                          "the new tier could not be opened", "the film is in RAM",
-                                          "the RAM soft limit is reached"};
-    const char* text = event >= 0 && event < 7 ? kEvents[event] : "?";
-    return "[IntraFill] decoder " + std::to_string(worker + 1) + "/" + std::to_string(workers) +
-           (started ? " started for " : " stopped for ") + file_name + ": " + text;
-}
-
-void StartIntraFill(const std::string& path, bool on_screen) {
-    if (path.empty()) return;
-    FillRegistry& registry = Registry();
-    // Held across the post so the job's first state comes after "queued".
-    std::lock_guard lock(registry.mutex);
-    if (!on_screen && RestsAfterDone(registry, path)) return;
-    const KeyedJobPool::Posted posted = registry.pool.Post(
-        path, [path](const std::atomic<bool>& stop_asked) { RunLeader(path, stop_asked); }, on_screen);
-    if (posted == KeyedJobPool::Posted::kQueued) registry.states[path] = "waiting: queued for a fill worker";
-    if (posted == KeyedJobPool::Posted::kRefused)
-        WriteDebugLog("[IntraFill] could not start the fill of " + FileNameOf(path) + ": no fill worker");
-}
-
-void StopIntraFills() {
-    FillRegistry& registry = Registry();
-    const auto begun = std::chrono::steady_clock::now();
-    const size_t still_running = registry.pool.Stop(kCloseWait);
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
-    WriteDebugLog(CloseFillWaitText(static_cast<int32_t>(still_running), waited.count()));
-    // A fill still decoding holds the cache and the frame pool the close
-    // frees next; asked to stop, it ends after its current frame.
-    registry.pool.JoinWorkers();
-}
-
-std::string CloseFillWaitText(int32_t count, int64_t elapsed_ms) {
-    return "[Close] " + std::to_string(count) + " fills still running after " + std::to_string(elapsed_ms) + " ms";
-}
-
-std::string IntraFillStateOf(const std::string& path) {
-    std::lock_guard lock(Registry().mutex);
-    const auto state = Registry().states.find(path);
-    return state == Registry().states.end() ? FillStateText(kFillNoThread, 0) : state->second;
-}
 
 uint64_t IntraFillFrames() { return g_frames.load(); }
-
-bool TryTakeCameraRawTurn() {
-    std::lock_guard lock(Registry().mutex);
-    if (Registry().camera_raw_decoding > 0) return false;
-    Registry().camera_raw_decoding = 1;
-    return true;
-}
-
-void GiveBackCameraRawTurn() {
-    std::lock_guard lock(Registry().mutex);
-    Registry().camera_raw_decoding = 0;
-}
-
-int32_t LimitToPreloadBudget(int32_t picked, int32_t budget, int32_t count, double fps, bool on_screen,
-                             const FrameSettled& settled) {
-    const auto first_open = [&](int32_t end) {
-        for (int32_t frame = 0; frame < std::min(end, count); ++frame)
-            if (!settled(frame)) return frame;
-        return -1;
-    };
-    if (budget > 0) return first_open(budget);
-    if (on_screen) return picked;
-    const int32_t start = first_open(static_cast<int32_t>(std::ceil(2.0 * (fps > 0.0 ? fps : 24.0))));
-    return start >= 0 ? start : picked;
-}
-
-int32_t LongGopFrameTarget(int32_t planned_frames, int32_t frame_count, double fps) {
-    const int32_t two_seconds = static_cast<int32_t>(std::ceil(2.0 * (fps > 0.0 ? fps : 24.0)));
-    const int32_t target = std::max(planned_frames, two_seconds);
-    return frame_count > 0 && frame_count < target ? frame_count : target;
-}

@@ -1,0 +1,147 @@
+// The intra fills as jobs: one per path on a fixed set of "qj-video-cache"
+// workers, the on-screen clip's fill ahead of the queue, the state table that
+// "status" reads, the rest after a finished off-screen fill, the one
+// camera-raw turn, and the stop at the program's end.
+#include "media/decode/intra_fill.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "foundation/debug_log.h"
+#include "foundation/keyed_job_pool.h"
+#include "foundation/paths.h"
+#include "foundation/thread_names.h"
+#include "media/cache/fill_status_texts.h"
+#include "media/decode/intra_fill_shared.h"
+
+using namespace intra_fill;
+
+namespace {
+
+// Fill workers: the four off-screen slots decoding, the clips of A and B, and
+// two more waiting; further fills queue until one ends.
+constexpr size_t kFillWorkers = 8;
+constexpr auto kCloseWait = std::chrono::milliseconds(150);
+// An off-screen fill that ended with its frames in RAM is not queued again
+// this soon, so fills that take turns do not reopen their decoders for nothing.
+constexpr auto kRestAfterDone = std::chrono::seconds(5);
+
+// Each fill's one-line status by path; only that path's fill writes it.
+using FillStatusMap = std::map<std::string, std::string>;
+
+struct FillRegistry {
+    std::mutex mutex;
+    FillStatusMap states;  // never pruned: a finished fill's last text stays
+    std::map<std::string, std::chrono::steady_clock::time_point> rests;  // path -> no off-screen fill before
+    int32_t camera_raw_decoding = 0;  // at most 1: one camera-raw fill decodes at a time
+    // Each fill is one job, keyed by its path. While fills wait in the queue,
+    // fills whose work is done end so the waiting paths get their turn.
+    KeyedJobPool pool{kFillWorkers, [](std::function<void()> body) {
+                          return StartNamedThread("qj-video-cache", std::move(body));
+                      }};
+};
+
+FillRegistry& Registry() {
+    static FillRegistry registry;
+    return registry;
+}
+
+}  // namespace
+
+namespace intra_fill {
+
+void SetState(const IntraFillRecord& fill, int32_t worker, const std::string& text) {
+    if (worker != 0) return;  // only the leader speaks for the fill
+    std::lock_guard lock(Registry().mutex);
+    Registry().states[fill.path] = text;
+}
+
+bool FillsWaiting() { return Registry().pool.HasWaiting(); }
+
+bool OnScreenFillWaiting() { return Registry().pool.HasFirstWaiting(); }
+
+}  // namespace intra_fill
+
+namespace {
+
+bool IsDoneState(const std::string& state) {
+    return state == FillStateText(kFillComplete, 0) ||
+           (state.rfind("long-GOP: first ", 0) == 0 && state.find(" frames in memory") != std::string::npos);
+}
+
+// Under the registry's mutex.
+bool RestsAfterDone(FillRegistry& registry, const std::string& path) {
+    const auto rest = registry.rests.find(path);
+    if (rest == registry.rests.end()) return false;
+    if (std::chrono::steady_clock::now() < rest->second) return true;
+    registry.rests.erase(rest);
+    return false;
+}
+
+void RunLeader(const std::string& path, const std::atomic<bool>& stop_asked) {
+    IntraFillRecord fill;
+    fill.stop_asked = &stop_asked;
+    fill.path = path;
+    fill.file_name = FileNameOf(path);
+    fill.workers = IntraFillWorkerBudget(static_cast<int32_t>(std::thread::hardware_concurrency()));
+    RunWorker(fill, 0);
+    fill.RequestStop();
+    fill.JoinExtraWorkers();
+    FillRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    const auto state = registry.states.find(path);
+    if (state == registry.states.end()) return;
+    if (IsDoneState(state->second)) registry.rests[path] = std::chrono::steady_clock::now() + kRestAfterDone;
+    if (state->second.rfind("skipped", 0) != 0 && state->second != "open failed")
+        state->second = "thread exited: " + state->second;
+}
+
+}  // namespace
+
+void StartIntraFill(const std::string& path, bool on_screen) {
+    if (path.empty()) return;
+    FillRegistry& registry = Registry();
+    // Held across the post so the job's first state comes after "queued".
+    std::lock_guard lock(registry.mutex);
+    if (!on_screen && RestsAfterDone(registry, path)) return;
+    const KeyedJobPool::Posted posted = registry.pool.Post(
+        path, [path](const std::atomic<bool>& stop_asked) { RunLeader(path, stop_asked); }, on_screen);
+    if (posted == KeyedJobPool::Posted::kQueued) registry.states[path] = "waiting: queued for a fill worker";
+    if (posted == KeyedJobPool::Posted::kRefused)
+        WriteDebugLog("[IntraFill] could not start the fill of " + FileNameOf(path) + ": no fill worker");
+}
+
+void StopIntraFills() {
+    FillRegistry& registry = Registry();
+    const auto begun = std::chrono::steady_clock::now();
+    const size_t still_running = registry.pool.Stop(kCloseWait);
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
+    WriteDebugLog(CloseFillWaitText(static_cast<int32_t>(still_running), waited.count()));
+    // A fill still decoding holds the cache and the frame pool the close
+    // frees next; asked to stop, it ends after its current frame.
+    registry.pool.JoinWorkers();
+}
+
+std::string IntraFillStateOf(const std::string& path) {
+    std::lock_guard lock(Registry().mutex);
+    const auto state = Registry().states.find(path);
+    return state == Registry().states.end() ? FillStateText(kFillNoThread, 0) : state->second;
+}
+
+bool TryTakeCameraRawTurn() {
+    std::lock_guard lock(Registry().mutex);
+    if (Registry().camera_raw_decoding > 0) return false;
+    Registry().camera_raw_decoding = 1;
+    return true;
+}
+
+void GiveBackCameraRawTurn() {
+    std::lock_guard lock(Registry().mutex);
+    Registry().camera_raw_decoding = 0;
+}
