@@ -13,7 +13,7 @@
 
 #include "app/loop/player_loop.h"
 #include "app/notes/review_notes_parts.h"
-#include "app/playback/frame_change_events.h"
+#include "app/automation/frame_change_events.h"
 #include "foundation/json_text.h"
 #include "media/readers/preview_picture_loader.h"
 #include "model/tracking_metadata_json.h"
