@@ -20,7 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/review/review_report_commands.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/session/session_voice.h"
 #include "app/session/session_wiring.h"
 #include "app/tracker/tracker_wiring.h"

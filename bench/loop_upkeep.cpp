@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/playback/clip_facts.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/loop/tick_upkeep.h"
 #include "media/cache/ram_cache.h"
 #include "model/playlist_item.h"

@@ -19,7 +19,7 @@
 
 #include "app/playback/clip_facts.h"
 #include "app/preload/decode_ahead.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "bench/bench_media.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_requests.h"

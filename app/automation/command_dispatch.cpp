@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "foundation/console_channel.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "automation/ipc_answers.h"
 #include "foundation/debug_log.h"

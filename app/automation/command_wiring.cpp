@@ -17,7 +17,7 @@
 #include "app/automation/review/version_matrix_commands.h"
 #include "app/automation/transport_commands.h"
 #include "app/compare/ab_labels.h"
-#include "app/loop/loop_rules.h"
+#include "app/shared/loop_rules.h"
 #include "app/loop/player_loop.h"
 #include "app/media_panel/window_drop.h"
 #include "app/notes/review_notes_tab.h"

@@ -8,7 +8,7 @@
 
 #include "app/automation/command_dispatch.h"
 #include "app/automation/frame_change_events.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "export/export_job_json.h"
 #include "export/export_presets.h"
 #include "export/export_queue.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "media/decode/film_thread_shared.h"
 

@@ -18,7 +18,7 @@
 #include "app/automation/command_readers.h"
 #include "foundation/main_loop_wake.h"
 #include "app/viewport/framing_guides_view.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "model/framing_guide_geometry.h"
 #include "model/framing_guides.h"
 #include "playback/playlist_access.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/automation/command_hooks.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "model/tracking_metadata_json.h"
 #include "platform/path_rules.h"
 #include "playback/playlist_access.h"

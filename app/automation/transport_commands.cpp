@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/automation/command_hooks.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "foundation/json_text.h"
 
 namespace {

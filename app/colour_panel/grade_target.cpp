@@ -1,6 +1,6 @@
 #include "app/colour_panel/grade_target.h"
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "viewer/viewer_draw_state.h"
 
 GradingTarget GradeTargetOf(const MainLoopState& state) {

@@ -5,7 +5,7 @@
 #include "app/playback/clip_facts.h"
 #include "app/compare/compare_commands.h"
 #include "app/playback/displayed_frames.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 #include "playback/ab_difference_upkeep.h"
 #include "viewer/viewer_draw_state.h"

@@ -10,7 +10,7 @@
 #include "app/compare/ab_label_placement.h"
 #include "app/compare/compare_row_as_b.h"
 #include "app/compare/compare_selection.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/playback/row_switch_tracks.h"
 #include "app/compare/wipe_divider_layer.h"
 #include "foundation/console_store.h"

@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "app/compare/compare_row_as_b.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/viewport/viewer_hit_step.h"
 #include "playback/ab_view.h"
 #include "review/annotations/overlay_controls.h"

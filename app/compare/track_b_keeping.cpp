@@ -7,8 +7,8 @@
 
 #include "app/playback/clip_facts.h"
 #include "app/compare/compare_commands.h"
-#include "app/loop/loop_step_rules.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/loop_step_rules.h"
+#include "app/shared/main_loop_state.h"
 #include "app/playback/row_switch.h"
 #include "colour/grade_json.h"
 #include "foundation/debug_log.h"

@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "app/automation/colour/colour_commands.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/colour_panel/ocio_view_pump.h"
 #include "app/colour_panel/shown_picture_space.h"
 #include "app/timeline/view_segments.h"

@@ -12,7 +12,7 @@
 #include "app/timeline/view_segments.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "colour/grade_mirror.h"
 #include "model/grade_param_table.h"
 #include "viewer/viewer_draw_state.h"

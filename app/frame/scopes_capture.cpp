@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/colour_panel/scopes_probe.h"
 #include "colour/grade_cpu.h"
 #include "media/gpu/read_frame_pixel.h"

@@ -1,7 +1,7 @@
 #include "app/frame/viewer_state_sync.h"
 
 #include "app/playback/displayed_frames.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "playback/track_view_flags.h"
 #include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_draw.h"

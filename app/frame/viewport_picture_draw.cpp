@@ -12,7 +12,7 @@
 #include "app/compare/ab_labels.h"
 #include "app/viewport/framing_guides_view.h"
 #include "app/playback/displayed_frames.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/playback/switch_hold.h"
 #include "media/readers/picture_attributes_aspect.h"

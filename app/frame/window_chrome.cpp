@@ -68,7 +68,7 @@
 #include "ui/media_panel/relink_window.h"
 #include "app/timeline/version_board_window.h"
 #include "app/session/chat/session_chat_view.h"
-#include "app/loop/loop_rules.h"
+#include "app/shared/loop_rules.h"
 #include "ui/shortcut_label.h"
 #include "ui/theme.h"
 #include "ui/theme_names.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/input/keyboard_reading.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/timeline/playback_toolbar_actions.h"
 
 // What the commands keep between ticks.

@@ -1,7 +1,8 @@
 #include "app/loop/frame_end.h"
 
-#include "app/loop/hook_calls.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/hook_calls.h"
+#include "app/loop/main_loop_wait.h"
+#include "app/shared/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // overlays and pointer work draw into.
 #include <cstdint>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/loop/main_loop_wait.h"
 
 // The wait hooks of the player's window: the window library's clock, poll and

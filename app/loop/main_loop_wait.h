@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "app/shared/frame_wait_state.h"
+
 // What the wait does with the window system; set once at start-up.
 struct MainLoopWaitHooks {
     std::function<double()> clock;                   // window-system clock, seconds
@@ -16,41 +18,6 @@ struct MainLoopWaitHooks {
     std::function<void(double)> wait_events;         // wait for events up to a time-out in seconds
     std::function<bool()> has_queued_input;          // the interface has queued input events
     std::function<void(bool)> set_timer_resolution;  // fine system timer on/off; may be empty
-};
-
-enum class FrameWaitMode : int32_t { Asleep = 0, Playing = 1, Animating = 2 };
-
-// Inputs, outputs, wake counts and the frame-time ring of the wait. Main
-// thread only; the status answer reads it.
-struct FrameWaitState {
-    static constexpr int kRingSize = 512;
-    static constexpr int kReasonCount = 11;  // counts are kept for reasons 1 to 10
-
-    // Inputs, written at each frame end by EndTickBookkeeping.
-    bool playing = false;
-    double next_frame_due = -1.0;  // window-system seconds; -1 none
-    double clip_rate = 0.0;
-    double refresh_rate = 0.0;  // as reported; 0 or less means unknown
-    bool busy = false;
-    bool animation = false;
-    std::string animation_name;
-    double wake_time = -1.0;  // -1 none
-
-    double last_input_time = -1.0e9;  // far past: no recent input at start
-    int32_t forced_polls = 0;
-
-    // Outputs of the last wait.
-    FrameWaitMode state = FrameWaitMode::Asleep;
-    int32_t last_wake = 0;  // a WakeReason number
-    std::array<uint64_t, kReasonCount> wake_counts{};
-    double slept = 0.0;  // seconds slept in the last call
-    bool timer_resolution_raised = false;
-
-    // Window-system times of the last frame ends.
-    std::array<double, kRingSize> frame_times{};
-    int32_t ring_position = 0;  // next slot to write
-    int32_t ring_count = 0;     // at most kRingSize
-    uint64_t total_frames = 0;
 };
 
 // The refresh rate the wait assumes when the monitor reports none (0 Hz under

@@ -21,7 +21,7 @@
 #include "app/timeline/view_segments.h"
 #include "colour/grade_mirror.h"
 #include "app/input/keyboard_commands.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/playback/media_switch.h"
 #include "app/playback/playback_clock_step.h"
 #include "app/timeline/playback_toolbar_actions.h"

@@ -1,7 +1,7 @@
 #include "app/loop/tick_upkeep.h"
 
-#include "app/loop/hook_calls.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/hook_calls.h"
+#include "app/shared/main_loop_state.h"
 #include "app/loop/turn_diagnostics.h"
 #include "app/notes/earlier_notes_view.h"
 #include "foundation/json_text.h"

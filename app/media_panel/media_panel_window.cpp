@@ -32,7 +32,7 @@
 #include "app/media_panel/window_drop.h"
 #include "app/layout/window_layout.h"
 #include "app/session/chat/session_chat_view.h"
-#include "app/loop/loop_rules.h"
+#include "app/shared/loop_rules.h"
 #include "foundation/debug_log.h"
 #include "playback/player_context.h"
 #include "ui/toolkit/layout_helpers.h"

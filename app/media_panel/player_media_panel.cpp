@@ -46,7 +46,7 @@
 #include "viewer/viewer_draw_state.h"
 
 #include "app/media_panel/row_cards.h"
-#include "app/loop/loop_rules.h"
+#include "app/shared/loop_rules.h"
 #include "media/decode/decode_problem_record.h"
 #include "foundation/toasts.h"
 #include "viewer/viewer_notice.h"

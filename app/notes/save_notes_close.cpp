@@ -6,7 +6,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "playlist/add_media_rows_hooks.h"
-#include "app/loop/loop_rules.h"
+#include "app/shared/loop_rules.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "review/notes/notes_fingerprint.h"
 #include "review/notes/save_notes_prompt.h"

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/loop_step_rules.h"
+#include "app/shared/loop_step_rules.h"
 #include "app/loop/player_loop.h"
 #include "app/online/review_note_sender.h"
 #include "app/session/session_decision_rights.h"

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/playback/row_switch_tracks.h"
 #include "app/thumbnails/thumbnail_pregeneration_start.h"
 #include "foundation/debug_log.h"

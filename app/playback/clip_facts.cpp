@@ -5,7 +5,7 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/playback/row_switch_tracks.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"

@@ -1,6 +1,6 @@
 #include "app/playback/media_switch.h"
 
-#include "app/loop/loop_rules.h"
+#include "app/shared/loop_rules.h"
 
 #include <utility>
 

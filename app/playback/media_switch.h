@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 
 struct PlaybackOutlets;
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <sstream>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "media/decode/film_thread_shared.h"
 #include "playback/fps_preset.h"

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "app/playback/clip_facts.h"
-#include "app/loop/loop_rules.h"
+#include "app/shared/loop_rules.h"
 #include "app/playback/displayed_frames.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/playback/media_switch.h"
 #include "app/playback/playback_clock_step.h"
 #include "app/media_panel/row_cards.h"

@@ -1,7 +1,7 @@
 #include "app/playback/shown_clips.h"
 
-#include "app/loop/hook_calls.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/hook_calls.h"
+#include "app/shared/main_loop_state.h"
 #include "app/thumbnails/thumbnail_strips.h"
 #include "media/cache/texture_guard.h"
 #include "media/decode/clip_measure.h"  // ProxyTierScale

@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "app/playback/clip_facts.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_requests.h"
 #include "media/decode/frame_requests_guarded.h"

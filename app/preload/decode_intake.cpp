@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/playback/clip_facts.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "media/cache/clip_latency_ring.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"

@@ -2,7 +2,7 @@
 
 #include "app/playback/clip_facts.h"
 #include "app/preload/decode_ahead.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/pregen_room_test.h"
 #include "model/playlist_item.h"

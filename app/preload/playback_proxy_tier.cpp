@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "app/memory/cache_tables.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "media/cache/proxy_fit.h"
 #include "media/decode/clip_measure.h"

@@ -1,6 +1,6 @@
 #include "app/preload/screen_scale_switch.h"
 
-#include "app/loop/loop_rules.h"
+#include "app/shared/loop_rules.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_requests.h"
 

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/loop/loop_rules.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/loop_rules.h"
+#include "app/shared/main_loop_state.h"
 #include "app/session/session_decision_rights.h"
 #include "app/session/session_decisions.h"
 #include "app/session/session_note_takers.h"

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
-#include "app/loop/loop_step_rules.h"
+#include "app/shared/loop_step_rules.h"
 #include "app/loop/player_loop.h"
 #include "app/session/session_decisions.h"
 #include "app/session/pilot/session_playlist_thumbs.h"

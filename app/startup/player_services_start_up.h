@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "foundation/main_loop_wake.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/playback/playback_clock_step.h"
 #include "app/startup/first_playlist.h"
 #include "app/startup/launch_options.h"

@@ -10,7 +10,7 @@
 
 #include "app/playback/clip_facts.h"
 #include "app/compare/compare_commands.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/steps/steps_bar.h"
 #include "app/steps/steps_grid.h"
 #include "app/contact_sheet/contact_sheet_cells.h"

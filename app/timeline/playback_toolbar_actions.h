@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "ui/shell/playback_toolbar.h"
 #include "ui/shell/playback_toolbar_steps.h"
 

@@ -13,7 +13,7 @@
 #include <imgui_internal.h>
 
 #include "app/compare/compare_commands.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/layout/panel_pins.h"
 #include "app/notes/review_notes_tab.h"
 #include "app/timeline/timeline_track_rows.h"

@@ -10,7 +10,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/media_panel/row_cards.h"
 #include "app/thumbnails/thumbnail_strips.h"
 #include "app/compare/track_b_item.h"

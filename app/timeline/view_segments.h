@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "model/grading_params.h"
 
 struct ViewSegment {

@@ -14,7 +14,7 @@
 #include "app/loop/player_loop.h"
 #include "app/tracker/tracker_renders.h"
 #include "app/session/session_hosting.h"
-#include "app/loop/loop_rules.h"
+#include "app/shared/loop_rules.h"
 #include "foundation/interface_helpers.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"

@@ -1,6 +1,6 @@
 #include "app/viewport/view_zoom_preset.h"
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 
 void ApplyViewZoomPreset(ViewState& view, int32_t preset) {
     if (preset < kZoomPresetReset || preset > kZoomPresetActualSize) return;

@@ -6,7 +6,7 @@
 
 #include "app/playback/active_layer.h"
 #include "app/essential/essential_panels_state.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/loop/player_loop.h"
 #include "app/preferences/preference_values_live.h"
 #include "app/playback/row_switch_tracks.h"

@@ -10,7 +10,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/viewport/viewer_watermark_popover.h"
 #include "app/viewport/watermark_settings_window.h"

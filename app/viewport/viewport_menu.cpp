@@ -22,7 +22,7 @@
 #include "app/playback/row_switch_tracks.h"
 #include "app/timeline/version_board_window.h"
 #include "app/viewport/viewport_menu_model.h"
-#include "app/loop/loop_rules.h"
+#include "app/shared/loop_rules.h"
 #include "app/layout/main_window_panels.h"
 #include "foundation/paths.h"
 #include "media/decode/track_movie_state.h"

@@ -1,5 +1,5 @@
 #include "app/windows/finish_review_flow.h"
-#include "app/loop/loop_rules.h"
+#include "app/shared/loop_rules.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/startup/window_start_up.h"
 #include "tests/support/temp_dir.h"
 

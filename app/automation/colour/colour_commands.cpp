@@ -11,7 +11,7 @@
 #include "app/automation/command_readers.h"
 #include "app/colour_panel/cdl_rows.h"
 #include "app/timeline/view_segments.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/colour_panel/ocio_view_pump.h"
 #include "colour/builtin_colour_spaces.h"
 #include "colour/track_input_space_choice.h"

@@ -15,7 +15,7 @@
 #include "app/colour_panel/colour_panel_tab.h"
 #include "app/colour_panel/colour_presets_live.h"
 #include "app/timeline/view_segments.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "colour/grade_json.h"
 #include "colour/scopes/level_pickers.h"
 #include "foundation/json_text.h"

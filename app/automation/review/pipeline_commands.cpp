@@ -14,7 +14,7 @@
 #include "app/compare/compare_commands.h"
 #include "app/automation/frame_change_events.h"
 #include "app/playback/row_switch_tracks.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/loop/player_loop.h"
 #include "automation/ipc_arguments.h"
 #include "foundation/main_loop_wake.h"

@@ -11,7 +11,7 @@
 #include "app/automation/review/screenshot_command.h"
 #include "app/colour_panel/ocio_view_pump.h"
 #include "viewer/viewer_draw_state.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "automation/ipc_answers.h"
 #include "playback/playlist_access.h"
 #include "foundation/profile_folder.h"

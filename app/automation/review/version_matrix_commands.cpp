@@ -8,7 +8,7 @@
 
 #include "app/automation/command_hooks.h"
 #include "app/automation/command_readers.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "model/tracking_metadata_json.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/add_media_rows.h"

@@ -2,7 +2,7 @@
 
 #include "app/colour_panel/cdl_rows.h"
 #include "app/compare/compare_commands.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/colour_panel/ocio_pilot_follow.h"
 #include "model/ab_compare_values.h"
 #include "playback/ab_compare_state.h"

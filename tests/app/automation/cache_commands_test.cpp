@@ -13,7 +13,7 @@
 #include "app/automation/cache_commands.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_hooks.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "foundation/console_channel.h"
 #include "media/cache/compression_cache.h"

@@ -18,7 +18,7 @@
 #include "app/loop/tick_upkeep.h"
 #include "review/notes/earlier_notes_store.h"
 #include "app/automation/command_hooks.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "platform/tcp_socket.h"
 #include "versions/pending_version_requests.h"

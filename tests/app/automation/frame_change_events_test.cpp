@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "media/decode/film_thread_shared.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_hooks.h"
 #include "app/automation/loading_commands.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"

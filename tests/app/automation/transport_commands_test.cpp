@@ -13,7 +13,7 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_hooks.h"
 #include "app/automation/transport_commands.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/compare/track_b_item.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/paint/track_clip_name.h"
 #include "app/compare/wipe_divider_layer.h"
 #include "media/decode/track_movie_state.h"

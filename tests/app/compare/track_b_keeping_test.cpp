@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/playback/row_switch.h"
 #include "media/cache/ram_cache.h"
 #include "viewer/viewer_notice.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace grade_menu_items_test {

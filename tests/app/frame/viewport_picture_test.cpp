@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/playback/displayed_frames.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "model/grading_params.h"
 #include "tests/support/temp_dir.h"
 #include "viewer/gl_functions.h"

@@ -8,7 +8,7 @@
 
 #include <limits>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 
 #include "app/automation/colour/scopes_commands.h"
 #include "app/frame/scopes_capture.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/session/chat/session_chat.h"
 #include "app/session/drawing/session_lasers.h"
 #include "app/session/session_messages.h"

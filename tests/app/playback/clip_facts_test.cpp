@@ -1,6 +1,6 @@
 #include "app/playback/clip_facts.h"
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_thread_shared.h"
 #include "model/playlist_item.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/playback/displayed_frames.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/playback/media_switch.h"
 #include "app/playback/playback_clock_step.h"
 #include "app/media_panel/row_cards.h"

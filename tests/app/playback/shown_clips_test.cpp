@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/thumbnails/thumbnail_strips.h"
 #include "tests/app/fake_thumbnail_textures.h"
 

@@ -1,7 +1,7 @@
 #include "app/preload/decode_intake.h"
 
 #include "app/playback/clip_facts.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_ready_queue.h"
 #include "media/decode/frame_requests.h"

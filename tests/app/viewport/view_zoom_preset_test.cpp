@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame/main_menu_model.h"
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/session/session_messages.h"
 #include "model/stroke_checks.h"
 #include "playlist/playlist_manager.h"

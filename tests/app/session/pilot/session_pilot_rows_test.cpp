@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/main_loop_state.h"
+#include "app/shared/main_loop_state.h"
 #include "app/session/session_messages.h"
 #include "playlist/playlist_manager.h"
 #include "session/session_message_readers.h"

@@ -1,5 +1,5 @@
 // The main loop's small decisions.
-#include "app/loop/loop_step_rules.h"
+#include "app/shared/loop_step_rules.h"
 
 #include <gtest/gtest.h>
 

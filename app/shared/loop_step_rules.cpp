@@ -1,4 +1,4 @@
-#include "app/loop/loop_step_rules.h"
+#include "app/shared/loop_step_rules.h"
 
 #include <algorithm>
 #include <cmath>

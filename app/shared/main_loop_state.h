@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "playback/loop_modes.h"  // the loop record every loop reader shares
-#include "app/loop/main_loop_wait.h"
+#include "app/shared/frame_wait_state.h"
 #include "playback/playback_clock.h"
 #include "playlist/pending_drop.h"
 
