@@ -18,6 +18,8 @@
 
 #include "app/loop/player_loop.h"
 #include "app/notes/dictation_step.h"
+#include "app/playback/media_switch.h"
+#include "app/playback/track_a_seek.h"
 #include "app/timeline/earlier_note_markers.h"
 #include "app/tracker/notes_tracker_actions.h"
 #include "foundation/debug_log.h"
@@ -337,7 +339,7 @@ NoteTimelineFacts TimelineFacts(PlayerLoop& loop, int32_t row) {
 
 void SeekTo(PlayerLoop& loop, int32_t frame) {
     loop.state.current_frame = frame;
-    if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(frame);
+    SeekTrackA(loop, frame);
 }
 
 // Loads the row unless it is on screen; false when it could not be made current.
@@ -399,7 +401,7 @@ void PlayPassageInLoop(PlayerLoop& loop, int32_t row) {
     SeekTo(loop, first);
     loop.state.reverse = false;
     loop.state.playing = true;
-    if (loop.command_hooks.playing_commanded) loop.command_hooks.playing_commanded(true);
+    KeepCommandedPlayingThroughSwitch(loop.state, loop.media, true);
     WriteDebugLog("[Notes] row " + std::to_string(row) + ": its note's passage plays in a loop (" +
                   std::to_string(first) + "-" + std::to_string(last) + ")");
 }
