@@ -64,8 +64,10 @@ private:
     uint64_t answer_mark_ = 0;
 };
 
-// A command handler: returns its answer line, or an empty text when it sent
-// its answer itself through IpcRequest::Send or wants the fallback answer
+// A command handler: gets the request, the main-loop state, the services and
+// the player's loop (whose `state` is that main-loop state), through which it
+// calls the player directly. Returns its answer line, or an empty text when it
+// sent its answer itself through IpcRequest::Send or wants the fallback answer
 // (the convention for a missing required argument).
 using CommandHandler = std::function<std::string(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&)>;
 
