@@ -63,7 +63,7 @@ void CacheCommandRunner::Run() {
 
 void RegisterCacheCommands(CommandTable& table, CacheCommandRunner& runner) {
     for (const char* name : {"cache-info", "cache-purge"}) {
-        RegisterCommand(table, name, [&runner](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+        RegisterCommand(table, name, [&runner](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
             const std::string text = JsonText(request.Json());
             const std::string command = request.Command();
             const CacheCommandRunner::Sender send = request.AnswerLater();

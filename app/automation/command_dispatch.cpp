@@ -70,18 +70,18 @@ std::string PreCheckRefusalAnswer(const std::string& command, const std::string&
 
 // Runs the handler of the request's command, or answers it as unknown.
 void RunCommand(const CommandTable& table, IpcRequest& request, MainLoopState& state, PlayerServices& services,
-                CommandHooks& hooks) {
+                PlayerLoop& loop) {
     const auto found = table.handlers.find(request.Command());
     if (found == table.handlers.end() || !found->second) {
         request.Send(IpcUnknownCommandAnswer(request.Command()));
         return;
     }
-    std::string answer = found->second(request, state, services, hooks);
+    std::string answer = found->second(request, state, services, loop);
     if (!answer.empty()) request.Send(answer);
 }
 
 void HandleAcceptedRequest(const CommandTable& table, IpcRequest& request, uint64_t connection,
-                           MainLoopState& state, PlayerServices& services, CommandHooks& hooks,
+                           MainLoopState& state, PlayerServices& services, PlayerLoop& loop,
                            DispatchState& dispatch) {
     const std::string& command = request.Command();
     const bool tracking = IsTrackingClientCommand(command, HasTrackingObject(request.Json()));
@@ -94,7 +94,7 @@ void HandleAcceptedRequest(const CommandTable& table, IpcRequest& request, uint6
             return;
         }
     }
-    RunCommand(table, request, state, services, hooks);
+    RunCommand(table, request, state, services, loop);
 }
 
 // The pipeline client's number is kept after it leaves: a tool that comes
@@ -148,7 +148,7 @@ void RegisterCommand(CommandTable& table, std::string name, CommandHandler handl
 }
 
 void HandleAutomationLine(const CommandTable& table, std::string_view line, AnswerSink& sink, uint64_t connection,
-                          MainLoopState& state, PlayerServices& services, CommandHooks& hooks,
+                          MainLoopState& state, PlayerServices& services, PlayerLoop& loop,
                           DispatchState& dispatch) {
     IpcRequest request(sink, line);
     if (!request.Accepted()) {
@@ -156,7 +156,7 @@ void HandleAutomationLine(const CommandTable& table, std::string_view line, Answ
         return;
     }
     try {
-        HandleAcceptedRequest(table, request, connection, state, services, hooks, dispatch);
+        HandleAcceptedRequest(table, request, connection, state, services, loop, dispatch);
     } catch (const std::exception& error) {
         WriteToStandardError("IPC command " + request.Command() + " failed: " + error.what() + "\n");
         request.Fail(error.what());
@@ -167,7 +167,7 @@ void HandleAutomationLine(const CommandTable& table, std::string_view line, Answ
 }
 
 void DispatchAutomationCommands(const CommandTable& table, IpcConsoleChannel* console, MainLoopState& state,
-                                PlayerServices& services, CommandHooks& hooks, DispatchState& dispatch) {
+                                PlayerServices& services, PlayerLoop& loop, DispatchState& dispatch) {
     NoteTrackingClientLeft(dispatch, services.ipc);
     std::string line;
     MappedText socket_line;  // a long line stays on its own pages until handled
@@ -175,12 +175,12 @@ void DispatchAutomationCommands(const CommandTable& table, IpcConsoleChannel* co
         if (console != nullptr && console->TakeRequest(line)) {
             ConsoleAnswerSink sink(*console);
             // A console line has no socket client of its own, so it marks no pipeline client.
-            HandleAutomationLine(table, line, sink, 0, state, services, hooks, dispatch);
+            HandleAutomationLine(table, line, sink, 0, state, services, loop, dispatch);
             continue;
         }
         if (services.ipc == nullptr || !TakeIpcRequestLine(*services.ipc, socket_line)) return;
         ServerAnswerSink sink(*services.ipc);
-        HandleAutomationLine(table, std::string_view(socket_line.data(), socket_line.size()), sink, services.ipc->CurrentConnectionNumber(), state, services, hooks,
+        HandleAutomationLine(table, std::string_view(socket_line.data(), socket_line.size()), sink, services.ipc->CurrentConnectionNumber(), state, services, loop,
                              dispatch);
     }
 }

@@ -14,8 +14,8 @@
 class IpcServer;
 class IpcConsoleChannel;
 struct MainLoopState;
+struct PlayerLoop;  // app/loop/player_loop.h
 struct PlayerServices;
-struct CommandHooks;  // app/automation/command_hooks.h
 
 // Where the answers of one request go, and how many lines went there so far
 // (the request compares the count to learn whether it was answered).
@@ -64,10 +64,12 @@ private:
     uint64_t answer_mark_ = 0;
 };
 
-// A command handler: returns its answer line, or an empty text when it sent
-// its answer itself through IpcRequest::Send or wants the fallback answer
+// A command handler: gets the request, the main-loop state, the services and
+// the player's loop (whose `state` is that main-loop state), through which it
+// calls the player directly. Returns its answer line, or an empty text when it
+// sent its answer itself through IpcRequest::Send or wants the fallback answer
 // (the convention for a missing required argument).
-using CommandHandler = std::function<std::string(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&)>;
+using CommandHandler = std::function<std::string(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&)>;
 
 // Command names to handlers; matching is exact and case-sensitive.
 struct CommandTable {
@@ -97,7 +99,7 @@ struct DispatchState {
 // pre-check, the handler (or the unknown-command answer), failure answers.
 // `connection` is the socket client's current connection number.
 void HandleAutomationLine(const CommandTable& table, std::string_view line, AnswerSink& sink, uint64_t connection,
-                          MainLoopState& state, PlayerServices& services, CommandHooks& hooks,
+                          MainLoopState& state, PlayerServices& services, PlayerLoop& loop,
                           DispatchState& dispatch);
 
 // Tick: after the received session messages and handed-over files, before the
@@ -106,4 +108,4 @@ void HandleAutomationLine(const CommandTable& table, std::string_view line, Answ
 // services.ipc's) until the server ends the tick's round; answers of console
 // lines go to the console's answer ring, the others back to the socket.
 void DispatchAutomationCommands(const CommandTable& table, IpcConsoleChannel* console, MainLoopState& state,
-                                PlayerServices& services, CommandHooks& hooks, DispatchState& dispatch);
+                                PlayerServices& services, PlayerLoop& loop, DispatchState& dispatch);

@@ -125,5 +125,5 @@ std::string PipelinePathRefusal(const std::string& path) {
 
 void RegisterLoopCommand(CommandTable& table, const char* name, PlayerLoop& loop, LoopCommandHandler handler) {
     RegisterCommand(table, name, [&loop, handler](IpcRequest& request, MainLoopState&, PlayerServices&,
-                                                 CommandHooks&) { return handler(request, loop); });
+                                                 PlayerLoop&) { return handler(request, loop); });
 }

@@ -1,10 +1,6 @@
 #include "app/automation/command_wiring.h"
 
-#include <algorithm>
 #include <chrono>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include <GLFW/glfw3.h>
 
@@ -19,33 +15,19 @@
 #include "app/compare/ab_labels.h"
 #include "app/shared/loop_rules.h"
 #include "app/loop/player_loop.h"
-#include "app/media_panel/window_drop.h"
 #include "app/notes/review_notes_tab.h"
 #include "app/playback/row_switch_tracks.h"
-#include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/film_thread_shared.h"
 #include "media/decode/track_b_alignment.h"
 #include "media/decode/track_movie_state.h"
 #include "playback/clip_file_list.h"
-#include "playback/playlist_access.h"
-#include "playlist/add_media_rows_find.h"
-#include "playlist/add_media_rows_probe.h"
 #include "playlist/clear_rows.h"
-#include "playlist/playlist_manager.h"
-#include "settings/recent_lists.h"
 #include "settings/session_config.h"
 #include "ui/toolkit/theme_automation.h"
 #include "versions/pending_version_requests.h"
 #include "versions/version_discovery.h"
 #include "versions/version_matrix.h"
-
-namespace {
-
-int32_t TrackAFrameCount() { return TrackFrameCount(ReadTrackSource(0, &FilmThreads())); }
-
-}  // namespace
 
 void ConnectCommands(PlayerLoop& loop) {
     RegisterTransportCommands(loop.commands);
@@ -56,44 +38,9 @@ void ConnectCommands(PlayerLoop& loop) {
     RegisterVersionMatrixCommands(loop.commands);
     RegisterNotePictureCommands(loop.commands);
     RegisterEarlierNotesCommand(loop.commands);
-    RegisterCommand(loop.commands, "set-theme", [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    RegisterCommand(loop.commands, "set-theme", [](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
         return AnswerSetTheme(request.Json(), [] { SaveSessionConfigNow(); });
     });
-
-    CommandHooks& hooks = loop.command_hooks;
-    hooks.track_a_frame_count = TrackAFrameCount;
-    hooks.seek_track_a = [&loop](int32_t frame) {
-        loop.owner.outlets.audio_playhead.store(frame);
-        RaiseReseekRequest(loop.owner.outlets, 0, frame);
-    };
-    hooks.request_track_a_reseek = [&loop] { RaiseReseekRequest(loop.owner.outlets, 0, loop.state.current_frame); };
-    hooks.shown_row_frames = [&loop]() -> std::optional<ShownRowFrames> {
-        if (CurrentRowOnScreen() < 0) return std::nullopt;
-        return ShownRowFrames{CurrentFirstFrameNumber(), std::max(loop.facts.frame_count_a, 0)};
-    };
-    hooks.write_log = WriteDebugLog;
-    hooks.media_refusal = MediaRefusalOf;
-    hooks.playing_commanded = [&loop](bool playing) {
-        KeepCommandedPlayingThroughSwitch(loop.state, loop.media, playing);
-    };
-    hooks.add_recent_media = AddRecentMedia;
-    hooks.add_recent_playlist = AddRecentPlaylist;
-    hooks.handle_window_drop = [&loop](MainLoopState&, const std::vector<std::string>& paths,
-                                       std::optional<ScreenPoint> point) {
-        std::optional<DropPoint> at;
-        if (point) at = DropPoint{point->x, point->y};
-        return DropPathsOnWindow(loop, paths, at);
-    };
-    hooks.load_playlist_item = RowLoader(loop, false);
-    // Probes run on the probe thread: a file that is slow to open never holds the window.
-    hooks.add_media_to_playlist = [](const std::string& path) { AddMediaProbedInBackground(path); };
-    hooks.request_clip_probe = [](int32_t row) { RequestClipProbe(row); };
-    // The document's own current row, as a dropped playlist file opens; row 0
-    // when it names none.
-    hooks.playlist_replaced = [&loop] {
-        if (!Playlist().empty()) LoadPlaylistItem(loop, std::max(CurrentRowIndex(), 0), true);
-    };
-    hooks.clear_playlist_and_caches = ClearPlaylistAction;
 }
 
 void ConnectClearRows(PlayerLoop& loop) {

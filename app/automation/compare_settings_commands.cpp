@@ -31,19 +31,19 @@ AbCompareState IpcCompareOfLoop(const MainLoopState& state) {
     return compare;
 }
 
-std::string IpcToggleAb(IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string IpcToggleAb(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     state.ab_compare_on = !state.ab_compare_on;
     return json{{"status", "ok"}, {"cmd", "toggle-ab"}, {"value", state.ab_compare_on}}.dump();
 }
 
-std::string IpcAbFlip(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string IpcAbFlip(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     AbCompareState compare = IpcCompareOfLoop(state);
     const json answer = HandleAbFlipCommand(compare, request.Json());
     StoreCompare(state, compare);
     return JsonText(answer);
 }
 
-std::string IpcSetAbLabelMode(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string IpcSetAbLabelMode(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     AbCompareState compare = IpcCompareOfLoop(state);
     AbCommandHooks hooks;
     hooks.window_clock = [] { return glfwGetTime(); };
@@ -53,7 +53,7 @@ std::string IpcSetAbLabelMode(IpcRequest& request, MainLoopState& state, PlayerS
 
 // The inspector's Metadata tab lists the chosen track until the A/B view
 // or switch changes.
-std::string IpcSetMetadataTrack(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string IpcSetMetadataTrack(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     const auto value = request.Json().find("value");
     std::string word = value != request.Json().end() && value->is_string() ? value->get<std::string>() : "";
     for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -64,7 +64,7 @@ std::string IpcSetMetadataTrack(IpcRequest& request, MainLoopState& state, Playe
     return json{{"status", "ok"}, {"cmd", "set-metadata-track"}, {"value", word}}.dump();
 }
 
-std::string HandleAlignStartFramesIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string HandleAlignStartFramesIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     std::optional<bool> value;
     const bool refused = !ReadBoolean(request.Json(), "value", value).empty() || !value;
     json answer = {{"cmd", "set-align-start-frames"}};
@@ -97,7 +97,7 @@ void HandleContinuousPlaybackIpc(const json& request, json& answer, bool& contin
 
 // Each given member is applied in turn; the first refused one is reported
 // in the same answer, with the settings in force.
-std::string IpcSetPlaylistPlayback(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string IpcSetPlaylistPlayback(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     std::string reason;
     if (const auto mode = body.find("loop_mode"); mode != body.end() && mode->is_number_integer()) {
@@ -120,7 +120,7 @@ std::string IpcSetPlaylistPlayback(IpcRequest& request, MainLoopState& state, Pl
     return JsonText(answer);
 }
 
-std::string IpcSetBVersionPreload(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string IpcSetBVersionPreload(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     std::optional<bool> value;
     if (!ReadBoolean(request.Json(), "value", value).empty() || !value)
         return CommandRefusal("set-b-version-preload", "value must be true or false");

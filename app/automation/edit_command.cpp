@@ -61,7 +61,7 @@ json EditStateJson(const json& body, int32_t shown_frame) {
     return answer;
 }
 
-std::string EditAnswer(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string EditAnswer(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     return EditStateJson(request.Json(), state.shown_frame_a).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

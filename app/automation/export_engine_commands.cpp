@@ -149,20 +149,20 @@ std::string ExportPresetsAnswer() {
 }
 
 void RegisterExportEngineCommands(CommandTable& table) {
-    RegisterCommand(table, "export", [](IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks&) {
+    RegisterCommand(table, "export", [](IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
         SetExportEventSink(AutomationEventSender(services.ipc));
         return HandleExportEngineCommand(request.Json(), services.playlist, CurrentRowIndex());
     });
     RegisterCommand(table, "export-status",
-                    [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) { return ExportStatusAnswer(); });
-    RegisterCommand(table, "export-cancel", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+                    [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) { return ExportStatusAnswer(); });
+    RegisterCommand(table, "export-cancel", [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
         RequestExportCancel();
         return std::string(R"({"status":"ok","cmd":"export-cancel"})");
     });
-    RegisterCommand(table, "export-recipe", [](IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks&) {
+    RegisterCommand(table, "export-recipe", [](IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
         SetExportEventSink(AutomationEventSender(services.ipc));
         return HandleExportRecipeIpc(request.Json(), services.playlist, CurrentRowIndex());
     });
     RegisterCommand(table, "export-presets",
-                    [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) { return ExportPresetsAnswer(); });
+                    [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) { return ExportPresetsAnswer(); });
 }

@@ -112,7 +112,7 @@ std::string PressLayoutKey(int32_t mode) {
     return {};
 }
 
-std::string IpcView(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string IpcView(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     bool layout_given = false;
     bool key_given = false;
@@ -164,7 +164,7 @@ std::string HandleGuidesCommand(const std::string& command, const json& body, co
     return GuidesAnswer(command, state);
 }
 
-std::string IpcDumpThumbnails(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string IpcDumpThumbnails(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     const int track = ParseIpcTrackArg(body);
     if (track < 0) return R"json({"status":"error","cmd":"dump-thumbnails","reason":"unknown track (A or B)"})json";
@@ -180,7 +180,7 @@ void RegisterInterfaceCommands(CommandTable& table) {
     RegisterCommand(table, "view", IpcView);
     RegisterScopesCommand(table);
     for (const char* command : {"set-guides", "get-guides"})
-        RegisterCommand(table, command, [command](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+        RegisterCommand(table, command, [command](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
             return HandleGuidesCommand(command, request.Json(), state);
         });
     RegisterCommand(table, "dump-thumbnails", IpcDumpThumbnails);

@@ -11,16 +11,26 @@
 #include <system_error>
 #include <vector>
 
-#include "app/automation/command_hooks.h"
+#include "app/compare/wipe_divider_layer.h"
+#include "app/loop/player_loop.h"
+#include "app/media_panel/player_media_panel.h"
+#include "app/media_panel/window_drop.h"
+#include "app/shared/loop_rules.h"
 #include "app/shared/main_loop_state.h"
+#include "app/timeline/timeline_track_rows.h"
+#include "foundation/json_text.h"
 #include "model/tracking_metadata_json.h"
 #include "platform/path_rules.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
+#include "playlist/add_media_rows_probe.h"
+#include "playlist/delete_rows.h"
 #include "playlist/open_playlist_file.h"
+#include "playlist/pending_drop.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_row_edits.h"
-#include "foundation/json_text.h"
+#include "review/annotations/stroke_geometry.h"
+#include "settings/recent_lists.h"
 
 namespace {
 
@@ -46,10 +56,6 @@ bool PathExists(const std::string& path) {
     return std::filesystem::exists(std::filesystem::u8path(path), error) && !error;
 }
 
-std::string RefusalOf(const CommandHooks& hooks, const std::string& path) {
-    return hooks.media_refusal ? hooks.media_refusal(path) : std::string();
-}
-
 bool EndsWithSwf(const std::string& path) {
     if (path.size() < 4) return false;
     std::string tail = path.substr(path.size() - 4);
@@ -57,49 +63,48 @@ bool EndsWithSwf(const std::string& path) {
     return tail == ".swf";
 }
 
-void AddMedia(PlaylistManager& playlist, CommandHooks& hooks, const std::string& path) {
-    if (hooks.add_media_to_playlist)
-        hooks.add_media_to_playlist(path);
-    else
-        playlist.AddMedia(path, "", true);
-}
-
 // The row that shows the path, else a new one; -1 while a Flash file renders.
 // `probe` tells whether the row still waits for its clip probe.
-int32_t FindOrAddRow(PlaylistManager& playlist, CommandHooks& hooks, const std::string& path, bool& probe) {
+int32_t FindOrAddRow(PlaylistManager& playlist, const std::string& path, bool& probe) {
     probe = false;
     if (const int32_t existing = PlaylistRowOfPath(playlist, path); existing >= 0) return existing;
     if (EndsWithSwf(path)) {
         const uint64_t before = playlist.size();
-        AddMedia(playlist, hooks, path);
+        AddMediaProbedInBackground(path);
         return playlist.size() > before ? static_cast<int32_t>(playlist.size() - 1) : -1;
     }
     probe = true;
     return AppendUnprobedRow(playlist, path);
 }
 
-std::string Open(IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks& hooks) {
+std::string Open(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop& loop) {
     const json& body = request.Json();
     const auto given = body.find("path");
     if (given == body.end()) return MissingPathAnswer("open");
     std::string path = given->get<std::string>();
     if constexpr (kBackslashSeparatesGivenPaths) std::replace(path.begin(), path.end(), '\\', '/');
     if (!PathExists(path)) return PathErrorAnswer("open", path, "file not found");
-    if (const std::string refusal = RefusalOf(hooks, path); !refusal.empty())
+    if (const std::string refusal = MediaRefusalOf(path); !refusal.empty())
         return PathErrorAnswer("open", path, refusal);
     if (services.playlist == nullptr) throw std::runtime_error("the playlist is not ready yet");
-    if (hooks.add_recent_media) hooks.add_recent_media(path);
+    AddRecentMedia(path);
     bool probe = false;
-    const int32_t index = FindOrAddRow(*services.playlist, hooks, path, probe);
+    const int32_t index = FindOrAddRow(*services.playlist, path, probe);
     if (index < 0) return PathErrorAnswer("open", path, "still rendering, no playlist item yet");
-    if (hooks.load_playlist_item) hooks.load_playlist_item(index);
-    if (probe && hooks.request_clip_probe) hooks.request_clip_probe(index);
+    LoadPlaylistItem(loop, index, false);
+    if (probe) RequestClipProbe(index);
     return JsonText(json{{"cmd", "open"}, {"path", path}, {"playlist_idx", index}, {"status", "ok"}});
+}
+
+// After a playlist file replaced the rows: the document's own current row,
+// as a dropped playlist file opens; row 0 when it names none.
+void ShowReplacedPlaylist(PlayerLoop& loop) {
+    if (!Playlist().empty()) LoadPlaylistItem(loop, std::max(CurrentRowIndex(), 0), true);
 }
 
 // The document is read and checked before the playlist changes, so a file
 // that is refused leaves the rows as they were.
-std::string LoadPlaylist(IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks& hooks) {
+std::string LoadPlaylist(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop& loop) {
     const json& body = request.Json();
     const auto given = body.find("path");
     if (given == body.end()) return MissingPathAnswer("load-playlist");
@@ -114,24 +119,25 @@ std::string LoadPlaylist(IpcRequest& request, MainLoopState&, PlayerServices& se
         return PathErrorAnswer("load-playlist", path,
                                "the file could not be read as a playlist (.qjl); the playlist was left as it was");
     }
-    if (hooks.add_recent_playlist) hooks.add_recent_playlist(path);
-    if (hooks.playlist_replaced) hooks.playlist_replaced();
+    AddRecentPlaylist(path);
+    ShowReplacedPlaylist(loop);
     return JsonText(json{{"cmd", "load-playlist"}, {"path", path}, {"status", "ok"}});
 }
 
-std::string PlaylistAdd(IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks& hooks) {
+std::string PlaylistAdd(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop& loop) {
     const json& body = request.Json();
     const auto given = body.find("path");
     if (given == body.end()) return {};
     const std::string path = given->get<std::string>();
     // Refused as a drop refuses them, instead of leaving a row that can never play.
     if (!PathExists(path)) return PathErrorAnswer("playlist-add", path, "file not found");
-    if (const std::string refusal = RefusalOf(hooks, path); !refusal.empty())
+    if (const std::string refusal = MediaRefusalOf(path); !refusal.empty())
         return PathErrorAnswer("playlist-add", path, refusal);
     if (services.playlist == nullptr) throw std::runtime_error("the playlist is not ready yet");
     PlaylistManager& playlist = *services.playlist;
     const uint64_t before = playlist.size();
-    AddMedia(playlist, hooks, path);
+    // The probe runs on the probe thread: a file that is slow to open never holds the window.
+    AddMediaProbedInBackground(path);
     json answer = {{"cmd", "playlist-add"}, {"status", "ok"}};
     if (playlist.size() == before + 1) {
         if (const auto tracking = body.find("x_tracking"); tracking != body.end() && tracking->is_object()) {
@@ -140,7 +146,7 @@ std::string PlaylistAdd(IpcRequest& request, MainLoopState&, PlayerServices& ser
         }
         answer["index"] = before;
     }
-    if (before == 0 && !playlist.empty() && hooks.load_playlist_item) hooks.load_playlist_item(0);
+    if (before == 0 && !playlist.empty()) LoadPlaylistItem(loop, 0, false);
     return JsonText(answer);
 }
 
@@ -154,29 +160,30 @@ std::optional<int32_t> RowIndexArgument(const json& value, const PlaylistManager
     return static_cast<int32_t>(value.get<int64_t>());
 }
 
-std::string PlaylistPlay(IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks& hooks) {
+std::string PlaylistPlay(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop& loop) {
     const json& body = request.Json();
     const auto given = body.find("index");
     if (given == body.end()) return {};
     if (services.playlist != nullptr) {
         const std::optional<int32_t> row = RowIndexArgument(*given, *services.playlist);
-        if (row && hooks.load_playlist_item) hooks.load_playlist_item(*row);
+        if (row) LoadPlaylistItem(loop, *row, false);
     }
     return OkAnswer("playlist-play");
 }
 
-std::string PlaylistRemove(IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks& hooks) {
+std::string PlaylistRemove(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop& loop) {
     const json& body = request.Json();
     const auto given = body.find("index");
     if (given == body.end()) return {};
     if (services.playlist != nullptr) {
         const std::optional<int32_t> row = RowIndexArgument(*given, *services.playlist);
-        if (row && hooks.remove_playlist_row) hooks.remove_playlist_row(*row);
+        // The removal holds the frame-request lock and keeps the current row sane.
+        if (row) RemovePlaylistRowForAutomation(*row, RowLoader(loop, false), loop.state.playing);
     }
     return OkAnswer("playlist-remove");
 }
 
-std::string PlaylistMove(IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks& hooks) {
+std::string PlaylistMove(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
     const json& body = request.Json();
     if (!body.contains("from") || !body.contains("to")) return {};
     const int64_t from = body["from"].get<int32_t>();
@@ -187,7 +194,6 @@ std::string PlaylistMove(IpcRequest& request, MainLoopState&, PlayerServices& se
     // "to" is the place before which the row goes, counted with the row still in.
     const bool moves = from >= 0 && from < count && to >= 0 && to <= count && to != from && from != to - 1;
     if (moves) {
-        if (hooks.drop_active_item) hooks.drop_active_item();
         const int64_t dest = from < to ? to - 1 : to;
         MoveRowKeepingCurrent(playlist, static_cast<uint64_t>(from), static_cast<uint64_t>(dest));
     }
@@ -205,12 +211,20 @@ std::vector<std::string> DroppedPaths(const json& body) {
     return paths;
 }
 
-std::optional<ScreenPoint> DropTargetPoint(const json& body, const std::string& at, CommandHooks& hooks) {
+// The named target's point on screen as last drawn (none while it is not
+// shown), else the request's own "x" and "y".
+std::optional<DropPoint> DropTargetPoint(const json& body, const std::string& at, const MainLoopState& state) {
     if (at == "track_a" || at == "track_b") {
-        return hooks.track_header_centre ? hooks.track_header_centre(at == "track_a" ? 0 : 1) : std::nullopt;
+        const auto centre = TrackHeaderCentre(at == "track_a" ? 0 : 1);
+        if (!centre) return std::nullopt;
+        return DropPoint{centre->first, centre->second};
     }
-    if (at == "viewport_b") return hooks.track_b_side_point ? hooks.track_b_side_point() : std::nullopt;
-    if (body.contains("x") && body.contains("y")) return ScreenPoint{body["x"].get<float>(), body["y"].get<float>()};
+    if (at == "viewport_b") {
+        const std::optional<PixelPoint> side = TrackBSideCentre(state);
+        if (!side) return std::nullopt;
+        return DropPoint{side->x, side->y};
+    }
+    if (body.contains("x") && body.contains("y")) return DropPoint{body["x"].get<float>(), body["y"].get<float>()};
     return std::nullopt;
 }
 
@@ -222,12 +236,12 @@ const char* DropTargetName(int32_t drop_mode) {
     }
 }
 
-std::string Drop(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks& hooks) {
+std::string Drop(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
     const json& body = request.Json();
     json answer = {{"cmd", "drop"}};
     const std::vector<std::string> paths = DroppedPaths(body);
     const std::string at = body.contains("at") ? body["at"].get<std::string>() : std::string();
-    const std::optional<ScreenPoint> point = DropTargetPoint(body, at, hooks);
+    const std::optional<DropPoint> point = DropTargetPoint(body, at, state);
     if (paths.empty()) {
         answer["status"] = "error";
         answer["reason"] = "missing 'paths'";
@@ -239,13 +253,15 @@ std::string Drop(IpcRequest& request, MainLoopState& state, PlayerServices&, Com
         return JsonText(answer);
     }
     const bool was_pending = state.drop.pending.pending;
-    const DropOutcome outcome = hooks.handle_window_drop ? hooks.handle_window_drop(state, paths, point) : DropOutcome{};
+    // The window's drop as if the paths had been dropped at `point` (none: the
+    // mouse position); it fills state.drop.
+    const DropOutcome outcome = DropPathsOnWindow(loop, paths, point);
     answer["status"] = "ok";
     answer["target"] = DropTargetName(outcome.drop_mode);
     if (!outcome.refused.empty()) {
         answer["refused"] = outcome.refused;
         if (!state.drop.pending.pending || (was_pending && outcome.refused.size() == paths.size())) {
-            const std::string refusal = RefusalOf(hooks, outcome.refused.front());
+            const std::string refusal = MediaRefusalOf(outcome.refused.front());
             answer["status"] = "error";
             answer["reason"] = refusal.empty() ? kNotSupported : refusal;
             answer["path"] = outcome.refused.front();
@@ -268,8 +284,8 @@ void RegisterLoadingCommands(CommandTable& table) {
     RegisterCommand(table, "playlist-play", PlaylistPlay);
     RegisterCommand(table, "playlist-remove", PlaylistRemove);
     RegisterCommand(table, "playlist-move", PlaylistMove);
-    RegisterCommand(table, "playlist-clear", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks& hooks) {
-        if (hooks.clear_playlist_and_caches) hooks.clear_playlist_and_caches();
+    RegisterCommand(table, "playlist-clear", [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
+        ClearPlaylistAction();
         return OkAnswer("playlist-clear");
     });
     RegisterCommand(table, "drop", Drop);

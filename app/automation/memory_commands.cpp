@@ -64,7 +64,7 @@ std::string IpcSetRamLimitGb(IpcRequest& request, PlayerLoop& loop) {
 
 // A number, cut to whole GiB and clamped to 0 ... 256 (0 automatic); the
 // budget is worked out again at once.
-std::string IpcSetVramRingLimitGb(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string IpcSetVramRingLimitGb(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     const auto value = body.find("value");
     if (value == body.end()) return {};
@@ -81,7 +81,7 @@ std::string IpcSetVramRingLimitGb(IpcRequest& request, MainLoopState&, PlayerSer
         .dump();
 }
 
-std::string IpcSetHardwareDecode(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string IpcSetHardwareDecode(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     std::optional<bool> value;
     if (std::string refusal = ReadBoolean(request.Json(), "value", value); !refusal.empty())
         return CommandRefusal("set-hardware-decode", refusal);
@@ -98,7 +98,7 @@ std::string IpcGpuSwitch(IpcRequest& request, MainLoopState& state) {
     return answer.dump();
 }
 
-std::string IpcSetSlowDecodeTier(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string IpcSetSlowDecodeTier(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     const auto value = body.find("value");
     auto word = [] { return IsSlowDecodeOff() ? "off" : "auto"; };
@@ -114,7 +114,7 @@ std::string IpcSetSlowDecodeTier(IpcRequest& request, MainLoopState& state, Play
 }
 
 // A boolean "value" is the wanted state; anything else flips the mode.
-std::string IpcPrecachePlaylist(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string IpcPrecachePlaylist(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const auto value = request.Json().find("value");
     const bool on = WholePlaylistPrecacheOn();
     const bool wanted = value != request.Json().end() && value->is_boolean() ? value->get<bool>() : !on;
@@ -124,7 +124,7 @@ std::string IpcPrecachePlaylist(IpcRequest& request, MainLoopState&, PlayerServi
 
 // A boolean "value" is the wanted state; anything else flips it. Without a
 // clip on screen nothing changes and the answer is false.
-std::string IpcFullQuality(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string IpcFullQuality(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const auto value = request.Json().find("value");
     const bool forced = CurrentClipFullQualityForced();
     const bool wanted = value != request.Json().end() && value->is_boolean() ? value->get<bool>() : !forced;
@@ -133,7 +133,7 @@ std::string IpcFullQuality(IpcRequest& request, MainLoopState&, PlayerServices&,
 }
 
 // The fit's suggestion is applied on the next tick, before the fit looks again.
-std::string IpcRamFitApply(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string IpcRamFitApply(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const RamFitPublished fit = ReadRamFit();
     if (fit.suggestion_tier < 0 || !(fit.plan.suggested_tier > 0.0f)) {
         const char* reason = "nothing to apply: the fit has no suggestion";
@@ -291,7 +291,7 @@ void RegisterMemoryCommands(CommandTable& table, PlayerLoop& loop) {
     RegisterCommand(table, "ram-fit-apply", IpcRamFitApply);
     RegisterCacheCommands(table, loop.cache_commands);
     for (const char* name : {"set-gpu-decode", "set-gpu-yuv", "set-gpu-prores", "set-gpu-video-decode"}) {
-        RegisterCommand(table, name, [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+        RegisterCommand(table, name, [](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
             return IpcGpuSwitch(request, state);
         });
     }

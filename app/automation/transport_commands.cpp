@@ -7,8 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "app/automation/command_hooks.h"
+#include "app/loop/player_loop.h"
+#include "app/playback/media_switch.h"
+#include "app/playback/track_a_seek.h"
 #include "app/shared/main_loop_state.h"
+#include "foundation/debug_log.h"
 #include "foundation/json_text.h"
 
 namespace {
@@ -52,20 +55,18 @@ std::string DoesNotFit(const std::string& member, const json& value) {
            std::to_string(std::numeric_limits<int32_t>::max());
 }
 
-int32_t TrackAFrameCount(const CommandHooks& hooks) {
-    return hooks.track_a_frame_count ? std::max(0, hooks.track_a_frame_count()) : 0;
-}
+int32_t LastFrameOfTrackA() { return std::max(0, TrackAFrameCount() - 1); }
 
-void SeekTrackA(MainLoopState& state, CommandHooks& hooks, int32_t frame) {
+void MovePlayhead(MainLoopState& state, PlayerLoop& loop, int32_t frame) {
     state.current_frame = frame;
-    if (hooks.seek_track_a) hooks.seek_track_a(frame);
+    SeekTrackA(loop, frame);
 }
 
-std::string SeekToDisplayFrame(const json& value, MainLoopState& state, CommandHooks& hooks) {
+std::string SeekToDisplayFrame(const json& value, MainLoopState& state, PlayerLoop& loop) {
     if (!value.is_number_integer()) {
         return ErrorAnswer("seek", "display_frame: an integer, a number the ruler shows");
     }
-    const std::optional<ShownRowFrames> shown = hooks.shown_row_frames ? hooks.shown_row_frames() : std::nullopt;
+    const std::optional<ShownRowFrames> shown = ShownRowFramesOf(loop);
     const std::string refusal = "display_frame " + JsonText(value) + " is not a frame of the shot on screen";
     // A number beyond 64 bits signed cannot be a frame of any shot.
     if (!shown || (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t{INT64_MAX})) {
@@ -75,20 +76,20 @@ std::string SeekToDisplayFrame(const json& value, MainLoopState& state, CommandH
     const int64_t first = shown->first_frame_number;
     if (number < first || number - first >= shown->frame_count) return ErrorAnswer("seek", refusal);
     const auto index = static_cast<int32_t>(number - first);
-    SeekTrackA(state, hooks, index);
+    MovePlayhead(state, loop, index);
     return JsonText(json{{"cmd", "seek"}, {"display_frame", number}, {"frame", index}, {"status", "ok"}});
 }
 
-std::string Seek(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks& hooks) {
+std::string Seek(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
     const json& body = request.Json();
     if (const auto frame = body.find("frame"); frame != body.end()) {
         const std::optional<int32_t> target = ReadInt32(*frame);
         if (!target) return ErrorAnswer("seek", DoesNotFit("frame", *frame));
-        SeekTrackA(state, hooks, *target);
+        MovePlayhead(state, loop, *target);
         return OkAnswerWith("seek", "frame", std::to_string(*target));
     }
     if (const auto display = body.find("display_frame"); display != body.end()) {
-        return SeekToDisplayFrame(*display, state, hooks);
+        return SeekToDisplayFrame(*display, state, loop);
     }
     return {};  // neither member: the fallback answer
 }
@@ -106,7 +107,7 @@ std::string SetRangeEnd(IpcRequest& request, MainLoopState& state, int32_t MainL
     return OkAnswerWith(request.Command(), "frame", std::to_string(frame));
 }
 
-std::string StepFrame(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks& hooks) {
+std::string StepFrame(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
     const json& body = request.Json();
     int32_t delta = 1;
     if (const auto given = body.find("delta"); given != body.end()) {
@@ -114,23 +115,25 @@ std::string StepFrame(IpcRequest& request, MainLoopState& state, PlayerServices&
         if (!read) return ErrorAnswer("step-frame", DoesNotFit("delta", *given));
         delta = *read;
     }
-    const int64_t last = std::max(0, TrackAFrameCount(hooks) - 1);
+    const int64_t last = LastFrameOfTrackA();
     state.current_frame = static_cast<int32_t>(std::clamp<int64_t>(int64_t{state.current_frame} + delta, 0, last));
-    if (hooks.request_track_a_reseek) hooks.request_track_a_reseek();
+    ReseekTrackA(loop);
     return OkAnswerWith("step-frame", "frame", std::to_string(state.current_frame));
 }
 
-std::string Quit(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks& hooks) {
+std::string Quit(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     // The client hears the answer before the player begins to close.
     request.Send(OkAnswer("quit"));
-    if (hooks.write_log) hooks.write_log("[IPC] quit: closing through the normal shutdown path");
+    WriteDebugLog("[IPC] quit: closing through the normal shutdown path");
     state.quit = true;
     return {};
 }
 
-void SetPlaying(MainLoopState& state, CommandHooks& hooks, bool playing) {
+// A play or pause command names the playing state; it wins over the
+// start-of-playback rule of a clip still on its way to the screen.
+void SetPlaying(MainLoopState& state, PlayerLoop& loop, bool playing) {
     state.playing = playing;
-    if (hooks.playing_commanded) hooks.playing_commanded(playing);
+    KeepCommandedPlayingThroughSwitch(state, loop.media, playing);
 }
 
 std::string BoolText(bool value) { return value ? "true" : "false"; }
@@ -138,40 +141,40 @@ std::string BoolText(bool value) { return value ? "true" : "false"; }
 }  // namespace
 
 void RegisterTransportCommands(CommandTable& table) {
-    RegisterCommand(table, "play", [](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks& hooks) {
+    RegisterCommand(table, "play", [](IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
         state.reverse = false;
-        SetPlaying(state, hooks, true);
+        SetPlaying(state, loop, true);
         return OkAnswer("play");
     });
-    RegisterCommand(table, "pause", [](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks& hooks) {
-        SetPlaying(state, hooks, false);
+    RegisterCommand(table, "pause", [](IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
+        SetPlaying(state, loop, false);
         return OkAnswer("pause");
     });
     RegisterCommand(table, "reverse-play",
-                    [](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks& hooks) {
+                    [](IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
                         state.reverse = true;
-                        SetPlaying(state, hooks, true);
+                        SetPlaying(state, loop, true);
                         return OkAnswer("reverse-play");
                     });
     RegisterCommand(table, "seek", Seek);
-    RegisterCommand(table, "toggle-loop", [](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    RegisterCommand(table, "toggle-loop", [](IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
         // The looping switch alone: the mode stays as chosen.
         PlaybackLoopSettings().loop_playback = !PlaybackLoopSettings().loop_playback;
         return OkAnswerWith("toggle-loop", "value", BoolText(PlaybackLoopSettings().loop_playback));
     });
-    RegisterCommand(table, "set-in", [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    RegisterCommand(table, "set-in", [](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
         return SetRangeEnd(request, state, &MainLoopState::in_point);
     });
-    RegisterCommand(table, "set-out", [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    RegisterCommand(table, "set-out", [](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
         return SetRangeEnd(request, state, &MainLoopState::out_point);
     });
-    RegisterCommand(table, "clear-in-out", [](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks& hooks) {
+    RegisterCommand(table, "clear-in-out", [](IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
         state.in_point = 0;
-        state.out_point = std::max(0, TrackAFrameCount(hooks) - 1);
+        state.out_point = LastFrameOfTrackA();
         return OkAnswer("clear-in-out");
     });
     RegisterCommand(table, "set-in-out-lock",
-                    [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+                    [](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
                         const json& body = request.Json();
                         if (const auto value = body.find("value"); value != body.end())
                             state.in_out_locked = value->get<bool>();

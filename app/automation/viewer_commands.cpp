@@ -71,7 +71,7 @@ std::string IpcSetFps(IpcRequest& request, PlayerLoop& loop) {
 }
 
 
-std::string IpcSetStart(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string IpcSetStart(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     const auto value = body.find("value");
     if (value == body.end() || !value->is_number_integer() || value->get<int64_t>() > kMaxStartFrame)
@@ -96,7 +96,7 @@ void IpcStoreViewInRow(const ViewState& view) {
     item.fit_mode = view.fit;
 }
 
-std::string IpcZoom(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string IpcZoom(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     if (!body.contains("value")) return {};
     std::optional<double> value;
@@ -108,7 +108,7 @@ std::string IpcZoom(IpcRequest& request, MainLoopState& state, PlayerServices&, 
     return R"({"status":"ok","cmd":"zoom"})";
 }
 
-std::string IpcPan(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string IpcPan(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     std::optional<double> x;
     std::optional<double> y;
@@ -121,18 +121,18 @@ std::string IpcPan(IpcRequest& request, MainLoopState& state, PlayerServices&, C
     return R"({"status":"ok","cmd":"pan"})";
 }
 
-std::string IpcFit(IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string IpcFit(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     ApplyViewZoomPreset(state.view, kZoomPresetFit);
     IpcStoreViewInRow(state.view);
     return R"({"status":"ok","cmd":"fit"})";
 }
 
-std::string IpcFlip(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string IpcFlip(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
     MainViewerDrawState().flip_horizontal = !MainViewerDrawState().flip_horizontal;
     return R"({"status":"ok","cmd":"flip"})";
 }
 
-std::string IpcSetVolume(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string IpcSetVolume(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     if (!body.contains("value")) return {};
     std::optional<double> value;
@@ -150,7 +150,7 @@ void IpcSetSoundOn(bool on) {
     if (on && !tracks.tracks[0].audio_on && !tracks.tracks[1].audio_on) tracks.tracks[0].audio_on = true;
 }
 
-std::string IpcSetMute(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string IpcSetMute(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     std::optional<bool> value;
     if (std::string refusal = ReadBoolean(request.Json(), "value", value); !refusal.empty())
         return CommandRefusal("set-mute", refusal);
@@ -159,7 +159,7 @@ std::string IpcSetMute(IpcRequest& request, MainLoopState&, PlayerServices&, Com
     return json{{"status", "ok"}, {"cmd", "set-mute"}, {"value", !TimelineTracks().sound_on}}.dump();
 }
 
-std::string IpcToggleMute(IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string IpcToggleMute(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     const bool muted = ToggleMuteState(state.ab_compare_on);
     return json{{"status", "ok"}, {"cmd", "toggle-mute"}, {"mute", muted}}.dump();
 }
@@ -175,7 +175,7 @@ int32_t IpcLayerCountOfTrack(int32_t track) {
     return std::max<int32_t>(1, static_cast<int32_t>(IpcLayerNamesOfTrack(track).size()));
 }
 
-std::string IpcSetLayer(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string IpcSetLayer(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     if (!body.contains("layer_idx")) return {};
     std::optional<int64_t> track;
@@ -190,7 +190,7 @@ std::string IpcSetLayer(IpcRequest& request, MainLoopState&, PlayerServices&, Co
     return json{{"status", "ok"}, {"cmd", "set-layer"}, {"track_idx", track_idx}, {"layer_idx", *layer}}.dump();
 }
 
-std::string IpcLayerInfo(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string IpcLayerInfo(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     std::optional<int64_t> track;
     if (std::string refusal = ReadWholeInRange(request.Json(), "track", 0, 1, track); !refusal.empty())
         return CommandRefusal("layer-info", refusal);
@@ -205,7 +205,7 @@ std::string IpcLayerInfo(IpcRequest& request, MainLoopState&, PlayerServices&, C
                                     {"has_layers_flag", layered}});
 }
 
-std::string IpcSetProxy(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string IpcSetProxy(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     if (!body.contains("proxy_idx")) return {};
     std::optional<int64_t> tier;
@@ -241,14 +241,14 @@ void RegisterViewerCommands(CommandTable& table, PlayerLoop& loop) {
     RegisterCommand(table, "set-volume", IpcSetVolume);
     RegisterCommand(table, "set-mute", IpcSetMute);
     RegisterCommand(table, "toggle-mute", IpcToggleMute);
-    RegisterCommand(table, "set-fps", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    RegisterCommand(table, "set-fps", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
         return IpcSetFps(request, loop);
     });
     RegisterCommand(table, "set-start", IpcSetStart);
-    RegisterCommand(table, "set-exposure", [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    RegisterCommand(table, "set-exposure", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
         return IpcSetGradeNumber(request, &GradingParams::exposure);
     });
-    RegisterCommand(table, "set-gamma", [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    RegisterCommand(table, "set-gamma", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
         return IpcSetGradeNumber(request, &GradingParams::gamma);
     });
     RegisterWhiteBalanceCommands(table);

@@ -139,7 +139,7 @@ std::string IpcSetWindowSize(IpcRequest& request, GLFWwindow* window, bool full_
 
 int Percent(float scale) { return static_cast<int>(std::lround(scale * 100.0f)); }
 
-std::string IpcSetUiScale(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string IpcSetUiScale(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     const auto percent = body.find("percent");
     const int previous = Percent(UiScale());
@@ -167,7 +167,7 @@ std::string IpcSetUiScale(IpcRequest& request, MainLoopState& state, PlayerServi
                                       {"restart_for_fonts", Percent(FontBuildScale()) != Percent(UiScale())}});
 }
 
-std::string IpcSetUiLevel(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string IpcSetUiLevel(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     const auto value = body.find("value");
     if (value != body.end()) {
@@ -311,21 +311,21 @@ std::string IpcWindows(GLFWwindow* window) {
 
 void RegisterWindowCommands(CommandTable& table, PlayerLoop& loop, std::function<bool()> full_screen) {
     RegisterCommand(table, "set-window-size",
-                    [&loop, full_screen](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+                    [&loop, full_screen](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
                         return IpcSetWindowSize(request, loop.window, full_screen && full_screen());
                     });
     RegisterCommand(table, "set-ui-scale", IpcSetUiScale);
     RegisterCommand(table, "set-ui-level", IpcSetUiLevel);
-    RegisterCommand(table, "new-window", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    RegisterCommand(table, "new-window", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
         return IpcNewWindow(request, loop);
     });
-    RegisterCommand(table, "close-window", [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    RegisterCommand(table, "close-window", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
         return IpcCloseWindow(request);
     });
-    RegisterCommand(table, "windows", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+    RegisterCommand(table, "windows", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
         return IpcWindows(loop.window);
     });
-    RegisterCommand(table, "reset-layout", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+    RegisterCommand(table, "reset-layout", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
         ResetLayoutToFactory(loop);
         return CommandOk("reset-layout", json::object());
     });

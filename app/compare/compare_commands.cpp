@@ -48,7 +48,7 @@ void StoreCompare(MainLoopState& state, const AbCompareState& compare) {
 namespace {
 
 void Register(CommandTable& table, const char* name, CompareHandler handler) {
-    RegisterCommand(table, name, [handler](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    RegisterCommand(table, name, [handler](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
         AbCompareState compare = CompareOf(state);
         const nlohmann::json answer = handler(compare, request.Json());
         StoreCompare(state, compare);

@@ -263,3 +263,13 @@ bool PointerShowsB(const MainLoopState& state) {
     const ImVec2 pointer = ImGui::GetIO().MousePos;
     return PointerShowsBAt(state, pointer.x, pointer.y);
 }
+
+std::optional<PixelPoint> TrackBSideCentre(const MainLoopState& state) {
+    const auto& rect = state.picture_rect;
+    if (!state.ab_compare_on || rect.width <= 1.0f || rect.height <= 1.0f) return std::nullopt;
+    const ViewerDrawState& viewer = MainViewerDrawState();
+    const float position = WipePositionForView(static_cast<AbView>(state.ab_view), state.wipe_position);
+    float u = 0.5f, v = 0.5f;
+    WipeRegionCentre(position, state.wipe_angle, viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation, u, v);
+    return PixelPoint{rect.x + u * rect.width, rect.y + v * rect.height};
+}

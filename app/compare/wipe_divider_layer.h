@@ -3,6 +3,8 @@
 // drag), turns it (right drag around the handle) or steps its angle (double
 // click); it is drawn with its handle and label, and fades when the pointer
 // rests or leaves the picture.
+#include <optional>
+
 #include <nlohmann/json_fwd.hpp>
 
 struct PlayerLoop;
@@ -38,6 +40,10 @@ PixelPoint WipeHandlePoint(const MainLoopState& state, PixelPoint origin, PixelP
 bool PointerShowsBAt(const MainLoopState& state, float x, float y);
 // The same at the pointer's current place.
 bool PointerShowsB(const MainLoopState& state);
+// A point in the middle of track B's part of the compare picture on screen
+// (its middle when the wipe leaves B too little); none with compare off or
+// before the picture has a size.
+std::optional<PixelPoint> TrackBSideCentre(const MainLoopState& state);
 // The "wipe" object of "status": the wipe and its handle on screen, or null
 // unless compare shows the split on a picture of some size.
 nlohmann::json WipeHandleJson(const MainLoopState& state);

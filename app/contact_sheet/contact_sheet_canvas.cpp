@@ -22,6 +22,7 @@
 #include "app/contact_sheet/contact_sheet_card_places.h"
 #include "app/contact_sheet/contact_sheet_cells.h"
 #include "app/loop/player_loop.h"
+#include "app/playback/track_a_seek.h"
 #include "foundation/main_loop_wake.h"
 #include "model/playlist_item.h"
 #include "playback/playlist_access.h"
@@ -175,7 +176,7 @@ void LoadCardAtItsFrame(PlayerLoop& loop, int32_t index, int32_t frame) {
     RowLoader(loop, false)(index);
     loop.state.playing = false;
     loop.state.current_frame = std::max(frame, 0);
-    if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(loop.state.current_frame);
+    SeekTrackA(loop, loop.state.current_frame);
 }
 
 // The paths of the cards a drag of card `index` moves: every picked card

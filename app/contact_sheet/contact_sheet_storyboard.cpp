@@ -14,6 +14,7 @@
 
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/loop/player_loop.h"
+#include "app/playback/track_a_seek.h"
 #include "foundation/text_then_numbers.h"
 #include "model/decision_status.h"
 #include "model/playlist_item.h"
@@ -119,7 +120,7 @@ void SeekTo(PlayerLoop& loop, int32_t row, int32_t frame) {
     if (row != CurrentRowIndex()) RowLoader(loop, false)(row);
     loop.state.playing = false;
     loop.state.current_frame = frame;
-    if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(frame);
+    SeekTrackA(loop, frame);
 }
 
 bool SliceButton(const char* id, int32_t scope, ImVec2 p0, ImVec2 p1) {

@@ -1,4 +1,5 @@
 #include "app/essential/essential_panels.h"
+#include "app/playback/track_a_seek.h"
 #include "app/timeline/timeline_window.h"
 #include "app/notes/dictation_step.h"
 
@@ -337,7 +338,7 @@ void ApplyInspectorOutput(PlayerLoop& loop, int32_t row, const EssentialInspecto
         const int32_t frame = std::clamp(seek, 0, count - 1);
         loop.state.playing = false;
         loop.state.current_frame = frame;
-        if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(frame);
+        SeekTrackA(loop, frame);
     }
     if (out.export_choice >= 0 && out.export_choice <= 2) {
         const NotesFileFormat formats[3] = {NotesFileFormat::Html, NotesFileFormat::Csv, NotesFileFormat::Pdf};

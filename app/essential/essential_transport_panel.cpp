@@ -8,6 +8,7 @@
 
 #include "app/essential/essential_panels.h"
 #include "app/essential/essential_panels_state.h"
+#include "app/playback/track_a_seek.h"
 #include "app/windows/finish_review_flow.h"
 #include "app/loop/player_loop.h"
 #include "app/notes/review_notes_tab.h"
@@ -63,7 +64,7 @@ void SeekTransport(PlayerLoop& loop, int32_t frame) {
     frame = std::clamp(frame, 0, count - 1);
     loop.state.playing = false;
     loop.state.current_frame = frame;
-    if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(frame);
+    SeekTrackA(loop, frame);
 }
 
 void LoadNeighbour(PlayerLoop& loop, int32_t step) {

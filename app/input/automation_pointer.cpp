@@ -65,7 +65,7 @@ std::string DebugMouseAnswer(const json& request) {
 }
 
 void RegisterDebugMouseCommand(CommandTable& table) {
-    RegisterCommand(table, "debug-mouse", [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    RegisterCommand(table, "debug-mouse", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
         return DebugMouseAnswer(request.Json());
     });
 }

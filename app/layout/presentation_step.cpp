@@ -100,10 +100,10 @@ void RunPresentationStep(PlayerLoop& loop, const KeyboardReading& keys, bool ful
 }
 
 void RegisterPresentationCommands(CommandTable& table) {
-    RegisterCommand(table, "set-presentation", [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    RegisterCommand(table, "set-presentation", [](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
         return SetRequest(request, state.presentation_request);
     });
-    RegisterCommand(table, "set-fullscreen", [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    RegisterCommand(table, "set-fullscreen", [](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
         return SetRequest(request, state.fullscreen_request);
     });
 }

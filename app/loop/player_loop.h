@@ -9,7 +9,6 @@
 #include "foundation/console_channel.h"
 #include "app/automation/cache_commands.h"
 #include "app/automation/command_dispatch.h"
-#include "app/automation/command_hooks.h"
 #include "app/frame/viewport_picture.h"
 #include "app/playback/clip_facts.h"
 #include "app/preload/decode_ahead.h"
@@ -62,7 +61,6 @@ struct PlayerLoop {
 
     TickUpkeepHooks upkeep_hooks;
     SessionStepHooks session_hooks;
-    CommandHooks command_hooks;
     FrameChangeEventHooks event_hooks;
     MediaSwitchHooks switch_hooks;
     DecodeIntakeHooks intake_hooks;

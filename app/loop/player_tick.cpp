@@ -209,7 +209,7 @@ void RunPlayerTick(PlayerLoop& loop) {
 
     RunSessionLinkStep(loop);
     PlayerServices& services = loop.owner.services;
-    DispatchAutomationCommands(loop.commands, &loop.console, state, services, loop.command_hooks, loop.dispatch);
+    DispatchAutomationCommands(loop.commands, &loop.console, state, services, loop, loop.dispatch);
     if (state.quit) return;
     PumpExportQueue();
     PumpReviewReports(loop.event_hooks.send_event);

@@ -99,10 +99,6 @@ void ConnectRowOrderAndRemoval(PlayerLoop& loop) {
     removal.load_row = RowLoader(loop, false);
     removal.clear_playlist = ClearPlaylistAction;
     SetDeleteRowsHooks(std::move(removal));
-    loop.command_hooks.remove_playlist_row = [&loop](int32_t row) {
-        RemovePlaylistRowForAutomation(row, RowLoader(loop, false),
-                                       loop.state.playing);
-    };
 }
 
 void ConnectRowHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/automation/command_hooks.h"
 #include "app/media_panel/media_panel_window.h"
 #include "app/media_panel/pending_drop_placing.h"
 #include "app/media_panel/window_drop.h"

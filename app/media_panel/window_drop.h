@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/automation/command_hooks.h"
 #include "playlist/pending_drop.h"
 
 struct GLFWwindow;
@@ -28,6 +27,12 @@ void InstallWindowDropCallback(GLFWwindow* window, std::function<void(std::vecto
 
 // ---- The full drop: chat, note attachments, colour configurations, the
 // Import Directory list and the pending drop ---------------------------------
+
+// What a drop did with a list of paths.
+struct DropOutcome {
+    int32_t drop_mode = 0;             // 0 default, 1 insert after the current row, 2 load on track B
+    std::vector<std::string> refused;  // paths it would not take, in order
+};
 
 struct DropRect {
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;

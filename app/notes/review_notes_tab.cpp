@@ -23,6 +23,9 @@
 #include "app/notes/notes_decision_bar.h"
 #include "app/notes/proposal_chips.h"
 #include "app/notes/review_notes_parts.h"
+#include "app/playback/media_switch.h"
+#include "app/playback/track_a_seek.h"
+#include "app/timeline/earlier_note_markers.h"
 #include "app/tracker/notes_tracker_actions.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -167,7 +170,7 @@ NoteTimelineFacts TimelineFacts(PlayerLoop& loop, int32_t row) {
 
 void SeekTo(PlayerLoop& loop, int32_t frame) {
     loop.state.current_frame = frame;
-    if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(frame);
+    SeekTrackA(loop, frame);
 }
 
 // Loads the row unless it is on screen; false when it could not be made current.
@@ -229,7 +232,7 @@ void PlayPassageInLoop(PlayerLoop& loop, int32_t row) {
     SeekTo(loop, first);
     loop.state.reverse = false;
     loop.state.playing = true;
-    if (loop.command_hooks.playing_commanded) loop.command_hooks.playing_commanded(true);
+    KeepCommandedPlayingThroughSwitch(loop.state, loop.media, true);
     WriteDebugLog("[Notes] row " + std::to_string(row) + ": its note's passage plays in a loop (" +
                   std::to_string(first) + "-" + std::to_string(last) + ")");
 }

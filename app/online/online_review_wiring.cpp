@@ -47,7 +47,7 @@ std::string ReviewNameOf(const json& request) {
 void ConnectOnlineReview(PlayerLoop& loop) {
     ConnectGuestStream(loop);
     RegisterCommand(loop.commands, "online-review",
-                    [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+                    [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
                         const json& r = request.Json();
                         const std::string action = Member(r, "action");
                         OnlineReview& client = OnlineReviewHost();

@@ -282,7 +282,7 @@ void ConnectPaintLayer(PlayerLoop& loop) {
     };
     RegisterDebugMouseCommand(loop.commands);
     RegisterCommand(loop.commands, "set-tool",
-                    [&loop](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+                    [&loop](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
                         return RegisterSetTool(request, state, loop.keys);
                     });
 }

@@ -40,6 +40,7 @@
 #include "foundation/json_text.h"
 #include <string>
 #include "app/playback/active_layer.h"
+#include "app/playback/track_a_seek.h"
 #include "foundation/toasts.h"
 #include "playlist/add_media_rows_find.h"
 
@@ -276,7 +277,7 @@ json SessionStatusJson(const PlayerLoop& loop) {
 }
 
 void RegisterSessionCommands(PlayerLoop& loop) {
-    RegisterCommand(loop.commands, "session-create", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    RegisterCommand(loop.commands, "session-create", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
         const json& r = request.Json();
         const std::string reach_text = TextOr(r, "reach", "");
         SessionReach reach = SessionReach::Network;
@@ -303,7 +304,7 @@ void RegisterSessionCommands(PlayerLoop& loop) {
         if (!given) answer["password"] = password;
         return Ok("session-create", answer);
     });
-    RegisterCommand(loop.commands, "session-join", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    RegisterCommand(loop.commands, "session-join", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
         const json& r = request.Json();
         SessionState& session = loop.session;
         const std::string address = TextOr(r, "address", "");
@@ -314,21 +315,21 @@ void RegisterSessionCommands(PlayerLoop& loop) {
         return JsonText(
             SessionJoinStatusJson(joined, session.local.session_id, address, joined && LocalSeatHosts(session), error));
     });
-    RegisterCommand(loop.commands, "session-leave", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+    RegisterCommand(loop.commands, "session-leave", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
         LeaveSyncSession(loop.session);
         return OkLiteral("session-leave");
     });
-    RegisterCommand(loop.commands, "voice-test", [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    RegisterCommand(loop.commands, "voice-test", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
         const json& r = request.Json();
         double seconds = r.contains("seconds") && r["seconds"].is_number() ? r["seconds"].get<double>() : 1.0;
         std::string error;
         if (!PlayVoiceTestTone(seconds, error)) return Error("voice-test", error);
         return Ok("voice-test", {{"seconds", seconds}, {"backend", VoiceAudioBackendName()}});
     });
-    RegisterCommand(loop.commands, "session-status", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+    RegisterCommand(loop.commands, "session-status", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
         return Ok("session-status", SessionStatusJson(loop));
     });
-    RegisterCommand(loop.commands, "session-pass-baton", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    RegisterCommand(loop.commands, "session-pass-baton", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
         const std::string target = TextOr(request.Json(), "participant_id", "");
         if (!loop.session.session_active || !LocalSeatHosts(loop.session))
             return Error("session-pass-baton", "only the host can pass the baton");
@@ -336,7 +337,7 @@ void RegisterSessionCommands(PlayerLoop& loop) {
             return Error("session-pass-baton", "no participant with id " + target);
         return Ok("session-pass-baton");
     });
-    RegisterCommand(loop.commands, "session-set-sync", [&loop](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks& hooks) {
+    RegisterCommand(loop.commands, "session-set-sync", [&loop](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
         const auto locked_member = request.Json().find("locked");
         const bool locked = locked_member == request.Json().end() || !locked_member->is_boolean() || locked_member->get<bool>();
         SessionState& session = loop.session;
@@ -350,7 +351,7 @@ void RegisterSessionCommands(PlayerLoop& loop) {
             state.current_frame = session.pilot.frame;
             state.playing = session.pilot.playing;
             state.reverse = session.pilot.reverse;
-            if (hooks.request_track_a_reseek) hooks.request_track_a_reseek();
+            ReseekTrackA(loop);
         }
         return OkLiteral("session-set-sync", std::string(",\"locked\":") + (locked ? "true" : "false"));
     });

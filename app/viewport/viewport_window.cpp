@@ -17,6 +17,7 @@
 #include "app/paint/floating_paint_tools.h"
 #include "app/paint/paint_layer.h"
 #include "app/playback/shown_clips_wiring.h"
+#include "app/playback/track_a_seek.h"
 #include "app/steps/steps_grid.h"
 #include "app/viewport/pixel_probe.h"
 #include "app/viewport/scale_badge_layer.h"
@@ -58,7 +59,7 @@ void RunTechnicalCheckOverlay(PlayerLoop& loop) {
     if (go_to < 0) return;
     loop.state.playing = false;
     loop.state.current_frame = go_to;
-    if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(go_to);
+    SeekTrackA(loop, go_to);
 }
 
 // The view switch at the viewer's top right (Complete level, outside full

@@ -194,7 +194,7 @@ void TickSendLogWindow(float ui_scale, const std::string& session_id) {
 }
 
 void RegisterSendLogCommand(CommandTable& table) {
-    RegisterCommand(table, "send-log", [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    RegisterCommand(table, "send-log", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
         return HandleSendLogIpc(ParseSendLogArgs(request.Json()));
     });
 }

@@ -12,7 +12,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string SetChannel(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string SetChannel(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     const auto value = body.find("value");
     if (value == body.end()) return {};

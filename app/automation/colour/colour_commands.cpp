@@ -333,7 +333,7 @@ std::string HandleSetCdlIpc(IpcRequest& request) {
 
 // The three colour-space commands take the whole request and answer a text,
 // sent when it is not empty.
-std::string HandleColorSpaceIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string HandleColorSpaceIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     const std::string& command = request.Command();
     if (command == "set-colorspace") return HandleSetColorspaceIpc(request, state);
     if (command == "set-ocio-view") return HandleSetOcioViewIpc(request, state);

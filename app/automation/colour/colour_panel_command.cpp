@@ -126,7 +126,7 @@ constexpr const char* kColorPanelKeys[] = {"target",       "before_after",  "pic
                                            "preset_save",  "preset_apply",  "curves_window", "hue_ranges_window"};
 
 // The panel sees only its own keys of the request.
-std::string HandleColorPanelIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string HandleColorPanelIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     const json& whole = request.Json();
     json body = json::object();
     for (const char* key : kColorPanelKeys)
@@ -155,7 +155,7 @@ std::string ParseSetStageRequest(const json& body, SetStageRequest& out) {
     return {};
 }
 
-std::string HandleSetStageIpc(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string HandleSetStageIpc(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     SetStageRequest asked;
     if (std::string refusal = ParseSetStageRequest(request.Json(), asked); !refusal.empty())
         return CommandRefusal("set-stage", refusal);

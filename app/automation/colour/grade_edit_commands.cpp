@@ -79,7 +79,7 @@ std::string ParseSetCurveRequest(const json& body, SetCurveRequest& out) {
     return {};
 }
 
-std::string HandleSetCurveIpc(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string HandleSetCurveIpc(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     static constexpr const char* kCmd = "set-curve";
     SetCurveRequest asked;
     if (std::string refusal = ParseSetCurveRequest(request.Json(), asked); !refusal.empty())
@@ -160,7 +160,7 @@ void ApplyHueRangeRequest(const HueRangeRequest& asked, HueRanges& ranges) {
     if (asked.values[2]) range.lightness = ClampRangeLightness(static_cast<float>(*asked.values[2]));
 }
 
-std::string HandleSetHueRangeIpc(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string HandleSetHueRangeIpc(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     static constexpr const char* kCmd = "set-hue-range";
     HueRangeRequest asked;
     if (std::string refusal = ParseSetHueRangeRequest(request.Json(), asked); !refusal.empty())

@@ -150,7 +150,7 @@ json HandleScopesIpc(const json& open, const json& kind, int32_t playhead) {
 }
 
 void RegisterScopesCommand(CommandTable& table) {
-    RegisterCommand(table, "scopes", [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    RegisterCommand(table, "scopes", [](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
         const json& body = request.Json();
         const json open = body.contains("open") ? body["open"] : json(nullptr);
         const json kind = body.contains("kind") ? body["kind"] : json(nullptr);

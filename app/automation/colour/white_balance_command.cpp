@@ -61,7 +61,7 @@ std::string ApplyWhiteBalanceOrOffset(const std::string& command, const WhiteBal
                                {"offset", {grade.offset[0], grade.offset[1], grade.offset[2]}}});
 }
 
-std::string IpcSetWhiteBalanceOrOffset(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string IpcSetWhiteBalanceOrOffset(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const std::string& command = request.Command();
     WhiteBalanceOffsetRequest parsed;
     std::string refusal;

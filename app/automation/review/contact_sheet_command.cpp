@@ -133,7 +133,7 @@ void ApplyContactSheetCommand(const ContactSheetCommand& request) {
     if (request.trace == 2) DisarmContactSheetTrace();
 }
 
-std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     ContactSheetCommand request;
     std::string reason;
     if (!ParseContactSheetRequest(ipc.Json(), request, reason)) return CommandRefusal("contact-sheet", reason);

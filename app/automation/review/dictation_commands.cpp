@@ -36,7 +36,7 @@ DictationCommandHooks CommandHooksFor(const MainLoopState& state) {
 
 void RegisterDictationCommands(CommandTable& table) {
     for (const char* name : {"dictation", "dictation-inject"})
-        RegisterCommand(table, name, [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+        RegisterCommand(table, name, [](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
             return DictationCommand(request.Command(), request.Json(), CommandHooksFor(state)).dump();
         });
 }

@@ -14,7 +14,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string HandleEarlierNotesIpc(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string HandleEarlierNotesIpc(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     earlier_notes::EarlierNotesAnswer answer;
     const std::string refusal = earlier_notes::ReadEarlierNotesAnswer(body, answer);

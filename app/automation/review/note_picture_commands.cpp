@@ -73,7 +73,7 @@ std::string ParseNoteDetachArgs(const json& body, PlaylistManager& playlist, int
     return "no such image on this note";
 }
 
-std::string HandleNoteAttachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string HandleNoteAttachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     int32_t row = -1;
     std::vector<std::string> paths;
     if (const std::string refusal = ParseRowPathsArgs(request.Json(), Playlist().size(), row, paths); !refusal.empty())
@@ -82,7 +82,7 @@ std::string HandleNoteAttachCommand(IpcRequest& request, MainLoopState&, PlayerS
     return JsonText(json{{"cmd", "note-attach"}, {"status", "ok"}, {"row", row}, {"queued", paths.size()}});
 }
 
-std::string HandleNoteDetachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string HandleNoteDetachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     PlaylistManager& playlist = Playlist();
     int32_t row = -1;
     int32_t index = -1;

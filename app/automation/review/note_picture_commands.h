@@ -12,8 +12,8 @@ class PlaylistManager;
 struct CommandTable;
 class IpcRequest;
 struct MainLoopState;
+struct PlayerLoop;
 struct PlayerServices;
-struct CommandHooks;
 
 void RegisterNotePictureCommands(CommandTable& table);
 
@@ -25,5 +25,5 @@ std::string ParseRowPathsArgs(const nlohmann::json& body, uint64_t rows, int32_t
 // it (by "index", else by "sha256"), or the refusal. Takes the playlist's lock.
 std::string ParseNoteDetachArgs(const nlohmann::json& body, PlaylistManager& playlist, int32_t& row, int32_t& index);
 
-std::string HandleNoteAttachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&);
-std::string HandleNoteDetachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&);
+std::string HandleNoteAttachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&);
+std::string HandleNoteDetachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&);

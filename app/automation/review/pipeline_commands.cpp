@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
-#include "app/automation/command_hooks.h"
 #include "app/automation/command_readers.h"
 #include "app/compare/compare_commands.h"
 #include "app/automation/frame_change_events.h"
+#include "app/playback/media_switch.h"
 #include "app/playback/row_switch_tracks.h"
 #include "app/shared/main_loop_state.h"
 #include "app/loop/player_loop.h"
@@ -20,6 +20,7 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/name_checks.h"
 #include "playback/playlist_access.h"
+#include "playlist/add_media_rows_find.h"
 #include "playlist/playlist_manager.h"
 #include "review/notes/review_context.h"
 #include "versions/media_ready_answer.h"
@@ -102,28 +103,26 @@ bool PlayBoardVersion(const std::string& version_id, int32_t track, bool& reques
         std::string reason;
         return loop.owner.ram_cache != nullptr && LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, path, reason);
     }
-    CommandHooks& hooks = loop.command_hooks;
-    if (RowOfPath(path) < 0 && hooks.add_media_to_playlist) hooks.add_media_to_playlist(path);
+    if (RowOfPath(path) < 0) AddMediaProbedInBackground(path);
     const int32_t row = RowOfPath(path);
-    if (row < 0 || !hooks.load_playlist_item) return false;
-    hooks.load_playlist_item(row);
+    if (row < 0) return false;
+    LoadPlaylistItem(loop, row, false);
     return true;
 }
 
 // The reply to the pipeline's answer: the version is recorded on the board
 // and played through `play` where it was asked for while the view is
-// unchanged; `playing` is the player's playing flag, `playing_commanded`
-// what else must follow it.
-json MediaReadyReply(const json& request, const MediaReadyHandlers::PlayFunction& play, bool& playing,
-                     const std::function<void(bool)>& playing_commanded) {
+// unchanged; the playing state it sets wins over the start-of-playback rule
+// of a clip still on its way to the screen.
+json MediaReadyReply(const json& request, const MediaReadyHandlers::PlayFunction& play, PlayerLoop& loop) {
     MediaReadyHandlers handlers;
     handlers.note_version_media = NoteBoardVersionMedia;
     handlers.current_track_path = CurrentTrackPath;
     handlers.notice = ShowViewerNotice;
     handlers.play = play;
-    handlers.set_playing = [&playing, &playing_commanded](bool value) {
-        playing = value;
-        if (playing_commanded) playing_commanded(value);
+    handlers.set_playing = [&loop](bool value) {
+        loop.state.playing = value;
+        KeepCommandedPlayingThroughSwitch(loop.state, loop.media, value);
     };
     handlers.clock = SteadyNowSeconds;
     return AnswerMediaReady(request, ThePendingMediaRequests(), handlers);
@@ -140,7 +139,7 @@ std::string IpcMediaReady(IpcRequest& request, PlayerLoop& loop) {
     const auto play = [&loop](const std::string& version_id, int32_t track, bool& asked_again) {
         return PlayBoardVersion(version_id, track, asked_again, loop);
     };
-    const json reply = MediaReadyReply(body, play, loop.state.playing, loop.command_hooks.playing_commanded);
+    const json reply = MediaReadyReply(body, play, loop);
     RequestMainLoopWake(WakeReason::Ipc);
     return Written(reply);
 }
@@ -154,7 +153,7 @@ std::string IpcPlayVersion(IpcRequest& request, PlayerLoop& loop) {
     return Written(answer);
 }
 
-std::string IpcSavePlaylist(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string IpcSavePlaylist(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const auto path = request.Json().find("path");
     if (path == request.Json().end() || !path->is_string() || path->get<std::string>().empty())
         return CommandRefusal("save-playlist", "path is required");
@@ -182,7 +181,7 @@ std::string ContextRow(const json& body, int32_t& row) {
     return row >= 0 && row < rows ? std::string() : std::string("no shot on screen");
 }
 
-std::string IpcSetReviewContext(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string IpcSetReviewContext(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     std::map<size_t, std::string> given;
     for (size_t i = 0; i < kReviewContextKeys.size(); ++i) {
@@ -269,7 +268,7 @@ void RegisterPipelineCommands(CommandTable& table, PlayerLoop& loop) {
     RegisterCommand(table, "save-playlist", IpcSavePlaylist);
     RegisterCommand(table, "set-review-context", IpcSetReviewContext);
     for (const char* name : {"distrib-open", "distrib-send", "distrib-confirm", "distrib-status"}) {
-        RegisterCommand(table, name, [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+        RegisterCommand(table, name, [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
             return DistribRefusal(request.Command(), request.Json());
         });
     }

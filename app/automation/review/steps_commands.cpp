@@ -291,7 +291,7 @@ std::string RunStepsRequest(StepsRequest& request, MainLoopState& state, Playlis
     return Ok(state);
 }
 
-std::string IpcSteps(IpcRequest& ipc, MainLoopState& state, PlayerServices& services, CommandHooks&) {
+std::string IpcSteps(IpcRequest& ipc, MainLoopState& state, PlayerServices& services, PlayerLoop&) {
     StepsRequest request;
     if (std::string refusal = ParseStepsRequest(ipc.Json(), request); !refusal.empty())
         return StepsErrorAnswer(refusal);
@@ -302,7 +302,7 @@ std::string IpcSteps(IpcRequest& ipc, MainLoopState& state, PlayerServices& serv
 
 void RegisterStepsCommands(CommandTable& table) {
     RegisterCommand(table, "steps", IpcSteps);
-    RegisterCommand(table, "steps-of", [](IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks&) {
+    RegisterCommand(table, "steps-of", [](IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
         const json& body = request.Json();
         return StepsOfRowAnswer(services.playlist, [&body](int32_t count, int32_t& row) {
             std::string reason;

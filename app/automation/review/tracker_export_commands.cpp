@@ -88,18 +88,18 @@ std::string HandleExportCommand(std::string_view command, const nlohmann::json& 
 void RegisterTrackerExportCommands(CommandTable& table) {
     for (std::string_view name : kTrackerCommands) {
         RegisterCommand(table, std::string(name),
-                        [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+                        [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
                             return HandleTrackerCommand(request.Command(), request.Json());
                         });
     }
     for (std::string_view name : kExportCommands) {
         RegisterCommand(table, std::string(name),
-                        [](IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks&) {
+                        [](IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
                             return HandleExportCommand(request.Command(), request.Json(), services.playlist);
                         });
     }
     RegisterCommand(table, "screenshot",
-                    [](IpcRequest& request, MainLoopState& state, PlayerServices& services, CommandHooks&) {
+                    [](IpcRequest& request, MainLoopState& state, PlayerServices& services, PlayerLoop&) {
                         return HandleScreenshotCommand(request.Json(), ScreenshotSourceOf(state, services));
                     });
 }

@@ -6,12 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_hooks.h"
 #include "app/automation/command_readers.h"
 #include "app/shared/main_loop_state.h"
 #include "model/tracking_metadata_json.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/add_media_rows.h"
+#include "playlist/add_media_rows_find.h"
 #include "versions/build_matrix_request.h"
 #include "versions/department_merge.h"
 #include "versions/naming_rules.h"
@@ -26,7 +26,7 @@ using nlohmann::json;
 
 const char* const kBuildMatrixAnswer = "{\"status\":\"ok\",\"cmd\":\"build-matrix\"}";
 
-std::string GetMatrix(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string GetMatrix(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
     json answer = {{"cmd", "get-matrix"}, {"status", "ok"}};
     {
         std::lock_guard lock(VersionMatrixMutex());
@@ -58,7 +58,7 @@ std::string BuildMatrixAnswer(const std::vector<SkippedVersionPath>& skipped) {
     return JsonText(answer);
 }
 
-std::string BuildMatrix(IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks& hooks) {
+std::string BuildMatrix(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
     const json& arguments = request.Json();
     std::lock_guard lock(VersionMatrixMutex());
     const auto sequence_member = arguments.find("sequence");
@@ -73,7 +73,7 @@ std::string BuildMatrix(IpcRequest& request, MainLoopState&, PlayerServices& ser
     std::vector<SkippedVersionPath> skipped;
     if (arguments.contains("id")) matrix.sequences[sequence].id = arguments.at("id").get<std::string>();
     if (const auto shots = arguments.find("shots"); shots != arguments.end() && shots->is_array()) {
-        const MatrixPlaylistHooks playlist = MatrixPlaylistHooksFor(services, hooks);
+        const MatrixPlaylistHooks playlist = MatrixPlaylistHooksFor(services);
         for (const json& shot : *shots) MergeShot(sequence, shot, playlist, skipped);
     }
     VersionMatrixGeneration().fetch_add(1);
@@ -83,7 +83,7 @@ std::string BuildMatrix(IpcRequest& request, MainLoopState&, PlayerServices& ser
 
 }  // namespace
 
-MatrixPlaylistHooks MatrixPlaylistHooksFor(PlayerServices& services, CommandHooks& hooks) {
+MatrixPlaylistHooks MatrixPlaylistHooksFor(PlayerServices& services) {
     PlaylistManager* rows = services.playlist;
     MatrixPlaylistHooks playlist;
     playlist.row_count = [rows] { return rows != nullptr ? static_cast<int32_t>(rows->size()) : 0; };
@@ -91,9 +91,7 @@ MatrixPlaylistHooks MatrixPlaylistHooksFor(PlayerServices& services, CommandHook
         std::lock_guard lock(rows->RowMutex);
         return rows->at(static_cast<uint64_t>(row)).path;
     };
-    playlist.add_path = [&hooks](const std::string& path) {
-        if (hooks.add_media_to_playlist) hooks.add_media_to_playlist(path);
-    };
+    playlist.add_path = [](const std::string& path) { AddMediaProbedInBackground(path); };
     playlist.row_has_tracking = [rows](int32_t row) {
         std::lock_guard lock(rows->RowMutex);
         return TrackingHasAny(rows->at(static_cast<uint64_t>(row)).x_tracking);

@@ -5,11 +5,10 @@
 
 struct MatrixPlaylistHooks;
 struct PlayerServices;
-struct CommandHooks;
 
 // Adds "get-matrix" and "build-matrix"; both work on the process's version matrix.
 void RegisterVersionMatrixCommands(CommandTable& table);
 
-// The merge's way to the playlist: the rows of services.playlist, and new
-// rows through hooks.add_media_to_playlist (none added while it is unset).
-MatrixPlaylistHooks MatrixPlaylistHooksFor(PlayerServices& services, CommandHooks& hooks);
+// The merge's way to the playlist: the rows of services.playlist; new rows
+// are added to the process's playlist, their probes run in the background.
+MatrixPlaylistHooks MatrixPlaylistHooksFor(PlayerServices& services);

@@ -181,7 +181,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
 
 void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<bool()> full_screen) {
     RegisterCommand(table, "status",
-                    [&loop, full_screen](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
+                    [&loop, full_screen](IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
                         // Built as one value and written once: at a thousand rows the
                         // notes' reports are most of its bytes.
                         nlohmann::json answer =

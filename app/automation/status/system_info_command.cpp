@@ -53,7 +53,7 @@ AboutInfo CollectSystemInfo() {
 }
 
 void RegisterSystemInfoCommand(CommandTable& table) {
-    RegisterCommand(table, "system-info", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+    RegisterCommand(table, "system-info", [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
         return SystemInfoAnswer(CollectSystemInfo());
     });
 }

@@ -1,4 +1,5 @@
 #include "app/session/window/session_ui_parts.h"
+#include "app/playback/track_a_seek.h"
 #include "ui/microphone_glyph.h"
 
 #include <algorithm>
@@ -330,7 +331,7 @@ void SnapBackToPilot(PlayerLoop& loop) {
     loop.state.current_frame = session.pilot.frame;
     loop.state.playing = session.pilot.playing;
     loop.state.reverse = session.pilot.reverse;
-    if (loop.command_hooks.request_track_a_reseek) loop.command_hooks.request_track_a_reseek();
+    ReseekTrackA(loop);
 }
 
 // The picture to the web guests: only the host, or a pilot that is not a

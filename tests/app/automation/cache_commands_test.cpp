@@ -12,7 +12,7 @@
 
 #include "app/automation/cache_commands.h"
 #include "app/automation/command_dispatch.h"
-#include "app/automation/command_hooks.h"
+#include "app/loop/player_loop.h"
 #include "app/shared/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "foundation/console_channel.h"
@@ -67,7 +67,7 @@ protected:
     CommandTable table_;
     MainLoopState state_;
     PlayerServices services_;
-    CommandHooks hooks_;
+    PlayerLoop loop_{state_, nullptr};
     DispatchState dispatch_;
 };
 
@@ -87,7 +87,7 @@ TEST_F(CacheCommands, TheLoopGoesOnAndTheAnswerFollowsToItsClient) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
     const auto start = std::chrono::steady_clock::now();
-    DispatchAutomationCommands(table_, nullptr, state_, services_, hooks_, dispatch_);
+    DispatchAutomationCommands(table_, nullptr, loop_.state, services_, loop_, dispatch_);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_TRUE(ReadCacheAnswerLines(asking, 1, 25).empty()) << "no answer while the store is busy, and no fallback";
 
@@ -108,7 +108,7 @@ TEST_F(CacheCommands, ConsoleLinesAreAnsweredIntoTheConsole) {
     RegisterCacheCommands(table_, runner);
     IpcConsoleChannel console;
     ASSERT_TRUE(console.PostRequest(R"({"cmd":"cache-purge","scope":"all"})"));
-    DispatchAutomationCommands(table_, &console, state_, services_, hooks_, dispatch_);
+    DispatchAutomationCommands(table_, &console, loop_.state, services_, loop_, dispatch_);
     std::string reply;
     for (int round = 0; round < 400 && !console.TakeReply(reply); ++round)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -17,7 +17,7 @@
 #include "app/automation/command_dispatch.h"
 #include "app/loop/tick_upkeep.h"
 #include "review/notes/earlier_notes_store.h"
-#include "app/automation/command_hooks.h"
+#include "app/loop/player_loop.h"
 #include "app/shared/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "platform/tcp_socket.h"
@@ -32,29 +32,29 @@ using testsupport::RecordingSink;
 class Dispatch : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterCommand(table_, "silent", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+        RegisterCommand(table_, "silent", [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
             return std::string();
         });
-        RegisterCommand(table_, "echo", [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+        RegisterCommand(table_, "echo", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
             return json{{"cmd", request.Command()}, {"status", "ok"}}.dump();
         });
         RegisterCommand(table_, "needs-number",
-                        [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+                        [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
                             return std::to_string(request.Json().at("n").get<int>());
                         });
         RegisterCommand(table_, "throws-other",
-                        [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) -> std::string { throw 7; });
-        RegisterCommand(table_, "bad-utf8", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+                        [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) -> std::string { throw 7; });
+        RegisterCommand(table_, "bad-utf8", [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
             return json{{"cmd", "bad-utf8"}, {"reason", std::string("\xFF")}}.dump();
         });
-        RegisterCommand(table_, "play", [](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
+        RegisterCommand(table_, "play", [](IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
             state.playing = true;
             return std::string("{\"status\":\"ok\",\"cmd\":\"play\"}");
         });
-        RegisterCommand(table_, "playlist-add", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+        RegisterCommand(table_, "playlist-add", [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
             return std::string("added");
         });
-        RegisterCommand(table_, "build-matrix", [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
+        RegisterCommand(table_, "build-matrix", [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
             return std::string("built");
         });
     }
@@ -62,7 +62,7 @@ protected:
     // The one answer a line gets.
     std::string AnswerTo(const std::string& line, uint64_t connection = 0) {
         RecordingSink sink;
-        HandleAutomationLine(table_, line, sink, connection, state_, services_, hooks_, dispatch_);
+        HandleAutomationLine(table_, line, sink, connection, state_, services_, loop_, dispatch_);
         EXPECT_EQ(sink.lines.size(), 1u) << line;
         return sink.lines.empty() ? std::string() : sink.lines.front();
     }
@@ -70,7 +70,7 @@ protected:
     CommandTable table_;
     MainLoopState state_;
     PlayerServices services_;
-    CommandHooks hooks_;
+    PlayerLoop loop_{state_, nullptr};
     DispatchState dispatch_;
 };
 
@@ -169,8 +169,15 @@ TEST_F(Dispatch, PipelineClientIsTheSenderOfTrackedRequests) {
     EXPECT_EQ(dispatch_.tracking_client, 6u);
 }
 
+TEST_F(Dispatch, HandlersReachTheLoopTheyWereDispatchedWith) {
+    RegisterCommand(table_, "whose-loop", [this](IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
+        return std::string(&loop == &loop_ && &state == &loop.state ? "this loop" : "another loop");
+    });
+    EXPECT_EQ(AnswerTo(R"({"cmd":"whose-loop"})"), "this loop");
+}
+
 TEST_F(Dispatch, HandlerThatAnswersItselfGetsNoSecondAnswer) {
-    RegisterCommand(table_, "self", [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    RegisterCommand(table_, "self", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
         request.Send("first");
         request.Fail("too late");
         return std::string();
@@ -215,7 +222,7 @@ TEST_F(Dispatch, TakesEveryQueuedLineAndKeepsConsoleAnswersOffTheSocket) {
     // The server's thread queues the lines; dispatch until all three were answered.
     std::vector<std::string> answers;
     for (int round = 0; round < 20 && answers.size() < 3; ++round) {
-        DispatchAutomationCommands(table_, &console, state_, services_, hooks_, dispatch_);
+        DispatchAutomationCommands(table_, &console, state_, services_, loop_, dispatch_);
         for (std::string& line : ReadLines(client, 3 - answers.size())) answers.push_back(line);
     }
     ASSERT_EQ(answers.size(), 3u);
@@ -240,7 +247,7 @@ TEST_F(Dispatch, PipelineClientIsKeptAfterItLeavesUntilANewOneTakesItsPlace) {
     services_.ipc = &server;
     TickUpkeepState upkeep;
     const auto tick = [&] {
-        DispatchAutomationCommands(table_, nullptr, state_, services_, hooks_, dispatch_);
+        DispatchAutomationCommands(table_, nullptr, state_, services_, loop_, dispatch_);
         TickUpkeep(upkeep, dispatch_.tracking_client, 10.0, ThePendingMediaRequests(),
                    earlier_notes::TheEarlierNotesStore());
     };

@@ -1,22 +1,35 @@
-// The loading and playlist commands over a real playlist manager and small
-// files in a private folder; the panel's row switching and the window's drop
-// callback are fakes that record what they were asked.
+// The loading and playlist commands over the process's playlist, small files
+// in a private folder and a player loop without a window: its row switch
+// runs for real (the switches are read back from the log), the background
+// probes go to a recording starter in place of the probe thread, and the
+// recent lists are written to a private profile folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/recording_sink.h"
 #include "app/automation/command_dispatch.h"
-#include "app/automation/command_hooks.h"
 #include "app/automation/loading_commands.h"
+#include "app/loop/player_loop.h"
+#include "app/media_panel/window_drop.h"
+#include "app/playback/playback_wiring.h"
+#include "app/playback/row_switch.h"
 #include "app/shared/main_loop_state.h"
+#include "foundation/console_store.h"
+#include "media/cache/memory_pool.h"
+#include "media/cache/ram_cache.h"
 #include "playback/playlist_access.h"
+#include "playlist/add_media_rows_probe.h"
 #include "playlist/playlist_manager.h"
+#include "settings/recent_lists.h"
+#include "tests/app/recording_sink.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -28,23 +41,48 @@ using testsupport::RecordingSink;
 class Loading : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetCurrentRowIndex(-1);
+        ForgetRows();
         playlist_.autosave_path = (dir_ / "autosave.qjl").string();
         playlist_.autosave_thread_on = 1;  // AutoSave only counts a change
         services_.playlist = &playlist_;
+        loop_.owner.pool = std::make_unique<MemoryPool>();
+        loop_.owner.ram_cache = std::make_unique<RAMCache>(uint64_t{64} << 20, loop_.owner.pool.get());
+        ConnectRowSwitch(loop_);
+        SetBackgroundProbeStarter([this](int32_t row, const ClipProbeJob&) { probes_.push_back(row); });
         RegisterLoadingCommands(table_);
-        hooks_.add_recent_media = [this](const std::string& path) { recent_media_.push_back(path); };
-        hooks_.add_recent_playlist = [this](const std::string& path) { recent_playlists_.push_back(path); };
-        hooks_.media_refusal = [](const std::string& path) {
-            return path.find(".txt") == std::string::npos ? "" : "This format is not supported in this build.";
-        };
-        hooks_.load_playlist_item = [this](int32_t row) {
-            switched_.push_back(row);
-            SetCurrentRowIndex(row);
-        };
-        hooks_.request_clip_probe = [this](int32_t row) { probes_.push_back(row); };
-        hooks_.add_media_to_playlist = [this](const std::string& path) { playlist_.Append(path); };
-        hooks_.remove_playlist_row = [this](int32_t row) { playlist_.erase(static_cast<uint64_t>(row)); };
+        (void)ConsoleStore().TakeWaiting();
+    }
+    void TearDown() override {
+        InstallRowSwitchHooks({});
+        SetBackgroundProbeStarter(nullptr);
+        ForgetRows();
+        playlist_.autosave_path.clear();
+        playlist_.autosave_thread_on = 0;
+    }
+
+    static void ForgetRows() {
+        Playlist().clear();
+        SetCurrentRowIndex(-1);
+    }
+
+    // The rows the row switch went to since the last look, from its log lines.
+    static std::vector<int32_t> TakeSwitches() {
+        const std::string mark = "[LoadPlaylistItem] idx=";
+        std::vector<int32_t> rows;
+        for (const ConsoleStoreLine& line : ConsoleStore().TakeWaiting().lines) {
+            const size_t at = line.text.find(mark);
+            if (at != std::string::npos) rows.push_back(std::stoi(line.text.substr(at + mark.size())));
+        }
+        return rows;
+    }
+
+    static std::vector<std::string> RecentMedia() {
+        const std::deque<std::string>& list = CurrentRecentLists().media;
+        return {list.begin(), list.end()};
+    }
+    static std::vector<std::string> RecentPlaylists() {
+        const std::deque<std::string>& list = CurrentRecentLists().playlists;
+        return {list.begin(), list.end()};
     }
 
     std::string File(const std::string& name) {
@@ -55,7 +93,7 @@ protected:
 
     std::string AnswerTo(const json& request) {
         RecordingSink sink;
-        HandleAutomationLine(table_, request.dump(), sink, 0, state_, services_, hooks_, dispatch_);
+        HandleAutomationLine(table_, request.dump(), sink, 0, loop_.state, services_, loop_, dispatch_);
         EXPECT_EQ(sink.lines.size(), 1u) << request.dump();
         return sink.lines.empty() ? std::string() : sink.lines.front();
     }
@@ -67,14 +105,15 @@ protected:
     }
 
     testsupport::TempDir dir_;
-    PlaylistManager playlist_;
+    testsupport::TempDir profile_;
+    testsupport::ScopedEnv app_data_{"APPDATA", profile_.Path().string()};
+    PlaylistManager& playlist_ = Playlist();
     CommandTable table_;
     MainLoopState state_;
     PlayerServices services_;
-    CommandHooks hooks_;
+    PlayerLoop loop_{state_, nullptr};
     DispatchState dispatch_;
-    std::vector<std::string> recent_media_, recent_playlists_;
-    std::vector<int32_t> switched_, probes_;
+    std::vector<int32_t> probes_;
 };
 
 TEST_F(Loading, OpenAddsARowOnceAndSwitchesToIt) {
@@ -83,9 +122,19 @@ TEST_F(Loading, OpenAddsARowOnceAndSwitchesToIt) {
     EXPECT_EQ(AnswerTo({{"cmd", "load"}, {"path", movie}}), ok);
     EXPECT_EQ(AnswerTo({{"cmd", "open"}, {"path", movie}}), ok);
     EXPECT_EQ(playlist_.size(), 1u);
-    EXPECT_EQ(switched_, (std::vector<int32_t>{0, 0}));
-    EXPECT_EQ(probes_, std::vector<int32_t>{0});  // the second open found the row
-    EXPECT_EQ(recent_media_, (std::vector<std::string>{movie, movie}));
+    EXPECT_EQ(TakeSwitches(), (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(CurrentRowIndex(), 0);
+    ASSERT_FALSE(RecentMedia().empty());
+    EXPECT_EQ(RecentMedia().front(), movie);
+
+    // The switch probes its row itself; without it, the row the open added
+    // is probed in the background, and only once.
+    InstallRowSwitchHooks({});
+    const std::string other = File("shot_v002.mov");
+    AnswerTo({{"cmd", "open"}, {"path", other}});
+    AnswerTo({{"cmd", "open"}, {"path", other}});
+    EXPECT_EQ(playlist_.size(), 2u);
+    EXPECT_EQ(probes_, std::vector<int32_t>{1});
 }
 
 // On Linux a "\" is a byte of the file's name: "take\1.mov" is one file
@@ -101,10 +150,14 @@ TEST_F(Loading, OpenTakesABackslashAsPartOfTheName) {
     EXPECT_EQ(opened["path"], named);
     EXPECT_EQ(AnswerTo({{"cmd", "open"}, {"path", only_spelled}}),
               json({{"cmd", "open"}, {"path", only_spelled}, {"reason", "file not found"}, {"status", "error"}}).dump());
-    EXPECT_EQ(recent_media_, std::vector<std::string>{named});
+    const std::vector<std::string> recent = RecentMedia();
+    ASSERT_FALSE(recent.empty());
+    EXPECT_EQ(recent.front(), named);
+    EXPECT_EQ(std::count(recent.begin(), recent.end(), only_spelled), 0);
 }
 
 TEST_F(Loading, OpenAndLoadPlaylistErrors) {
+    const std::vector<std::string> recent = RecentMedia();
     const std::string missing = (dir_ / "gone.mov").string();
     const std::string notes = File("notes.txt");
     struct Case {
@@ -130,13 +183,15 @@ TEST_F(Loading, OpenAndLoadPlaylistErrors) {
     };
     for (const Case& c : cases) EXPECT_EQ(AnswerTo(c.request), c.answer) << c.request.dump();
     EXPECT_TRUE(playlist_.empty());
-    EXPECT_TRUE(recent_media_.empty());
+    EXPECT_EQ(RecentMedia(), recent);
+    EXPECT_TRUE(TakeSwitches().empty());
 
     const json wrong_type = json::parse(AnswerTo({{"cmd", "open"}, {"path", 5}}));
     EXPECT_EQ(wrong_type["reason"].get<std::string>().rfind("open failed: ", 0), 0u);
 }
 
 TEST_F(Loading, RefusedPlaylistDocumentLeavesThePlaylist) {
+    const std::vector<std::string> recent = RecentPlaylists();
     const std::string movie = File("a_v001.mov");
     playlist_.Append(movie);
     SetCurrentRowIndex(0);
@@ -147,18 +202,18 @@ TEST_F(Loading, RefusedPlaylistDocumentLeavesThePlaylist) {
     EXPECT_EQ(answer["path"], bad);
     EXPECT_EQ(RowPaths(), std::vector<std::string>{movie});
     EXPECT_EQ(CurrentRowIndex(), 0);
-    EXPECT_TRUE(recent_playlists_.empty());
+    EXPECT_EQ(RecentPlaylists(), recent);
+    EXPECT_TRUE(TakeSwitches().empty());
 
     const std::string good = (dir_ / "good.qjl").string();
     const std::string other = File("b_v001.mov");
     testsupport::WriteWholeFile(good, json{{"playlist", {{{"path", other}}}}}.dump());
-    bool replaced = false;
-    hooks_.playlist_replaced = [&] { replaced = true; };
     EXPECT_EQ(AnswerTo({{"cmd", "load-playlist"}, {"path", good}}),
               json({{"cmd", "load-playlist"}, {"path", good}, {"status", "ok"}}).dump());
     EXPECT_EQ(RowPaths(), std::vector<std::string>{other});
-    EXPECT_TRUE(replaced);
-    EXPECT_EQ(recent_playlists_, std::vector<std::string>{good});
+    EXPECT_EQ(TakeSwitches(), std::vector<int32_t>{0});  // the new playlist is shown from its first row
+    ASSERT_FALSE(RecentPlaylists().empty());
+    EXPECT_EQ(RecentPlaylists().front(), good);
 }
 
 TEST_F(Loading, PlaylistAddSwitchesOnlyToTheFirstRow) {
@@ -167,7 +222,8 @@ TEST_F(Loading, PlaylistAddSwitchesOnlyToTheFirstRow) {
     EXPECT_EQ(AnswerTo({{"cmd", "playlist-add"}, {"path", first}, {"x_tracking", {{"shot_id", "sh010"}}}}),
               R"({"cmd":"playlist-add","index":0,"status":"ok"})");
     EXPECT_EQ(AnswerTo({{"cmd", "playlist-add"}, {"path", second}}), R"({"cmd":"playlist-add","index":1,"status":"ok"})");
-    EXPECT_EQ(switched_, std::vector<int32_t>{0});
+    EXPECT_EQ(TakeSwitches(), std::vector<int32_t>{0});
+    EXPECT_EQ(probes_, (std::vector<int32_t>{0, 1}));  // both rows are probed in the background
     EXPECT_EQ(playlist_.at(0).x_tracking.shot_id, "sh010");
     EXPECT_EQ(json::parse(AnswerTo({{"cmd", "playlist-add"}}))["reason"],
               "playlist-add: a required field is missing, nothing was done (see api/README.md)");
@@ -194,58 +250,58 @@ TEST_F(Loading, PlayRemoveMoveAndClear) {
         {{{"cmd", "playlist-remove"}, {"index", 9}}, R"({"status":"ok","cmd":"playlist-remove"})"},
     };
     for (const Case& c : cases) EXPECT_EQ(AnswerTo(c.request), c.answer) << c.request.dump();
-    EXPECT_EQ(switched_, std::vector<int32_t>{3});
+    EXPECT_EQ(TakeSwitches(), std::vector<int32_t>{3});
     // from 0 to 3 places row 0 at index 2; the current row (3) keeps showing r3.
     EXPECT_EQ(RowPaths(), (std::vector<std::string>{paths[1], paths[2], paths[0], paths[3], paths[4]}));
     EXPECT_EQ(CurrentRowIndex(), 3);
 
     EXPECT_EQ(AnswerTo({{"cmd", "playlist-remove"}, {"index", 0}}), R"({"status":"ok","cmd":"playlist-remove"})");
-    EXPECT_EQ(playlist_.size(), 4u);
+    EXPECT_EQ(RowPaths(), (std::vector<std::string>{paths[2], paths[0], paths[3], paths[4]}));
+    EXPECT_EQ(CurrentRowIndex(), 2);  // still on r3
+    EXPECT_TRUE(TakeSwitches().empty());
     const json wrong = json::parse(AnswerTo({{"cmd", "playlist-move"}, {"from", "0"}, {"to", 1}}));
     EXPECT_EQ(wrong["reason"].get<std::string>().rfind("playlist-move failed: ", 0), 0u);
 
-    bool cleared = false;
-    hooks_.clear_playlist_and_caches = [&] { cleared = true; };
     EXPECT_EQ(AnswerTo({{"cmd", "playlist-clear"}}), R"({"status":"ok","cmd":"playlist-clear"})");
-    EXPECT_TRUE(cleared);
+    EXPECT_TRUE(playlist_.empty());
 }
 
+// The window's own drop, fed at a point on screen; the timeline's row of
+// track B stands where the last frame drew it.
 TEST_F(Loading, DropAnswers) {
-    hooks_.track_header_centre = [](int32_t track) -> std::optional<ScreenPoint> {
-        if (track == 0) return ScreenPoint{10.0f, 20.0f};
-        return std::nullopt;  // track B's header is hidden
+    loop_.media_panel.drop_hooks.track_row_rect = [](int32_t track) -> std::optional<DropRect> {
+        if (track == 1) return DropRect{0.0f, 530.0f, 800.0f, 550.0f};
+        return std::nullopt;
     };
-    hooks_.handle_window_drop = [](MainLoopState& state, const std::vector<std::string>& paths,
-                                   std::optional<ScreenPoint> point) {
-        DropOutcome outcome;
-        outcome.drop_mode = point && point->x == 10.0f ? 2 : 0;
-        PendingDropLists& accepted = state.drop.pending;
-        for (const std::string& path : paths) {
-            if (path.ends_with(".txt")) outcome.refused.push_back(path);
-            else accepted.media_paths.push_back(path);
-        }
-        accepted.pending = !accepted.media_paths.empty();
-        return outcome;
-    };
+    const std::string movie = File("a.mov");
+    const std::string text = File("a.txt");
+    const std::string other_text = File("b.txt");
+    const std::string refusal = MediaRefusalOf(text);
+    ASSERT_FALSE(refusal.empty());
     struct Case {
         json request;
-        std::string answer;
+        json answer;
     };
     const Case cases[] = {
-        {{{"cmd", "drop"}}, R"({"cmd":"drop","reason":"missing 'paths'","status":"error"})"},
-        {{{"cmd", "drop"}, {"path", "/m/a.mov"}, {"at", "track_b"}},
-         R"({"cmd":"drop","reason":"'track_b' is not on screen","status":"error"})"},
-        {{{"cmd", "drop"}, {"paths", {"/m/a.txt", 4}}, {"x", 1}, {"y", 2}},
-         R"({"cmd":"drop","path":"/m/a.txt","reason":"This format is not supported in this build.","refused":["/m/a.txt"],"status":"error","target":"default","x":1.0,"y":2.0})"},
-        {{{"cmd", "drop"}, {"paths", {"/m/a.mov"}}, {"path", "/m/b.txt"}, {"at", "track_a"}},
-         R"({"cmd":"drop","refused":["/m/b.txt"],"status":"ok","target":"load_on_track_b","x":10.0,"y":20.0})"},
+        {{{"cmd", "drop"}}, {{"cmd", "drop"}, {"reason", "missing 'paths'"}, {"status", "error"}}},
+        {{{"cmd", "drop"}, {"path", movie}, {"at", "track_b"}},
+         {{"cmd", "drop"}, {"reason", "'track_b' is not on screen"}, {"status", "error"}}},
+        {{{"cmd", "drop"}, {"path", movie}, {"at", "viewport_b"}},
+         {{"cmd", "drop"}, {"reason", "'viewport_b' is not on screen"}, {"status", "error"}}},
+        {{{"cmd", "drop"}, {"paths", {text, 4}}, {"x", 1}, {"y", 2}},
+         {{"cmd", "drop"}, {"path", text}, {"reason", refusal}, {"refused", {text}}, {"status", "error"},
+          {"target", "default"}, {"x", 1.0}, {"y", 2.0}}},
+        {{{"cmd", "drop"}, {"paths", {movie}}, {"path", other_text}, {"x", 10}, {"y", 540}},
+         {{"cmd", "drop"}, {"refused", {other_text}}, {"status", "ok"}, {"target", "load_on_track_b"}, {"x", 10.0},
+          {"y", 540.0}}},
     };
     for (const Case& c : cases) {
         state_.drop.pending = PendingDropLists{};
-        EXPECT_EQ(AnswerTo(c.request), c.answer) << c.request.dump();
+        EXPECT_EQ(AnswerTo(c.request), c.answer.dump()) << c.request.dump();
     }
     ASSERT_TRUE(state_.drop.pending.pending);
-    EXPECT_EQ(state_.drop.pending.media_paths, std::vector<std::string>{"/m/a.mov"});
+    EXPECT_EQ(state_.drop.pending.media_paths, std::vector<std::string>{movie});
+    EXPECT_EQ(state_.drop.pending.mode, DropMode::LoadOnTrackB);
 }
 
 TEST_F(Loading, MatrixCommandsAreNotInThisBuildYet) {

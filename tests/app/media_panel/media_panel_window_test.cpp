@@ -7,11 +7,14 @@
 
 #include <imgui.h>
 
-#include "app/media_panel/media_panel_window.h"
+#include "app/automation/command_dispatch.h"
+#include "app/automation/loading_commands.h"
 #include "app/loop/player_loop.h"
+#include "app/media_panel/media_panel_window.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_picks.h"
+#include "tests/app/recording_sink.h"
 #include "tests/ui/headless_frame.h"
 #include "ui/media_panel/playlist_panel_layout.h"
 #include "ui/theme.h"
@@ -173,9 +176,15 @@ TEST_F(MediaPanelWindowTest, DecisionBarSetsTheShotOnScreenOrThePickedShots) {
 }
 
 TEST_F(MediaPanelWindowTest, AutomationRemovalGoesThroughTheSameRemoval) {
-    ASSERT_TRUE(loop_.command_hooks.remove_playlist_row);
+    CommandTable commands;
+    RegisterLoadingCommands(commands);
+    PlayerServices services;
+    services.playlist = &Playlist();
+    DispatchState dispatch;
+    testsupport::RecordingSink sink;
     SetCurrentRowIndex(2);
-    loop_.command_hooks.remove_playlist_row(0);
+    HandleAutomationLine(commands, R"({"cmd":"playlist-remove","index":0})", sink, 0, state_, services, loop_, dispatch);
+    EXPECT_EQ(sink.lines, std::vector<std::string>{R"({"status":"ok","cmd":"playlist-remove"})"});
     EXPECT_EQ(Paths(), (std::vector<std::string>{"/shots/b.mov", "/shots/c.mov"}));
     EXPECT_EQ(CurrentRowIndex(), 1);  // still on c
 }

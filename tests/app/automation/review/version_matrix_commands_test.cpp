@@ -1,5 +1,6 @@
 // "build-matrix" and "get-matrix" through the dispatcher, over the process's
-// version matrix (emptied before each test) and a real playlist manager.
+// version matrix and playlist (both emptied before each test); new rows are
+// added as the player adds them, their probes left waiting.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,8 +12,8 @@
 
 #include "tests/app/recording_sink.h"
 #include "app/automation/command_dispatch.h"
-#include "app/automation/command_hooks.h"
 #include "app/automation/review/version_matrix_commands.h"
+#include "app/loop/player_loop.h"
 #include "app/shared/main_loop_state.h"
 #include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"
@@ -35,16 +36,21 @@ protected:
             TheVersionMatrix().sequences.clear();
             ThePendingMediaRequests().requests.clear();
         }
+        playlist_.clear();
         playlist_.autosave_path = (dir_ / "autosave.qjl").string();
         playlist_.autosave_thread_on = 1;
         services_.playlist = &playlist_;
-        hooks_.add_media_to_playlist = [this](const std::string& path) { playlist_.Append(path); };
         RegisterVersionMatrixCommands(table_);
+    }
+    void TearDown() override {
+        playlist_.clear();
+        playlist_.autosave_path.clear();
+        playlist_.autosave_thread_on = 0;
     }
 
     std::string AnswerTo(const json& request, uint64_t connection = 0) {
         testsupport::RecordingSink sink;
-        HandleAutomationLine(table_, request.dump(), sink, connection, state_, services_, hooks_, dispatch_);
+        HandleAutomationLine(table_, request.dump(), sink, connection, loop_.state, services_, loop_, dispatch_);
         EXPECT_EQ(sink.lines.size(), 1u) << request.dump();
         return sink.lines.empty() ? std::string() : sink.lines.front();
     }
@@ -52,11 +58,11 @@ protected:
     static uint64_t Generation() { return VersionMatrixGeneration().load(); }
 
     testsupport::TempDir dir_;
-    PlaylistManager playlist_;
+    PlaylistManager& playlist_ = Playlist();
     CommandTable table_;
     MainLoopState state_;
     PlayerServices services_;
-    CommandHooks hooks_;
+    PlayerLoop loop_{state_, nullptr};
     DispatchState dispatch_;
 };
 
