@@ -233,14 +233,6 @@ void DrawEssentialPaintRow(const PaintBarContext& bar) {
     SettlePaintWindowOrder(ImGui::FindWindowByName(kPaintToolsEssentialRowName));
 }
 
-// The drawn strokes' caches compare the change count, so a changed row is drawn anew.
-void MarkRowDrawingsChanged(int32_t row, bool final) {
-    UnsavedChanges& changes = PlaylistUnsavedChanges();
-    changes.Mark();
-    if (row >= 0) changes.MarkItem(static_cast<uint64_t>(row));
-    if (final) Playlist().AutoSave();
-}
-
 void MarkDrawingsChanged(int32_t track, bool final) {
     MarkRowDrawingsChanged(track == 0 ? CurrentRowIndex() : ShownRowOfTrack(track), final);
 }
@@ -628,6 +620,14 @@ void WarmShownTracksAhead(const PlayerLoop& loop, const PaintCanvasContext& pain
 
 }  // namespace
 
+// The drawn strokes' caches compare the change count, so a changed row is drawn anew.
+void MarkRowDrawingsChanged(int32_t row, bool final) {
+    UnsavedChanges& changes = PlaylistUnsavedChanges();
+    changes.Mark();
+    if (row >= 0) changes.MarkItem(static_cast<uint64_t>(row));
+    if (final) Playlist().AutoSave();
+}
+
 void TogglePaintBar(PlayerLoop& loop) {
     if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) {
         loop.state.paint_tool = -1;
@@ -670,9 +670,6 @@ std::string SetToolAnswer(const std::string& tool_text) {
 
 void ConnectPaintLayer(PlayerLoop& loop) {
     DrawingCommits().mark_changed = MarkDrawingsChanged;
-    loop.session_hooks.local_stroke_in_progress = [](int32_t, int32_t) { return PaintGestureUnderWay(); };
-    // Drawings from another seat are kept like this seat's own.
-    loop.session_hooks.mark_row_unsaved = [](int32_t row) { MarkRowDrawingsChanged(row, true); };
     loop.session_hooks.track_b_frame_count = [&loop] { return loop.facts.frame_count_b; };
     loop.session_hooks.flush_paint_edits = [&loop](int32_t track, int32_t frame, const std::string& reason) {
         if (!PaintGestureUnderWay()) return;

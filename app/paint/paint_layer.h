@@ -62,6 +62,10 @@ struct TrackFrameDrawings {
 };
 TrackFrameDrawings CopyTrackFrameDrawings(int32_t track, int32_t frame);
 
+// Marks a row's drawings changed (-1: no row named), so it is saved and drawn
+// anew; `final` autosaves the playlist too.
+void MarkRowDrawingsChanged(int32_t row, bool final);
+
 // The "set-tool" answer: the tool text escaped so that no control character
 // can split the line.
 std::string SetToolAnswer(const std::string& tool_text);

@@ -23,6 +23,8 @@
 #include "model/stroke_json.h"
 #include "foundation/debug_log.h"
 #include "foundation/text.h"
+#include "foundation/toasts.h"
+#include "playlist/playlist_manager.h"
 #include "session/session_message_readers.h"
 #include "session/sync_client.h"
 #include "foundation/json_text.h"
@@ -37,10 +39,6 @@ constexpr int32_t kFollowerSeekTolerance = 2;
 constexpr uint64_t kLoggedIgnoredViews = 5;
 
 double Now(const std::function<double()>& clock) { return clock ? clock() : 0.0; }
-
-void Toast(const SessionStepHooks& hooks, const std::string& text, const char* colour_key) {
-    if (hooks.toast) hooks.toast(text, colour_key);
-}
 
 // The local seat's record: its flags take the local values, or it is added
 // (an add refused for an empty sender id leaves the list as it is).
@@ -114,7 +112,7 @@ void ApplyDeparture(const PresenceMessage& presence, SessionState& session, cons
     std::string label = presence.sender_id;
     if (const Participant* known = FindParticipant(session.participants, presence.sender_id)) label = known->name;
     if (presence.sender_id != session.local.sender_id && hooks.notify_presence)
-        Toast(hooks, label + " disconnected", "notify_error");
+        SessionToast(label + " disconnected");
     std::erase_if(session.participants, [&](const Participant& p) { return p.sender_id == presence.sender_id; });
     ForgetDisconnectedSeat(presence.sender_id);
 }
@@ -147,19 +145,19 @@ void ApplyPresence(const json& message, MainLoopState& state, SessionState& sess
         if (known) continue;
         known = true;
         if (!seat.hand_raised && presence.hand_raised && remote && hooks.notify_hand_raises)
-            Toast(hooks, presence.name + " raised hand ✋", "notify_hand");
+            SessionToast(presence.name + " raised hand ✋");
         if (!seat.is_driver && presence.is_driver && remote && take_driver_flag && hooks.notify_driver_changes)
-            Toast(hooks, presence.name + " is now piloting the session 🎬", "notify_info");
+            SessionToast(presence.name + " is now piloting the session 🎬");
         CopyPresence(presence, seat, take_driver_flag);
     }
     if (known) return;
     // Unknown senders must not grow the list without end.
     if (session.participants.size() >= kMaxParticipants) return;
     if (remote) WriteDebugLog("[Session] participant joined: " + presence.name + " (" + presence.initials + ")");
-    if (hooks.notify_presence) Toast(hooks, presence.name + " connected", "notify_success");
-    if (presence.hand_raised && hooks.notify_hand_raises) Toast(hooks, presence.name + " raised hand ✋", "notify_hand");
+    if (hooks.notify_presence) SessionToast(presence.name + " connected");
+    if (presence.hand_raised && hooks.notify_hand_raises) SessionToast(presence.name + " raised hand ✋");
     if (presence.is_driver && hooks.notify_driver_changes)
-        Toast(hooks, presence.name + " is now piloting the session 🎬", "notify_info");
+        SessionToast(presence.name + " is now piloting the session 🎬");
     Participant seat;
     seat.sender_id = presence.sender_id;
     CopyPresence(presence, seat, true);
@@ -193,7 +191,7 @@ void ApplyChat(const json& message, SessionState& session, const SessionStepHook
     if (const Participant* seat = FindParticipant(session.participants, chat.sender_id)) entry.colour = seat->colour;
     const std::string toast = entry.sender_name + ": " + ChatPreview(entry.text);
     AppendChatMessage(session.chat, std::move(entry));
-    if (chat.sender_id != session.local.sender_id && hooks.notify_chat_messages) Toast(hooks, toast, "notify_chat");
+    if (chat.sender_id != session.local.sender_id && hooks.notify_chat_messages) SessionToast(toast);
 }
 
 void ApplyReaction(const json& message, SessionState& session, const SessionStepHooks& hooks) {
@@ -204,8 +202,7 @@ void ApplyReaction(const json& message, SessionState& session, const SessionStep
                            reaction.is_add))
         return;
     if (reaction.is_add && reaction.sender_id != session.local.sender_id && hooks.notify_reactions)
-        Toast(hooks, BoundedUtf8(reaction.sender_id, kChatNameLimitBytes) + " reacted with " + reaction.emoji_name,
-              "notify_reaction");
+        SessionToast(BoundedUtf8(reaction.sender_id, kChatNameLimitBytes) + " reacted with " + reaction.emoji_name);
 }
 
 void ApplyChatPictureDrawing(const json& message, SessionState& session) {
@@ -245,7 +242,7 @@ void LowerLocalHand(SessionState& session, const SessionStepHooks& hooks) {
             // The next heartbeat carries the lowered hand all the same.
         }
     }
-    Toast(hooks, kHostSaidNotNow, "notify_info");
+    SessionToast(kHostSaidNotNow);
     WriteDebugLog(std::string("[Session] hand lowered: ") + kHostSaidNotNow);
 }
 
@@ -266,7 +263,7 @@ bool HandleHands(const json& message, SessionState& session, const SessionStepHo
 bool HandleReviewDecisionMessage(const json& message, std::size_t text_bytes, SessionState& session,
                                  const SessionStepHooks& hooks) {
     if (HandleHands(message, session, hooks)) return true;
-    if (HandlePresenceMessage(message, text_bytes, session, hooks.playlist)) return true;
+    if (HandlePresenceMessage(message, text_bytes, session, &Playlist())) return true;
     const std::string type = message.value("type", std::string());
     if (type == "session_policy") {
         ApplySessionPolicyMessage(message, session);
@@ -279,7 +276,7 @@ bool HandleReviewDecisionMessage(const json& message, std::size_t text_bytes, Se
     if (type != "review_decision") return false;
     // Outside a relay session a seat that does not host applies the host's
     // state; every other decision text is used up here, never by the switch.
-    ApplyReviewDecisionMessage(message, text_bytes, session, hooks.playlist);
+    ApplyReviewDecisionMessage(message, text_bytes, session, &Playlist());
     return true;
 }
 
@@ -375,6 +372,8 @@ FollowerSeek DecideFollowerSeek(FollowerStall& stall, double now, int32_t playhe
     return decision;
 }
 
+void SessionToast(const std::string& text) { PushToast(text, ToastColour{1.0f, 1.0f, 1.0f, 1.0f}); }
+
 Participant MakeLocalParticipant(const SessionState& session) {
     Participant local;
     local.sender_id = session.local.sender_id;
@@ -458,8 +457,8 @@ void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickStat
     }
     FlushQueuedDecisions(session, Now(hooks.interface_time));
     GiveBackRememberedDeciders(session, hooks);
-    PumpDecisionStates(session, hooks.playlist);
-    if (hooks.playlist != nullptr) PlaceKeptGuestNotes(session, *hooks.playlist);
-    ProbePilotClips(session, hooks, kPilotClipProbesPerTick);
+    PumpDecisionStates(session, &Playlist());
+    PlaceKeptGuestNotes(session, Playlist());
+    ProbePilotClips(session, kPilotClipProbesPerTick);
     SendHeartbeat(session, tick, *client, hooks);
 }

@@ -26,7 +26,6 @@
 
 struct MainLoopState;
 class SyncClient;
-class PlaylistManager;
 
 // Kept between ticks.
 struct SessionTickState {
@@ -120,7 +119,6 @@ struct SessionStepHooks {
     std::function<void()> raise_reseek_a;         // track A's film thread seeks again
     std::function<uint64_t()> interface_frame;    // the number of the interface frame
     std::function<void(bool opening, int32_t playhead)> send_state_to_peers;  // may be empty
-    std::function<void(const std::string& text, const char* colour_key)> toast;  // may be empty
     std::function<void()> save_preferences;  // writes session_config.json now; may be empty
     bool preload_all_to_ram = false;
     bool notify_presence = true;
@@ -130,23 +128,13 @@ struct SessionStepHooks {
     bool notify_reactions = true;
     std::array<float, 4> chat_sender_unknown_colour{0.7f, 0.7f, 0.7f, 1.0f};  // the theme's colour
 
-    // The rows the pilot's navigation, clip list and drawings reach; none of
-    // those messages changes anything while it is null.
-    PlaylistManager* playlist = nullptr;
-    std::function<int32_t()> current_row;              // -1 when none
     std::function<void(int32_t row)> load_row;          // switches rows, forced
     std::function<int32_t()> shown_layer_a;             // the layer shown on track A
-    std::function<void(int32_t layer)> select_layer_a;  // ignores a layer the picture lacks
-    std::function<void()> forget_clip_colour_info;
-    std::function<void(const std::string& path)> add_media;  // a checked, existing media file
-    std::function<void(int32_t row)> mark_row_unsaved;
-    std::function<void(int32_t row, int32_t frame)> refresh_row_thumbnail;  // a finished drawing
-    std::function<bool(int32_t track, int32_t frame)> local_stroke_in_progress;
     // Frames of the clip on track A (0 while unknown); a pilot's frame is kept inside it.
     std::function<int32_t()> frame_count_a;
-    // A row's frame of drawings goes to the other seats (the row is marked
-    // changed; the frame is sent while this seat drives its synced session).
-    std::function<void(int32_t row, int32_t frame)> broadcast_frame;
+    // A row's frame of drawings goes to the other seats while this seat drives
+    // its synced session.
+    std::function<void(int32_t row, int32_t frame)> send_row_frame;
     // An edit of one of track B's frames' drawings: a true edit marks them
     // changed and, with `send` on a driving seat, sends the frame on.
     // Frames of the clip on track B; 0 or less while unknown.
@@ -185,6 +173,9 @@ FollowerSeek DecideFollowerSeek(FollowerStall& stall, double now, int32_t playhe
 // This seat as a participant record: its id, identity and its own flags
 // (hand, mute, following); not the pilot.
 Participant MakeLocalParticipant(const SessionState& session);
+
+// A session notice on screen, as every session message raises it.
+void SessionToast(const std::string& text);
 
 // A presence speaking for `seat`: its id, identity and flags.
 nlohmann::json PresenceJson(const SessionState& session, const Participant& seat, double timestamp,

@@ -39,9 +39,6 @@
 #include "viewer/viewer_draw_state.h"
 #include "foundation/json_text.h"
 #include <string>
-#include "app/playback/active_layer.h"
-#include "foundation/toasts.h"
-#include "playlist/add_media_rows_find.h"
 
 namespace {
 
@@ -462,12 +459,6 @@ void ConnectSession(PlayerLoop& loop) {
     hooks.window_time = glfwGetTime;
     hooks.raise_reseek_a = [&loop] { RaiseReseekRequest(loop.owner.outlets, 0, loop.state.current_frame); };
     hooks.interface_frame = [] { return static_cast<uint64_t>(ImGui::GetFrameCount()); };
-    hooks.toast = [](const std::string& text, const char*) { PushToast(text, ToastColour{1.0f, 1.0f, 1.0f, 1.0f}); };
-    hooks.playlist = &Playlist();
-    hooks.current_row = CurrentRowIndex;
     hooks.load_row = RowLoader(loop, true);
     hooks.shown_layer_a = [&loop] { return loop.facts.layer_a; };
-    hooks.select_layer_a = [](int32_t layer) { SelectTrackLayer(0, layer); };
-    hooks.add_media = [](const std::string& path) { AddMediaProbedInBackground(path); };
-    hooks.forget_clip_colour_info = InvalidateClipColorCache;
 }

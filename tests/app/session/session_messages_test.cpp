@@ -10,7 +10,7 @@
 #include "app/loop/main_loop_state.h"
 #include "app/session/session_hosting.h"
 #include "session/sync_client.h"
-
+#include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
 
 namespace {
@@ -18,6 +18,7 @@ namespace {
 using nlohmann::json;
 
 using testsupport::Seat;
+using testsupport::TakeToastTexts;
 
 json Presence(const std::string& id, bool driver) {
     return {{"type", "presence"}, {"sender_id", id},      {"name", "Name " + id}, {"initials", "N"},
@@ -39,7 +40,7 @@ protected:
         session_.local.name = "Me";
         session_.participants = {Seat("me", false), Seat("pilot", true), Seat("guest", false)};
         hooks_.raise_reseek_a = [this] { ++reseeks_; };
-        hooks_.toast = [this](const std::string& text, const char*) { toasts_.push_back(text); };
+        TakeToastTexts();
         hooks_.interface_time = [this] { return clock_; };
         hooks_.interface_frame = [this] { return frame_; };
         state_.current_frame = 10;
@@ -51,7 +52,6 @@ protected:
     SessionState session_;
     SessionStepHooks hooks_;
     int reseeks_ = 0;
-    std::vector<std::string> toasts_;
     double clock_ = 100.0;
     uint64_t frame_ = 1;
 };
@@ -127,20 +127,18 @@ TEST_F(SessionMessagesTest, PresenceKeepsOnePilotAndTracksDepartures) {
     EXPECT_TRUE(session_.participants[2].is_driver);
     EXPECT_FALSE(session_.participants[1].is_driver);
     EXPECT_EQ(session_.participants[2].name, "Name guest");
-    EXPECT_EQ(toasts_, std::vector<std::string>{"Name guest is now piloting the session 🎬"});
+    EXPECT_EQ(TakeToastTexts(), std::vector<std::string>{"Name guest is now piloting the session 🎬"});
 
-    toasts_.clear();
     Apply(json{{"type", "presence"}, {"sender_id", "stranger"}, {"name", "x"}, {"initials", "x"}, {"email", ""},
                {"color_r", 0}, {"color_g", 0}, {"color_b", 0}, {"color_a", 1}, {"is_driver", false},
                {"hand_raised", false}, {"is_muted", false}, {"is_synced", true}, {"is_disconnecting", true}});
-    EXPECT_EQ(toasts_, std::vector<std::string>{"stranger disconnected"});
+    EXPECT_EQ(TakeToastTexts(), std::vector<std::string>{"stranger disconnected"});
 
     json own = Presence("me", false);
     own["hand_raised"] = true;
-    toasts_.clear();
     Apply(own);  // this seat's echo updates its record but raises no toast
     EXPECT_TRUE(session_.participants[0].hand_raised);
-    EXPECT_TRUE(toasts_.empty());
+    EXPECT_TRUE(TakeToastTexts().empty());
 }
 
 // The host hands control over at once; a presence the new pilot wrote before
@@ -262,7 +260,7 @@ TEST_F(SessionMessagesTest, EveryMessageReachesItsHandler) {
     session_.local.hand_raised = true;
     Apply(json{{"type", "hand_request"}, {"sender_id", "pilot"}, {"action", "lower_hand"}, {"target_id", "me"}});
     EXPECT_FALSE(session_.local.hand_raised);
-    EXPECT_EQ(toasts_, (std::vector<std::string>{"The host said not now"}));
+    EXPECT_EQ(TakeToastTexts(), (std::vector<std::string>{"The host said not now"}));
 
     json raised = Presence("guest", false);
     raised["hand_raised"] = true;

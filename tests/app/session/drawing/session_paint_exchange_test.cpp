@@ -13,6 +13,7 @@
 #include "app/session/drawing/session_proposals.h"
 #include "playlist/playlist_manager.h"
 #include "session/paint_rule.h"
+#include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
 #include "viewer/viewer_notice.h"
 
@@ -41,13 +42,10 @@ protected:
         session_.local.sender_id = "pilot";
         session_.local.session_id = "s1";
         session_.participants = {Seat("host", false), Seat("pilot", true), Seat("guest", false)};
-        PlaylistItem row;
-        row.path = "/shots/a.mov";
-        row.duration = 50;
-        playlist_.AppendRowAsIs(row);
-        hooks_.playlist = &playlist_;
+        testsupport::FillPlayerPlaylist({"/shots/a.mov"});
+        Playlist().at(0).duration = 50;
         hooks_.interface_time = [this] { return now_; };
-        hooks_.broadcast_frame = [this](int32_t, int32_t frame) { broadcast_frames_.push_back(frame); };
+        hooks_.send_row_frame = [this](int32_t, int32_t frame) { broadcast_frames_.push_back(frame); };
         hooks_.send_text = [this](const std::string& text) {
             sent_.push_back(json::parse(text));
             return true;
@@ -56,6 +54,8 @@ protected:
         ResetPaintSharingOnNewSession(session_);
     }
 
+    void TearDown() override { testsupport::FillPlayerPlaylist({}); }
+
     json Proposal(const std::string& sender, int seq, bool is_host = false, int frame = 4, int points = 1) {
         return {{"type", "paint_proposal"}, {"session_id", "s1"},  {"sender_id", sender}, {"timestamp", 1.0},
                 {"is_host", is_host},      {"track_idx", 0},      {"frame", frame},      {"path", "/far/a.mov"},
@@ -63,7 +63,7 @@ protected:
                 {"strokes", {{{"points", Points(points, 0.01f * static_cast<float>(seq))}, {"color", {1, 0, 0, 1}}}}}};
     }
     void Apply(const json& message) { ApplySessionMessage(message.dump(), state_, session_, hooks_); }
-    std::vector<Stroke>& Frame(int frame) { return playlist_.at(0).annotations[frame].strokes; }
+    std::vector<Stroke>& Frame(int frame) { return Playlist().at(0).annotations[frame].strokes; }
     std::vector<std::string> RefusalWords() {
         std::vector<std::string> words;
         for (const json& message : sent_)
@@ -71,7 +71,6 @@ protected:
         return words;
     }
 
-    PlaylistManager playlist_;
     MainLoopState state_;
     SessionState session_;
     SessionStepHooks hooks_;
