@@ -677,9 +677,6 @@ void ConnectPaintLayer(PlayerLoop& loop) {
         if (track >= 0 && (track != shown.track() || frame != PaintGestureFrame())) return;
         FlushPaintEdits(CommitContextOf(loop, shown), reason);
     };
-    loop.session_hooks.drawing_must_wait = [&loop] {
-        return PaintGestureUnderWay() || SelectGestureUnderWay() || (LocalSeatDrivesHere(loop) && !loop.session.sync_locked);
-    };
     loop.session_hooks.edit_track_b_frame = [&loop](int32_t frame, bool send,
                                                     const std::function<bool(FrameAnnotations&)>& edit) {
         bool changed = false;

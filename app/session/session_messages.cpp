@@ -18,6 +18,7 @@
 #include "app/session/session_hosting.h"
 #include "app/session/drawing/session_paint_exchange.h"
 #include "app/session/session_policy_sharing.h"
+#include "app/session/session_voice.h"
 #include "app/session/pilot/session_pilot_rows.h"
 #include "app/session/drawing/session_proposals.h"
 #include "model/stroke_json.h"
@@ -305,10 +306,7 @@ void ApplyParsedMessage(const json& message, std::size_t text_bytes, MainLoopSta
         case SessionMessageType::PaintProposal:
         case SessionMessageType::PaintDecision:
         case SessionMessageType::PaintRefusal: return;  // HandlePaintMessage took them
-        case SessionMessageType::ChatAudio:
-            if (hooks.receive_voice_clip) hooks.receive_voice_clip(message);
-            else ++session.not_applied;
-            return;
+        case SessionMessageType::ChatAudio: return ReceiveVoiceClip(session, message, Now(hooks.window_time));
     }
 }
 

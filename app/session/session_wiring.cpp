@@ -385,9 +385,6 @@ void ConnectSessionLinks(PlayerLoop& loop) {
     loop.session_hooks.send_state_to_peers = [&loop](bool opening, int32_t) { SendSessionCatchUp(loop, opening); };
     loop.session_hooks.frame_count_a = [&loop] { return loop.facts.frame_count_a; };
     loop.session_hooks.save_preferences = [&loop] { SaveSessionConfig(loop.state.current_frame); };
-    loop.session_hooks.receive_voice_clip = [&loop](const json& message) {
-        ReceiveVoiceClip(loop.session, message, glfwGetTime());
-    };
     RegisterSessionCommands(loop);
     ConnectDrawingSends(loop);
     ConnectDecisionSharing(loop);

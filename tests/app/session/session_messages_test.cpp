@@ -9,6 +9,7 @@
 
 #include "app/loop/main_loop_state.h"
 #include "app/session/session_hosting.h"
+#include "app/session/session_voice.h"
 #include "session/sync_client.h"
 #include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
@@ -274,6 +275,25 @@ TEST_F(SessionMessagesTest, EveryMessageReachesItsHandler) {
     EXPECT_EQ(session_.not_applied, before)
         << "a note-taker's note on a seat that does not host, and a local session's distrib text, are used up unheard";
     EXPECT_EQ(DistribEngineNow().StatusJson()["received"], json::object());
+}
+
+}  // namespace
+
+namespace {
+
+// A seat's voice clip is played here; this seat's own echo and a stranger's are not.
+TEST_F(SessionMessagesTest, VoiceClipsOfTheOtherSeatsReachThePlayOut) {
+    ShutdownVoiceAndRates();
+    hooks_.window_time = [this] { return clock_; };
+    const auto clip = [](const std::string& from) {
+        return json{{"type", "chat_audio"}, {"sender_id", from}, {"audio_data_hex", "8081"}, {"timestamp", 1.0}};
+    };
+    Apply(clip("me"));
+    Apply(clip("stranger"));
+    EXPECT_EQ(SessionVoiceRingFacts().waiting, 0u);
+    Apply(clip("guest"));
+    EXPECT_EQ(SessionVoiceRingFacts().waiting, 2u);
+    ShutdownVoiceAndRates();
 }
 
 }  // namespace

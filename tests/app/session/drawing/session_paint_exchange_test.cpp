@@ -50,7 +50,6 @@ protected:
             sent_.push_back(json::parse(text));
             return true;
         };
-        hooks_.drawing_must_wait = [this] { return busy_; };
         ResetPaintSharingOnNewSession(session_);
     }
 
@@ -75,7 +74,6 @@ protected:
     SessionState session_;
     SessionStepHooks hooks_;
     double now_ = 5.0;
-    bool busy_ = false;
     std::vector<int32_t> broadcast_frames_;
     std::vector<json> sent_;
 };
@@ -145,23 +143,24 @@ TEST_F(PaintExchangeTest, ASeatThatDoesNotPilotKeepsTheToolsTheRuleLeavesIt) {
     }
 }
 
-TEST_F(PaintExchangeTest, ProposalsWaitWhileThePilotDrawsAndAreDroppedWhenControlPasses) {
-    busy_ = true;
+// A pilot that looks around on its own is busy as one that draws: what comes in waits.
+TEST_F(PaintExchangeTest, ProposalsWaitWhileThePilotIsBusyAndAreDroppedWhenControlPasses) {
+    session_.sync_locked = false;
     Apply(Proposal("guest", 1));
     Apply(Proposal("guest", 2, false, 4, 16001));
     EXPECT_TRUE(Frame(4).empty());
     EXPECT_EQ(PaintProposalsStateJson(session_, 0, 0, json::array())["waiting"], 1);
     EXPECT_EQ(RefusalWords(), std::vector<std::string>{"rate"}) << "too large to wait";
     DrawingExchangeUpkeep(session_, hooks_);
-    EXPECT_TRUE(Frame(4).empty()) << "still drawing";
-    busy_ = false;
+    EXPECT_TRUE(Frame(4).empty()) << "still busy";
+    session_.sync_locked = true;
     DrawingExchangeUpkeep(session_, hooks_);
     EXPECT_EQ(Frame(4).size(), 1u);
 
-    busy_ = true;
+    session_.sync_locked = false;
     Apply(Proposal("guest", 3));
     session_.participants = {Seat("host", false), Seat("pilot", false), Seat("guest", true)};
-    busy_ = false;
+    session_.sync_locked = true;
     DrawingExchangeUpkeep(session_, hooks_);
     EXPECT_EQ(Frame(4).size(), 1u);
     EXPECT_EQ(ExchangeStats().last_refusal, "baton");
