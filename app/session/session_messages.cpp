@@ -12,6 +12,8 @@
 
 #include "app/loop/loop_rules.h"
 #include "app/loop/main_loop_state.h"
+#include "app/loop/player_loop.h"
+#include "app/playback/playback_clock_step.h"
 #include "app/session/session_decision_rights.h"
 #include "app/session/session_decisions.h"
 #include "app/session/session_note_takers.h"
@@ -55,16 +57,21 @@ void RefreshLocalParticipant(SessionState& session) {
 }
 
 // A peer's frame number kept inside the clip shown here.
-int32_t ClampToClip(int32_t frame, const SessionStepHooks& hooks) {
-    const int32_t count = hooks.frame_count_a ? hooks.frame_count_a() : 0;
+int32_t ClampToClip(int32_t frame, const PlayerLoop& loop) {
+    const int32_t count = loop.facts.frame_count_a;
     if (frame < 0) return 0;
     return count > 0 ? std::min(frame, count - 1) : frame;
 }
 
-void ApplyTransport(const json& message, MainLoopState& state, SessionState& session, const SessionStepHooks& hooks) {
+// Track A's film thread decodes from the new playhead.
+void ReseekTrackA(PlayerLoop& loop) { RaiseReseekRequest(loop.owner.outlets, 0, loop.state.current_frame); }
+
+void ApplyTransport(const json& message, PlayerLoop& loop) {
+    MainLoopState& state = loop.state;
+    SessionState& session = loop.session;
     TransportMessage transport = ReadTransportMessage(message);
     if (!ParticipantIsDriver(session.participants, transport.sender_id)) return;
-    if (transport.frame >= 0) transport.frame = ClampToClip(transport.frame, hooks);
+    if (transport.frame >= 0) transport.frame = ClampToClip(transport.frame, loop);
     session.pilot.playing = transport.is_playing;
     session.pilot.reverse = transport.is_playing_reverse;
     if (transport.frame >= 0) session.pilot.frame = transport.frame;
@@ -76,14 +83,17 @@ void ApplyTransport(const json& message, MainLoopState& state, SessionState& ses
     state.current_frame = TakeTransportFrame(session.stall.start, jump, state.current_frame);
     if (!transport.is_playing && transport.frame >= 0) {
         state.current_frame = transport.frame;
-        if (hooks.raise_reseek_a) hooks.raise_reseek_a();
+        ReseekTrackA(loop);
     }
 }
 
-void ApplySeek(const json& message, MainLoopState& state, SessionState& session, const SessionStepHooks& hooks) {
+void ApplySeek(const json& message, PlayerLoop& loop) {
+    MainLoopState& state = loop.state;
+    SessionState& session = loop.session;
+    const SessionStepHooks& hooks = loop.session_hooks;
     SeekMessage seek = ReadSeekMessage(message);
     if (!ParticipantIsDriver(session.participants, seek.sender_id)) return;
-    seek.frame = ClampToClip(seek.frame, hooks);
+    seek.frame = ClampToClip(seek.frame, loop);
     session.pilot.frame = seek.frame;
     if (!session.sync_locked) return;
     const FollowerSeek decision =
@@ -92,7 +102,7 @@ void ApplySeek(const json& message, MainLoopState& state, SessionState& session,
                            kFollowerSeekTolerance);
     if (!decision.apply) return;
     state.current_frame = decision.frame;
-    if (decision.reseek && hooks.raise_reseek_a) hooks.raise_reseek_a();
+    if (decision.reseek) ReseekTrackA(loop);
 }
 
 void ApplyViewState(const json& message, SessionState& session) {
@@ -281,8 +291,10 @@ bool HandleReviewDecisionMessage(const json& message, std::size_t text_bytes, Se
     return true;
 }
 
-void ApplyParsedMessage(const json& message, std::size_t text_bytes, MainLoopState& state, SessionState& session,
-                        const SessionStepHooks& hooks) {
+void ApplyParsedMessage(const json& message, std::size_t text_bytes, PlayerLoop& loop) {
+    MainLoopState& state = loop.state;
+    SessionState& session = loop.session;
+    const SessionStepHooks& hooks = loop.session_hooks;
     if (HandleDistribMessage(message, session.distrib_peers, DistribEngineNow(), DistribContextOf(session))) return;
     if (HandleReviewDecisionMessage(message, text_bytes, session, hooks)) return;
     if (HandlePaintMessage(message, session, hooks)) return;
@@ -291,8 +303,8 @@ void ApplyParsedMessage(const json& message, std::size_t text_bytes, MainLoopSta
         LocalSeatDrives(session.session_active, session.participants, session.local.sender_id))
         return;  // this seat drives: nobody else moves it
     switch (type) {
-        case SessionMessageType::Transport: return ApplyTransport(message, state, session, hooks);
-        case SessionMessageType::Seek: return ApplySeek(message, state, session, hooks);
+        case SessionMessageType::Transport: return ApplyTransport(message, loop);
+        case SessionMessageType::Seek: return ApplySeek(message, loop);
         case SessionMessageType::Viewport: return ApplyViewState(message, session);
         case SessionMessageType::Presence: return ApplyPresence(message, state, session, hooks);
         case SessionMessageType::Navigation: return ApplyNavigation(message, session, hooks);
@@ -416,18 +428,20 @@ std::string BuildPresenceText(const SessionState& session, bool opening, double 
     return JsonText(presence);
 }
 
-void ApplySessionMessage(const std::string& text, MainLoopState& state, SessionState& session,
-                         const SessionStepHooks& hooks) {
+void ApplySessionMessage(const std::string& text, PlayerLoop& loop) {
     try {
-        ApplyParsedMessage(json::parse(text), text.size(), state, session, hooks);
+        ApplyParsedMessage(json::parse(text), text.size(), loop);
     } catch (const std::exception& error) {
         std::printf("JSON parse error: %s\n", error.what());
         std::fflush(stdout);
     }
 }
 
-void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickState& tick, SyncClient* client,
-                    const SessionStepHooks& hooks) {
+void RunSessionStep(PlayerLoop& loop, SyncClient* client) {
+    MainLoopState& state = loop.state;
+    SessionState& session = loop.session;
+    SessionTickState& tick = loop.session_tick;
+    const SessionStepHooks& hooks = loop.session_hooks;
     const uint64_t generation = client != nullptr ? client->Generation() : 0;
     // A replaced client is a new link, not the loss of the old one.
     if (generation != tick.client_generation) tick.connected_last_tick = false;
@@ -451,7 +465,7 @@ void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickStat
             tick.first_text_generation = generation;
             SendPolicyOnFirstMessage(session, hooks);
         }
-        ApplySessionMessage(text, state, session, hooks);
+        ApplySessionMessage(text, loop);
     }
     FlushQueuedDecisions(session, Now(hooks.interface_time));
     GiveBackRememberedDeciders(session, hooks);

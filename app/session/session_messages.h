@@ -25,6 +25,7 @@
 #include "session/session_participants.h"
 
 struct MainLoopState;
+struct PlayerLoop;
 class SyncClient;
 
 // Kept between ticks.
@@ -129,13 +130,10 @@ struct SessionStepHooks {
     std::function<bool(const std::string& text)> send_text;
 
     // The loop's own parts, which the step does not reach by itself yet: the
-    // row switch, the clip facts of this tick, track A's re-seek, the paint
-    // tools' edit under way and the session settings file.
+    // row switch, track A's layer, track B's clip, the paint tools' edit under
+    // way and the session settings file.
     std::function<void(int32_t row)> load_row;  // switches rows, forced
     std::function<int32_t()> shown_layer_a;     // the layer shown on track A
-    // Frames of the clip on track A (0 while unknown); a pilot's frame is kept inside it.
-    std::function<int32_t()> frame_count_a;
-    std::function<void()> raise_reseek_a;  // track A's film thread seeks again
     // Frames of the clip on track B; 0 or less while unknown.
     std::function<int32_t()> track_b_frame_count;
     // An edit of one of track B's frames' drawings: a true edit marks them
@@ -193,10 +191,8 @@ std::string BuildPresenceText(const SessionState& session, bool opening, double 
 // Applies one received text. A text that is not JSON, lacks a required key or
 // has a value of the wrong type changes nothing: "JSON parse error: " and the
 // library's text go to standard output.
-void ApplySessionMessage(const std::string& text, MainLoopState& state, SessionState& session,
-                         const SessionStepHooks& hooks);
+void ApplySessionMessage(const std::string& text, PlayerLoop& loop);
 
 // Tick: after the frame-ready notices, before the handed-over files and the
 // automation lines. `client` may be null (no session client).
-void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickState& tick, SyncClient* client,
-                    const SessionStepHooks& hooks);
+void RunSessionStep(PlayerLoop& loop, SyncClient* client);

@@ -383,7 +383,6 @@ void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
 void ConnectSessionLinks(PlayerLoop& loop) {
     // After the opening presence (which it does not repeat), and whenever a seat arrives.
     loop.session_hooks.send_state_to_peers = [&loop](bool opening, int32_t) { SendSessionCatchUp(loop, opening); };
-    loop.session_hooks.frame_count_a = [&loop] { return loop.facts.frame_count_a; };
     loop.session_hooks.save_preferences = [&loop] { SaveSessionConfig(loop.state.current_frame); };
     RegisterSessionCommands(loop);
     ConnectDrawingSends(loop);
@@ -391,7 +390,7 @@ void ConnectSessionLinks(PlayerLoop& loop) {
 }
 
 void RunSessionLinkStep(PlayerLoop& loop) {
-    RunSessionStep(loop.state, loop.session, loop.session_tick, CurrentSessionClient(), loop.session_hooks);
+    RunSessionStep(loop, CurrentSessionClient());
 }
 
 void RunSessionAfterPanels(PlayerLoop& loop) {
@@ -454,7 +453,6 @@ void ConnectSession(PlayerLoop& loop) {
     SessionStepHooks& hooks = loop.session_hooks;
     hooks.interface_time = [] { return ImGui::GetTime(); };
     hooks.window_time = glfwGetTime;
-    hooks.raise_reseek_a = [&loop] { RaiseReseekRequest(loop.owner.outlets, 0, loop.state.current_frame); };
     hooks.interface_frame = [] { return static_cast<uint64_t>(ImGui::GetFrameCount()); };
     hooks.load_row = RowLoader(loop, true);
     hooks.shown_layer_a = [&loop] { return loop.facts.layer_a; };

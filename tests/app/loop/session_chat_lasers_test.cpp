@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/main_loop_state.h"
+#include "app/loop/player_loop.h"
 #include "app/session/chat/session_chat.h"
 #include "app/session/drawing/session_lasers.h"
 #include "app/session/session_messages.h"
@@ -31,7 +32,7 @@ protected:
         state_.picture_rect.height = 1080.0f;
     }
 
-    void Apply(const json& message) { ApplySessionMessage(message.dump(), state_, session_, hooks_); }
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
     void Chat(const std::string& from, const std::string& text) {
         Apply(json{{"type", "chat_message"}, {"sender_id", from}, {"sender_name", "N" + from}, {"text", text}});
     }
@@ -46,8 +47,9 @@ protected:
     }
 
     MainLoopState state_;
-    SessionState session_;
-    SessionStepHooks hooks_;
+    PlayerLoop loop_{state_, nullptr};
+    SessionState& session_ = loop_.session;
+    SessionStepHooks& hooks_ = loop_.session_hooks;
     double clock_ = 3.0;
 };
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/main_loop_state.h"
+#include "app/loop/player_loop.h"
 #include "app/session/pilot/shown_clip_paths.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/session_messages.h"
@@ -65,7 +66,7 @@ protected:
 
     void TearDown() override { testsupport::FillPlayerPlaylist({}); }
 
-    void Apply(const json& message) { ApplySessionMessage(message.dump(), state_, session_, hooks_); }
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
 
     FrameAnnotations& Frame4() { return Playlist().at(0).annotations[4]; }
 
@@ -76,8 +77,9 @@ protected:
     }
 
     MainLoopState state_;
-    SessionState session_;
-    SessionStepHooks hooks_;
+    PlayerLoop loop_{state_, nullptr};
+    SessionState& session_ = loop_.session;
+    SessionStepHooks& hooks_ = loop_.session_hooks;
     double now_ = 5.0;
     std::vector<std::pair<int32_t, int32_t>> broadcasts_;
     std::vector<json> sent_;

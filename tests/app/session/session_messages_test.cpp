@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/main_loop_state.h"
+#include "app/loop/player_loop.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_voice.h"
+#include "media/decode/film_thread_shared.h"
 #include "session/sync_client.h"
 #include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
@@ -40,19 +42,26 @@ protected:
         session_.local.sender_id = "me";
         session_.local.name = "Me";
         session_.participants = {Seat("me", false), Seat("pilot", true), Seat("guest", false)};
-        hooks_.raise_reseek_a = [this] { ++reseeks_; };
+        loop_.owner.outlets.film = &film_;
         TakeToastTexts();
         hooks_.interface_time = [this] { return clock_; };
         hooks_.interface_frame = [this] { return frame_; };
         state_.current_frame = 10;
     }
 
-    void Apply(const json& message) { ApplySessionMessage(message.dump(), state_, session_, hooks_); }
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
+
+    // Track A's film thread as the player's re-seek reaches it: true when it was asked to seek to `frame`.
+    bool TakeReseekTo(int32_t frame) {
+        FilmTrackShared& track_a = film_.Track(0);
+        return track_a.seek_requested.exchange(false) && track_a.seek_target.load() == frame;
+    }
 
     MainLoopState state_;
-    SessionState session_;
-    SessionStepHooks hooks_;
-    int reseeks_ = 0;
+    FilmThreadShared film_;
+    PlayerLoop loop_{state_, nullptr};
+    SessionState& session_ = loop_.session;
+    SessionStepHooks& hooks_ = loop_.session_hooks;
     double clock_ = 100.0;
     uint64_t frame_ = 1;
 };
@@ -62,14 +71,15 @@ TEST_F(SessionMessagesTest, OnlyThePilotMovesTheFollower) {
     Apply(json{{"type", "seek"}, {"sender_id", "guest"}, {"frame", 40}});
     Apply(Transport("", false, false, 40));
     EXPECT_EQ(state_.current_frame, 10);
-    EXPECT_EQ(reseeks_, 0);
+    EXPECT_FALSE(film_.Track(0).seek_requested.load());
 
     Apply(Transport("pilot", false, false, 40));
     EXPECT_EQ(state_.current_frame, 40);
-    EXPECT_EQ(reseeks_, 1);
+    EXPECT_TRUE(TakeReseekTo(40)) << "a paused pilot's frame is decoded afresh";
     Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", 55}});
     EXPECT_EQ(state_.current_frame, 55);
     EXPECT_EQ(session_.pilot.frame, 55);
+    EXPECT_TRUE(TakeReseekTo(55));
 }
 
 TEST_F(SessionMessagesTest, WhileThisSeatDrivesPilotMessagesChangeNothing) {
@@ -109,7 +119,7 @@ TEST_F(SessionMessagesTest, TransportJumpsOnlyWhenDirectionsDiffer) {
 
 TEST_F(SessionMessagesTest, BadMessagesAreDroppedWhole) {
     testing::internal::CaptureStdout();
-    ApplySessionMessage("{not json", state_, session_, hooks_);
+    ApplySessionMessage("{not json", loop_);
     Apply(json{{"type", "whatever"}, {"sender_id", "pilot"}});  // reads as transport, lacks its keys
     Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", "12"}});
     Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", int64_t{1} << 33}});
@@ -194,17 +204,17 @@ TEST_F(SessionMessagesTest, TheStepOpensAppliesQueuedTextsAndSendsPresence) {
         sent.push_back(text);
         return true;
     });
-    SessionTickState tick;
+    SessionTickState& tick = loop_.session_tick;
     session_.participants = {Seat("pilot", true)};
     session_.local.password = "pw";
 
     client.QueueReceived(Transport("pilot", false, false, 33).dump());
-    RunSessionStep(state_, session_, tick, &client, hooks_);  // not connected: nothing taken
+    RunSessionStep(loop_, &client);  // not connected: nothing taken
     EXPECT_EQ(state_.current_frame, 10);
 
     client.SetConnected(true);
     tick.last_presence_time = clock_;  // the heartbeat is not due yet
-    RunSessionStep(state_, session_, tick, &client, hooks_);
+    RunSessionStep(loop_, &client);
     EXPECT_EQ(state_.current_frame, 33);
     ASSERT_EQ(sent.size(), 1u);  // the opening presence; the heartbeat is due later
     const json opening = json::parse(sent[0]);
@@ -215,17 +225,17 @@ TEST_F(SessionMessagesTest, TheStepOpensAppliesQueuedTextsAndSendsPresence) {
 
     // One refill per interface frame: a text queued later waits for the next frame.
     client.QueueReceived(Transport("pilot", false, false, 44).dump());
-    RunSessionStep(state_, session_, tick, &client, hooks_);
+    RunSessionStep(loop_, &client);
     EXPECT_EQ(state_.current_frame, 33);
     frame_ = 2;
     clock_ += 2.5;
-    RunSessionStep(state_, session_, tick, &client, hooks_);
+    RunSessionStep(loop_, &client);
     EXPECT_EQ(state_.current_frame, 44);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_FALSE(json::parse(sent[1]).contains("password"));
 
     client.SetConnected(false, "session ended");
-    RunSessionStep(state_, session_, tick, &client, hooks_);
+    RunSessionStep(loop_, &client);
     EXPECT_FALSE(session_.session_active);
     EXPECT_FALSE(session_.opening_presence_sent);
 }
@@ -235,7 +245,7 @@ TEST_F(SessionMessagesTest, TheStepOpensAppliesQueuedTextsAndSendsPresence) {
 namespace {
 
 TEST_F(SessionMessagesTest, PeersStayInsideTheClipAndTheSeatList) {
-    hooks_.frame_count_a = [] { return 100; };
+    loop_.facts.frame_count_a = 100;
     Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", 2147483647}});
     EXPECT_EQ(state_.current_frame, 99);
     Apply(Transport("pilot", false, false, 5000));

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/main_loop_state.h"
+#include "app/loop/player_loop.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/session_messages.h"
 #include "app/session/drawing/session_paint_exchange.h"
@@ -61,7 +62,7 @@ protected:
                 {"name", "a.mov"},         {"seq", seq},
                 {"strokes", {{{"points", Points(points, 0.01f * static_cast<float>(seq))}, {"color", {1, 0, 0, 1}}}}}};
     }
-    void Apply(const json& message) { ApplySessionMessage(message.dump(), state_, session_, hooks_); }
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
     std::vector<Stroke>& Frame(int frame) { return Playlist().at(0).annotations[frame].strokes; }
     std::vector<std::string> RefusalWords() {
         std::vector<std::string> words;
@@ -71,8 +72,9 @@ protected:
     }
 
     MainLoopState state_;
-    SessionState session_;
-    SessionStepHooks hooks_;
+    PlayerLoop loop_{state_, nullptr};
+    SessionState& session_ = loop_.session;
+    SessionStepHooks& hooks_ = loop_.session_hooks;
     double now_ = 5.0;
     std::vector<int32_t> broadcast_frames_;
     std::vector<json> sent_;

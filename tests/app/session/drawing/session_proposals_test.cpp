@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/main_loop_state.h"
+#include "app/loop/player_loop.h"
 #include "app/session/session_messages.h"
 #include "model/stroke_checks.h"
 #include "playlist/playlist_manager.h"
@@ -43,13 +44,14 @@ protected:
                 {"name", "a.mov"},         {"strokes", strokes}, {"seq", 1}};
     }
 
-    void Apply(const json& message) { ApplySessionMessage(message.dump(), state_, session_, hooks_); }
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
 
     const std::vector<Stroke>& Frame4() { return Playlist().at(0).annotations[4].strokes; }
 
     MainLoopState state_;
-    SessionState session_;
-    SessionStepHooks hooks_;
+    PlayerLoop loop_{state_, nullptr};
+    SessionState& session_ = loop_.session;
+    SessionStepHooks& hooks_ = loop_.session_hooks;
 };
 
 TEST_F(ProposalsTest, ThePilotKeepsAProposalStampedWithTheSendingSeat) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/main_loop_state.h"
+#include "app/loop/player_loop.h"
 #include "app/playback/row_switch_tracks.h"
 #include "app/session/session_messages.h"
 #include "playlist/playlist_manager.h"
@@ -57,11 +58,12 @@ protected:
         TrackLoads().active_layer_a.store(0);
     }
 
-    void Apply(const json& message) { ApplySessionMessage(message.dump(), state_, session_, hooks_); }
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
 
     MainLoopState state_;
-    SessionState session_;
-    SessionStepHooks hooks_;
+    PlayerLoop loop_{state_, nullptr};
+    SessionState& session_ = loop_.session;
+    SessionStepHooks& hooks_ = loop_.session_hooks;
     std::vector<int32_t> loaded_;
 };
 
