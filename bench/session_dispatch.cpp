@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/loop/player_loop.h"
 #include "app/shared/main_loop_state.h"
 #include "app/session/session_messages.h"
 
@@ -73,16 +74,17 @@ BENCHMARK(BM_SessionTextsParseOnly)->Unit(benchmark::kMillisecond);
 
 void BM_SessionTextsDispatch(benchmark::State& state) {
     MainLoopState loop_state;
-    SessionState session;
+    PlayerLoop loop(loop_state, nullptr);
+    SessionState& session = loop.session;
     session.session_active = true;
     session.local.session_id = "SESS-BENCH";
     session.local.sender_id = "me";
     session.participants = {SeatOf("me", false), SeatOf("pilot", true)};
-    SessionStepHooks hooks;
+    SessionStepHooks& hooks = loop.session_hooks;
     hooks.interface_time = [] { return 1.0; };
     hooks.window_time = [] { return 1.0; };
     for (auto _ : state)
-        for (const std::string& text : Texts()) ApplySessionMessage(text, loop_state, session, hooks);
+        for (const std::string& text : Texts()) ApplySessionMessage(text, loop);
     state.SetItemsProcessed(state.iterations() * kTexts);
 }
 BENCHMARK(BM_SessionTextsDispatch)->Unit(benchmark::kMillisecond);

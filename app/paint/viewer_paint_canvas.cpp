@@ -117,14 +117,6 @@ void DrawEssentialPaintRow(const PaintBarContext& bar) {
     SettlePaintWindowOrder(ImGui::FindWindowByName(kPaintToolsEssentialRowName));
 }
 
-// The drawn strokes' caches compare the change count, so a changed row is drawn anew.
-void MarkRowDrawingsChanged(int32_t row, bool final) {
-    UnsavedChanges& changes = PlaylistUnsavedChanges();
-    changes.Mark();
-    if (row >= 0) changes.MarkItem(static_cast<uint64_t>(row));
-    if (final) Playlist().AutoSave();
-}
-
 void MarkDrawingsChanged(int32_t track, bool final) {
     MarkRowDrawingsChanged(track == 0 ? CurrentRowIndex() : ShownRowOfTrack(track), final);
 }
@@ -254,20 +246,22 @@ void WarmShownTracksAhead(const PlayerLoop& loop, const PaintCanvasContext& pain
 
 }  // namespace
 
+// The drawn strokes' caches compare the change count, so a changed row is drawn anew.
+void MarkRowDrawingsChanged(int32_t row, bool final) {
+    UnsavedChanges& changes = PlaylistUnsavedChanges();
+    changes.Mark();
+    if (row >= 0) changes.MarkItem(static_cast<uint64_t>(row));
+    if (final) Playlist().AutoSave();
+}
+
 void ConnectPaintLayer(PlayerLoop& loop) {
     DrawingCommits().mark_changed = MarkDrawingsChanged;
-    loop.session_hooks.local_stroke_in_progress = [](int32_t, int32_t) { return PaintGestureUnderWay(); };
-    // Drawings from another seat are kept like this seat's own.
-    loop.session_hooks.mark_row_unsaved = [](int32_t row) { MarkRowDrawingsChanged(row, true); };
     loop.session_hooks.track_b_frame_count = [&loop] { return loop.facts.frame_count_b; };
     loop.session_hooks.flush_paint_edits = [&loop](int32_t track, int32_t frame, const std::string& reason) {
         if (!PaintGestureUnderWay()) return;
         const ShownDrawings shown;
         if (track >= 0 && (track != shown.track() || frame != PaintGestureFrame())) return;
         FlushPaintEdits(CommitContextOf(loop, shown), reason);
-    };
-    loop.session_hooks.drawing_must_wait = [&loop] {
-        return PaintGestureUnderWay() || SelectGestureUnderWay() || (LocalSeatDrivesHere(loop) && !loop.session.sync_locked);
     };
     loop.session_hooks.edit_track_b_frame = [&loop](int32_t frame, bool send,
                                                     const std::function<bool(FrameAnnotations&)>& edit) {

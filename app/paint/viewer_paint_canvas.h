@@ -4,6 +4,8 @@
 // the pointer's and the pen's input, the tracks' drawings, the selection, the
 // wipe divider, the laser and the paint bar.
 
+#include <cstdint>
+
 struct PlayerLoop;
 
 // Fills the commit hooks and registers the paint commands.
@@ -11,3 +13,7 @@ void ConnectPaintLayer(PlayerLoop& loop);
 // Inside the viewer window, after the picture: pointer input and the drawings.
 // True while the A/B divider has the pointer (hovered or dragged).
 bool RunPaintCanvas(PlayerLoop& loop);
+
+// Marks a row's drawings changed (-1: no row named), so it is saved and drawn
+// anew; `final` autosaves the playlist too.
+void MarkRowDrawingsChanged(int32_t row, bool final);

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/loop/player_loop.h"
+#include "app/playback/playback_clock_step.h"
 #include "app/shared/loop_rules.h"
 #include "app/shared/main_loop_state.h"
 #include "app/session/session_decision_rights.h"
@@ -18,11 +20,14 @@
 #include "app/session/session_hosting.h"
 #include "app/session/drawing/session_paint_exchange.h"
 #include "app/session/session_policy_sharing.h"
+#include "app/session/session_voice.h"
 #include "app/session/pilot/session_pilot_rows.h"
 #include "app/session/drawing/session_proposals.h"
 #include "model/stroke_json.h"
 #include "foundation/debug_log.h"
 #include "foundation/text.h"
+#include "foundation/toasts.h"
+#include "playlist/playlist_manager.h"
 #include "session/session_message_readers.h"
 #include "session/sync_client.h"
 #include "foundation/json_text.h"
@@ -38,10 +43,6 @@ constexpr uint64_t kLoggedIgnoredViews = 5;
 
 double Now(const std::function<double()>& clock) { return clock ? clock() : 0.0; }
 
-void Toast(const SessionStepHooks& hooks, const std::string& text, const char* colour_key) {
-    if (hooks.toast) hooks.toast(text, colour_key);
-}
-
 // The local seat's record: its flags take the local values, or it is added
 // (an add refused for an empty sender id leaves the list as it is).
 void RefreshLocalParticipant(SessionState& session) {
@@ -56,16 +57,21 @@ void RefreshLocalParticipant(SessionState& session) {
 }
 
 // A peer's frame number kept inside the clip shown here.
-int32_t ClampToClip(int32_t frame, const SessionStepHooks& hooks) {
-    const int32_t count = hooks.frame_count_a ? hooks.frame_count_a() : 0;
+int32_t ClampToClip(int32_t frame, const PlayerLoop& loop) {
+    const int32_t count = loop.facts.frame_count_a;
     if (frame < 0) return 0;
     return count > 0 ? std::min(frame, count - 1) : frame;
 }
 
-void ApplyTransport(const json& message, MainLoopState& state, SessionState& session, const SessionStepHooks& hooks) {
+// Track A's film thread decodes from the new playhead.
+void ReseekTrackA(PlayerLoop& loop) { RaiseReseekRequest(loop.owner.outlets, 0, loop.state.current_frame); }
+
+void ApplyTransport(const json& message, PlayerLoop& loop) {
+    MainLoopState& state = loop.state;
+    SessionState& session = loop.session;
     TransportMessage transport = ReadTransportMessage(message);
     if (!ParticipantIsDriver(session.participants, transport.sender_id)) return;
-    if (transport.frame >= 0) transport.frame = ClampToClip(transport.frame, hooks);
+    if (transport.frame >= 0) transport.frame = ClampToClip(transport.frame, loop);
     session.pilot.playing = transport.is_playing;
     session.pilot.reverse = transport.is_playing_reverse;
     if (transport.frame >= 0) session.pilot.frame = transport.frame;
@@ -77,14 +83,17 @@ void ApplyTransport(const json& message, MainLoopState& state, SessionState& ses
     state.current_frame = TakeTransportFrame(session.stall.start, jump, state.current_frame);
     if (!transport.is_playing && transport.frame >= 0) {
         state.current_frame = transport.frame;
-        if (hooks.raise_reseek_a) hooks.raise_reseek_a();
+        ReseekTrackA(loop);
     }
 }
 
-void ApplySeek(const json& message, MainLoopState& state, SessionState& session, const SessionStepHooks& hooks) {
+void ApplySeek(const json& message, PlayerLoop& loop) {
+    MainLoopState& state = loop.state;
+    SessionState& session = loop.session;
+    const SessionStepHooks& hooks = loop.session_hooks;
     SeekMessage seek = ReadSeekMessage(message);
     if (!ParticipantIsDriver(session.participants, seek.sender_id)) return;
-    seek.frame = ClampToClip(seek.frame, hooks);
+    seek.frame = ClampToClip(seek.frame, loop);
     session.pilot.frame = seek.frame;
     if (!session.sync_locked) return;
     const FollowerSeek decision =
@@ -93,7 +102,7 @@ void ApplySeek(const json& message, MainLoopState& state, SessionState& session,
                            kFollowerSeekTolerance);
     if (!decision.apply) return;
     state.current_frame = decision.frame;
-    if (decision.reseek && hooks.raise_reseek_a) hooks.raise_reseek_a();
+    if (decision.reseek) ReseekTrackA(loop);
 }
 
 void ApplyViewState(const json& message, SessionState& session) {
@@ -114,7 +123,7 @@ void ApplyDeparture(const PresenceMessage& presence, SessionState& session, cons
     std::string label = presence.sender_id;
     if (const Participant* known = FindParticipant(session.participants, presence.sender_id)) label = known->name;
     if (presence.sender_id != session.local.sender_id && hooks.notify_presence)
-        Toast(hooks, label + " disconnected", "notify_error");
+        SessionToast(label + " disconnected");
     std::erase_if(session.participants, [&](const Participant& p) { return p.sender_id == presence.sender_id; });
     ForgetDisconnectedSeat(presence.sender_id);
 }
@@ -147,19 +156,19 @@ void ApplyPresence(const json& message, MainLoopState& state, SessionState& sess
         if (known) continue;
         known = true;
         if (!seat.hand_raised && presence.hand_raised && remote && hooks.notify_hand_raises)
-            Toast(hooks, presence.name + " raised hand ✋", "notify_hand");
+            SessionToast(presence.name + " raised hand ✋");
         if (!seat.is_driver && presence.is_driver && remote && take_driver_flag && hooks.notify_driver_changes)
-            Toast(hooks, presence.name + " is now piloting the session 🎬", "notify_info");
+            SessionToast(presence.name + " is now piloting the session 🎬");
         CopyPresence(presence, seat, take_driver_flag);
     }
     if (known) return;
     // Unknown senders must not grow the list without end.
     if (session.participants.size() >= kMaxParticipants) return;
     if (remote) WriteDebugLog("[Session] participant joined: " + presence.name + " (" + presence.initials + ")");
-    if (hooks.notify_presence) Toast(hooks, presence.name + " connected", "notify_success");
-    if (presence.hand_raised && hooks.notify_hand_raises) Toast(hooks, presence.name + " raised hand ✋", "notify_hand");
+    if (hooks.notify_presence) SessionToast(presence.name + " connected");
+    if (presence.hand_raised && hooks.notify_hand_raises) SessionToast(presence.name + " raised hand ✋");
     if (presence.is_driver && hooks.notify_driver_changes)
-        Toast(hooks, presence.name + " is now piloting the session 🎬", "notify_info");
+        SessionToast(presence.name + " is now piloting the session 🎬");
     Participant seat;
     seat.sender_id = presence.sender_id;
     CopyPresence(presence, seat, true);
@@ -193,7 +202,7 @@ void ApplyChat(const json& message, SessionState& session, const SessionStepHook
     if (const Participant* seat = FindParticipant(session.participants, chat.sender_id)) entry.colour = seat->colour;
     const std::string toast = entry.sender_name + ": " + ChatPreview(entry.text);
     AppendChatMessage(session.chat, std::move(entry));
-    if (chat.sender_id != session.local.sender_id && hooks.notify_chat_messages) Toast(hooks, toast, "notify_chat");
+    if (chat.sender_id != session.local.sender_id && hooks.notify_chat_messages) SessionToast(toast);
 }
 
 void ApplyReaction(const json& message, SessionState& session, const SessionStepHooks& hooks) {
@@ -204,8 +213,7 @@ void ApplyReaction(const json& message, SessionState& session, const SessionStep
                            reaction.is_add))
         return;
     if (reaction.is_add && reaction.sender_id != session.local.sender_id && hooks.notify_reactions)
-        Toast(hooks, BoundedUtf8(reaction.sender_id, kChatNameLimitBytes) + " reacted with " + reaction.emoji_name,
-              "notify_reaction");
+        SessionToast(BoundedUtf8(reaction.sender_id, kChatNameLimitBytes) + " reacted with " + reaction.emoji_name);
 }
 
 void ApplyChatPictureDrawing(const json& message, SessionState& session) {
@@ -245,7 +253,7 @@ void LowerLocalHand(SessionState& session, const SessionStepHooks& hooks) {
             // The next heartbeat carries the lowered hand all the same.
         }
     }
-    Toast(hooks, kHostSaidNotNow, "notify_info");
+    SessionToast(kHostSaidNotNow);
     WriteDebugLog(std::string("[Session] hand lowered: ") + kHostSaidNotNow);
 }
 
@@ -266,7 +274,7 @@ bool HandleHands(const json& message, SessionState& session, const SessionStepHo
 bool HandleReviewDecisionMessage(const json& message, std::size_t text_bytes, SessionState& session,
                                  const SessionStepHooks& hooks) {
     if (HandleHands(message, session, hooks)) return true;
-    if (HandlePresenceMessage(message, text_bytes, session, hooks.playlist)) return true;
+    if (HandlePresenceMessage(message, text_bytes, session, &Playlist())) return true;
     const std::string type = message.value("type", std::string());
     if (type == "session_policy") {
         ApplySessionPolicyMessage(message, session);
@@ -279,12 +287,14 @@ bool HandleReviewDecisionMessage(const json& message, std::size_t text_bytes, Se
     if (type != "review_decision") return false;
     // Outside a relay session a seat that does not host applies the host's
     // state; every other decision text is used up here, never by the switch.
-    ApplyReviewDecisionMessage(message, text_bytes, session, hooks.playlist);
+    ApplyReviewDecisionMessage(message, text_bytes, session, &Playlist());
     return true;
 }
 
-void ApplyParsedMessage(const json& message, std::size_t text_bytes, MainLoopState& state, SessionState& session,
-                        const SessionStepHooks& hooks) {
+void ApplyParsedMessage(const json& message, std::size_t text_bytes, PlayerLoop& loop) {
+    MainLoopState& state = loop.state;
+    SessionState& session = loop.session;
+    const SessionStepHooks& hooks = loop.session_hooks;
     if (HandleDistribMessage(message, session.distrib_peers, DistribEngineNow(), DistribContextOf(session))) return;
     if (HandleReviewDecisionMessage(message, text_bytes, session, hooks)) return;
     if (HandlePaintMessage(message, session, hooks)) return;
@@ -293,8 +303,8 @@ void ApplyParsedMessage(const json& message, std::size_t text_bytes, MainLoopSta
         LocalSeatDrives(session.session_active, session.participants, session.local.sender_id))
         return;  // this seat drives: nobody else moves it
     switch (type) {
-        case SessionMessageType::Transport: return ApplyTransport(message, state, session, hooks);
-        case SessionMessageType::Seek: return ApplySeek(message, state, session, hooks);
+        case SessionMessageType::Transport: return ApplyTransport(message, loop);
+        case SessionMessageType::Seek: return ApplySeek(message, loop);
         case SessionMessageType::Viewport: return ApplyViewState(message, session);
         case SessionMessageType::Presence: return ApplyPresence(message, state, session, hooks);
         case SessionMessageType::Navigation: return ApplyNavigation(message, session, hooks);
@@ -308,10 +318,7 @@ void ApplyParsedMessage(const json& message, std::size_t text_bytes, MainLoopSta
         case SessionMessageType::PaintProposal:
         case SessionMessageType::PaintDecision:
         case SessionMessageType::PaintRefusal: return;  // HandlePaintMessage took them
-        case SessionMessageType::ChatAudio:
-            if (hooks.receive_voice_clip) hooks.receive_voice_clip(message);
-            else ++session.not_applied;
-            return;
+        case SessionMessageType::ChatAudio: return ReceiveVoiceClip(session, message, Now(hooks.window_time));
     }
 }
 
@@ -375,6 +382,8 @@ FollowerSeek DecideFollowerSeek(FollowerStall& stall, double now, int32_t playhe
     return decision;
 }
 
+void SessionToast(const std::string& text) { PushToast(text, ToastColour{1.0f, 1.0f, 1.0f, 1.0f}); }
+
 Participant MakeLocalParticipant(const SessionState& session) {
     Participant local;
     local.sender_id = session.local.sender_id;
@@ -419,18 +428,20 @@ std::string BuildPresenceText(const SessionState& session, bool opening, double 
     return JsonText(presence);
 }
 
-void ApplySessionMessage(const std::string& text, MainLoopState& state, SessionState& session,
-                         const SessionStepHooks& hooks) {
+void ApplySessionMessage(const std::string& text, PlayerLoop& loop) {
     try {
-        ApplyParsedMessage(json::parse(text), text.size(), state, session, hooks);
+        ApplyParsedMessage(json::parse(text), text.size(), loop);
     } catch (const std::exception& error) {
         std::printf("JSON parse error: %s\n", error.what());
         std::fflush(stdout);
     }
 }
 
-void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickState& tick, SyncClient* client,
-                    const SessionStepHooks& hooks) {
+void RunSessionStep(PlayerLoop& loop, SyncClient* client) {
+    MainLoopState& state = loop.state;
+    SessionState& session = loop.session;
+    SessionTickState& tick = loop.session_tick;
+    const SessionStepHooks& hooks = loop.session_hooks;
     const uint64_t generation = client != nullptr ? client->Generation() : 0;
     // A replaced client is a new link, not the loss of the old one.
     if (generation != tick.client_generation) tick.connected_last_tick = false;
@@ -454,12 +465,12 @@ void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickStat
             tick.first_text_generation = generation;
             SendPolicyOnFirstMessage(session, hooks);
         }
-        ApplySessionMessage(text, state, session, hooks);
+        ApplySessionMessage(text, loop);
     }
     FlushQueuedDecisions(session, Now(hooks.interface_time));
     GiveBackRememberedDeciders(session, hooks);
-    PumpDecisionStates(session, hooks.playlist);
-    if (hooks.playlist != nullptr) PlaceKeptGuestNotes(session, *hooks.playlist);
-    ProbePilotClips(session, hooks, kPilotClipProbesPerTick);
+    PumpDecisionStates(session, &Playlist());
+    PlaceKeptGuestNotes(session, Playlist());
+    ProbePilotClips(session, kPilotClipProbesPerTick);
     SendHeartbeat(session, tick, *client, hooks);
 }

@@ -25,8 +25,8 @@
 #include "session/session_participants.h"
 
 struct MainLoopState;
+struct PlayerLoop;
 class SyncClient;
-class PlaylistManager;
 
 // Kept between ticks.
 struct SessionTickState {
@@ -113,15 +113,41 @@ struct SessionState {
     bool secure_relay = false;
 };
 
-// What the step needs of the rest of the player.
+// What the step asks of the peers a test must cut, and of the loop.
 struct SessionStepHooks {
-    std::function<double()> interface_time;       // seconds, the interface clock
-    std::function<double()> window_time;          // seconds, the window system's clock
-    std::function<void()> raise_reseek_a;         // track A's film thread seeks again
-    std::function<uint64_t()> interface_frame;    // the number of the interface frame
-    std::function<void(bool opening, int32_t playhead)> send_state_to_peers;  // may be empty
-    std::function<void(const std::string& text, const char* colour_key)> toast;  // may be empty
+    // The clocks: the interface's seconds and frame number, the window system's seconds.
+    std::function<double()> interface_time;
+    std::function<uint64_t()> interface_frame;
+    std::function<double()> window_time;
+
+    // The link to the other seats; a test of two seats routes these between them.
+    // Whoever arrived (or this seat, opening) gets the state it needs; may be empty.
+    std::function<void(bool opening, int32_t playhead)> send_state_to_peers;
+    // A row's frame of drawings goes to the other seats while this seat drives
+    // its synced session.
+    std::function<void(int32_t row, int32_t frame)> send_row_frame;
+    // Sends one message's text to the room; false when it did not go.
+    std::function<bool(const std::string& text)> send_text;
+
+    // The loop's own parts, which the step does not reach by itself yet: the
+    // row switch, track A's layer, track B's clip, the paint tools' edit under
+    // way and the session settings file.
+    std::function<void(int32_t row)> load_row;  // switches rows, forced
+    std::function<int32_t()> shown_layer_a;     // the layer shown on track A
+    // Frames of the clip on track B; 0 or less while unknown.
+    std::function<int32_t()> track_b_frame_count;
+    // An edit of one of track B's frames' drawings: a true edit marks them
+    // changed and, with `send` on a driving seat, sends the frame on.
+    std::function<void(int32_t frame, bool send, const std::function<bool(FrameAnnotations&)>& edit)>
+        edit_track_b_frame;
+    // Commits the paint tools' edit under way with a reason, so that a change
+    // made under it does not get undone by it later. A track below 0 takes the
+    // edit on screen; otherwise only an edit on that track and frame goes.
+    std::function<void(int32_t track, int32_t frame, const std::string& reason)> flush_paint_edits;
     std::function<void()> save_preferences;  // writes session_config.json now; may be empty
+
+    // Settings: a clip held whole in memory (a following seat's seek may then
+    // keep its run), the session's notices, the look of an unknown chat sender.
     bool preload_all_to_ram = false;
     bool notify_presence = true;
     bool notify_hand_raises = true;
@@ -129,41 +155,6 @@ struct SessionStepHooks {
     bool notify_chat_messages = true;
     bool notify_reactions = true;
     std::array<float, 4> chat_sender_unknown_colour{0.7f, 0.7f, 0.7f, 1.0f};  // the theme's colour
-
-    // The rows the pilot's navigation, clip list and drawings reach; none of
-    // those messages changes anything while it is null.
-    PlaylistManager* playlist = nullptr;
-    std::function<int32_t()> current_row;              // -1 when none
-    std::function<void(int32_t row)> load_row;          // switches rows, forced
-    std::function<int32_t()> shown_layer_a;             // the layer shown on track A
-    std::function<void(int32_t layer)> select_layer_a;  // ignores a layer the picture lacks
-    std::function<void()> forget_clip_colour_info;
-    std::function<void(const std::string& path)> add_media;  // a checked, existing media file
-    std::function<void(int32_t row)> mark_row_unsaved;
-    std::function<void(int32_t row, int32_t frame)> refresh_row_thumbnail;  // a finished drawing
-    std::function<bool(int32_t track, int32_t frame)> local_stroke_in_progress;
-    // Frames of the clip on track A (0 while unknown); a pilot's frame is kept inside it.
-    std::function<int32_t()> frame_count_a;
-    // A row's frame of drawings goes to the other seats (the row is marked
-    // changed; the frame is sent while this seat drives its synced session).
-    std::function<void(int32_t row, int32_t frame)> broadcast_frame;
-    // An edit of one of track B's frames' drawings: a true edit marks them
-    // changed and, with `send` on a driving seat, sends the frame on.
-    // Frames of the clip on track B; 0 or less while unknown.
-    std::function<int32_t()> track_b_frame_count;
-    // True while proposals and decisions must wait (the pilot draws, types
-    // on the canvas or moves a selection, or looks around on its own).
-    std::function<bool()> drawing_must_wait;
-    std::function<void(int32_t frame, bool send, const std::function<bool(FrameAnnotations&)>& edit)>
-        edit_track_b_frame;
-    // Commits the paint tools' edit under way with a reason, so that a change
-    // made under it does not get undone by it later. A track below 0 takes the
-    // edit on screen; otherwise only an edit on that track and frame goes.
-    std::function<void(int32_t track, int32_t frame, const std::string& reason)> flush_paint_edits;
-    // Sends one message's text to the room; false when it did not go.
-    std::function<bool(const std::string& text)> send_text;
-    // A received voice clip; empty: voice is not applied.
-    std::function<void(const nlohmann::json& message)> receive_voice_clip;
 };
 
 // When both seats play and their directions differ, the pilot's frame (-1
@@ -186,6 +177,9 @@ FollowerSeek DecideFollowerSeek(FollowerStall& stall, double now, int32_t playhe
 // (hand, mute, following); not the pilot.
 Participant MakeLocalParticipant(const SessionState& session);
 
+// A session notice on screen, as every session message raises it.
+void SessionToast(const std::string& text);
+
 // A presence speaking for `seat`: its id, identity and flags.
 nlohmann::json PresenceJson(const SessionState& session, const Participant& seat, double timestamp,
                             bool disconnecting = false);
@@ -197,10 +191,8 @@ std::string BuildPresenceText(const SessionState& session, bool opening, double 
 // Applies one received text. A text that is not JSON, lacks a required key or
 // has a value of the wrong type changes nothing: "JSON parse error: " and the
 // library's text go to standard output.
-void ApplySessionMessage(const std::string& text, MainLoopState& state, SessionState& session,
-                         const SessionStepHooks& hooks);
+void ApplySessionMessage(const std::string& text, PlayerLoop& loop);
 
 // Tick: after the frame-ready notices, before the handed-over files and the
 // automation lines. `client` may be null (no session client).
-void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickState& tick, SyncClient* client,
-                    const SessionStepHooks& hooks);
+void RunSessionStep(PlayerLoop& loop, SyncClient* client);

@@ -387,18 +387,14 @@ void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
 void ConnectSessionLinks(PlayerLoop& loop) {
     // After the opening presence (which it does not repeat), and whenever a seat arrives.
     loop.session_hooks.send_state_to_peers = [&loop](bool opening, int32_t) { SendSessionCatchUp(loop, opening); };
-    loop.session_hooks.frame_count_a = [&loop] { return loop.facts.frame_count_a; };
     loop.session_hooks.save_preferences = [&loop] { SaveSessionConfig(loop.state.current_frame); };
-    loop.session_hooks.receive_voice_clip = [&loop](const json& message) {
-        ReceiveVoiceClip(loop.session, message, glfwGetTime());
-    };
     RegisterSessionCommands(loop);
     ConnectDrawingSends(loop);
     ConnectDecisionSharing(loop);
 }
 
 void RunSessionLinkStep(PlayerLoop& loop) {
-    RunSessionStep(loop.state, loop.session, loop.session_tick, CurrentSessionClient(), loop.session_hooks);
+    RunSessionStep(loop, CurrentSessionClient());
 }
 
 void RunSessionAfterPanels(PlayerLoop& loop) {
@@ -461,14 +457,7 @@ void ConnectSession(PlayerLoop& loop) {
     SessionStepHooks& hooks = loop.session_hooks;
     hooks.interface_time = [] { return ImGui::GetTime(); };
     hooks.window_time = glfwGetTime;
-    hooks.raise_reseek_a = [&loop] { RaiseReseekRequest(loop.owner.outlets, 0, loop.state.current_frame); };
     hooks.interface_frame = [] { return static_cast<uint64_t>(ImGui::GetFrameCount()); };
-    hooks.toast = [](const std::string& text, const char*) { PushToast(text, ToastColour{1.0f, 1.0f, 1.0f, 1.0f}); };
-    hooks.playlist = &Playlist();
-    hooks.current_row = CurrentRowIndex;
     hooks.load_row = RowLoader(loop, true);
     hooks.shown_layer_a = [&loop] { return loop.facts.layer_a; };
-    hooks.select_layer_a = [](int32_t layer) { SelectTrackLayer(0, layer); };
-    hooks.add_media = [](const std::string& path) { AddMediaProbedInBackground(path); };
-    hooks.forget_clip_colour_info = InvalidateClipColorCache;
 }

@@ -94,10 +94,8 @@ void ProposeLastDrawing(const PlayerLoop& loop, SyncClient& client, int32_t trac
     RecordProposal(book, drawings.row, {fields.seq, "", 0, track, frame, drawings.path, drawings.name, candidate});
 }
 
-// A row's frame as the driving seat sends it, whichever row is on screen;
-// the row is marked changed first, whether or not anything goes out.
-void BroadcastFrameStrokes(const PlayerLoop& loop, int32_t row, int32_t frame) {
-    if (loop.session_hooks.mark_row_unsaved) loop.session_hooks.mark_row_unsaved(row);
+// A row's frame as the driving seat sends it, whichever row is on screen.
+void SendRowFrameStrokes(const PlayerLoop& loop, int32_t row, int32_t frame) {
     SyncClient* client = ConnectedClient(loop.session);
     if (client == nullptr || !LocalDrives(loop.session) || !loop.session.sync_locked) return;
     json strokes = json::array();
@@ -198,9 +196,7 @@ void ConnectDrawingSends(PlayerLoop& loop) {
     DrawingCommits().send = [&loop](int32_t track, int32_t frame, bool final) {
         SendCommittedDrawings(loop, track, frame, final);
     };
-    loop.session_hooks.broadcast_frame = [&loop](int32_t row, int32_t frame) {
-        BroadcastFrameStrokes(loop, row, frame);
-    };
+    loop.session_hooks.send_row_frame = [&loop](int32_t row, int32_t frame) { SendRowFrameStrokes(loop, row, frame); };
     loop.session_hooks.send_text = [&loop](const std::string& text) {
         SyncClient* client = ConnectedClient(loop.session);
         if (client == nullptr) return false;

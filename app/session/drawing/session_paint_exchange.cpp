@@ -10,6 +10,8 @@
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/session/drawing/session_proposals.h"
 #include "foundation/main_loop_wake.h"
+#include "review/annotations/drawing_selection.h"
+#include "review/annotations/paint_canvas.h"
 #include "session/paint_rule.h"
 #include "session/session_participants.h"
 
@@ -68,7 +70,7 @@ void ReceivePaintProposal(const json& message, SessionState& session, const Sess
         if (!error.empty()) CountProposalRefusal(error);
         return;
     }
-    if (PaintProposalsMustWait(hooks)) {
+    if (PaintProposalsMustWait(session)) {
         const bool room = exchange.waiting_proposals.size() < kMostWaitingPaintItems &&
                           read.points <= kMostWaitingProposalPoints &&
                           read.points + WaitingPointsOf(sender) <= kMostWaitingSenderPoints;
@@ -82,7 +84,7 @@ void ReceivePaintProposal(const json& message, SessionState& session, const Sess
 
 void ReleaseWaitingDecisions(SessionState& session, const SessionStepHooks& hooks) {
     PaintPermissionLists& exchange = PaintExchange();
-    if (exchange.waiting_decisions.empty() || PaintProposalsMustWait(hooks)) return;
+    if (exchange.waiting_decisions.empty() || PaintProposalsMustWait(session)) return;
     std::vector<std::string> waiting = std::move(exchange.waiting_decisions);
     exchange.waiting_decisions.clear();
     if (!ExchangeLocalDrives(session)) {
@@ -94,7 +96,7 @@ void ReleaseWaitingDecisions(SessionState& session, const SessionStepHooks& hook
 
 void ReleaseWaitingProposals(SessionState& session, const SessionStepHooks& hooks) {
     PaintPermissionLists& exchange = PaintExchange();
-    if (exchange.waiting_proposals.empty() || PaintProposalsMustWait(hooks)) return;
+    if (exchange.waiting_proposals.empty() || PaintProposalsMustWait(session)) return;
     std::vector<std::string> waiting = std::move(exchange.waiting_proposals);
     exchange.waiting_proposals.clear();
     const bool drives = ExchangeLocalDrives(session);
@@ -150,7 +152,9 @@ std::string CheckPaintSender(SenderRateLimiter& limiter, const std::string& send
     return limiter.TakeToken(sender, now) ? std::string() : "rate";
 }
 
-bool PaintProposalsMustWait(const SessionStepHooks& hooks) { return hooks.drawing_must_wait && hooks.drawing_must_wait(); }
+bool PaintProposalsMustWait(const SessionState& session) {
+    return PaintGestureUnderWay() || SelectGestureUnderWay() || (ExchangeLocalDrives(session) && !session.sync_locked);
+}
 
 void HandlePaintDecisionMessage(const json& message, SessionState& session, const SessionStepHooks& hooks) {
     PaintPermissionLists& exchange = PaintExchange();
@@ -163,7 +167,7 @@ void HandlePaintDecisionMessage(const json& message, SessionState& session, cons
     std::string error;
     const bool read = ReadPaintDecisionMessage(message, decision, error);
     if (read && decision.is_host && decision.sender_id != session.local.sender_id) {
-        if (!PaintProposalsMustWait(hooks)) return ApplyPaintDecision(message, session, hooks);
+        if (!PaintProposalsMustWait(session)) return ApplyPaintDecision(message, session, hooks);
         if (exchange.waiting_decisions.size() >= kMostWaitingPaintItems) return CountDecisionRefusal("waiting");
         exchange.waiting_decisions.push_back(message.dump());
         return;

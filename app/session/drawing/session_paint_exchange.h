@@ -30,8 +30,10 @@ bool MessageSaysHost(const nlohmann::json& message);
 // Empty when the sender passes; else "sender_id" (none), "unknown" (no seat)
 // or "rate" (the limiter refuses it now).
 std::string CheckPaintSender(SenderRateLimiter& limiter, const std::string& sender_id, bool is_seat, double now);
-// True while incoming proposals and decisions wait instead of being applied.
-bool PaintProposalsMustWait(const SessionStepHooks& hooks);
+// True while incoming proposals and decisions wait instead of being applied:
+// the pilot draws, types on the canvas or moves a selection, or looks around
+// on its own.
+bool PaintProposalsMustWait(const SessionState& session);
 
 // Empties the exchange when the session id changed since the last look.
 void ResetPaintSharingOnNewSession(const SessionState& session);

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/paint/paint_layer.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/session_messages.h"
 #include "app/session/pilot/shown_clip_paths.h"
@@ -91,11 +92,11 @@ FrameEdit EditNamedFrame(const SessionStepHooks& hooks, const TrackFrameHeader& 
         hooks.edit_track_b_frame(where.frame, send, [&](FrameAnnotations& entry) { return done.changed = edit(entry); });
         return done;
     }
-    if (hooks.playlist == nullptr) return done;
-    std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);
-    const int32_t row = FindRowOfPath(*hooks.playlist, where.path, where.name);
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    const int32_t row = FindRowOfPath(playlist, where.path, where.name);
     if (row < 0) return done;
-    DrawingsMap& drawings = hooks.playlist->at(static_cast<uint64_t>(row)).annotations;
+    DrawingsMap& drawings = playlist.at(static_cast<uint64_t>(row)).annotations;
     auto found = drawings.find(where.frame);
     if (found == drawings.end()) return done;
     done.row = row;
@@ -104,6 +105,13 @@ FrameEdit EditNamedFrame(const SessionStepHooks& hooks, const TrackFrameHeader& 
 }
 
 constexpr int32_t kUnknownClipFrames = 100000;  // a clip whose length is not known yet
+
+// A row whose drawings the exchange changed is kept, and its frame goes to
+// the other seats.
+void ChangedRowGoesOut(const SessionStepHooks& hooks, int32_t row, int32_t frame) {
+    MarkRowDrawingsChanged(row, true);
+    if (hooks.send_row_frame) hooks.send_row_frame(row, frame);
+}
 
 }  // namespace
 
@@ -294,7 +302,6 @@ std::string ApplyPaintProposal(const json& message, SessionState& session, const
     std::string error;
     if (!ReadPaintProposalMessage(message, proposal, error)) return error;
     if (PaintRuleDriverOnly(session)) return "driver_only";
-    if (hooks.playlist == nullptr) return "shot";
     PaintPermissionLists& exchange = PaintExchange();
     // The seat is who the session knows, not who the message says drew it.
     const AuthorStamp author = ParticipantAuthorStamp(session.participants, proposal.sender_id);
@@ -320,10 +327,11 @@ std::string ApplyPaintProposal(const json& message, SessionState& session, const
     }
     int32_t row = -1;
     {
-        std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);
-        row = FindRowOfPath(*hooks.playlist, proposal.path, proposal.name);
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        row = FindRowOfPath(playlist, proposal.path, proposal.name);
         if (row < 0) return "shot";
-        PlaylistItem& item = hooks.playlist->at(static_cast<uint64_t>(row));
+        PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
         if (proposal.frame >= (item.duration > 0 ? item.duration : kUnknownClipFrames)) return "frame";
         FrameAnnotations& entry = item.annotations[proposal.frame];
         merge_into(entry);
@@ -332,8 +340,7 @@ std::string ApplyPaintProposal(const json& message, SessionState& session, const
     if (merge.strokes_added == 0) return merge.reason;
     ++ExchangeStats().applied;
     // The other seats see the proposal too, marked as such.
-    if (hooks.broadcast_frame) hooks.broadcast_frame(row, proposal.frame);
-    else if (hooks.mark_row_unsaved) hooks.mark_row_unsaved(row);
+    ChangedRowGoesOut(hooks, row, proposal.frame);
     return merge.reason;
 }
 
@@ -348,13 +355,13 @@ void LetGoOfRemovedProposals(const SessionStepHooks& hooks) {
 
 bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState& session,
                             const SessionStepHooks& hooks) {
-    if (hooks.playlist == nullptr) return false;
     int32_t changed = 0;
     std::string path;
     {
-        std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);
-        if (row < 0 || static_cast<uint64_t>(row) >= hooks.playlist->size()) return false;
-        PlaylistItem& item = hooks.playlist->at(static_cast<uint64_t>(row));
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return false;
+        PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
         auto found = item.annotations.find(frame);
         if (found == item.annotations.end()) return false;
         changed = ResolveProposedStrokes(found->second, keep);
@@ -362,8 +369,7 @@ bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState&
     }
     if (changed == 0) return false;
     if (!keep) LetGoOfRemovedProposals(hooks);
-    if (hooks.broadcast_frame) hooks.broadcast_frame(row, frame);
-    else if (hooks.mark_row_unsaved) hooks.mark_row_unsaved(row);
+    ChangedRowGoesOut(hooks, row, frame);
     if (session.session_active && !ProposalsLocalDrives(session) && hooks.send_text) {
         PaintProposalFields fields;
         fields.session_id = session.local.session_id;
@@ -411,7 +417,7 @@ void ApplyPaintDecision(const json& message, SessionState& session, const Sessio
     if (!done.changed) return;
     ++ExchangeStats().decisions_applied;
     if (!kept) LetGoOfRemovedProposals(hooks);
-    if (done.row >= 0 && hooks.broadcast_frame) hooks.broadcast_frame(done.row, where.frame);
+    if (done.row >= 0) ChangedRowGoesOut(hooks, done.row, where.frame);
 }
 
 bool WithdrawRefusedProposal(const KeptProposal& proposal, const SessionStepHooks& hooks) {
@@ -420,7 +426,7 @@ bool WithdrawRefusedProposal(const KeptProposal& proposal, const SessionStepHook
         hooks, where, false, [&proposal](FrameAnnotations& entry) { return RemoveProposedCopy(entry, proposal.stroke); });
     if (!done.changed) return false;
     ClearDrawingSelection();
-    if (done.row >= 0 && hooks.mark_row_unsaved) hooks.mark_row_unsaved(done.row);
+    if (done.row >= 0) MarkRowDrawingsChanged(done.row, true);
     if (hooks.flush_paint_edits) hooks.flush_paint_edits(proposal.track, proposal.frame, "proposal refused");
     return true;
 }

@@ -11,14 +11,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/paint/paint_layer.h"
+#include "app/playback/active_layer.h"
 #include "app/session/session_messages.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "media/decode/track_b_alignment.h"
 #include "model/item_state_json.h"
 #include "model/stroke_checks.h"
 #include "model/stroke_json.h"
+#include "playback/playlist_access.h"
+#include "playlist/add_media_rows_find.h"
 #include "playlist/playlist_manager.h"
+#include "review/annotations/paint_canvas.h"
 #include "session/session_message_readers.h"
 
 namespace {
@@ -40,10 +46,6 @@ std::vector<std::string> CopyRowPaths(PlaylistManager& playlist) {
 
 bool FromFollowedPilot(const std::string& sender_id, const SessionState& session) {
     return ParticipantIsDriver(session.participants, sender_id) && session.sync_locked;
-}
-
-void PilotToast(const SessionStepHooks& hooks, const std::string& text, const char* colour_key) {
-    if (hooks.toast) hooks.toast(text, colour_key);
 }
 
 bool HasControlCharacter(const std::string& text) {
@@ -122,35 +124,33 @@ void NoteDriverShot(SessionState& session, PlaylistManager& playlist, int32_t dr
 
 void ApplyNavigation(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks) {
     const NavigationMessage navigation = ReadNavigationMessage(message);
-    if (!ParticipantIsDriver(session.participants, navigation.sender_id) || hooks.playlist == nullptr) return;
+    if (!ParticipantIsDriver(session.participants, navigation.sender_id)) return;
     // Noted whether or not this seat follows, so the pilot's drawings land on
     // the right row either way.
-    NoteDriverShot(session, *hooks.playlist, navigation.playlist_idx, navigation.path, navigation.item_id);
+    NoteDriverShot(session, Playlist(), navigation.playlist_idx, navigation.path, navigation.item_id);
     if (!session.sync_locked) return;
 
     const int32_t index = session.pilot_local_row;
     if (index < 0) {
-        PilotToast(hooks, "Pilot moved to " + BoundedUtf8(navigation.item_id, 256) + ", not available here",
-              "notify_warning");
+        SessionToast("Pilot moved to " + BoundedUtf8(navigation.item_id, 256) + ", not available here");
         return;
     }
+    PlaylistManager& playlist = Playlist();
     {
-        std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);
-        if (static_cast<uint64_t>(index) >= hooks.playlist->size()) return;  // the row went meanwhile
-        hooks.playlist->at(static_cast<uint64_t>(index)).start_frame = ReadStartFrameKey(message);
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        if (static_cast<uint64_t>(index) >= playlist.size()) return;  // the row went meanwhile
+        playlist.at(static_cast<uint64_t>(index)).start_frame = ReadStartFrameKey(message);
     }
-    if (hooks.forget_clip_colour_info) hooks.forget_clip_colour_info();
-    const int32_t current = hooks.current_row ? hooks.current_row() : -1;
-    if (index != current && hooks.load_row) hooks.load_row(index);
+    InvalidateClipColorCache();
+    if (index != CurrentRowIndex() && hooks.load_row) hooks.load_row(index);
     const int32_t shown_layer = hooks.shown_layer_a ? hooks.shown_layer_a() : 0;
-    if (navigation.layer_idx >= 0 && navigation.layer_idx != shown_layer && hooks.select_layer_a)
-        hooks.select_layer_a(navigation.layer_idx);
+    if (navigation.layer_idx >= 0 && navigation.layer_idx != shown_layer) SelectTrackLayer(0, navigation.layer_idx);
 }
 
 void ApplyPlaylistSync(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks) {
     const PlaylistSyncMessage sync = ReadPlaylistSyncMessage(message);
-    if (!FromFollowedPilot(sync.sender_id, session) || hooks.playlist == nullptr) return;
-    std::vector<std::string> rows = CopyRowPaths(*hooks.playlist);
+    if (!FromFollowedPilot(sync.sender_id, session)) return;
+    std::vector<std::string> rows = CopyRowPaths(Playlist());
     session.missing_clips.clear();
     session.pilot_clips_to_probe.clear();
     const std::size_t taken = std::min(sync.paths.size(), kMaxSessionClips);
@@ -164,7 +164,7 @@ void ApplyPlaylistSync(const nlohmann::json& message, SessionState& session, con
             continue;
         }
         if (FindMatchingPathIndex(rows, path, label) >= 0) continue;
-        if (IsSessionMediaPathShape(path) && hooks.add_media) {
+        if (IsSessionMediaPathShape(path)) {
             session.pilot_clips_to_probe.emplace_back(path, label);
             continue;
         }
@@ -175,36 +175,35 @@ void ApplyPlaylistSync(const nlohmann::json& message, SessionState& session, con
         }
         session.missing_clips.push_back(label);
     }
-    ReportMissingClips(session, hooks);
+    ReportMissingClips(session);
 }
 
-void ReportMissingClips(SessionState& session, const SessionStepHooks& hooks) {
+void ReportMissingClips(SessionState& session) {
     if (!session.pilot_clips_to_probe.empty()) return;
     const uint64_t missing = session.missing_clips.size();
     if (missing > 0 && missing != session.missing_clips_reported)
-        PilotToast(hooks, std::to_string(missing) + " clips of the session are not on this machine (see Review Session panel)",
-              "notify_warning");
+        SessionToast(std::to_string(missing) + " clips of the session are not on this machine (see Review Session panel)");
     session.missing_clips_reported = missing;
 }
 
-void ProbePilotClips(SessionState& session, const SessionStepHooks& hooks, std::size_t most) {
+void ProbePilotClips(SessionState& session, std::size_t most) {
     if (session.pilot_clips_to_probe.empty()) return;
     const std::size_t count = std::min(most, session.pilot_clips_to_probe.size());
     for (std::size_t k = 0; k < count; ++k) {
         const auto& [path, label] = session.pilot_clips_to_probe[k];
-        if (IsOpenableSessionMediaPath(path) && hooks.add_media) hooks.add_media(path);
+        if (IsOpenableSessionMediaPath(path)) AddMediaProbedInBackground(path);
         else session.missing_clips.push_back(label);
     }
     session.pilot_clips_to_probe.erase(session.pilot_clips_to_probe.begin(),
                                        session.pilot_clips_to_probe.begin() + static_cast<std::ptrdiff_t>(count));
-    ReportMissingClips(session, hooks);
+    ReportMissingClips(session);
 }
 
 void ApplyStrokesSync(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks) {
     const StrokesMessage strokes = ReadStrokesMessage(message);
     if (strokes.sender_id == session.local.sender_id || !ParticipantIsDriver(session.participants, strokes.sender_id))
         return;
-    if (hooks.playlist == nullptr || strokes.frame < 0 || strokes.track_idx < 0 || strokes.track_idx > 1) return;
+    if (strokes.frame < 0 || strokes.track_idx < 0 || strokes.track_idx > 1) return;
     // A peer's strokes are checked before they are read: one out of range refuses the message.
     const auto sent = message.find("strokes");
     if (sent != message.end() && sent->is_array() &&
@@ -213,9 +212,8 @@ void ApplyStrokesSync(const nlohmann::json& message, SessionState& session, cons
     std::vector<Stroke> received;
     ReadFrameStrokes(message, received);  // a malformed stroke throws: the message changes nothing
     const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
-    const int32_t current = hooks.current_row ? hooks.current_row() : -1;
-    const bool drawing_here =
-        hooks.local_stroke_in_progress && hooks.local_stroke_in_progress(strokes.track_idx, strokes.frame);
+    const int32_t current = CurrentRowIndex();
+    const bool drawing_here = PaintGestureUnderWay();
     if (strokes.track_idx == 1) {
         // The message names no clip for track B: it lands on the clip shown there.
         std::string shown, shown_name;
@@ -231,15 +229,15 @@ void ApplyStrokesSync(const nlohmann::json& message, SessionState& session, cons
     }
     int32_t row = -1;
     {
-        std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);
-        row = MapDriverRow(strokes.playlist_idx, session.pilot_playlist_index, session.pilot_local_row,
-                                    hooks.playlist->size());
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        row = MapDriverRow(strokes.playlist_idx, session.pilot_playlist_index, session.pilot_local_row, playlist.size());
         if (row < 0) return;
-        FrameAnnotations& entry = hooks.playlist->at(static_cast<uint64_t>(row)).annotations[strokes.frame];
+        FrameAnnotations& entry = playlist.at(static_cast<uint64_t>(row)).annotations[strokes.frame];
         entry.strokes = MergeReceivedStrokes(std::move(received), entry.strokes, row == current && drawing_here, drives);
         entry.undo.clear();
         entry.redo.clear();
     }
-    if (hooks.mark_row_unsaved) hooks.mark_row_unsaved(row);
-    if (strokes.is_final && hooks.refresh_row_thumbnail) hooks.refresh_row_thumbnail(row, strokes.frame);
+    // Drawings from another seat are kept like this seat's own.
+    MarkRowDrawingsChanged(row, true);
 }

@@ -32,10 +32,10 @@ bool IsSessionMediaPathShape(const std::string& path);
 
 // Looks for up to `most` of the pilot's queued clips on this machine: each
 // regular file found is added, the rest count as missing.
-void ProbePilotClips(SessionState& session, const SessionStepHooks& hooks, std::size_t most);
+void ProbePilotClips(SessionState& session, std::size_t most);
 inline constexpr std::size_t kPilotClipProbesPerTick = 16;
 // Once none is left to look for, a changed count of missing clips is told in a toast.
-void ReportMissingClips(SessionState& session, const SessionStepHooks& hooks);
+void ReportMissingClips(SessionState& session);
 
 // Notes the driver's row index of its shot change and the row here that
 // holds the same clip (FindMatchingPathIndex; -1 none), for MapDriverRow.

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/player_loop.h"
 #include "app/shared/main_loop_state.h"
 #include "app/session/session_hosting.h"
+#include "app/session/session_voice.h"
+#include "media/decode/film_thread_shared.h"
 #include "session/sync_client.h"
-
+#include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
 
 namespace {
@@ -18,6 +21,7 @@ namespace {
 using nlohmann::json;
 
 using testsupport::Seat;
+using testsupport::TakeToastTexts;
 
 json Presence(const std::string& id, bool driver) {
     return {{"type", "presence"}, {"sender_id", id},      {"name", "Name " + id}, {"initials", "N"},
@@ -38,20 +42,26 @@ protected:
         session_.local.sender_id = "me";
         session_.local.name = "Me";
         session_.participants = {Seat("me", false), Seat("pilot", true), Seat("guest", false)};
-        hooks_.raise_reseek_a = [this] { ++reseeks_; };
-        hooks_.toast = [this](const std::string& text, const char*) { toasts_.push_back(text); };
+        loop_.owner.outlets.film = &film_;
+        TakeToastTexts();
         hooks_.interface_time = [this] { return clock_; };
         hooks_.interface_frame = [this] { return frame_; };
         state_.current_frame = 10;
     }
 
-    void Apply(const json& message) { ApplySessionMessage(message.dump(), state_, session_, hooks_); }
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
+
+    // Track A's film thread as the player's re-seek reaches it: true when it was asked to seek to `frame`.
+    bool TakeReseekTo(int32_t frame) {
+        FilmTrackShared& track_a = film_.Track(0);
+        return track_a.seek_requested.exchange(false) && track_a.seek_target.load() == frame;
+    }
 
     MainLoopState state_;
-    SessionState session_;
-    SessionStepHooks hooks_;
-    int reseeks_ = 0;
-    std::vector<std::string> toasts_;
+    FilmThreadShared film_;
+    PlayerLoop loop_{state_, nullptr};
+    SessionState& session_ = loop_.session;
+    SessionStepHooks& hooks_ = loop_.session_hooks;
     double clock_ = 100.0;
     uint64_t frame_ = 1;
 };
@@ -61,14 +71,15 @@ TEST_F(SessionMessagesTest, OnlyThePilotMovesTheFollower) {
     Apply(json{{"type", "seek"}, {"sender_id", "guest"}, {"frame", 40}});
     Apply(Transport("", false, false, 40));
     EXPECT_EQ(state_.current_frame, 10);
-    EXPECT_EQ(reseeks_, 0);
+    EXPECT_FALSE(film_.Track(0).seek_requested.load());
 
     Apply(Transport("pilot", false, false, 40));
     EXPECT_EQ(state_.current_frame, 40);
-    EXPECT_EQ(reseeks_, 1);
+    EXPECT_TRUE(TakeReseekTo(40)) << "a paused pilot's frame is decoded afresh";
     Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", 55}});
     EXPECT_EQ(state_.current_frame, 55);
     EXPECT_EQ(session_.pilot.frame, 55);
+    EXPECT_TRUE(TakeReseekTo(55));
 }
 
 TEST_F(SessionMessagesTest, WhileThisSeatDrivesPilotMessagesChangeNothing) {
@@ -108,7 +119,7 @@ TEST_F(SessionMessagesTest, TransportJumpsOnlyWhenDirectionsDiffer) {
 
 TEST_F(SessionMessagesTest, BadMessagesAreDroppedWhole) {
     testing::internal::CaptureStdout();
-    ApplySessionMessage("{not json", state_, session_, hooks_);
+    ApplySessionMessage("{not json", loop_);
     Apply(json{{"type", "whatever"}, {"sender_id", "pilot"}});  // reads as transport, lacks its keys
     Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", "12"}});
     Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", int64_t{1} << 33}});
@@ -127,20 +138,18 @@ TEST_F(SessionMessagesTest, PresenceKeepsOnePilotAndTracksDepartures) {
     EXPECT_TRUE(session_.participants[2].is_driver);
     EXPECT_FALSE(session_.participants[1].is_driver);
     EXPECT_EQ(session_.participants[2].name, "Name guest");
-    EXPECT_EQ(toasts_, std::vector<std::string>{"Name guest is now piloting the session 🎬"});
+    EXPECT_EQ(TakeToastTexts(), std::vector<std::string>{"Name guest is now piloting the session 🎬"});
 
-    toasts_.clear();
     Apply(json{{"type", "presence"}, {"sender_id", "stranger"}, {"name", "x"}, {"initials", "x"}, {"email", ""},
                {"color_r", 0}, {"color_g", 0}, {"color_b", 0}, {"color_a", 1}, {"is_driver", false},
                {"hand_raised", false}, {"is_muted", false}, {"is_synced", true}, {"is_disconnecting", true}});
-    EXPECT_EQ(toasts_, std::vector<std::string>{"stranger disconnected"});
+    EXPECT_EQ(TakeToastTexts(), std::vector<std::string>{"stranger disconnected"});
 
     json own = Presence("me", false);
     own["hand_raised"] = true;
-    toasts_.clear();
     Apply(own);  // this seat's echo updates its record but raises no toast
     EXPECT_TRUE(session_.participants[0].hand_raised);
-    EXPECT_TRUE(toasts_.empty());
+    EXPECT_TRUE(TakeToastTexts().empty());
 }
 
 // The host hands control over at once; a presence the new pilot wrote before
@@ -195,17 +204,17 @@ TEST_F(SessionMessagesTest, TheStepOpensAppliesQueuedTextsAndSendsPresence) {
         sent.push_back(text);
         return true;
     });
-    SessionTickState tick;
+    SessionTickState& tick = loop_.session_tick;
     session_.participants = {Seat("pilot", true)};
     session_.local.password = "pw";
 
     client.QueueReceived(Transport("pilot", false, false, 33).dump());
-    RunSessionStep(state_, session_, tick, &client, hooks_);  // not connected: nothing taken
+    RunSessionStep(loop_, &client);  // not connected: nothing taken
     EXPECT_EQ(state_.current_frame, 10);
 
     client.SetConnected(true);
     tick.last_presence_time = clock_;  // the heartbeat is not due yet
-    RunSessionStep(state_, session_, tick, &client, hooks_);
+    RunSessionStep(loop_, &client);
     EXPECT_EQ(state_.current_frame, 33);
     ASSERT_EQ(sent.size(), 1u);  // the opening presence; the heartbeat is due later
     const json opening = json::parse(sent[0]);
@@ -216,17 +225,17 @@ TEST_F(SessionMessagesTest, TheStepOpensAppliesQueuedTextsAndSendsPresence) {
 
     // One refill per interface frame: a text queued later waits for the next frame.
     client.QueueReceived(Transport("pilot", false, false, 44).dump());
-    RunSessionStep(state_, session_, tick, &client, hooks_);
+    RunSessionStep(loop_, &client);
     EXPECT_EQ(state_.current_frame, 33);
     frame_ = 2;
     clock_ += 2.5;
-    RunSessionStep(state_, session_, tick, &client, hooks_);
+    RunSessionStep(loop_, &client);
     EXPECT_EQ(state_.current_frame, 44);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_FALSE(json::parse(sent[1]).contains("password"));
 
     client.SetConnected(false, "session ended");
-    RunSessionStep(state_, session_, tick, &client, hooks_);
+    RunSessionStep(loop_, &client);
     EXPECT_FALSE(session_.session_active);
     EXPECT_FALSE(session_.opening_presence_sent);
 }
@@ -236,7 +245,7 @@ TEST_F(SessionMessagesTest, TheStepOpensAppliesQueuedTextsAndSendsPresence) {
 namespace {
 
 TEST_F(SessionMessagesTest, PeersStayInsideTheClipAndTheSeatList) {
-    hooks_.frame_count_a = [] { return 100; };
+    loop_.facts.frame_count_a = 100;
     Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", 2147483647}});
     EXPECT_EQ(state_.current_frame, 99);
     Apply(Transport("pilot", false, false, 5000));
@@ -262,7 +271,7 @@ TEST_F(SessionMessagesTest, EveryMessageReachesItsHandler) {
     session_.local.hand_raised = true;
     Apply(json{{"type", "hand_request"}, {"sender_id", "pilot"}, {"action", "lower_hand"}, {"target_id", "me"}});
     EXPECT_FALSE(session_.local.hand_raised);
-    EXPECT_EQ(toasts_, (std::vector<std::string>{"The host said not now"}));
+    EXPECT_EQ(TakeToastTexts(), (std::vector<std::string>{"The host said not now"}));
 
     json raised = Presence("guest", false);
     raised["hand_raised"] = true;
@@ -276,6 +285,25 @@ TEST_F(SessionMessagesTest, EveryMessageReachesItsHandler) {
     EXPECT_EQ(session_.not_applied, before)
         << "a note-taker's note on a seat that does not host, and a local session's distrib text, are used up unheard";
     EXPECT_EQ(DistribEngineNow().StatusJson()["received"], json::object());
+}
+
+}  // namespace
+
+namespace {
+
+// A seat's voice clip is played here; this seat's own echo and a stranger's are not.
+TEST_F(SessionMessagesTest, VoiceClipsOfTheOtherSeatsReachThePlayOut) {
+    ShutdownVoiceAndRates();
+    hooks_.window_time = [this] { return clock_; };
+    const auto clip = [](const std::string& from) {
+        return json{{"type", "chat_audio"}, {"sender_id", from}, {"audio_data_hex", "8081"}, {"timestamp", 1.0}};
+    };
+    Apply(clip("me"));
+    Apply(clip("stranger"));
+    EXPECT_EQ(SessionVoiceRingFacts().waiting, 0u);
+    Apply(clip("guest"));
+    EXPECT_EQ(SessionVoiceRingFacts().waiting, 2u);
+    ShutdownVoiceAndRates();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/player_loop.h"
 #include "app/shared/main_loop_state.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/session_messages.h"
@@ -13,6 +14,7 @@
 #include "app/session/drawing/session_proposals.h"
 #include "playlist/playlist_manager.h"
 #include "session/paint_rule.h"
+#include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
 #include "viewer/viewer_notice.h"
 
@@ -41,20 +43,18 @@ protected:
         session_.local.sender_id = "pilot";
         session_.local.session_id = "s1";
         session_.participants = {Seat("host", false), Seat("pilot", true), Seat("guest", false)};
-        PlaylistItem row;
-        row.path = "/shots/a.mov";
-        row.duration = 50;
-        playlist_.AppendRowAsIs(row);
-        hooks_.playlist = &playlist_;
+        testsupport::FillPlayerPlaylist({"/shots/a.mov"});
+        Playlist().at(0).duration = 50;
         hooks_.interface_time = [this] { return now_; };
-        hooks_.broadcast_frame = [this](int32_t, int32_t frame) { broadcast_frames_.push_back(frame); };
+        hooks_.send_row_frame = [this](int32_t, int32_t frame) { broadcast_frames_.push_back(frame); };
         hooks_.send_text = [this](const std::string& text) {
             sent_.push_back(json::parse(text));
             return true;
         };
-        hooks_.drawing_must_wait = [this] { return busy_; };
         ResetPaintSharingOnNewSession(session_);
     }
+
+    void TearDown() override { testsupport::FillPlayerPlaylist({}); }
 
     json Proposal(const std::string& sender, int seq, bool is_host = false, int frame = 4, int points = 1) {
         return {{"type", "paint_proposal"}, {"session_id", "s1"},  {"sender_id", sender}, {"timestamp", 1.0},
@@ -62,8 +62,8 @@ protected:
                 {"name", "a.mov"},         {"seq", seq},
                 {"strokes", {{{"points", Points(points, 0.01f * static_cast<float>(seq))}, {"color", {1, 0, 0, 1}}}}}};
     }
-    void Apply(const json& message) { ApplySessionMessage(message.dump(), state_, session_, hooks_); }
-    std::vector<Stroke>& Frame(int frame) { return playlist_.at(0).annotations[frame].strokes; }
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
+    std::vector<Stroke>& Frame(int frame) { return Playlist().at(0).annotations[frame].strokes; }
     std::vector<std::string> RefusalWords() {
         std::vector<std::string> words;
         for (const json& message : sent_)
@@ -71,12 +71,11 @@ protected:
         return words;
     }
 
-    PlaylistManager playlist_;
     MainLoopState state_;
-    SessionState session_;
-    SessionStepHooks hooks_;
+    PlayerLoop loop_{state_, nullptr};
+    SessionState& session_ = loop_.session;
+    SessionStepHooks& hooks_ = loop_.session_hooks;
     double now_ = 5.0;
-    bool busy_ = false;
     std::vector<int32_t> broadcast_frames_;
     std::vector<json> sent_;
 };
@@ -146,23 +145,24 @@ TEST_F(PaintExchangeTest, ASeatThatDoesNotPilotKeepsTheToolsTheRuleLeavesIt) {
     }
 }
 
-TEST_F(PaintExchangeTest, ProposalsWaitWhileThePilotDrawsAndAreDroppedWhenControlPasses) {
-    busy_ = true;
+// A pilot that looks around on its own is busy as one that draws: what comes in waits.
+TEST_F(PaintExchangeTest, ProposalsWaitWhileThePilotIsBusyAndAreDroppedWhenControlPasses) {
+    session_.sync_locked = false;
     Apply(Proposal("guest", 1));
     Apply(Proposal("guest", 2, false, 4, 16001));
     EXPECT_TRUE(Frame(4).empty());
     EXPECT_EQ(PaintProposalsStateJson(session_, 0, 0, json::array())["waiting"], 1);
     EXPECT_EQ(RefusalWords(), std::vector<std::string>{"rate"}) << "too large to wait";
     DrawingExchangeUpkeep(session_, hooks_);
-    EXPECT_TRUE(Frame(4).empty()) << "still drawing";
-    busy_ = false;
+    EXPECT_TRUE(Frame(4).empty()) << "still busy";
+    session_.sync_locked = true;
     DrawingExchangeUpkeep(session_, hooks_);
     EXPECT_EQ(Frame(4).size(), 1u);
 
-    busy_ = true;
+    session_.sync_locked = false;
     Apply(Proposal("guest", 3));
     session_.participants = {Seat("host", false), Seat("pilot", false), Seat("guest", true)};
-    busy_ = false;
+    session_.sync_locked = true;
     DrawingExchangeUpkeep(session_, hooks_);
     EXPECT_EQ(Frame(4).size(), 1u);
     EXPECT_EQ(ExchangeStats().last_refusal, "baton");

@@ -6,16 +6,19 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/player_loop.h"
 #include "app/shared/main_loop_state.h"
 #include "app/session/session_messages.h"
 #include "model/stroke_checks.h"
 #include "playlist/playlist_manager.h"
+#include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
 
 namespace {
 
 using nlohmann::json;
 using testsupport::Seat;
+using testsupport::TakeChangedRows;
 
 json PeerStroke(float x) { return {{"points", json::array({{{"x", x}, {"y", 0.5}}})}, {"color", {1, 0, 0, 1}}}; }
 
@@ -28,14 +31,12 @@ protected:
         session_.runs_session_server = true;  // this seat hosts
         session_.local.sender_id = "host";
         session_.participants = {Seat("host", true), Seat("guest", false)};
-        PlaylistItem row;
-        row.path = "/shots/a.mov";
-        playlist_.AppendRowAsIs(row);
-        hooks_.playlist = &playlist_;
-        hooks_.current_row = [] { return 0; };
-        hooks_.mark_row_unsaved = [this](int32_t row) { unsaved_.push_back(row); };
+        testsupport::FillPlayerPlaylist({"/shots/a.mov"});
+        SetCurrentRowIndex(0);
         hooks_.interface_time = [] { return 7.0; };
     }
+
+    void TearDown() override { testsupport::FillPlayerPlaylist({}); }
 
     json Proposal(std::vector<json> strokes) {
         return {{"type", "paint_proposal"}, {"session_id", "s1"}, {"sender_id", "guest"}, {"timestamp", 1.0},
@@ -43,15 +44,14 @@ protected:
                 {"name", "a.mov"},         {"strokes", strokes}, {"seq", 1}};
     }
 
-    void Apply(const json& message) { ApplySessionMessage(message.dump(), state_, session_, hooks_); }
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
 
-    const std::vector<Stroke>& Frame4() { return playlist_.at(0).annotations[4].strokes; }
+    const std::vector<Stroke>& Frame4() { return Playlist().at(0).annotations[4].strokes; }
 
-    PlaylistManager playlist_;
     MainLoopState state_;
-    SessionState session_;
-    SessionStepHooks hooks_;
-    std::vector<int32_t> unsaved_;
+    PlayerLoop loop_{state_, nullptr};
+    SessionState& session_ = loop_.session;
+    SessionStepHooks& hooks_ = loop_.session_hooks;
 };
 
 TEST_F(ProposalsTest, ThePilotKeepsAProposalStampedWithTheSendingSeat) {
@@ -62,7 +62,7 @@ TEST_F(ProposalsTest, ThePilotKeepsAProposalStampedWithTheSendingSeat) {
     EXPECT_TRUE(Frame4()[0].proposed);
     EXPECT_EQ(Frame4()[0].author.name, "Seat guest") << "the seat's own name, not the one sent";
     EXPECT_EQ(Frame4()[0].author.rgb, 0x1a334d);
-    EXPECT_EQ(unsaved_, std::vector<int32_t>{0});
+    EXPECT_EQ(TakeChangedRows(), std::vector<uint64_t>{0});
     Apply(Proposal({stroke}));
     EXPECT_EQ(Frame4().size(), 1u) << "the same drawing is not added twice";
 }
@@ -83,7 +83,7 @@ TEST_F(ProposalsTest, ProposalsFailingTheChecksChangeNothing) {
     for (const json& message : {Proposal({PeerStroke(0.1f), far}), Proposal({text}), unknown, nine, on_b, no_row})
         Apply(message);
     EXPECT_TRUE(Frame4().empty());
-    EXPECT_TRUE(unsaved_.empty());
+    EXPECT_TRUE(TakeChangedRows().empty());
 
     session_.participants = {Seat("host", false), Seat("guest", false), Seat("pilot", true)};
     Apply(Proposal({PeerStroke(0.3f)}));  // only the pilot takes proposals, host or not

@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/player_loop.h"
+#include "app/playback/row_switch_tracks.h"
 #include "app/shared/main_loop_state.h"
 #include "app/session/session_messages.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/row_load_probe.h"
 #include "session/session_message_readers.h"
+#include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,11 +23,14 @@ namespace {
 using nlohmann::json;
 
 using testsupport::Seat;
+using testsupport::TakeChangedRows;
+using testsupport::TakeToastTexts;
 
-PlaylistItem Row(const std::string& path) {
-    PlaylistItem row;
-    row.path = path;
-    return row;
+// The paths of the player's rows, in order.
+std::vector<std::string> RowPaths() {
+    std::vector<std::string> paths;
+    for (uint64_t i = 0; i < Playlist().size(); ++i) paths.push_back(Playlist().at(i).path);
+    return paths;
 }
 
 json StrokeJson(float x) { return {{"points", json::array({{{"x", x}, {"y", 0.5}}})}, {"color", {1, 0, 0, 1}}}; }
@@ -35,31 +42,29 @@ protected:
         session_.local.sender_id = "me";
         session_.local.session_id = "s1";
         session_.participants = {Seat("me", false), Seat("pilot", true), Seat("guest", false)};
-        playlist_.AppendRowAsIs(Row("/shots/a.mov"));
-        playlist_.AppendRowAsIs(Row("/shots/B_Plate.exr"));
-        hooks_.playlist = &playlist_;
-        hooks_.current_row = [this] { return current_row_; };
+        testsupport::FillPlayerPlaylist({"/shots/a.mov", "/shots/B_Plate.exr"});
+        SetCurrentRowIndex(0);
+        TrackLoads().active_layer_a.store(0);
+        PendingClipProbes().Clear();
         hooks_.load_row = [this](int32_t row) { loaded_.push_back(row); };
-        hooks_.shown_layer_a = [] { return 0; };
-        hooks_.select_layer_a = [this](int32_t layer) { layers_.push_back(layer); };
-        hooks_.add_media = [this](const std::string& path) { added_.push_back(path); };
-        hooks_.mark_row_unsaved = [this](int32_t row) { unsaved_.push_back(row); };
-        hooks_.refresh_row_thumbnail = [this](int32_t row, int32_t frame) { thumbnails_.push_back({row, frame}); };
-        hooks_.toast = [this](const std::string& text, const char*) { toasts_.push_back(text); };
+        hooks_.shown_layer_a = [] { return TrackLoads().active_layer_a.load(); };
         hooks_.interface_time = [] { return 7.0; };
         state_.picture_rect.height = 1080.0f;
     }
 
-    void Apply(const json& message) { ApplySessionMessage(message.dump(), state_, session_, hooks_); }
+    void TearDown() override {
+        testsupport::FillPlayerPlaylist({});
+        PendingClipProbes().Clear();
+        TrackLoads().active_layer_a.store(0);
+    }
 
-    PlaylistManager playlist_;
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
+
     MainLoopState state_;
-    SessionState session_;
-    SessionStepHooks hooks_;
-    int32_t current_row_ = 0;
-    std::vector<int32_t> loaded_, layers_, unsaved_;
-    std::vector<std::pair<int32_t, int32_t>> thumbnails_;
-    std::vector<std::string> added_, toasts_;
+    PlayerLoop loop_{state_, nullptr};
+    SessionState& session_ = loop_.session;
+    SessionStepHooks& hooks_ = loop_.session_hooks;
+    std::vector<int32_t> loaded_;
 };
 
 TEST_F(PilotRowsTest, NavigationFollowsOnlyThePilot) {
@@ -67,23 +72,31 @@ TEST_F(PilotRowsTest, NavigationFollowsOnlyThePilot) {
                     {"playlist_idx", 4},    {"layer_idx", 2},        {"start_frame", 1001}};
     Apply(move);
     EXPECT_TRUE(loaded_.empty());
-    EXPECT_EQ(playlist_.at(1).start_frame, -1);
+    EXPECT_EQ(Playlist().at(1).start_frame, -1);
 
     json from_pilot = move;
     from_pilot["sender_id"] = "pilot";
     Apply(from_pilot);
     EXPECT_EQ(loaded_, std::vector<int32_t>{1});
-    EXPECT_EQ(layers_, std::vector<int32_t>{2});
-    EXPECT_EQ(playlist_.at(1).start_frame, 1001);
+    EXPECT_EQ(TrackLoads().active_layer_a.load(), 2) << "the pilot's layer is shown on track A";
+    EXPECT_EQ(Playlist().at(1).start_frame, 1001);
     EXPECT_EQ(session_.pilot_playlist_index, 4);
     EXPECT_EQ(session_.pilot_local_row, 1);
 
     // Another machine's folder: the file name finds the row, ignoring case.
-    current_row_ = 1;
+    SetCurrentRowIndex(1);
     Apply(json{{"type", "navigation"}, {"sender_id", "pilot"}, {"path", "D:/x/A.MOV"}, {"item_id", "A.mov"}});
     EXPECT_EQ(loaded_.back(), 0);
+    TakeToastTexts();
     Apply(json{{"type", "navigation"}, {"sender_id", "pilot"}, {"path", "/x/c.mov"}, {"item_id", "c.mov"}});
-    EXPECT_EQ(toasts_, std::vector<std::string>{"Pilot moved to c.mov, not available here"});
+    EXPECT_EQ(TakeToastTexts(), std::vector<std::string>{"Pilot moved to c.mov, not available here"});
+
+    // The row already on screen is not loaded again.
+    loaded_.clear();
+    SetCurrentRowIndex(1);
+    Apply(from_pilot);
+    EXPECT_TRUE(loaded_.empty());
+    SetCurrentRowIndex(0);
 
     // A follower without the sync lock, and a seat that drives, stay put.
     loaded_.clear();
@@ -102,13 +115,12 @@ TEST_F(PilotRowsTest, NavigationNumbersOutOfRangeDropTheMessage) {
         Apply(json{{"type", "navigation"}, {"sender_id", "pilot"}, {"path", "/shots/a.mov"}, {"playlist_idx", bad}});
     }
     // A start frame out of range renumbers nothing: the row keeps counting from the file.
-    playlist_.at(0).start_frame = 5;
-    current_row_ = 0;
+    Playlist().at(0).start_frame = 5;
     Apply(json{{"type", "navigation"}, {"sender_id", "pilot"}, {"path", "/shots/a.mov"}, {"start_frame", int64_t{1} << 40}});
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(loaded_.empty());
-    EXPECT_TRUE(layers_.empty());
-    EXPECT_EQ(playlist_.at(0).start_frame, -1);
+    EXPECT_EQ(TrackLoads().active_layer_a.load(), 0);
+    EXPECT_EQ(Playlist().at(0).start_frame, -1);
 }
 
 TEST_F(PilotRowsTest, APlaylistBeyondTheCapIsTakenUpToItAndTheRestListedAsNotTaken) {
@@ -123,8 +135,8 @@ TEST_F(PilotRowsTest, APlaylistBeyondTheCapIsTakenUpToItAndTheRestListedAsNotTak
     testing::internal::CaptureStdout();
     Apply(json{{"type", "playlist_sync"}, {"sender_id", "pilot"}, {"paths", paths}, {"names", {"", "Early"}}});
     const std::string log = testing::internal::GetCapturedStdout();
-    while (!session_.pilot_clips_to_probe.empty()) ProbePilotClips(session_, hooks_, 8);
-    EXPECT_EQ(added_, std::vector<std::string>{early});
+    while (!session_.pilot_clips_to_probe.empty()) ProbePilotClips(session_, 8);
+    EXPECT_EQ(RowPaths(), (std::vector<std::string>{"/shots/a.mov", "/shots/B_Plate.exr", early}));
     EXPECT_EQ(session_.missing_clips, (std::vector<std::string>{"late.mov", "b.mov"}));
     EXPECT_NE(log.find("the first 10000 are taken, the other 2 are listed as not taken"), std::string::npos) << log;
 }
@@ -150,40 +162,45 @@ TEST_F(PilotRowsTest, PlaylistSyncAddsOnlyCheckedLocalMediaFiles) {
         Apply(sync);
         while (!session_.pilot_clips_to_probe.empty()) {
             const std::size_t before = session_.pilot_clips_to_probe.size();
-            ProbePilotClips(session_, hooks_, 2);
+            ProbePilotClips(session_, 2);
             EXPECT_EQ(session_.pilot_clips_to_probe.size(), before - std::min<std::size_t>(before, 2));
         }
     };
     apply_and_probe();
-    EXPECT_EQ(added_, std::vector<std::string>{real});
+    // Local rows are never removed or reordered; the one checked file is added after them.
+    EXPECT_EQ(RowPaths(), (std::vector<std::string>{"/shots/a.mov", "/shots/B_Plate.exr", real}));
     ASSERT_EQ(session_.missing_clips.size(), refused.size());
     EXPECT_NE(std::find(session_.missing_clips.begin(), session_.missing_clips.end(), "Device"), session_.missing_clips.end());
-    EXPECT_EQ(toasts_, std::vector<std::string>{"9 clips of the session are not on this machine (see Review Session panel)"});
-    EXPECT_EQ(playlist_.size(), 2u);  // local rows are never removed or reordered
+    EXPECT_EQ(TakeToastTexts(),
+              std::vector<std::string>{"9 clips of the session are not on this machine (see Review Session panel)"});
 
-    toasts_.clear();
-    apply_and_probe();  // same count: no second toast
-    EXPECT_TRUE(toasts_.empty());
-
-    added_.clear();
-    sync["sender_id"] = "guest";
+    // The added row now matches the file name of "sub/../new.mov" too: a changed count is told again.
     apply_and_probe();
-    EXPECT_TRUE(added_.empty());
+    EXPECT_EQ(TakeToastTexts(),
+              std::vector<std::string>{"8 clips of the session are not on this machine (see Review Session panel)"});
+    apply_and_probe();  // same count: no further toast
+    EXPECT_TRUE(TakeToastTexts().empty());
+    EXPECT_EQ(Playlist().size(), 3u) << "a clip that is a row already is not added again";
+
+    sync["sender_id"] = "guest";
+    sync["paths"] = {dir.Path().string() + "/other.mov"};
+    testsupport::WriteWholeFile(dir.Path().string() + "/other.mov", "x");
+    apply_and_probe();
+    EXPECT_EQ(Playlist().size(), 3u) << "only the pilot's list adds rows";
 }
 
 TEST_F(PilotRowsTest, DrawingsFromThePilotLandOnTheMappedRow) {
-    FrameAnnotations& before = playlist_.at(1).annotations[12];
+    FrameAnnotations& before = Playlist().at(1).annotations[12];
     before.undo.push_back({});
     session_.pilot_playlist_index = 7;
     session_.pilot_local_row = 1;
     Apply(json{{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 7}, {"frame", 12},
                {"strokes", {StrokeJson(0.25f), StrokeJson(0.75f)}}});
-    const FrameAnnotations& entry = playlist_.at(1).annotations.at(12);
+    const FrameAnnotations& entry = Playlist().at(1).annotations.at(12);
     ASSERT_EQ(entry.strokes.size(), 2u);
     EXPECT_FLOAT_EQ(entry.strokes[1].points[0].x, 0.75f);
     EXPECT_TRUE(entry.undo.empty());
-    EXPECT_EQ(unsaved_, std::vector<int32_t>{1});
-    EXPECT_EQ(thumbnails_.size(), 1u);
+    EXPECT_EQ(TakeChangedRows(), std::vector<uint64_t>{1}) << "kept like this seat's own drawings";
 
     // A guest, a row beyond the list, a negative frame, too many strokes and
     // a malformed stroke change nothing.
@@ -197,8 +214,8 @@ TEST_F(PilotRowsTest, DrawingsFromThePilotLandOnTheMappedRow) {
     for (int i = 0; i < 10001; ++i) flood.push_back(json::object());
     Apply(json{{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 0}, {"frame", 1}, {"strokes", flood}});
     testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(playlist_.at(0).annotations.empty());
-    EXPECT_EQ(unsaved_.size(), 1u);
+    EXPECT_TRUE(Playlist().at(0).annotations.empty());
+    EXPECT_TRUE(TakeChangedRows().empty());
 }
 
 TEST(PilotRowHelpers, MappingMergingAndMatching) {

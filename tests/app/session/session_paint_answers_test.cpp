@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/player_loop.h"
 #include "app/shared/main_loop_state.h"
 #include "app/session/pilot/shown_clip_paths.h"
 #include "app/session/drawing/session_drawing_sends.h"
@@ -16,6 +17,7 @@
 #include "model/stroke_json.h"
 #include "playlist/playlist_manager.h"
 #include "review/annotations/frame_drawings.h"
+#include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
 
 namespace session_paint_answers_test {
@@ -45,14 +47,10 @@ protected:
         session_.opening_presence_sent = true;
         session_.participants = {Seat("host", false), Seat("pilot", true), Seat("guest", false)};
         ResetPaintSharingOnNewSession(session_);  // as each frame's upkeep does
-        PlaylistItem row;
-        row.path = "/shots/a.mov";
-        playlist_.AppendRowAsIs(row);
-        hooks_.playlist = &playlist_;
+        testsupport::FillPlayerPlaylist({"/shots/a.mov"});
+        SetCurrentRowIndex(0);
         PublishShownTrackBClip("");
-        hooks_.current_row = [] { return 0; };
-        hooks_.mark_row_unsaved = [this](int32_t row) { unsaved_.push_back(row); };
-        hooks_.broadcast_frame = [this](int32_t row, int32_t frame) { broadcasts_.push_back({row, frame}); };
+        hooks_.send_row_frame = [this](int32_t row, int32_t frame) { broadcasts_.push_back({row, frame}); };
         hooks_.interface_time = [this] { return now_; };
         hooks_.send_text = [this](const std::string& text) {
             sent_.push_back(json::parse(text));
@@ -66,9 +64,11 @@ protected:
         };
     }
 
-    void Apply(const json& message) { ApplySessionMessage(message.dump(), state_, session_, hooks_); }
+    void TearDown() override { testsupport::FillPlayerPlaylist({}); }
 
-    FrameAnnotations& Frame4() { return playlist_.at(0).annotations[4]; }
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
+
+    FrameAnnotations& Frame4() { return Playlist().at(0).annotations[4]; }
 
     json Decision(bool keep) {
         return {{"type", "paint_decision"}, {"session_id", "s1"}, {"sender_id", "host"}, {"timestamp", 1.0},
@@ -76,12 +76,11 @@ protected:
                 {"name", "a.mov"},          {"keep", keep}};
     }
 
-    PlaylistManager playlist_;
     MainLoopState state_;
-    SessionState session_;
-    SessionStepHooks hooks_;
+    PlayerLoop loop_{state_, nullptr};
+    SessionState& session_ = loop_.session;
+    SessionStepHooks& hooks_ = loop_.session_hooks;
     double now_ = 5.0;
-    std::vector<int32_t> unsaved_;
     std::vector<std::pair<int32_t, int32_t>> broadcasts_;
     std::vector<json> sent_;
     DrawingsMap track_b_;
@@ -137,14 +136,17 @@ TEST_F(PaintAnswersTest, TheHostsDecisionKeepsOrRemovesTheProposedDrawingsOnTheD
         Frame4().strokes = {ProposedStroke(0.1f, "Ana"), ProposedStroke(0.2f, "Ben")};
         Frame4().strokes[0].proposed = false;
         broadcasts_.clear();
+        testsupport::TakeChangedRows();
         Apply(Decision(keep));
         ASSERT_EQ(Frame4().undo.size(), 1u) << "one undo step";
         EXPECT_EQ(Frame4().strokes.size(), keep ? 2u : 1u);
         for (const Stroke& stroke : Frame4().strokes) EXPECT_FALSE(stroke.proposed);
         EXPECT_EQ(broadcasts_, (std::vector<std::pair<int32_t, int32_t>>{{0, 4}})) << "the frame goes to every seat";
+        EXPECT_EQ(testsupport::TakeChangedRows(), std::vector<uint64_t>{0}) << "and the row is kept";
         Apply(Decision(keep));
         EXPECT_EQ(Frame4().undo.size(), 1u) << "nothing proposed is left: no step, no send";
         EXPECT_EQ(broadcasts_.size(), 1u);
+        EXPECT_TRUE(testsupport::TakeChangedRows().empty());
     }
     EXPECT_EQ(ExchangeStats().decisions_applied, 2u);
 }
@@ -184,7 +186,7 @@ TEST_F(PaintAnswersTest, DecisionsThatAreNotTheHostsChangeNothing) {
 TEST_F(PaintAnswersTest, AHostThatDoesNotDriveSendsItsDecisionToTheDrivingSeat) {
     session_.local.sender_id = "host";
     session_.runs_session_server = true;
-    playlist_.at(0).annotations[4].strokes = {ProposedStroke(0.1f, "Ana")};
+    Playlist().at(0).annotations[4].strokes = {ProposedStroke(0.1f, "Ana")};
     EXPECT_FALSE(DecideProposedDrawings(0, 9, true, session_, hooks_)) << "a frame without drawings";
     EXPECT_TRUE(DecideProposedDrawings(0, 4, true, session_, hooks_));
     EXPECT_FALSE(DecideProposedDrawings(0, 4, true, session_, hooks_)) << "nothing proposed is left";
@@ -211,7 +213,7 @@ TEST_F(PaintAnswersTest, ARefusalTakesBackOnlyTheProposalsItNamesAndSaysWhy) {
     Apply(refusal);
     ASSERT_EQ(Frame4().strokes.size(), 2u) << "only the latest equal proposed drawing goes";
     EXPECT_EQ(Frame4().strokes[0], stroke);
-    EXPECT_EQ(unsaved_, std::vector<int32_t>{0});
+    EXPECT_EQ(testsupport::TakeChangedRows(), std::vector<uint64_t>{0});
     EXPECT_EQ(ExchangeStats().refusals_named, 1u);
     EXPECT_EQ(ExchangeStats().refusals_shown, "Drawing limit reached for this session");
     ASSERT_EQ(SentProposals().pending.size(), 1u);
@@ -285,7 +287,7 @@ TEST_F(PaintAnswersTest, DrawingsAndProposalsForTrackBLandOnTheClipShownThere) {
     PublishShownTrackBClip("/shots/b.mov");
     Apply(sync);
     ASSERT_EQ(track_b_[7].strokes.size(), 1u);
-    EXPECT_TRUE(Frame4().strokes.empty() && playlist_.at(0).annotations.count(7) == 0) << "track A is untouched";
+    EXPECT_TRUE(Frame4().strokes.empty() && Playlist().at(0).annotations.count(7) == 0) << "track A is untouched";
 
     session_.local.sender_id = "host";
     session_.runs_session_server = true;

@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/player_loop.h"
 #include "app/shared/main_loop_state.h"
 #include "app/session/chat/session_chat.h"
 #include "app/session/drawing/session_lasers.h"
 #include "app/session/session_messages.h"
-
+#include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 using nlohmann::json;
 
 using testsupport::Seat;
+using testsupport::TakeToastTexts;
 
 class ChatAndLaserTest : public ::testing::Test {
 protected:
@@ -25,12 +27,12 @@ protected:
         session_.local.sender_id = "me";
         session_.local.session_id = "s1";
         session_.participants = {Seat("me", false), Seat("pilot", true), Seat("guest", false)};
-        hooks_.toast = [this](const std::string& text, const char*) { toasts_.push_back(text); };
+        TakeToastTexts();
         hooks_.interface_time = [this] { return clock_; };
         state_.picture_rect.height = 1080.0f;
     }
 
-    void Apply(const json& message) { ApplySessionMessage(message.dump(), state_, session_, hooks_); }
+    void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
     void Chat(const std::string& from, const std::string& text) {
         Apply(json{{"type", "chat_message"}, {"sender_id", from}, {"sender_name", "N" + from}, {"text", text}});
     }
@@ -45,9 +47,9 @@ protected:
     }
 
     MainLoopState state_;
-    SessionState session_;
-    SessionStepHooks hooks_;
-    std::vector<std::string> toasts_;
+    PlayerLoop loop_{state_, nullptr};
+    SessionState& session_ = loop_.session;
+    SessionStepHooks& hooks_ = loop_.session_hooks;
     double clock_ = 3.0;
 };
 
@@ -59,7 +61,7 @@ TEST_F(ChatAndLaserTest, ChatKeepsTheNewestMessagesAndToastsOthersOnly) {
     EXPECT_EQ(session_.chat.history[0].colour[1], 0.2f);  // the seat's colour
     EXPECT_EQ(session_.chat.history[2].colour, hooks_.chat_sender_unknown_colour);
     EXPECT_EQ(session_.chat.history[0].time_of_day.size(), 8u);
-    EXPECT_EQ(toasts_, (std::vector<std::string>{"Nguest: short", "Nstranger: " + std::string(29, 'a') + "..."}));
+    EXPECT_EQ(TakeToastTexts(), (std::vector<std::string>{"Nguest: short", "Nstranger: " + std::string(29, 'a') + "..."}));
 
     for (int i = 0; i < 600; ++i) Chat("guest", std::to_string(i));
     EXPECT_EQ(session_.chat.history.size(), kChatHistoryLimit);
@@ -71,7 +73,7 @@ TEST_F(ChatAndLaserTest, ChatKeepsTheNewestMessagesAndToastsOthersOnly) {
 
 TEST_F(ChatAndLaserTest, ReactionsMoveBetweenEmojiAndEmptyOnesGo) {
     Chat("guest", "hello");
-    toasts_.clear();
+    TakeToastTexts();
     React("pilot", 0, "thumbs_up", true);
     React("guest", 0, "thumbs_up", true);
     React("guest", 0, "thumbs_up", true);  // already there
@@ -83,7 +85,9 @@ TEST_F(ChatAndLaserTest, ReactionsMoveBetweenEmojiAndEmptyOnesGo) {
     React("guest", 0, "thumbs_up", false);
     ASSERT_EQ(reactions.size(), 1u);
     EXPECT_EQ(reactions[0].emoji_name, "heart");
-    EXPECT_EQ(toasts_.front(), "pilot reacted with thumbs_up");
+    const std::vector<std::string> toasts = TakeToastTexts();
+    ASSERT_FALSE(toasts.empty());
+    EXPECT_EQ(toasts.front(), "pilot reacted with thumbs_up");
 
     testing::internal::CaptureStdout();
     React("guest", 1, "x", true);
