@@ -162,7 +162,7 @@ void ConnectClock(PlayerLoop& loop) {
     hooks.start_of_play_buffer_hold = [&loop](bool playing, int32_t gate_result, int32_t frame) {
         if (!loop.owner.ram_cache) return false;
         return HoldMovieStartForCache(SharedMovieStartContext(), MovieStartInputsOf(loop, playing, gate_result, frame),
-                                      *loop.owner.ram_cache, {});
+                                      *loop.owner.ram_cache);
     };
     hooks.steps_playback_hold = [&loop](bool playing, int32_t frame) {
         return StepsGridWaitGate(loop.state, playing, frame);
