@@ -108,7 +108,8 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     hints.loop = PlaybackLoopOf(loop);
     SetRamCacheHints(loop.state, loop.facts, hints, *loop.owner.ram_cache);
     const DecodeIntakeResult drained =
-        TakeDecodedFrames(loop.state, loop.facts, FramesReady(), *loop.owner.ram_cache, FrameRequests(), loop.intake_hooks);
+        TakeDecodedFrames(loop.state, loop.media, loop.facts, FramesReady(), *loop.owner.ram_cache, FrameRequests(),
+                          loop.vram_ring_hooks);
     CountDrainedFrames(drained.stored);
     KeepVramRing(loop);
     StepTickClock(loop.state.playing, glfwGetTime(), loop.facts, nullptr);

@@ -4,7 +4,6 @@
 // into the RAM cache, at most 64 frames so a burst cannot stall the interface.
 // Fresh frames of the clip on screen near the playhead also go to the GPU
 // texture ring, within a per-tick byte cap.
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +17,7 @@ class FrameRequestQueues;
 class RAMCache;
 struct ClipFacts;
 struct MainLoopState;
+struct MediaSwitchState;
 
 inline constexpr int32_t kDecodedFramesPerTick = 64;
 
@@ -60,18 +60,6 @@ bool UploadFreshDecodeToVramRing(DecodeIntakeBudget& budget, const FrameDataPtr&
 // Seconds of a steady-clock reading in nanoseconds (the seek-latency stamp).
 double SteadySeconds(int64_t nanoseconds);
 
-struct DecodeIntakeHooks {
-    // Stamps a stored frame's arrival (steady clock); optional.
-    std::function<void(const FrameID& key, std::chrono::steady_clock::time_point arrival)> stamp_arrival;
-    // Logs that a picture of the switched clip is at hand; optional.
-    std::function<void(const char* reason)> log_switch_shown;
-    // The texture ring of A's clip; optional.
-    VramRingHooks vram_ring;
-    // A track-B decode of a clip B does not show yet that a preload asked
-    // for, and that is kept; optional (none kept).
-    std::function<bool(const std::string& cache_path)> keeps_track_b_preload;
-};
-
 struct DecodeIntakeResult {
     int32_t taken = 0;    // frames taken off the queue (empty ones too)
     int32_t stored = 0;   // frames put into the RAM cache
@@ -81,10 +69,11 @@ struct DecodeIntakeResult {
 };
 
 // Takes up to `budget` frames from `queue`: frames of a track B clip no
-// longer on screen are dropped, the rest go into `cache`; each delivered key
-// leaves its track's in-flight set in `requests`. A frame of A's clip ends
-// the wait for the first picture and is offered to the texture ring. Runs
-// after the RAM-cache hints, before the tick clock.
-DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, const ClipFacts& facts, FrameReadyQueue& queue,
-                                     RAMCache& cache, FrameRequestQueues& requests, const DecodeIntakeHooks& hooks,
-                                     int32_t budget = kDecodedFramesPerTick);
+// longer on screen are dropped (unless the Steps preload asked for them), the
+// rest go into `cache`; each delivered key leaves its track's in-flight set
+// in `requests`. A frame of A's clip ends the wait for the first picture,
+// logs the switch's time to it in `media` and is offered to the texture ring.
+// Runs after the RAM-cache hints, before the tick clock.
+DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, MediaSwitchState& media, const ClipFacts& facts,
+                                     FrameReadyQueue& queue, RAMCache& cache, FrameRequestQueues& requests,
+                                     const VramRingHooks& ring, int32_t budget = kDecodedFramesPerTick);

@@ -1,7 +1,9 @@
 #include "app/preload/decode_intake.h"
 
-#include "app/playback/clip_facts.h"
 #include "app/loop/main_loop_state.h"
+#include "app/playback/clip_facts.h"
+#include "app/playback/media_switch.h"
+#include "app/steps/steps_preload.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_ready_queue.h"
 #include "media/decode/frame_requests.h"
@@ -30,12 +32,12 @@ FrameDataPtr FakeFrame(const std::string& path, int32_t frame) {
 
 struct IntakeFixture : ::testing::Test {
     MainLoopState state;
+    MediaSwitchState media;
     ClipFacts facts;
     FrameReadyQueue queue;
     RAMCache cache{kCacheLimit, nullptr};
     FrameRequestQueues requests;
-    DecodeIntakeHooks hooks;
-    std::vector<std::string> switch_reasons;
+    VramRingHooks ring;
     int offered = 0;
 
     IntakeFixture() {
@@ -46,8 +48,7 @@ struct IntakeFixture : ::testing::Test {
         b.first_file = "/shots/b/b.0001.exr";
         b.sequence_count = 100;
         EstablishTrackFacts(a, b, true, "", facts);
-        hooks.log_switch_shown = [this](const char* reason) { switch_reasons.emplace_back(reason); };
-        hooks.vram_ring.fill = [this](const FrameDataPtr&, const std::string&, int32_t) { ++offered; };
+        ring.fill = [this](const FrameDataPtr&, const std::string&, int32_t) { ++offered; };
     }
 
     // Posts a frame as a decoder would: requested first, then delivered.
@@ -55,11 +56,12 @@ struct IntakeFixture : ::testing::Test {
         requests.MarkInFlight(FrameID(path, frame, 0), trackB);
         queue.Push(FakeFrame(path, frame));
     }
+    DecodeIntakeResult Take() { return TakeDecodedFrames(state, media, facts, queue, cache, requests, ring); }
 };
 
 TEST_F(IntakeFixture, TakesAtMost64FramesATickAndLeavesTheRestQueued) {
     for (int32_t i = 0; i < 100; ++i) Deliver(facts.key_path_a, i, false);
-    const DecodeIntakeResult first = TakeDecodedFrames(state, facts, queue, cache, requests, hooks);
+    const DecodeIntakeResult first = Take();
     EXPECT_EQ(first.taken, 64);
     EXPECT_EQ(first.stored, 64);
     EXPECT_EQ(queue.SizeApprox(), 36u);
@@ -67,22 +69,24 @@ TEST_F(IntakeFixture, TakesAtMost64FramesATickAndLeavesTheRestQueued) {
     EXPECT_FALSE(requests.IsInFlight(FrameID(facts.key_path_a, 63, 0), false));
     EXPECT_TRUE(requests.IsInFlight(FrameID(facts.key_path_a, 64, 0), false));
 
-    const DecodeIntakeResult second = TakeDecodedFrames(state, facts, queue, cache, requests, hooks);
+    const DecodeIntakeResult second = Take();
     EXPECT_EQ(second.taken, 36);
     EXPECT_EQ(queue.SizeApprox(), 0u);
 }
 
 TEST_F(IntakeFixture, FrameOfTheActiveClipEndsTheWaitForTheFirstPicture) {
     state.awaiting_first_picture = true;
+    media.switch_start_time = 0.001;  // a switch under way since just after start
     Deliver(facts.key_path_b, 3, true);
-    TakeDecodedFrames(state, facts, queue, cache, requests, hooks);
+    Take();
     EXPECT_TRUE(state.awaiting_first_picture);
+    EXPECT_GT(media.switch_start_time, 0.0) << "a picture of B does not end A's switch";
     EXPECT_EQ(offered, 0);
 
     Deliver(facts.key_path_a, 0, false);
-    TakeDecodedFrames(state, facts, queue, cache, requests, hooks);
+    Take();
     EXPECT_FALSE(state.awaiting_first_picture);
-    EXPECT_EQ(switch_reasons, std::vector<std::string>{kFreshDecodeReason});
+    EXPECT_EQ(media.switch_start_time, 0.0) << "the switch's time to its picture was logged";
     EXPECT_EQ(offered, 1);
 }
 
@@ -93,7 +97,7 @@ TEST_F(IntakeFixture, FrameOfAReplacedTrackBClipNeverEntersTheCache) {
     Deliver(facts.key_path_b, 5, true);
     queue.Push(nullptr);  // an empty entry costs a slot of the budget and nothing else
 
-    const DecodeIntakeResult result = TakeDecodedFrames(state, facts, queue, cache, requests, hooks);
+    const DecodeIntakeResult result = Take();
     EXPECT_EQ(result.taken, 3);
     EXPECT_EQ(result.dropped, 1);
     EXPECT_EQ(result.stored, 1);
@@ -103,6 +107,19 @@ TEST_F(IntakeFixture, FrameOfAReplacedTrackBClipNeverEntersTheCache) {
     EXPECT_TRUE(ReadyFramesOfB().Has(5));
     EXPECT_NE(cache.Get(FrameID(facts.key_path_b, 5, 0)), nullptr);
     EXPECT_FALSE(requests.IsInFlight(FrameID(facts.key_path_b, 5, 0), true));
+}
+
+TEST_F(IntakeFixture, AStaleTrackBFrameTheStepsPreloadAskedForIsKept) {
+    const std::string next_line = FrameID("seq_b_/shots/next/next.0001.exr").path;
+    StepsPreloadState& preload = TheStepsPreload();
+    preload.preload_path = "/shots/next/next.0001.exr";
+    preload.preload_keys = {FrameID(next_line, 0, 0)};
+    Deliver(next_line, 0, true);
+    const DecodeIntakeResult result = Take();
+    preload.preload_path.clear();
+    preload.preload_keys.clear();
+    EXPECT_EQ(result.dropped, 0);
+    EXPECT_NE(cache.Get(FrameID(next_line, 0, 0)), nullptr);
 }
 
 TEST(StaleTrackBDecode, OnlyAFrameDecodedForBOfNeitherClipOnScreen) {
