@@ -44,11 +44,11 @@ bool UploadFreshDecodeToVramRing(DecodeIntakeBudget& budget, const FrameDataPtr&
                                  int32_t frame_on_screen, int32_t frame_count, bool playing,
                                  const VramRingHooks& ring) {
     if (!frame || !ring.fill) return false;
-    const uint64_t bytes = ring.texture_bytes ? ring.texture_bytes(*frame) : FrameTextureBytes(*frame);
+    const uint64_t bytes = FrameTextureBytes(*frame);
     if (bytes == 0) return false;
     const uint64_t cap = playing ? kVramUploadCapPlaying : kVramUploadCapPaused;
     if (budget.vram_bytes >= cap) return false;
-    const uint64_t capacity = (ring.ring_budget ? ring.ring_budget() : VramRingBudget()) / bytes;
+    const uint64_t capacity = VramRingBudget() / bytes;
     if (capacity == 0) return false;
     const int32_t distance = RingDistance(frame->id.frame, frame_on_screen, frame_count);
     if (uint64_t(distance) > capacity / 2) return false;

@@ -35,15 +35,13 @@ struct DecodeIntakeBudget {
     uint64_t vram_bytes = 0;  // handed to the texture ring this tick
 };
 
-// The GPU texture ring of the clip on screen. Without `fill` this build has
-// no ring and nothing is uploaded.
+// The GPU texture ring of the clip on screen. `fill` uploads the frame into
+// an OpenGL texture of the ring, so it cuts the GPU: the intake's tests run
+// without a GL context and count the frames handed over instead. Without
+// `fill` nothing is uploaded.
 struct VramRingHooks {
     // Fills the ring with the frame (clip key, frame on screen).
     std::function<void(const FrameDataPtr& frame, const std::string& clip_key, int32_t frame_on_screen)> fill;
-    // The ring's byte budget; VramRingBudget() when empty.
-    std::function<uint64_t()> ring_budget;
-    // The texture bytes of a frame; FrameTextureBytes when empty.
-    std::function<uint64_t(const FrameData& frame)> texture_bytes;
 };
 
 // A decode made for track B whose clip is neither B's nor A's any more.
@@ -52,7 +50,8 @@ bool IsStaleTrackBDecode(bool decoded_for_b, const std::string& frame_path, cons
 
 // Hands a fresh decode of the clip on screen to the texture ring when the
 // tick's byte cap allows and the frame lies within half the ring's capacity
-// of the playhead. True when it was handed over.
+// (VramRingBudget over the frame's FrameTextureBytes) of the playhead. True
+// when it was handed over.
 bool UploadFreshDecodeToVramRing(DecodeIntakeBudget& budget, const FrameDataPtr& frame, const std::string& clip_key,
                                  int32_t frame_on_screen, int32_t frame_count, bool playing,
                                  const VramRingHooks& ring);

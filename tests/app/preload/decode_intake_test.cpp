@@ -4,9 +4,11 @@
 #include "app/playback/clip_facts.h"
 #include "app/playback/media_switch.h"
 #include "app/steps/steps_preload.h"
+#include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_ready_queue.h"
 #include "media/decode/frame_requests.h"
+#include "media/gpu/frame_texture_bytes.h"
 #include "playback/track_b_queries.h"
 
 #include <gtest/gtest.h>
@@ -142,21 +144,23 @@ TEST(StaleTrackBDecode, OnlyAFrameDecodedForBOfNeitherClipOnScreen) {
     EXPECT_TRUE(IsStaleTrackBDecode(true, "seq_b_/b/b.0001.exr", "", "/a/a.mov"));
 }
 
-// A texture ring that holds ten 1000-byte frames.
+// A texture ring whose budget holds ten of the fixture's frames.
 struct VramRingFixture : ::testing::Test {
     VramRingHooks ring;
     DecodeIntakeBudget budget;
     std::vector<int32_t> filled;
+    const uint64_t frame_bytes = FrameTextureBytes(*FakeFrame("/a/a.mov", 0));
+    const uint64_t budget_before = VramRingBudget();
 
     VramRingFixture() {
-        ring.ring_budget = [] { return uint64_t{10'000}; };
-        ring.texture_bytes = [](const FrameData& frame) { return frame.placeholder ? uint64_t{0} : uint64_t{1000}; };
+        SetVramRingBudget(10 * frame_bytes);
         ring.fill = [this](const FrameDataPtr& frame, const std::string& key, int32_t shown) {
             EXPECT_EQ(key, "/a/a.mov");
             EXPECT_EQ(shown, 0);
             filled.push_back(frame->id.frame);
         };
     }
+    ~VramRingFixture() override { SetVramRingBudget(budget_before); }
     bool Offer(int32_t frame, int32_t count, bool playing = true) {
         return UploadFreshDecodeToVramRing(budget, FakeFrame("/a/a.mov", frame), "/a/a.mov", 0, count, playing, ring);
     }
@@ -168,7 +172,7 @@ TEST_F(VramRingFixture, OnlyFramesWithinHalfTheRingOfThePlayheadGoUp) {
     EXPECT_TRUE(Offer(98, 100));  // two frames back round a 100-frame clip
     EXPECT_FALSE(Offer(98, 0));
     EXPECT_EQ(filled, (std::vector<int32_t>{5, 98}));
-    EXPECT_EQ(budget.vram_bytes, 2000u);
+    EXPECT_EQ(budget.vram_bytes, 2 * frame_bytes);
     EXPECT_EQ(RingDistance(3, 97, 100), 6);
 }
 
@@ -184,10 +188,10 @@ TEST_F(VramRingFixture, NothingGoesUpWithoutBytesRoomOrARing) {
     FrameDataPtr blank = FakeFrame("/a/a.mov", 0);
     blank->placeholder = true;
     EXPECT_FALSE(UploadFreshDecodeToVramRing(budget, blank, "/a/a.mov", 0, 0, true, ring));
-    ring.ring_budget = [] { return uint64_t{999}; };  // not one frame fits
+    SetVramRingBudget(frame_bytes - 1);  // not one frame fits
     EXPECT_FALSE(Offer(0, 0));
     ring.fill = nullptr;
-    ring.ring_budget = [] { return uint64_t{10'000}; };
+    SetVramRingBudget(10 * frame_bytes);
     EXPECT_FALSE(Offer(0, 0));
     EXPECT_TRUE(filled.empty());
     EXPECT_EQ(budget.vram_bytes, 0u);
