@@ -33,8 +33,6 @@ void UnchangedTick(benchmark::State& state) {
     ClipFacts facts;
     facts.cache_path_a = "/shots/sh0/plate.0001.exr";
     facts.playable_count = 48;
-    WarmClipHooks hooks;
-    hooks.playlist_revision = 1;
     RAMCache cache(64ull << 20, nullptr);
     TickUpkeepState upkeep;
     PendingMediaRequests requests;
@@ -42,7 +40,7 @@ void UnchangedTick(benchmark::State& state) {
     RecordMediaRequest(requests, "v1", 0, 0.0, "");
     double now = 1.0;
     for (auto _ : state) {
-        RefreshClipKeepPlan(loop, playlist, 0, false, hooks, facts);
+        RefreshClipKeepPlan(loop, playlist, 0, false, facts);
         SetRamCacheHints(loop, facts, CacheHintInputs{}, cache);
         TickUpkeep(upkeep, 1, now, requests, notes);
         now += 1.0 / 60.0;

@@ -63,7 +63,7 @@ struct PlayerLoop {
     SessionStepHooks session_hooks;
     FrameChangeEventHooks event_hooks;
     MediaSwitchHooks switch_hooks;
-    DecodeIntakeHooks intake_hooks;
+    VramRingHooks vram_ring_hooks;
     ClockStepHooks clock_hooks;
     TextureUploadHooks upload_hooks;
     DecodeAheadHooks ahead_hooks;

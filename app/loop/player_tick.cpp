@@ -1,9 +1,7 @@
 #include "app/loop/player_tick.h"
 
 #include <algorithm>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -84,8 +82,6 @@
 #include "ui/shell/dialog_service.h"
 #include "ui/theme.h"
 #include "ui/theme_follow_system.h"
-#include "versions/neighbour_shots.h"
-#include "versions/version_matrix.h"
 #include "viewer/toast_overlay.h"
 
 namespace {
@@ -106,23 +102,14 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     DecodeTracks().b.current_layer.store(loop.facts.layer_b);
     PublishShownTrackBClip(b.is_movie ? b.movie_path : b.first_file);
     SyncRowInOutPoints(loop.state, loop.facts, Playlist(), row.index);
-    WarmClipHooks warm;
-    warm.playlist_revision = Playlist().generation.load();
-    warm.second_revision = static_cast<int64_t>(VersionMatrixGeneration().load());
-    // The current versions of the neighbouring shots are kept warm first.
-    warm.collect_related = [](const std::string& cache_path_a) {
-        const std::vector<std::string> rows = CopyRowPaths(Playlist());
-        std::vector<std::string> paths;
-        std::lock_guard lock(VersionMatrixMutex());
-        return NeighbourShotVersionPaths(TheVersionMatrix(), rows, cache_path_a, paths);
-    };
-    RefreshClipKeepPlan(loop.state, Playlist(), row.index, a.is_movie, warm, loop.facts);
+    RefreshClipKeepPlan(loop.state, Playlist(), row.index, a.is_movie, loop.facts);
     CacheHintInputs hints;
     hints.user_limit = loop.owner.ram_cache->Limit();
     hints.loop = PlaybackLoopOf(loop);
     SetRamCacheHints(loop.state, loop.facts, hints, *loop.owner.ram_cache);
     const DecodeIntakeResult drained =
-        TakeDecodedFrames(loop.state, loop.facts, FramesReady(), *loop.owner.ram_cache, FrameRequests(), loop.intake_hooks);
+        TakeDecodedFrames(loop.state, loop.media, loop.facts, FramesReady(), *loop.owner.ram_cache, FrameRequests(),
+                          loop.vram_ring_hooks);
     CountDrainedFrames(drained.stored);
     KeepVramRing(loop);
     StepTickClock(loop.state.playing, glfwGetTime(), loop.facts, nullptr);

@@ -117,8 +117,7 @@ VramClipRing& TheVramRing() {
 }
 
 void ConnectVramRing(PlayerLoop& loop) {
-    loop.intake_hooks.vram_ring.fill = [&loop](const FrameDataPtr& frame, const std::string& clip,
-                                              int32_t on_screen) {
+    loop.vram_ring_hooks.fill = [&loop](const FrameDataPtr& frame, const std::string& clip, int32_t on_screen) {
         TheVramRing().Fill(frame, clip, on_screen, LoopFramesOf(loop), RingEnvironment(loop));
     };
     loop.upload_hooks.ring_texture = [&loop](const FrameData& picture) -> uint32_t {

@@ -17,6 +17,8 @@
 #include "playback/fps_preset.h"
 #include "playback/loop_settings.h"
 #include "playlist/playlist_manager.h"
+#include "versions/neighbour_shots.h"
+#include "versions/version_matrix.h"
 
 namespace {
 
@@ -163,10 +165,7 @@ void PickWatchBatch(const std::vector<std::string>& paths, size_t always, size_t
     cursor = (cursor + count) % rest;
 }
 
-int32_t WarmClipFrameCount(int32_t plan_count, int32_t listed_files) {
-    if (listed_files > 0) return listed_files;
-    return std::max(1, plan_count);
-}
+int32_t WarmClipFrameCount(int32_t plan_count) { return std::max(1, plan_count); }
 
 void EstablishTrackFacts(const TrackSource& a, const TrackSource& b, bool ab_compare_on,
                          const std::string& current_row_path, ClipFacts& facts) {
@@ -239,15 +238,24 @@ bool CacheKeyMatches(const KeepPlanInputs& cached, int64_t playlist_revision, in
            cached.cache_path_a == cache_path_a && cached.related == related && cached.current_row == current_row;
 }
 
+std::vector<std::string> NeighbourShotVersionsOf(const PlaylistManager& playlist, const std::string& cache_path_a) {
+    const std::vector<std::string> rows = CopyRowPaths(playlist);
+    std::vector<std::string> paths;
+    std::lock_guard lock(VersionMatrixMutex());
+    return NeighbourShotVersionPaths(TheVersionMatrix(), rows, cache_path_a, paths);
+}
+
 void RefreshClipKeepPlan(const MainLoopState& state, PlaylistManager& playlist, int32_t current_row, bool a_is_movie,
-                         const WarmClipHooks& hooks, ClipFacts& facts) {
+                         ClipFacts& facts) {
     KeepPlanState& keep = facts.preload;
     KeepPlanInputs now;
-    now.playlist_revision = hooks.playlist_revision;
-    now.second_revision = hooks.second_revision;
+    now.playlist_revision = playlist.generation.load();
+    now.second_revision = static_cast<int64_t>(VersionMatrixGeneration().load());
     now.cache_path_a = facts.cache_path_a;
-    now.related = CurrentNeighbourShotPlan(facts.related, facts.cache_path_a, hooks.playlist_revision, hooks.second_revision,
-                                    hooks.collect_related);
+    // The current versions of the neighbouring shots are kept warm first.
+    now.related = CurrentNeighbourShotPlan(
+        facts.related, facts.cache_path_a, now.playlist_revision, now.second_revision,
+        [&playlist](const std::string& cache_path_a) { return NeighbourShotVersionsOf(playlist, cache_path_a); });
     now.current_row = a_is_movie ? -1 : current_row;
     if (!keep.valid || !CacheKeyMatches(keep.inputs, now.playlist_revision, now.second_revision, now.cache_path_a,
                                         now.related, now.current_row)) {
@@ -275,8 +283,7 @@ void RefreshClipKeepPlan(const MainLoopState& state, PlaylistManager& playlist, 
     for (std::string& path : batch) {
         const auto planned = keep.plan.frame_counts.find(path);
         const int32_t plan_count = planned == keep.plan.frame_counts.end() ? 0 : planned->second;
-        const int32_t listed = hooks.listed_files ? hooks.listed_files(path) : 0;
-        keep.warm.emplace_back(std::move(path), WarmClipFrameCount(plan_count, listed));
+        keep.warm.emplace_back(std::move(path), WarmClipFrameCount(plan_count));
     }
 }
 

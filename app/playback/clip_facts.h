@@ -122,9 +122,8 @@ bool CacheKeyMatches(const KeepPlanInputs& cached, int64_t playlist_revision, in
 void PickWatchBatch(const std::vector<std::string>& paths, size_t always, size_t count, uint64_t& cursor,
                     std::vector<std::string>& batch);
 
-// The frames of a warm clip: the files its listing found, else the plan's
-// count, at least 1.
-int32_t WarmClipFrameCount(int32_t plan_count, int32_t listed_files);
+// The frames of a warm clip: the plan's count, at least 1.
+int32_t WarmClipFrameCount(int32_t plan_count);
 
 // The process's keep plan and this tick's warm list: the picture clips of
 // the plan checked this tick, for the decode-ahead.
@@ -181,20 +180,17 @@ void EstablishTrackFacts(const TrackSource& a, const TrackSource& b, bool ab_com
 // EstablishTrackFacts (the stepping keys come next).
 void SyncRowInOutPoints(MainLoopState& state, ClipFacts& facts, PlaylistManager& playlist, int32_t current_row);
 
-// What the plan and warm-list step needs from outside this area.
-struct WarmClipHooks {
-    NeighbourShotPlan::Collect collect_related;
-    // Frame files the sequence listing cache holds for a clip (0 unknown).
-    std::function<int32_t(const std::string& clip_path)> listed_files;
-    int64_t playlist_revision = 0;
-    int64_t second_revision = 0;
-};
+// The current versions of the shots beside A's clip in the process's version
+// matrix, the playlist's rows giving the shots' order.
+std::vector<std::string> NeighbourShotVersionsOf(const PlaylistManager& playlist, const std::string& cache_path_a);
 
-// Rebuilds the keep plan when stale and picks this tick's warm list: the
-// plan's picture clips other than A's, those of the priority and neighbour
-// stages every tick, the rest in turns. Runs after SyncRowInOutPoints.
+// Rebuilds the keep plan when stale (the playlist's generation, the version
+// matrix's generation, A's clip or its neighbour shots moved) and picks this
+// tick's warm list: the plan's picture clips other than A's, those of the
+// priority and neighbour stages every tick, the rest in turns. Runs after
+// SyncRowInOutPoints.
 void RefreshClipKeepPlan(const MainLoopState& state, PlaylistManager& playlist, int32_t current_row, bool a_is_movie,
-                        const WarmClipHooks& hooks, ClipFacts& facts);
+                         ClipFacts& facts);
 
 // Frames kept behind the playhead: the smaller of limit / 10 / frame bytes
 // and the rate rounded up (24 for a rate not above 0), at least 0.

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t kTurnPhaseStartHold = 3;
 constexpr int32_t kLoopSingleClip = 1;
 constexpr int32_t kLoopBackAndForth = 3;
 
@@ -112,9 +111,7 @@ MovieStartContext& SharedMovieStartContext() {
 }
 
 bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& inputs,
-                            const std::function<bool(const std::string& key, const std::vector<int32_t>&)>& cache_holds,
-                            const MovieStartHoldHooks& hooks) {
-    if (hooks.mark_turn_phase) hooks.mark_turn_phase(kTurnPhaseStartHold);
+                            const std::function<bool(const std::string& key, const std::vector<int32_t>&)>& cache_holds) {
     const bool gate_waiting = inputs.gate_state == 1;
     if (inputs.movie_path_a.empty()) {
         FollowWithoutMovie(context.hold, inputs.playing, gate_waiting);
@@ -134,8 +131,6 @@ bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& 
             without_frame_check = true;
         } else {
             should_wait = readiness > 0;
-            without_frame_check = readiness > 0 && inputs.playing && context.hold.state != MovieStartHold::kDone &&
-                                  hooks.clip_scale_mismatch && hooks.clip_scale_mismatch(context.clip_key);
         }
     }
     StartHoldRange range = inputs.range;
@@ -148,12 +143,8 @@ bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& 
     return held;
 }
 
-bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& inputs, const RAMCache& cache,
-                            const MovieStartHoldHooks& hooks) {
-    return HoldMovieStartForCache(
-        context, inputs,
-        [&cache](const std::string& key, const std::vector<int32_t>& frames) {
-            return cache.AllFramesReady(key, 0, frames.data(), static_cast<int32_t>(frames.size()));
-        },
-        hooks);
+bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& inputs, const RAMCache& cache) {
+    return HoldMovieStartForCache(context, inputs, [&cache](const std::string& key, const std::vector<int32_t>& frames) {
+        return cache.AllFramesReady(key, 0, frames.data(), static_cast<int32_t>(frames.size()));
+    });
 }

@@ -77,15 +77,6 @@ struct MovieStartInputs {
     MovieThreadReading movie;
 };
 
-// What lies outside the loop; every member optional.
-struct MovieStartHoldHooks {
-    // Marks a phase of the loop-turn timing that the slow-turn report reads.
-    std::function<void(int32_t phase)> mark_turn_phase;
-    // Whether the RAM cache's record of the clip key has a stored scale off
-    // its wanted one (IsScaleMismatched, under the cache mutex).
-    std::function<bool(const std::string& clip_key)> clip_scale_mismatch;
-};
-
 // The hold with what it publishes for other threads.
 struct MovieStartContext {
     MovieStartHold hold;
@@ -104,7 +95,5 @@ MovieStartContext& SharedMovieStartContext();
 // True while playback must be held. `cache_holds` answers for the clip key
 // at layer 0; HoldMovieStartForCache with a RAMCache asks AllFramesReady.
 bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& inputs,
-                            const std::function<bool(const std::string& key, const std::vector<int32_t>&)>& cache_holds,
-                            const MovieStartHoldHooks& hooks);
-bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& inputs, const RAMCache& cache,
-                            const MovieStartHoldHooks& hooks);
+                            const std::function<bool(const std::string& key, const std::vector<int32_t>&)>& cache_holds);
+bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& inputs, const RAMCache& cache);

@@ -10,7 +10,6 @@
 #include "app/compare/track_b_keeping.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/turn_diagnostics.h"
-#include "app/playback/active_layer.h"
 #include "app/playback/clip_sound.h"
 #include "app/playback/playback_start_hold.h"
 #include "app/playback/row_switch_tracks.h"
@@ -18,7 +17,6 @@
 #include "app/playback/shown_row_write_back.h"
 #include "app/playback/still_hold.h"
 #include "app/steps/steps_grid.h"
-#include "app/steps/steps_preload.h"
 #include "app/thumbnails/thumbnail_pregeneration_start.h"
 #include "app/timeline/view_segments.h"
 #include "foundation/debug_log.h"
@@ -152,17 +150,10 @@ void ConnectMediaSwitch(PlayerLoop& loop) {
 void ConnectClock(PlayerLoop& loop) {
     ClockStepHooks& hooks = loop.clock_hooks;
     hooks.log_switch_shown = [&loop](const std::string& how) { LogViewportShown(loop.media, SecondsSinceStart(), how); };
-    loop.intake_hooks.log_switch_shown = [&loop](const char* how) {
-        // A picture of A's key path arrived: after a layer change that is the new layer's.
-        if (const double layer_start = TakeLayerSwitchStart(); layer_start > 0.0 && loop.media.switch_start_time <= 0.0)
-            loop.media.switch_start_time = layer_start;
-        LogViewportShown(loop.media, SecondsSinceStart(), how);
-    };
-    loop.intake_hooks.keeps_track_b_preload = IsStepsPreloadKey;
     hooks.start_of_play_buffer_hold = [&loop](bool playing, int32_t gate_result, int32_t frame) {
         if (!loop.owner.ram_cache) return false;
         return HoldMovieStartForCache(SharedMovieStartContext(), MovieStartInputsOf(loop, playing, gate_result, frame),
-                                      *loop.owner.ram_cache, {});
+                                      *loop.owner.ram_cache);
     };
     hooks.steps_playback_hold = [&loop](bool playing, int32_t frame) {
         return StepsGridWaitGate(loop.state, playing, frame);

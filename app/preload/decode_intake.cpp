@@ -2,8 +2,13 @@
 
 #include <cstdlib>
 
+#include "app/loop/turn_diagnostics.h"
+#include "app/playback/active_layer.h"
 #include "app/playback/clip_facts.h"
+#include "app/playback/media_switch.h"
 #include "app/shared/main_loop_state.h"
+#include "app/steps/steps_preload.h"
+#include "foundation/debug_log.h"
 #include "media/cache/clip_latency_ring.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
@@ -18,6 +23,14 @@ namespace {
 // file; nothing else marks a frame as B's.
 bool IsTrackBFrame(const FrameData& frame) { return frame.id.path.rfind("seq_b_", 0) == 0; }
 
+// A picture of A's key path arrived: after a layer change it is the new
+// layer's, so the switch is timed from that change.
+void LogFreshPictureOfTrackA(MediaSwitchState& media) {
+    if (const double layer_start = TakeLayerSwitchStart(); layer_start > 0.0 && media.switch_start_time <= 0.0)
+        media.switch_start_time = layer_start;
+    LogViewportShown(media, SecondsSinceStart(), kFreshDecodeReason);
+}
+
 }  // namespace
 
 bool IsStaleTrackBDecode(bool decoded_for_b, const std::string& frame_path, const std::string& key_b,
@@ -31,11 +44,11 @@ bool UploadFreshDecodeToVramRing(DecodeIntakeBudget& budget, const FrameDataPtr&
                                  int32_t frame_on_screen, int32_t frame_count, bool playing,
                                  const VramRingHooks& ring) {
     if (!frame || !ring.fill) return false;
-    const uint64_t bytes = ring.texture_bytes ? ring.texture_bytes(*frame) : FrameTextureBytes(*frame);
+    const uint64_t bytes = FrameTextureBytes(*frame);
     if (bytes == 0) return false;
     const uint64_t cap = playing ? kVramUploadCapPlaying : kVramUploadCapPaused;
     if (budget.vram_bytes >= cap) return false;
-    const uint64_t capacity = (ring.ring_budget ? ring.ring_budget() : VramRingBudget()) / bytes;
+    const uint64_t capacity = VramRingBudget() / bytes;
     if (capacity == 0) return false;
     const int32_t distance = RingDistance(frame->id.frame, frame_on_screen, frame_count);
     if (uint64_t(distance) > capacity / 2) return false;
@@ -46,9 +59,9 @@ bool UploadFreshDecodeToVramRing(DecodeIntakeBudget& budget, const FrameDataPtr&
 
 double SteadySeconds(int64_t nanoseconds) { return static_cast<double>(nanoseconds) / 1e9; }
 
-DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, const ClipFacts& facts, FrameReadyQueue& queue,
-                                     RAMCache& cache, FrameRequestQueues& requests, const DecodeIntakeHooks& hooks,
-                                     int32_t budget) {
+DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, MediaSwitchState& media, const ClipFacts& facts,
+                                     FrameReadyQueue& queue, RAMCache& cache, FrameRequestQueues& requests,
+                                     const VramRingHooks& ring, int32_t budget) {
     DecodeIntakeResult result;
     DecodeIntakeBudget spent;
     FrameDataPtr frame;
@@ -59,7 +72,7 @@ DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, const ClipFacts& fact
         RecordFrameClaimLatency(*frame);
         const FrameID key = frame->id;
         if (IsStaleTrackBDecode(IsTrackBFrame(*frame), key.path, facts.key_path_b, facts.key_path_a) &&
-            !(hooks.keeps_track_b_preload && hooks.keeps_track_b_preload(key.path))) {
+            !IsStepsPreloadKey(key.path)) {
             // Decoded for a B clip that was replaced meanwhile: it would only
             // take room from the clips on screen.
             requests.Forget(key);
@@ -68,13 +81,12 @@ DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, const ClipFacts& fact
         }
         cache.Put(key, frame);
         ++result.stored;
-        if (hooks.stamp_arrival) hooks.stamp_arrival(key, std::chrono::steady_clock::now());
         if (!facts.key_path_b.empty() && key.path == facts.key_path_b) ReadyFramesOfB().Note(key.frame);
         if (!facts.key_path_a.empty() && key.path == facts.key_path_a) {
             state.awaiting_first_picture = false;
-            if (hooks.log_switch_shown) hooks.log_switch_shown(kFreshDecodeReason);
+            LogFreshPictureOfTrackA(media);
             if (UploadFreshDecodeToVramRing(spent, frame, facts.key_path_a, state.current_frame, facts.frame_count_a,
-                                            state.playing, hooks.vram_ring)) {
+                                            state.playing, ring)) {
                 ++result.uploaded;
             }
         }

@@ -4,7 +4,6 @@
 // into the RAM cache, at most 64 frames so a burst cannot stall the interface.
 // Fresh frames of the clip on screen near the playhead also go to the GPU
 // texture ring, within a per-tick byte cap.
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +17,7 @@ class FrameRequestQueues;
 class RAMCache;
 struct ClipFacts;
 struct MainLoopState;
+struct MediaSwitchState;
 
 inline constexpr int32_t kDecodedFramesPerTick = 64;
 
@@ -35,15 +35,13 @@ struct DecodeIntakeBudget {
     uint64_t vram_bytes = 0;  // handed to the texture ring this tick
 };
 
-// The GPU texture ring of the clip on screen. Without `fill` this build has
-// no ring and nothing is uploaded.
+// The GPU texture ring of the clip on screen. `fill` uploads the frame into
+// an OpenGL texture of the ring, so it cuts the GPU: the intake's tests run
+// without a GL context and count the frames handed over instead. Without
+// `fill` nothing is uploaded.
 struct VramRingHooks {
     // Fills the ring with the frame (clip key, frame on screen).
     std::function<void(const FrameDataPtr& frame, const std::string& clip_key, int32_t frame_on_screen)> fill;
-    // The ring's byte budget; VramRingBudget() when empty.
-    std::function<uint64_t()> ring_budget;
-    // The texture bytes of a frame; FrameTextureBytes when empty.
-    std::function<uint64_t(const FrameData& frame)> texture_bytes;
 };
 
 // A decode made for track B whose clip is neither B's nor A's any more.
@@ -52,25 +50,14 @@ bool IsStaleTrackBDecode(bool decoded_for_b, const std::string& frame_path, cons
 
 // Hands a fresh decode of the clip on screen to the texture ring when the
 // tick's byte cap allows and the frame lies within half the ring's capacity
-// of the playhead. True when it was handed over.
+// (VramRingBudget over the frame's FrameTextureBytes) of the playhead. True
+// when it was handed over.
 bool UploadFreshDecodeToVramRing(DecodeIntakeBudget& budget, const FrameDataPtr& frame, const std::string& clip_key,
                                  int32_t frame_on_screen, int32_t frame_count, bool playing,
                                  const VramRingHooks& ring);
 
 // Seconds of a steady-clock reading in nanoseconds (the seek-latency stamp).
 double SteadySeconds(int64_t nanoseconds);
-
-struct DecodeIntakeHooks {
-    // Stamps a stored frame's arrival (steady clock); optional.
-    std::function<void(const FrameID& key, std::chrono::steady_clock::time_point arrival)> stamp_arrival;
-    // Logs that a picture of the switched clip is at hand; optional.
-    std::function<void(const char* reason)> log_switch_shown;
-    // The texture ring of A's clip; optional.
-    VramRingHooks vram_ring;
-    // A track-B decode of a clip B does not show yet that a preload asked
-    // for, and that is kept; optional (none kept).
-    std::function<bool(const std::string& cache_path)> keeps_track_b_preload;
-};
 
 struct DecodeIntakeResult {
     int32_t taken = 0;    // frames taken off the queue (empty ones too)
@@ -81,10 +68,11 @@ struct DecodeIntakeResult {
 };
 
 // Takes up to `budget` frames from `queue`: frames of a track B clip no
-// longer on screen are dropped, the rest go into `cache`; each delivered key
-// leaves its track's in-flight set in `requests`. A frame of A's clip ends
-// the wait for the first picture and is offered to the texture ring. Runs
-// after the RAM-cache hints, before the tick clock.
-DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, const ClipFacts& facts, FrameReadyQueue& queue,
-                                     RAMCache& cache, FrameRequestQueues& requests, const DecodeIntakeHooks& hooks,
-                                     int32_t budget = kDecodedFramesPerTick);
+// longer on screen are dropped (unless the Steps preload asked for them), the
+// rest go into `cache`; each delivered key leaves its track's in-flight set
+// in `requests`. A frame of A's clip ends the wait for the first picture,
+// logs the switch's time to it in `media` and is offered to the texture ring.
+// Runs after the RAM-cache hints, before the tick clock.
+DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, MediaSwitchState& media, const ClipFacts& facts,
+                                     FrameReadyQueue& queue, RAMCache& cache, FrameRequestQueues& requests,
+                                     const VramRingHooks& ring, int32_t budget = kDecodedFramesPerTick);

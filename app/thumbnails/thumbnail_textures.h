@@ -16,6 +16,9 @@ struct ThumbnailPicture {
     size_t byte_size = 0;  // bytes at `pixels`; a short buffer is refused
 };
 
+// Cuts the GPU: both members call the OpenGL table, which a unit test has
+// no context for; the thumbnail tests hand out texture names and record the
+// deletes instead.
 struct ThumbnailTextureHooks {
     // A new texture (linear filters, clamped to the edge, unpack alignment 1)
     // holding the picture; 0 when none was made.

@@ -185,9 +185,8 @@ TEST(ClipKeepPlanTest, WarmPathsRotateBehindTheOnesAlwaysTaken) {
     uint64_t huge = ~uint64_t{0};
     EXPECT_EQ(pick(4, huge).substr(0, 2), "01");
 
-    EXPECT_EQ(WarmClipFrameCount(10, 12), 12);
-    EXPECT_EQ(WarmClipFrameCount(10, 0), 10);
-    EXPECT_EQ(WarmClipFrameCount(-1, 0), 1);
+    EXPECT_EQ(WarmClipFrameCount(10), 10);
+    EXPECT_EQ(WarmClipFrameCount(-1), 1);
 }
 
 TEST(ClipKeepPlanTest, RefreshBuildsOnceAndEmptiesTheWarmListDuringASwitch) {
@@ -198,18 +197,16 @@ TEST(ClipKeepPlanTest, RefreshBuildsOnceAndEmptiesTheWarmListDuringASwitch) {
     MainLoopState state;
     ClipFacts facts;
     facts.cache_path_a = "/a.mov";
-    WarmClipHooks hooks;
-    hooks.playlist_revision = 7;
 
-    RefreshClipKeepPlan(state, playlist, 0, true, hooks, facts);
-    RefreshClipKeepPlan(state, playlist, 0, true, hooks, facts);
+    RefreshClipKeepPlan(state, playlist, 0, true, facts);
+    RefreshClipKeepPlan(state, playlist, 0, true, facts);
     EXPECT_EQ(facts.preload.generation, 1u);
     const std::vector<std::pair<std::string, int32_t>> warm = {{"/b/b.0001.exr", 30}, {"/c/c.0001.exr", 12}};
     EXPECT_EQ(facts.preload.warm, warm) << "the picture clips besides A's movie";
 
-    hooks.playlist_revision = 8;
+    BumpPlaylistGeneration(playlist);
     state.awaiting_first_picture = true;
-    RefreshClipKeepPlan(state, playlist, 0, true, hooks, facts);
+    RefreshClipKeepPlan(state, playlist, 0, true, facts);
     EXPECT_EQ(facts.preload.generation, 2u);
     EXPECT_TRUE(facts.preload.warm.empty());
 }

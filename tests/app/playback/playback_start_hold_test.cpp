@@ -79,10 +79,8 @@ TEST(ScaleMismatch, OnlyASetScaleFurtherThanATolerance) {
 struct StartHoldFixture : ::testing::Test {
     MovieStartContext context;
     MovieStartInputs inputs;
-    MovieStartHoldHooks hooks;
     std::set<int32_t> cached;
     std::string asked_key;
-    bool mismatch = false;
 
     StartHoldFixture() {
         inputs.playing = true;
@@ -91,20 +89,16 @@ struct StartHoldFixture : ::testing::Test {
         inputs.range.frame_count = 100;
         inputs.movie.clip_hash = Fnv1a64(FrameID("/m/Clip.mov").path);
         inputs.movie.readiness = 1;
-        hooks.clip_scale_mismatch = [this](const std::string&) { return mismatch; };
     }
     bool Tick(double now) {
         inputs.now = now;
-        return HoldMovieStartForCache(
-            context, inputs,
-            [this](const std::string& key, const std::vector<int32_t>& frames) {
-                asked_key = key;
-                for (const int32_t f : frames) {
-                    if (cached.count(f) == 0) return false;
-                }
-                return true;
-            },
-            hooks);
+        return HoldMovieStartForCache(context, inputs, [this](const std::string& key, const std::vector<int32_t>& frames) {
+            asked_key = key;
+            for (const int32_t f : frames) {
+                if (cached.count(f) == 0) return false;
+            }
+            return true;
+        });
     }
 };
 
@@ -142,14 +136,6 @@ TEST_F(StartHoldFixture, AMovieThatNeverOpensHoldsAtMostOneSecond) {
     EXPECT_FALSE(Tick(2.5));
 }
 
-TEST_F(StartHoldFixture, AScaleMismatchHoldsWithoutAFrameCheck) {
-    mismatch = true;
-    for (int32_t f = 0; f < 100; ++f) cached.insert(f);
-    EXPECT_TRUE(Tick(0.0));
-    EXPECT_TRUE(Tick(0.9));
-    EXPECT_FALSE(Tick(1.0));
-}
-
 TEST_F(StartHoldFixture, NothingHoldsWithoutWholeClipsInRamForSequencesOrWhileTheGateWaits) {
     inputs.preload_all_to_ram = false;
     EXPECT_FALSE(Tick(0.0));
@@ -159,13 +145,13 @@ TEST_F(StartHoldFixture, NothingHoldsWithoutWholeClipsInRamForSequencesOrWhileTh
     inputs.preload_all_to_ram = true;
     inputs.movie_path_a.clear();  // an image sequence
     inputs.now = 0.0;
-    EXPECT_FALSE(HoldMovieStartForCache(fresh, inputs, nullptr, hooks));
+    EXPECT_FALSE(HoldMovieStartForCache(fresh, inputs, nullptr));
     EXPECT_EQ(fresh.hold.state, MovieStartHold::kDone);
 
     MovieStartContext gated;
     inputs.movie_path_a = "/m/Clip.mov";
     inputs.gate_state = 1;
-    EXPECT_FALSE(HoldMovieStartForCache(gated, inputs, nullptr, hooks));
+    EXPECT_FALSE(HoldMovieStartForCache(gated, inputs, nullptr));
     EXPECT_EQ(gated.start_hold_flag.load(), 0);
     EXPECT_EQ(gated.playback_held.load(), 1);  // the gate holds for it
 }

@@ -1,10 +1,14 @@
 #include "app/preload/decode_intake.h"
 
 #include "app/playback/clip_facts.h"
+#include "app/playback/media_switch.h"
 #include "app/shared/main_loop_state.h"
+#include "app/steps/steps_preload.h"
+#include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_ready_queue.h"
 #include "media/decode/frame_requests.h"
+#include "media/gpu/frame_texture_bytes.h"
 #include "playback/track_b_queries.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +34,12 @@ FrameDataPtr FakeFrame(const std::string& path, int32_t frame) {
 
 struct IntakeFixture : ::testing::Test {
     MainLoopState state;
+    MediaSwitchState media;
     ClipFacts facts;
     FrameReadyQueue queue;
     RAMCache cache{kCacheLimit, nullptr};
     FrameRequestQueues requests;
-    DecodeIntakeHooks hooks;
-    std::vector<std::string> switch_reasons;
+    VramRingHooks ring;
     int offered = 0;
 
     IntakeFixture() {
@@ -46,8 +50,7 @@ struct IntakeFixture : ::testing::Test {
         b.first_file = "/shots/b/b.0001.exr";
         b.sequence_count = 100;
         EstablishTrackFacts(a, b, true, "", facts);
-        hooks.log_switch_shown = [this](const char* reason) { switch_reasons.emplace_back(reason); };
-        hooks.vram_ring.fill = [this](const FrameDataPtr&, const std::string&, int32_t) { ++offered; };
+        ring.fill = [this](const FrameDataPtr&, const std::string&, int32_t) { ++offered; };
     }
 
     // Posts a frame as a decoder would: requested first, then delivered.
@@ -55,11 +58,12 @@ struct IntakeFixture : ::testing::Test {
         requests.MarkInFlight(FrameID(path, frame, 0), trackB);
         queue.Push(FakeFrame(path, frame));
     }
+    DecodeIntakeResult Take() { return TakeDecodedFrames(state, media, facts, queue, cache, requests, ring); }
 };
 
 TEST_F(IntakeFixture, TakesAtMost64FramesATickAndLeavesTheRestQueued) {
     for (int32_t i = 0; i < 100; ++i) Deliver(facts.key_path_a, i, false);
-    const DecodeIntakeResult first = TakeDecodedFrames(state, facts, queue, cache, requests, hooks);
+    const DecodeIntakeResult first = Take();
     EXPECT_EQ(first.taken, 64);
     EXPECT_EQ(first.stored, 64);
     EXPECT_EQ(queue.SizeApprox(), 36u);
@@ -67,22 +71,24 @@ TEST_F(IntakeFixture, TakesAtMost64FramesATickAndLeavesTheRestQueued) {
     EXPECT_FALSE(requests.IsInFlight(FrameID(facts.key_path_a, 63, 0), false));
     EXPECT_TRUE(requests.IsInFlight(FrameID(facts.key_path_a, 64, 0), false));
 
-    const DecodeIntakeResult second = TakeDecodedFrames(state, facts, queue, cache, requests, hooks);
+    const DecodeIntakeResult second = Take();
     EXPECT_EQ(second.taken, 36);
     EXPECT_EQ(queue.SizeApprox(), 0u);
 }
 
 TEST_F(IntakeFixture, FrameOfTheActiveClipEndsTheWaitForTheFirstPicture) {
     state.awaiting_first_picture = true;
+    media.switch_start_time = 0.001;  // a switch under way since just after start
     Deliver(facts.key_path_b, 3, true);
-    TakeDecodedFrames(state, facts, queue, cache, requests, hooks);
+    Take();
     EXPECT_TRUE(state.awaiting_first_picture);
+    EXPECT_GT(media.switch_start_time, 0.0) << "a picture of B does not end A's switch";
     EXPECT_EQ(offered, 0);
 
     Deliver(facts.key_path_a, 0, false);
-    TakeDecodedFrames(state, facts, queue, cache, requests, hooks);
+    Take();
     EXPECT_FALSE(state.awaiting_first_picture);
-    EXPECT_EQ(switch_reasons, std::vector<std::string>{kFreshDecodeReason});
+    EXPECT_EQ(media.switch_start_time, 0.0) << "the switch's time to its picture was logged";
     EXPECT_EQ(offered, 1);
 }
 
@@ -93,7 +99,7 @@ TEST_F(IntakeFixture, FrameOfAReplacedTrackBClipNeverEntersTheCache) {
     Deliver(facts.key_path_b, 5, true);
     queue.Push(nullptr);  // an empty entry costs a slot of the budget and nothing else
 
-    const DecodeIntakeResult result = TakeDecodedFrames(state, facts, queue, cache, requests, hooks);
+    const DecodeIntakeResult result = Take();
     EXPECT_EQ(result.taken, 3);
     EXPECT_EQ(result.dropped, 1);
     EXPECT_EQ(result.stored, 1);
@@ -103,6 +109,19 @@ TEST_F(IntakeFixture, FrameOfAReplacedTrackBClipNeverEntersTheCache) {
     EXPECT_TRUE(ReadyFramesOfB().Has(5));
     EXPECT_NE(cache.Get(FrameID(facts.key_path_b, 5, 0)), nullptr);
     EXPECT_FALSE(requests.IsInFlight(FrameID(facts.key_path_b, 5, 0), true));
+}
+
+TEST_F(IntakeFixture, AStaleTrackBFrameTheStepsPreloadAskedForIsKept) {
+    const std::string next_line = FrameID("seq_b_/shots/next/next.0001.exr").path;
+    StepsPreloadState& preload = TheStepsPreload();
+    preload.preload_path = "/shots/next/next.0001.exr";
+    preload.preload_keys = {FrameID(next_line, 0, 0)};
+    Deliver(next_line, 0, true);
+    const DecodeIntakeResult result = Take();
+    preload.preload_path.clear();
+    preload.preload_keys.clear();
+    EXPECT_EQ(result.dropped, 0);
+    EXPECT_NE(cache.Get(FrameID(next_line, 0, 0)), nullptr);
 }
 
 TEST(StaleTrackBDecode, OnlyAFrameDecodedForBOfNeitherClipOnScreen) {
@@ -125,21 +144,23 @@ TEST(StaleTrackBDecode, OnlyAFrameDecodedForBOfNeitherClipOnScreen) {
     EXPECT_TRUE(IsStaleTrackBDecode(true, "seq_b_/b/b.0001.exr", "", "/a/a.mov"));
 }
 
-// A texture ring that holds ten 1000-byte frames.
+// A texture ring whose budget holds ten of the fixture's frames.
 struct VramRingFixture : ::testing::Test {
     VramRingHooks ring;
     DecodeIntakeBudget budget;
     std::vector<int32_t> filled;
+    const uint64_t frame_bytes = FrameTextureBytes(*FakeFrame("/a/a.mov", 0));
+    const uint64_t budget_before = VramRingBudget();
 
     VramRingFixture() {
-        ring.ring_budget = [] { return uint64_t{10'000}; };
-        ring.texture_bytes = [](const FrameData& frame) { return frame.placeholder ? uint64_t{0} : uint64_t{1000}; };
+        SetVramRingBudget(10 * frame_bytes);
         ring.fill = [this](const FrameDataPtr& frame, const std::string& key, int32_t shown) {
             EXPECT_EQ(key, "/a/a.mov");
             EXPECT_EQ(shown, 0);
             filled.push_back(frame->id.frame);
         };
     }
+    ~VramRingFixture() override { SetVramRingBudget(budget_before); }
     bool Offer(int32_t frame, int32_t count, bool playing = true) {
         return UploadFreshDecodeToVramRing(budget, FakeFrame("/a/a.mov", frame), "/a/a.mov", 0, count, playing, ring);
     }
@@ -151,7 +172,7 @@ TEST_F(VramRingFixture, OnlyFramesWithinHalfTheRingOfThePlayheadGoUp) {
     EXPECT_TRUE(Offer(98, 100));  // two frames back round a 100-frame clip
     EXPECT_FALSE(Offer(98, 0));
     EXPECT_EQ(filled, (std::vector<int32_t>{5, 98}));
-    EXPECT_EQ(budget.vram_bytes, 2000u);
+    EXPECT_EQ(budget.vram_bytes, 2 * frame_bytes);
     EXPECT_EQ(RingDistance(3, 97, 100), 6);
 }
 
@@ -167,10 +188,10 @@ TEST_F(VramRingFixture, NothingGoesUpWithoutBytesRoomOrARing) {
     FrameDataPtr blank = FakeFrame("/a/a.mov", 0);
     blank->placeholder = true;
     EXPECT_FALSE(UploadFreshDecodeToVramRing(budget, blank, "/a/a.mov", 0, 0, true, ring));
-    ring.ring_budget = [] { return uint64_t{999}; };  // not one frame fits
+    SetVramRingBudget(frame_bytes - 1);  // not one frame fits
     EXPECT_FALSE(Offer(0, 0));
     ring.fill = nullptr;
-    ring.ring_budget = [] { return uint64_t{10'000}; };
+    SetVramRingBudget(10 * frame_bytes);
     EXPECT_FALSE(Offer(0, 0));
     EXPECT_TRUE(filled.empty());
     EXPECT_EQ(budget.vram_bytes, 0u);
