@@ -26,6 +26,9 @@ struct KeyboardCommandState {
     bool escape_taken = false;
 };
 
+// What the keys start beyond the loop state. They cut the window system (the
+// file picker of track B), the file system (B's versions are looked for
+// beside its clip) and the decoders (a row's load). Empty members do nothing.
 struct KeyboardCommandHooks {
     // The playlist, the segments of the media and the sound, as the playback toolbar reaches them.
     const PlaybackToolbarActionHooks* toolbar = nullptr;
@@ -37,12 +40,6 @@ struct KeyboardCommandHooks {
     // On a single picture, the move to the neighbouring row (-1 or +1, wrapping); true when it moved
     // (otherwise the frame step is an ordinary one).
     std::function<bool(int32_t direction)> step_to_neighbour_picture_clip;
-    // The frames of track A's row that hold drawings, below the given count.
-    std::function<std::vector<int32_t>(int32_t count)> annotated_frames;
-    // "Precache Whole Playlist" (command 86).
-    std::function<void()> toggle_precache_whole_playlist;
-    // "Full Quality for the Clip on Screen" (command 87).
-    std::function<void()> toggle_full_quality;
 };
 
 // The first block. `frame_count` is track A's frame count.

@@ -1,11 +1,13 @@
-// The main loop's keyboard commands on the loop state, with the keyboard and
-// the playlist given by the test.
+// The main loop's keyboard commands on the loop state, with the keyboard
+// given by the test; the drawn frames are the process's current row's.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
 #include "app/input/keyboard_commands.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
 #include "ui/keymap.h"
 #include "viewer/viewer_draw_state.h"
 
@@ -188,10 +190,11 @@ TEST_F(KeyboardCommands, CtrlArrowsJumpBetweenTheInAndOutPoints) {
 TEST_F(KeyboardCommands, CtrlArrowsAlsoStopOnDrawnFrames) {
     state_.in_point = 5;
     state_.out_point = 15;
-    hooks_.annotated_frames = [](int32_t count) {
-        EXPECT_EQ(count, kCount);
-        return std::vector<int32_t>{9, 20};
-    };
+    // The current row's drawings; one past the clip's last frame is no stop.
+    Playlist().clear();
+    Playlist().Append("/clips/a.mov");
+    SetCurrentRowIndex(0);
+    for (const int32_t frame : {9, 20, kCount}) Playlist().at(0).annotations[frame].strokes = {Stroke{}};
     const Press next{{}, {kRightArrow}, true};
     const Press previous{{}, {kLeftArrow}, true};
     std::vector<int32_t> visited;
@@ -203,6 +206,8 @@ TEST_F(KeyboardCommands, CtrlArrowsAlsoStopOnDrawnFrames) {
     EXPECT_EQ(visited, (std::vector<int32_t>{5, 9, 15, 20}));
     Steps(previous);
     EXPECT_EQ(state_.current_frame, 15);
+    Playlist().clear();
+    SetCurrentRowIndex(-1);
 }
 
 TEST_F(KeyboardCommands, AStillPictureStepsToTheNeighbouringRow) {
