@@ -1,5 +1,5 @@
 // The main loop's keyboard commands on the loop state, with the keyboard
-// given by the test; the drawn frames are the process's current row's.
+// given by the test and the process's playlist holding the rows.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -45,9 +45,9 @@ protected:
         PrimaryKeymap() = DefaultPrimaryBindings();
         MainViewerDrawState() = ViewerDrawState{};
         MainViewerViewSwitches() = ViewerViewSwitches{};
-        toolbar_.playlist_size = [this] { return rows_; };
-        toolbar_.current_row = [] { return 0; };
-        toolbar_.neighbour_row = [](int32_t step) { return step < 0 ? 2 : 1; };
+        Playlist().clear();
+        Playlist().Append("/clips/a.mov");
+        SetCurrentRowIndex(0);
         toolbar_.load_row = [this](int32_t row) { loaded_.push_back(row); };
         toolbar_.read_sound = [this] { return sound_; };
         toolbar_.write_sound = [this](const PlaybackToolbarSound& sound) { sound_ = sound; };
@@ -63,6 +63,8 @@ protected:
         MainViewerDrawState() = saved_draw_;
         MainViewerViewSwitches() = saved_switches_;
         PrimaryKeymap() = saved_keymap_;
+        Playlist().clear();
+        SetCurrentRowIndex(-1);
     }
 
     void Commands(const Press& press) { RunKeyboardCommands(state_, kept_, ReadingOf(press), kCount, hooks_); }
@@ -72,7 +74,6 @@ protected:
     KeyboardCommandState kept_;
     PlaybackToolbarActionHooks toolbar_;
     KeyboardCommandHooks hooks_;
-    int32_t rows_ = 1;
     std::vector<int32_t> loaded_;
     PlaybackToolbarSound sound_;
     bool track_b_empty_ = true;
@@ -191,9 +192,6 @@ TEST_F(KeyboardCommands, CtrlArrowsAlsoStopOnDrawnFrames) {
     state_.in_point = 5;
     state_.out_point = 15;
     // The current row's drawings; one past the clip's last frame is no stop.
-    Playlist().clear();
-    Playlist().Append("/clips/a.mov");
-    SetCurrentRowIndex(0);
     for (const int32_t frame : {9, 20, kCount}) Playlist().at(0).annotations[frame].strokes = {Stroke{}};
     const Press next{{}, {kRightArrow}, true};
     const Press previous{{}, {kLeftArrow}, true};
@@ -206,8 +204,6 @@ TEST_F(KeyboardCommands, CtrlArrowsAlsoStopOnDrawnFrames) {
     EXPECT_EQ(visited, (std::vector<int32_t>{5, 9, 15, 20}));
     Steps(previous);
     EXPECT_EQ(state_.current_frame, 15);
-    Playlist().clear();
-    SetCurrentRowIndex(-1);
 }
 
 TEST_F(KeyboardCommands, AStillPictureStepsToTheNeighbouringRow) {
@@ -225,7 +221,7 @@ TEST_F(KeyboardCommands, AStillPictureStepsToTheNeighbouringRow) {
 }
 
 TEST_F(KeyboardCommands, SkipsLoadTheNeighbourRowsAndShuttleStartsAndStops) {
-    rows_ = 3;
+    for (const char* path : {"/clips/b.mov", "/clips/c.mov"}) Playlist().Append(path);
     Steps({{39}});
     Steps({{41}});
     EXPECT_EQ(loaded_, (std::vector<int32_t>{2, 1}));
