@@ -26,11 +26,12 @@ struct KeyboardCommandState {
     bool escape_taken = false;
 };
 
-// What the keys start beyond the loop state. They cut the window system (the
-// file picker of track B), the file system (B's versions are looked for
-// beside its clip) and the decoders (a row's load). Empty members do nothing.
+// What the keys start beyond the loop state: track B's file picker (the
+// window system) and the loads of a clip on B or of a row (the decoders and
+// the GPU; a version only the pipeline has is asked of it). Empty members do
+// nothing.
 struct KeyboardCommandHooks {
-    // The playlist, the segments of the media and the sound, as the playback toolbar reaches them.
+    // The row loader, the segments of the media and the sound, as the playback toolbar reaches them.
     const PlaybackToolbarActionHooks* toolbar = nullptr;
     // Track B has neither a movie nor a sequence, and the picker that chooses its file.
     std::function<bool()> track_b_empty;

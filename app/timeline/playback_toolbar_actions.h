@@ -1,10 +1,10 @@
 #pragma once
 // The playback toolbar's model built from the main loop's state, and the
 // toolbar's output applied back to it: transport, loop mode, mute, tools,
-// zoom, flips, full screen, watermark and paint bar. What the loop state does
-// not hold (the playlist, sound, laser settings, watermark, paint bar) is
-// reached through hooks; an empty hook reads as "nothing there" and writes
-// nothing. Main thread.
+// zoom, flips, full screen, watermark and paint bar. The skips read the
+// process's playlist; what else the loop state does not hold (the row loader,
+// sound, laser settings, watermark, paint bar) is reached through hooks; an
+// empty hook reads as "nothing there" and writes nothing. Main thread.
 #include <cstdint>
 #include <functional>
 #include <string>
