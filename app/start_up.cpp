@@ -125,17 +125,6 @@ void LoadSettingsAndLists() {
     LoadSessionConfig();
 }
 
-// The compression cache moves once from the player's older name.
-LibrarySetUpHooks CompressionCacheMove() {
-    LibrarySetUpHooks hooks;
-    hooks.compression_cache_roots = [](std::string& legacy_root, std::string& current_root) {
-        legacy_root = LegacyCompressionCacheRoot();
-        current_root = DefaultCompressionCacheRoot();
-        return !legacy_root.empty() && !current_root.empty();
-    };
-    return hooks;
-}
-
 void LogLaunchFiles(const std::vector<std::string>& files) {
     for (const std::string& file : files) WriteDebugLog("[Startup] launch file: " + file);
 }
@@ -375,7 +364,7 @@ int RunPlayerWith(int argc, char** argv, const PlayerRunSteps& steps) {
     }
 
     WatchForTerminationRequests();
-    PrepareLibrariesAndLists(CompressionCacheMove());
+    PrepareLibrariesAndLists();
     LoadSettingsAndLists();
     const LaunchOptions options = ParseLaunchOptions(arguments);
     SetSingleShotChildLaunch(options.singleshot_child);

@@ -3,8 +3,6 @@
 #include "app/compare/track_b_version_step.h"
 #include "app/input/key_taps.h"
 #include "app/loop/player_loop.h"
-#include "app/memory/memory_upkeep.h"
-#include "app/timeline/mark_jumps.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/track_movie_state.h"
@@ -28,8 +26,6 @@ bool StepToNeighbourPictureClip(PlayerLoop& loop, int32_t direction) {
 
 void ConnectKeyboardCommands(PlayerLoop& loop) {
     KeyboardCommandHooks& hooks = loop.key_hooks;
-    hooks.toggle_precache_whole_playlist = ToggleWholePlaylistPrecacheWithNotice;
-    hooks.toggle_full_quality = [] { ToggleFullQualityForCurrentClip(); };
     hooks.toolbar = &loop.toolbar_hooks;
     hooks.track_b_empty = [&loop] { return loop.facts.key_path_b.empty(); };
     hooks.ask_version_b_file = AskVersionBFile;
@@ -42,6 +38,5 @@ void ConnectKeyboardCommands(PlayerLoop& loop) {
     hooks.step_to_neighbour_picture_clip = [&loop](int32_t direction) {
         return StepToNeighbourPictureClip(loop, direction);
     };
-    hooks.annotated_frames = CurrentRowAnnotatedFrames;
     WatchKeyTaps(loop.window);
 }

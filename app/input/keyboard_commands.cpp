@@ -8,8 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/timeline/view_segments.h"
+#include "app/memory/memory_upkeep.h"
 #include "app/timeline/mark_jumps.h"
+#include "app/timeline/view_segments.h"
 #include "foundation/key_binding.h"
 #include "foundation/main_loop_wake.h"
 #include "viewer/viewer_notice.h"
@@ -261,8 +262,7 @@ void MarkJumps(MainLoopState& state, const KeyboardReading& keys, int32_t frame_
     for (const int32_t direction : {1, -1}) {
         const KeyBinding chord = BindingOf(PrimaryKeymap(), direction > 0 ? id::NextFrame : id::PreviousFrame);
         if (chord.key == 0 || !KeyDown(keys, chord.key, true)) continue;
-        const std::vector<int32_t> annotated = hooks.annotated_frames ? hooks.annotated_frames(frame_count)
-                                                                      : std::vector<int32_t>{};
+        const std::vector<int32_t> annotated = CurrentRowAnnotatedFrames(frame_count);
         const std::vector<int32_t> targets = MarkJumpTargets(
             EffectiveInPoint(state, frame_count), EffectiveOutPoint(state, frame_count), frame_count, annotated);
         const int32_t target = NextMarkTarget(targets, state.current_frame, direction);
@@ -305,9 +305,8 @@ void RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const
         toolbar->write_sound(ToggleAudio(toolbar->read_sound()));
     ViewCommands(state, keys);
     InOutCommands(state, keys, frame_count);
-    if (Fired(keys, kCommandPrecacheWholePlaylist) && hooks.toggle_precache_whole_playlist)
-        hooks.toggle_precache_whole_playlist();
-    if (Fired(keys, kCommandFullQuality) && hooks.toggle_full_quality) hooks.toggle_full_quality();
+    if (Fired(keys, kCommandPrecacheWholePlaylist)) ToggleWholePlaylistPrecacheWithNotice();
+    if (Fired(keys, kCommandFullQuality)) ToggleFullQualityForCurrentClip();
 }
 
 namespace {

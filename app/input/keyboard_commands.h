@@ -26,8 +26,12 @@ struct KeyboardCommandState {
     bool escape_taken = false;
 };
 
+// What the keys start beyond the loop state: track B's file picker (the
+// window system) and the loads of a clip on B or of a row (the decoders and
+// the GPU; a version only the pipeline has is asked of it). Empty members do
+// nothing.
 struct KeyboardCommandHooks {
-    // The playlist, the segments of the media and the sound, as the playback toolbar reaches them.
+    // The row loader, the segments of the media and the sound, as the playback toolbar reaches them.
     const PlaybackToolbarActionHooks* toolbar = nullptr;
     // Track B has neither a movie nor a sequence, and the picker that chooses its file.
     std::function<bool()> track_b_empty;
@@ -37,12 +41,6 @@ struct KeyboardCommandHooks {
     // On a single picture, the move to the neighbouring row (-1 or +1, wrapping); true when it moved
     // (otherwise the frame step is an ordinary one).
     std::function<bool(int32_t direction)> step_to_neighbour_picture_clip;
-    // The frames of track A's row that hold drawings, below the given count.
-    std::function<std::vector<int32_t>(int32_t count)> annotated_frames;
-    // "Precache Whole Playlist" (command 86).
-    std::function<void()> toggle_precache_whole_playlist;
-    // "Full Quality for the Clip on Screen" (command 87).
-    std::function<void()> toggle_full_quality;
 };
 
 // The first block. `frame_count` is track A's frame count.

@@ -1,63 +1,91 @@
 #include "app/media_panel/pending_drop_placing.h"
 
+#include <mutex>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "foundation/debug_log.h"
+#include "playback/playlist_access.h"
+#include "playlist/add_media_rows_find.h"
+#include "playlist/add_media_rows_hooks.h"
+#include "playlist/clear_rows.h"
+#include "playlist/open_playlist_file.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/review_work.h"
+#include "playlist/row_thumbnail_worker.h"
+
 namespace {
 
-int32_t HookedRowCount(const PendingDropPlacingHooks& hooks) { return hooks.row_count ? hooks.row_count() : 0; }
-int32_t CurrentRow(const PendingDropPlacingHooks& hooks) { return hooks.current_row ? hooks.current_row() : -1; }
+int32_t PlaylistRowCount() { return static_cast<int32_t>(Playlist().size()); }
 
-void AddAll(const std::vector<std::string>& media, const PendingDropPlacingHooks& hooks) {
-    if (!hooks.add_media) return;
-    for (const std::string& path : media) hooks.add_media(path);
+void AddAll(const std::vector<std::string>& media) {
+    for (const std::string& path : media) AddMediaProbedInBackground(path);
 }
 
-void OpenAll(const std::vector<std::string>& playlists, bool append, const PendingDropPlacingHooks& hooks) {
-    if (!hooks.open_playlist_file) return;
-    for (const std::string& path : playlists) hooks.open_playlist_file(path, append);
+// A playlist that does not open is logged and told in the viewer; the drop goes on.
+void OpenDroppedPlaylist(const std::string& path, bool append) {
+    const OpenPlaylistFileResult opened = OpenPlaylistFile(path, append);
+    if (opened.ok) return;
+    WriteDebugLog("[Drop] " + opened.error);
+    ShowPlaylistNotice(opened.error);
+}
+
+void OpenAll(const std::vector<std::string>& playlists, bool append) {
+    for (const std::string& path : playlists) OpenDroppedPlaylist(path, append);
 }
 
 void LoadRow(int32_t row, const PendingDropPlacingHooks& hooks) {
     if (hooks.load_playlist_item) hooks.load_playlist_item(row);
 }
 
+void QueueDroppedRowThumbnail(int32_t row) {
+    std::string path;
+    {
+        std::lock_guard<std::recursive_mutex> rows(Playlist().RowMutex);
+        if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) path = Playlist().at(static_cast<uint64_t>(row)).path;
+    }
+    QueueRowPathRequest(row, path);
+}
+
+// The added rows move behind the current one under the rows' lock; the
+// interface's active item is dropped first, as it may be a card that moves.
+void MoveAddedRows(int32_t old_count, int32_t added, int32_t insert_at) {
+    std::lock_guard<std::recursive_mutex> rows(Playlist().RowMutex);
+    ImGui::ClearActiveID();
+    for (int32_t i = 0; i < added; ++i)
+        if (old_count + i != insert_at + i)
+            Playlist().Move(static_cast<uint64_t>(old_count + i), static_cast<uint64_t>(insert_at + i));
+}
+
 // Opens the playlists in place of the playlist, adds the media after them and
 // shows the playlist's own current row when one was opened, else row 0.
 void FillPlaylist(const std::vector<std::string>& playlists, const std::vector<std::string>& media,
                   const PendingDropPlacingHooks& hooks) {
-    OpenAll(playlists, false, hooks);
-    const int32_t start = playlists.empty() ? -1 : CurrentRow(hooks);
-    AddAll(media, hooks);
-    const int32_t rows = HookedRowCount(hooks);
+    OpenAll(playlists, false);
+    const int32_t start = playlists.empty() ? -1 : CurrentRowIndex();
+    AddAll(media);
+    const int32_t rows = PlaylistRowCount();
     if (rows > 0) LoadRow(start >= 0 && start < rows ? start : 0, hooks);
 }
 
 void InsertAfterCurrent(const std::vector<std::string>& media, const PendingDropPlacingHooks& hooks) {
-    const int32_t old_count = HookedRowCount(hooks);
-    const int32_t current = CurrentRow(hooks);
+    const int32_t old_count = PlaylistRowCount();
+    const int32_t current = CurrentRowIndex();
     const int32_t insert_at = current >= 0 && current < old_count ? current + 1 : old_count;
-    AddAll(media, hooks);
-    const int32_t added = HookedRowCount(hooks) - old_count;
+    AddAll(media);
+    const int32_t added = PlaylistRowCount() - old_count;
     if (added < 1) return;
-    const auto moves = [&] {
-        if (hooks.drop_active_item) hooks.drop_active_item();
-        if (!hooks.move_row) return;
-        for (int32_t i = 0; i < added; ++i)
-            if (old_count + i != insert_at + i) hooks.move_row(old_count + i, insert_at + i);
-    };
-    if (hooks.with_row_move_locks) {
-        hooks.with_row_move_locks(moves);
-    } else {
-        moves();
-    }
-    for (int32_t i = 0; i < added; ++i)
-        if (hooks.queue_row_thumbnail) hooks.queue_row_thumbnail(insert_at + i);
+    MoveAddedRows(old_count, added, insert_at);
+    for (int32_t i = 0; i < added; ++i) QueueDroppedRowThumbnail(insert_at + i);
     LoadRow(insert_at, hooks);
 }
 
 // "Replace" asks first when it would clear two rows or more, or a row that
 // holds review work.
-bool ReplaceNeedsConfirmation(const PendingDropPlacingHooks& hooks) {
-    const int32_t rows = HookedRowCount(hooks);
-    return rows >= 2 || (rows == 1 && hooks.rows_hold_review_work && hooks.rows_hold_review_work());
+bool ReplaceNeedsConfirmation() {
+    const int32_t rows = PlaylistRowCount();
+    return rows >= 2 || (rows == 1 && AnyRowHoldsReviewWork(Playlist()));
 }
 
 void ClearDetected(DropPlacingState& placing) {
@@ -66,7 +94,7 @@ void ClearDetected(DropPlacingState& placing) {
 }
 
 void ReplacePlaylist(DropPlacingState& placing, const PendingDropPlacingHooks& hooks) {
-    if (hooks.clear_playlist_and_caches) hooks.clear_playlist_and_caches();
+    ClearPlaylistAndCaches();
     FillPlaylist(placing.detected_playlist_paths, placing.detected_media_paths, hooks);
     ClearDetected(placing);
 }
@@ -99,12 +127,12 @@ void ApplyPendingDrop(PendingDropLists& pending, DropPlacingState& placing, cons
 }
 
 MediaDetectedModel BuildMediaDetectedModel(const DropPlacingState& placing, bool unsupported_notice_waiting,
-                                           float scale, const PendingDropPlacingHooks& hooks) {
+                                           float scale) {
     MediaDetectedModel model;
     model.open_request = placing.media_detected_request;
     model.unsupported_notice_waiting = unsupported_notice_waiting;
     model.replace_confirmation = placing.replace_confirmation;
-    model.replace_needs_confirmation = ReplaceNeedsConfirmation(hooks);
+    model.replace_needs_confirmation = ReplaceNeedsConfirmation();
     model.scale = scale;
     return model;
 }
@@ -118,12 +146,12 @@ void CarryOutMediaDetectedOutput(const MediaDetectedOutput& output, DropPlacingS
     switch (output.choice) {
         case MediaDetectedChoice::None: break;
         case MediaDetectedChoice::AddToPlaylist:
-            OpenAll(placing.detected_playlist_paths, true, hooks);
-            AddAll(placing.detected_media_paths, hooks);
+            OpenAll(placing.detected_playlist_paths, true);
+            AddAll(placing.detected_media_paths);
             ClearDetected(placing);
             break;
         case MediaDetectedChoice::Replace:
-            if (ReplaceNeedsConfirmation(hooks)) {
+            if (ReplaceNeedsConfirmation()) {
                 placing.replace_confirmation = true;
             } else {
                 ReplacePlaylist(placing, hooks);

@@ -59,8 +59,6 @@
 
 namespace {
 
-int32_t RowCount() { return static_cast<int32_t>(Playlist().size()); }
-
 // A dropped colour configuration is loaded off the render thread; it is kept
 // for the next start once it loaded.
 void ChooseColourConfig(PlayerLoop&, const std::string& path) { RequestOcioConfigChoice(OcioFileChoice(path)); }
@@ -115,34 +113,7 @@ void ConnectDropHooks(PlayerLoop& loop) {
 
 void ConnectPlacingHooks(PlayerLoop& loop) {
     PendingDropPlacingHooks& hooks = loop.media_panel.placing_hooks;
-    hooks.row_count = RowCount;
-    hooks.current_row = CurrentRowIndex;
-    hooks.add_media = [](const std::string& path) { AddMediaProbedInBackground(path); };
-    hooks.open_playlist_file = [](const std::string& path, bool append) {
-        const OpenPlaylistFileResult opened = OpenPlaylistFile(path, append);
-        if (opened.ok) return;
-        WriteDebugLog("[Drop] " + opened.error);
-        ShowPlaylistNotice(opened.error);
-    };
-    hooks.clear_playlist_and_caches = ClearPlaylistAction;
-    hooks.rows_hold_review_work = [] { return AnyRowHoldsReviewWork(Playlist()); };
-    hooks.with_row_move_locks = [](const std::function<void()>& moves) {
-        std::lock_guard<std::recursive_mutex> rows(Playlist().RowMutex);
-        moves();
-    };
-    hooks.drop_active_item = [] { ImGui::ClearActiveID(); };
-    hooks.move_row = [](int32_t from, int32_t to) {
-        Playlist().Move(static_cast<uint64_t>(from), static_cast<uint64_t>(to));
-    };
     hooks.load_playlist_item = RowLoader(loop, false);
-    hooks.queue_row_thumbnail = [](int32_t row) {
-        std::string path;
-        {
-            std::lock_guard<std::recursive_mutex> rows(Playlist().RowMutex);
-            if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) path = Playlist().at(static_cast<uint64_t>(row)).path;
-        }
-        QueueRowPathRequest(row, path);
-    };
     hooks.load_track_b_from_path = [&loop](const std::string& path) {
         std::string reason;
         if (!loop.owner.ram_cache || LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, path, reason)) return;
@@ -244,7 +215,7 @@ void DrawMediaPanelWindows(PlayerLoop& loop) {
     PlayerMediaPanel& panel = loop.media_panel;
     // A refusal is told first; the "Media Detected" question waits for its "OK".
     const MediaDetectedModel model = BuildMediaDetectedModel(panel.placing, !panel.unsupported_lines.empty(),
-                                                             loop.state.ui_scale, panel.placing_hooks);
+                                                             loop.state.ui_scale);
     CarryOutMediaDetectedOutput(DrawMediaDetectedModal(model), panel.placing, panel.placing_hooks);
     DrawUnsupportedFormatModal(panel.unsupported_lines, loop.state.ui_scale);
     DrawNoMediaFoundModal(loop.state.drop.import_directory.no_media_found, loop.state.ui_scale);

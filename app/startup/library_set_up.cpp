@@ -8,18 +8,19 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "app/startup/naming_rules_start_up.h"
 #include "foundation/debug_log.h"
 #include "foundation/folder_migration.h"
+#include "media/cache/compression_cache.h"
 #include "media/decode/decode_scratch.h"
-#include "app/startup/naming_rules_start_up.h"
 #include "ui/keymap_file.h"
 
 namespace {
 
-void MoveCompressionCacheFolder(const LibrarySetUpHooks& hooks) {
-    if (!hooks.compression_cache_roots) return;
-    std::string legacy_root, current_root;
-    if (!hooks.compression_cache_roots(legacy_root, current_root)) return;
+void MoveCompressionCacheFolder() {
+    const std::string legacy_root = LegacyCompressionCacheRoot();
+    const std::string current_root = DefaultCompressionCacheRoot();
+    if (legacy_root.empty() || current_root.empty()) return;
     const FolderMigrationReport report = MigrateCompressionCacheFolder(legacy_root, current_root);
     if (!report.text.empty()) WriteDebugLog(report.text);
 }
@@ -39,8 +40,8 @@ std::string MovieLibraryVersionLine() {
            std::to_string((version >> 8) & 0xFFu) + ")";
 }
 
-void PrepareLibrariesAndLists(const LibrarySetUpHooks& hooks) {
-    MoveCompressionCacheFolder(hooks);
+void PrepareLibrariesAndLists() {
+    MoveCompressionCacheFolder();
     InstallLargeBufferPoolRoutines();
     // The default keymap file; bindings of older files are brought up to date
     // by the full reader once it exists.

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "app/timeline/mark_jumps.h"
 #include "app/timeline/one_line_drawing_toggle.h"
 #include "app/paint/paint_layer.h"
 #include "app/loop/player_loop.h"
@@ -56,7 +57,7 @@ bool DecideFromOneLine(PlaylistManager& playlist, int32_t row, int32_t button) {
 void FillOneLineExtras(PlayerLoop& loop, TimelineOneLineExtras& extras) {
     extras.paint_bar_active = PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode);
     extras.toggle_paint_bar = [&loop] { ToggleOneLineDrawing(loop); };
-    extras.annotated_frames = loop.key_hooks.annotated_frames;
+    extras.annotated_frames = CurrentRowAnnotatedFrames;
     extras.decision_control_shown = InterfaceLevel() == kInterfaceEssential;
     const int32_t row = CurrentRowIndex();
     {

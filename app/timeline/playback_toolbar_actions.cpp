@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "media/readers/picture_attributes_aspect.h"
+#include "playback/playlist_access.h"
 #include "playback/track_b_loading.h"
 #include "playback/track_view_flags.h"
+#include "playlist/playlist_manager.h"
 #include "review/annotations/paint_settings.h"
 #include "ui/shortcut_label.h"
 #include "ui/toolkit/shared_helpers.h"
@@ -17,12 +19,11 @@ std::vector<ToolbarSegment> SegmentsOf(const PlaybackToolbarActionHooks& hooks) 
     return hooks.segments ? hooks.segments() : std::vector<ToolbarSegment>{};
 }
 
-// The neighbour row to load, or -1 when the skip moves inside the media.
+// The neighbour row with a path (wrapping) to load, or -1 when the skip
+// moves inside the media.
 int32_t SkipTargetRow(const PlaybackToolbarActionHooks& hooks, int32_t step) {
-    const int32_t size = hooks.playlist_size ? hooks.playlist_size() : 0;
-    const int32_t current = hooks.current_row ? hooks.current_row() : -1;
-    if (size < 2 || current < 0 || !hooks.neighbour_row || !hooks.load_row) return -1;
-    return hooks.neighbour_row(step);
+    if (Playlist().size() < 2 || CurrentRowIndex() < 0 || !hooks.load_row) return -1;
+    return NeighbourPlaylistIndex(step, true);
 }
 
 void StartOrStop(MainLoopState& state, int32_t frame_count, bool reverse, const PlaybackToolbarActionHooks& hooks) {

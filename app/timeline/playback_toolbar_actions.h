@@ -1,10 +1,10 @@
 #pragma once
 // The playback toolbar's model built from the main loop's state, and the
 // toolbar's output applied back to it: transport, loop mode, mute, tools,
-// zoom, flips, full screen, watermark and paint bar. What the loop state does
-// not hold (the playlist, sound, laser settings, watermark, paint bar) is
-// reached through hooks; an empty hook reads as "nothing there" and writes
-// nothing. Main thread.
+// zoom, flips, full screen, watermark and paint bar. The skips read the
+// process's playlist; what else the loop state does not hold (the row loader,
+// sound, laser settings, watermark, paint bar) is reached through hooks; an
+// empty hook reads as "nothing there" and writes nothing. Main thread.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,11 +15,7 @@
 #include "ui/shell/playback_toolbar_steps.h"
 
 struct PlaybackToolbarActionHooks {
-    // The playlist: its size, the current row (-1 none), the neighbour row
-    // with a path in a direction (wrapping; -1 none) and the row loader.
-    std::function<int32_t()> playlist_size;
-    std::function<int32_t()> current_row;
-    std::function<int32_t(int32_t step)> neighbour_row;
+    // The row loader of the skips, which reach the process's playlist.
     std::function<void(int32_t row)> load_row;
     // The segments of the media on screen (empty: none).
     std::function<std::vector<ToolbarSegment>()> segments;

@@ -10,18 +10,15 @@
 #include "app/viewport/viewer_watermark.h"
 #include "app/viewport/viewer_watermark_popover.h"
 #include "media/decode/track_b_alignment.h"
+#include "playback/ab_view.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading_chooser.h"
-#include "playlist/playlist_manager.h"
 #include "review/annotations/paint_bar.h"
 #include "ui/timeline/playback_toolbar.h"
 #include "ui/timeline/timeline_one_line.h"
 
 void ConnectToolbar(PlayerLoop& loop) {
     PlaybackToolbarActionHooks& hooks = loop.toolbar_hooks;
-    hooks.playlist_size = [] { return static_cast<int32_t>(Playlist().size()); };
-    hooks.current_row = CurrentRowIndex;
-    hooks.neighbour_row = [](int32_t step) { return NeighbourPlaylistIndex(step, true); };
     hooks.load_row = RowLoader(loop, false);
     hooks.full_screen = [] { return WindowFullScreen().on; };
     ConnectWatermarkButton(hooks);

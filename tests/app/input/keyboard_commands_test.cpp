@@ -1,11 +1,13 @@
-// The main loop's keyboard commands on the loop state, with the keyboard and
-// the playlist given by the test.
+// The main loop's keyboard commands on the loop state, with the keyboard
+// given by the test and the process's playlist holding the rows.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
 #include "app/input/keyboard_commands.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
 #include "ui/keymap.h"
 #include "viewer/viewer_draw_state.h"
 
@@ -43,9 +45,9 @@ protected:
         PrimaryKeymap() = DefaultPrimaryBindings();
         MainViewerDrawState() = ViewerDrawState{};
         MainViewerViewSwitches() = ViewerViewSwitches{};
-        toolbar_.playlist_size = [this] { return rows_; };
-        toolbar_.current_row = [] { return 0; };
-        toolbar_.neighbour_row = [](int32_t step) { return step < 0 ? 2 : 1; };
+        Playlist().clear();
+        Playlist().Append("/clips/a.mov");
+        SetCurrentRowIndex(0);
         toolbar_.load_row = [this](int32_t row) { loaded_.push_back(row); };
         toolbar_.read_sound = [this] { return sound_; };
         toolbar_.write_sound = [this](const PlaybackToolbarSound& sound) { sound_ = sound; };
@@ -61,6 +63,8 @@ protected:
         MainViewerDrawState() = saved_draw_;
         MainViewerViewSwitches() = saved_switches_;
         PrimaryKeymap() = saved_keymap_;
+        Playlist().clear();
+        SetCurrentRowIndex(-1);
     }
 
     void Commands(const Press& press) { RunKeyboardCommands(state_, kept_, ReadingOf(press), kCount, hooks_); }
@@ -70,7 +74,6 @@ protected:
     KeyboardCommandState kept_;
     PlaybackToolbarActionHooks toolbar_;
     KeyboardCommandHooks hooks_;
-    int32_t rows_ = 1;
     std::vector<int32_t> loaded_;
     PlaybackToolbarSound sound_;
     bool track_b_empty_ = true;
@@ -188,10 +191,8 @@ TEST_F(KeyboardCommands, CtrlArrowsJumpBetweenTheInAndOutPoints) {
 TEST_F(KeyboardCommands, CtrlArrowsAlsoStopOnDrawnFrames) {
     state_.in_point = 5;
     state_.out_point = 15;
-    hooks_.annotated_frames = [](int32_t count) {
-        EXPECT_EQ(count, kCount);
-        return std::vector<int32_t>{9, 20};
-    };
+    // The current row's drawings; one past the clip's last frame is no stop.
+    for (const int32_t frame : {9, 20, kCount}) Playlist().at(0).annotations[frame].strokes = {Stroke{}};
     const Press next{{}, {kRightArrow}, true};
     const Press previous{{}, {kLeftArrow}, true};
     std::vector<int32_t> visited;
@@ -220,7 +221,7 @@ TEST_F(KeyboardCommands, AStillPictureStepsToTheNeighbouringRow) {
 }
 
 TEST_F(KeyboardCommands, SkipsLoadTheNeighbourRowsAndShuttleStartsAndStops) {
-    rows_ = 3;
+    for (const char* path : {"/clips/b.mov", "/clips/c.mov"}) Playlist().Append(path);
     Steps({{39}});
     Steps({{41}});
     EXPECT_EQ(loaded_, (std::vector<int32_t>{2, 1}));

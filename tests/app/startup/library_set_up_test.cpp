@@ -21,11 +21,14 @@ namespace fs = std::filesystem;
 using testsupport::ReadWholeFile;
 using testsupport::WriteWholeFile;
 
-// Each test runs in its own process: the log and the library settings start fresh.
+// Each test runs in its own process: the log and the library settings start
+// fresh. The compression cache's roots are under the temporary folder, never
+// the user's.
 class LibrarySetUp : public ::testing::Test {
 protected:
     testsupport::TempDir appdata;
     testsupport::ScopedEnv env{"APPDATA", appdata.Path().string()};
+    testsupport::ScopedEnv local_env{"LOCALAPPDATA", (appdata / "local").string()};
     fs::path profile = appdata / "DovraneReview";
 
     std::string Log() {
@@ -69,17 +72,11 @@ TEST_F(LibrarySetUp, ReadsTheProfileKeymap) {
 }
 
 TEST_F(LibrarySetUp, CompressionCacheFolderMovesAndIsLogged) {
-    const fs::path legacy = appdata / "old_cache";
-    const fs::path current = appdata / "new_cache";
+    const fs::path legacy = appdata / "local" / "DovranePlayer" / "CompressionCache";
+    const fs::path current = appdata / "local" / "DovraneReview" / "CompressionCache";
     fs::create_directories(legacy / "tmp");
     WriteWholeFile(legacy / "blocks.bin", "data");
-    LibrarySetUpHooks hooks;
-    hooks.compression_cache_roots = [&](std::string& legacy_root, std::string& current_root) {
-        legacy_root = legacy.string();
-        current_root = current.string();
-        return true;
-    };
-    PrepareLibrariesAndLists(hooks);
+    PrepareLibrariesAndLists();
     EXPECT_EQ(ReadWholeFile(current / "blocks.bin"), "data");
     EXPECT_FALSE(fs::exists(current / "tmp"));
     EXPECT_NE(Log().find("[CompressionCache]"), std::string::npos);

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "app/timeline/playback_toolbar_actions.h"
-#include "review/annotations/paint_settings.h"
 #include "media/readers/picture_attributes_aspect.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "review/annotations/paint_settings.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
@@ -20,9 +22,7 @@ protected:
         PlaybackLoopSettings() = {};  // one record per process: each case starts from the defaults
         saved_draw_ = MainViewerDrawState();
         ResetDrawState();
-        hooks_.playlist_size = [this] { return playlist_size_; };
-        hooks_.current_row = [this] { return current_row_; };
-        hooks_.neighbour_row = [this](int32_t step) { return step < 0 ? previous_row_ : next_row_; };
+        Rows(1);
         hooks_.load_row = [this](int32_t row) { loaded_.push_back(row); };
         hooks_.segments = [this] { return segments_; };
         hooks_.read_sound = [this] { return sound_; };
@@ -32,7 +32,18 @@ protected:
         hooks_.shortcut = [](int32_t command) { return "K" + std::to_string(command); };
         hooks_.full_screen_label = [](bool skip_escape) { return skip_escape ? std::string("F11") : "F11 / Esc"; };
     }
-    void TearDown() override { MainViewerDrawState() = saved_draw_; }
+    void TearDown() override {
+        MainViewerDrawState() = saved_draw_;
+        Playlist().clear();
+        SetCurrentRowIndex(-1);
+    }
+
+    // The process's playlist of `count` rows, on its first.
+    static void Rows(int count) {
+        Playlist().clear();
+        for (int i = 0; i < count; ++i) Playlist().Append("/clips/r" + std::to_string(i) + ".mov");
+        SetCurrentRowIndex(0);
+    }
 
     static void ResetDrawState() {
         ViewerDrawState& draw = MainViewerDrawState();
@@ -50,10 +61,6 @@ protected:
 
     MainLoopState state_;
     PlaybackToolbarActionHooks hooks_;
-    int32_t playlist_size_ = 1;
-    int32_t current_row_ = 0;
-    int32_t previous_row_ = -1;
-    int32_t next_row_ = -1;
     std::vector<int32_t> loaded_;
     std::vector<ToolbarSegment> segments_;
     PlaybackToolbarSound sound_;
@@ -96,10 +103,8 @@ TEST_F(PlaybackToolbarActionsTest, SkipsMoveInsideTheMediaWithOneRow) {
 }
 
 TEST_F(PlaybackToolbarActionsTest, SkipsLoadTheNeighbourRowOfAPlaylist) {
-    playlist_size_ = 3;
-    current_row_ = 1;
-    previous_row_ = 0;
-    next_row_ = 2;
+    Rows(3);
+    SetCurrentRowIndex(1);
     state_.current_frame = 30;
     state_.playing = true;
     Apply(ToolbarAction::kSkipBack);
@@ -107,10 +112,14 @@ TEST_F(PlaybackToolbarActionsTest, SkipsLoadTheNeighbourRowOfAPlaylist) {
     EXPECT_EQ(loaded_, (std::vector<int32_t>{0, 2}));
     EXPECT_EQ(state_.current_frame, 30);  // the row loader decides the rest
     EXPECT_TRUE(state_.playing);
-
-    current_row_ = -1;  // no current row: move inside the media
+    SetCurrentRowIndex(2);
     Apply(ToolbarAction::kSkipForward);
-    EXPECT_EQ(loaded_.size(), 2u);
+    EXPECT_EQ(loaded_.back(), 0) << "past the last row the skip wraps";
+    loaded_.clear();
+
+    SetCurrentRowIndex(-1);  // no current row: move inside the media
+    Apply(ToolbarAction::kSkipForward);
+    EXPECT_TRUE(loaded_.empty());
     EXPECT_EQ(state_.current_frame, kCount - 1);
 }
 
