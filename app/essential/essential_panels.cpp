@@ -42,6 +42,7 @@
 #include "review/notes/strokes_thumbnail.h"
 #include "review/reports/notes_files.h"
 #include "app/automation/review/review_report_commands.h"
+#include "app/shared/playlist_rows.h"
 #include "review/reports/row_decision.h"
 #include "settings/interface_state_level.h"
 #include "ui/essential/essential_docked_panel.h"
@@ -57,7 +58,6 @@ bool& ToReviewFilter() {
     return on;
 }
 
-bool RowInPlaylist(int32_t row) { return row >= 0 && static_cast<uint64_t>(row) < Playlist().size(); }
 
 std::string FileStemOf(const std::string& path) {
     std::string name = path.substr(path.find_last_of("/\\") + 1);
@@ -135,7 +135,7 @@ void ShotsPopups(PlayerLoop& loop, const EssentialShotsOutput& out, bool& add_op
         ImGui::EndPopup();
     }
     if (ImGui::BeginPopup("##EssentialRowMenu")) {
-        if (RowInPlaylist(menu_row)) {
+        if (IsPlaylistRow(menu_row)) {
             if (ImGui::MenuItem("Show This Shot")) RowLoader(loop, false)(menu_row);
             for (int32_t decision : {2, 0, 1})
                 if (ImGui::MenuItem(decision == 1 ? "Approved" : decision == 2 ? "Not Approved" : "Pending"))
@@ -150,13 +150,13 @@ void ShotsPopups(PlayerLoop& loop, const EssentialShotsOutput& out, bool& add_op
 }
 
 void ApplyShotsOutput(PlayerLoop& loop, const EssentialShotsModel& model, const EssentialShotsOutput& out) {
-    if (RowInPlaylist(out.dragged_row)) PickRowIfUnpicked(out.dragged_row);
+    if (IsPlaylistRow(out.dragged_row)) PickRowIfUnpicked(out.dragged_row);
     // The drop names rows of the frame it was drawn in: checked again against the rows now.
     const int32_t rows = static_cast<int32_t>(Playlist().size());
     if (out.drop_source >= 0 && ShotDropFits(out.drop_source, out.drop_position, rows))
         MovePlaylistRow(out.drop_source, out.drop_position);
     if (out.filter_choice >= 0) ToReviewFilter() = out.filter_choice == 1;
-    if (RowInPlaylist(out.clicked_row)) {
+    if (IsPlaylistRow(out.clicked_row)) {
         VisibleRows shown = model.to_review_filter ? VisibleRows() : VisibleRows::AllOf(rows);
         if (model.to_review_filter)
             for (const EssentialShotCard& card : model.cards)
@@ -164,8 +164,8 @@ void ApplyShotsOutput(PlayerLoop& loop, const EssentialShotsModel& model, const 
         ClickPlaylistRow(out.clicked_row, shown, out.ctrl, out.shift);
         if (!out.ctrl && !out.shift && out.clicked_row != CurrentRowIndex()) RowLoader(loop, false)(out.clicked_row);
     }
-    if (RowInPlaylist(out.decision_row)) SetRowDecision(Playlist(), out.decision_row, out.decision);
-    if (RowInPlaylist(out.version_row)) PickVersionOfRow(loop, out.version_row, out.version_position);
+    if (IsPlaylistRow(out.decision_row)) SetRowDecision(Playlist(), out.decision_row, out.decision);
+    if (IsPlaylistRow(out.version_row)) PickVersionOfRow(loop, out.version_row, out.version_position);
 }
 
 void DrawEssentialShotsPanel(PlayerLoop& loop) {
@@ -183,7 +183,7 @@ bool CurrentNotesCard(NotesShotCard& card) {
     NotesCardsInput input;
     input.current_row = CurrentRowIndex();
     input.default_start_number = Preferences().default_start_number;
-    if (!RowInPlaylist(input.current_row)) return false;
+    if (!IsPlaylistRow(input.current_row)) return false;
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
     for (NotesShotCard& built : BuildNotesShotCards(playlist, input, nullptr)) {
         if (built.row != input.current_row) continue;
@@ -195,7 +195,7 @@ bool CurrentNotesCard(NotesShotCard& card) {
 
 void PaintRowStrokes(int32_t row, int32_t frame, ImVec2 min, ImVec2 max) {
     std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
-    if (!RowInPlaylist(row)) return;
+    if (!IsPlaylistRow(row)) return;
     const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
     const auto found = item.annotations.find(frame);
     if (found == item.annotations.end()) return;
@@ -233,7 +233,7 @@ void FillColourSpace(const PlayerLoop& loop, int32_t row, const PlaylistItem& it
 
 void ApplyColourSpaceChoice(PlayerLoop& loop, int32_t row, int32_t choice) {
     const SessionState& session = loop.session;
-    if (!RowInPlaylist(row) || !LocalSeatDrives(session.session_active, session.participants, session.local.sender_id))
+    if (!IsPlaylistRow(row) || !LocalSeatDrives(session.session_active, session.participants, session.local.sender_id))
         return;
     if (choice == -1) {
         SetRowOnScreenSpaceAutomatic(loop.state.current_frame);
@@ -321,7 +321,7 @@ ItemRect VisiblePart(const ItemRect& item, const ItemRect& view) {
 void ApplyInspectorOutput(PlayerLoop& loop, int32_t row, const EssentialInspectorOutput& out) {
     ApplyColourCard(loop, out.colour);
     if (out.colour.colour_space_choice != -2) ApplyColourSpaceChoice(loop, row, out.colour.colour_space_choice);
-    if (RowInPlaylist(row)) {
+    if (IsPlaylistRow(row)) {
         if (out.notes_activated) SetNoteEditTarget(Playlist(), row);
         // Pictures dropped on the part of the notes box in view go to the note.
         RegisterNoteDropZone(VisiblePart(out.notes, out.scroll), row);
@@ -365,7 +365,7 @@ NotesViewState& CardDrawn() {
 void FillCardExtras(PlayerLoop& loop, EssentialInspectorModel& model, NotesShotCard& card) {
     {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
-        if (!RowInPlaylist(card.row)) return;
+        if (!IsPlaylistRow(card.row)) return;
         FillRowCardPicturesAndEarlier(loop, Playlist().at(static_cast<uint64_t>(card.row)), card);
     }
     model.earlier_available = card.earlier_offered;
@@ -388,7 +388,7 @@ void FillCardExtras(PlayerLoop& loop, EssentialInspectorModel& model, NotesShotC
 void ApplyCardExtras(PlayerLoop& loop, int32_t row, const EssentialInspectorOutput& out) {
     NotesViewState asked = std::move(CardDrawn());
     CardDrawn() = NotesViewState{};
-    if (!RowInPlaylist(row)) return;
+    if (!IsPlaylistRow(row)) return;
     if (out.earlier_toggled) ToggleRowEarlierNotes(loop, row);
     if (asked.earlier_more_row >= 0) AskRowEarlierNotesPage(loop, row, true, false);
     if (asked.earlier_retry_row >= 0) AskRowEarlierNotesPage(loop, row, false, true);

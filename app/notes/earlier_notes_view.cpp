@@ -14,6 +14,7 @@
 #include "app/loop/player_loop.h"
 #include "app/notes/review_notes_parts.h"
 #include "app/automation/frame_change_events.h"
+#include "app/shared/playlist_rows.h"
 #include "foundation/json_text.h"
 #include "media/readers/preview_picture_loader.h"
 #include "model/tracking_metadata_json.h"
@@ -28,7 +29,6 @@
 namespace {
 
 using nlohmann::json;
-using review_notes::InRange;
 using review_notes::Last;
 using review_notes::LastNotesView;
 
@@ -54,7 +54,7 @@ void OpenEarlierFullPicture(PlayerLoop& loop, int32_t row, int32_t card_index, i
     std::string path;
     {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
-        if (!InRange(row)) return;
+        if (!IsPlaylistRow(row)) return;
         path = Playlist().at(static_cast<uint64_t>(row)).path;
     }
     const earlier_notes::EarlierNotesEntry* entry = earlier_notes::TheEarlierNotesStore().Find(path);
@@ -109,7 +109,7 @@ void SendEvent(PlayerLoop& loop, const json& event) {
 // The row's path and "x_tracking" as the request carries them; false out of range.
 bool RowForEarlierNotes(int32_t row, std::string& path, json& x_tracking) {
     std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
-    if (!InRange(row)) return false;
+    if (!IsPlaylistRow(row)) return false;
     const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
     path = item.path;
     x_tracking = TrackingHasAny(item.x_tracking) ? TrackingMetadataJsonOf(item.x_tracking) : json();

@@ -13,6 +13,5 @@ LastNotesView& Last() {
     return last;
 }
 
-bool InRange(int32_t row) { return row >= 0 && static_cast<uint64_t>(row) < Playlist().size(); }
 
 }  // namespace review_notes

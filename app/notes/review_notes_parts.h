@@ -41,7 +41,6 @@ struct LastNotesView {
 LastNotesView& Last();
 
 // True when `row` is a row of the playlist.
-bool InRange(int32_t row);
 
 // The earlier notes (earlier_notes_view.cpp): a card's earlier notes filled,
 // what they asked for carried out, and their pictures read by the

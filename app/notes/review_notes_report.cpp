@@ -19,6 +19,7 @@
 #include "app/notes/review_notes_parts.h"
 #include "app/timeline/earlier_note_markers.h"
 #include "app/tracker/notes_tracker_actions.h"
+#include "app/shared/playlist_rows.h"
 #include "foundation/text.h"
 #include "model/playlist_item_note.h"
 #include "playlist/playlist_manager.h"
@@ -39,7 +40,6 @@
 namespace {
 
 using nlohmann::json;
-using review_notes::InRange;
 using review_notes::Last;
 using review_notes::LastNotesView;
 using review_notes::PublishMarks;
@@ -47,7 +47,7 @@ using review_notes::TrackerJson;
 
 std::string NoteTextOf(int32_t row) {
     std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
-    return InRange(row) ? PlaylistItemNoteText(Playlist().at(static_cast<uint64_t>(row))) : std::string();
+    return IsPlaylistRow(row) ? PlaylistItemNoteText(Playlist().at(static_cast<uint64_t>(row))) : std::string();
 }
 
 json EarlierCardsJson(const EarlierNotesViewInput& view) {
@@ -122,7 +122,7 @@ void WriteViewMembers(const LastNotesView& last, json& report) {
 // Whether the row's timeline thumbnails hold the picture its card shows for `frame`.
 bool RowPictureMade(int32_t row, int32_t frame) {
     std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
-    if (!InRange(row)) return false;
+    if (!IsPlaylistRow(row)) return false;
     const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
     const auto layer = item.timeline_textures.find(0);
     if (layer == item.timeline_textures.end()) return false;

@@ -27,6 +27,7 @@
 #include "app/playback/track_a_seek.h"
 #include "app/timeline/earlier_note_markers.h"
 #include "app/tracker/notes_tracker_actions.h"
+#include "app/shared/playlist_rows.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/paths.h"
@@ -65,7 +66,6 @@ namespace {
 
 using review_notes::ApplyEarlierNotesViewOutput;
 using review_notes::FillEarlierNotes;
-using review_notes::InRange;
 using review_notes::Last;
 using review_notes::LastNotesView;
 
@@ -129,7 +129,7 @@ NotesShotView BuildView(PlayerLoop& loop) {
 // A paint-over thumbnail's drawings, mirrored as the row shows its picture.
 void DrawRowDrawings(int32_t row, int32_t frame, float x, float y, float width, float height) {
     std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
-    if (!InRange(row)) return;
+    if (!IsPlaylistRow(row)) return;
     const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
     const auto found = item.annotations.find(frame);
     if (found == item.annotations.end()) return;
@@ -192,7 +192,7 @@ void SetDecision(int32_t row, int32_t status) {
     PlaylistManager& playlist = Playlist();
     {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-        if (!InRange(row) || status < 0 || status > 2) return;
+        if (!IsPlaylistRow(row) || status < 0 || status > 2) return;
         PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
         if (item.status == status) return;
         item.status = status;
@@ -207,7 +207,7 @@ void PlayPassageInLoop(PlayerLoop& loop, int32_t row) {
     int32_t first = -1, last = -1, count = 0, kept_in = -1, kept_out = -1;
     {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
-        if (!InRange(row)) return;
+        if (!IsPlaylistRow(row)) return;
         const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
         first = item.note_in;
         last = item.note_out;
@@ -220,7 +220,7 @@ void PlayPassageInLoop(PlayerLoop& loop, int32_t row) {
     last = std::min(last, count - 1);
     if (!MakeCurrent(loop, row)) {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
-        if (InRange(row)) {
+        if (IsPlaylistRow(row)) {
             Playlist().at(static_cast<uint64_t>(row)).in_frame = kept_in;
             Playlist().at(static_cast<uint64_t>(row)).out_frame = kept_out;
         }
@@ -250,7 +250,7 @@ void DeletePaintOver(PlayerLoop& loop, int32_t row, int32_t frame) {
     bool cleared = false;
     {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
-        if (!InRange(row)) return;
+        if (!IsPlaylistRow(row)) return;
         DrawingsMap& drawings = Playlist().at(static_cast<uint64_t>(row)).annotations;
         const auto found = drawings.find(frame);
         cleared = found != drawings.end() && ClearFrameStrokes(found->second);
@@ -263,7 +263,7 @@ void ApplyPictureRequest(int32_t row, int32_t open, int32_t remove) {
     NoteAttachment shown;
     {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
-        if (!InRange(row)) return;
+        if (!IsPlaylistRow(row)) return;
         const std::vector<NoteAttachment>& pictures = Playlist().at(static_cast<uint64_t>(row)).attachments;
         if (open >= 0 && static_cast<size_t>(open) < pictures.size()) shown = pictures[static_cast<size_t>(open)];
     }
@@ -276,7 +276,7 @@ void OpenGuestPicture(int32_t row, int32_t guest, int32_t index) {
     NoteAttachment shown;
     {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
-        if (!InRange(row)) return;
+        if (!IsPlaylistRow(row)) return;
         const std::vector<GuestNote>& notes = Playlist().at(static_cast<uint64_t>(row)).guest_notes;
         if (guest < 0 || static_cast<size_t>(guest) >= notes.size()) return;
         const std::vector<NoteAttachment>& pictures = notes[static_cast<size_t>(guest)].attachments;
@@ -336,9 +336,9 @@ void Apply(PlayerLoop& loop, const NotesViewState& out) {
     if (out.edited_row >= 0)
         SyncNoteRangeWithText(Playlist(), out.edited_row, TimelineFacts(loop, out.edited_row), out.edited_whole);
     if (out.status_row >= 0) SetDecision(out.status_row, out.status_value);
-    if (out.activated_row >= 0 && InRange(out.activated_row)) RowLoader(loop, false)(out.activated_row);
+    if (out.activated_row >= 0 && IsPlaylistRow(out.activated_row)) RowLoader(loop, false)(out.activated_row);
     if (out.passage_loop_row >= 0) PlayPassageInLoop(loop, out.passage_loop_row);
-    if (out.goto_row >= 0 && InRange(out.goto_row) && MakeCurrent(loop, out.goto_row)) SeekTo(loop, out.goto_frame);
+    if (out.goto_row >= 0 && IsPlaylistRow(out.goto_row) && MakeCurrent(loop, out.goto_row)) SeekTo(loop, out.goto_frame);
     if (out.delete_paint_over_row >= 0) DeletePaintOver(loop, out.delete_paint_over_row, out.delete_paint_over_frame);
     if (out.paste_row >= 0) TheNotePictures().PasteNoteImage(Playlist(), out.paste_row);
     ApplyRowPictureRequest(out);
@@ -419,7 +419,7 @@ void DrawNotePassageOnStrip(const TimelineStripCall& call, int32_t slot, float t
     NotePassage passage;
     {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
-        if (InRange(row)) passage = {Playlist().at(static_cast<uint64_t>(row)).note_in,
+        if (IsPlaylistRow(row)) passage = {Playlist().at(static_cast<uint64_t>(row)).note_in,
                                      Playlist().at(static_cast<uint64_t>(row)).note_out};
     }
     const NotePassageBand band = NotePassageSpan(passage, call.frame_count, call.strip.x0, call.strip.Width(), call.scale);

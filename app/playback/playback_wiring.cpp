@@ -19,6 +19,7 @@
 #include "app/steps/steps_grid.h"
 #include "app/thumbnails/thumbnail_pregeneration_start.h"
 #include "app/timeline/view_segments.h"
+#include "app/shared/playlist_rows.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/clip_measure.h"
@@ -37,8 +38,6 @@
 #include "viewer/viewer_draw_state.h"
 
 namespace {
-
-bool IsPlaylistRow(int32_t row) { return row >= 0 && static_cast<uint64_t>(row) < Playlist().size(); }
 
 // Track A shows the incoming media: a movie goes to its film thread, an image
 // sequence to the decode workers through its file list.
