@@ -141,7 +141,6 @@ TEST(UpdateEndToEnd, SignedUpdateRestartsTheIdlePlayerToInstallAndItsSessionCome
     TcpSocket restarted;
     std::string error;
     ASSERT_TRUE(testsupport::WaitFor([&] { return ConnectToLoopback(port, restarted, error); }, 60s)) << error;
-    EXPECT_TRUE(WriteToSocketWithin(restarted, "{\"cmd\":\"status\"}\n", 2000));
     std::string answer;
     char buffer[65536];
     std::size_t count = 0;
@@ -150,9 +149,16 @@ TEST(UpdateEndToEnd, SignedUpdateRestartsTheIdlePlayerToInstallAndItsSessionCome
         const std::size_t at = answer.find("\"last_install\"");
         return at != std::string::npos && answer.find('\n', at) != std::string::npos;
     };
-    while (!status_read() && ReadSomeFromSocket(restarted, buffer, sizeof(buffer), count) == SocketReadStatus::Data)
-        answer.append(buffer, count);
-    EXPECT_NE(answer.find("\"currentPlaylistIdx\":0"), std::string::npos) << answer.substr(0, 400);
+    const auto ask_status = [&] {
+        answer.clear();
+        if (!WriteToSocketWithin(restarted, "{\"cmd\":\"status\"}\n", 2000)) return false;
+        while (!status_read() && ReadSomeFromSocket(restarted, buffer, sizeof(buffer), count) == SocketReadStatus::Data)
+            answer.append(buffer, count);
+        return status_read();
+    };
+    // The reopened playlist chooses its first row a few frames after the restore is logged.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return ask_status() && answer.find("\"currentPlaylistIdx\":0") != std::string::npos; }, 30s))
+        << answer.substr(std::min(answer.find("\"playback\""), answer.size()), 600);
     EXPECT_NE(answer.find("\"last_install\":{\"exit_code\":0,\"result\":\"installed\",\"version\":\"2.0.0\"}"),
               std::string::npos)
         << answer.substr(std::min(answer.find("\"update\""), answer.size()), 600);
