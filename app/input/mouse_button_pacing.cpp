@@ -2,6 +2,7 @@
 
 #include <array>
 #include <deque>
+#include <utility>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -13,6 +14,9 @@ constexpr std::size_t kMostQueuedChanges = 16;  // a stuck queue never outgrows 
 
 struct ButtonPacing {
     GLFWmousebuttonfun chained = nullptr;
+    GLFWcursorposfun chained_move = nullptr;
+    GLFWscrollfun chained_scroll = nullptr;
+    bool pointer_input_seen = false;
     GLFWwindow* window = nullptr;
     std::array<std::deque<bool>, kPacedButtons> changes;  // true: pressed
     std::array<bool, kPacedButtons> shown{};
@@ -25,11 +29,24 @@ ButtonPacing& Pacing() {
 
 void QueueButtonChange(GLFWwindow* window, int button, int action, int mods) {
     ButtonPacing& pacing = Pacing();
+    pacing.pointer_input_seen = true;
     if (button >= 0 && button < kPacedButtons && (action == GLFW_PRESS || action == GLFW_RELEASE)) {
         std::deque<bool>& queue = pacing.changes[static_cast<std::size_t>(button)];
         if (queue.size() < kMostQueuedChanges) queue.push_back(action == GLFW_PRESS);
     }
     if (pacing.chained) pacing.chained(window, button, action, mods);
+}
+
+void NoteMove(GLFWwindow* window, double x, double y) {
+    ButtonPacing& pacing = Pacing();
+    pacing.pointer_input_seen = true;
+    if (pacing.chained_move) pacing.chained_move(window, x, y);
+}
+
+void NoteScroll(GLFWwindow* window, double x, double y) {
+    ButtonPacing& pacing = Pacing();
+    pacing.pointer_input_seen = true;
+    if (pacing.chained_scroll) pacing.chained_scroll(window, x, y);
 }
 
 }  // namespace
@@ -38,6 +55,16 @@ void KeepEveryMouseButtonChange(GLFWwindow* window) {
     ButtonPacing& pacing = Pacing();
     pacing.window = window;
     pacing.chained = glfwSetMouseButtonCallback(window, QueueButtonChange);
+    pacing.chained_move = glfwSetCursorPosCallback(window, NoteMove);
+    pacing.chained_scroll = glfwSetScrollCallback(window, NoteScroll);
+}
+
+bool TakePointerInputSeen() {
+    ButtonPacing& pacing = Pacing();
+    // A change still queued is input the next frames must show.
+    bool queued = false;
+    for (const auto& queue : pacing.changes) queued = queued || !queue.empty();
+    return std::exchange(pacing.pointer_input_seen, false) || queued;
 }
 
 void PaceMouseButtons() {

@@ -6,8 +6,13 @@
 // long click. The changes are queued as they come and handed out in order.
 struct GLFWwindow;
 
-// After the toolkit's back end put its callbacks in place: chains to them.
+// After the toolkit's back end put its callbacks in place: chains to them
+// (buttons, moves and the wheel).
 void KeepEveryMouseButtonChange(GLFWwindow* window);
 // Between the back end's new frame and the toolkit's: the next queued change
 // of each button, and a wake for the next frame while changes wait.
 void PaceMouseButtons();
+// Whether a button, a move or the wheel reached the window since the last
+// call: the loop keeps drawing after pointer input as it does after keys, so
+// a control acting on the release shows its result on the next frame.
+bool TakePointerInputSeen();

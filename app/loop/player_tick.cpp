@@ -21,6 +21,7 @@
 #include "app/input/decision_keys.h"
 #include "app/input/full_screen_keys.h"
 #include "app/input/key_taps.h"
+#include "app/input/mouse_button_pacing.h"
 #include "app/layout/main_window_panels.h"
 #include "app/layout/panels_around_full_screen.h"
 #include "app/layout/presentation_step.h"
@@ -259,9 +260,11 @@ void RunPlayerTick(PlayerLoop& loop) {
         state, loop.facts, loop.owner.ram_cache.get(),
         DifferenceBandBusy(state, loop.media.play_after_switch, IsVersionBChooserOpen()));
 
-    // A key event keeps the loop turning, so the command it fires runs promptly.
+    // Keys and the pointer keep the loop turning, so what they fire is drawn promptly.
     const bool key_input = TakeInterfaceKeyInputSeen();
-    NoteInputTime(state.wait, glfwGetTime(), !ImGui::GetIO().InputQueueCharacters.empty() || key_input);
+    const bool pointer_input = TakePointerInputSeen();
+    NoteInputTime(state.wait, glfwGetTime(),
+                  !ImGui::GetIO().InputQueueCharacters.empty() || key_input || pointer_input);
     // The system's light or dark setting is followed before the frame's style is used.
     PollSystemTheme(glfwGetTime());
     ApplyThemeIfChanged(ImGui::GetCurrentContext());

@@ -1,0 +1,172 @@
+// Press to pixels in the idle player: how long a person's press takes to show
+// its result on the screen, for a menu title (acts on the press), the About
+// window's Close button (acts on the release) and a key (the right arrow steps
+// the paused clip). Before each press the player is left alone long enough to
+// fall asleep in its event wait, as it would between a supervisor's clicks;
+// the screen is then read straight from the X server, so nothing but the
+// press itself wakes the player. Goal: at most two frames at the display's
+// rate (60 Hz under Xvfb, 33 ms). Needs a display: run it under
+// xvfb-run -s "-screen 0 1280x720x24 -r" (the menu places are those of 1280x720).
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <nlohmann/json.hpp>
+
+#include "bench/bench_media.h"
+#include "bench/bench_player.h"
+
+namespace {
+
+using nlohmann::json;
+using PtClock = std::chrono::steady_clock;
+
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr double kGoalFrames = 2.0;
+constexpr int kRounds = 5;
+constexpr auto kFallAsleep = std::chrono::milliseconds(1600);  // past the loop's one-second input hold
+constexpr auto kGiveUp = std::chrono::seconds(5);
+constexpr int kHelpMenuX = 492, kMenuY = 11, kAboutItemY = 220;
+
+struct ScreenArea {
+    int x = 0, y = 0, width = 1280, height = 720;
+};
+
+// A checksum of what the X server shows in `region`.
+uint64_t ScreenHash(Display* display, const ScreenArea& region) {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), region.x, region.y,
+                              static_cast<unsigned>(region.width), static_cast<unsigned>(region.height), AllPlanes,
+                              ZPixmap);
+    if (image == nullptr) return 0;
+    uint64_t hash = 1469598103934665603ull;
+    const std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(image->height);
+    for (std::size_t i = 0; i < bytes; ++i) hash = (hash ^ static_cast<unsigned char>(image->data[i])) * 1099511628211ull;
+    XDestroyImage(image);
+    return hash;
+}
+
+void Xdotool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command{"xdotool"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    benchmedia::RunProgram(command);
+}
+
+// Milliseconds from `press` to the first change of `region`; negative when nothing changed.
+double PressToPixels(Display* display, const ScreenArea& region, const std::function<void()>& press) {
+    std::this_thread::sleep_for(kFallAsleep);
+    const uint64_t before = ScreenHash(display, region);
+    const auto start = PtClock::now();
+    press();
+    while (PtClock::now() - start < kGiveUp) {
+        if (ScreenHash(display, region) != before)
+            return std::chrono::duration<double, std::milli>(PtClock::now() - start).count();
+    }
+    return -1.0;
+}
+
+json Ask(benchplayer::LineClient& client, const json& command) {
+    std::string line;
+    if (!client.Send(command.dump() + "\n") || !client.NextAnswer(line)) return nullptr;
+    return json::parse(line, nullptr, false);
+}
+
+// The About window's rectangle and its Close button's centre, once drawn.
+bool AboutPlaces(benchplayer::LineClient& client, ScreenArea& window, int& close_x, int& close_y) {
+    for (const auto deadline = PtClock::now() + std::chrono::seconds(10); PtClock::now() < deadline;) {
+        const json about = Ask(client, {{"cmd", "status"}})["windows"]["about"];
+        if (about.is_object() && about["window"].is_array() && about["close"].is_array()) {
+            const json& w = about["window"];
+            window = {static_cast<int>(w[0].get<double>()), static_cast<int>(w[1].get<double>()),
+                      std::max(1, static_cast<int>(w[2].get<double>() - w[0].get<double>())),
+                      std::max(1, static_cast<int>(w[3].get<double>() - w[1].get<double>()))};
+            const json& c = about["close"];
+            close_x = static_cast<int>((c[0].get<double>() + c[2].get<double>()) / 2);
+            close_y = static_cast<int>((c[1].get<double>() + c[3].get<double>()) / 2);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1.0 : values[values.size() / 2];
+}
+
+void Report(const char* name, const std::vector<double>& times) {
+    const double median = Median(times);
+    const double frames = median / kFrameMs;
+    std::printf("%-34s median %7.1f ms = %4.1f frames at 60 Hz (goal at most %.0f: %s)\n", name, median, frames,
+                kGoalFrames, median >= 0.0 && frames <= kGoalFrames ? "met" : "NOT met");
+}
+
+}  // namespace
+
+int main() {
+    Display* display = std::getenv("DISPLAY") != nullptr ? XOpenDisplay(nullptr) : nullptr;
+    if (display == nullptr) {
+        std::fprintf(stderr, "Needs a display: run it under xvfb-run.\n");
+        return 1;
+    }
+    char pattern[] = "/tmp/dovrane-bench-press-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return 1;
+    const benchplayer::fs::path home = pattern;
+    const std::string clip = (home / "clip.mp4").string();
+    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=20",
+                                "-c:v", "libx264", "-pix_fmt", "yuv420p", clip},
+                               benchmedia::ErrorOutput::Show) != 0) {
+        std::fprintf(stderr, "ffmpeg could not make the clip.\n");
+        return 1;
+    }
+    const uint16_t port = benchplayer::FreePort();
+    benchplayer::LineClient client;
+    if (!benchplayer::StartPlayer(home, clip, port) || !client.Connect(port, std::chrono::seconds(60))) {
+        std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
+        return 1;
+    }
+    Ask(client, {{"cmd", "pause"}});
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // first pictures up, the clip paused
+
+    std::vector<double> menu, button, key;
+    bool placed = true;
+    for (int round = 0; round < kRounds && placed; ++round) {
+        Xdotool({"mousemove", std::to_string(kHelpMenuX), std::to_string(kMenuY)});
+        menu.push_back(PressToPixels(display, {kHelpMenuX - 20, kMenuY + 10, 260, 240},
+                                     [] { Xdotool({"mousedown", "1"}); }));
+        Xdotool({"mouseup", "1"});
+        Xdotool({"mousemove", std::to_string(kHelpMenuX + 40), std::to_string(kAboutItemY)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Xdotool({"click", "1"});
+        ScreenArea about;
+        int close_x = 0, close_y = 0;
+        placed = AboutPlaces(client, about, close_x, close_y);
+        if (!placed) break;
+        Xdotool({"mousemove", std::to_string(close_x), std::to_string(close_y)});
+        button.push_back(PressToPixels(display, about, [] { Xdotool({"click", "1"}); }));
+        Xdotool({"mousemove", "640", "300"});
+        key.push_back(PressToPixels(display, {}, [] { Xdotool({"key", "Right"}); }));
+    }
+    Ask(client, {{"cmd", "quit"}});
+    waitpid(benchplayer::gPlayer, nullptr, 0);
+    XCloseDisplay(display);
+    if (!placed) {
+        std::fprintf(stderr, "The About window did not open from the Help menu; see %s/player.log.\n", home.c_str());
+        return 1;
+    }
+    std::printf("load: %s\n", benchmedia::LoadAverages().c_str());
+    Report("menu title (acts on the press)", menu);
+    Report("About's Close (acts on the release)", button);
+    Report("right arrow (steps the paused clip)", key);
+    benchplayer::fs::remove_all(home);
+    return 0;
+}
