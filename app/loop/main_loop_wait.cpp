@@ -17,6 +17,10 @@ constexpr double kEarlyWakeMargin = 0.001;    // a wait that ended this much ear
 constexpr double kInputHoldSeconds = 1.0;     // keep polling this long after queued input
 constexpr double kScheduledTolerance = 1e-6;  // clock rounding at the requested time
 constexpr double kSlowClipShare = 0.9;        // below this share of the refresh rate, sleep between frames
+// Paused, pictures arriving from workers (row cards, thumbnails) are shown
+// together at most this often: a thousand rows of cards would otherwise
+// redraw the whole interface for each one.
+constexpr double kCardRedrawGap = 0.1;
 
 constexpr int kFirstCountedReason = static_cast<int>(WakeReason::Ipc);
 constexpr int kLastCountedReason = static_cast<int>(WakeReason::Safety);
@@ -91,11 +95,32 @@ SleepPlan PlanSleep(const FrameWaitState& state, double now) {
         }
     }
     if (state.wake_time >= 0.0) plan.timeout = std::min(plan.timeout, std::max(state.wake_time - now, 0.0));
+    if (state.card_redraw_due >= 0.0)
+        plan.timeout = std::min(plan.timeout, std::max(state.card_redraw_due - now, 0.0));
     return plan;
 }
 
 bool MustPoll(const FrameWaitState& state, double now) {
     return state.busy || state.animation || state.forced_polls > 0 || now - state.last_input_time < kInputHoldSeconds;
+}
+
+// A paused wake for arrived pictures alone, too soon after the last such
+// redraw: held until the gap has passed (the pictures wait in their queues).
+bool HoldPictureWake(FrameWaitState& state, uint32_t bits, bool playing, double now) {
+    if (playing || bits != (uint32_t{1} << static_cast<int>(WakeReason::Thumbnail))) return false;
+    if (now - state.last_card_redraw >= kCardRedrawGap) return false;
+    if (state.card_redraw_due < 0.0) state.card_redraw_due = state.last_card_redraw + kCardRedrawGap;
+    return true;
+}
+
+// The held picture wake whose time has come ends the wait as the wake would have.
+bool HeldPictureWakeDue(FrameWaitState& state, double now) {
+    if (state.card_redraw_due < 0.0 || now + kScheduledTolerance < state.card_redraw_due) return false;
+    state.card_redraw_due = -1.0;
+    state.last_card_redraw = now;
+    state.forced_polls = std::max(state.forced_polls, 1);
+    CountWake(state, WakeReason::Thumbnail);
+    return true;
 }
 
 FrameWaitState g_state;
@@ -124,6 +149,8 @@ void WaitForNextFrame(FrameWaitState& state, const MainLoopWaitHooks& hooks) {
     for (;;) {
         const bool playing = state.playing;
         const double now = hooks.clock();
+        if (playing) state.card_redraw_due = -1.0;  // playback draws every frame anyway
+        else if (HeldPictureWakeDue(state, now)) return;
         const FrameWaitDecision plan = WaitDecision(state, now);
         state.state = plan.kind;
         if (plan.poll_only) {
@@ -140,6 +167,11 @@ void WaitForNextFrame(FrameWaitState& state, const MainLoopWaitHooks& hooks) {
         state.slept += this_sleep;
 
         if (const uint32_t bits = TakeMainLoopWakeWord(); bits != 0) {
+            if (HoldPictureWake(state, bits, playing, hooks.clock())) continue;
+            if (bits & (uint32_t{1} << static_cast<int>(WakeReason::Thumbnail))) {
+                state.last_card_redraw = hooks.clock();
+                state.card_redraw_due = -1.0;
+            }
             AbsorbWakeBits(state, bits, playing);
             const bool ends_wait = (bits >> static_cast<int>(WakeReason::Input)) != 0 || WakeWeight(bits, playing) > 0;
             if (ends_wait) return;

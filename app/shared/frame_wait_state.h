@@ -25,6 +25,8 @@ struct FrameWaitState {
     double wake_time = -1.0;  // -1 none
 
     double last_input_time = -1.0e9;  // far past: no recent input at start
+    double last_card_redraw = -1.0e9;  // when a paused redraw last showed arrived pictures
+    double card_redraw_due = -1.0;     // a held picture wake's redraw time; -1 none
     int32_t forced_polls = 0;
 
     // Outputs of the last wait.

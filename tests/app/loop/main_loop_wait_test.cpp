@@ -164,6 +164,42 @@ TEST_F(MainLoopWaitTest, FrameProducerWakeEndsAnIdleWaitButNotAPlayingOne) {
     EXPECT_EQ(state.forced_polls, 1);
 }
 
+TEST_F(MainLoopWaitTest, PausedPictureWakesAreDrawnTogetherAtMostTenTimesASecond) {
+    constexpr int kThumbnail = static_cast<int>(WakeReason::Thumbnail);
+    auto card_after_10ms = [this](double) {
+        window.now += 0.010;
+        RequestMainLoopWake(WakeReason::Thumbnail);
+    };
+    // A card every 10 ms for half a second: the first is drawn at once, the
+    // rest wait out the gap and are drawn together.
+    std::vector<double> redraws;
+    for (int card = 0; card < 50; ++card) window.script.push_back(card_after_10ms);
+    const double start = window.now;
+    while (window.now - start < 0.5) {
+        EndFrame(false);
+        state.forced_polls = 0;  // the polled frame after each redraw is not what is counted
+        Wait();
+        redraws.push_back(window.now);
+    }
+    ASSERT_GE(redraws.size(), 2u);
+    EXPECT_LE(redraws.size(), 7u);
+    for (std::size_t i = 1; i < redraws.size(); ++i) EXPECT_GE(redraws[i] - redraws[i - 1], 0.1 - 1e-9) << i;
+    EXPECT_GE(state.wake_counts[kThumbnail] + 1, redraws.size()) << "the last wait may outlast the cards";
+
+    // Any other reason alongside is not held.
+    state = FrameWaitState{};
+    state.last_card_redraw = window.now;
+    window.script.clear();
+    window.script.push_back([](double) {
+        RequestMainLoopWake(WakeReason::Thumbnail);
+        RequestMainLoopWake(WakeReason::Ipc);
+    });
+    EndFrame(false);
+    Wait();
+    EXPECT_EQ(state.last_wake, kIpc);
+    EXPECT_LT(state.card_redraw_due, 0.0);
+}
+
 TEST_F(MainLoopWaitTest, WakeWeightDecidesHowManyFollowingTicksPoll) {
     // An automation line asks for two polled frames: the tick that handles it
     // and the one after, which carries its answer's effects to the screen.
