@@ -51,7 +51,7 @@ bool QueueRecipeRun(const ExportRecipe& recipe, const std::vector<int32_t>& rows
     std::vector<int32_t> kept;
     for (int32_t row : rows) {
         const bool here = row < 0 || static_cast<uint64_t>(row) >= row_count ||
-                          !playlist->CopyItemAt(static_cast<uint64_t>(row)).path.empty();
+                          !playlist->PathAt(static_cast<uint64_t>(row)).empty();
         if (here) kept.push_back(row);
     }
     BurnInValues stamp;

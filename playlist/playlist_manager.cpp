@@ -47,6 +47,16 @@ PlaylistItem PlaylistManager::CopyItemAt(uint64_t index) const {
     return index < rows_.size() ? rows_[index] : PlaylistItem();
 }
 
+std::string PlaylistManager::PathAt(uint64_t index) const {
+    std::lock_guard lock(RowMutex);
+    return index < rows_.size() ? rows_[index].path : std::string();
+}
+
+std::string PlaylistManager::DisplayNameAt(uint64_t index) const {
+    std::lock_guard lock(RowMutex);
+    return index < rows_.size() ? rows_[index].display_name : std::string();
+}
+
 uint64_t PlaylistManager::size() const {
     std::lock_guard lock(RowMutex);
     return rows_.size();

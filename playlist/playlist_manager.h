@@ -52,6 +52,10 @@ public:
     const PlaylistItem& at(uint64_t index) const;
     // A copy of the row; a default row out of range.
     PlaylistItem CopyItemAt(uint64_t index) const;
+    // The row's path or display name alone, without copying its pictures;
+    // empty out of range.
+    std::string PathAt(uint64_t index) const;
+    std::string DisplayNameAt(uint64_t index) const;
     uint64_t size() const;
     bool empty() const;
     // The bytes of the thumbnail pictures every row keeps, together; takes RowMutex.

@@ -159,7 +159,7 @@ void OpenSavePresetDialog() {
     std::string base;
     const int32_t row = CurrentRowOnScreen();
     if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size())
-        base = Playlist().CopyItemAt(static_cast<uint64_t>(row)).display_name;
+        base = Playlist().DisplayNameAt(static_cast<uint64_t>(row));
     if (base.empty()) base = "Preset";
     std::string suggestion = UniquePresetName(ColorPresetNames(), base);
     // Cut on a character boundary so the field never holds half a letter.

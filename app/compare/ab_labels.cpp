@@ -59,7 +59,7 @@ AbLabelRecord& DrawnOf(int32_t track) {
 std::string RowPath(int32_t row) {
     PlaylistManager& playlist = Playlist();
     if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return {};
-    return playlist.CopyItemAt(static_cast<uint64_t>(row)).path;
+    return playlist.PathAt(static_cast<uint64_t>(row));
 }
 
 bool SamePath(const std::string& a, const std::string& b) {

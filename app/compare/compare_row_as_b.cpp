@@ -39,7 +39,7 @@ bool SameClip(const std::string& a, const std::string& b) {
 std::string RowPathOf(int32_t row) {
     PlaylistManager& playlist = Playlist();
     if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return {};
-    return playlist.CopyItemAt(static_cast<uint64_t>(row)).path;
+    return playlist.PathAt(static_cast<uint64_t>(row));
 }
 
 int64_t InterfaceFrameNow() { return ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0; }

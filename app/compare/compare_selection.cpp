@@ -21,7 +21,7 @@ std::string ClipKey(const std::string& path) { return path.empty() ? std::string
 std::string PlaylistRowName(int32_t row) {
     PlaylistManager& playlist = Playlist();
     if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return {};
-    return playlist.CopyItemAt(static_cast<uint64_t>(row)).display_name;
+    return playlist.DisplayNameAt(static_cast<uint64_t>(row));
 }
 
 

@@ -82,7 +82,7 @@ void DropClipTextures(RowLoadContext& context, bool keep_b, const RowSwitchHooks
 void LeaveRow(const RowLoadContext& context, const RowSwitchHooks& hooks) {
     const int32_t left = CurrentRowIndex();
     if (left < 0 || static_cast<uint64_t>(left) >= Playlist().size()) return;
-    const std::string path = Playlist().CopyItemAt(static_cast<uint64_t>(left)).path;
+    const std::string path = Playlist().PathAt(static_cast<uint64_t>(left));
     RememberClipPosition(path, context.playhead, TrackFrameCount(ReadTrackSource(0, &FilmThreads())));
     const TrackBState setup = hooks.capture_track_b_state ? hooks.capture_track_b_state() : TrackBState{};
     TrackBSetupsByClip().RememberOnLeaving(path, setup);

@@ -19,7 +19,7 @@ std::string SlashedPath(std::string path) {
 ReviewContext StoredContextOf(int32_t row) {
     PlaylistManager& playlist = Playlist();
     if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return {};
-    const auto found = StoredReviewContexts().find(SlashedPath(playlist.CopyItemAt(static_cast<uint64_t>(row)).path));
+    const auto found = StoredReviewContexts().find(SlashedPath(playlist.PathAt(static_cast<uint64_t>(row))));
     return found == StoredReviewContexts().end() ? ReviewContext() : found->second;
 }
 

@@ -255,7 +255,7 @@ std::function<void()> RunPlaylistRowMenuLater(int32_t row, PlaylistManager& play
 void CarryOutPlaylistRowMenuChoice(int32_t action, const PlaylistRowMenuPlan& plan, PlaylistManager& playlist,
                                    PlaylistRowMenuHooks& hooks) {
     const int32_t row = plan.model.row;
-    const std::string path = playlist.CopyItemAt(static_cast<uint64_t>(row)).path;
+    const std::string path = playlist.PathAt(static_cast<uint64_t>(row));
     switch (action) {
         case kRowMenuOpenFile:
         case kRowMenuAddMedia:

@@ -23,7 +23,7 @@ uint32_t BColour(uint8_t alpha) {
 std::string RowName(int32_t row) {
     PlaylistManager& playlist = Playlist();
     if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return {};
-    return playlist.CopyItemAt(static_cast<uint64_t>(row)).display_name;
+    return playlist.DisplayNameAt(static_cast<uint64_t>(row));
 }
 
 void DrawHoveredZone(const float* points, int32_t count, int32_t row, float scale) {

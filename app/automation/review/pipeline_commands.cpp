@@ -199,7 +199,7 @@ std::string IpcSetReviewContext(IpcRequest& request, MainLoopState&, PlayerServi
     int32_t row = -1;
     if (std::string refusal = ContextRow(body, row); !refusal.empty())
         return CommandRefusal("set-review-context", refusal);
-    std::string path = Playlist().CopyItemAt(static_cast<uint64_t>(row)).path;
+    std::string path = Playlist().PathAt(static_cast<uint64_t>(row));
     std::replace(path.begin(), path.end(), '\\', '/');
     ReviewContext& stored = StoredReviewContexts()[path];
     for (const auto& [index, text] : given) ContextText(stored, index) = text;

@@ -46,8 +46,7 @@ StripState& Strip() {
 std::string ClipNameOfCurrentRow() {
     const int32_t row = CurrentRowIndex();
     if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return {};
-    const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
-    return std::filesystem::path(item.path).filename().string();
+    return std::filesystem::path(Playlist().PathAt(static_cast<uint64_t>(row))).filename().string();
 }
 
 // A copy of the bar keeps its rectangles to itself: the snapshot reports the strip.
