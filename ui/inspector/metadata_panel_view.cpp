@@ -17,6 +17,7 @@
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/style_scale.h"
+#include "ui/toolkit/fitted_caption.h"
 
 namespace {
 
@@ -195,9 +196,10 @@ void DrawRow(const MetadataCompareRow& row, const MetadataPanelModel& model, Met
     PushFontScaled(nullptr, 0.92f);
     const float text_y = std::round(at.y + (row_h - ImGui::GetFontSize()) / 2.0f);
     const float key_x = at.x + star + MPx(4, s);
-    const std::string shown_key =
-        DrawTextFitWidth(list, ImVec2(key_x, text_y), ThemeColorU32(kThemeSecondaryText), row.key.c_str(),
-                         std::max(at.x + key_w - key_x - MPx(4, s), 1.0f));
+    // Keys of one family share their start ("EXIF:…"): the cut keeps their end.
+    const std::string shown_key = FitName(nullptr, ImGui::GetFontSize(), row.key,
+                                          std::max(at.x + key_w - key_x - MPx(4, s), 1.0f)).shown;
+    list->AddText(ImVec2(key_x, text_y), ThemeColorU32(kThemeSecondaryText), shown_key.c_str());
     if (shown_key != row.key && ImGui::IsMouseHoveringRect(ImVec2(key_x, at.y), ImVec2(at.x + key_w, at.y + row_h)))
         SetTooltipInMainViewport("%s", row.key.c_str());
     PopFontScaled();

@@ -14,6 +14,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "ui/toolkit/kit_scale.h"
+#include "ui/toolkit/fitted_caption.h"
 
 namespace {
 
@@ -90,7 +91,10 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 
                        RowTextWidth(font, title_size, model.title) > room_beside_badge;
         title_room = badge_as_dot ? width - gap - dot_side : room_beside_badge;
     }
-    const std::string title = FitTextToWidth(model.title, font, title_size, std::max(title_room, 0.0f), &out.title_cut);
+    // Rows of one shot differ by their version, at the end of the name: the cut keeps it.
+    const FittedCaption fitted_title = FitName(font, title_size, model.title, std::max(title_room, 0.0f));
+    out.title_cut = fitted_title.shortened;
+    const std::string& title = fitted_title.shown;
     const float title_width = RowTextWidth(font, title_size, title);
     draw_list->AddText(font, title_size, ImVec2(x, y), ThemeColorU32(kThemeText), title.c_str());
     out.title = TextRectOf(x, y, x + title_width, y + title_size);

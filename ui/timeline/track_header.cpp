@@ -15,6 +15,7 @@
 #include "ui/toolkit/draw_primitives.h"
 #include "ui/toolkit/icon_box_button.h"
 #include "ui/vector_icons.h"
+#include "ui/toolkit/fitted_caption.h"
 
 namespace {
 
@@ -278,7 +279,8 @@ void DrawTitle(const TrackHeaderModel& model, float left, float right, float ty,
     if (width <= 0.0f) return;
     ImFont* font = model.font != nullptr ? model.font : ImGui::GetFont();
     const float size = scale.R(12.0f);
-    const std::string shown = EllipsizeToWidth(model.title, font, size, width);
+    // Track names of one shot differ at their end: the cut keeps the version.
+    const std::string shown = FitName(font, size, model.title, width).shown;
     const float text_height = font->CalcTextSizeA(size, FLT_MAX, 0.0f, "Ag").y;
     const ImVec4 clip(left, ty, right, ty + row_height);
     ImGui::GetWindowDrawList()->AddText(font, size, ImVec2(left, ty + (row_height - text_height) / 2.0f),

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/text_width_fit.h"
 
 std::string_view VisibleLabelText(std::string_view label) {
     const std::size_t hidden = label.find("##");
@@ -16,6 +19,76 @@ FittedCaption FitCaption(ImFont* font, float font_size, std::string_view text, f
     fitted.shown = TextCutToWidth(font, font_size, text, std::max(max_width, 0.0f));
     fitted.shortened = fitted.shown != text;
     return fitted;
+}
+
+namespace {
+
+constexpr std::string_view kMiddleMark = "\xE2\x80\xA6";  // "…"
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The character starts of `text`, and its end.
+std::vector<std::size_t> CharacterStarts(std::string_view text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!IsContinuationByte(text[i])) starts.push_back(i);
+    starts.push_back(text.size());
+    return starts;
+}
+
+// Where the end that a cut keeps begins: the version ("_v003", ".v2",
+// "-v12") when the name has one, else the last third of its characters.
+std::size_t KeptEndStart(std::string_view text, const std::vector<std::size_t>& starts) {
+    for (std::size_t i = text.size(); i-- > 1;) {
+        const char c = text[i];
+        if ((c == 'v' || c == 'V') && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])) &&
+            (text[i - 1] == '_' || text[i - 1] == '.' || text[i - 1] == '-' || text[i - 1] == ' '))
+            return i - 1;
+    }
+    const std::size_t characters = starts.size() - 1;
+    return starts[characters - characters / 3];
+}
+
+}  // namespace
+
+FittedCaption FitNameWith(std::string_view text, float max_width,
+                          const std::function<float(std::string_view)>& width) {
+    FittedCaption fitted;
+    if (width(text) <= max_width) {
+        fitted.shown = std::string(text);
+        return fitted;
+    }
+    fitted.shortened = true;
+    const std::vector<std::size_t> starts = CharacterStarts(text);
+    std::size_t end_start = KeptEndStart(text, starts);
+    const auto with = [&](std::size_t head, std::size_t tail_from) {
+        return std::string(text.substr(0, head)) + std::string(kMiddleMark) + std::string(text.substr(tail_from));
+    };
+    // The end is kept whole while one character of the start still fits
+    // before it; past that it loses its own first characters.
+    auto start_at = std::find(starts.begin(), starts.end(), end_start);
+    while (start_at + 1 < starts.end() && width(with(starts[1], *start_at)) > max_width) ++start_at;
+    end_start = *start_at;
+    std::size_t best = 0;
+    for (std::size_t lo = 1, hi = std::lower_bound(starts.begin(), starts.end(), end_start) - starts.begin(); lo <= hi;) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (width(with(starts[mid], end_start)) <= max_width) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            if (mid == 0) break;
+            hi = mid - 1;
+        }
+    }
+    fitted.shown = best > 0 ? with(starts[best], end_start) : with(0, end_start);
+    if (width(fitted.shown) > max_width) fitted.shown.clear();  // not even the mark fits
+    return fitted;
+}
+
+FittedCaption FitName(ImFont* font, float font_size, std::string_view text, float max_width) {
+    ImFont* face = font != nullptr ? font : ImGui::GetFont();
+    return FitNameWith(text, std::max(max_width, 0.0f),
+                       [&](std::string_view t) { return TextWidthWith(face, font_size, t); });
 }
 
 FittedCaption DrawFittedCaption(ImDrawList* draw_list, ImFont* font, float font_size, const CaptionBox& box,

@@ -5,6 +5,7 @@
 // the whole text shows as a tooltip while the box is hovered. The one fitting
 // rule of the interface: every shortened text goes through FitCaption.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,14 @@ std::string_view VisibleLabelText(std::string_view label);
 // as they are (a sequence named "shot.####.exr" keeps its marks); a widget
 // label goes through VisibleLabelText first.
 FittedCaption FitCaption(ImFont* font, float font_size, std::string_view text, float max_width);
+
+// A name (a clip, a shot, a metadata key) within `max_width`: names of one
+// sequence share their start and differ at the end, so a name too wide keeps
+// its start and its end (from the version, "_v003…", when it has one) and
+// loses its middle: "sq010_sh0…comp_v003.mov". `width` measures a text.
+FittedCaption FitNameWith(std::string_view text, float max_width, const std::function<float(std::string_view)>& width);
+// The same measured in `font` (current when null) at `font_size`.
+FittedCaption FitName(ImFont* font, float font_size, std::string_view text, float max_width);
 
 // Where a fitted caption sits in its box: 0 at the left, 0.5 centred, 1 at the right.
 struct CaptionBox {

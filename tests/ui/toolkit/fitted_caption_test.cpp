@@ -87,3 +87,32 @@ TEST(FittedCaptionTest, TheCaptionStaysInItsBoxAndAShortenedOneShowsItsWholeText
         EXPECT_GT(clip.z - clip.x, box.max.x - box.min.x);
     }
 }
+
+// Names keep their start and their end: one unit a character, the mark included.
+TEST(FitNameWith, CutsTheMiddleKeepingTheVersionAndTheEnd) {
+    const auto characters = [](std::string_view text) {
+        float count = 0.0f;
+        for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1.0f : 0.0f;
+        return count;
+    };
+    struct Case {
+        const char* name;
+        float width;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"sq010_sh010_comp_v003.mov", 40.0f, "sq010_sh010_comp_v003.mov"},
+        {"sq010_sh010_comp_v003.mov", 16.0f, "sq010_\xE2\x80\xA6_v003.mov"},
+        {"sq010_sh010_comp_v004.mov", 16.0f, "sq010_\xE2\x80\xA6_v004.mov"},
+        {"plate_background_clean", 12.0f, "plat\xE2\x80\xA6" "d_clean"},
+        {"sq010_sh010_comp_v003.mov", 6.0f, "s\xE2\x80\xA6.mov"},
+        {"Καλημέρα_κόσμε_v002", 12.0f, "Καλημέ\xE2\x80\xA6_v002"},
+        {"sq010_v003", 0.5f, ""},
+    };
+    for (const Case& c : cases) {
+        const FittedCaption fitted = FitNameWith(c.name, c.width, characters);
+        EXPECT_EQ(fitted.shown, c.shown) << c.name << " in " << c.width;
+        EXPECT_LE(characters(fitted.shown), c.width) << c.name;
+        EXPECT_EQ(fitted.shortened, fitted.shown != c.name) << c.name;
+    }
+}
