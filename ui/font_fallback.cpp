@@ -17,14 +17,14 @@
 
 namespace {
 
-// Every range list ends with 0 and outlives the atlas build. Besides Latin-1
-// and Latin Extended-A (names), the program's texts use the spacing accents
+// Every range list ends with 0 and outlives the atlas build. Besides Latin-1,
+// Latin Extended-A, Greek and Cyrillic (names, notes and chat), the program's texts use the spacing accents
 // of key names, general punctuation (dashes, bullet, ellipsis, quotes,
 // narrow spaces), currency signs, arrows, a few operators (minus, infinity), geometric shapes
 // (triangles, squares, circles), the warning and star signs and dingbats
 // (check marks, crosses, the raised hand).
 #define DOVRANE_INTERFACE_RANGES_AFTER_DIGITS                                                                   \
-    0x00FF, 0x0100, 0x017F, 0x02C6, 0x02DD, 0x2000, 0x206F, 0x20A0, 0x20BF, 0x2190, 0x21FF, 0x2212, 0x2212, 0x221E, 0x221E, \
+    0x00FF, 0x0100, 0x017F, 0x02C6, 0x02DD, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2000, 0x206F, 0x20A0, 0x20BF, 0x2190, 0x21FF, 0x2212, 0x2212, 0x221E, 0x221E, \
         0x2260, 0x2265, 0x25A0, 0x25FF, 0x2605, 0x2606, 0x26A0, 0x26A0, 0x2700, 0x27BF, 0
 constexpr ImWchar kWithDigits[] = {0x0020, DOVRANE_INTERFACE_RANGES_AFTER_DIGITS};
 constexpr ImWchar kWithoutDigits[] = {0x0020, 0x002F, 0x003A, DOVRANE_INTERFACE_RANGES_AFTER_DIGITS};

@@ -9,6 +9,7 @@
 
 #include "platform/font_dirs.h"
 #include "tests/support/temp_dir.h"
+#include "ui/font_fallback.h"
 #include "ui/fonts.h"
 #include "ui/fonts_files.h"
 #include "ui/theme.h"
@@ -354,3 +355,14 @@ TEST(FontBlockTest, HoldsTheSlotsInTheirFixedOrder) {
 }
 
 }  // namespace
+
+// Names, notes and chat in Greek and Cyrillic come out as letters, not boxes.
+TEST_F(FontsTest, GreekAndCyrillicNamesAreLetters) {
+    REQUIRE_DEJAVU(sans, mono);
+    InterfaceFontSources sources = NoFaces();
+    sources.files = InterfaceFontFiles{sans, mono, mono, {}, {}};
+    LoadInterfaceFontsFrom(context_, 1.0f, sources);
+    ASSERT_TRUE(Atlas().Build());
+    EXPECT_TRUE(MissingGlyphs(UiFont(), "Καλημέρα κόσμε").empty());
+    EXPECT_TRUE(MissingGlyphs(UiFont(), "Съёмка 12, дубль 3").empty());
+}
