@@ -407,3 +407,11 @@ std::string HexDigitsOnly(std::string_view text) {
     }
     return digits;
 }
+
+std::string CountOf(int64_t count, std::string_view noun) {
+    std::string text = std::to_string(count);
+    text += ' ';
+    text += noun;
+    if (count != 1) text += 's';
+    return text;
+}

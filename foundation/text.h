@@ -49,6 +49,9 @@ std::string FormatByteSize(uint64_t bytes);
 // Pointers to each text's characters, valid while `texts` lives unchanged.
 std::vector<const char*> CStringPointers(const std::vector<std::string>& texts);
 
+// "1 frame", "2 frames": a count with its noun, plural unless the count is one.
+std::string CountOf(int64_t count, std::string_view noun);
+
 // ---- Unicode --------------------------------------------------------------------
 
 // Appends one code point as UTF-8; a surrogate or a value above U+10FFFF is

@@ -243,3 +243,9 @@ TEST(HexDigitsOnly, KeepsTheLowerCasedHexDigitsOfATypedCode) {
         {"AB-CD EF:01", "abcdef01"}, {"9f:3E-aa", "9f3eaa"}, {"xyz - ghij", ""}, {"", ""}, {"G0F", "0f"}};
     for (const auto& [typed, kept] : cases) EXPECT_EQ(HexDigitsOnly(typed), kept) << typed;
 }
+
+TEST(TextTests, CountOfNamesOneInTheSingular) {
+    EXPECT_EQ(CountOf(1, "frame"), "1 frame");
+    EXPECT_EQ(CountOf(0, "frame"), "0 frames");
+    EXPECT_EQ(CountOf(240, "frame"), "240 frames");
+}

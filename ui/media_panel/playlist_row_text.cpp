@@ -1,3 +1,4 @@
+#include "foundation/text.h"
 #include "ui/media_panel/playlist_row_text.h"
 
 #include <algorithm>
@@ -155,7 +156,7 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 
 std::string RowSecondLineText(std::string_view leading, int32_t frame_count, std::string_view trailing) {
     std::string text(leading);
     if (!text.empty()) text += kSummarySeparator;
-    text += frame_count > 0 ? std::to_string(frame_count) + " frames" : std::string("Unknown length");
+    text += frame_count > 0 ? CountOf(frame_count, "frame") : std::string("Unknown length");
     if (!trailing.empty()) {
         text += kSummarySeparator;
         text += trailing;
