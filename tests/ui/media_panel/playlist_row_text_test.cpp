@@ -19,7 +19,7 @@ TEST(RowSecondLineTextTest, JoinsTheLeadTheLengthAndTheExtension) {
         {"v003", 120, "EXR", "v003 \xC2\xB7 120 frames \xC2\xB7 EXR"},
         {"", 0, "", "Unknown length"},
         {"", -4, "MOV", "Unknown length \xC2\xB7 MOV"},
-        {"Grade", 1, "", "Grade \xC2\xB7 1 frames"},
+        {"Grade", 1, "", "Grade \xC2\xB7 1 frame"},
     };
     for (const Case& c : cases) EXPECT_EQ(RowSecondLineText(c.leading, c.frames, c.trailing), c.expected) << c.expected;
     EXPECT_EQ(FileExtensionLabel("/shots/a.b/clip.mov"), "MOV");
