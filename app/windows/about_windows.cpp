@@ -28,6 +28,7 @@
 #include "ui/fonts.h"
 #include "ui/keymap_window.h"
 #include "ui/theme_palette.h"
+#include "ui/toolkit/escape_closes_menus.h"
 
 namespace {
 
@@ -201,7 +202,9 @@ void DrawAbout(float s) {
     ImGui::SameLine();
     const float close_width = std::round(80.0f * s);
     ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - close_width));
-    if (ImGui::Button("Close##about", ImVec2(close_width, 0.0f))) ImGui::CloseCurrentPopup();
+    // Escape closes About as its Close button does, like every other dialog.
+    if (ImGui::Button("Close##about", ImVec2(close_width, 0.0f)) || EscapeClosesFocusedWindow())
+        ImGui::CloseCurrentPopup();
     a.close = AboutItemRect();
     ImGui::EndPopup();
 }

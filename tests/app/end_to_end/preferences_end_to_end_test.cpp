@@ -340,6 +340,11 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         ASSERT_TRUE(about["close"].is_array());
         ASSERT_TRUE(ClickCorners(player, about["close"]));
         EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["about"].value("open", false); }, 20s));
+        // Escape closes it as Close does.
+        ChooseFromMenu(player, kHelpMenuX, kAboutItemY);
+        ASSERT_TRUE(WaitFor([&] { return Status(player)["windows"]["about"].value("open", false); }, 20s));
+        ASSERT_TRUE(testsupport::HoldKey(player, "Escape"));
+        EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["about"].value("open", false); }, 20s));
 
         AskOk(player, {{"cmd", "quit"}});
         EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
