@@ -1202,8 +1202,10 @@ TEST_F(SessionFromTheWindowEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndI
     // The host started without a typed name, so it appears under the system's.
     if (const char* user = std::getenv("USER"); user != nullptr && std::strlen(user) >= 2 && std::isalpha(user[0]) &&
                                                  std::isalpha(user[1]))
-        EXPECT_EQ(bar["sync"]["label"], "Following " + std::string{static_cast<char>(std::toupper(user[0])),
-                                                                   static_cast<char>(std::toupper(user[1]))});
+    {
+        const std::string initials = {static_cast<char>(std::toupper(user[0])), static_cast<char>(std::toupper(user[1]))};
+        EXPECT_EQ(bar["sync"]["label"], "Following " + initials);
+    }
     // The guest (its window has the keyboard) renames itself in Preferences
     // during the session: the host's people list takes the new name and initials.
     RenameInPreferences(*guest, guest_window, "Mira Okafor");

@@ -248,11 +248,11 @@ TEST_F(SignInEndToEnd, AnEnterpriseUserSignsInWithTheirCodeAndTheSeatTakesTheAcc
 TEST_F(SignInEndToEnd, ANewUserSignsInWithGoogleWorkspaceAndIsThatNameAfterARestart) {
     auto player = Start();
     json identity;
-    ASSERT_TRUE(WaitFor([&] { return (identity = Identity(*player)).is_object(); }, 30s));
     // A new user who typed no name goes by the system's.
+    ASSERT_TRUE(WaitFor([&] { return !(identity = Identity(*player)).value("name", "").empty(); }, 30s))
+        << identity.dump();
     const char* system_user = std::getenv("USER");
     if (system_user != nullptr && *system_user != '\0') EXPECT_EQ(identity.value("name", ""), system_user);
-    EXPECT_FALSE(identity.value("name", "").empty());
     EXPECT_FALSE(identity.value("signed_in", true));
 
     // A cancel in the browser comes back as such, and the sign-in can be tried again.
