@@ -117,7 +117,7 @@ TEST_F(PlaylistFiles, ARowsPictureRecordsAreReadByTheirRules) {
     const auto picture = [&](json changes) {
         json entry = {{"sha256", digest}, {"name", "../refs/ref.png"}, {"content_type", "image/png"},
                       {"bytes", 10}, {"width", 48}, {"height", 32}};
-        entry.update(changes);
+        if (changes.is_object()) entry.update(changes);
         return entry;
     };
     const json pictures = json::array({picture({}), picture({{"name", "again.png"}}),
