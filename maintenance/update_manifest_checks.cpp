@@ -97,7 +97,8 @@ UpdateCheck::CheckSnapshot CheckForUpdate(const std::string& manifest_url, const
         body.append(data, std::min(size, kLargestManifestBytes + 1 - body.size()));
         return body.size() <= kLargestManifestBytes;
     });
-    const bool cut = manifest.status == 200 || manifest.error_kind == "cancelled";
+    // A body cut short by the limit ends the request without an answer.
+    const bool cut = manifest.status == 200 || manifest.status == 0;
     if (cut && body.size() > kLargestManifestBytes) {
         snapshot.error = "the manifest is larger than " + std::to_string(kLargestManifestBytes) + " bytes";
         return snapshot;
