@@ -66,8 +66,9 @@ void FillPlaylist(const std::vector<std::string>& playlists, const std::vector<s
                   const PendingDropPlacingHooks& hooks) {
     bool replaced = false;
     for (const std::string& path : playlists) replaced = OpenDroppedPlaylist(path, replaced) || replaced;
+    if (!replaced && media.empty()) return;
     const int32_t start = replaced ? CurrentRowIndex() : -1;
-    if (!replaced && !media.empty() && PlaylistRowCount() > 0) ClearPlaylistAndCaches();
+    if (!replaced && PlaylistRowCount() > 0) ClearPlaylistAndCaches();
     AddAll(media);
     const int32_t rows = PlaylistRowCount();
     if (rows > 0) LoadRow(start >= 0 && start < rows ? start : 0, hooks);
