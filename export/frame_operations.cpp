@@ -29,120 +29,6 @@ ExportGradeFunction& GradeFunction() {
     return grade;
 }
 
-// Set on the band threads, so a band that asks for bands of its own gets
-// threads of its own instead of waiting on itself.
-thread_local bool t_on_band_thread = false;
-
-// The grade threads, started once and kept: an export asks for several rounds
-// of bands for every frame, and starting a dozen threads each round cost more
-// than some of the rounds' work. One round at a time (a caller that finds a
-// round running starts threads of its own, as does a band that asks for
-// bands). The threads take the round's bands from a shared ticket, so a
-// thread that wakes late (the encoder's threads hold the cores) finds its
-// band taken by one that woke in time instead of holding the round up; the
-// bands and their rows are the same whichever thread runs them. Nothing on
-// the way takes a lock: under load a woken thread that had to wait for a
-// mutex went back to sleep, and the rounds took as long as one thread's work.
-class ExportBandThreads {
-public:
-    ~ExportBandThreads() {
-        stopping_ = true;
-        round_.fetch_add(1, std::memory_order_release);
-        round_.notify_all();
-        for (std::thread& thread : threads_) thread.join();
-    }
-
-    // False when a round is already running, the caller is a band thread or
-    // the round has more bands than a ticket counts.
-    bool TryRun(std::size_t rows, std::size_t band_rows, const ExportRowBandBody& body, bool caller_helps) {
-        if (t_on_band_thread) return false;
-        const std::size_t bands = (rows + band_rows - 1) / band_rows;
-        if (bands > kMostTicketBands) return false;
-        bool idle = false;
-        if (!busy_.compare_exchange_strong(idle, true, std::memory_order_acquire)) return false;
-        while (threads_.size() < std::min(bands, kMostGradeThreads)) {
-            const auto index = static_cast<int32_t>(threads_.size());
-            threads_.push_back(
-                StartNamedThread(MakeThreadName("qj-export-grade", index), [this] { Serve(); }));
-        }
-        body_ = &body;
-        rows_ = rows;
-        band_rows_ = band_rows;
-        unfinished_.store(static_cast<uint32_t>(bands), std::memory_order_relaxed);
-        generation_ = (generation_ + 1) & 0xffffffffu;
-        ticket_.store(generation_ << 32 | bands << 16, std::memory_order_release);
-        round_.fetch_add(1, std::memory_order_release);
-        round_.notify_all();
-        if (caller_helps) {
-            while (TakeBand()) {
-            }
-        }
-        for (uint32_t left = unfinished_.load(std::memory_order_acquire); left != 0;
-             left = unfinished_.load(std::memory_order_acquire))
-            unfinished_.wait(left, std::memory_order_acquire);
-        busy_.store(false, std::memory_order_release);
-        return true;
-    }
-
-private:
-    // A ticket is the round's generation, its band count and the next band
-    // to take, 16 bits each for the last two.
-    static constexpr std::size_t kMostTicketBands = 0x7fff;
-    static constexpr int kSpinsBeforeSleep = 1000;
-
-    static void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#else
-        std::this_thread::yield();
-#endif
-    }
-
-    void Serve() {
-        t_on_band_thread = true;
-        uint32_t seen = 0;
-        for (;;) {
-            // A frame's rounds follow one another closely: a short look
-            // before sleeping catches the next one without a wake-up.
-            for (int spin = 0; spin < kSpinsBeforeSleep && round_.load(std::memory_order_relaxed) == seen; ++spin)
-                Pause();
-            round_.wait(seen, std::memory_order_acquire);
-            seen = round_.load(std::memory_order_acquire);
-            if (stopping_) return;
-            while (TakeBand()) {
-            }
-        }
-    }
-
-    // Runs one band of the current round; false when none is left.
-    bool TakeBand() {
-        const uint64_t ticket = ticket_.fetch_add(1, std::memory_order_acq_rel);
-        const std::size_t band = ticket & 0xffffu;
-        if (band >= ((ticket >> 16) & 0xffffu)) return false;
-        // The round cannot end before this band does, so its details stay.
-        const std::size_t first = band * band_rows_;
-        (*body_)(band, first, std::min(band_rows_, rows_ - first));
-        if (unfinished_.fetch_sub(1, std::memory_order_acq_rel) == 1) unfinished_.notify_one();
-        return true;
-    }
-
-    std::atomic<bool> busy_{false};
-    std::atomic<bool> stopping_{false};
-    std::atomic<uint32_t> round_{0};
-    std::atomic<uint64_t> ticket_{0};
-    std::atomic<uint32_t> unfinished_{0};
-    std::vector<std::thread> threads_;
-    uint64_t generation_ = 0;
-    const ExportRowBandBody* body_ = nullptr;
-    std::size_t rows_ = 0;
-    std::size_t band_rows_ = 0;
-};
-
-ExportBandThreads& BandThreads() {
-    static ExportBandThreads threads;
-    return threads;
-}
-
 }  // namespace
 
 void SetExportGradeFunction(ExportGradeFunction grade) {
@@ -189,18 +75,22 @@ void RunExportRowBands(std::size_t rows, std::size_t band_rows, const ExportRowB
         body(0, 0, rows);
         return;
     }
-    // The kept grade threads, when no other round holds them.
-    if (BandThreads().TryRun(rows, band_rows, body, caller == ExportRoundCaller::Helps)) return;
-    // Threads of its own, at most as many as the grade threads, taking the bands in turn.
+    // Each round starts its threads and joins them before it returns, so no
+    // band thread outlives the frame it worked on (nor a cancelled export).
+    // They take the bands from a shared ticket: a thread that wakes late
+    // finds its band taken by one that woke in time.
     const std::size_t bands = (rows + band_rows - 1) / band_rows;
     std::atomic<std::size_t> next{0};
     const auto take_bands = [&] {
         for (std::size_t band = next++; band < bands; band = next++)
             body(band, band * band_rows, std::min(band_rows, rows - band * band_rows));
     };
+    const bool helps = caller == ExportRoundCaller::Helps;
+    const std::size_t started = std::min(bands, kMostGradeThreads) - (helps ? 1 : 0);
     std::vector<std::thread> workers;
-    for (std::size_t index = 0; index < std::min(bands, kMostGradeThreads); ++index)
+    for (std::size_t index = 0; index < started; ++index)
         workers.push_back(StartNamedThread(MakeThreadName("qj-export-grade", static_cast<int32_t>(index)), take_bands));
+    if (helps) take_bands();
     for (std::thread& worker : workers) worker.join();
 }
 

@@ -40,9 +40,8 @@ std::size_t ExportRowsPerBand(std::size_t rows, std::size_t align);
 // turn, so a thread that wakes late leaves its share to the others. The
 // caller of a grade only waits; the caller of a conversion (Helps) takes
 // bands too, so a round is never slower than the caller alone, however busy
-// the cores are. The grade threads are started once and kept; a call made
-// while another runs, or from inside a band, starts threads of its own for
-// its bands.
+// the cores are. Each call starts its threads and joins them before it
+// returns.
 using ExportRowBandBody = std::function<void(std::size_t band, std::size_t first_row, std::size_t row_count)>;
 enum class ExportRoundCaller { Waits, Helps };
 void RunExportRowBands(std::size_t rows, std::size_t band_rows, const ExportRowBandBody& body,

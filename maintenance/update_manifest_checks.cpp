@@ -33,6 +33,17 @@ std::string SigningKeyFor(const std::string& manifest_url) {
     return ShippedUpdateKey();
 }
 
+constexpr std::size_t kLargestManifestBytes = 262144;
+
+// Empty for an answer of status 200; else "HTTP " and the status, or for no
+// answer the failure's kind ("network" when it has none) and its message.
+std::string FetchErrorText(const HttpResponse& response) {
+    if (response.status == 200) return {};
+    if (response.status != 0) return "HTTP " + std::to_string(response.status);
+    const std::string kind = response.error_kind.empty() ? "network" : response.error_kind;
+    return response.error_message.empty() ? kind : kind + ": " + response.error_message;
+}
+
 bool FolderIsTheUsers(const std::string& folder) {
     struct stat info {};
     return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK) == 0;
@@ -79,18 +90,27 @@ UpdateCheck::CheckSnapshot CheckForUpdate(const std::string& manifest_url, const
     UpdateCheck::CheckSnapshot snapshot;
     snapshot.state = UpdateCheckState::Failed;
     snapshot.manifest_url = manifest_url;
-    const HttpResponse manifest = Get(manifest_url, {});
-    if (manifest.status != 200) {
-        snapshot.error = "the manifest could not be fetched (" +
-                         (manifest.status == 0 ? manifest.error_message : "status " + std::to_string(manifest.status)) + ")";
+    // Read one byte past the limit and no further: a larger body is refused
+    // before anything parses it or checks its signature.
+    std::string body;
+    const HttpResponse manifest = Get(manifest_url, {}, [&](const char* data, std::size_t size) {
+        body.append(data, std::min(size, kLargestManifestBytes + 1 - body.size()));
+        return body.size() <= kLargestManifestBytes;
+    });
+    // A body cut short by the limit ends the request without an answer.
+    const bool cut = manifest.status == 200 || manifest.status == 0;
+    if (cut && body.size() > kLargestManifestBytes) {
+        snapshot.error = "the manifest is larger than " + std::to_string(kLargestManifestBytes) + " bytes";
         return snapshot;
     }
+    snapshot.error = FetchErrorText(manifest);
+    if (!snapshot.error.empty()) return snapshot;
     const HttpResponse signature = Get(manifest_url + ".sig", {});
-    if (signature.status != 200 || !IsSignedBy(manifest.body, signature.body, SigningKeyFor(manifest_url))) {
+    if (signature.status != 200 || !IsSignedBy(body, signature.body, SigningKeyFor(manifest_url))) {
         snapshot.error = "the manifest is not signed by the maker: it is not used";
         return snapshot;
     }
-    const ManifestResult read = ParseUpdateManifest(manifest.body, platform_key);
+    const ManifestResult read = ParseUpdateManifest(body, platform_key);
     if (read.status != 0) {
         snapshot.error = read.error;
         return snapshot;

@@ -17,10 +17,19 @@ constexpr int64_t kLargestAttachmentBytes = 16 * 1024 * 1024;
 constexpr int64_t kLargestAttachmentSide = 8192;
 constexpr std::size_t kLongestAttachmentName = 128;
 
-bool IsHexSha256(const std::string& text) {
-    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
-               return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-           });
+// The five picture types a note carries, with the extension a name without
+// one gets.
+struct PictureType {
+    std::string_view mime;
+    std::string_view extension;
+};
+constexpr PictureType kPictureTypes[] = {{"image/png", ".png"},  {"image/jpeg", ".jpg"}, {"image/webp", ".webp"},
+                                         {"image/x-exr", ".exr"}, {"image/tiff", ".tif"}};
+
+const PictureType* PictureTypeOf(std::string_view mime) {
+    for (const PictureType& type : kPictureTypes)
+        if (type.mime == mime) return &type;
+    return nullptr;
 }
 
 // A whole number within lo..hi; `fallback` for anything else, so a huge or
@@ -37,20 +46,6 @@ int64_t IntegerWithin(const nlohmann::json& object, const char* key, int64_t lo,
     return value >= lo && value <= hi ? value : fallback;
 }
 
-bool ReadAttachment(const nlohmann::json& object, NoteAttachment& out) {
-    if (!object.is_object()) return false;
-    out.sha256 = JsonStringOr(object, "sha256");
-    out.name = JsonStringOr(object, "name");
-    out.content_type = JsonStringOr(object, "content_type");
-    out.file = JsonStringOr(object, "file");
-    out.bytes = IntegerWithin(object, "bytes", 1, kLargestAttachmentBytes, 0);
-    out.width = static_cast<int32_t>(IntegerWithin(object, "width", 1, kLargestAttachmentSide, 0));
-    out.height = static_cast<int32_t>(IntegerWithin(object, "height", 1, kLargestAttachmentSide, 0));
-    const auto content_type = object.find("content_type");
-    return IsHexSha256(out.sha256) && content_type != object.end() && content_type->is_string() && out.bytes > 0 &&
-           out.width > 0 && out.height > 0 && out.name.size() <= kLongestAttachmentName;
-}
-
 bool IsLowerHexSha256(const std::string& text) {
     if (text.size() != 64) return false;
     for (char c : text) {
@@ -58,6 +53,68 @@ bool IsLowerHexSha256(const std::string& text) {
     }
     return true;
 }
+
+const std::string* TextAt(const nlohmann::json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get_ptr<const std::string*>() : nullptr;
+}
+
+// The rules in the order they are checked; the first that fails refuses.
+bool ReadAttachment(const nlohmann::json& object, NoteAttachment& out) {
+    if (!object.is_object()) return false;
+    const std::string* sha256 = TextAt(object, "sha256");
+    const std::string* content_type = TextAt(object, "content_type");
+    if (sha256 == nullptr || !IsLowerHexSha256(*sha256)) return false;
+    if (content_type == nullptr || PictureTypeOf(*content_type) == nullptr) return false;
+    out.bytes = IntegerWithin(object, "bytes", 1, kLargestAttachmentBytes, 0);
+    out.width = static_cast<int32_t>(IntegerWithin(object, "width", 1, kLargestAttachmentSide, 0));
+    out.height = static_cast<int32_t>(IntegerWithin(object, "height", 1, kLargestAttachmentSide, 0));
+    if (out.bytes == 0 || out.width == 0 || out.height == 0) return false;
+    const std::string* name = TextAt(object, "name");
+    if (name == nullptr || name->size() > kLongestAttachmentName) return false;
+    if (object.contains("file")) {
+        const std::string* file = TextAt(object, "file");
+        if (file == nullptr || !IsSafeAttachmentFile(*file)) return false;
+        out.file = *file;
+    }
+    out.sha256 = *sha256;
+    out.content_type = *content_type;
+    out.name = CleanPictureName(*name, *content_type);
+    return true;
+}
+
+}  // namespace
+
+bool IsSafeAttachmentFile(std::string_view file) {
+    if (file.empty() || file.size() > 512) return false;
+    if (file[0] == '/' || file[0] == '\\' || file.find(':') != std::string_view::npos) return false;
+    size_t start = 0;
+    while (start <= file.size()) {
+        const size_t end = std::min(file.find_first_of("/\\", start), file.size());
+        if (file.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string CleanPictureName(std::string_view name, std::string_view content_type) {
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+    std::string kept;
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) >= 32 && c != 127) kept.push_back(c);
+    std::string clean = ReplaceIllFormedUtf8(kept, "_");
+    if (clean.size() > kLongestAttachmentName) {
+        size_t cut = kLongestAttachmentName;
+        while (cut > 0 && (static_cast<unsigned char>(clean[cut]) & 0xC0) == 0x80) --cut;
+        clean.resize(cut);
+    }
+    if (!clean.empty()) return clean;
+    const PictureType* type = PictureTypeOf(content_type);
+    return "image" + std::string(type != nullptr ? type->extension : "");
+}
+
+namespace {
 
 bool IsStoredPicture(const NoteAttachment& attachment) {
     return IsLowerHexSha256(attachment.sha256) && attachment.width >= 1 && attachment.height >= 1;
@@ -142,7 +199,10 @@ std::vector<NoteAttachment> ReadNoteAttachments(const nlohmann::json& value) {
     for (const nlohmann::json& element : value) {
         if (accepted.size() == kMostAttachments) break;
         NoteAttachment attachment;
-        if (ReadAttachment(element, attachment)) accepted.push_back(std::move(attachment));
+        if (!ReadAttachment(element, attachment)) continue;
+        const bool repeated = std::any_of(accepted.begin(), accepted.end(),
+                                          [&](const NoteAttachment& kept) { return kept.sha256 == attachment.sha256; });
+        if (!repeated) accepted.push_back(std::move(attachment));
     }
     return accepted;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // JSON forms of a row's notes that the saved session and playlist rows share.
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -21,11 +23,23 @@ NotePassage ReadNotePassage(const nlohmann::json& object);
 // the last passage frame; otherwise false and `frame` stays as it was.
 bool ReadPassageFrame(const nlohmann::json& object, const char* key, int32_t& frame);
 
-// The accepted attachments of an "attachments" value, at most 8: `sha256` of
-// 64 hexadecimal digits, `bytes` from 1 byte to 16 MiB, `width` and `height`
-// from 1 to 8192, `name` of at most 128 bytes, `content_type` a string, and
-// the optional `file`. A value that is not an array gives none.
+// The accepted attachments of an "attachments" value, at most 8 different
+// pictures: `sha256` of 64 lower-case hexadecimal digits, `content_type` one
+// of the five picture types, whole `bytes` from 1 byte to 16 MiB, whole
+// `width` and `height` from 1 to 8192, a `name` of at most 128 bytes (kept
+// cleaned) and, when present, a safe `file`. A repeated sha256 is left out;
+// a value that is not an array gives none.
 std::vector<NoteAttachment> ReadNoteAttachments(const nlohmann::json& value);
+
+// True for 1 to 512 bytes that do not start with "/" or "\", hold no ":" and
+// no ".." part: a name that stays inside the folder it is joined to.
+bool IsSafeAttachmentFile(std::string_view file);
+
+// A picture's name as it is shown: the part after the last "/" or "\",
+// control characters dropped, each byte of broken UTF-8 made "_", cut to 128
+// bytes at a character start; "image" and the type's extension when nothing
+// is left.
+std::string CleanPictureName(std::string_view name, std::string_view content_type);
 
 // The guest notes of a "guest_notes" value: at most 64, each with a valid
 // id, author, name, text and "rev" and an id not met before; any other

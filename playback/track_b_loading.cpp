@@ -46,7 +46,7 @@ std::string MediaRefusalOf(const std::string& file) {
     if (IsVideoExtension(extension) || IsOtherPictureExtension(extension)) return {};
     if (IsPictureKind(probe.content_kind) || IsMovieKind(probe.content_kind)) return {};
     if (FileKindFromExtension(extension) != FileKind::Unknown) return {};
-    return NotReadableText(file);
+    return std::string(UnsupportedFormatText());
 }
 
 // B's previous frames leave the cache, unless A or a playlist row shows that clip.

@@ -136,7 +136,9 @@ void AddChosenMediaDone(const ChosenPaths& paths, const MediaDialogHooks& hooks)
 void OpenAndPlayDone(const ChosenPaths& paths, const MediaDialogHooks& hooks) {
     const ChosenPathSplit split = SplitChosenMedia(paths, hooks);
     ReportRefused(split.refused, "movies or pictures", hooks);
+    if (split.accepted.empty()) return;
     OpenPickedMedia(split.accepted, hooks.load_row);
+    if (hooks.start_playing) hooks.start_playing();
 }
 
 void ReplacePlaylistWithMedia(const ChosenPaths& accepted, const MediaDialogHooks& hooks) {

@@ -57,6 +57,7 @@ struct MediaDialogHooks {
     std::function<void(const std::string& path)> add_media;            // AddMediaToPlaylist
     std::function<void()> clear_playlist;                              // ClearPlaylistAndCaches
     std::function<void(int32_t row)> load_row;                         // the player's load-row callback
+    std::function<void()> start_playing;                               // forward, from the loaded row's frame
     // HandleWindowDrop with no window and the one folder: the Import Directory
     // list or "No Media Found".
     std::function<void(const std::string& folder)> drop_folder;

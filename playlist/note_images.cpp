@@ -60,18 +60,6 @@ std::string AttachmentsFolderBeside(std::string_view playlist_path) {
     return name + "_attachments";
 }
 
-bool IsSafeAttachmentFile(std::string_view file) {
-    if (file.empty() || file.size() > 512) return false;
-    if (file[0] == '/' || file[0] == '\\' || file.find(':') != std::string_view::npos) return false;
-    size_t start = 0;
-    while (start <= file.size()) {
-        const size_t end = std::min(file.find_first_of("/\\", start), file.size());
-        if (file.substr(start, end - start) == "..") return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 std::string NoteImageFileName(std::string_view sha256, std::string_view content_type) {
     std::string name(sha256);
     switch (PictureKindFromMime(content_type)) {

@@ -13,15 +13,12 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "model/note_attachment.h"
+#include "model/note_json.h"
 
 // The name (not a path) of the images folder beside a playlist file: its file
 // name without the last extension ("playlist" when nothing is left) followed
 // by "_attachments".
 std::string AttachmentsFolderBeside(std::string_view playlist_path);
-
-// True for 1 to 512 bytes that do not start with "/" or "\", hold no ":" and
-// no ".." part: a name that stays inside the folder it is joined to.
-bool IsSafeAttachmentFile(std::string_view file);
 
 // The attachment's sha256 followed by the extension of its picture type
 // (".png", ".jpg", ".webp", ".exr", ".tif"); no extension for other types.

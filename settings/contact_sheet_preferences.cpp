@@ -1,5 +1,8 @@
 #include "settings/contact_sheet_preferences.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +12,8 @@
 namespace {
 
 constexpr float kCentringShift = 12.0f;
+constexpr double kNarrowestCard = 80.0;
+constexpr double kWidestCard = 960.0;
 
 const nlohmann::json* Member(const nlohmann::json& object, const char* key) {
     if (!object.is_object()) return nullptr;
@@ -36,12 +41,17 @@ float CoordinateOf(const std::string& name, const nlohmann::json& point, const c
 
 ContactSheetSettings ReadContactSheetSettings(const nlohmann::json& settings,
                                                   ContactSheetSettings current) {
-    TakeIf(settings, "contact_sheet_card_w", &nlohmann::json::is_number, current.card_w);
+    if (const nlohmann::json* width = Member(settings, "contact_sheet_card_w");
+        width != nullptr && width->is_number() && std::isfinite(width->get<double>()))
+        current.card_w = static_cast<float>(std::clamp(width->get<double>(), kNarrowestCard, kWidestCard));
     TakeIf(settings, "contact_sheet_labels", &nlohmann::json::is_boolean, current.labels);
     TakeIf(settings, "contact_sheet_badges", &nlohmann::json::is_boolean, current.badges);
     TakeIf(settings, "contact_sheet_storyboard", &nlohmann::json::is_boolean, current.storyboard);
-    TakeIf(settings, "contact_sheet_storyboard_mode", &nlohmann::json::is_number_integer,
-           current.storyboard_mode);
+    // Only the two storyboards there are: 0 all clips, 1 the active clip.
+    if (const nlohmann::json* mode = Member(settings, "contact_sheet_storyboard_mode");
+        mode != nullptr && mode->is_number_integer() && (mode->is_number_unsigned() || mode->get<int64_t>() >= 0) &&
+        mode->get<uint64_t>() < 2)
+        current.storyboard_mode = static_cast<int32_t>(mode->get<uint64_t>());
     return current;
 }
 
@@ -50,7 +60,7 @@ void WriteContactSheetSettings(nlohmann::json& settings, const ContactSheetSetti
     settings["contact_sheet_labels"] = contact_sheet.labels;
     settings["contact_sheet_badges"] = contact_sheet.badges;
     settings["contact_sheet_storyboard"] = contact_sheet.storyboard;
-    settings["contact_sheet_storyboard_mode"] = contact_sheet.storyboard_mode;
+    settings["contact_sheet_storyboard_mode"] = contact_sheet.storyboard_mode == 1 ? 1 : 0;
 }
 
 void ReadContactSheetPositions(const nlohmann::json& settings, ContactSheetCardPositions& positions) {

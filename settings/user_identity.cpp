@@ -166,3 +166,10 @@ UserIdentity ResolveProfileIdentity(const UserIdentity& profile, std::string_vie
     identity.email = TrimIdentityField(profile.email);
     return identity;
 }
+
+std::array<float, 4> ColourOfDisplayName(std::string_view name) {
+    uint64_t h = 14695981039346656037ull;
+    for (const char byte : name) h = (h ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
+    const auto channel = [](uint64_t part) { return static_cast<float>(part % 100) / 200.0f + 0.3f; };
+    return {channel(h), channel(h / 100), channel(h / 10000), 1.0f};
+}

@@ -2,6 +2,7 @@
 // Small texts built from who the local user is: the two initials on avatars,
 // the author stamp on new drawings, and the e-mail checks of the sign-in
 // windows. Pure functions; main thread or any.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,3 +35,8 @@ bool IsPublicGoogleMailAddress(std::string_view email);
 // The identity taken at start while no display name is stored: the typed
 // profile name, else the system user name, else "User"; the typed e-mail.
 UserIdentity ResolveProfileIdentity(const UserIdentity& profile, std::string_view system_user_name);
+
+// A seat colour of its own for a name that came from no sign-in: each channel
+// 0.3..0.795, from the name's 64-bit FNV-1a hash, so the same name keeps its
+// colour on every computer.
+std::array<float, 4> ColourOfDisplayName(std::string_view name);

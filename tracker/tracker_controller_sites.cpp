@@ -31,7 +31,7 @@ void TrackerController::LoadSites(const std::string& path) {
     TrackerSitesRead read = ReadTrackerSites(path);
     sites_ = std::move(read.sites);
     site_file_notice_ = read.notice;
-    if (!site_file_notice_.empty()) Log(site_file_notice_);
+    if (!site_file_notice_.empty()) Log("tracker: " + site_file_notice_);
 }
 
 bool TrackerController::SaveSites(std::string* error) {

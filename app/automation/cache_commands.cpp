@@ -29,7 +29,7 @@ bool CacheCommandRunner::Post(const std::string& command, std::string request_te
     if (stopping_ || jobs_.size() >= kCacheCommandsWaiting) return false;
     if (!thread_.joinable()) {
         try {
-            thread_ = StartNamedThread("qj-kvbx-cache", [this] { Run(); });
+            thread_ = StartNamedThread("qj-cache-cmds", [this] { Run(); });
         } catch (const std::system_error&) {
             return false;
         }

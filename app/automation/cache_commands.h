@@ -1,8 +1,9 @@
 #pragma once
 // "cache-info" and "cache-purge" answered off the main loop: opening and
 // repairing the compression cache, and waiting out a maintenance pass that
-// holds its lock, happen on the thread "qj-kvbx-cache", which sends each
-// answer line when it is ready. A bounded queue; the thread is joined when
+// holds its lock, happen on the thread "qj-cache-cmds" (the store's own
+// worker, "qj-kvbx-cache", is the only one under that name), which sends
+// each answer line when it is ready. A bounded queue; the thread is joined when
 // the runner goes (before the automation server and the console it answers
 // through).
 #include <condition_variable>

@@ -8,12 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/compare/ab_label_placement.h"
+#include "app/compare/compare_commands.h"
 #include "app/compare/compare_row_as_b.h"
 #include "app/compare/compare_selection.h"
 #include "app/shared/main_loop_state.h"
 #include "app/playback/row_switch_tracks.h"
 #include "app/compare/wipe_divider_layer.h"
 #include "foundation/console_store.h"
+#include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "foundation/utf8_prefix.h"
@@ -100,23 +102,6 @@ std::function<void(const std::string& line)>& AbLabelEventSender() {
     return sender;
 }
 
-void ApplyEntry(MainLoopState& state, const AbVersionMenuEntry& entry) {
-    if (entry.action == AbVersionAction::kOpenOnA) {
-        // B stays while A moves to the other version.
-        const bool pinned = state.track_b_pinned;
-        state.track_b_pinned = true;
-        VersionSwitchHooks hooks;
-        hooks.load_row = CurrentTimelineSources().load_row;
-        OpenVersionOnA(entry.path, hooks);
-        state.track_b_pinned = pinned;
-    } else if (entry.action == AbVersionAction::kCompareRowOnB) {
-        RAMCache* cache = FilmThreads().ram_cache.load();
-        if (cache != nullptr) CompareRowAsB(state, *cache, entry.row, "menu");
-    } else if (entry.action == AbVersionAction::kAskPipelineForB) {
-        AskPipelineForB(entry, AbLabelEventSender());
-    }
-}
-
 // Where each entry of a label's open version menu was drawn, for the
 // automation's interface report.
 struct VersionMenuRecord {
@@ -133,6 +118,7 @@ const char* VersionActionWord(AbVersionAction action) {
     switch (action) {
         case AbVersionAction::kOpenOnA: return "open_on_a";
         case AbVersionAction::kCompareRowOnB: return "compare_row_on_b";
+        case AbVersionAction::kLoadPathOnB: return "load_path_on_b";
         case AbVersionAction::kAskPipelineForB: return "ask_pipeline_for_b";
         default: return "none";
     }
@@ -150,8 +136,8 @@ void DrawVersionMenu(MainLoopState& state, int32_t track, const std::vector<AbVe
     for (const AbVersionMenuEntry& entry : entries) {
         const bool ticked = track == 0 ? entry.current : SamePath(RowPath(entry.row), b);
         const bool ask = entry.action == AbVersionAction::kAskPipelineForB;
-        const bool enabled = entry.action == AbVersionAction::kOpenOnA ||
-                             entry.action == AbVersionAction::kCompareRowOnB || (ask && AbLabelEventSender());
+        const bool enabled = entry.action == AbVersionAction::kOpenOnA || entry.action == AbVersionAction::kCompareRowOnB ||
+                             entry.action == AbVersionAction::kLoadPathOnB || (ask && AbLabelEventSender());
         if (ImGui::MenuItem(entry.label.c_str(), nullptr, ticked, enabled || ticked) && !ticked && enabled)
             picked = &entry;
         const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
@@ -164,7 +150,7 @@ void DrawVersionMenu(MainLoopState& state, int32_t track, const std::vector<AbVe
                                             : "Not on this computer: ask the pipeline for it on the Version Board");
     }
     ImGui::EndPopup();
-    if (picked != nullptr) ApplyEntry(state, *picked);
+    if (picked != nullptr) ApplyAbVersionEntry(state, *picked);
 }
 
 struct LabelMetrics {
@@ -266,6 +252,8 @@ std::vector<AbVersionMenuEntry> AbVersionMenuEntries(int32_t track) {
             if (pick == VersionPick::Switch) entry.action = AbVersionAction::kOpenOnA;
         } else if (entry.row >= 0) {
             entry.action = AbVersionAction::kCompareRowOnB;
+        } else if (pick != VersionPick::AskPipeline && !entry.path.empty()) {
+            entry.action = AbVersionAction::kLoadPathOnB;  // on this computer, in no row yet
         } else if (!entry.pipeline_key.empty()) {
             entry.action = AbVersionAction::kAskPipelineForB;
         }
@@ -273,6 +261,28 @@ std::vector<AbVersionMenuEntry> AbVersionMenuEntries(int32_t track) {
     }
     if (track == 0 && entries.size() < 2) entries.clear();
     return entries;
+}
+
+void ApplyAbVersionEntry(MainLoopState& state, const AbVersionMenuEntry& entry) {
+    if (entry.action == AbVersionAction::kOpenOnA) {
+        // B stays while A moves to the other version.
+        const bool pinned = state.track_b_pinned;
+        state.track_b_pinned = true;
+        VersionSwitchHooks hooks;
+        hooks.load_row = CurrentTimelineSources().load_row;
+        OpenVersionOnA(entry.path, hooks);
+        state.track_b_pinned = pinned;
+    } else if (entry.action == AbVersionAction::kCompareRowOnB) {
+        RAMCache* cache = FilmThreads().ram_cache.load();
+        if (cache != nullptr) CompareRowAsB(state, *cache, entry.row, "menu");
+    } else if (entry.action == AbVersionAction::kLoadPathOnB) {
+        RAMCache* cache = FilmThreads().ram_cache.load();
+        std::string reason;
+        if (cache != nullptr && !LoadPathOnTrackB(state, *cache, entry.path, reason))
+            WriteDebugLog("[A/B] " + entry.label + " could not go on B: " + reason);
+    } else if (entry.action == AbVersionAction::kAskPipelineForB) {
+        AskPipelineForB(entry, AbLabelEventSender());
+    }
 }
 
 void SetAbLabelEventSender(std::function<void(const std::string& line)> send_event) {
@@ -341,7 +351,7 @@ nlohmann::json AbLabelsJson() {
     for (const int32_t track : {0, 1}) {
         const AbLabelRecord& drawn = DrawnOf(track);
         if (drawn.frame < 0 || now - drawn.frame >= 4) continue;
-        labels.push_back({{"track", track == 1 ? "b" : "a"},
+        labels.push_back({{"track", track == 1 ? "B" : "A"},
                           {"text", drawn.text},
                           {"opacity", drawn.opacity},
                           {"shown", drawn.shown},

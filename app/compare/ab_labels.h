@@ -22,7 +22,7 @@ std::string AbLabelTextWithVersion(int32_t track, const std::string& version, co
 // What choosing a version in a label's menu does: nothing (the version on
 // screen), open it on A, compare its playlist row as B, or ask the pipeline
 // for it for B.
-enum class AbVersionAction { kNoAction, kOpenOnA, kCompareRowOnB, kAskPipelineForB };
+enum class AbVersionAction { kNoAction, kOpenOnA, kCompareRowOnB, kLoadPathOnB, kAskPipelineForB };
 
 struct AbVersionMenuEntry {
     std::string label;
@@ -35,8 +35,11 @@ struct AbVersionMenuEntry {
 
 // The versions of the shot on A that the track's menu offers: A lists the
 // versions it can open (one only the pipeline has is left out), B the other
-// versions, compared from their rows or asked of the pipeline.
+// versions, compared from their rows, loaded from this computer, or asked of
+// the pipeline.
 std::vector<AbVersionMenuEntry> AbVersionMenuEntries(int32_t track);
+// Carries out the entry's action (none for kNoAction).
+void ApplyAbVersionEntry(MainLoopState& state, const AbVersionMenuEntry& entry);
 
 // Where a version asked of the pipeline goes (the automation clients'
 // events); filled once when the player starts. Without it no version is asked.

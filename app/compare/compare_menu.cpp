@@ -66,11 +66,11 @@ void OtherVersionItems(PlayerLoop& loop) {
     const std::vector<AbVersionMenuEntry> versions = AbVersionMenuEntries(1);
     if (!ImGui::BeginMenu("Other Version", !versions.empty())) return;
     for (const AbVersionMenuEntry& entry : versions) {
-        const bool here = entry.action == AbVersionAction::kCompareRowOnB;
+        const bool here = entry.action == AbVersionAction::kCompareRowOnB || entry.action == AbVersionAction::kLoadPathOnB;
         const bool ask = entry.action == AbVersionAction::kAskPipelineForB;
         if (ImGui::MenuItem(entry.label.c_str(), nullptr, false, here || ask)) {
-            if (here) CompareOnB(loop, entry.row);
-            else AskPipelineForB(entry, AutomationEventSender(&loop.owner.ipc));
+            if (ask) AskPipelineForB(entry, AutomationEventSender(&loop.owner.ipc));
+            else ApplyAbVersionEntry(loop.state, entry);
         }
         if (!here && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             ImGui::SetTooltip("%s", ask ? "Not in the playlist: asks the pipeline for it for B"

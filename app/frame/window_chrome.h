@@ -14,7 +14,6 @@ struct WindowChromeState {
     float bar_height = 0.0f;  // this frame's title bar; 0 in full screen
     FullScreenPanels panels;
     int32_t test_ticks = 0;             // the full-screen test hook's count
-    int32_t timeline_tab_countdown = 30;  // start-up ticks that still select the "Timeline" tab
 };
 
 // Interface frame, first of the windows: draws the title bar outside full

@@ -37,7 +37,6 @@
 #include "ui/layout/full_screen.h"
 #include "ui/layout/full_screen_glfw.h"
 #include "ui/shell/playback_toolbar.h"
-#include "ui/timeline/timeline_panel.h"
 
 namespace {
 
@@ -175,10 +174,6 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     loop.timeline.model.tools_enabled = LocalSeatMayPaint(loop.session);
     loop.timeline.out = PlaybackToolbarOutput{};
     PlayerContext context = TimelineContextOf(loop);
-    if (loop.chrome.timeline_tab_countdown > 0) {
-        --loop.chrome.timeline_tab_countdown;
-        TimelinePanelKept().select_timeline = true;
-    }
     if (timeline_reveal > 0.0f && DockPanelDrawnNow("Timeline & Version Board"))
         DrawTimelineWindow(loop.state, context, timeline_height, timeline_reveal, sliding ? 0.0f : left.column,
                            [&loop](bool copy) {

@@ -20,6 +20,7 @@
 #include "app/windows/export_windows.h"
 #include "app/layout/panel_pins.h"
 #include "app/loop/player_loop.h"
+#include "app/playback/media_switch.h"
 #include "ui/media_panel/decision_filter_chips.h"
 #include "ui/media_panel/playlist_layout_trace.h"
 #include "ui/theme.h"
@@ -72,6 +73,11 @@ MediaDialogHooks DialogHooks(PlayerLoop& loop) {
     hooks.add_media = [](const std::string& path) { AddMediaProbedInBackground(path); };
     hooks.clear_playlist = ClearPlaylistAction;
     hooks.load_row = RowLoader(loop, false);
+    hooks.start_playing = [&loop] {
+        loop.state.reverse = false;
+        loop.state.playing = true;
+        KeepCommandedPlayingThroughSwitch(loop.state, loop.media, true);
+    };
     // A chosen folder goes through the drop without a window: the Import
     // Directory list, or "No Media Found".
     hooks.drop_folder = [&loop](const std::string& folder) {

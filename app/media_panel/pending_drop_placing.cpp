@@ -24,11 +24,12 @@ void AddAll(const std::vector<std::string>& media) {
 }
 
 // A playlist that does not open is logged and told in the viewer; the drop goes on.
-void OpenDroppedPlaylist(const std::string& path, bool append) {
+bool OpenDroppedPlaylist(const std::string& path, bool append) {
     const OpenPlaylistFileResult opened = OpenPlaylistFile(path, append);
-    if (opened.ok) return;
+    if (opened.ok) return true;
     WriteDebugLog("[Drop] " + opened.error);
     ShowPlaylistNotice(opened.error);
+    return false;
 }
 
 void OpenAll(const std::vector<std::string>& playlists, bool append) {
@@ -58,12 +59,16 @@ void MoveAddedRows(int32_t old_count, int32_t added, int32_t insert_at) {
             Playlist().Move(static_cast<uint64_t>(old_count + i), static_cast<uint64_t>(insert_at + i));
 }
 
-// Opens the playlists in place of the playlist, adds the media after them and
-// shows the playlist's own current row when one was opened, else row 0.
+// The first playlist that gives rows takes the place of the rows, later ones
+// add theirs, and the media follow; one that gives none leaves the rows as
+// they were. Shows the playlist's own current row when one was opened, else row 0.
 void FillPlaylist(const std::vector<std::string>& playlists, const std::vector<std::string>& media,
                   const PendingDropPlacingHooks& hooks) {
-    OpenAll(playlists, false);
-    const int32_t start = playlists.empty() ? -1 : CurrentRowIndex();
+    bool replaced = false;
+    for (const std::string& path : playlists) replaced = OpenDroppedPlaylist(path, replaced) || replaced;
+    if (!replaced && media.empty()) return;
+    const int32_t start = replaced ? CurrentRowIndex() : -1;
+    if (!replaced && PlaylistRowCount() > 0) ClearPlaylistAndCaches();
     AddAll(media);
     const int32_t rows = PlaylistRowCount();
     if (rows > 0) LoadRow(start >= 0 && start < rows ? start : 0, hooks);
@@ -94,7 +99,6 @@ void ClearDetected(DropPlacingState& placing) {
 }
 
 void ReplacePlaylist(DropPlacingState& placing, const PendingDropPlacingHooks& hooks) {
-    ClearPlaylistAndCaches();
     FillPlaylist(placing.detected_playlist_paths, placing.detected_media_paths, hooks);
     ClearDetected(placing);
 }

@@ -56,8 +56,10 @@ void ReportMissing(const std::vector<std::string>& paths) {
                                          : "The files given on the command line do not exist: " + listed);
 }
 
-bool OpenPlaylistOrEditFile(const std::string& path) {
-    const OpenPlaylistFileResult opened = OpenPlaylistFile(path, true);
+// The first playlist file of the launch becomes the playlist and its file,
+// so a save goes back to it; later ones add their rows.
+bool OpenPlaylistOrEditFile(const PlaylistManager& playlist, const std::string& path) {
+    const OpenPlaylistFileResult opened = OpenPlaylistFile(path, !playlist.empty());
     if (opened.ok) return true;
     WriteDebugLog("[Startup] " + opened.error);
     ShowPlaylistNotice(opened.error);
@@ -106,7 +108,7 @@ void OpenLaunchFiles(PlaylistManager& playlist, const FirstPlaylistInputs& input
         } else if (!PathExists(path)) {
             result.missing.push_back(path);
         } else if (IsPlaylistOrEditFile(path)) {
-            if (!OpenPlaylistOrEditFile(path)) result.refused.push_back(path);
+            if (!OpenPlaylistOrEditFile(playlist, path)) result.refused.push_back(path);
         } else {
             AddRecentMedia(path);
             AddLaunchMedia(playlist, path);

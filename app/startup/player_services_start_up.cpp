@@ -156,9 +156,9 @@ void StartAutomation(PlayerServicesOwner& owner, const LaunchOptions& launch) {
                   " is taken (a player closing may still hold it): tried again for ~4 s (" + error + ")");
 }
 
-// The settings are read now; the RAM limit and the spill store follow them.
+// The settings, read once before the window opened: the RAM limit and the
+// spill store follow them.
 void ApplyLoadedSettings(PlayerServicesOwner& owner) {
-    LoadSessionConfig();
     // A review the last close left unpublished is reminded of by Finish Review's first tick.
     LivePreferences& preferences = Preferences();
     const int32_t largest = std::max(1, HardCeilingGiB());

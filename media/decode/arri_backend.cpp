@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "media/decode/camera_raw_sizes.h"
+#include "platform/camera_raw_adapters.h"
 
 namespace {
 
@@ -26,11 +27,13 @@ uint64_t ScaledSide(uint64_t side, float scale) {
 
 bool ArriSdkContext::EnsureStarted() {
     std::call_once(startOnce, [this] {
-        if (sdk == nullptr) return;
         deviceName = "cpu";
         const std::string plugins = (programFolder.empty() ? "." : programFolder) + "/arriimagesdk_plugins";
         std::string message;
-        if (!sdk->Initialize(plugins, message)) {
+        // Without the adapter the SDK cannot start either: said once, like any
+        // other failed start, before the clip goes on to the other readers.
+        if (sdk == nullptr) message = std::string(kArriAdapterFile) + " missing next to the executable";
+        if (sdk == nullptr || !sdk->Initialize(plugins, message)) {
             WriteArriLine("initialize failed (plugins: " + plugins + "): " + message);
             return;
         }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <mutex>
 #include <atomic>
@@ -77,6 +79,14 @@ TEST_F(ExportGradeThreads, EveryPixelIsGradedOnceAndSmallFramesStayOnTheCaller) 
         EXPECT_EQ(call.count % 7, 0u) << "bands are whole rows";
         EXPECT_LE(call.count, band * 7);
     }
+    // The frame's band threads were joined before the grade returned.
+    std::error_code ignored;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ignored)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        EXPECT_EQ(std::find(pool_names.begin(), pool_names.end(), name), pool_names.end()) << name << " outlived its frame";
+    }
 }
 
 TEST_F(ExportGradeThreads, DamagedSamplesReachTheGradeAsBlackOrWhite) {
@@ -105,7 +115,7 @@ TEST_F(ExportGradeThreads, WithoutAGradeNothingIsTouched) {
     EXPECT_EQ(frame.pixels, std::vector<float>(16, 0.5f));
 }
 
-// The band threads are kept between rounds: rounds asked for at once from
+// Rounds asked for at once from
 // several threads, rounds of more bands than threads, rounds whose caller
 // takes bands too, and bands that ask for bands of their own, still cover
 // every row once and return.

@@ -54,12 +54,14 @@ protected:
                                  (sha256.empty() ? sha256_ : sha256) + "\",\"size\":" + std::to_string(size_) + "}}";
         testsupport::WriteWholeFile(temp_ / "site" / "latest.json", body);
         fs::remove(temp_ / "site" / "latest.json.sig");
-        if (signed_by_test_key) {
-            ASSERT_EQ(testsupport::RunProgram({"openssl", "pkeyutl", "-sign", "-inkey", Key(), "-rawin", "-in",
-                                               (temp_ / "site" / "latest.json").string(), "-out",
-                                               (temp_ / "site" / "latest.json.sig").string()}),
-                      0);
-        }
+        if (signed_by_test_key) SignManifest();
+    }
+
+    void SignManifest() {
+        ASSERT_EQ(testsupport::RunProgram({"openssl", "pkeyutl", "-sign", "-inkey", Key(), "-rawin", "-in",
+                                           (temp_ / "site" / "latest.json").string(), "-out",
+                                           (temp_ / "site" / "latest.json.sig").string()}),
+                  0);
     }
 
     UpdateCheck::CheckSnapshot Check() { return CheckForUpdate(site_->Url("/latest.json"), "1.0.0630", "linux_sh"); }
@@ -96,6 +98,27 @@ TEST_F(UpdateRoad, OnlyASignedManifestIsUsed) {
     Publish("2.0.0");
     testsupport::ScopedEnv no_test_key("DOVRANE_UPDATE_TEST_KEY_FILE", std::nullopt);
     EXPECT_EQ(Check().state, UpdateCheckState::Failed);
+}
+
+// A missing manifest says its status; one past 256 KiB is refused by its
+// size alone, signed or not, while one of exactly 256 KiB is read.
+TEST_F(UpdateRoad, AMissingOrOversizedManifestIsReportedAsSuch) {
+    const UpdateCheck::CheckSnapshot missing = Check();
+    EXPECT_EQ(missing.state, UpdateCheckState::Failed);
+    EXPECT_EQ(missing.error, "HTTP 404");
+
+    Publish("2.0.0", false);
+    const std::string manifest = testsupport::ReadWholeFile(temp_ / "site" / "latest.json");
+    testsupport::WriteWholeFile(temp_ / "site" / "latest.json", manifest + std::string(262144 - manifest.size(), ' '));
+    SignManifest();
+    const UpdateCheck::CheckSnapshot at_limit = Check();
+    EXPECT_EQ(at_limit.state, UpdateCheckState::Available) << at_limit.error;
+
+    testsupport::WriteWholeFile(temp_ / "site" / "latest.json", manifest + std::string(262145 - manifest.size(), ' '));
+    SignManifest();
+    const UpdateCheck::CheckSnapshot oversized = Check();
+    EXPECT_EQ(oversized.state, UpdateCheckState::Failed);
+    EXPECT_EQ(oversized.error, "the manifest is larger than 262144 bytes");
 }
 
 TEST_F(UpdateRoad, DownloadResumesAndIsVerifiedBeforeItIsNamed) {

@@ -3,6 +3,7 @@
 #include "model/note_image_job.h"
 
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -157,18 +158,38 @@ TEST(NoteJsonReadTest, AttachmentsAreCheckedAndCapped) {
         if (changes.is_object()) a.update(changes);
         return a;
     };
+    nlohmann::json nameless = attachment({{"sha256", std::string(64, 'c')}});
+    nameless.erase("name");
     nlohmann::json list = nlohmann::json::array({attachment({}), attachment({{"sha256", "abc"}}),
+                                                 attachment({{"sha256", std::string(64, 'A')}}),
                                                  attachment({{"bytes", 16 * 1024 * 1024 + 1}}),
                                                  attachment({{"width", 8193}}), attachment({{"name", std::string(129, 'n')}}),
-                                                 attachment({{"content_type", nullptr}}), attachment({{"height", 1.5}}), 7});
+                                                 attachment({{"content_type", nullptr}}),
+                                                 attachment({{"content_type", "image/gif"}}), attachment({{"height", 1.5}}),
+                                                 attachment({{"width", 4.0}}), attachment({{"file", "x/../../a.png"}}),
+                                                 attachment({{"file", 3}}), nameless, attachment({{"name", "again.png"}}), 7});
     const auto accepted = ReadNoteAttachments(list);
     ASSERT_EQ(accepted.size(), 1u);
     EXPECT_EQ(accepted[0].file, "x_attachments/a.png");
     EXPECT_EQ(accepted[0].width, 4);
     nlohmann::json many = nlohmann::json::array();
     for (int i = 0; i < 12; ++i) many.push_back(attachment({}));
+    EXPECT_EQ(ReadNoteAttachments(many).size(), 1u) << "one picture listed many times is one";
+    for (int i = 0; i < 12; ++i) many[i]["sha256"] = std::string(63, 'a') + "0123456789abcdef"[i % 16];
     EXPECT_EQ(ReadNoteAttachments(many).size(), 8u);
     EXPECT_TRUE(ReadNoteAttachments(nlohmann::json::object()).empty());
+}
+
+TEST(NoteJsonReadTest, APicturesNameIsKeptCleaned) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"../../shots/ref.png", "image/png", "ref.png"},
+        {"C:\\Users\\ann\\still.jpg", "image/jpeg", "still.jpg"},
+        {"tab\there\x7f.png", "image/png", "tabhere.png"},
+        {"bad\xff\xfe.exr", "image/x-exr", "bad__.exr"},
+        {"folder/", "image/webp", "image.webp"},
+        {std::string(127, 'n') + "\xc3\xa9", "image/tiff", std::string(127, 'n')},
+    };
+    for (const auto& [name, type, clean] : cases) EXPECT_EQ(CleanPictureName(name, type), clean) << name;
 }
 
 TEST(NoteJsonReadTest, GuestNotesRoundTrip) {

@@ -103,7 +103,7 @@ TEST_F(TrackBLoadingTest, AnUnusableSourceIsRefusedWithItsReasonAndChangesNothin
         {missing, "File not found: \"" + missing + "\". Check the path."},
         {"", "File not found: \"\". Check the path."},
         {folder, "The folder \"" + folder + "\" holds no picture or movie to load."},
-        {text, NotReadableText(text)},
+        {text, "This format is not supported in this build."},
         {empty, "This file is empty, there is nothing to show: empty.exr"},
     };
     for (const Case& c : cases) {

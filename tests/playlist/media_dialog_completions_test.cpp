@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ protected:
             events_.push_back("clear");
         };
         hooks.load_row = [this](int32_t row) { events_.push_back("load " + std::to_string(row)); };
+        hooks.start_playing = [this] { events_.push_back("play"); };
         hooks.drop_folder = [this](const std::string& path) { events_.push_back("drop " + path); };
         hooks.current_playlist_file = [this] { return current_file_; };
         hooks.save_playlist = [this](const std::string& path) {
@@ -131,8 +133,11 @@ TEST_F(MediaDialogCompletionsTest, OpenAndPlayLoadsTheFirstOpenableFileAndNamesT
     ASSERT_EQ(Playlist().size(), 1u);
     EXPECT_EQ(Playlist().at(0).path, P("b.mov"));
     EXPECT_EQ(events_.front().rfind("notice 1 chosen item(s) not opened", 0), 0u) << events_.front();
-    EXPECT_EQ(events_.back(), "load 0");
+    EXPECT_EQ(std::vector<std::string>(events_.end() - 2, events_.end()), (std::vector<std::string>{"load 0", "play"}));
     PendingClipProbes().Erase(P("b.mov"));
+    events_.clear();
+    OpenAndPlayDone({P("notes.txt")}, Hooks());
+    EXPECT_EQ(std::count(events_.begin(), events_.end(), "play"), 0) << "nothing chosen plays nothing";
     Playlist().clear();
 }
 

@@ -74,17 +74,16 @@ TEST(NoteImageFilesTest, LoadingListsCandidatesAndRefusesEscapes) {
                                                     Attachment(std::string(64, 'd'), "image/png", "sub\\d.png")})}}})},
     };
     const auto images = CollectNoteImageFiles(document, "/rev/day1.qjl");
-    ASSERT_EQ(images.size(), 4u);
+    // A record whose file climbs out or is absolute is not read at all.
+    ASSERT_EQ(images.size(), 2u);
 
     // The same image twice keeps the candidates of its first appearance, and
     // a "file" equal to the folder copy is listed once.
     EXPECT_EQ(images[0].sha256, kShaA);
     EXPECT_EQ(images[0].paths, std::vector<std::string>{"/rev/day1_attachments/" + kShaA + ".png"});
-    // Climbing out or an absolute path: only the images-folder candidate.
-    EXPECT_EQ(images[1].paths, std::vector<std::string>{"/rev/day1_attachments/" + kShaB + ".jpg"});
-    EXPECT_EQ(images[2].paths.size(), 1u);
     // A Windows-style name is joined with "/" only.
-    EXPECT_EQ(images[3].paths.front(), "/rev/sub/d.png");
+    EXPECT_EQ(images[1].sha256, std::string(64, 'd'));
+    EXPECT_EQ(images[1].paths.front(), "/rev/sub/d.png");
 
     EXPECT_TRUE(CollectNoteImageFiles(document, "").front().paths.empty());
 }

@@ -205,6 +205,18 @@ TEST(ContactSheetJson, SettingsAreTakenByKindAndADamagedPositionsMemberIsLeftOut
     EXPECT_EQ(settings.card_w, 300.0f);
     EXPECT_TRUE(settings.labels);
     EXPECT_EQ(settings.storyboard_mode, 0);
+    // The card width is raised or lowered into 80..960; the storyboard mode is
+    // 0 or 1, anything else keeps what was there.
+    const std::vector<std::pair<nlohmann::json, ContactSheetSettings>> cases = {
+        {{{"contact_sheet_card_w", 50}, {"contact_sheet_storyboard_mode", 2}}, {80.0f, true, true, false, 1}},
+        {{{"contact_sheet_card_w", 5000.5}, {"contact_sheet_storyboard_mode", -1}}, {960.0f, true, true, false, 1}},
+        {{{"contact_sheet_card_w", 80u}, {"contact_sheet_storyboard_mode", 0u}}, {80.0f, true, true, false, 0}},
+    };
+    for (const auto& [stored, read] : cases) {
+        const ContactSheetSettings got = ReadContactSheetSettings(stored, {220.0f, true, true, false, 1});
+        EXPECT_EQ(got.card_w, read.card_w) << stored.dump();
+        EXPECT_EQ(got.storyboard_mode, read.storyboard_mode) << stored.dump();
+    }
 
     ContactSheetCardPositions positions{{"/kept.mov", {1, 2}}};
     ReadContactSheetPositions({{"contact_sheet_positions", {{"/a.mov", {{"y", 7}}}}},

@@ -82,4 +82,14 @@ TEST(UserIdentityTexts, ProfileIdentityFallsBackToTheSystemName) {
     EXPECT_EQ(ResolveProfileIdentity({"", ""}, ""), (UserIdentity{"User", ""}));
 }
 
+// The channels are the hash's decimal digit pairs: "Ana Reviewer" hashes to
+// ...09|91|00, so red 0.3, green 0.755 and blue 0.345.
+TEST(UserIdentityTexts, AnUnsignedNameGetsTheColourOfItsHash) {
+    const std::array<float, 4> colour = ColourOfDisplayName("Ana Reviewer");
+    EXPECT_FLOAT_EQ(colour[0], 0.3f);
+    EXPECT_FLOAT_EQ(colour[1], 0.755f);
+    EXPECT_FLOAT_EQ(colour[2], 0.345f);
+    EXPECT_FLOAT_EQ(colour[3], 1.0f);
+}
+
 }  // namespace

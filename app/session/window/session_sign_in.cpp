@@ -28,6 +28,7 @@
 #include "platform/user_name.h"
 #include "settings/interface_state_identity_apply.h"
 #include "settings/interface_state_store.h"
+#include "settings/user_identity.h"
 #include "ui/toolkit/themed_buttons.h"
 #include "app/session/session_people.h"
 #include "app/session/window/session_sign_in_enterprise.h"
@@ -345,6 +346,17 @@ void DrawSignInBody(PlayerLoop& loop, SsoSignInForm& ui, float s) {
     }
 }
 
+// Without a sign-in that names the seat, the typed profile name, else the
+// system user's, names it, in a colour of its own.
+void NameSeatFromProfile(PlayerLoop& loop) {
+    const UserIdentity chosen = ResolveProfileIdentity(InterfaceState().typed_identity, SanitizeUtf8(OsUserName()));
+    SetLocalDisplayName(loop.session, chosen.name);
+    if (loop.session.local.email.empty()) loop.session.local.email = SanitizeUtf8(chosen.email);
+    loop.session.local.colour = ColourOfDisplayName(loop.session.local.name);
+    std::lock_guard lock(PublishedName().mutex);
+    PublishedName().name = loop.session.local.name;
+}
+
 }  // namespace
 
 namespace sso_ui {
@@ -381,6 +393,7 @@ void PumpSignIn(PlayerLoop& loop) {
         if (!ui.sign_in.client_secret.empty()) CopyField(ui.client_secret, ui.sign_in.client_secret);
         if (ui.sign_in.signed_in) ApplyLocalIdentity(loop);
     }
+    if (loaded && loop.session.local.name.empty()) NameSeatFromProfile(loop);
     // Contacts of a sign-in given up meanwhile are dropped.
     if (contacts && ui.sign_in.signed_in) ui.contacts = std::move(*contacts);
     if (finished) ApplyFinished(loop, ui, *finished);

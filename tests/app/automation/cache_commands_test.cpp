@@ -1,4 +1,4 @@
-// "cache-info" and "cache-purge" are answered from the thread qj-kvbx-cache:
+// "cache-info" and "cache-purge" are answered from the thread qj-cache-cmds:
 // the dispatcher returns at once while the store is busy, and the answer
 // reaches the socket client (or the console) that asked, once.
 #include <chrono>

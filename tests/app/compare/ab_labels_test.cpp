@@ -81,7 +81,7 @@ protected:
     int32_t frame_ = 0;
 };
 
-TEST_F(AbVersionMenu, AOpensVersionsOnThisComputerBComparesRowsOrAsksThePipeline) {
+TEST_F(AbVersionMenu, AOpensVersionsOnThisComputerBComparesRowsLoadsFilesOrAsksThePipeline) {
     const std::vector<AbVersionMenuEntry> a = AbVersionMenuEntries(0);
     ASSERT_EQ(a.size(), 2u) << "A leaves out the version only the pipeline has";
     EXPECT_TRUE(a[0].current);
@@ -92,9 +92,9 @@ TEST_F(AbVersionMenu, AOpensVersionsOnThisComputerBComparesRowsOrAsksThePipeline
 
     const std::vector<AbVersionMenuEntry> b = AbVersionMenuEntries(1);
     ASSERT_EQ(b.size(), 2u);  // B leaves out the version on screen
-    EXPECT_EQ(b[0].action, AbVersionAction::kAskPipelineForB) << "no row to compare: the pipeline is asked";
-    EXPECT_EQ(b[0].pipeline_key, "r2");
-    EXPECT_EQ(b[1].action, AbVersionAction::kAskPipelineForB);
+    EXPECT_EQ(b[0].action, AbVersionAction::kLoadPathOnB) << "on this computer in no row: its file goes on B";
+    EXPECT_EQ(b[0].path, "/p/sh010_comp_v002.mov");
+    EXPECT_EQ(b[1].action, AbVersionAction::kAskPipelineForB) << "not here: the pipeline is asked";
     EXPECT_EQ(b[1].pipeline_key, "r3");
     EXPECT_FALSE(AskPipelineForB(b[1], nullptr)) << "nowhere to send the request";
 

@@ -160,6 +160,11 @@ TEST_F(CameraRawEndToEnd, WithoutSdksTheOpensExplainThemselves) {
               "executable) (2)");
     Ask({{"cmd", "open"}, {"path", (dir_ / "B001.braw").string()}});
     EXPECT_TRUE(LogShows("[FFmpegDecoder] Error: Could not open BRAW file: " + (dir_ / "B001.braw").string()));
+    WriteClip(dir_ / "C001.ari", 12);
+    Ask({{"cmd", "open"}, {"path", (dir_ / "C001.ari").string()}});
+    EXPECT_TRUE(LogShows("[ArriSdk] initialize failed (plugins: " + std::filesystem::path(testsupport::kPlayerPath).parent_path().string() +
+                         "/arriimagesdk_plugins): libdovrane_arri_sdk.so missing next to the executable"))
+        << player_->Log();
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ struct Refusal {
 };
 
 TEST_F(CommandSet, RefusalsNameTheMemberAndItsRange) {
+    testsupport::WriteWholeFile(dir_ / "notes.txt", "words, no picture");
     const std::vector<Refusal> cases = {
         {{{"cmd", "set-window-size"}, {"width", 639}, {"height", 600}},
          "width 639 is out of bounds: 640 to 1280 (the least window)"},
@@ -113,6 +114,7 @@ TEST_F(CommandSet, RefusalsNameTheMemberAndItsRange) {
         {{{"cmd", "chat-send"}, {"text", std::string(8193, 'x')}}, "text is 8193 bytes, more than 8192"},
         {{{"cmd", "set-track-b"}, {"path", "/dev/null"}}, "not a regular file or folder"},
         {{{"cmd", "set-track-b"}, {"path", "https://example.com/shot.mov"}}, "a web address is not a media file"},
+        {{{"cmd", "set-track-b"}, {"path", Media("notes.txt")}}, "This format is not supported in this build."},
         {{{"cmd", "media-ready"}, {"version_id", "v1"}}, "version_id, and a path or an error, are needed"},
         {{{"cmd", "distrib-send"}}, "missing boolean 'on'"},
         {{{"cmd", "distrib-open"}, {"package_id", "ABC"}, {"shot", 0}},

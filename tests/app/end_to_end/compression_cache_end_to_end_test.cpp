@@ -114,6 +114,11 @@ TEST(CompressionCacheEndToEnd, ANewUsersStoreIsMadePrivate) {
     for (const fs::path& folder : {root.parent_path(), root, root / "entries", root / "tmp"})
         EXPECT_EQ(CacheModeOf(folder), 0700u) << folder;
     EXPECT_EQ(CacheModeOf(root / ".dovrane-compression-cache"), 0600u);
+    // The store's maintenance worker is the one thread under its name.
+    int workers = 0;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(player.Pid()) + "/task"))
+        if (testsupport::ReadWholeFile(task.path() / "comm") == "qj-kvbx-cache\n") ++workers;
+    EXPECT_EQ(workers, 1);
     testsupport::AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(60s), 0) << player.Log();
 }

@@ -243,6 +243,22 @@ TEST_F(ContactSheetEndToEnd, ACardDraggedPastTheNextGivesThePlaylistItsOrder) {
     Quit(*player);
 }
 
+// Stored settings out of their bounds: a card of 50 is raised to the
+// narrowest card, a storyboard that does not exist is no storyboard mode.
+TEST_F(ContactSheetEndToEnd, StoredSettingsAreReadWithinTheirBounds) {
+    std::filesystem::create_directories(dir_ / "profile" / "DovraneReview");
+    testsupport::WriteWholeFile(dir_ / "profile" / "DovraneReview" / "session_config.json",
+                                json{{"contact_sheet_card_w", 50},
+                                     {"contact_sheet_storyboard", true},
+                                     {"contact_sheet_storyboard_mode", 2}}
+                                    .dump());
+    auto player = Start();
+    const json sheet = Sheet(*player);
+    EXPECT_EQ(sheet.value("card_w", 0.0), 80.0) << sheet.dump();
+    EXPECT_EQ(sheet.value("display", ""), "storyboard_all") << sheet.dump();
+    Quit(*player);
+}
+
 TEST_F(ContactSheetEndToEnd, BadRequestsAreRefusedAndChangeNothing) {
     auto player = Start();
     struct Case {

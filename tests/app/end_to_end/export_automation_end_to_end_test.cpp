@@ -60,6 +60,17 @@ protected:
     std::unique_ptr<PlayerProcess> player_;
 };
 
+// The player's threads whose name is a grade band's ("qj-export-gra-3").
+std::vector<std::string> GradeBandThreads(pid_t pid) {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored)) {
+        std::string name = testsupport::ReadWholeFile(task.path() / "comm");
+        if (name.rfind("qj-export-gr", 0) == 0 || name.rfind("qj-e-", 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
 TEST_F(ExportAutomation, AnExportRunsOnItsThreadAndEndsWithItsEvent) {
     EXPECT_EQ(AskOk(*player_, {{"cmd", "export-status"}})["state"], "idle");
     const json presets = AskOk(*player_, {{"cmd", "export-presets"}});
@@ -86,6 +97,7 @@ TEST_F(ExportAutomation, AnExportRunsOnItsThreadAndEndsWithItsEvent) {
     EXPECT_EQ(status["outputs"], json::array({output}));
     EXPECT_GT(testsupport::FramePsnrs({"-i", output}, source_, 0, dir_.Path()).size(), 23u);
     EXPECT_NE(player_->Log().find("[Export] done: " + output), std::string::npos);
+    EXPECT_EQ(GradeBandThreads(player_->Pid()), std::vector<std::string>{}) << "every round's band threads are joined";
 
     // A refusal is answered at once and starts nothing.
     const auto refused = player_->Ask({{"cmd", "export"}, {"source", source_}, {"output", (dir_ / "x.mp4").string()},

@@ -38,10 +38,12 @@ protected:
             ASSERT_TRUE(testsupport::CopySharedSample("review_notes_clip.mp4", recipe, dir_ / name));
     }
 
-    std::unique_ptr<PlayerProcess> Start(const std::vector<std::string>& environment) {
+    // `launch_files` come first on the command line.
+    std::unique_ptr<PlayerProcess> Start(const std::vector<std::string>& environment,
+                                         std::vector<std::string> launch_files = {}) {
         const uint16_t port = testsupport::PickFreeLoopbackPort();
-        auto player = std::make_unique<PlayerProcess>(
-            dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)}, environment);
+        launch_files.insert(launch_files.end(), {"--ipc-port", std::to_string(port)});
+        auto player = std::make_unique<PlayerProcess>(dir_.Path(), launch_files, environment);
         EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
         clicked_ = player.get();
         return player;
@@ -183,15 +185,15 @@ TEST_F(FinishReviewEndToEnd, WithoutATrackerItConfirmsSavesSendsTheEventAndOffer
 }
 
 // With every shot decided, the Review Notes tab's Finish Review button saves
-// and sends the review-finished event, then offers the notes file.
+// and sends the review-finished event, then offers the notes file. The
+// playlist given on the command line is the file it saves to.
 TEST_F(FinishReviewEndToEnd, TheNotesTabsButtonFinishesADecidedReview) {
     const json document = {{"current_idx", 0},
                            {"playlist",
                             {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"status", 1}},
                              {{"path", Media("sh020_v002.mp4")}, {"is_video", true}, {"status", 2}}}}};
     testsupport::WriteWholeFile(dir_ / "decided.qjl", document.dump());
-    auto player = Start({});
-    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "decided.qjl").string()}});
+    auto player = Start({}, {(dir_ / "decided.qjl").string()});
     const auto notes = [&] { return AskOk(*player, {{"cmd", "status"}}).value("review_notes_ui", json::object()); };
     json report;
     ASSERT_TRUE(WaitFor([&] {
@@ -207,6 +209,9 @@ TEST_F(FinishReviewEndToEnd, TheNotesTabsButtonFinishesADecidedReview) {
     EXPECT_EQ(finished.value("published", true), false) << finished.dump();
     json state;
     EXPECT_TRUE(WaitFor([&] { return (state = Finish(*player))["stage"] == "export_offer"; }, 30s)) << state.dump();
+    EXPECT_NE(player->Log().find("[Review] finish: the playlist is saved"), std::string::npos) << player->Log();
+    EXPECT_EQ(json::parse(testsupport::ReadWholeFile(dir_ / "decided.qjl"), nullptr, false).value("playlist", json()).size(),
+              2u);
     ASSERT_TRUE(ClickFinishButton(*player, "Not Now"));
     EXPECT_TRUE(WaitFor([&] { return Finish(*player)["stage"] == "idle"; }, 30s));
     Quit(*player);

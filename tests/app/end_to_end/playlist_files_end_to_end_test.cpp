@@ -109,6 +109,33 @@ TEST_F(PlaylistFiles, ASavedPlaylistKeepsRelativeRowsAndItsNotePicturesBesideIt)
         << player_->Log();
 }
 
+// A row's picture records from a playlist file: one picture listed again,
+// an upper-case digest, a side with a fraction and a file that climbs out
+// of the folder leave one clean record.
+TEST_F(PlaylistFiles, ARowsPictureRecordsAreReadByTheirRules) {
+    const std::string digest(64, 'b');
+    const auto picture = [&](json changes) {
+        json entry = {{"sha256", digest}, {"name", "../refs/ref.png"}, {"content_type", "image/png"},
+                      {"bytes", 10}, {"width", 48}, {"height", 32}};
+        if (changes.is_object()) entry.update(changes);
+        return entry;
+    };
+    const json pictures = json::array({picture({}), picture({{"name", "again.png"}}),
+                                       picture({{"sha256", std::string(64, 'C')}}),
+                                       picture({{"sha256", std::string(64, 'd')}, {"width", 4.5}}),
+                                       picture({{"sha256", std::string(64, 'e')}, {"file", "../../outside.png"}})});
+    const std::filesystem::path playlist = dir_ / "cut" / "pictures.qjl";
+    testsupport::WriteWholeFile(playlist, json{{"playlist", {{{"path", "shot.mp4"}, {"attachments", pictures}}}}}.dump());
+    Start(dir_.Path());
+    AskOk(*player_, {{"cmd", "load-playlist"}, {"path", playlist.string()}});
+    ASSERT_TRUE(WaitFor([&] { return RowPaths().size() == 1; }, 30s)) << player_->Log();
+    const json saved = json::parse(testsupport::ReadWholeFile(dir_ / "probe" / "rows.qjl"), nullptr, false);
+    const json kept = saved.value("/playlist/0/attachments"_json_pointer, json::array());
+    ASSERT_EQ(kept.size(), 1u) << kept.dump();
+    EXPECT_EQ(kept[0]["sha256"], digest);
+    EXPECT_EQ(kept[0]["name"], "ref.png");
+}
+
 TEST_F(PlaylistFiles, EditListsCsvAndOtioOpenAsRowsAndAnEmptyOneKeepsThePlaylist) {
     testsupport::WriteWholeFile(dir_ / "cut" / "reel.edl",
                                 "TITLE: reel\n001  AX V C 00:00:00:00 00:00:01:00 01:00:00:00 01:00:01:00\n"
@@ -145,6 +172,31 @@ TEST_F(PlaylistFiles, EditListsCsvAndOtioOpenAsRowsAndAnEmptyOneKeepsThePlaylist
     const json refused = player_->Ask({{"cmd", "load-playlist"}, {"path", (dir_ / "empty.edl").string()}}, 20s).value_or(json());
     EXPECT_EQ(refused.value("status", ""), "error") << refused.dump();
     EXPECT_NE(refused.dump().find("the open playlist was kept"), std::string::npos) << refused.dump();
+    EXPECT_EQ(RowPaths(), std::vector<std::string>{Media("shot.mp4")});
+}
+
+// The panel's "Open & Play" adds the chosen clip and plays it.
+TEST_F(PlaylistFiles, OpenAndPlayAddsTheChosenClipAndPlaysIt) {
+    std::filesystem::create_directories(dir_ / "bin");
+    testsupport::WriteWholeFile(dir_ / "bin" / "zenity", "#!/bin/sh\necho '" + Media("shot.mp4") + "'\n");
+    std::filesystem::permissions(dir_ / "bin" / "zenity", std::filesystem::perms::owner_all);
+    player_ = std::make_unique<testsupport::PlayerProcess>(
+        dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port_)},
+        std::vector<std::string>{"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH")});
+    ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+    json button;
+    ASSERT_TRUE(WaitFor([&] {
+        const json views = Status().value("/playlist_ui/views"_json_pointer, json::array());
+        button = views.empty() ? json() : views[0].value("/header/open_play"_json_pointer, json());
+        return button.is_array();
+    }, 60s)) << Status().dump();
+    ASSERT_TRUE(testsupport::ScriptedClickRect(*player_, button));
+    json playback;
+    EXPECT_TRUE(WaitFor([&] {
+        playback = Status().value("playback", json::object());
+        return playback.value("currentPlaylistIdx", -1) == 0 && playback.value("state", "") == "playing" &&
+               playback.value("currentFrame", 0) > 0;
+    }, 60s)) << playback.dump() << player_->Log();
     EXPECT_EQ(RowPaths(), std::vector<std::string>{Media("shot.mp4")});
 }
 

@@ -109,8 +109,6 @@ protected:
                                                   "--ipc-port", std::to_string(port)});
         EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
         EXPECT_TRUE(WaitFor([&] { return Tab(*player)["tab"].is_array(); }, 60s));
-        // Start-up's first 30 frames bring the Timeline tab forward.
-        EXPECT_TRUE(testsupport::WaitForDrawnFrames(*player, 40));
         return player;
     }
 
@@ -126,6 +124,16 @@ protected:
 
     testsupport::TempDir dir_;
 };
+
+// The tab chosen as soon as it is drawn stays chosen: nothing of the start
+// brings the Timeline tab forward again.
+TEST_F(RecipeTabEndToEnd, TheExportTabOpensRightAfterStart) {
+    const auto started = StartOnTwoClips();
+    PlayerProcess& player = *started;
+    ASSERT_TRUE(OpenTab(player)) << Tab(player).dump() << player.Log();
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 40));
+    EXPECT_EQ(Tab(player)["open"], true);
+}
 
 TEST_F(RecipeTabEndToEnd, ARecipeIsBuiltSavedAndRunIntoWatermarkedMovies) {
     const auto started = StartOnTwoClips();

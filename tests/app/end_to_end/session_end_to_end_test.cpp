@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <cstdlib>
@@ -1184,12 +1186,7 @@ TEST_F(SessionFromTheWindowEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndI
     TypeText(guest_window, link);
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*guest)["join"].value("link_recognised", false); }, 20s))
         << SessionUi(*guest).dump();
-    EXPECT_EQ(SessionUi(*guest)["join"]["join_blocker"], "Type your name.") << "a new user has no name yet";
-    // A click gives the name field the keyboard. A Tab would too, but on a loaded
-    // machine a Tab held over the key-repeat delay moves on to the password.
-    ClickRect(*guest, SessionUi(*guest)["join"]["rects"]["name_field"]);
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*guest, 2));
-    TypeText(guest_window, "Viewer One");
+    // A new user who typed no name joins under the system's name.
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*guest)["join"].value("join_enabled", false); }, 20s))
         << SessionUi(*guest).dump();
     ClickRect(*guest, SessionUi(*guest)["join"]["rects"]["join"]);
@@ -1202,8 +1199,13 @@ TEST_F(SessionFromTheWindowEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndI
         return bar.is_object() && bar["room"] == "2 in the room" && bar["sync"]["state"] == "following";
     }, 30s)) << bar.dump();
     EXPECT_EQ(bar["role"], "guest");
-    // The host started without a name, so it appears as "Guest".
-    EXPECT_EQ(bar["sync"]["label"], "Following GU");  // its first two characters
+    // The host started without a typed name, so it appears under the system's.
+    if (const char* user = std::getenv("USER"); user != nullptr && std::strlen(user) >= 2 && std::isalpha(user[0]) &&
+                                                 std::isalpha(user[1]))
+    {
+        const std::string initials = {static_cast<char>(std::toupper(user[0])), static_cast<char>(std::toupper(user[1]))};
+        EXPECT_EQ(bar["sync"]["label"], "Following " + initials);
+    }
     // The guest (its window has the keyboard) renames itself in Preferences
     // during the session: the host's people list takes the new name and initials.
     RenameInPreferences(*guest, guest_window, "Mira Okafor");

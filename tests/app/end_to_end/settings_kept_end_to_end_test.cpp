@@ -103,6 +103,20 @@ TEST_F(SettingsKeptEndToEnd, TrackBOfTheLastSessionComesBackAndIsWrittenWholeAnd
     EXPECT_FLOAT_EQ(track_b["grade"].value("exposure", 0.0f), 0.5f);
 }
 
+// A profile of an earlier version that said "auto" is moved to Off once:
+// one line in the log of the start, and the save marks it done.
+TEST_F(SettingsKeptEndToEnd, TheSlowDecodeMigrationIsLoggedOnce) {
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"slow_decode_tier", "auto"}});
+    AskOk(*player, {{"cmd", "status"}});
+    Quit(*player);
+    const std::string line = "[SlowDecode] a profile of an earlier version said \"auto\": Off now (one-time migration)";
+    const std::string log = player->Log();
+    const size_t first = log.find(line);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
+    EXPECT_EQ(json::parse(testsupport::ReadWholeFile(ProfileFile("session_config.json"))).value("slow_decode_tier", ""), "off");
+}
+
 // The player writes such a name in its %XX form; reading it back gives the
 // raw byte, which every report and file of the player must survive.
 TEST_F(SettingsKeptEndToEnd, AMissingRowWhoseNameIsNotUtf8LeavesThePlayerRunningAndANullConfigIsNone) {

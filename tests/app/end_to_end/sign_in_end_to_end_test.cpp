@@ -151,6 +151,20 @@ void KeepScreen(const std::filesystem::path& work, const std::string& name) {
         testsupport::RunProgram({"oiiotool", (work / "screen.ppm").string(), "-o", std::string(keep) + "/" + name + ".png"});
 }
 
+// A name typed in the preferences names the seat without any sign-in.
+TEST_F(SignInEndToEnd, ATypedNameNamesTheSeatWithoutASignIn) {
+    testsupport::WriteWholeFile(Home() / "profile" / "DovraneReview" / "session_config.json",
+                                json{{"user_name", "  Ana Reviewer "}, {"user_email", "ana@studio.example"}}.dump());
+    auto player = Start();
+    json identity;
+    ASSERT_TRUE(WaitFor([&] { return (identity = Identity(*player)).value("name", "") != ""; }, 30s)) << identity.dump();
+    EXPECT_EQ(identity["name"], "Ana Reviewer");
+    EXPECT_EQ(identity["initials"], "AN");
+    EXPECT_EQ(identity["email"], "ana@studio.example");
+    EXPECT_FALSE(identity.value("signed_in", true));
+    Quit(*player);
+}
+
 // A studio's Keycloak with a second factor: the user name and password, then
 // the code from the authenticator app; the seat takes the account's name only
 // once the server's ID token passed its checks, and neither the password nor
@@ -234,8 +248,11 @@ TEST_F(SignInEndToEnd, AnEnterpriseUserSignsInWithTheirCodeAndTheSeatTakesTheAcc
 TEST_F(SignInEndToEnd, ANewUserSignsInWithGoogleWorkspaceAndIsThatNameAfterARestart) {
     auto player = Start();
     json identity;
-    ASSERT_TRUE(WaitFor([&] { return (identity = Identity(*player)).is_object(); }, 30s));
-    EXPECT_EQ(identity.value("name", "?"), "") << "a new user has no name yet";
+    // A new user who typed no name goes by the system's.
+    ASSERT_TRUE(WaitFor([&] { return !(identity = Identity(*player)).value("name", "").empty(); }, 30s))
+        << identity.dump();
+    const char* system_user = std::getenv("USER");
+    if (system_user != nullptr && *system_user != '\0') EXPECT_EQ(identity.value("name", ""), system_user);
     EXPECT_FALSE(identity.value("signed_in", true));
 
     // A cancel in the browser comes back as such, and the sign-in can be tried again.

@@ -374,7 +374,7 @@ TEST_F(TrackerEndToEnd, APasswordInTheSiteFileIsLeftOutAndNamed) {
     testsupport::WriteWholeFile(Profile("trackers.json"), sites.dump(2));
     auto player = Start();
     const std::string notice =
-        "[Tracker] trackers.json: left out password (a secret is never read from this file)";
+        "[Tracker] tracker: trackers.json: left out password (a secret is never read from this file)";
     EXPECT_TRUE(testsupport::WaitFor([&] { return player->Log().find(notice) != std::string::npos; }, 30s))
         << player->Log();
     ConnectToSite(*player);

@@ -434,7 +434,7 @@ TEST_F(VersionsEndToEnd, BsLabelMenuAsksThePipelineForAVersionThatIsNotHere) {
     const auto label_b = [&] {
         const json status = AskOk(player, {{"cmd", "status"}});
         for (const json& label : status["viewport"]["ab_labels"])
-            if (label.value("track", "") == "b") return label;
+            if (label.value("track", "") == "B") return label;
         return json::object();
     };
     json label;
@@ -457,6 +457,48 @@ TEST_F(VersionsEndToEnd, BsLabelMenuAsksThePipelineForAVersionThatIsNotHere) {
     ClickRectWhenDrawn(player, entry["rect"]);
 
     ExpectTheFetchedVersionOnB(player, pipeline);
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+// A version lying beside the clip, in no row, is offered on B's menu and
+// goes on B from its file.
+TEST_F(VersionsEndToEnd, BsLabelMenuLoadsAVersionLyingBesideTheClip) {
+    std::filesystem::copy_file(Media("SQ.sh010.anim.v003.mp4"), Media("sq1_sh2_comp_v001.mp4"));
+    std::filesystem::copy_file(Media("SQ.sh010.anim.v003.mp4"), Media("sq1_sh2_comp_v002.mp4"));
+    PlayerProcess player(dir_.Path(), {Media("sq1_sh2_comp_v001.mp4"), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "pause"}});
+    AskOk(player, {{"cmd", "set-track-b"}, {"path", Media("sq1_sh2_comp_v001.mp4")}});
+    AskOk(player, {{"cmd", "set-ab-mode"}, {"value", true}});
+    AskOk(player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    AskOk(player, {{"cmd", "set-ab-label-mode"}, {"value", "always"}});
+    const auto label_b = [&] {
+        const json status = AskOk(player, {{"cmd", "status"}});
+        for (const json& label : status["viewport"]["ab_labels"])
+            if (label.value("track", "") == "B") return label;
+        return json::object();
+    };
+    ASSERT_TRUE(testsupport::WaitFor([&] { return label_b().value("interactive", false); }, 30s)) << player.Log();
+    json entry;
+    const auto loading_entry = [&] {
+        const json menu = label_b()["menu"];
+        if (!menu.is_array()) return false;
+        for (const json& item : menu)
+            if (item.value("label", "").find("v002") != std::string::npos) entry = item;
+        return entry.is_object();
+    };
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        ClickRectWhenDrawn(player, label_b()["rect"]);
+        return testsupport::WaitFor(loading_entry, 5s);
+    }, 60s)) << label_b().dump();
+    EXPECT_EQ(entry.value("action", ""), "load_path_on_b") << entry.dump();
+    EXPECT_TRUE(entry.value("enabled", false)) << entry.dump();
+    ClickRectWhenDrawn(player, entry["rect"]);
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return AskOk(player, {{"cmd", "status"}}).value("/track_b/path"_json_pointer, "") == Media("sq1_sh2_comp_v002.mp4"); },
+        30s))
+        << player.Log();
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }

@@ -302,9 +302,9 @@ TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
         return labels.size() == 2;
     }, 20s)) << labels.dump();
     if (labels.size() == 2) {
-        EXPECT_EQ(labels[0]["track"], "a");
+        EXPECT_EQ(labels[0]["track"], "A");
         EXPECT_EQ(labels[0]["text"], "A");
-        EXPECT_EQ(labels[1]["track"], "b");
+        EXPECT_EQ(labels[1]["track"], "B");
         EXPECT_EQ(labels[1]["text"], "B");
         EXPECT_LT(labels[0]["rect"][0].get<double>(), labels[1]["rect"][0].get<double>()) << "A left of the divider";
     }
@@ -343,7 +343,7 @@ TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
     AskOk(*player, {{"cmd", "set-ab-view"}, {"value", "b"}});
     EXPECT_TRUE(WaitFor([&] {
         labels = Status(*player)["viewport"]["ab_labels"];
-        return labels.size() == 1u && labels[0].value("track", "") == "b";
+        return labels.size() == 1u && labels[0].value("track", "") == "B";
     }, 20s)) << labels.dump();
     if (labels.size() == 1u) EXPECT_GT(labels[0].value("opacity", 0.0), 0.0);
     player->Ask({{"cmd", "quit"}}, 20s);

@@ -197,6 +197,20 @@ TEST_F(PendingDropPlacing, MediaDetectedAddReplaceAndCancel) {
     EXPECT_TRUE(placing_.detected_playlist_paths.empty());
 }
 
+// "Replace" with a list that gives no row keeps the rows: the list says why.
+TEST_F(PendingDropPlacing, AReplaceByAListOfNoRowKeepsThePlaylist) {
+    const std::string empty = (dir_ / "nothing.edl").string();
+    testsupport::WriteWholeFile(empty, "TITLE: nothing\n001  AX V C\n");
+    Rows(1);
+    SetCurrentRowIndex(0);
+    Pend(DropMode::Default, {}, {empty});
+    ApplyPendingDrop(pending_, placing_, hooks_);
+    ASSERT_TRUE(placing_.media_detected_request);
+    Answer(MediaDetectedChoice::Replace);
+    EXPECT_EQ(RowPaths(), Paths{Clip("r0")});
+    EXPECT_TRUE(loaded_.empty());
+}
+
 TEST_F(PendingDropPlacing, ReplaceAsksBeforeClearingOneRowWithReviewWork) {
     Rows(1);
     Playlist().at(0).notes = "Warm up the key light";

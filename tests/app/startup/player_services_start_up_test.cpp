@@ -75,6 +75,7 @@ protected:
         std::string folder, error;
         ASSERT_TRUE(FindProfileFolder(folder, error)) << error;
         WriteWholeFile(std::filesystem::path(folder) / "session_config.json", settings.dump());
+        LoadSessionConfig();  // read once, as the start does before the window opens
     }
 
     void Start(PlayerServicesOwner& owner) {

@@ -89,8 +89,14 @@ TEST_F(ArriBackendTest, FailedStartUpsAreWrittenOnceAndEveryOpenFails) {
         EXPECT_EQ(log, c.line + "\n");
     }
     ArriSdkContext absent;
+    absent.programFolder = "/opt/dovrane";
     ArriDecoderHandles none(absent);
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(none.Open(path, 1.0f, false));
+    EXPECT_FALSE(none.Open(path, 1.0f, false));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[ArriSdk] initialize failed (plugins: /opt/dovrane/arriimagesdk_plugins): libdovrane_arri_sdk.so missing "
+              "next to the executable\n");
 }
 
 TEST_F(ArriBackendTest, ClipRefusalsKeepTheirTexts) {
