@@ -109,6 +109,7 @@ void GatherLook(StatusFigures& figures) {
     const ViewerDrawState& viewer = MainViewerDrawState();
     figures.grade_a = viewer.grade_a;
     figures.grade_b = viewer.grade_b;
+    figures.display_transform_on = viewer.view_lut_on;
     figures.flip_h = viewer.flip_horizontal;
     figures.flip_v = viewer.flip_vertical;
     figures.rotation = viewer.rotation * 90;

@@ -186,6 +186,7 @@ void WriteColourStatus(json& answer, const StatusFigures& figures) {
     colour["input_space"] = grade.input_space;
     colour["input_space_manual"] = figures.input_space_manual;
     colour["display_space"] = grade.display_space;
+    colour["display_transform"] = figures.display_transform_on;
     colour["grade"] = GradeToJson(grade, false);
     colour["channel"] = ChannelOfTrackA(grade.mask);
     colour["channel_b"] = ChannelName(figures.grade_b.mask);

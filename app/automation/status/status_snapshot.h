@@ -79,6 +79,7 @@ struct StatusFigures {
     GradingParams grade_a;
     GradingParams grade_b;
     bool input_space_manual = false;
+    bool display_transform_on = false;  // the viewer's 3D LUT applies
 
     // Sound.
     float volume = 1.0f;
