@@ -141,8 +141,8 @@ TEST_F(RowMenusEndToEnd, TheEssentialShotsListOpensThePlaylistRowMenu) {
     EXPECT_TRUE(TrackBShows(paths_[2])) << Status().value("track_b", json()).dump() << player_->Log();
 
     ChooseRowMenuEntry([&] { return EssentialCardRect(1); }, "Delete Shot");
-    EXPECT_TRUE(WaitFor([&] { return Status().value("/playlist_ui/total"_json_pointer, 0) == 2; }, 30s))
-        << Status().value("playlist_ui", json()).dump();
+    EXPECT_TRUE(WaitFor([&] { return EssentialCardRect(2).is_null() && EssentialCardRect(1).is_array(); }, 30s))
+        << "a card per row left: " << Status().value("/ui_level_ui/essential/shots"_json_pointer, json()).dump();
 }
 
 }  // namespace
