@@ -2,6 +2,7 @@
 // The track-B setup each clip had when the player left it, so that coming
 // back to the clip brings its own A/B comparison back. Keyed by the clip's
 // path key (slashes only); main thread.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,7 @@ public:
     void RememberOnLeaving(const std::string& clip_path, const TrackBState& setup);
     std::optional<TrackBState> Find(const std::string& clip_path) const;
     void Clear() { setups_.clear(); }
+    std::size_t size() const { return setups_.size(); }
 
 private:
     std::unordered_map<std::string, TrackBState> setups_;

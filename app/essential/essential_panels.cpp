@@ -49,6 +49,7 @@
 #include "versions/version_matrix.h"
 #include "ui/essential/note_editor_helpers.h"
 #include "ui/media_panel/playlist_add_menu.h"
+#include "ui/media_panel/playlist_row_menu.h"
 #include "settings/preference_store.h"
 
 namespace {
@@ -119,7 +120,9 @@ void PickVersionOfRow(PlayerLoop& loop, int32_t row, int32_t chosen) {
     PickShotGroupVersion(*group, chosen, position, VersionHooksOf(loop));
 }
 
-void ShotsPopups(PlayerLoop& loop, const EssentialShotsOutput& out, bool& add_open) {
+// The popups of the list. A choice of the row menu is handed back, to be
+// carried out once the list's own output is applied to the rows it drew.
+std::function<void()> ShotsPopups(PlayerLoop& loop, const EssentialShotsOutput& out, bool& add_open) {
     static int32_t menu_row = -1;
     const PlaylistAddMenuHooks& add_hooks = loop.media_panel.window.hooks.add_menu;
     if (out.add) ImGui::OpenPopup("##EssentialAdd");
@@ -134,19 +137,19 @@ void ShotsPopups(PlayerLoop& loop, const EssentialShotsOutput& out, bool& add_op
         DrawPlaylistAddMenu(add_hooks, false, true);
         ImGui::EndPopup();
     }
+    std::function<void()> row_choice;
     if (ImGui::BeginPopup("##EssentialRowMenu")) {
-        if (IsPlaylistRow(menu_row)) {
-            if (ImGui::MenuItem("Show This Shot")) RowLoader(loop, false)(menu_row);
-            for (int32_t decision : {2, 0, 1})
-                if (ImGui::MenuItem(decision == 1 ? "Approved" : decision == 2 ? "Not Approved" : "Pending"))
-                    SetRowDecision(Playlist(), menu_row, decision);
-        }
+        // The playlist's own row menu, with the playlist panel's hooks.
+        MediaPanelWindowState& panel = loop.media_panel.window;
+        row_choice =
+            RunPlaylistRowMenuLater(menu_row, Playlist(), panel.menu_hooks, panel.menu_record, ImGui::GetFrameCount());
         ImGui::EndPopup();
     }
     if (ImGui::BeginPopup("##EssentialEmptyMenu")) {
         DrawPlaylistAddMenu(add_hooks, false, false);
         ImGui::EndPopup();
     }
+    return row_choice;
 }
 
 void ApplyShotsOutput(PlayerLoop& loop, const EssentialShotsModel& model, const EssentialShotsOutput& out) {
@@ -172,9 +175,10 @@ void DrawEssentialShotsPanel(PlayerLoop& loop) {
     const EssentialShotsModel model = ShotsModelOf(loop);
     EssentialDrawn& drawn = EssentialLastDrawn();
     drawn.shots = DrawEssentialShotsView(model);
-    ShotsPopups(loop, drawn.shots, drawn.add_menu_open);
+    const std::function<void()> row_choice = ShotsPopups(loop, drawn.shots, drawn.add_menu_open);
     drawn.shots_frame = ImGui::GetFrameCount();
     ApplyShotsOutput(loop, model, drawn.shots);
+    if (row_choice) row_choice();
 }
 
 // The inspector's row: its card as the Review Notes tab builds it.

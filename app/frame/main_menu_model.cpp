@@ -12,6 +12,7 @@
 #include "ui/shell/playback_toolbar.h"
 #include "ui/shortcut_label.h"
 #include "ui/toolkit/not_built.h"
+#include "viewer/small_display_helpers.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr int32_t kCommandPreviousFrame = 2;
 constexpr int32_t kCommandFullScreen = 5;
 constexpr int32_t kCommandPaintTools = 9;
 constexpr int32_t kCommandPlayReverse = 40;
+constexpr int32_t kCommandToggleLut = 59;
 constexpr int32_t kCommandLoop = 42;
 constexpr int32_t kCommandUndo = 46;
 constexpr int32_t kCommandRedo = 47;
@@ -208,7 +210,7 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
     w.Checked("Fullscreen", MenuAction::kToggleFullScreen, facts.full_screen, kCommandFullScreen);
     w.Checked("Presentation Mode", MenuAction::kTogglePresentation, facts.presentation, kCommandPresentation);
     w.Separator();
-    w.Later("Display in Timecode");
+    w.Checked("Display in Timecode", MenuAction::kToggleTimecodeDisplay, facts.timecode_display);
     w.Checked("Show Audio Track", MenuAction::kToggleAudioTracks, facts.audio_tracks_shown);
     w.Checked("Paint Bar", MenuAction::kViewerToolbar, facts.paint_bar_shown, kCommandPaintTools).index =
         static_cast<int32_t>(ToolbarAction::kTogglePaintBar);
@@ -424,7 +426,9 @@ MenuColumn ColorMenu(const MainMenuFacts& facts) {
     MenuWriter w(facts, menu.entries);
     menu.entries.push_back(ChannelsSubmenu(facts));
     w.Separator();
-    w.Later("Display Transform (View LUT)");
+    w.Checked("Display Transform (View LUT)", MenuAction::kToggleDisplayTransform, facts.display_transform_on,
+              kCommandToggleLut)
+        .tooltip = LutSwitchTooltip(facts.lut_loaded);
     w.Separator();
     AddOcioConfigItems(facts.ocio, w, menu.entries);
     w.Separator();

@@ -46,6 +46,7 @@ enum class MenuAction : int32_t {
     kCloseAllPanelCopies, kOpenProgramTerminal, kToggleAbMode,
     kToggleWipeLine, kToggleBilinearFiltering, kToggleInfoBar,
     kToggleAudioTracks,  // View > Show Audio Track
+    kToggleTimecodeDisplay, kToggleDisplayTransform,
     // The viewport's menu: `index` the toolbar action, the quarter turns, the
     // channel, the row, or the track's layer (track * kLayerIndexTrackStep + layer).
     kViewerToolbar, kSetRotation, kSetChannel, kShowRow, kSelectLayer, kAskClearPlaylist,
@@ -147,6 +148,9 @@ struct MainMenuFacts {
     bool audio_tracks_shown = true;  // either track's audio row is shown
     bool bilinear_filtering = true;  // the picture is filtered smoothly
     bool info_bar = false;           // the info bar's texts by the picture
+    bool timecode_display = false;   // frame counters read as timecodes
+    bool display_transform_on = false;  // the viewer's 3D LUT applies
+    bool lut_loaded = false;            // a .cube LUT is loaded for it
     bool flip_h = false, flip_v = false;  // the viewer's flips
     int32_t rotation = 0;                 // the viewer's quarter turns
     bool paint_bar_shown = false;  // a drawing tool (or the selection) is in hand

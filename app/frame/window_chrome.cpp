@@ -2,6 +2,7 @@
 #include "app/layout/session_panels_window.h"
 #include "app/playback/track_a_seek.h"
 #include "viewer/viewer_channel_view.h"
+#include "viewer/viewer_cube_lut.h"
 #include "viewer/viewer_draw_state.h"
 #include "app/frame/window_chrome.h"
 #include "app/frame/help_pages.h"
@@ -102,6 +103,9 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
         TimelineTracks().tracks[0].audio_row_shown || TimelineTracks().tracks[1].audio_row_shown;
     facts.bilinear_filtering = Preferences().bilinear_filtering;
     facts.info_bar = Preferences().info_bar_enabled;
+    facts.timecode_display = Preferences().display_in_timecode;
+    facts.display_transform_on = MainViewerDrawState().view_lut_on;
+    facts.lut_loaded = !MainViewerCubeLut().name.empty();
     facts.flip_h = MainViewerDrawState().flip_horizontal;
     facts.flip_v = MainViewerDrawState().flip_vertical;
     facts.rotation = MainViewerDrawState().rotation;
@@ -164,10 +168,6 @@ std::string CurrentTitle() {
     return MainTitleText(facts);
 }
 
-void DropOnePath(PlayerLoop& loop, const std::string& path) {
-    const char* paths[] = {path.c_str()};
-    HandleWindowDrop(loop.state.drop, DropWindowFacts{}, 1, paths, loop.media_panel.drop_hooks);
-}
 
 void Toolbar(PlayerLoop& loop, ToolbarAction action, int32_t value = 0) {
     PlaybackToolbarOutput out;
@@ -213,7 +213,7 @@ void CarryOutFileChoice(PlayerLoop& loop, const MenuChoice& choice) {
         case MenuAction::kOpenRecentPlaylist: {
             const std::string path =
                 entry(choice.action == MenuAction::kOpenRecentMedia ? recent.media : recent.playlists);
-            if (!path.empty()) DropOnePath(loop, path);
+            if (!path.empty()) DropFolderWithoutWindow(loop, path);
             break;
         }
         case MenuAction::kRelinkMissingMedia: OpenRelinkWindow(); break;
@@ -245,6 +245,13 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleInfoBar:
             Preferences().info_bar_enabled = !Preferences().info_bar_enabled;
             SaveSessionConfigNow();
+            break;
+        case MenuAction::kToggleTimecodeDisplay:
+            Preferences().display_in_timecode = !Preferences().display_in_timecode;
+            SaveSessionConfigNow();
+            break;
+        case MenuAction::kToggleDisplayTransform:
+            MainViewerDrawState().view_lut_on = !MainViewerDrawState().view_lut_on;
             break;
         case MenuAction::kViewerToolbar: Toolbar(loop, static_cast<ToolbarAction>(choice.index)); break;
         case MenuAction::kSetRotation: Toolbar(loop, ToolbarAction::kSetRotation, choice.index); break;

@@ -83,6 +83,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     start.launch = options;
     start.wake_callback = [](uint32_t) { glfwPostEmptyEvent(); };
     start.load_row = RowLoader(loop, false);
+    start.drop_folder = [&loop](const std::string& folder) { DropFolderWithoutWindow(loop, folder); };
     // The hooks first: the first playlist's row switch goes through them.
     WatchLoopForTrackB(&loop.state);
     ConnectUpkeep(loop);

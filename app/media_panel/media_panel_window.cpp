@@ -17,6 +17,7 @@
 #include "app/frame/chrome_commands.h"
 #include "app/compare/compare_commands.h"
 #include "app/compare/compare_row_as_b.h"
+#include "app/compare/compare_selection.h"
 #include "app/windows/export_windows.h"
 #include "app/layout/panel_pins.h"
 #include "app/loop/player_loop.h"
@@ -78,12 +79,7 @@ MediaDialogHooks DialogHooks(PlayerLoop& loop) {
         loop.state.playing = true;
         KeepCommandedPlayingThroughSwitch(loop.state, loop.media, true);
     };
-    // A chosen folder goes through the drop without a window: the Import
-    // Directory list, or "No Media Found".
-    hooks.drop_folder = [&loop](const std::string& folder) {
-        const char* paths[] = {folder.c_str()};
-        HandleWindowDrop(loop.state.drop, DropWindowFacts{}, 1, paths, loop.media_panel.drop_hooks);
-    };
+    hooks.drop_folder = [&loop](const std::string& folder) { DropFolderWithoutWindow(loop, folder); };
     hooks.current_playlist_file = CurrentPlaylistFile;
     hooks.save_playlist = [](const std::string& path) { return Playlist().SaveToFile(path); };
     hooks.show_notice = ShowPlaylistNotice;
@@ -132,6 +128,13 @@ void ConnectRowHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
         std::string refusal;
         if (!loop.owner.ram_cache || CompareRowAsB(loop.state, *loop.owner.ram_cache, row, how, &refusal)) return;
         ShowPlaylistNotice(refusal);
+    };
+    // The rows a Compare Selection would step through, and the selection itself.
+    panel.menu_hooks.compare_selection_rows = [](const std::vector<int32_t>&) {
+        return static_cast<int32_t>(CompareSelectionRows(PlaylistPickState().picked_paths()).size());
+    };
+    panel.menu_hooks.compare_selection = [&loop] {
+        if (loop.owner.ram_cache) CompareSelection(loop.state, *loop.owner.ram_cache);
     };
     panel.menu_hooks.share_row_decision = [](int32_t row) { ShareRowDecision(Playlist(), row); };
     panel.menu_hooks.start_playlist_file_dialog = [&panel](int32_t kind) {

@@ -1,5 +1,7 @@
 #include "app/media_panel/player_media_panel.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/essential/essential_panels.h"
 #include "app/timeline/timeline_track_rows.h"
 
@@ -174,6 +176,11 @@ DropOutcome DropPathsOnWindow(PlayerLoop& loop, const std::vector<std::string>& 
     return outcome;
 }
 
+void DropFolderWithoutWindow(PlayerLoop& loop, const std::string& folder) {
+    const char* paths[] = {folder.c_str()};
+    HandleWindowDrop(loop.state.drop, DropWindowFacts{}, 1, paths, loop.media_panel.drop_hooks);
+}
+
 void PlacePendingDrop(PlayerLoop& loop) {
     ApplyPendingDrop(loop.state.drop.pending, loop.media_panel.placing, loop.media_panel.placing_hooks);
 }
@@ -219,6 +226,18 @@ void DrawMediaPanelWindows(PlayerLoop& loop) {
     CarryOutMediaDetectedOutput(DrawMediaDetectedModal(model), panel.placing, panel.placing_hooks);
     DrawUnsupportedFormatModal(panel.unsupported_lines, loop.state.ui_scale);
     DrawNoMediaFoundModal(loop.state.drop.import_directory.no_media_found, loop.state.ui_scale);
-    DrawImportDirectoryModal(loop.state.drop.import_directory, ProcessImportDirectoryModal(), ImportHooks(loop));
+    panel.import_drawn =
+        DrawImportDirectoryModal(loop.state.drop.import_directory, ProcessImportDirectoryModal(), ImportHooks(loop));
+    panel.import_frame = ImGui::GetFrameCount();
     DrawRelinkMissingMedia(RelinkHooks(loop));
+}
+
+nlohmann::json ImportDirectoryStatusJson(const PlayerLoop& loop) {
+    const PlayerMediaPanel& panel = loop.media_panel;
+    const bool open = panel.import_drawn.drawn && ImGui::GetFrameCount() - panel.import_frame < 3;
+    const ImportButtonRect& button = panel.import_drawn.import_button;
+    return {{"open", open},
+            {"paths", loop.state.drop.import_directory.paths},
+            {"import_button", open && button.drawn ? nlohmann::json::array({button.x0, button.y0, button.x1, button.y1})
+                                                   : nlohmann::json(nullptr)}};
 }

@@ -9,6 +9,9 @@
 #include "app/media_panel/media_panel_window.h"
 #include "app/media_panel/pending_drop_placing.h"
 #include "app/media_panel/window_drop.h"
+#include "ui/media_panel/import_directory_modal.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 struct PlayerLoop;
 
@@ -18,6 +21,8 @@ struct PlayerMediaPanel {
     DropPlacingState placing;
     PendingDropPlacingHooks placing_hooks;
     MediaPanelWindowState window;
+    ImportDirectoryModalOutput import_drawn;  // the Import Directory window as last drawn
+    int64_t import_frame = -1;                // its interface frame
 };
 
 // Joins the drop, its placing and the windows to the player's services and
@@ -29,6 +34,10 @@ void ConnectMediaPanel(PlayerLoop& loop);
 DropOutcome DropPathsOnWindow(PlayerLoop& loop, const std::vector<std::string>& paths,
                               std::optional<DropPoint> simulated_point);
 
+// A folder chosen in a dialog, or named on the command line, goes through the
+// drop without a window: the Import Directory list, or "No Media Found".
+void DropFolderWithoutWindow(PlayerLoop& loop, const std::string& folder);
+
 // Tick, after the automation commands and before the media switch.
 void PlacePendingDrop(PlayerLoop& loop);
 
@@ -39,6 +48,10 @@ void RunMediaUpkeep(PlayerLoop& loop);
 // The notices the film threads queued (a short movie, a frame that stays
 // unreadable), track A's first, each raised in the theme's notice colour.
 void ShowQueuedTrackNotices();
+
+// "import_directory" of "playlist_ui": the media waiting in the Import
+// Directory list and, while the window is open, its "Import Selected" button.
+nlohmann::json ImportDirectoryStatusJson(const PlayerLoop& loop);
 
 // Interface frame: the drop questions, Import Directory and Relink windows.
 void DrawMediaPanelWindows(PlayerLoop& loop);

@@ -241,6 +241,15 @@ void AdvanceByWholeFrames(MainLoopState& state, PlaybackClockStepState& clock, c
 
 // ---- Shot wait ----
 
+void ShotWait::StartShot() {
+    missed_this_pass = 0;
+    missed_last_pass = -1;
+    passes = 0;
+    stalled_passes = 0;
+    last_missed = -1;
+    held_frame = -1;
+}
+
 void ShotWait::EndPass() {
     stalled_passes = (missed_last_pass >= 0 && missed_this_pass >= missed_last_pass) ? stalled_passes + 1 : 0;
     ++passes;

@@ -24,7 +24,8 @@ inline constexpr int32_t kShotEndAdvance = 0;
 inline constexpr int32_t kShotEndLoop = 1;
 inline constexpr int32_t kShotEndAdvanceStalled = 2;
 
-// One per process; a fresh record for every shot the playlist switches to.
+// One per process; every shot the playlist switches to starts a fresh pass
+// record, while the last end and the two counters run on for the process.
 struct ShotWait {
     int32_t missed_this_pass = 0;
     int32_t missed_last_pass = -1;  // -1: no earlier pass
@@ -36,6 +37,8 @@ struct ShotWait {
     int32_t loops_waiting = 0;
     int32_t advances_incomplete = 0;
 
+    // A new shot is on screen: no pass, no miss, no held frame.
+    void StartShot();
     // A replay starts: this pass's misses become the last pass's.
     void EndPass();
     // A frame that was due but not ready; counted once per frame.

@@ -157,7 +157,7 @@ void ResetClipCounters(const RowSwitchHooks& hooks) {
     state.awaiting_first_picture = true;
     Call(hooks.reset_playback_timing);
     if (hooks.shown != nullptr) hooks.shown->dropped_frames.store(0);
-    if (hooks.clock != nullptr) hooks.clock->shot_wait = ShotWait{};
+    if (hooks.clock != nullptr) hooks.clock->shot_wait.StartShot();
 }
 
 void LowerTrackFacts(bool keep_b) {

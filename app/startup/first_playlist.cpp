@@ -72,8 +72,8 @@ bool IsFolder(const std::string& path) {
 }
 
 void OpenLaunchFolder(const FirstPlaylistInputs& inputs, const std::string& path, FirstPlaylistResult& result) {
-    if (inputs.drop_path) {
-        inputs.drop_path(path);
+    if (inputs.drop_folder) {
+        inputs.drop_folder(path);
         return;
     }
     result.refused.push_back(path);

@@ -37,7 +37,7 @@ struct FirstPlaylistInputs {
     std::function<void(int32_t row)> load_row;
     // Hands a launch folder to the window's drop handling; without it a
     // folder is refused with a notice.
-    std::function<void(const std::string& path)> drop_path;
+    std::function<void(const std::string& path)> drop_folder;
 };
 
 // What the reopen prompt shows of the last session.

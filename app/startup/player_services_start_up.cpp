@@ -190,6 +190,7 @@ void OpenFirstPlaylistInto(PlayerServicesOwner& owner, MainLoopState& state, con
     // A player its own update restarted reopens the session without asking.
     inputs.reopened_after_update = !inputs.singleshot_child && HasLastSessionPlaylist() && ReopenedAfterUpdate();
     inputs.load_row = owner.context.load_row;
+    inputs.drop_folder = options.drop_folder;
     if (!inputs.singleshot_child) KeepAutosaveOfUnclosedRun(Playlist().autosave_path, PreviousSessionPlaylistPath());
     owner.facts.first_playlist = OpenFirstPlaylist(Playlist(), inputs);
     KeepResumeOffer(owner.facts.first_playlist.restore_offer_pending);

@@ -36,6 +36,8 @@ struct PlayerStartOptions {
     // Switches the player to a row (not forced). Empty: the row becomes the
     // current row and a row switch is left pending for the media switch.
     std::function<void(int32_t row)> load_row;
+    // Opens a folder named on the command line as a drop of it does.
+    std::function<void(const std::string& folder)> drop_folder;
 };
 
 // The automation port was taken at start: tried again every 0.25 s for ~4 s.

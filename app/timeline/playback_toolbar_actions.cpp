@@ -4,11 +4,13 @@
 #include <algorithm>
 
 #include "media/readers/picture_attributes_aspect.h"
+#include "playback/playback_audio.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading.h"
 #include "playback/track_view_flags.h"
 #include "playlist/playlist_manager.h"
 #include "review/annotations/paint_settings.h"
+#include "settings/preference_store.h"
 #include "ui/shortcut_label.h"
 #include "ui/toolkit/shared_helpers.h"
 #include "viewer/viewer_draw_state.h"
@@ -26,7 +28,7 @@ int32_t SkipTargetRow(const PlaybackToolbarActionHooks& hooks, int32_t step) {
     return NeighbourPlaylistIndex(step, true);
 }
 
-void StartOrStop(MainLoopState& state, int32_t frame_count, bool reverse, const PlaybackToolbarActionHooks& hooks) {
+void StartOrStop(MainLoopState& state, int32_t frame_count, bool reverse) {
     state.reverse = reverse;
     const int32_t out = EffectiveOutPoint(state, frame_count);
     const int32_t in = EffectiveInPoint(state, frame_count);
@@ -37,7 +39,7 @@ void StartOrStop(MainLoopState& state, int32_t frame_count, bool reverse, const 
     }
     state.playing = !state.playing;
     state.playlist_transitioning = false;
-    if (hooks.clear_viewport_hidden) hooks.clear_viewport_hidden();
+    state.awaiting_first_picture = false;
 }
 
 void SetVolume(float volume, const PlaybackToolbarActionHooks& hooks) {
@@ -53,6 +55,22 @@ void ResetPan(MainLoopState& state) {
 }
 
 bool FullScreen(const PlaybackToolbarActionHooks& hooks) { return hooks.full_screen && hooks.full_screen(); }
+
+PlaybackToolbarLaser LaserOfPreferences() {
+    const LivePreferences& preferences = Preferences();
+    PlaybackToolbarLaser laser;
+    laser.colour = preferences.laser_color;
+    laser.size = preferences.laser_size;
+    laser.hum = preferences.laser_sound.Load();
+    return laser;
+}
+
+void StoreLaser(const PlaybackToolbarLaser& laser) {
+    LivePreferences& preferences = Preferences();
+    preferences.laser_color = laser.colour;
+    preferences.laser_size = laser.size;
+    preferences.laser_sound.Store(laser.hum);
+}
 
 }  // namespace
 
@@ -119,6 +137,7 @@ PlaybackToolbarSound MuteStateSnapshot(bool compare_on) {
     sound.track_a_audible = tracks.tracks[0].audio_on;
     sound.track_b_audible = tracks.tracks[1].audio_on;
     sound.compare_on = compare_on;
+    sound.volume = PlaybackAudioShared().volume.load();
     return sound;
 }
 
@@ -127,6 +146,7 @@ void StoreMuteState(const PlaybackToolbarSound& sound) {
     tracks.sound_on = sound.sound_on;
     tracks.tracks[0].audio_on = sound.track_a_audible;
     tracks.tracks[1].audio_on = sound.track_b_audible;
+    PlaybackAudioShared().volume.store(std::clamp(sound.volume, 0.0f, 1.0f));
 }
 
 bool ToggleMuteState(bool compare_on) {
@@ -145,7 +165,7 @@ PlaybackToolbarModel BuildPlaybackToolbarModel(const MainLoopState& state, int32
     model.loop_mode = static_cast<int32_t>(PlaybackLoopSettings().loop_mode);
     if (hooks.read_sound) model.sound = hooks.read_sound();
     model.tool = state.paint_tool;
-    if (hooks.read_laser) model.laser = hooks.read_laser();
+    model.laser = LaserOfPreferences();
     model.zoom_fit = state.view.fit;
     model.zoom = state.view.zoom;
     const ViewerDrawState& draw = MainViewerDrawState();
@@ -161,11 +181,9 @@ PlaybackToolbarModel BuildPlaybackToolbarModel(const MainLoopState& state, int32
     model.paint_bar_linked = hooks.paint_bar_linked && hooks.paint_bar_linked();
     model.paint_bar_shown = model.paint_bar_linked && hooks.paint_bar_shown && hooks.paint_bar_shown();
     if (model.paint_bar_linked && hooks.paint_bar_tooltip) model.paint_bar_tooltip = hooks.paint_bar_tooltip(-1);
-    model.shortcut = hooks.shortcut ? hooks.shortcut : std::function<std::string(int32_t)>(ShortcutLabelForCommand);
-    const auto full_screen_label =
-        hooks.full_screen_label ? hooks.full_screen_label : std::function<std::string(bool)>(ShortcutLabelSkippingEscape);
-    model.full_screen_label_without_escape = full_screen_label(true);
-    model.full_screen_label_with_escape = full_screen_label(false);
+    model.shortcut = ShortcutLabelForCommand;
+    model.full_screen_label_without_escape = ShortcutLabelSkippingEscape(true);
+    model.full_screen_label_with_escape = ShortcutLabelSkippingEscape(false);
     model.fps_field = hooks.fps_field;
     return model;
 }
@@ -182,8 +200,8 @@ void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState&
             state.current_frame = std::max(state.current_frame - 1, EffectiveInPoint(state, frame_count));
             state.playing = false;
             break;
-        case ToolbarAction::kPlayReverse: StartOrStop(state, frame_count, true, hooks); break;
-        case ToolbarAction::kPlay: StartOrStop(state, frame_count, false, hooks); break;
+        case ToolbarAction::kPlayReverse: StartOrStop(state, frame_count, true); break;
+        case ToolbarAction::kPlay: StartOrStop(state, frame_count, false); break;
         case ToolbarAction::kStepForward:
             state.current_frame = std::min(state.current_frame + 1, EffectiveOutPoint(state, frame_count));
             state.playing = false;
@@ -208,9 +226,7 @@ void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState&
             PaintTools().shape_kind = out.value;
             state.paint_tool = 3;
             break;
-        case ToolbarAction::kSetLaser:
-            if (hooks.write_laser) hooks.write_laser(out.laser);
-            break;
+        case ToolbarAction::kSetLaser: StoreLaser(out.laser); break;
         case ToolbarAction::kSelect:
             if (hooks.keep_selection) hooks.keep_selection();
             state.paint_tool = -1;

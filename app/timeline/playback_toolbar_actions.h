@@ -2,9 +2,10 @@
 // The playback toolbar's model built from the main loop's state, and the
 // toolbar's output applied back to it: transport, loop mode, mute, tools,
 // zoom, flips, full screen, watermark and paint bar. The skips read the
-// process's playlist; what else the loop state does not hold (the row loader,
-// sound, laser settings, watermark, paint bar) is reached through hooks; an
-// empty hook reads as "nothing there" and writes nothing. Main thread.
+// process's playlist and the laser its preferences; what else the loop state
+// does not hold (the row loader, the view segments, sound, the selection,
+// watermark, paint bar) is reached through hooks; an empty hook reads as
+// "nothing there" and writes nothing. Main thread.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,14 +20,10 @@ struct PlaybackToolbarActionHooks {
     std::function<void(int32_t row)> load_row;
     // The segments of the media on screen (empty: none).
     std::function<std::vector<ToolbarSegment>()> segments;
-    // Cleared when playback starts from the toolbar.
-    std::function<void()> clear_viewport_hidden;
     // Sound.
     std::function<PlaybackToolbarSound()> read_sound;
     std::function<void(const PlaybackToolbarSound&)> write_sound;
-    // The laser pointer's settings and the selection tool's "select_kept" flag.
-    std::function<PlaybackToolbarLaser()> read_laser;
-    std::function<void(const PlaybackToolbarLaser&)> write_laser;
+    // Raises the selection tool's "select_kept" flag.
     std::function<void()> keep_selection;
     // The window's full screen state.
     std::function<bool()> full_screen;
@@ -47,9 +44,6 @@ struct PlaybackToolbarActionHooks {
     std::function<void()> toggle_paint_bar;
     // Opens the chooser of track B's clip (A/B turned on with B empty).
     std::function<void()> choose_track_b;
-    // Shortcut labels; empty: the command table's labels.
-    std::function<std::string(int32_t command)> shortcut;
-    std::function<std::string(bool skip_escape)> full_screen_label;
     // Draws the transport's frame-rate field (width, height, tooltips allowed).
     std::function<void(float width, float height, bool tooltips)> fps_field;
 };
@@ -78,8 +72,9 @@ void SkipForward(MainLoopState& state, int32_t frame_count, const PlaybackToolba
 // Mutes when something is heard; otherwise turns sound on so that something is.
 PlaybackToolbarSound ToggleAudio(PlaybackToolbarSound sound);
 
-// The player's three sound switches (sound on, track A's and track B's
-// speaker) as they stand, with `compare_on` as given; and stored back.
+// The player's sound as the toolbar shows it: the three switches (sound on,
+// track A's and track B's speaker) and the volume, with `compare_on` as
+// given; and stored back.
 PlaybackToolbarSound MuteStateSnapshot(bool compare_on);
 void StoreMuteState(const PlaybackToolbarSound& sound);
 // The one mute toggle of the key, the toolbar and "toggle-mute" (ToggleAudio

@@ -468,12 +468,24 @@ nlohmann::json TrackHeadersJson() {
     return tracks;
 }
 
-std::optional<std::pair<float, float>> TrackHeaderCentre(int32_t track) {
+std::optional<std::array<float, 4>> TrackHeaderBox(int32_t track) {
     const DrawnHeader& drawn = DrawnHeaderOf(track);
     const int64_t now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
     if (now - drawn.frame >= 4 || !drawn.out.box) return std::nullopt;
     const TrackHeaderRect& box = *drawn.out.box;
-    return std::make_pair((box.x0 + box.x1) / 2.0f, (box.y0 + box.y1) / 2.0f);
+    return std::array<float, 4>{box.x0, box.y0, box.x1, box.y1};
+}
+
+std::optional<std::pair<float, float>> TrackHeaderCentre(int32_t track) {
+    const std::optional<std::array<float, 4>> box = TrackHeaderBox(track);
+    if (!box) return std::nullopt;
+    return std::make_pair(((*box)[0] + (*box)[2]) / 2.0f, ((*box)[1] + (*box)[3]) / 2.0f);
+}
+
+CacheStripSummary TrackRowCacheLine(int32_t track) {
+    const int64_t now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
+    if (now - DrawnHeaderOf(track).frame >= 4) return {};
+    return RowCacheSummary(track);
 }
 
 TrackRowRect TrackRowRectOf(int32_t track) {

@@ -3,12 +3,15 @@
 // track's switches, the graded track, track B's pin, replace and clear) and
 // its lane, where track B's lane marks the frames the difference band found
 // to differ and an empty B asks for a clip. Main thread.
+#include <array>
 #include <optional>
 #include <utility>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+
+#include "ui/timeline/cached_frames_bar.h"
 
 struct MainLoopState;
 struct TimelinePanelHooks;
@@ -25,6 +28,12 @@ nlohmann::json TrackHeadersJson();
 // The centre of a track's header (0 A, 1 B) drawn in the last 4 interface
 // frames, where a drop "at" the track lands; empty when none is on screen.
 std::optional<std::pair<float, float>> TrackHeaderCentre(int32_t track);
+// The same header's box [x0, y0, x1, y1].
+std::optional<std::array<float, 4>> TrackHeaderBox(int32_t track);
+
+// The cache line a track's row drew along its top in the last 4 interface
+// frames (comparing, each row has its own); not drawn otherwise.
+CacheStripSummary TrackRowCacheLine(int32_t track);
 
 // Where a track's row was drawn this interface frame (the track area's part
 // of it, in window pixels); not valid before the row is drawn, outside the

@@ -21,6 +21,13 @@ void ConnectToolbar(PlayerLoop& loop) {
     PlaybackToolbarActionHooks& hooks = loop.toolbar_hooks;
     hooks.load_row = RowLoader(loop, false);
     hooks.full_screen = [] { return WindowFullScreen().on; };
+    // The skips inside a clip stop at its view segments.
+    hooks.segments = [&loop] {
+        std::vector<ToolbarSegment> segments;
+        for (const ViewSegment& segment : loop.view_segments.segments) segments.push_back({segment.start, segment.end});
+        return segments;
+    };
+    hooks.keep_selection = [&loop] { loop.keys.selection_mode = true; };
     ConnectWatermarkButton(hooks);
     // Folded to one line, the button is the one-line drawing toggle with its remembered tools.
     hooks.toggle_paint_bar = [&loop] { TimelineFoldedNow() ? ToggleOneLineDrawing(loop) : TogglePaintBar(loop); };

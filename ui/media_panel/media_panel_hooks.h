@@ -70,9 +70,6 @@ struct MediaPanelHooks {
     ImFont* title_font = nullptr;  // null: the current font
     ImFont* small_font = nullptr;
 
-    // True when the Essential panel took the window over this frame.
-    std::function<bool()> draw_essential_docked_panel;
-
     // Settings the classic checkboxes and the header read and change; the
     // setters save at once.
     std::function<bool()> auto_detect_sequence;

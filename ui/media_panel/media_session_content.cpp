@@ -503,7 +503,6 @@ PlaylistTabState& PlaylistTab() {
 
 void DrawMediaSessionContent(PlayerContext& context, MediaPanelHooks& hooks) {
     (void)context;  // the panel reaches the player through the hooks
-    if (Fact(hooks.draw_essential_docked_panel)) return;
     if (BeginThemedTabBar("MediaTabs", 0)) {
         if (BeginThemedTabItem("Playlist", nullptr, 0)) {
             DrawPlaylistTab(hooks);

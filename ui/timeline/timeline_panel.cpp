@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int32_t kTimelineDockedKind = 2;
 constexpr int kWindowBackground = 220;
 constexpr int kNoSequenceText = 225;
 constexpr float kItemSpacing = 4.0f;
@@ -197,11 +196,7 @@ void DrawTimelineBody(PlayerContext& context) {
         return;
     }
     const bool themed = UsesThemedStyle();
-    if (Hooks().playback_toolbar) {
-        Hooks().playback_toolbar(context, count);
-    } else {
-        RenderPlaybackToolbar(context, count);
-    }
+    RenderPlaybackToolbar(context, count);
     const PlaybackToolbarRecord& toolbar = PlaybackToolbarLastDraw();
     if (themed && toolbar.frame == ImGui::GetFrameCount()) {
         ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, toolbar.bottom_y));
@@ -340,7 +335,6 @@ int32_t timeline_panel_detail::CurrentFrame(const TabFrame& frame) {
 
 void DrawTimelineContent(PlayerContext& context) {
     if (Hooks().one_line && Hooks().one_line(context)) return;
-    if (Hooks().essential_docked && Hooks().essential_docked(kTimelineDockedKind, context)) return;
     TimelinePanelState& kept = TimelinePanelKept();
     if (!BeginThemedTabBar("TimelineVersionBoardTabs", ImGuiTabBarFlags_None)) return;
     if (BeginThemedTabItem("Timeline", nullptr, TabFlags(kept.select_timeline))) {

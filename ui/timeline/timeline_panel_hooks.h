@@ -90,8 +90,6 @@ struct ThumbnailStripCall {
 
 struct TimelinePanelHooks {
     std::function<bool(PlayerContext&)> one_line;
-    std::function<bool(int32_t docked_kind, PlayerContext&)> essential_docked;
-    std::function<void(PlayerContext&, int64_t frame_count)> playback_toolbar;
     std::function<void(PlayerContext&, const TimelineStripCall&)> range_strip;
     std::function<void(const TimelineTrackRowCall&, TrackRowContext&)> track_row;
     std::function<void(const TimelineLegendCall&)> legend;

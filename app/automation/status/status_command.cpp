@@ -70,6 +70,12 @@
 #include "ui/theme_follow_system.h"
 #include "viewer/viewer_draw_state.h"
 #include "foundation/json_text.h"
+#include "app/compare/track_b_keeping.h"
+#include "media/cache/ram_cache.h"
+#include "playback/audio_whole_tracks.h"
+#include "playlist/row_load_track_b.h"
+#include "playlist/row_menu_model.h"
+#include "ui/shell/dialog_snapshot.h"
 
 namespace {
 
@@ -103,6 +109,7 @@ void GatherLook(StatusFigures& figures) {
     const ViewerDrawState& viewer = MainViewerDrawState();
     figures.grade_a = viewer.grade_a;
     figures.grade_b = viewer.grade_b;
+    figures.display_transform_on = viewer.view_lut_on;
     figures.flip_h = viewer.flip_horizontal;
     figures.flip_v = viewer.flip_vertical;
     figures.rotation = viewer.rotation * 90;
@@ -118,6 +125,21 @@ void GatherSound(StatusFigures& figures) {
     figures.audio_media_fps = audio.media_frame_rate.load();
     figures.audio_position = static_cast<uint64_t>(audio.sample_position.load());
     figures.out_rms = audio.level.load();
+    // One look under the audio mutex gives both whole-track figures.
+    if (const AudioSamples whole = audio.whole_tracks != nullptr ? audio.whole_tracks->CurrentSamples() : nullptr) {
+        figures.full_audio_ready = true;
+        figures.full_audio_sample_count = whole->size();
+    }
+}
+
+void GatherPlaylistPlayback(const PlayerLoop& loop, StatusFigures& figures) {
+    figures.shot_wait = loop.clock.shot_wait;
+    figures.dont_wait_incomplete_shots = Preferences().dont_wait_incomplete_shots;
+    figures.ab_shots_remembered = TrackBSetupsByClip().size();
+    figures.ab_last_restore = ShotOwnAbWord();
+    const OldTierCounters& old_tier = OldTierFrameCounters();
+    figures.old_tier_kept = old_tier.kept_frames.load();
+    figures.old_tier_dropped = old_tier.dropped_frames.load();
 }
 
 void GatherTrackB(const PlayerLoop& loop, StatusFigures& figures) {
@@ -144,7 +166,9 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     GatherPlayback(loop, figures);
     GatherLook(figures);
     GatherSound(figures);
+    GatherPlaylistPlayback(loop, figures);
     GatherTrackB(loop, figures);
+    figures.dpi_scale = loop.state.ui_scale;
     figures.fullscreen = fullscreen;
     figures.presentation = PresentationModeOn();
     figures.presentation_controls = figures.presentation && CurrentPresentationState().controls_shown;
@@ -188,6 +212,7 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                             BuildStatusSnapshotJson(state, GatherStatusFigures(loop, full_screen && full_screen()));
                         answer["review_notes_ui"] = ReviewNotesStateReport(loop);
                         answer["playlist_ui"] = PlaylistUiReport(loop);
+                        answer["playlist_ui"]["import_directory"] = ImportDirectoryStatusJson(loop);
                         answer["playback"]["switch_hold"] =
                             SwitchHoldJson(RowSwitch().hold, static_cast<int32_t>(loop.picture.present_kind));
                         answer["annotations"] = AnnotationsSnapshotJson(loop);
@@ -203,6 +228,10 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         answer["session_ui"] = SessionUiSnapshotJson(loop);
                         answer["session_ui"]["stream_menu"] = StreamMenuJson(loop.session);
                         answer["online_review"] = OnlineReviewStateJson(loop.session);
+                        answer["native_dialog"] =
+                            NativeDialogSnapshotJson(NativeDialogServiceInstance().Snapshot(ImGui::GetFrameCount()));
+                        answer["playlist_row_menu"] =
+                            PlaylistRowMenuStatusJson(loop.media_panel.window.menu_record, ImGui::GetFrameCount());
                         answer["ui_level_ui"]["finish_review"] = FinishReviewStateJson();
                         answer["watermark"] = ViewerWatermarkStateJson();
                         answer["export_tab"] = ExportTabStateJson();

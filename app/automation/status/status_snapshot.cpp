@@ -30,6 +30,7 @@
 #include "app/loop/main_loop_wait.h"
 #include "app/shared/main_loop_state.h"
 #include "app/timeline/timeline_track_rows.h"
+#include "app/timeline/timeline_layout_status.h"
 #include "app/playback/seek_timing.h"
 #include "app/media_panel/row_cards.h"
 #include "app/thumbnails/thumbnail_regrade_pass.h"
@@ -162,20 +163,19 @@ json RedrawObject(const MainLoopState& state, const StatusFigures& figures) {
             {"wakes", wakes}};
 }
 
-json PlaylistPlaybackObject() {
-    // The per-shot memory and the shot wait of playlist playback are not in
-    // this build; their records stand as they start.
-    return {{"ab_per_shot", {{"last_restore", "none"}, {"shots", 0}}},
-            {"old_tier", {{"dropped_frames", 0}, {"kept_frames", 0}}},
+json PlaylistPlaybackObject(const StatusFigures& figures) {
+    const ShotWait& wait = figures.shot_wait;
+    return {{"ab_per_shot", {{"last_restore", figures.ab_last_restore}, {"shots", figures.ab_shots_remembered}}},
+            {"old_tier", {{"dropped_frames", figures.old_tier_dropped}, {"kept_frames", figures.old_tier_kept}}},
             {"shot_wait",
-             {{"advances_incomplete", 0},
-              {"dont_wait_incomplete_shots", false},
-              {"last_end", "none"},
-              {"loops_waiting", 0},
-              {"missed_last_pass", 0},
-              {"missed_this_pass", 0},
-              {"passes", 0},
-              {"stalled_passes", 0}}}};
+             {{"advances_incomplete", wait.advances_incomplete},
+              {"dont_wait_incomplete_shots", figures.dont_wait_incomplete_shots},
+              {"last_end", wait.last_end},
+              {"loops_waiting", wait.loops_waiting},
+              {"missed_last_pass", wait.missed_last_pass},
+              {"missed_this_pass", wait.missed_this_pass},
+              {"passes", wait.passes},
+              {"stalled_passes", wait.stalled_passes}}}};
 }
 
 void WriteColourStatus(json& answer, const StatusFigures& figures) {
@@ -186,6 +186,7 @@ void WriteColourStatus(json& answer, const StatusFigures& figures) {
     colour["input_space"] = grade.input_space;
     colour["input_space_manual"] = figures.input_space_manual;
     colour["display_space"] = grade.display_space;
+    colour["display_transform"] = figures.display_transform_on;
     colour["grade"] = GradeToJson(grade, false);
     colour["channel"] = ChannelOfTrackA(grade.mask);
     colour["channel_b"] = ChannelName(figures.grade_b.mask);
@@ -195,10 +196,11 @@ void WriteColourStatus(json& answer, const StatusFigures& figures) {
 
 void WriteAudioStatus(json& answer, const StatusFigures& figures, bool ab_compare_on) {
     const AudioClockRatio clock = AudioClockRatios(figures.clip_fps, figures.audio_media_fps, kAudioRate);
-    // This build keeps no whole-track sound buffer.
+    const double full_seconds =
+        figures.full_audio_ready ? static_cast<double>(figures.full_audio_sample_count / 2) / kAudioRate : 0.0;
     answer["audio"] = {
-        {"full_audio_ready", false},
-        {"full_audio_seconds", 0.0},
+        {"full_audio_ready", figures.full_audio_ready},
+        {"full_audio_seconds", full_seconds},
         {"media_fps", figures.audio_media_fps},
         {"muted", !figures.sound_on},
         {"out_rms", Widened(figures.out_rms)},
@@ -260,7 +262,6 @@ void WriteTrackBStatus(json& answer, const MainLoopState& state, const StatusFig
     track_b["last_switch"] = figures.track_b_last_switch;
     track_b["pinned"] = state.track_b_pinned;
     track_b["session_restore"] = KeptTrackB().word;
-    track_b["own_ab_restore"] = ShotOwnAbWord();
     WriteTrackBVersionStatus(track_b);
     track_b["from_playlist"] = TrackBFromPlaylistStatus();
 }
@@ -354,7 +355,7 @@ json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& fi
     answer["theme_button_rect"] = nullptr;
     answer["view_control"] = nullptr;
     answer["ui_level"] = InterfaceLevelName(figures.ui_level);
-    answer["playlist_playback"] = PlaylistPlaybackObject();
+    answer["playlist_playback"] = PlaylistPlaybackObject(figures);
     answer["playlist_row_menu"] = nullptr;
     // The running player answers the playlist panel's trace here (status_command.cpp).
     answer["playlist_ui"] = json::object();
@@ -392,7 +393,7 @@ json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& fi
     answer["tracker"] = Tracker().StatusJson();
     WriteColourStatus(answer, figures);
     WriteAudioStatus(answer, figures, state.ab_compare_on);
-    answer["timeline"] = {{"valid", false}};  // the timeline records no layout in this build
+    answer["timeline"] = TimelineLayoutStatusJson(figures.dpi_scale);
     answer["timeline_thumbnails"] = TimelineThumbnailStripsJson();
     answer["thumbnail_regrade"] =
         ThumbnailRegradeJson(ShownRegradeLoop().tally, RegradeJobsGraded(), RegradeJobsDropped());

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/playback/playback_clock_step.h"
 #include "model/grading_params.h"
 
 struct MainLoopState;
@@ -53,6 +54,15 @@ struct StatusFigures {
     uint64_t preload_plan_builds = 0;
     uint64_t warm_clips_asked = 0;
 
+    // Playlist playback: the shot wait, the per-shot A/B memory and the
+    // frames kept and dropped when a clip changed tier.
+    ShotWait shot_wait;
+    bool dont_wait_incomplete_shots = false;
+    uint64_t ab_shots_remembered = 0;
+    std::string ab_last_restore = "none";
+    uint64_t old_tier_kept = 0;
+    uint64_t old_tier_dropped = 0;
+
     // Redraw: the window system's clock now.
     double now = 0.0;
 
@@ -69,6 +79,7 @@ struct StatusFigures {
     GradingParams grade_a;
     GradingParams grade_b;
     bool input_space_manual = false;
+    bool display_transform_on = false;  // the viewer's 3D LUT applies
 
     // Sound.
     float volume = 1.0f;
@@ -78,6 +89,8 @@ struct StatusFigures {
     double audio_media_fps = 0.0;
     uint64_t audio_position = 0;  // samples at 48 kHz
     float out_rms = 0.0f;
+    bool full_audio_ready = false;        // the clip on screen's whole track is in memory
+    uint64_t full_audio_sample_count = 0;  // its floats (two per sample frame)
 
     // View.
     bool fullscreen = false;
@@ -89,6 +102,7 @@ struct StatusFigures {
     int32_t rotation = 0;  // degrees
     bool flip_h = false;
     bool flip_v = false;
+    float dpi_scale = 1.0f;
 
     // Track B.
     std::string track_b_path;

@@ -112,7 +112,9 @@ TEST_F(TrackBEndToEnd, PinKeepsTrackBAcrossRowsAndClearTakesItOff) {
     AskOk(*player_, {{"cmd", "pin-track-b"}, {"value", false}});
     PlayRow(0);
     EXPECT_TRUE(TrackBShows(Media("other.mp4"), "cleared", track_b)) << track_b.dump() << "\n" << player_->Log();
-    EXPECT_EQ(track_b.value("own_ab_restore", ""), "restored");
+    const json per_shot = Status().value("/playlist_playback/ab_per_shot"_json_pointer, json::object());
+    EXPECT_EQ(per_shot.value("last_restore", ""), "restored") << per_shot.dump();
+    EXPECT_GE(per_shot.value("shots", 0), 1) << per_shot.dump();
     EXPECT_FALSE(track_b.value("pinned", true));
     EXPECT_TRUE(Status().value("/playback/ab_mode"_json_pointer, false));
 

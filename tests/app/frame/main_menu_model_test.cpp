@@ -126,6 +126,30 @@ TEST(MainMenuModelTest, ColorMenuOffersTheConfigsViewsAndLooks) {
     EXPECT_EQ(Find(menus, "Color", "OCIO Look"), nullptr);
 }
 
+// The timecode display and the display transform are toggles checked as the
+// player holds them; the transform shows the LUT key and says when no LUT is loaded.
+TEST(MainMenuModelTest, TimecodeAndDisplayTransformAreTogglesTrueToTheirState) {
+    MainMenuFacts facts;
+    facts.shortcut = [](int32_t command) { return command == 59 ? std::string("L") : std::string(); };
+    for (const bool on : {false, true}) {
+        facts.timecode_display = on;
+        facts.display_transform_on = on;
+        facts.lut_loaded = on;
+        const std::vector<MenuColumn> menus = BuildMainMenus(facts);
+        const MenuEntry* timecode = Find(menus, "View", "Display in Timecode");
+        const MenuEntry* lut = Find(menus, "Color", "Display Transform (View LUT)");
+        ASSERT_NE(timecode, nullptr);
+        ASSERT_NE(lut, nullptr);
+        EXPECT_TRUE(timecode->enabled && lut->enabled);
+        EXPECT_EQ(timecode->action, MenuAction::kToggleTimecodeDisplay);
+        EXPECT_EQ(lut->action, MenuAction::kToggleDisplayTransform);
+        EXPECT_EQ(timecode->checked, on);
+        EXPECT_EQ(lut->checked, on);
+        EXPECT_EQ(lut->shortcut, "L");
+        EXPECT_EQ(lut->tooltip.find("No LUT loaded") == std::string::npos, on) << lut->tooltip;
+    }
+}
+
 // The Essential level keeps the whole Playback menu, precache included.
 // The View menu carries the viewer's flips with their keys and its rotation,
 // as the viewer's own menu does.

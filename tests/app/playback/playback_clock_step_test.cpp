@@ -289,6 +289,29 @@ TEST(ShotWait, DecisionsOverPasses) {
     EXPECT_EQ(once.missed_this_pass, 1);
 }
 
+TEST(ShotWait, ANewShotStartsAFreshPassButKeepsTheRunsCounters) {
+    ShotWait shot;
+    shot.NoteHeld(2);
+    shot.NoteMissed(5);
+    shot.EndPass();
+    shot.NoteMissed(6);
+    shot.last_end = "loop";
+    shot.loops_waiting = 2;
+    shot.advances_incomplete = 1;
+    shot.StartShot();
+    EXPECT_EQ(shot.missed_this_pass, 0);
+    EXPECT_EQ(shot.missed_last_pass, -1);
+    EXPECT_EQ(shot.passes, 0);
+    EXPECT_EQ(shot.stalled_passes, 0);
+    // Frames 2 and 6 of the old shot no longer hold or dedupe anything.
+    shot.NoteMissed(6);
+    shot.NoteMissed(2);
+    EXPECT_EQ(shot.missed_this_pass, 2);
+    EXPECT_EQ(shot.last_end, "loop");
+    EXPECT_EQ(shot.loops_waiting, 2);
+    EXPECT_EQ(shot.advances_incomplete, 1);
+}
+
 TEST(PingPong, TurnsAndOneFrameRanges) {
     bool reverse = false;
     EXPECT_EQ(PingPongTurn(10, 20, reverse), 19);

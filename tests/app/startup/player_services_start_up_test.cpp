@@ -401,7 +401,7 @@ TEST_F(FirstPlaylistOverLastSession, ALaunchFolderGoesToTheDropHandlingOrIsRefus
     EXPECT_TRUE(Playlist().empty());
 
     std::vector<std::string> dropped;
-    inputs.drop_path = [&](const std::string& path) { dropped.push_back(path); };
+    inputs.drop_folder = [&](const std::string& path) { dropped.push_back(path); };
     const FirstPlaylistResult handed = OpenFirstPlaylist(Playlist(), inputs);
     EXPECT_TRUE(handed.refused.empty());
     EXPECT_EQ(dropped, std::vector<std::string>{folder});

@@ -8,6 +8,9 @@
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/annotations/paint_settings.h"
+#include "settings/preference_store.h"
+#include "ui/shortcut_label.h"
+#include "ui/toolkit/shared_helpers.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
@@ -29,8 +32,6 @@ protected:
         hooks_.write_sound = [this](const PlaybackToolbarSound& sound) { sound_ = sound; };
         hooks_.full_screen = [this] { return full_screen_; };
         hooks_.toggle_watermark = [this](int32_t frame) { watermark_frames_.push_back(frame); };
-        hooks_.shortcut = [](int32_t command) { return "K" + std::to_string(command); };
-        hooks_.full_screen_label = [](bool skip_escape) { return skip_escape ? std::string("F11") : "F11 / Esc"; };
     }
     void TearDown() override {
         MainViewerDrawState() = saved_draw_;
@@ -155,14 +156,13 @@ TEST_F(PlaybackToolbarActionsTest, PlayFromTheFarEndRestartsFromTheOther) {
     state_.out_point = 60;
     state_.current_frame = 60;
     state_.playlist_transitioning = true;
-    bool viewport_shown = false;
-    hooks_.clear_viewport_hidden = [&] { viewport_shown = true; };
+    state_.awaiting_first_picture = true;
     Apply(ToolbarAction::kPlay);
     EXPECT_EQ(state_.current_frame, 5);
     EXPECT_TRUE(state_.playing);
     EXPECT_FALSE(state_.reverse);
     EXPECT_FALSE(state_.playlist_transitioning);
-    EXPECT_TRUE(viewport_shown);
+    EXPECT_FALSE(state_.awaiting_first_picture) << "playing shows the viewport again";
 
     state_.playing = false;
     Apply(ToolbarAction::kPlayReverse);
@@ -219,6 +219,34 @@ TEST(ToggleMuteState, TrackBIsHeardOnlyWhileComparing) {
         EXPECT_TRUE(after.track_b_audible);
     }
     StoreMuteState({true, true, false, false, 1.0f});
+}
+
+// The toolbar's volume slider writes through StoreMuteState: the volume the
+// sound plays at is the one stored, and a later read gives it back.
+TEST(ToggleMuteState, TheVolumeIsStoredAndReadBack) {
+    StoreMuteState({true, true, false, false, 0.3f});
+    EXPECT_FLOAT_EQ(MuteStateSnapshot(false).volume, 0.3f);
+    StoreMuteState({true, true, false, false, 4.0f});
+    EXPECT_FLOAT_EQ(MuteStateSnapshot(false).volume, 1.0f) << "kept inside 0..1";
+    StoreMuteState({true, true, false, false, 1.0f});
+}
+
+// The laser popover's choice is the laser the viewer draws: the preferences
+// take it and the next model shows it.
+TEST_F(PlaybackToolbarActionsTest, LaserSettingsGoToThePreferences) {
+    const LivePreferences saved = Preferences();
+    PlaybackToolbarOutput out;
+    out.action = ToolbarAction::kSetLaser;
+    out.laser = {{0.0f, 1.0f, 0.0f, 1.0f}, 9.0f, true};
+    ApplyPlaybackToolbarOutput(out, state_, kCount, hooks_);
+    EXPECT_EQ(Preferences().laser_color, out.laser.colour);
+    EXPECT_EQ(Preferences().laser_size, 9.0f);
+    EXPECT_TRUE(Preferences().laser_sound.Load());
+    const PlaybackToolbarModel model = BuildPlaybackToolbarModel(state_, kCount, hooks_);
+    EXPECT_EQ(model.laser.colour, out.laser.colour);
+    EXPECT_EQ(model.laser.size, 9.0f);
+    EXPECT_TRUE(model.laser.hum);
+    Preferences() = saved;
 }
 
 TEST_F(PlaybackToolbarActionsTest, LoopModeAdvancesAndIsSet) {
@@ -331,9 +359,8 @@ TEST_F(PlaybackToolbarActionsTest, ModelReflectsTheLoopStateAndHooks) {
     EXPECT_EQ(model.sound.volume, 0.25f);
     EXPECT_TRUE(model.full_screen);
     EXPECT_EQ(model.frame_count, kCount);
-    EXPECT_EQ(model.shortcut(43), "K43");
-    EXPECT_EQ(model.full_screen_label_without_escape, "F11");
-    EXPECT_EQ(model.full_screen_label_with_escape, "F11 / Esc");
+    EXPECT_EQ(model.shortcut(43), ShortcutLabelForCommand(43));
+    EXPECT_EQ(model.full_screen_label_with_escape, ShortcutLabelSkippingEscape(false));
     EXPECT_FALSE(model.paint_bar_linked);
 
     hooks_.paint_bar_linked = [] { return true; };

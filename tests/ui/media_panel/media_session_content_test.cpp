@@ -144,11 +144,4 @@ TEST_F(MediaSessionContentTest, SkinnedLayoutDrawsHeaderFooterAndDropStripAround
     EXPECT_FALSE(*popup_open_);
 }
 
-TEST_F(MediaSessionContentTest, EssentialPanelTakesTheWindowOverAndNothingElseIsDrawn) {
-    hooks_.draw_essential_docked_panel = [] { return true; };
-    Draw();
-    EXPECT_FALSE(rows_facts_.has_value());
-    EXPECT_FALSE(popup_open_.has_value());
-}
-
 }  // namespace

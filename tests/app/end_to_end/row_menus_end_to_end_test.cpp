@@ -1,0 +1,148 @@
+// The playlist row menu as a person uses it in the running player: from the
+// Complete level's playlist it starts a Compare Selection of the picked rows,
+// and the Essential level's shots list opens the same menu, whose entries
+// compare a shot on B and delete it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+class RowMenusEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+        std::vector<std::string> arguments;
+        for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) {
+            const std::string path = (dir_.Path() / name).string();
+            ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                               "testsrc2=size=160x90:rate=24:duration=1", "-c:v", "libx264",
+                                               "-pix_fmt", "yuv420p", path}),
+                      0);
+            paths_.push_back(path);
+            arguments.push_back(path);
+        }
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        arguments.insert(arguments.end(), {"--ipc-port", std::to_string(port)});
+        player_ = std::make_unique<PlayerProcess>(dir_.Path(), arguments, std::vector<std::string>{"SDL_AUDIODRIVER=dummy"});
+        ASSERT_TRUE(player_->Connect(port, 60s)) << player_->Log();
+        AskOk(*player_, {{"cmd", "pause"}});
+        ASSERT_TRUE(WaitFor([&] { return Status().value("/playback/currentPlaylistIdx"_json_pointer, -1) == 0; }, 30s));
+    }
+
+    void TearDown() override {
+        if (!player_) return;
+        AskOk(*player_, {{"cmd", "quit"}});
+        EXPECT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
+    }
+
+    json Status() { return AskOk(*player_, {{"cmd", "status"}}); }
+
+    // Clicks the centre of a status rectangle [x0, y0, x1, y1] with `button`,
+    // holding `modifier` ("" none) around the click.
+    static bool ClickRect(const json& rect, const char* button = "1", const std::string& modifier = "") {
+        const auto window = testsupport::WindowBox();
+        if (!window || !rect.is_array() || rect.size() != 4) return false;
+        const int x = window->x + static_cast<int>(std::lround((rect[0].get<double>() + rect[2].get<double>()) / 2));
+        const int y = window->y + static_cast<int>(std::lround((rect[1].get<double>() + rect[3].get<double>()) / 2));
+        std::vector<std::string> command = {"xdotool", "mousemove", std::to_string(x), std::to_string(y), "sleep", "0.3"};
+        if (!modifier.empty()) command.insert(command.end(), {"keydown", modifier});
+        command.insert(command.end(), {"click", button});
+        if (!modifier.empty()) command.insert(command.end(), {"keyup", modifier});
+        return testsupport::RunProgram(command) == 0;
+    }
+
+    // The playlist panel's row rectangle, or the Essential list's card.
+    json PlaylistRowRect(int row) {
+        for (const json& drawn : Status().value("/review_notes_ui/playlist_rows"_json_pointer, json::array()))
+            if (drawn.value("row", -1) == row) return drawn["rect"];
+        return nullptr;
+    }
+    json EssentialCardRect(int row) {
+        const json cards = Status().value("/ui_level_ui/essential/shots/cards"_json_pointer, json::array());
+        return row < static_cast<int>(cards.size()) ? cards[static_cast<size_t>(row)] : json();
+    }
+
+    // Right-clicks the rectangle until the row menu is open and still, then
+    // clicks its entry `words`; the menu's entries as they were drawn.
+    json ChooseRowMenuEntry(const std::function<json()>& target, const std::string& words) {
+        json entries, seen;
+        const auto entry_rect = [&] {
+            for (const json& entry : entries)
+                if (entry.value("words", "") == words) return entry["rect"];
+            return json();
+        };
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const json menu = Status().value("playlist_row_menu", json());
+                entries = menu.is_object() ? menu.value("entries", json::array()) : json::array();
+                const json rect = entry_rect();
+                const bool still = !rect.is_null() && rect == seen;
+                seen = rect;
+                if (menu.is_null()) ClickRect(target(), "3");
+                return still;
+            },
+            40s))
+            << entries.dump() << player_->Log();
+        EXPECT_TRUE(ClickRect(entry_rect()));
+        return entries;
+    }
+
+    bool TrackBShows(const std::string& path) {
+        return WaitFor([&] { return Status().value("/track_b/path"_json_pointer, "") == path; }, 30s);
+    }
+
+    testsupport::TempDir dir_;
+    std::vector<std::string> paths_;
+    std::unique_ptr<PlayerProcess> player_;
+};
+
+TEST_F(RowMenusEndToEnd, ThePlaylistRowMenuStartsACompareSelection) {
+    // Rows 1 and 2 picked beside the row on screen: B steps through them, the first at once.
+    for (const int row : {1, 2}) {
+        ASSERT_TRUE(WaitFor([&] { return PlaylistRowRect(row).is_array(); }, 30s));
+        ASSERT_TRUE(ClickRect(PlaylistRowRect(row), "1", "ctrl"));
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
+    }
+    ChooseRowMenuEntry([&] { return PlaylistRowRect(2); }, "Compare Selection");
+    EXPECT_TRUE(TrackBShows(paths_[1])) << Status().value("track_b", json()).dump() << player_->Log();
+    EXPECT_TRUE(Status().value("/playback/ab_mode"_json_pointer, false));
+}
+
+TEST_F(RowMenusEndToEnd, TheEssentialShotsListOpensThePlaylistRowMenu) {
+    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    ASSERT_TRUE(WaitFor([&] { return EssentialCardRect(2).is_array(); }, 30s)) << Status().dump();
+    const json entries = ChooseRowMenuEntry([&] { return EssentialCardRect(2); }, "Compare as B");
+    std::vector<std::string> words;
+    for (const json& entry : entries) words.push_back(entry.value("words", ""));
+    for (const char* expected : {"Export This Clip...", "Compare as B", "Compare Selection", "Open Folder", "Copy Path",
+                                 "Delete Shot", "Delete notes of this clip..."})
+        EXPECT_NE(std::find(words.begin(), words.end(), expected), words.end()) << expected << " in " << entries.dump();
+    EXPECT_TRUE(TrackBShows(paths_[2])) << Status().value("track_b", json()).dump() << player_->Log();
+
+    ChooseRowMenuEntry([&] { return EssentialCardRect(1); }, "Delete Shot");
+    EXPECT_TRUE(WaitFor([&] { return EssentialCardRect(2).is_null() && EssentialCardRect(1).is_array(); }, 30s))
+        << "a card per row left: " << Status().value("/ui_level_ui/essential/shots"_json_pointer, json()).dump();
+}
+
+}  // namespace
