@@ -25,6 +25,7 @@
 #include "app/layout/presentation_step.h"
 #include "app/layout/window_layout.h"
 #include "app/loop/loop_wiring.h"
+#include "app/media_panel/clear_playlist_wiring.h"
 #include "app/memory/gpu_upkeep.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "app/online/online_review_wiring.h"
