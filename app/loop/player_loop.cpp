@@ -86,7 +86,6 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     start.load_row = RowLoader(loop, false);
     // The hooks first: the first playlist's row switch goes through them.
     WatchLoopForTrackB(&loop.state);
-    ConnectUpkeep(loop);
     ConnectSession(loop);
     ConnectCommands(loop);
     ConnectSessionLinks(loop);

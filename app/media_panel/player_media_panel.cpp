@@ -202,7 +202,6 @@ void RunMediaUpkeep(PlayerLoop& loop) {
     facts.playing = state.playing;
     facts.precache_whole_playlist = WholePlaylistPrecacheOn();
     PublishPrefetchPlan(facts);
-    TakeRowCards(loop);
     ShowQueuedTrackNotices();
 }
 

@@ -1,3 +1,4 @@
+#include "app/memory/clip_traces.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "app/playback/row_switch.h"
 #include "app/memory/smart_status.h"
@@ -188,6 +189,7 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                             BuildStatusSnapshotJson(state, GatherStatusFigures(loop, full_screen && full_screen()));
                         answer["review_notes_ui"] = ReviewNotesStateReport(loop);
                         answer["playlist_ui"] = PlaylistUiReport(loop);
+                        answer["clip_traces"] = ClipTracesJson(loop);
                         answer["playback"]["switch_hold"] =
                             SwitchHoldJson(RowSwitch().hold, static_cast<int32_t>(loop.picture.present_kind));
                         answer["annotations"] = AnnotationsSnapshotJson(loop);
