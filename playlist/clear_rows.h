@@ -4,29 +4,26 @@
 // at a row that is gone. Main thread only.
 #include <functional>
 #include <mutex>
+#include <string>
+#include <vector>
 
-// The steps that reach above the playlist, called in the order listed. Each
-// may be empty (skipped). Between `frame_request_mutex` and the end both
-// mutexes are held: a step must not take either again.
+// The steps that live above the playlist: the interface, the GPU textures,
+// the loop's own state, the RAM cache it owns and the version and notes
+// features. Installed once at start; every member is required, since a
+// missing step leaves something of the old rows behind.
 struct ClearRowsHooks {
     // Drops the interface's active item and any text being edited.
     std::function<void()> drop_active_item;
     // Deletes the VRAM clip ring's textures and empties its maps and bytes.
     std::function<void()> clear_vram_ring;
-    // Ends any Compare Selection.
-    std::function<void()> end_compare_selection;
-
-    // Held from here to the end, taken in this order (null: not taken).
-    std::mutex* frame_request_mutex = nullptr;
-    std::mutex* version_board_mutex = nullptr;
-
-    // Releases B's textures, its ready frames and the thumbnail strips.
+    // Unpins and empties track B: its source, textures, ready frames and strips.
     std::function<void()> release_track_b;
     // Deletes the hold texture and B's picture texture, zeroing their names.
     std::function<void()> delete_hold_textures;
-    // -- the playlist's rows are cleared here --
-    // Empties the layers restored from the last session and those kept per row.
-    std::function<void()> forget_layer_memories;
+
+    // Held while the rows go, after the frame requests' lock.
+    std::mutex* version_board_mutex = nullptr;
+    // -- the playlist's rows and the layer memories are cleared here --
     std::function<void()> clear_ram_cache;
     // Empties the version board, the scanner's results and the pipeline
     // requests, moving their generations (the board's mutex is held).
@@ -35,17 +32,16 @@ struct ClearRowsHooks {
     // requests with the "earlier-notes-closed" automation event.
     std::function<void()> clear_notes_state;
     // -- the current row becomes -1 and the playlist file is forgotten here --
-    // The main loop's last-applied row -1, the shown clip's view keys and
-    // track A's published frame list emptied.
+    // The main loop's last-applied row -1 and the shown clip's view keys emptied.
     std::function<void()> forget_shown_clip;
-    // Empties both tracks' sources, picture sizes, counters and timing.
-    std::function<void()> reset_sources;
-    // Zeroes the extracted audio samples under the audio buffer's mutex.
-    std::function<void()> silence_audio;
-    // Audio positions 0, playhead 0, playing off, uploaded frames of A and B -1.
+    // Playhead 0, playing off, uploaded frames of A and B -1, counters and timing reset.
     std::function<void()> reset_playback;
 };
 
+// The names of the members left empty (none when the record is complete).
+std::vector<std::string> MissingClearRowsSteps(const ClearRowsHooks& hooks);
+
+// Installs the hooks and logs whether every step is there.
 void SetClearRowsHooks(ClearRowsHooks hooks);
 
 // Empties the playlist and everything that refers to its rows. When nothing

@@ -1,4 +1,5 @@
 #include "app/automation/memory_commands.h"
+#include "app/memory/clip_traces.h"
 #include "media/cache/ram_scan.h"
 #include "media/decode/intra_fill.h"
 #include "media/cache/playing_or_switching.h"
@@ -271,6 +272,7 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
     RamInfoSums sums;
     answer["breakdown"] = RamInfoBreakdownJson(cache->Breakdown(counted), rows, items, sums);
     answer["items"] = std::move(items);
+    answer["clip_traces"] = ClipTracesJson(loop);
     answer["cache_bytes_counted"] = counted;
     answer["unlisted_bytes"] = sums.unlisted_bytes;
     answer["other_layer_bytes"] = sums.other_layer_bytes;

@@ -25,6 +25,7 @@
 #include "app/layout/presentation_step.h"
 #include "app/layout/window_layout.h"
 #include "app/loop/loop_wiring.h"
+#include "app/media_panel/clear_playlist_wiring.h"
 #include "app/memory/gpu_upkeep.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "app/online/online_review_wiring.h"
@@ -86,7 +87,6 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     start.drop_folder = [&loop](const std::string& folder) { DropFolderWithoutWindow(loop, folder); };
     // The hooks first: the first playlist's row switch goes through them.
     WatchLoopForTrackB(&loop.state);
-    ConnectUpkeep(loop);
     ConnectSession(loop);
     ConnectCommands(loop);
     ConnectSessionLinks(loop);

@@ -59,7 +59,6 @@ struct PlayerLoop {
     DispatchState dispatch;
     CacheCommandRunner cache_commands;  // after owner and console: joined before they go
 
-    TickUpkeepHooks upkeep_hooks;
     SessionStepHooks session_hooks;
     FrameChangeEventHooks event_hooks;
     MediaSwitchHooks switch_hooks;

@@ -112,6 +112,7 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
         TakeDecodedFrames(loop.state, loop.media, loop.facts, FramesReady(), *loop.owner.ram_cache, FrameRequests(),
                           loop.vram_ring_hooks);
     CountDrainedFrames(drained.stored);
+    loop.state.notice_cap_hit = NoteDecodedFramesTaken(drained.taken, kDecodedFramesPerTick);
     KeepVramRing(loop);
     StepTickClock(loop.state.playing, glfwGetTime(), loop.facts, nullptr);
     if (loop.state.playing)
@@ -187,12 +188,12 @@ void RunPlayerTick(PlayerLoop& loop) {
     BeginLoopTurn(glfwGetTime(), state.wait.slept, state.playing, state.current_frame);
     NoteShownFrameForSaves(state);
     MarkLoopTurnPhase(0, glfwGetTime());
-    if (!RunTickHead(state, loop.upkeep, loop.upkeep_hooks)) return;
+    if (!RunTickHead(loop)) return;
     RunShownClipsStep(loop);
-    HandleCloseRequest(state, loop.upkeep_hooks);
+    HandleCloseRequest(loop);
     if (state.quit) return;
     TickUpdateRestart(loop);
-    state.notice_cap_hit = TakeWorkerResults(loop.upkeep_hooks);
+    TakeWorkerResults(loop);
     PublishThreadPreferences();
 
     RunSessionLinkStep(loop);
@@ -202,7 +203,6 @@ void RunPlayerTick(PlayerLoop& loop) {
     PumpExportQueue();
     PumpReviewReports(loop.event_hooks.send_event);
     TrackerTick();
-    TickViewportStream();
     OpenHandedOverFiles(loop);
     TakeFinishedFlashRenders(state, *loop.owner.ram_cache);
 
@@ -232,7 +232,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     RunPanelsAroundFullScreen(loop, keys);
     RunConsoleToggleKey(keys);
 
-    // The drain stage (2) began at the frame-notice drain, TakeNoticeGuard's first call.
+    // The drain stage (2) began with the worker results of the tick head.
     const TickRow row = TakeClipFacts(loop);
     loop.picture.published_zoom.store(ZoomToPublish(state.view.fit, state.view.zoom));
     MarkLoopTurnPhase(3, glfwGetTime());

@@ -1,16 +1,31 @@
 #include "app/loop/tick_upkeep.h"
 
-#include "app/shared/hook_calls.h"
-#include "app/shared/main_loop_state.h"
-#include "app/loop/turn_diagnostics.h"
+#include "app/contact_sheet/contact_sheet_cells.h"
+#include "app/loop/main_loop_tick.h"
+#include "app/loop/player_loop.h"
+#include "app/media_panel/row_cards.h"
+#include "app/memory/cache_tables.h"
+#include "app/memory/gpu_upkeep.h"
+#include "app/memory/memory_upkeep.h"
 #include "app/notes/earlier_notes_view.h"
+#include "app/notes/save_notes_close.h"
+#include "app/online/guest_stream_wiring.h"
+#include "app/playback/clip_sound.h"
+#include "app/session/stream_capture.h"
+#include "app/shared/main_loop_state.h"
+#include "app/windows/finish_review_flow.h"
+#include "foundation/debug_log.h"
 #include "foundation/json_text.h"
 #include "foundation/main_loop_wake.h"
+#include "media/cache/ram_cache.h"
+#include "media/cache/ram_cache_upkeep.h"
+#include "media/gpu/vram_budget.h"
+#include "playlist/playlist_manager.h"
 #include "review/notes/earlier_notes_store.h"
-#include "versions/media_ready_answer.h"
-#include "versions/pending_version_requests.h"
 #include "ui/layout/turn_phases.h"
 #include "ui/toolkit/texture_delete_queue.h"
+#include "versions/media_ready_answer.h"
+#include "versions/pending_version_requests.h"
 #include "versions/version_matrix.h"
 
 #include <GLFW/glfw3.h>
@@ -23,89 +38,80 @@ namespace {
 
 std::atomic<int32_t> g_pending_row_load{-1};
 
-bool AskIfSet(const std::function<bool()>& hook, bool otherwise) { return hook ? hook() : otherwise; }
-
-void WriteVerbose(const TickUpkeepHooks& hooks, const std::string& line) {
-    if (hooks.verbose_log) {
-        hooks.verbose_log(line);
-    } else {
-        WriteVerboseLog(line);
-    }
-}
-
-void CountTick(MainLoopState& state, const TickUpkeepHooks& hooks) {
+void CountTick(MainLoopState& state) {
     ++state.tick_count;
-    if (state.tick_count % kTickLogEveryTicks == 0) {
-        WriteVerbose(hooks, "[MainLoop] Loop tick count: " + std::to_string(state.tick_count));
-    }
+    if (TickCountLogged(state.tick_count))
+        WriteVerboseLog("[MainLoop] Loop tick count: " + std::to_string(state.tick_count));
 }
 
-// A seat that may no longer stream to guests (it stopped driving) turns the
-// stream off before the stream writer ticks again.
-void TickStreamsAndDistribution(const TickUpkeepHooks& hooks) {
-    if (AskIfSet(hooks.guest_stream_on, false) && !AskIfSet(hooks.may_stream_to_guests, true)) {
-        CallIfSet(hooks.stop_guest_stream);
-    }
-    CallIfSet(hooks.tick_viewport_writer);
-    CallIfSet(hooks.tick_stream_companion);
-    CallIfSet(hooks.tick_distrib_original);
+void WaitForTheFrame(PlayerLoop& loop) {
+    static const MainLoopWaitHooks wait = PlayerMainLoopWaitHooks();
+    WaitForNextFrame(loop.state.wait, wait);
 }
 
-// Ticks 0, 30, 60, ... counted before the increment, so the first tick runs it.
-void RunPlaylistUpkeep(const MainLoopState& state, TickUpkeepState& upkeep, const TickUpkeepHooks& hooks) {
-    const bool due = upkeep.upkeep_counter % kPlaylistUpkeepEveryTicks == 0;
-    ++upkeep.upkeep_counter;
-    if (!due) return;
-    CallIfSet(hooks.refresh_playlist_path_table);
-    CallIfSet(hooks.report_clips_in_use);
-    if (hooks.cache_step_for_current_frame) hooks.cache_step_for_current_frame(state.current_frame);
-    CallIfSet(hooks.check_memory_ceiling);
+// The per-clip tables the panels read, then the memory accounts: the users'
+// figures, the pressure rule and the memory ceiling's check. The clips in use
+// and the cache's range around the frame are handed over every tick by the
+// clip facts' cache hints.
+void RunPlaylistUpkeep(PlayerLoop& loop) {
+    PublishClipProxyTiers(Playlist());
+    if (loop.owner.ram_cache) PublishCachedFrameCounts(Playlist(), *loop.owner.ram_cache, loop.facts.key_path_b);
+    RunMemoryAccountsPass(loop);
 }
 
-void RunCacheUpkeep(TickUpkeepState& upkeep, const TickUpkeepHooks& hooks) {
-    const double now = hooks.seconds_since_start();
-    if (now - upkeep.last_vram_budget > kVramBudgetEverySeconds) {
-        CallIfSet(hooks.compute_vram_ring_budget);
-        upkeep.last_vram_budget = now;
-    }
-    CallIfSet(hooks.ram_cache_fill_step);
-    CallIfSet(hooks.tick_gpu_upkeep);
+void RunCacheUpkeep(PlayerLoop& loop) {
+    if (TakeVramBudgetTurn(loop.upkeep, SecondsSinceStart())) ComputeVramRingBudget();
+    if (loop.owner.ram_cache) CacheMemoryTick(*loop.owner.ram_cache, loop.owner.pool.get());
+    TickGpuUpkeep(loop);
+}
+
+bool WindowClosing(const PlayerLoop& loop) {
+    return loop.window != nullptr && glfwWindowShouldClose(loop.window) == GLFW_TRUE;
 }
 
 }  // namespace
+
+bool TakePlaylistUpkeepTurn(TickUpkeepState& upkeep) {
+    const bool due = upkeep.upkeep_counter % kPlaylistUpkeepEveryTicks == 0;
+    ++upkeep.upkeep_counter;
+    return due;
+}
+
+bool TakeVramBudgetTurn(TickUpkeepState& upkeep, double now) {
+    if (now - upkeep.last_vram_budget <= kVramBudgetEverySeconds) return false;
+    upkeep.last_vram_budget = now;
+    return true;
+}
 
 void RequestRowLoad(int32_t row) { g_pending_row_load.store(row, std::memory_order_release); }
 
 int32_t TakeRowLoadRequest() { return g_pending_row_load.exchange(-1, std::memory_order_acq_rel); }
 
-bool RunTickHead(MainLoopState& state, TickUpkeepState& upkeep, const TickUpkeepHooks& hooks) {
+bool RunTickHead(PlayerLoop& loop) {
+    MainLoopState& state = loop.state;
     if (state.quit) return false;
-    CallIfSet(hooks.resolve_thumbnail_colour_spaces);
-    if (const int32_t row = TakeRowLoadRequest(); row >= 0 && hooks.load_playlist_item) {
-        hooks.load_playlist_item(row, true);
-    }
-    CallIfSet(hooks.clear_toolbar_drawn);
-    CountTick(state, hooks);
-    CallIfSet(hooks.manage_audio_device);
-    CallIfSet(hooks.wait_for_next_frame);
-    TickStreamsAndDistribution(hooks);
-    CallIfSet(hooks.publish_interface_level);
-    RunPlaylistUpkeep(state, upkeep, hooks);
-    RunCacheUpkeep(upkeep, hooks);
+    if (const int32_t row = TakeRowLoadRequest(); row >= 0) LoadPlaylistItem(loop, row, true);
+    CountTick(state);
+    KeepSoundDevice(loop.owner.audio.get(), loop.audio_device, loop.owner.outlets, state.current_frame, glfwGetTime());
+    WaitForTheFrame(loop);
+    TickGuestStream(loop);
+    TickViewportStream();
+    if (TakePlaylistUpkeepTurn(loop.upkeep)) RunPlaylistUpkeep(loop);
+    RunCacheUpkeep(loop);
     return true;
 }
 
-void HandleCloseRequest(MainLoopState& state, const TickUpkeepHooks& hooks) {
-    if (!AskIfSet(hooks.window_should_close, false)) return;
-    if (hooks.guard_close_for_unpublished_work && !hooks.guard_close_for_unpublished_work()) return;
+void HandleCloseRequest(PlayerLoop& loop) {
+    if (!WindowClosing(loop)) return;
+    if (HoldCloseForUnpublishedWork(loop.window, false)) return;
     // The guard may have cleared the window's close flag without saying so.
-    if (!AskIfSet(hooks.window_should_close, false)) return;
-    if (AskIfSet(hooks.review_content_unsaved, false)) {
-        CallIfSet(hooks.keep_window_for_unsaved_review);
+    if (!WindowClosing(loop)) return;
+    if (CloseWouldLoseNotes(loop)) {
+        KeepWindowForUnsavedNotes(loop);
         RequestMainLoopWake(WakeReason::Other);
         return;
     }
-    state.quit = true;
+    loop.state.quit = true;
 }
 
 int DrainUpTo(const std::function<bool()>& handle_next, int limit) {
@@ -115,18 +121,16 @@ int DrainUpTo(const std::function<bool()>& handle_next, int limit) {
     return handled;
 }
 
-bool TakeNoticeGuard(int count) {
-    if (count == 0) MarkLoopTurnPhase(2, glfwGetTime());
-    LoopTurnPhases().notices_taken = count;
-    return BelowNoticeCap(count);
+void TakeWorkerResults(PlayerLoop& loop) {
+    MarkLoopTurnPhase(2, glfwGetTime());
+    if (loop.owner.ram_cache) SetContactSheetCacheBudget(loop.owner.ram_cache->Limit());
+    PumpContactSheetCells();
+    TakeRowCards(loop);
 }
 
-bool TakeWorkerResults(const TickUpkeepHooks& hooks) {
-    int notices = 0;
-    while (hooks.handle_next_frame_notice && TakeNoticeGuard(notices) && hooks.handle_next_frame_notice()) ++notices;
-    CallIfSet(hooks.upload_contact_sheet_cells);
-    DrainUpTo(hooks.handle_next_thumbnail_card, kThumbnailCardsPerTick);
-    return !BelowNoticeCap(notices);
+bool NoteDecodedFramesTaken(int32_t taken, int32_t budget) {
+    LoopTurnPhases().notices_taken = taken;
+    return taken >= budget;
 }
 
 void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, PendingMediaRequests& requests,

@@ -284,7 +284,6 @@ void ConnectMediaPanelWindow(PlayerLoop& loop) {
     ConnectRowHooks(loop, panel);
     ConnectPanelHooks(loop, panel);
     ConnectReviewNotes(loop);
-    ConnectSaveNotesClose(loop);
     ConnectFinishReview(loop);
 }
 

@@ -209,7 +209,6 @@ void RunMediaUpkeep(PlayerLoop& loop) {
     facts.playing = state.playing;
     facts.precache_whole_playlist = WholePlaylistPrecacheOn();
     PublishPrefetchPlan(facts);
-    TakeRowCards(loop);
     ShowQueuedTrackNotices();
 }
 

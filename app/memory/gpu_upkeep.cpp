@@ -78,7 +78,6 @@ void ConnectGpuUpkeep(PlayerLoop& loop) {
     InstallGpuYuvUploadHooks(std::move(hooks));
     InstallGlProcLookup(glfwGetProcAddress);
     ComputeVramRingBudget();  // the context exists from here on
-    loop.upkeep_hooks.compute_vram_ring_budget = ComputeVramRingBudget;
     TheGpuProRes().clock = glfwGetTime;
     TheGpuProRes().forget_frames = [&loop] {
         ForgetTrackBFrames(false);
@@ -86,17 +85,18 @@ void ConnectGpuUpkeep(PlayerLoop& loop) {
     };
     TheGpuProRes().drop_ring_textures = [&loop] { DropProResFromVramRing(loop); };
     ConnectKvorGpuDecoder(loop);
-    loop.upkeep_hooks.tick_gpu_upkeep = [&loop] {
-        TickKvbxGpuDecoder();
-        ResetRingProResCount();
-        TickGpuProRes(Preferences().gpu_prores_decode, loop.owner.outlets.fps.load(), glfwGetProcAddress);
-        TickGpuYuvUpload();
-        if (TakeGpuProResOffNotice()) {
-            loop.shown.track_a.forced_reupload = true;
-            loop.shown.track_b.forced_reupload = true;
-        }
-        RefreshDecodeEngineVramBudget();
-    };
+}
+
+void TickGpuUpkeep(PlayerLoop& loop) {
+    TickKvbxGpuDecoder();
+    ResetRingProResCount();
+    TickGpuProRes(Preferences().gpu_prores_decode, loop.owner.outlets.fps.load(), glfwGetProcAddress);
+    TickGpuYuvUpload();
+    if (TakeGpuProResOffNotice()) {
+        loop.shown.track_a.forced_reupload = true;
+        loop.shown.track_b.forced_reupload = true;
+    }
+    RefreshDecodeEngineVramBudget();
 }
 
 void ReleaseGpuObjectsAtClose(PlayerLoop& loop) {

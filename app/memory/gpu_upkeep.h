@@ -6,6 +6,10 @@ struct PlayerLoop;
 
 void ConnectGpuUpkeep(PlayerLoop& loop);
 
+// Each tick head: the GPU decode paths' converter life, give-ups and idle
+// release, and the decode engine's budget refresh.
+void TickGpuUpkeep(PlayerLoop& loop);
+
 // Releases every GPU object of the decode paths and the upload rings; the
 // close path calls it while the context is still current.
 void ReleaseGpuObjectsAtClose(PlayerLoop& loop);

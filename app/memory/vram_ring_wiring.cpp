@@ -111,11 +111,6 @@ bool TopUpAllowed(const PlayerLoop& loop, double previous_tick_busy) {
 
 }  // namespace
 
-VramClipRing& TheVramRing() {
-    static VramClipRing ring;
-    return ring;
-}
-
 void ConnectVramRing(PlayerLoop& loop) {
     loop.vram_ring_hooks.fill = [&loop](const FrameDataPtr& frame, const std::string& clip, int32_t on_screen) {
         TheVramRing().Fill(frame, clip, on_screen, LoopFramesOf(loop), RingEnvironment(loop));
@@ -141,7 +136,6 @@ void KeepVramRing(PlayerLoop& loop) {
     if (TopUpAllowed(loop, previous_tick_busy) && !loop.facts.key_path_a.empty())
         ring.TopUpFromRam(*cache, loop.facts.key_path_a, loop.state.current_frame, LoopFramesOf(loop),
                           cache->ScaleOfScreenClip(ScreenSlot::A), env);
-    CacheMemoryTick(*cache, loop.owner.pool.get());
 }
 
 void MakeVramRingRoom(PlayerLoop& loop, uint64_t bytes) {

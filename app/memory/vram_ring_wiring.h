@@ -11,15 +11,14 @@
 
 struct PlayerLoop;
 
-VramClipRing& TheVramRing();
-
 // Sets the intake's fill and the viewer's ring lookup. Once, with the GL
 // context current and the upload hooks in place.
 void ConnectVramRing(PlayerLoop& loop);
 
 // Each tick after the intake: the ring follows A's clip; while playback is
 // stopped, nothing is scrubbed and ticks are quick one frame is topped up
-// from RAM; then the RAM cache's upkeep (which keeps the ring's RAM gate).
+// from RAM. The RAM cache's upkeep, which keeps the ring's RAM gate, runs in
+// the tick head.
 void KeepVramRing(PlayerLoop& loop);
 
 // Frees ring textures until `bytes` more fit in the card's budget (the

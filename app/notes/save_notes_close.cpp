@@ -17,20 +17,6 @@ namespace {
 constexpr const char* kNotSavedStaysOpen =
     "The player stays open: the notes were not saved. Save the playlist, or close again and choose Don't Save.";
 
-bool NotesWouldBeLost(const PlayerLoop& loop) {
-    return CloseNeedsPrompt(PlaylistUnsavedChanges().dirty != 0, loop.owner.facts.review_dir.empty(),
-                            [] { return NotesChangedSinceBaseline(); });
-}
-
-void KeepWindowOpen(PlayerLoop& loop) {
-    if (loop.window != nullptr) {
-        glfwSetWindowShouldClose(loop.window, GLFW_FALSE);
-        if (glfwGetWindowAttrib(loop.window, GLFW_ICONIFIED) == GLFW_TRUE) glfwRestoreWindow(loop.window);
-    }
-    TheSaveNotesPrompt().open_request = true;
-    WriteDebugLog("[Notes] close: notes or drawings are not saved, asking first");
-}
-
 // The close follows the save only when the file was written; a cancelled
 // file dialog or a failed write keeps the player open and says so.
 void SaveThenClose(PlayerLoop& loop, const MediaDialogContext& dialogs) {
@@ -54,9 +40,18 @@ void SaveThenClose(PlayerLoop& loop, const MediaDialogContext& dialogs) {
 
 }  // namespace
 
-void ConnectSaveNotesClose(PlayerLoop& loop) {
-    loop.upkeep_hooks.review_content_unsaved = [&loop] { return NotesWouldBeLost(loop); };
-    loop.upkeep_hooks.keep_window_for_unsaved_review = [&loop] { KeepWindowOpen(loop); };
+bool CloseWouldLoseNotes(const PlayerLoop& loop) {
+    return CloseNeedsPrompt(PlaylistUnsavedChanges().dirty != 0, loop.owner.facts.review_dir.empty(),
+                            [] { return NotesChangedSinceBaseline(); });
+}
+
+void KeepWindowForUnsavedNotes(PlayerLoop& loop) {
+    if (loop.window != nullptr) {
+        glfwSetWindowShouldClose(loop.window, GLFW_FALSE);
+        if (glfwGetWindowAttrib(loop.window, GLFW_ICONIFIED) == GLFW_TRUE) glfwRestoreWindow(loop.window);
+    }
+    TheSaveNotesPrompt().open_request = true;
+    WriteDebugLog("[Notes] close: notes or drawings are not saved, asking first");
 }
 
 void TickPlaylistFingerprint(double time) { UpdateNotesBaseline(time); }

@@ -6,8 +6,11 @@
 struct PlayerLoop;
 struct MediaDialogContext;
 
-// Fills the close hooks of the tick upkeep (once, before the first frame).
-void ConnectSaveNotesClose(PlayerLoop& loop);
+// Whether closing now would lose notes or drawings changed since the
+// playlist was last clean (never with a review folder, which is published at close).
+bool CloseWouldLoseNotes(const PlayerLoop& loop);
+// Cancels the window's close, restores it when minimised and asks the question.
+void KeepWindowForUnsavedNotes(PlayerLoop& loop);
 
 // Per-frame upkeep with the window-system time: retakes the playlist's notes
 // fingerprint, the clean baseline the close path compares against, at most

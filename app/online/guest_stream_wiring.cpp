@@ -203,15 +203,15 @@ json StreamEnableReply(const SessionState& session, const json& request) {
     return reply;
 }
 
-void ConnectGuestStream(PlayerLoop& loop) {
-    TickUpkeepHooks& hooks = loop.upkeep_hooks;
-    hooks.guest_stream_on = RemoteGuestStreamOn;
-    // The test switch of the environment streams outside any session.
+// A seat that may no longer stream to guests (it stopped driving) turns the
+// stream off before the stream writer ticks again. The test switch of the
+// environment streams outside any session.
+void TickGuestStream(PlayerLoop& loop) {
     static const bool test_switch = [] {
         const char* value = std::getenv("DOVRANE_TEST_REMOTE_GUEST_STREAM");
         return value != nullptr && std::string(value) == "1";
     }();
-    hooks.may_stream_to_guests = [&loop] { return test_switch || LocalSeatMayStream(loop.session); };
-    hooks.stop_guest_stream = [] { SetRemoteGuestStream(false, 1920, 1080); };
-    hooks.tick_stream_companion = [&loop] { TickStreamCompanion(loop.session); };
+    if (RemoteGuestStreamOn() && !test_switch && !LocalSeatMayStream(loop.session))
+        SetRemoteGuestStream(false, 1920, 1080);
+    TickStreamCompanion(loop.session);
 }

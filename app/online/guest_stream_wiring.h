@@ -28,5 +28,6 @@ nlohmann::json StreamMenuJson(const SessionState& session);
 // "stream-enable": the reply (status, reason, full status) after the change.
 nlohmann::json StreamEnableReply(const SessionState& session, const nlohmann::json& request);
 
-// The main loop's stream hooks.
-void ConnectGuestStream(PlayerLoop& loop);
+// Each tick head: the guest stream stops when this seat may no longer
+// stream to guests, then the stream companion ticks.
+void TickGuestStream(PlayerLoop& loop);

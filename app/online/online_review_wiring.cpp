@@ -45,7 +45,6 @@ std::string ReviewNameOf(const json& request) {
 }  // namespace
 
 void ConnectOnlineReview(PlayerLoop& loop) {
-    ConnectGuestStream(loop);
     RegisterCommand(loop.commands, "online-review",
                     [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
                         const json& r = request.Json();

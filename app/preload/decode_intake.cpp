@@ -16,6 +16,7 @@
 #include "media/gpu/frame_texture_bytes.h"
 #include "media/decode/frame_requests.h"
 #include "playback/track_b_queries.h"
+#include "playlist/playlist_manager.h"
 
 namespace {
 
@@ -38,6 +39,11 @@ bool IsStaleTrackBDecode(bool decoded_for_b, const std::string& frame_path, cons
     if (!decoded_for_b) return false;
     if (frame_path == key_b) return false;
     return frame_path != key_a;
+}
+
+bool IsDecodeOfNoClip(const std::string& frame_path, const std::string& key_a, const std::string& key_b,
+                      bool rows_left) {
+    return !rows_left && frame_path != key_a && frame_path != key_b;
 }
 
 bool UploadFreshDecodeToVramRing(DecodeIntakeBudget& budget, const FrameDataPtr& frame, const std::string& clip_key,
@@ -71,10 +77,11 @@ DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, MediaSwitchState& med
         if (!frame) continue;
         RecordFrameClaimLatency(*frame);
         const FrameID key = frame->id;
-        if (IsStaleTrackBDecode(IsTrackBFrame(*frame), key.path, facts.key_path_b, facts.key_path_a) &&
-            !IsStepsPreloadKey(key.path)) {
-            // Decoded for a B clip that was replaced meanwhile: it would only
-            // take room from the clips on screen.
+        const bool stale = IsStaleTrackBDecode(IsTrackBFrame(*frame), key.path, facts.key_path_b, facts.key_path_a) ||
+                           IsDecodeOfNoClip(key.path, facts.key_path_a, facts.key_path_b, !Playlist().empty());
+        if (stale && !IsStepsPreloadKey(key.path)) {
+            // Decoded for a B clip that was replaced meanwhile, or for a row
+            // that was cleared: it would only take room from the clips on screen.
             requests.Forget(key);
             ++result.dropped;
             continue;

@@ -48,6 +48,11 @@ struct VramRingHooks {
 bool IsStaleTrackBDecode(bool decoded_for_b, const std::string& frame_path, const std::string& key_b,
                          const std::string& key_a);
 
+// A decode that arrived after the playlist was emptied: no row is left to
+// preload and the clip is on neither track, so nothing would ever show it.
+bool IsDecodeOfNoClip(const std::string& frame_path, const std::string& key_a, const std::string& key_b,
+                      bool rows_left);
+
 // Hands a fresh decode of the clip on screen to the texture ring when the
 // tick's byte cap allows and the frame lies within half the ring's capacity
 // (VramRingBudget over the frame's FrameTextureBytes) of the playhead. True
@@ -68,7 +73,8 @@ struct DecodeIntakeResult {
 };
 
 // Takes up to `budget` frames from `queue`: frames of a track B clip no
-// longer on screen are dropped (unless the Steps preload asked for them), the
+// longer on screen, and frames of no clip once the playlist is empty, are
+// dropped (unless the Steps preload asked for them), the
 // rest go into `cache`; each delivered key leaves its track's in-flight set
 // in `requests`. A frame of A's clip ends the wait for the first picture,
 // logs the switch's time to it in `media` and is offered to the texture ring.

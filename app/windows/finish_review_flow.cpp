@@ -344,6 +344,8 @@ void DrawDialog() {
     ApplyDialogGestures(flow.dialog);
 }
 
+}  // namespace
+
 // A close request while rows are unpublished (or drafts unvalidated) is held
 // for the question, unless these very counts were accepted before. Forced
 // closes (a signal, "quit") end the loop without asking the window, so they
@@ -376,11 +378,8 @@ bool HoldCloseForUnpublishedWork(GLFWwindow* window, bool forced) {
     return true;
 }
 
-}  // namespace
-
 void ConnectFinishReview(PlayerLoop& loop) {
     FinishFlow().loop = &loop;
-    loop.upkeep_hooks.guard_close_for_unpublished_work = [&loop] { return !HoldCloseForUnpublishedWork(loop.window, false); };
 }
 
 int32_t PendingShotCount() {

@@ -12,10 +12,16 @@
 
 #include "model/item_rect.h"
 
+struct GLFWwindow;
 struct PlayerLoop;
 
-// Fills the close guard of the tick upkeep; the loop must outlive the player's run.
+// Joins Finish Review to the loop; the loop must outlive the player's run.
 void ConnectFinishReview(PlayerLoop& loop);
+
+// The close guard: a close asked while rows are unpublished (or drafts
+// unvalidated) is cancelled for the question, unless these very counts were
+// accepted before. True when the close is held.
+bool HoldCloseForUnpublishedWork(GLFWwindow* window, bool forced);
 
 // Rows whose decision is Pending, counted under the playlist's row mutex.
 int32_t PendingShotCount();

@@ -169,3 +169,8 @@ int32_t VramClipRing::FreeForRam(int32_t on_screen, int32_t loop_length, int32_t
     }
     return freed;
 }
+
+VramClipRing& TheVramRing() {
+    static VramClipRing ring;
+    return ring;
+}

@@ -111,6 +111,7 @@ public:
     const std::string& clip() const { return clip_; }
     VramTextureMap& textures() { return textures_; }
     uint64_t& vram_bytes() { return vram_bytes_; }  // active and parked
+    uint64_t vram_bytes() const { return vram_bytes_; }
     const std::map<std::string, ParkedVramTextures>& parked() const { return parked_; }
     uint64_t failed_uploads() const { return failed_uploads_; }
     bool limited() const { return limited_; }
@@ -153,3 +154,7 @@ int32_t RingDistance(int32_t frame, int32_t frame_on_screen, int32_t frame_count
 // The loop's frame count for a clip of `length` frames between `in` and
 // `out` (an out point outside the clip means its last frame); 0 without a length.
 int32_t VramLoopFrames(int32_t length, int32_t in, int32_t out);
+
+// The player's ring of the clip on screen (main thread). The video memory
+// budget reads its bytes: a free-memory figure counts them as taken.
+VramClipRing& TheVramRing();

@@ -8,6 +8,7 @@
 
 #include "foundation/debug_log.h"
 #include "media/cache/memory_budget.h"
+#include "media/cache/vram_clip_ring.h"
 #include "media/gpu/gpu_decode_engine.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "media/gpu/kvbx_gpu_decoder.h"
@@ -74,7 +75,7 @@ void Measure(VramBudgetInputs& in) {
 
 VramBudgetInputs GatherInputs() {
     VramBudgetInputs in;
-    in.ring_used = 0;  // no clip texture ring in this build yet
+    in.ring_used = TheVramRing().vram_bytes();
     in.packed_decoder_bytes = KvbxGpuVramBytes();
     in.manual_gb = VramRingManualGb(Preferences().vram_ring_manual_gb);
     in.memory_ceiling = MemoryCeiling();

@@ -1,19 +1,27 @@
 // Emptying the playlist with every cache that refers to its rows: the steps
-// run in order, the two mutexes are held over the middle steps, and the
-// emptied playlist counts as saved only when the rows left nothing behind.
+// run in order, the board's mutex is held while the rows go, what the
+// engine holds of the rows goes with them, and the emptied playlist counts as
+// saved only when the rows left nothing behind.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "media/decode/frame_requests.h"
+#include "media/decode/track_movie_state.h"
+#include "playback/audio_whole_tracks.h"
+#include "playback/clip_file_list.h"
+#include "playback/compare_as_b_state.h"
 #include "playback/playlist_access.h"
 #include "playlist/clear_rows.h"
 #include "playlist/review_work.h"
 #include "playlist/current_playlist_file.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
+#include "settings/session_layer_memory.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -53,13 +61,11 @@ protected:
 
     static PlaylistManager& playlist() { return Playlist(); }
 
-    // Records each step with whether both mutexes were held and what the
+    // Records each step with whether the board's mutex was held and what the
     // playlist looked like at that moment.
     std::function<void()> Step(const std::string& name) {
         return [this, name] {
-            const bool frame_free = FreeForAnotherThread(frame_requests_);
-            const bool board_free = FreeForAnotherThread(board_);
-            steps_.push_back(name + (frame_free || board_free ? "" : "+locked") +
+            steps_.push_back(name + (FreeForAnotherThread(board_) ? "" : "+locked") +
                              (playlist().empty() ? " rows=0" : "") + (CurrentRowIndex() < 0 ? " row=-1" : ""));
         };
     }
@@ -68,51 +74,82 @@ protected:
         ClearRowsHooks hooks;
         hooks.drop_active_item = Step("active");
         hooks.clear_vram_ring = Step("vram");
-        hooks.end_compare_selection = Step("compare");
-        hooks.frame_request_mutex = &frame_requests_;
-        hooks.version_board_mutex = &board_;
         hooks.release_track_b = Step("track_b");
         hooks.delete_hold_textures = Step("hold");
-        hooks.forget_layer_memories = Step("layers");
+        hooks.version_board_mutex = &board_;
         hooks.clear_ram_cache = Step("ram");
         hooks.clear_version_state = Step("versions");
         hooks.clear_notes_state = Step("notes");
         hooks.forget_shown_clip = Step("shown");
-        hooks.reset_sources = Step("sources");
-        hooks.silence_audio = Step("audio");
         hooks.reset_playback = Step("playback");
         return hooks;
     }
 
     testsupport::TempDir dir_;
-    std::mutex frame_requests_;
     std::mutex board_;
     std::vector<std::string> steps_;
 };
 
-TEST_F(ClearRows, RunsEveryStepInOrderUnderBothMutexes) {
+TEST_F(ClearRows, RunsEveryStepInOrderWithTheBoardHeldWhileTheRowsGo) {
     ClearPlaylistAndCaches(AllHooks());
 
     const std::vector<std::string> expected = {
         "active",
         "vram",
-        "compare",
-        "track_b+locked",
-        "hold+locked",
-        "layers+locked rows=0",
+        "track_b",
+        "hold",
         "ram+locked rows=0",
         "versions+locked rows=0",
         "notes+locked rows=0",
         "shown+locked rows=0 row=-1",
-        "sources+locked rows=0 row=-1",
-        "audio+locked rows=0 row=-1",
         "playback+locked rows=0 row=-1",
     };
     EXPECT_EQ(steps_, expected);
-    EXPECT_TRUE(FreeForAnotherThread(frame_requests_));  // both given back
-    EXPECT_TRUE(FreeForAnotherThread(board_));
+    EXPECT_TRUE(FreeForAnotherThread(board_));  // given back
     EXPECT_TRUE(CurrentPlaylistFile().empty());
     EXPECT_EQ(CurrentRowIndex(), -1);
+}
+
+// What the playlist's own floor holds of the rows goes with them: the
+// Compare Selection, the layer memories, the waiting frame requests, both
+// tracks' sources and the clip's sound.
+TEST_F(ClearRows, ForgetsWhatTheEngineHoldsOfTheRows) {
+    CompareAsB().compare_selection = {"/shots/a.mov", "/shots/b.mov"};
+    CompareAsB().selection_reason = "selection";
+    SessionLayers().restored_layers["/shots/a.exr"] = "diffuse";
+    SessionLayers().chosen_layers["/shots/b.exr"] = "specular";
+    const FrameID waiting("/shots/a.mov", 12);
+    FrameRequests().Enqueue(waiting, 0);
+    ASSERT_TRUE(FrameRequests().MarkInFlight(waiting, false));
+    TrackMovies().SetMovie(0, true, "/shots/a.mov");
+    TrackMovies().SetMovie(1, true, "/shots/b.mov");
+    TrackClipFiles(1).Assign({"/shots/c.0001.exr"});
+    WholeAudioTracks().Keep("/shots/a.mov", std::make_shared<const std::vector<float>>(960, 0.5f), "/shots/a.mov");
+    ASSERT_FALSE(WholeAudioTracks().CurrentKey().empty());
+
+    ClearPlaylistAndCaches(AllHooks());
+
+    EXPECT_TRUE(CompareAsB().compare_selection.empty());
+    EXPECT_TRUE(CompareAsB().selection_reason.empty());
+    EXPECT_TRUE(SessionLayers().restored_layers.empty());
+    EXPECT_TRUE(SessionLayers().chosen_layers.empty());
+    FrameID taken;
+    EXPECT_FALSE(FrameRequests().TryTake(RequestQueue::Background, taken));
+    EXPECT_FALSE(FrameRequests().IsInFlight(waiting, false));
+    EXPECT_TRUE(TrackMovies().MoviePath(0).empty());
+    EXPECT_TRUE(TrackMovies().MoviePath(1).empty());
+    EXPECT_TRUE(TrackClipFiles(1).FirstPath().empty());
+    EXPECT_TRUE(WholeAudioTracks().CurrentKey().empty());
+    EXPECT_EQ(WholeAudioTracks().CurrentSamples(), nullptr);
+}
+
+TEST_F(ClearRows, NamesEveryStepLeftEmpty) {
+    EXPECT_TRUE(MissingClearRowsSteps(AllHooks()).empty());
+    ClearRowsHooks partial = AllHooks();
+    partial.delete_hold_textures = nullptr;
+    partial.version_board_mutex = nullptr;
+    EXPECT_EQ(MissingClearRowsSteps(partial), (std::vector<std::string>{"delete_hold_textures", "version_board_mutex"}));
+    EXPECT_EQ(MissingClearRowsSteps(ClearRowsHooks{}).size(), 10u);
 }
 
 TEST_F(ClearRows, WorksWithoutAnyHook) {

@@ -1,3 +1,4 @@
+#include "app/memory/clip_traces.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "app/playback/row_switch.h"
 #include "app/memory/smart_status.h"
@@ -213,6 +214,7 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         answer["review_notes_ui"] = ReviewNotesStateReport(loop);
                         answer["playlist_ui"] = PlaylistUiReport(loop);
                         answer["playlist_ui"]["import_directory"] = ImportDirectoryStatusJson(loop);
+                        answer["clip_traces"] = ClipTracesJson(loop);
                         answer["playback"]["switch_hold"] =
                             SwitchHoldJson(RowSwitch().hold, static_cast<int32_t>(loop.picture.present_kind));
                         answer["annotations"] = AnnotationsSnapshotJson(loop);

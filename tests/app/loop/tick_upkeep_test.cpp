@@ -31,194 +31,54 @@ struct FakeQueue {
     }
 };
 
-// Hooks on a fake clock that record which upkeep ran on which tick.
-struct TickHarness {
-    MainLoopState state;
-    TickUpkeepState upkeep;
-    double now = 0.0;
-    std::vector<std::string> calls;
-    std::vector<std::string> log;
-
-    TickUpkeepHooks Hooks() {
-        TickUpkeepHooks hooks;
-        hooks.seconds_since_start = [this] { return now; };
-        auto note = [this](std::string name) { return [this, name] { calls.push_back(name); }; };
-        hooks.wait_for_next_frame = note("wait");
-        hooks.refresh_playlist_path_table = note("path-table");
-        hooks.compute_vram_ring_budget = note("vram");
-        hooks.ram_cache_fill_step = note("fill");
-        hooks.cache_step_for_current_frame = [this](int32_t frame) {
-            calls.push_back("cache-step@" + std::to_string(frame));
-        };
-        hooks.load_playlist_item = [this](int32_t row, bool force) {
-            calls.push_back("load " + std::to_string(row) + (force ? " forced" : ""));
-        };
-        hooks.verbose_log = [this](const std::string& line) { log.push_back(line); };
-        return hooks;
-    }
-
-    int Count(const std::string& name) const { return static_cast<int>(std::count(calls.begin(), calls.end(), name)); }
-};
-
 TEST(TickUpkeep, PlaylistUpkeepRunsOnTicksZeroThirtySixty) {
-    TickHarness harness;
-    const TickUpkeepHooks hooks = harness.Hooks();
+    TickUpkeepState upkeep;
     std::vector<int> upkeep_ticks;
-    for (int tick = 0; tick < 61; ++tick) {
-        harness.calls.clear();
-        harness.state.current_frame = tick;
-        ASSERT_TRUE(RunTickHead(harness.state, harness.upkeep, hooks));
-        if (harness.Count("path-table") == 1) {
-            upkeep_ticks.push_back(tick);
-            EXPECT_EQ(harness.Count("cache-step@" + std::to_string(tick)), 1);
-        }
-        EXPECT_EQ(harness.Count("wait"), 1);
-        EXPECT_EQ(harness.Count("fill"), 1) << "the fill step runs every tick and limits itself";
-    }
+    for (int tick = 0; tick < 61; ++tick)
+        if (TakePlaylistUpkeepTurn(upkeep)) upkeep_ticks.push_back(tick);
     EXPECT_EQ(upkeep_ticks, (std::vector<int>{0, 30, 60}));
 }
 
 TEST(TickUpkeep, VramBudgetRunsOnlyAfterMoreThanFiveSeconds) {
-    TickHarness harness;
-    const TickUpkeepHooks hooks = harness.Hooks();
+    TickUpkeepState upkeep;
     const std::vector<std::pair<double, bool>> ticks = {
         {1.0, false}, {5.0, false}, {5.01, true}, {10.0, false}, {10.02, true}, {30.0, true}, {31.0, false}};
-    for (const auto& [time, expected] : ticks) {
-        harness.calls.clear();
-        harness.now = time;
-        RunTickHead(harness.state, harness.upkeep, hooks);
-        EXPECT_EQ(harness.Count("vram"), expected ? 1 : 0) << "at " << time << " s";
-    }
+    for (const auto& [time, expected] : ticks) EXPECT_EQ(TakeVramBudgetTurn(upkeep, time), expected) << "at " << time << " s";
 }
 
-TEST(TickUpkeep, QuitEndsTheTickBeforeAnyUpkeep) {
-    TickHarness harness;
-    harness.state.quit = true;
-    EXPECT_FALSE(RunTickHead(harness.state, harness.upkeep, harness.Hooks()));
-    EXPECT_TRUE(harness.calls.empty());
-    EXPECT_EQ(harness.state.tick_count, 0u);
-}
-
-TEST(TickUpkeep, RowLoadRequestRunsOnceForcedAndLastRequestWins) {
-    TickHarness harness;
-    const TickUpkeepHooks hooks = harness.Hooks();
+TEST(TickUpkeep, RowLoadRequestIsTakenOnceAndTheLastRequestWins) {
     RequestRowLoad(2);
     RequestRowLoad(5);
-    RunTickHead(harness.state, harness.upkeep, hooks);
-    RunTickHead(harness.state, harness.upkeep, hooks);
-    EXPECT_EQ(harness.Count("load 5 forced"), 1);
-    EXPECT_EQ(harness.Count("load 2 forced"), 0);
+    EXPECT_EQ(TakeRowLoadRequest(), 5);
     EXPECT_EQ(TakeRowLoadRequest(), -1);
 }
 
 TEST(TickUpkeep, TickCountIsLoggedEveryHundredTicks) {
-    TickHarness harness;
-    const TickUpkeepHooks hooks = harness.Hooks();
-    for (int tick = 0; tick < 200; ++tick) RunTickHead(harness.state, harness.upkeep, hooks);
-    EXPECT_EQ(harness.state.tick_count, 200u);
-    EXPECT_EQ(harness.log, (std::vector<std::string>{"[MainLoop] Loop tick count: 100",
-                                                     "[MainLoop] Loop tick count: 200"}));
+    std::vector<uint64_t> logged;
+    for (uint64_t tick = 1; tick <= 200; ++tick)
+        if (TickCountLogged(tick)) logged.push_back(tick);
+    EXPECT_EQ(logged, (std::vector<uint64_t>{100, 200}));
 }
 
-TEST(TickUpkeep, GuestStreamStopsWhenTheSeatMayNoLongerStream) {
-    for (const bool may_stream : {true, false}) {
-        TickHarness harness;
-        TickUpkeepHooks hooks = harness.Hooks();
-        int stops = 0;
-        int companion_ticks = 0;
-        hooks.guest_stream_on = [] { return true; };
-        hooks.may_stream_to_guests = [may_stream] { return may_stream; };
-        hooks.stop_guest_stream = [&] { ++stops; };
-        hooks.tick_stream_companion = [&] { ++companion_ticks; };
-        RunTickHead(harness.state, harness.upkeep, hooks);
-        EXPECT_EQ(stops, may_stream ? 0 : 1);
-        EXPECT_EQ(companion_ticks, 1);
-    }
-}
-
-// The window's close flag and the two guards, as the close request sees them.
-struct CloseCase {
-    const char* name;
-    bool unpublished_tracker_work;
-    bool unsaved_review;
-    bool expect_quit;
-    bool expect_review_prompt;
-};
-
-TEST(TickUpkeep, CloseRequestSetsQuitUnlessAGuardCancelsIt) {
-    const CloseCase cases[] = {
-        {"plain close", false, false, true, false},
-        {"unpublished tracker work", true, false, false, false},
-        {"unsaved review", false, true, false, true},
-    };
-    for (const CloseCase& c : cases) {
-        MainLoopState state;
-        bool close_flag = true;
-        bool prompt = false;
-        TickUpkeepHooks hooks;
-        hooks.window_should_close = [&] { return close_flag; };
-        hooks.guard_close_for_unpublished_work = [&] {
-            if (c.unpublished_tracker_work) close_flag = false;
-            return !c.unpublished_tracker_work;
-        };
-        hooks.review_content_unsaved = [&] { return c.unsaved_review; };
-        hooks.keep_window_for_unsaved_review = [&] {
-            close_flag = false;
-            prompt = true;
-        };
-        TakeMainLoopWakeWord();
-        HandleCloseRequest(state, hooks);
-        EXPECT_EQ(state.quit, c.expect_quit) << c.name;
-        EXPECT_EQ(prompt, c.expect_review_prompt) << c.name;
-        const uint32_t other_bit = uint32_t{1} << static_cast<int>(WakeReason::Other);
-        EXPECT_EQ((TakeMainLoopWakeWord() & other_bit) != 0, c.expect_review_prompt) << c.name;
-    }
-}
-
-TEST(TickUpkeep, NoCloseRequestLeavesQuitClear) {
-    MainLoopState state;
-    TickUpkeepHooks hooks;
-    hooks.window_should_close = [] { return false; };
-    HandleCloseRequest(state, hooks);
-    EXPECT_FALSE(state.quit);
-}
-
-TEST(TickUpkeep, TheNoticeGuardMarksTheDrainStageOnceAndKeepsTheCount) {
+// The intake's count goes to the stage marks; a tick whose intake filled its
+// budget is busy, one that left the queue empty is not.
+TEST(TickUpkeep, ADecodedFrameIntakeThatFillsItsBudgetMakesTheTickBusy) {
     ResetTurnPhases(LoopTurnPhases(), 0.0);
-    EXPECT_TRUE(TakeNoticeGuard(0));
-    const double drain_started = LoopTurnPhases().entered[2];
-    EXPECT_GE(drain_started, 0.0) << "the first call marks the drain stage";
-    EXPECT_EQ(LoopTurnPhases().current, 2);
-    EXPECT_TRUE(TakeNoticeGuard(63));
-    EXPECT_FALSE(TakeNoticeGuard(kFrameNoticesPerTick));
-    EXPECT_EQ(LoopTurnPhases().notices_taken, kFrameNoticesPerTick);
-    EXPECT_EQ(LoopTurnPhases().entered[2], drain_started) << "later calls keep the first time";
-}
-
-TEST(TickUpkeep, NoticesAndCardsAreTakenWithinTheirPerTickBudgets) {
-    FakeQueue notices{kFrameNoticesPerTick + 1};
-    FakeQueue cards{kThumbnailCardsPerTick + 3};
-    int contact_sheet_uploads = 0;
-    TickUpkeepHooks hooks;
-    hooks.handle_next_frame_notice = notices.Handler();
-    hooks.handle_next_thumbnail_card = cards.Handler();
-    hooks.upload_contact_sheet_cells = [&] { ++contact_sheet_uploads; };
-
-    EXPECT_TRUE(TakeWorkerResults(hooks)) << "the tick that hit the cap is busy";
-    EXPECT_EQ(notices.left, 1) << "64 notices this tick, the 65th waits";
-    EXPECT_EQ(cards.left, 3) << "16 cards this tick";
-
-    EXPECT_FALSE(TakeWorkerResults(hooks));
-    EXPECT_EQ(notices.left, 0);
-    EXPECT_EQ(cards.left, 0);
-    EXPECT_EQ(contact_sheet_uploads, 2);
+    EXPECT_FALSE(NoteDecodedFramesTaken(63, 64));
+    EXPECT_EQ(LoopTurnPhases().notices_taken, 63);
+    EXPECT_TRUE(NoteDecodedFramesTaken(64, 64));
+    EXPECT_EQ(LoopTurnPhases().notices_taken, 64);
+    EXPECT_FALSE(NoteDecodedFramesTaken(0, 64));
 }
 
 TEST(TickUpkeep, DrainStopsAtAnEmptyQueue) {
     FakeQueue queue{5};
-    EXPECT_EQ(DrainUpTo(queue.Handler(), kFrameNoticesPerTick), 5);
-    EXPECT_EQ(DrainUpTo(queue.Handler(), kFrameNoticesPerTick), 0);
-    EXPECT_EQ(DrainUpTo({}, kFrameNoticesPerTick), 0);
+    EXPECT_EQ(DrainUpTo(queue.Handler(), 16), 5);
+    EXPECT_EQ(DrainUpTo(queue.Handler(), 16), 0);
+    EXPECT_EQ(DrainUpTo({}, 16), 0);
+    FakeQueue long_queue{20};
+    EXPECT_EQ(DrainUpTo(long_queue.Handler(), 16), 16);
+    EXPECT_EQ(long_queue.left, 4);
 }
 
 TEST(TickUpkeep, ForgetsRequestsWhenThePipelineClientChanges) {

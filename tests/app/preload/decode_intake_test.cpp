@@ -10,6 +10,7 @@
 #include "media/decode/frame_requests.h"
 #include "media/gpu/frame_texture_bytes.h"
 #include "playback/track_b_queries.h"
+#include "playlist/playlist_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,23 @@ TEST_F(IntakeFixture, AStaleTrackBFrameTheStepsPreloadAskedForIsKept) {
     preload.preload_keys.clear();
     EXPECT_EQ(result.dropped, 0);
     EXPECT_NE(cache.Get(FrameID(next_line, 0, 0)), nullptr);
+}
+
+// The frames that were on their way when the playlist was cleared.
+TEST_F(IntakeFixture, AfterTheLastRowWentOnlyTheClipsOnTheTracksAreCached) {
+    ASSERT_TRUE(Playlist().empty());
+    const std::string cleared = FrameID("/shots/cleared.mov").path;
+    Deliver(cleared, 7, false);
+    Deliver(facts.key_path_a, 7, false);
+    const DecodeIntakeResult result = Take();
+    EXPECT_EQ(result.dropped, 1);
+    EXPECT_EQ(cache.Get(FrameID(cleared, 7, 0)), nullptr);
+    EXPECT_FALSE(requests.IsInFlight(FrameID(cleared, 7, 0), false));
+    EXPECT_NE(cache.Get(FrameID(facts.key_path_a, 7, 0)), nullptr);
+
+    EXPECT_FALSE(IsDecodeOfNoClip(cleared, facts.key_path_a, facts.key_path_b, true)) << "a row may preload it";
+    EXPECT_TRUE(IsDecodeOfNoClip(cleared, "", "", false));
+    EXPECT_FALSE(IsDecodeOfNoClip(facts.key_path_b, facts.key_path_a, facts.key_path_b, false));
 }
 
 TEST(StaleTrackBDecode, OnlyAFrameDecodedForBOfNeitherClipOnScreen) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/loop/tick_upkeep.h"
+#include "model/thumbnail_acceptance.h"
 #include "model/playlist_item.h"
 #include "playlist/playlist_manager.h"
 #include "tests/app/fake_thumbnail_textures.h"
@@ -61,7 +62,7 @@ TEST_F(ThumbnailCardsTest, CardOfAReplacedRowAsksAgainAndUploadsNothing) {
     queue.push_back(Card(1, "/shots/b.mov"));
     queue.push_back(Card(5, "/shots/b.mov"));  // past the last row: dropped
 
-    EXPECT_EQ(DrainUpTo([this] { return HandleNext(); }, kThumbnailCardsPerTick), 2);
+    EXPECT_EQ(DrainUpTo([this] { return HandleNext(); }, kThumbnailResultsPerTick), 2);
     EXPECT_TRUE(textures.uploads.empty());
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0], std::make_pair(1, std::string("/shots/new.mov")));
@@ -81,7 +82,7 @@ TEST_F(ThumbnailCardsTest, NewCardReplacesTheRowCardAndFreesTheOldOneWhenUnshare
         return texture;
     };
 
-    EXPECT_EQ(DrainUpTo([this] { return HandleNext(); }, kThumbnailCardsPerTick), 2);
+    EXPECT_EQ(DrainUpTo([this] { return HandleNext(); }, kThumbnailResultsPerTick), 2);
     EXPECT_EQ(playlist.at(0).thumb_texture, 100u);
     EXPECT_EQ(playlist.at(1).thumb_texture, 101u);
     EXPECT_EQ(textures.released, std::vector<uint32_t>{50});  // 60 is still row 2's card
@@ -125,7 +126,7 @@ TEST_F(ThumbnailCardsTest, ImportListCardReplacesTheEntryTexture) {
     queue.push_back(Card(-2, "/import/b.exr"));  // entry 1
     queue.push_back(Card(-3, "/import/c.exr"));  // entry 2: not in the list
 
-    EXPECT_EQ(DrainUpTo([this] { return HandleNext(); }, kThumbnailCardsPerTick), 2);
+    EXPECT_EQ(DrainUpTo([this] { return HandleNext(); }, kThumbnailResultsPerTick), 2);
     EXPECT_EQ(entries, (std::vector<uint32_t>{7, 100}));
     EXPECT_EQ(textures.deleted, std::vector<uint32_t>{8});
     EXPECT_EQ(textures.uploads.size(), 1u);

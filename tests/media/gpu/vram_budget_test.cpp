@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
+#include "media/cache/vram_clip_ring.h"
+#include "media/gpu/gl_proc_lookup.h"
 #include "media/gpu/gpu_decode_engine.h"
 #include "media/gpu/vram_budget.h"
 
@@ -20,7 +23,50 @@ VramBudgetInputs Measured(uint64_t budget, uint64_t usage) {
     return in;
 }
 
+// A card that answers the NVIDIA free-memory query with `g_free_kb`.
+int64_t g_free_kb = 0;
+void FakeGetIntegerv(unsigned int name, int* values) {
+    if (name == 0x9049) values[0] = static_cast<int>(g_free_kb);
+}
+unsigned int FakeGetError() { return 0; }
+using GlProc = void (*)();
+GlProc FakeLookup(const char* name) {
+    const std::string wanted = name;
+    if (wanted == "glGetIntegerv") return reinterpret_cast<GlProc>(&FakeGetIntegerv);
+    if (wanted == "glGetError") return reinterpret_cast<GlProc>(&FakeGetError);
+    return nullptr;
+}
+
 }  // namespace
+
+// The card's free memory falls by what the ring's own textures take; the
+// budget measured there adds them back, so a filling ring keeps its budget.
+TEST(VramBudget, TheRingsOwnTexturesDoNotShrinkTheMeasuredBudget) {
+    InstallGlProcLookup(&FakeLookup);
+    ResetVramBudgetForTest();
+    uint64_t& ring_bytes = TheVramRing().vram_bytes();
+    const uint64_t kept_ring_bytes = ring_bytes;
+
+    ring_bytes = 0;
+    g_free_kb = static_cast<int64_t>(4 * kGiB / 1024);
+    ComputeVramRingBudget();
+    const VramBudgetFigures empty = ReadVramBudgetFigures();
+
+    ring_bytes = 1 * kGiB;
+    g_free_kb = static_cast<int64_t>(3 * kGiB / 1024);
+    ComputeVramRingBudget();
+    const VramBudgetFigures filled = ReadVramBudgetFigures();
+
+    EXPECT_EQ(empty.source, "NVIDIA available memory");
+    EXPECT_EQ(filled.process_budget, 4 * kGiB);
+    EXPECT_EQ(filled.process_usage, 1 * kGiB);
+    EXPECT_EQ(filled.auto_budget, empty.auto_budget);
+    EXPECT_EQ(filled.ring_budget, empty.ring_budget);
+
+    ring_bytes = kept_ring_bytes;
+    InstallGlProcLookup(nullptr);
+    ResetVramBudgetForTest();
+}
 
 TEST(VramBudget, AMeasuredBudgetLeavesOtherProcessesTheirShareAndTheManualLimitOnlyLowersIt) {
     struct Case {

@@ -1,0 +1,77 @@
+#include "app/media_panel/clear_playlist_wiring.h"
+
+#include <utility>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "app/compare/compare_commands.h"
+#include "app/loop/player_loop.h"
+#include "app/memory/vram_ring_wiring.h"
+#include "app/notes/earlier_notes_view.h"
+#include "media/cache/ram_cache.h"
+#include "playback/playback_audio.h"
+#include "playlist/clear_rows.h"
+#include "versions/pending_version_requests.h"
+#include "versions/version_discovery.h"
+#include "versions/version_matrix.h"
+
+namespace {
+
+void DeleteTrackTexture(PlayerLoop& loop, TrackTexture& track) {
+    if (track.texture != 0 && loop.upload_hooks.delete_texture) loop.upload_hooks.delete_texture(track.texture);
+    track = TrackTexture{};
+}
+
+// A's texture holds the last picture through a switch, B's the compared one.
+void DeleteHoldTextures(PlayerLoop& loop) {
+    DisplayedFramesState& shown = loop.shown;
+    DeleteTrackTexture(loop, shown.track_a);
+    DeleteTrackTexture(loop, shown.track_b);
+    shown.ring_texture_a = 0;
+    shown.ring_texture_bytes_a = 0;
+    shown.has_picture_a = false;
+    shown.has_picture_b = false;
+    shown.shown_path_b.clear();
+    shown.last_good_frame_b = -1;
+}
+
+void ReleaseTrackB(PlayerLoop& loop) {
+    loop.state.track_b_pinned = false;
+    if (loop.owner.ram_cache) ClearTrackB(loop.state, *loop.owner.ram_cache);
+}
+
+void ResetPlayback(PlayerLoop& loop) {
+    PlaybackAudioShared().sample_position.store(0);
+    loop.state.playing = false;
+    loop.state.current_frame = 0;
+    loop.state.shown_frame_a = -1;
+    loop.state.shown_frame_b = -1;
+}
+
+}  // namespace
+
+void ConnectClearRows(PlayerLoop& loop) {
+    ClearRowsHooks hooks;
+    hooks.drop_active_item = [] {
+        if (ImGui::GetCurrentContext() != nullptr) ImGui::ClearActiveID();
+    };
+    hooks.clear_vram_ring = [&loop] { ReleaseVramRing(loop); };
+    hooks.release_track_b = [&loop] { ReleaseTrackB(loop); };
+    hooks.delete_hold_textures = [&loop] { DeleteHoldTextures(loop); };
+    hooks.version_board_mutex = &VersionMatrixMutex();
+    hooks.clear_ram_cache = [&loop] {
+        if (loop.owner.ram_cache) loop.owner.ram_cache->Clear();
+    };
+    hooks.clear_version_state = [] {
+        ClearVersionMatrixAndRequests();
+        VersionDiscovery::TheScanner().Forget();
+    };
+    hooks.clear_notes_state = [&loop] { ForgetEarlierNotesOfPlaylist(loop); };
+    hooks.forget_shown_clip = [&loop] {
+        loop.media.last_switch_row = -1;
+        loop.view_segments = ViewSegmentList{};
+    };
+    hooks.reset_playback = [&loop] { ResetPlayback(loop); };
+    SetClearRowsHooks(std::move(hooks));
+}

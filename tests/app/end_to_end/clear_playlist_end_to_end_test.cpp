@@ -1,0 +1,98 @@
+// Clear Playlist in the running player: every step of the clear is installed
+// at start, and a clear after a clip played with another on track B leaves
+// nothing of the old rows behind: no ring frame, no viewer texture, no track
+// B source, no Compare Selection, no remembered layer, no clip sound, no
+// cached frame. The tick head's upkeep keeps the cache and video memory
+// figures going while it plays.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+// Three seconds of a moving pattern with a tone.
+bool MakeMovieWithSound(const std::filesystem::path& path, int hertz) {
+    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                    "testsrc2=size=160x90:rate=24:duration=3", "-f", "lavfi", "-i",
+                                    "sine=frequency=" + std::to_string(hertz) + ":duration=3", "-c:v", "libx264",
+                                    "-pix_fmt", "yuv420p", "-g", "12", "-c:a", "aac", "-shortest",
+                                    path.string()}) == 0;
+}
+
+class ClearPlaylistEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        ASSERT_TRUE(MakeMovieWithSound(dir_ / "a.mp4", 440));
+        ASSERT_TRUE(MakeMovieWithSound(dir_ / "b.mp4", 660));
+        port_ = testsupport::PickFreeLoopbackPort();
+        ASSERT_NE(port_, 0);
+        player_ = std::make_unique<PlayerProcess>(
+            dir_.Path(), std::vector<std::string>{(dir_ / "a.mp4").string(), "--ipc-port", std::to_string(port_)});
+        ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+    }
+
+    void TearDown() override {
+        if (!player_) return;
+        player_->Ask({{"cmd", "quit"}}, 20s);
+        EXPECT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
+    }
+
+    json Traces(const char* command) { return AskOk(*player_, {{"cmd", command}}).value("clip_traces", json()); }
+
+    testsupport::TempDir dir_;
+    uint16_t port_ = 0;
+    std::unique_ptr<PlayerProcess> player_;
+};
+
+TEST_F(ClearPlaylistEndToEnd, AClearLeavesNothingOfTheOldRowsBehind) {
+    EXPECT_NE(player_->Log().find("[Playlist] Clear Playlist: every step is installed"), std::string::npos)
+        << player_->Log();
+    EXPECT_EQ(player_->Log().find("steps not installed"), std::string::npos) << player_->Log();
+
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", (dir_ / "b.mp4").string()}});
+    AskOk(*player_, {{"cmd", "play"}});
+    json held;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            held = Traces("ram-info");
+            return held.value("vram_ring_frames", 0) > 0 && held.value("viewer_textures", 0) > 0 &&
+                   !held.value("track_b_source", "").empty() && !held.value("sound_clip", "").empty();
+        },
+        60s))
+        << held.dump() << "\n" << player_->Log();
+    EXPECT_GT(AskOk(*player_, {{"cmd", "ram-info"}}).value("cache_bytes", 0), 0);
+
+    AskOk(*player_, {{"cmd", "playlist-clear"}});
+
+    const json empty = {{"vram_ring_frames", 0},  {"vram_rings_parked", 0},       {"vram_ring_used_bytes", 0},
+                        {"vram_ring_clip", ""},   {"viewer_textures", 0},         {"track_b_source", ""},
+                        {"compare_selection_rows", 0}, {"layer_memories", 0},     {"sound_clip", ""}};
+    // A few ticks go by: nothing of the old rows comes back.
+    testsupport::WaitForDrawnFrames(*player_, 10);
+    EXPECT_EQ(Traces("ram-info"), empty);
+    EXPECT_EQ(Traces("status"), empty);
+    const json info = AskOk(*player_, {{"cmd", "ram-info"}});
+    EXPECT_EQ(info.value("cache_bytes", -1), 0) << info.dump();
+    EXPECT_TRUE(info.value("items", json::array()).empty()) << info.dump();
+    EXPECT_FALSE(info["track_b"].value("present", true)) << info.dump();
+    const json status = AskOk(*player_, {{"cmd", "status"}});
+    EXPECT_EQ(status["playback"].value("currentPlaylistIdx", 0), -1);
+    EXPECT_EQ(status["playback"].value("state", ""), "paused") << status["playback"].dump();
+}
+
+}  // namespace
