@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs one test program (ctest puts it in front of each end-to-end suite and
+# each drawing unit test) on an X display of its own, with a runtime folder,
+# configuration and profile of its own, so that programs run side by side
+# share nothing a person's desk would: pointer, keyboard focus, windows,
+# settings. Usage: own_display.sh program [argument ...]
+#
+# The display starts and ends with the program. Its number is the first free
+# one (Xvfb -displayfd); key auto-repeat is off (-r), so a key the tests hold
+# down over a few slow frames arrives once, as a person's quick press does.
+# OpenGL is Mesa's software renderer on two drawing threads: llvmpipe would
+# start one per core of the machine in every player under test.
+# Without Xvfb the program runs with no display and its display cases skip.
+set -u
+
+own=$(mktemp -d "${TMPDIR:-/tmp}/dovrane-own.XXXXXX") || exit 1
+xvfb=""
+finish() {
+  if [ -n "$xvfb" ]; then
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+  fi
+  rm -rf "$own"
+}
+trap finish EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+
+mkdir -m 700 "$own/run" "$own/config" "$own/profile" "$own/local"
+export XDG_RUNTIME_DIR="$own/run" XDG_CONFIG_HOME="$own/config" APPDATA="$own/profile" LOCALAPPDATA="$own/local"
+export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2
+unset DISPLAY XAUTHORITY WAYLAND_DISPLAY
+
+if command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -r -nolisten tcp 3>"$own/display" 2>"$own/xvfb.log" &
+  xvfb=$!
+  # Xvfb writes the number once it accepts clients; 10 s is plenty on a busy machine.
+  for _ in $(seq 1000); do
+    [ -s "$own/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.01
+  done
+  read -r number <"$own/display" || number=""
+  if [ -z "$number" ]; then
+    echo "own_display.sh: Xvfb did not start:" >&2
+    cat "$own/xvfb.log" >&2
+    exit 1
+  fi
+  export DISPLAY=":$number"
+fi
+
+"$@"
