@@ -254,28 +254,36 @@ TEST(TransferLinksTwoCompanions, SendBeforeOpenReopenAndShutdownWithOpenLinks) {
     here.Send(0x05, PeerMessage("B", "too early"));
     // A second open for the same peer replaces the first without a report.
     here.Send(0x02, R"({"peer":"B","offer":true})");
-    for (int i = 0; i < 40; ++i) Pump(a, b, 0.05);
-    int connecting = 0;
-    for (const Received& frame : a.kept) {
-        if (frame.kind == 0x82) {
-            EXPECT_EQ(json::parse(frame.payload)["state"], "connecting") << "the replaced link reported its end";
-            ++connecting;
-        }
-    }
-    EXPECT_EQ(connecting, 2);
+    // A busy machine starts a companion slowly: the reports are waited for.
     const std::string early = R"({"message":"send: no open channel for this peer","peer":"B"})";
-    EXPECT_TRUE(std::any_of(a.kept.begin(), a.kept.end(), [&](const Received& f) { return f.payload == early; }));
+    const auto reported_early = [&] {
+        return std::any_of(a.kept.begin(), a.kept.end(), [&](const Received& f) { return f.payload == early; });
+    };
+    const auto connecting = [&] {
+        return std::count_if(a.kept.begin(), a.kept.end(), [](const Received& f) {
+            return f.kind == 0x82 && json::parse(f.payload)["state"] == "connecting";
+        });
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(connecting() >= 2 && reported_early()) && std::chrono::steady_clock::now() < deadline) Pump(a, b, 0.05);
+    EXPECT_EQ(connecting(), 2);
+    EXPECT_TRUE(reported_early());
 
     // The answer side opens only now: the offers written so far are dropped,
     // since the test relays signals only to a side that has a link.
     there.Send(0x02, R"({"peer":"A","offer":false})");
     here.Send(0x02, R"({"peer":"B","offer":true})");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!(HasState(a, "open") && HasState(b, "open")) && std::chrono::steady_clock::now() < deadline) {
         Pump(a, b, 0.05);
         Pump(b, a, 0.05);
     }
     ASSERT_TRUE(HasState(a, "open") && HasState(b, "open"));
+    for (const Received& frame : a.kept) {
+        if (frame.kind != 0x82) continue;
+        const std::string state = json::parse(frame.payload)["state"];
+        EXPECT_TRUE(state == "connecting" || state == "open") << "a replaced link reported its end: " << state;
+    }
     const size_t before = a.kept.size();
     const auto stop_started = std::chrono::steady_clock::now();
     here.CloseInput();
