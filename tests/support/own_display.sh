@@ -36,7 +36,9 @@ unset DISPLAY XAUTHORITY WAYLAND_DISPLAY
 # another server took that number a moment before.
 start_xvfb() {
   : >"$own/display"
-  Xvfb ":$1" -displayfd 3 -screen 0 1280x720x24 -r -nolisten tcp 3>"$own/display" 2>>"$own/xvfb.log" &
+  # The display dies with this script even when it is killed outright.
+  setpriv --pdeathsig KILL Xvfb ":$1" -displayfd 3 -screen 0 1280x720x24 -r -nolisten tcp \
+    3>"$own/display" 2>>"$own/xvfb.log" &
   xvfb=$!
   for _ in $(seq 1000); do
     [ -s "$own/display" ] && return 0
