@@ -34,12 +34,14 @@ endfunction()
 
 # One test program per source folder under tests/; none while the folder is empty.
 # ISOLATED_SUITES: suites whose cases run one process each (see GTestSuites.cmake).
+# OWN_DISPLAY: the program has cases that draw, so each of its entries runs
+# on an X display of its own (tests/support/own_display.sh).
 # Test files are compiled eight to a unit: each unit pays the precompiled
 # header's template instantiations once instead of eight times. Helpers in a
 # test file's anonymous namespace therefore need names unique in its folder;
 # NO_UNITY compiles a folder file by file.
 function(dovrane_test_folder name)
-  cmake_parse_arguments(ARG "NO_UNITY" "EXCLUDE_REGEX" "DEPENDS;ISOLATED_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY;OWN_DISPLAY" "EXCLUDE_REGEX" "DEPENDS;ISOLATED_SUITES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(ARG_EXCLUDE_REGEX)
     list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE_REGEX}")
@@ -51,9 +53,13 @@ function(dovrane_test_folder name)
     dovrane_unity_sources(sources ${name} ${sources})
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_support test_main GTest::gtest GTest::gmock)
   dovrane_test_compile_options(${name})
-  dovrane_add_suite_tests(${name} PROPERTIES TIMEOUT 900 ISOLATED_SUITES ${ARG_ISOLATED_SUITES})
+  set(own_display)
+  if(ARG_OWN_DISPLAY)
+    set(own_display OWN_DISPLAY)
+  endif()
+  dovrane_add_suite_tests(${name} ${own_display} PROPERTIES TIMEOUT 900 ISOLATED_SUITES ${ARG_ISOLATED_SUITES})
 endfunction()
 
 # Writes the unity units of target `name` (eight source files each) into its

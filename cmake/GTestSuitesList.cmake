@@ -27,9 +27,14 @@ string(REGEX REPLACE "[][;]" "_" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(content "")
 set(suite "")
+# TEST_LAUNCHER, when given, runs in front of the program (own_display.sh).
+set(launcher_text "")
+if(TEST_LAUNCHER)
+  set(launcher_text "[==[${TEST_LAUNCHER}]==] ")
+endif()
 macro(add_one name filter)
   string(APPEND content
-         "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+         "add_test([==[${name}]==] ${launcher_text}[==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
          "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
          "${property_text})\n")
 endmacro()

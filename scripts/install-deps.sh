@@ -59,6 +59,10 @@ packages=(
   xclip openssl
 )
 
+# npm fetches the ftrack client below; a Node.js that brings its own npm
+# (not Debian's) would refuse Debian's package beside it.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -53,9 +53,11 @@ struct Pool {
     uint64_t decoder_bytes = 256ull << 20;
     std::map<std::string, int32_t> owner;  // the worker holding each cell's open decoder
     moodycamel::ConcurrentQueue<ContactSheetCellResult> results;
+    std::vector<std::thread> threads;
+    bool stopping = false;
 };
 
-// Never destroyed: detached workers may still wait on it while the process ends.
+// Never destroyed: the player ends by _Exit with its workers still waiting on it.
 Pool& ThePool() {
     static Pool* pool = new Pool;
     return *pool;
@@ -400,9 +402,11 @@ void WorkerRound(Pool& pool, int32_t number, WorkerTables& tables) {
     {
         std::unique_lock lock(pool.mutex);
         if (number >= pool.active) {
-            pool.wake.wait_for(lock, std::chrono::milliseconds(500), [&] { return number < pool.active; });
+            pool.wake.wait_for(lock, std::chrono::milliseconds(500),
+                               [&] { return number < pool.active || pool.stopping; });
             if (number >= pool.active) return;
         }
+        if (pool.stopping) return;
         if (!ClaimWork(pool, number, job, frame)) {
             pool.wake.wait_for(lock, std::chrono::milliseconds(20));
             return;
@@ -424,6 +428,11 @@ void WorkerRound(Pool& pool, int32_t number, WorkerTables& tables) {
     RequestMainLoopWake(0x10);
 }
 
+bool StopAsked(Pool& pool) {
+    std::lock_guard lock(pool.mutex);
+    return pool.stopping;
+}
+
 void ContactSheetCellWorker(int32_t number) {
     Pool& pool = ThePool();
     WorkerTables tables;
@@ -434,7 +443,7 @@ void ContactSheetCellWorker(int32_t number) {
             std::lock_guard lock(pool.mutex);
             NoteOwnedCells(pool, number, tables, {});
         }
-        for (;;) WorkerRound(pool, number, tables);
+        while (!StopAsked(pool)) WorkerRound(pool, number, tables);
     });
 }
 
@@ -512,7 +521,24 @@ void StartContactSheetPool(uint64_t decoder_bytes) {
     if (pool.workers > 0) return;
     pool.workers = ContactSheetPoolThreads(ProcessorCountFromAffinity(), ContactSheetMemoryBytes());
     for (int32_t i = 0; i < pool.workers; ++i)
-        StartNamedThread(MakeThreadName("qj-csheet", i), ContactSheetCellWorker, i).detach();
+        pool.threads.push_back(StartNamedThread(MakeThreadName("qj-csheet", i), ContactSheetCellWorker, i));
+}
+
+void StopContactSheetPool() {
+    Pool& pool = ThePool();
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard lock(pool.mutex);
+        pool.stopping = true;
+        threads.swap(pool.threads);
+    }
+    pool.wake.notify_all();
+    for (std::thread& thread : threads) thread.join();
+    ForgetContactSheetJobs();
+    std::lock_guard lock(pool.mutex);
+    pool.owner.clear();
+    pool.workers = 0;
+    pool.stopping = false;
 }
 
 int32_t ContactSheetPoolWorkers() {

@@ -53,6 +53,11 @@ struct ContactSheetCellResult {
 // Starts the workers once (processors and memory decide how many); later
 // calls do nothing. `decoder_bytes` bounds each worker's open decoders.
 void StartContactSheetPool(uint64_t decoder_bytes);
+// Ends the workers once their current job is done and waits for them; the
+// next start begins anew. The player never needs it (it ends by _Exit), but a
+// test program returns from main and unloads the libraries a worker may still
+// be reading with (OpenImageIO's table of formats).
+void StopContactSheetPool();
 int32_t ContactSheetPoolWorkers();
 // Main thread: the new job list, the demand and the active worker count.
 void ReplaceContactSheetJobs(std::vector<ContactSheetCellJob> jobs, int32_t demand);

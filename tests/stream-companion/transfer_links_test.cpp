@@ -139,6 +139,7 @@ struct Side {
     Companion* companion;
     std::string remote_name;  // the id this side uses for the other one
     std::vector<Received> kept;
+    std::vector<std::string> relayed;  // the kinds of the signals passed on ("offer", "candidate", ...)
 };
 
 void Pump(Side& from, Side& to, double seconds) {
@@ -146,6 +147,7 @@ void Pump(Side& from, Side& to, double seconds) {
     while (from.companion->Next(frame, seconds)) {
         if (frame.kind == 0x81) {
             json signal = json::parse(frame.payload);
+            from.relayed.push_back(signal.value("kind", ""));
             signal["peer"] = to.remote_name;
             to.companion->Send(0x03, signal.dump());
         } else {
@@ -159,6 +161,13 @@ bool HasState(const Side& side, const std::string& state) {
     for (const Received& frame : side.kept)
         if (frame.kind == 0x82 && json::parse(frame.payload)["state"] == state) return true;
     return false;
+}
+
+// Every frame a side kept, one a line, for a failure's message.
+std::string KeptText(const Side& side) {
+    std::string text;
+    for (const Received& frame : side.kept) text += std::to_string(frame.kind) + " " + frame.payload + "\n";
+    return text;
 }
 
 std::vector<std::string> PeerData(const Side& side) {
@@ -254,28 +263,51 @@ TEST(TransferLinksTwoCompanions, SendBeforeOpenReopenAndShutdownWithOpenLinks) {
     here.Send(0x05, PeerMessage("B", "too early"));
     // A second open for the same peer replaces the first without a report.
     here.Send(0x02, R"({"peer":"B","offer":true})");
-    for (int i = 0; i < 40; ++i) Pump(a, b, 0.05);
-    int connecting = 0;
-    for (const Received& frame : a.kept) {
-        if (frame.kind == 0x82) {
-            EXPECT_EQ(json::parse(frame.payload)["state"], "connecting") << "the replaced link reported its end";
-            ++connecting;
-        }
-    }
-    EXPECT_EQ(connecting, 2);
+    // A busy machine starts a companion slowly: the reports are waited for.
     const std::string early = R"({"message":"send: no open channel for this peer","peer":"B"})";
-    EXPECT_TRUE(std::any_of(a.kept.begin(), a.kept.end(), [&](const Received& f) { return f.payload == early; }));
+    const auto reported_early = [&] {
+        return std::any_of(a.kept.begin(), a.kept.end(), [&](const Received& f) { return f.payload == early; });
+    };
+    const auto connecting = [&] {
+        return std::count_if(a.kept.begin(), a.kept.end(), [](const Received& f) {
+            return f.kind == 0x82 && json::parse(f.payload)["state"] == "connecting";
+        });
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(connecting() >= 2 && reported_early()) && std::chrono::steady_clock::now() < deadline) Pump(a, b, 0.05);
+    EXPECT_EQ(connecting(), 2);
+    EXPECT_TRUE(reported_early());
 
-    // The answer side opens only now: the offers written so far are dropped,
-    // since the test relays signals only to a side that has a link.
+    // The answer side opens only now, once both links' offers (each made
+    // after its open's report) have reached it and been dropped for want of
+    // a link: answered later, a stale offer would spoil the next one.
+    const auto dropped_by_b = [&] {
+        return std::count_if(b.kept.begin(), b.kept.end(), [](const Received& f) {
+            return f.payload.find("signal: no link for this peer") != std::string::npos;
+        });
+    };
+    const auto offers = [&] { return std::count(a.relayed.begin(), a.relayed.end(), "offer"); };
+    // A "bye" for no link is dropped without a report.
+    const auto reportable = [&] { return a.relayed.size() - std::count(a.relayed.begin(), a.relayed.end(), "bye"); };
+    while (!(offers() >= 2 && dropped_by_b() == static_cast<long>(reportable())) &&
+           std::chrono::steady_clock::now() < deadline) {
+        Pump(a, b, 0.05);
+        Pump(b, a, 0.05);
+    }
+    ASSERT_EQ(offers(), 2) << "A:\n" << KeptText(a);
     there.Send(0x02, R"({"peer":"A","offer":false})");
     here.Send(0x02, R"({"peer":"B","offer":true})");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!(HasState(a, "open") && HasState(b, "open")) && std::chrono::steady_clock::now() < deadline) {
         Pump(a, b, 0.05);
         Pump(b, a, 0.05);
     }
-    ASSERT_TRUE(HasState(a, "open") && HasState(b, "open"));
+    ASSERT_TRUE(HasState(a, "open") && HasState(b, "open")) << "A:\n" << KeptText(a) << "B:\n" << KeptText(b);
+    for (const Received& frame : a.kept) {
+        if (frame.kind != 0x82) continue;
+        const std::string state = json::parse(frame.payload)["state"];
+        EXPECT_TRUE(state == "connecting" || state == "open") << "a replaced link reported its end: " << state;
+    }
     const size_t before = a.kept.size();
     const auto stop_started = std::chrono::steady_clock::now();
     here.CloseInput();

@@ -56,7 +56,9 @@ TEST(ContactSheetFactsJob, WorkersReadEachKindsFactsWithoutAPicture) {
         if (auto result = TakeContactSheetResult()) results[result->key] = std::move(*result);
         else std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ReplaceContactSheetJobs({}, 0);
+    // A worker may take a job again as soon as its result is taken (its claim ends);
+    // left running, it would read a file while the program unloads OpenImageIO.
+    StopContactSheetPool();
     ASSERT_EQ(results.size(), 3u);
     for (const auto& [key, result] : results) {
         EXPECT_TRUE(result.facts_only) << key;

@@ -24,6 +24,8 @@ using testsupport::PlayerProcess;
 
 constexpr char kTrackerSecret[] = "kitsu-secret-4f9a1c7e";
 constexpr char kStreamToken[] = "eyJhbGciOiJIUzI1NiJ9.stream-host-jwt";
+// The result line the send-log window writes for the crash report sent in the first run.
+constexpr char kSentLine[] = "1 request(s): sent (HTTP 201) VK-E2E42";
 
 std::vector<std::filesystem::path> Reports(const std::filesystem::path& crashes) {
     std::vector<std::filesystem::path> found;
@@ -168,13 +170,17 @@ TEST(CrashReportEndToEnd, SelfCrashLeavesAPrivateSecretFreeReportOfferedOnce) {
             EXPECT_EQ(parts.at("note"), "it crashed on purpose");
             EXPECT_NE(parts.at("meta").find(R"("reason":"crash")"), std::string::npos) << parts.at("meta");
             EXPECT_NE(parts.at("meta").find(R"("platform":"linux")"), std::string::npos);
+            // The window logs the result on its next drawn frame: a quit before it would take the line along.
+            EXPECT_TRUE(testsupport::WaitFor([&] {
+                return testsupport::ReadWholeFile(profile / "player_debug.log").find(kSentLine) != std::string::npos;
+            }, 30s));
         }
         AskOk(next, {{"cmd", "quit"}});
         ASSERT_TRUE(next.WaitForExit(60s).has_value());
         EXPECT_EQ(next.Log().find(offer) != std::string::npos, run == 0) << "run " << run << "\n" << next.Log();
         if (run == 0) {
             const std::string log_after = testsupport::ReadWholeFile(profile / "player_debug.log");
-            EXPECT_NE(log_after.find("1 request(s): sent (HTTP 201) VK-E2E42"), std::string::npos) << log_after;
+            EXPECT_NE(log_after.find(kSentLine), std::string::npos) << log_after;
         }
     }
 }

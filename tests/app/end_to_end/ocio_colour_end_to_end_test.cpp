@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -173,28 +174,26 @@ protected:
         EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
     }
 
-    static void Click(int x, int y) {
+    // A press held over drawn frames, so a busy frame cannot miss it.
+    static void Press(PlayerProcess& player, int x, int y) {
         testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-        std::this_thread::sleep_for(300ms);
-        testsupport::RunProgram({"xdotool", "click", "1"});
-        std::this_thread::sleep_for(600ms);
-    }
-    // A press held over a few frames, so a busy frame cannot miss it.
-    static void Press(int x, int y) {
-        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "sleep", "0.3",
-                                 "mousedown", "1", "sleep", "0.2", "mouseup", "1"});
-        std::this_thread::sleep_for(600ms);
+        testsupport::WaitForDrawnFrames(player, 2);
+        testsupport::RunProgram({"xdotool", "mousedown", "1"});
+        testsupport::WaitForDrawnFrames(player, 2);
+        testsupport::RunProgram({"xdotool", "mouseup", "1"});
+        testsupport::WaitForDrawnFrames(player, 2);
     }
     // Opens the Color menu and walks the pointer through its submenus to the
-    // item, pausing so each submenu opens; again (after Escape) when the
-    // player did not log `logged`, as a loaded machine may miss a submenu.
+    // item, resting for drawn frames so each submenu opens; again (after
+    // Escape) when the player did not log `logged`, as a loaded machine may
+    // miss a submenu.
     bool PickFromColorMenu(PlayerProcess& player, const std::vector<std::array<int, 2>>& points,
                            const std::string& logged) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            Click(kColorMenuX, kMenuBarY);
+            testsupport::HoverAndClick(player, kColorMenuX, kMenuBarY);
             for (const auto& p : points) {
                 testsupport::RunProgram({"xdotool", "mousemove", std::to_string(p[0]), std::to_string(p[1])});
-                std::this_thread::sleep_for(500ms);
+                testsupport::WaitForDrawnFrames(player, 3);
             }
             testsupport::RunProgram({"xdotool", "click", "1"});
             if (WaitFor([&] { return player.Log().find(logged) != std::string::npos; }, 10s)) return true;
@@ -314,7 +313,7 @@ TEST_F(OcioColourEndToEnd, TrackBsInputSpacePickedInThePanelShowsBThroughIt) {
         // The list opens below the combo, or above it near the window's foot.
         const int left = std::max(combo[0].get<int>() - 200, 0), top = std::max(y - 300, 24);
         const auto item = testsupport::FindWordOnScreen(dir_.Path(), "ACEScg", {left, top, 1280 - left, 696 - top});
-        if (item) Press(item->first, item->second);
+        if (item) Press(*player, item->first, item->second);
         picked = LogHas(*player, "[OCIO] input space of track B: \"ACEScg\"");
         if (!picked) testsupport::RunProgram({"xdotool", "key", "Escape"});
     }
@@ -342,7 +341,8 @@ TEST_F(OcioColourEndToEnd, UnusableConfigsLeaveANoticeAndTheBuiltInColours) {
     ASSERT_EQ(notices["notices"], json::array({"media"})) << notices.dump();
     EXPECT_NE(notices["cards"][0]["text"].get<std::string>().find("OCIO has no such built-in config"), std::string::npos);
     const json dismiss = notices["cards"][0]["buttons"][0]["rect"];
-    Click((dismiss[0].get<int>() + dismiss[2].get<int>()) / 2, (dismiss[1].get<int>() + dismiss[3].get<int>()) / 2);
+    testsupport::HoverAndClick(*player, (dismiss[0].get<int>() + dismiss[2].get<int>()) / 2,
+                               (dismiss[1].get<int>() + dismiss[3].get<int>()) / 2);
     EXPECT_TRUE(WaitFor([&] {
         return testsupport::AskOk(*player, {{"cmd", "status"}})["viewer_notices"]["notices"].empty();
     }, 20s)) << "the notice stayed after Dismiss";

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -188,9 +189,13 @@ nlohmann::json AskOk(PlayerProcess& player, const nlohmann::json& command) {
 
 bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
+    // Most waits end within a frame or two: the first looks come soon, later
+    // ones every 100 ms so a long wait does not keep the player answering.
+    std::chrono::milliseconds pause(10);
     while (std::chrono::steady_clock::now() < deadline) {
         if (holds()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(100));
     }
     return holds();
 }

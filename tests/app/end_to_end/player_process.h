@@ -75,8 +75,9 @@ private:
 // empty object when none came.
 nlohmann::json AskOk(PlayerProcess& player, const nlohmann::json& command);
 
-// Polls `holds` every 100 ms until it is true or `patience` runs out; its last
-// answer. The player works at its own pace: tests wait for what they check.
+// Polls `holds` (soon at first, then every 100 ms) until it is true or
+// `patience` runs out; its last answer. The player works at its own pace:
+// tests wait for what they check.
 bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience);
 
 // The pointer and the keyboard of the test display, as a person uses them

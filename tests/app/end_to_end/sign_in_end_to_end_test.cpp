@@ -99,12 +99,15 @@ void ClickBox(PlayerProcess& player, const json& rect) {
 void OpenSignIn(PlayerProcess& player) {
     json button;
     ASSERT_TRUE(WaitFor([&] { return (button = BarNode(player)["sessions_button"]).is_array(); }, 30s));
-    // A click the loaded machine lost is made again once the menu stays shut.
+    // A click the loaded machine lost is made again, only while the menu is
+    // still shut: a click on the open menu's button would close it.
     json item;
+    const auto open = [&] { return (item = BarNode(player)["menu"]["sign_in"]).is_array(); };
     ASSERT_TRUE(WaitFor(
         [&] {
+            if (open()) return true;
             if (!testsupport::ScriptedClickRect(player, button)) return false;
-            return WaitFor([&] { return (item = BarNode(player)["menu"]["sign_in"]).is_array(); }, 5s);
+            return WaitFor(open, 5s);
         },
         40s));
     ClickBox(player, item);

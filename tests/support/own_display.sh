@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Runs one test program (ctest puts it in front of each end-to-end suite and
+# each drawing unit test) on an X display of its own, with a runtime folder,
+# configuration and profile of its own, so that programs run side by side
+# share nothing a person's desk would: pointer, keyboard focus, windows,
+# settings. Usage: own_display.sh program [argument ...]
+#
+# The display starts and ends with the program, on a free number. Key
+# auto-repeat is off (-r), so a key the tests hold down over a few slow
+# frames arrives once, as a person's quick press does.
+# OpenGL is Mesa's software renderer on two drawing threads: llvmpipe would
+# start one per core of the machine in every player under test.
+# Without Xvfb the program runs with no display and its display cases skip.
+set -u
+
+own=$(mktemp -d "${TMPDIR:-/tmp}/dovrane-own.XXXXXX") || exit 1
+xvfb=""
+finish() {
+  if [ -n "$xvfb" ]; then
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+  fi
+  rm -rf "$own"
+}
+trap finish EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+
+mkdir -m 700 "$own/run" "$own/config" "$own/profile" "$own/local"
+export XDG_RUNTIME_DIR="$own/run" XDG_CONFIG_HOME="$own/config" APPDATA="$own/profile" LOCALAPPDATA="$own/local"
+export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2
+unset DISPLAY XAUTHORITY WAYLAND_DISPLAY
+
+# Starts Xvfb on display :$1 and waits until it accepts clients (Xvfb writes
+# the number to -displayfd then); false when it ended first, as it does when
+# another server took that number a moment before.
+start_xvfb() {
+  : >"$own/display"
+  # The display dies with this script even when it is killed outright.
+  setpriv --pdeathsig KILL Xvfb ":$1" -displayfd 3 -screen 0 1280x720x24 -r -nolisten tcp \
+    3>"$own/display" 2>>"$own/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 1000); do
+    [ -s "$own/display" ] && return 0
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.01
+  done
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  xvfb=""
+  return 1
+}
+
+if command -v Xvfb >/dev/null; then
+  # A number drawn at random from a wide range, not the first free one: many
+  # programs start at once here, and they would all race for the same few.
+  number=""
+  for _ in $(seq 20); do
+    candidate=$((100 + RANDOM % 30000))
+    [ -e "/tmp/.X$candidate-lock" ] || [ -e "/tmp/.X11-unix/X$candidate" ] && continue
+    if start_xvfb "$candidate"; then
+      number=$candidate
+      break
+    fi
+  done
+  if [ -z "$number" ]; then
+    echo "own_display.sh: Xvfb did not start:" >&2
+    cat "$own/xvfb.log" >&2
+    exit 1
+  fi
+  export DISPLAY=":$number"
+fi
+
+"$@"
