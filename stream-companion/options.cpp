@@ -120,7 +120,8 @@ CommandLineHelp MakeCompanionCommandLine() {
     help.options.push_back({"--help", "", "Print this usage and exit."});
     help.options.push_back({"--version", "", "Print the version and the versions of the linked libraries and exit."});
     help.environment = {
-        {"DOVRANE_STREAM_HOST_JWT, DOVRANE_STREAM_HOST_TOKEN", "The host's credentials when no --credentials-file is given."},
+        {"DOVRANE_STREAM_HOST_JWT, DOVRANE_STREAM_HOST_TOKEN",
+         "The host's credentials when no --credentials-file is given."},
         {"PATH", "Where ffmpeg and ffplay are looked for."},
     };
     return help;
