@@ -246,6 +246,88 @@ std::vector<CommandReference> DescribedCommands() {
           {"on", "true or false; default true", "the CDL applied or not"}},
          R"({"cmd":"set-cdl","row":0,"slope":[1.25,1.0,0.75]})",
          R"({"cdl":{"offset":[0.0,0.0,0.0],"power":[1.0,1.0,1.0],"saturation":1.0,"slope":[1.25,1.0,0.75],"source":"pipeline"},"cmd":"set-cdl","row":0,"status":"ok"})"},
+        {"export",
+         "Exports a clip, or each clip of the playlist, as a movie or an image sequence in the background; "
+         "\"export-status\" follows it and an \"export-done\" event ends it. A member it cannot read is refused "
+         "with its reason (several in \"reasons\"), and so is a job that cannot start: \"no clip on screen and no "
+         "source given\", \"no output: ...\", \"an export is already running\" and others. Further members (grade, "
+         "burn-in, watermark, spaces, layers, encoder settings) are read as the export dialog's job file has them.",
+         {{"source", "text; default the clip on screen", "the media to export"},
+          {"playlist", "true or false; default false",
+           "one job for each clip of the playlist; the output then names <clip> (dailies_<clip>.mov) or is a folder"},
+          {"output", "text, required",
+           "a file for a movie, a pattern (shot.####.exr) or a folder for a sequence"},
+          {"format", "\"exr\", \"dpx\", \"tiff\", \"jpg\", \"png\", \"kvbx\", \"mov\" or \"mp4\"; default from the "
+                     "output's extension",
+           "the kind of output"},
+          {"codec", "\"prores_proxy\", \"prores_lt\", \"prores_422\", \"prores_hq\", \"prores_4444\", \"dnxhr_lb\", "
+                    "\"dnxhr_sq\", \"dnxhr_hq\", \"dnxhr_hqx\", \"dnxhr_444\", \"h264\", \"h265\" or \"mjpeg\"; "
+                    "default prores_hq",
+           "a movie's codec"},
+          {"color", "\"source\", \"viewer\", \"clip\" or \"custom\"; default source",
+           "the colours: as filed, as the viewer shows them, the clip's saved grade, or the job's own"},
+          {"in", "integer; default the first frame", "the first frame to export"},
+          {"out", "integer, not before \"in\"; default the last frame", "the last frame to export"},
+          {"step", "integer, at least 1; default 1", "every how many frames"},
+          {"padding", "integer, 1 to 10; default 4", "digits of a sequence's frame numbers"},
+          {"audio", "\"none\", \"pcm\" or \"aac\"; default pcm", "a movie's sound"},
+          {"preset", "text, optional", "a built-in or user preset the other members then change"},
+          {"annotations", "true or false", "draws the drawings on the frames"}},
+         R"({"cmd":"export","output":"/out/sh010.mov","codec":"prores_hq"})",
+         R"({"cmd":"export","codec":"prores_hq","color":"source","format":"mov","jobs":1,"output":"/out/sh010.mov","source":"/shots/sh010.mov","status":"ok"})"},
+        {"tracker-sites",
+         "The tracker sites set up: each with its id, kind, address, user and whether its secret is stored "
+         "(null while not yet known). Like every tracker command, a request with a member named like a secret "
+         "(\"key\", \"password\", \"token\" and others) is refused: secrets come from the credential store or "
+         "DOVRANE_TRACKER_<ID>_SECRET.",
+         {}, R"({"cmd":"tracker-sites"})",
+         R"({"cmd":"tracker-sites","sites":[{"base_url":"https://tracker.example","has_secret":true,"id":"studio","kind":"kitsu","user":"dana"}],"status":"ok"})"},
+        {"tracker-connect",
+         "Connects to a tracker site in the background; a \"tracker-connected\" event tells how it went. Answers "
+         "\"unknown site '...' (tracker-sites lists them)\" for a site not set up.",
+         {{"site", "text of at most 256 bytes, required", "a site id that \"tracker-sites\" lists"}},
+         R"({"cmd":"tracker-connect","site":"studio"})", R"({"cmd":"tracker-connect","queued":true,"status":"ok"})"},
+        {"tracker-disconnect",
+         "Ends the tracker connection; with \"forget\" the site's stored secret is forgotten too.",
+         {{"site", "text of at most 256 bytes; default the connected site", "the site"},
+          {"forget", "true or false; default false", "forgets the stored secret"}},
+         R"({"cmd":"tracker-disconnect"})", R"({"cmd":"tracker-disconnect","status":"ok"})"},
+        {"tracker-projects",
+         "Asks the connected site for its projects; they arrive in a \"tracker-projects\" event. Answers "
+         "\"not_connected: connect first (tracker-connect)\" when no site is connected.",
+         {}, R"({"cmd":"tracker-projects"})", R"({"cmd":"tracker-projects","queued":true,"status":"ok"})"},
+        {"tracker-playlists",
+         "Asks the connected site for a project's playlists; they arrive in a \"tracker-playlists\" event.",
+         {{"project_id", "text of at most 256 bytes, required", "a project id of the \"tracker-projects\" event"}},
+         R"({"cmd":"tracker-playlists","project_id":"122"})",
+         R"({"cmd":"tracker-playlists","queued":true,"status":"ok"})"},
+        {"tracker-load-playlist",
+         "Loads a tracker playlist into the player in the background; a \"tracker-loaded\" event follows.",
+         {{"playlist_id", "text of at most 256 bytes, required", "a playlist id of the \"tracker-playlists\" event"},
+          {"mode", "\"replace\" or \"append\"; default replace", "replaces the rows or adds to them"}},
+         R"({"cmd":"tracker-load-playlist","playlist_id":"871","mode":"append"})",
+         R"({"cmd":"tracker-load-playlist","queued":true,"status":"ok"})"},
+        {"tracker-publish",
+         "Publishes the rows' notes to the tracker in the background; \"notes\" counts those queued and a "
+         "\"tracker-publish-done\" event ends it. A publication that cannot start answers why (\"a publication is "
+         "running\", \"a publication waits for the reviewer's name (File > Tracker...)\", a row that is not in "
+         "the playlist).",
+         {{"items", "array of row numbers, 0 to 2147483647; default every row", "the rows to publish"},
+          {"status", "true or false; default false", "publishes the rows' review status too"},
+          {"dry_run", "true or false; default false", "prepares the requests without sending them"}},
+         R"({"cmd":"tracker-publish","items":[0,2]})",
+         R"({"cmd":"tracker-publish","dry_run":false,"notes":2,"queued":true,"status":"ok"})"},
+        {"tracker-download-media",
+         "Downloads a row's media from the tracker; a \"tracker-download-done\" event follows. With \"all\" or "
+         "\"later\" it needs a connected site.",
+         {{"index", "integer, 0 to 2147483647", "the row; required unless \"all\" or \"later\" is true"},
+          {"all", "true or false; default false",
+           "accepts the offer to fetch every row's missing preview; \"queued\" counts those queued"},
+          {"later", "true or false; default false", "declines that offer; \"queued\" is 0"}},
+         R"({"cmd":"tracker-download-media","index":1})",
+         R"({"cmd":"tracker-download-media","queued":true,"status":"ok"})"},
+        {"tracker-cancel", "Cancels the tracker requests in progress.", {}, R"({"cmd":"tracker-cancel"})",
+         R"({"cmd":"tracker-cancel","status":"ok"})"},
         {"status", "The player's state as one object (for instance \"playback\" > \"currentFrame\").", {},
          R"({"cmd":"status"})", R"({"status":"ok","cmd":"status","playback":{"currentFrame":30,...},...})"},
         {"quit", "Answers, then closes the player through its normal close.", {}, R"({"cmd":"quit"})",
@@ -258,7 +340,7 @@ std::vector<CommandReference> DescribedCommands() {
 const char* const kNamedCommands[] = {
     "build-matrix", "cache-clip-frames", "cache-info", "cache-purge", "chat-log", "chat-send", "close-window",
     "color-panel", "contact-sheet", "debug-mouse", "dictation", "dictation-inject", "distrib-confirm",
-    "distrib-open", "distrib-send", "distrib-status", "drop", "dump-thumbnails", "earlier-notes", "edit", "export",
+    "distrib-open", "distrib-send", "distrib-status", "drop", "dump-thumbnails", "earlier-notes", "edit",
     "export-recipe", "full-quality", "get-guides", "get-matrix", "laser", "laser-status", "media-ready",
     "new-window", "note-attach", "note-detach", "online-review", "play-version", "precache-playlist",
     "ram-fit-apply", "ram-info", "reset-layout", "scopes", "send-log", "session-join", "session-status",
@@ -266,9 +348,9 @@ const char* const kNamedCommands[] = {
     "set-gpu-video-decode", "set-gpu-yuv", "set-guides", "set-hardware-decode", "set-hue-range", "set-ocio-view",
     "set-offset", "set-presentation", "set-ram-limit-gb", "set-review-context", "set-slow-decode-tier", "set-stage",
     "set-theme", "set-tool", "set-ui-level", "set-ui-scale", "set-vram-ring-limit-gb", "set-white-balance",
-    "set-window-size", "steps", "steps-of", "stream-enable", "stream-status", "system-info", "tracker-cancel",
-    "tracker-connect", "tracker-disconnect", "tracker-download-media", "tracker-load-playlist", "tracker-playlists",
-    "tracker-projects", "tracker-publish", "tracker-sites", "view", "voice-test", "windows",
+    "set-window-size", "steps", "steps-of", "stream-enable", "stream-status", "system-info",
+   
+    "view", "voice-test", "windows",
 };
 
 std::vector<CommandReference> MakeReference() {
@@ -305,6 +387,22 @@ const std::vector<EventReference>& AutomationEventReference() {
          R"({"event":"frame_changed","frame":31,"display_frame":1031})"},
         {"play", "Playback started.", R"({"event":"play"})"},
         {"pause", "Playback stopped.", R"({"event":"pause"})"},
+        {"tracker-connected", "A \"tracker-connect\" ended: the site, the user when it worked, else the reason.",
+         R"({"event":"tracker-connected","ok":true,"reason":"","site":"studio","user":"dana"})"},
+        {"tracker-projects", "The projects a \"tracker-projects\" asked for, or the reason there are none.",
+         R"({"event":"tracker-projects","ok":true,"projects":[{"id":"122","name":"Feature"}],"reason":""})"},
+        {"tracker-playlists", "The playlists a \"tracker-playlists\" asked for, or the reason there are none.",
+         R"({"event":"tracker-playlists","ok":true,"playlists":[{"id":"871","name":"Dailies","updated_at":"..."}],"reason":""})"},
+        {"tracker-loaded",
+         "A \"tracker-load-playlist\" ended: the rows loaded and how many have no media on this machine, or the "
+         "reason.",
+         R"({"event":"tracker-loaded","items":12,"missing_media":2,"ok":true,"reason":""})"},
+        {"tracker-publish-done",
+         "A \"tracker-publish\" ended: notes published, skipped as unchanged and failed, statuses published and "
+         "refused, and with \"dry_run\" the requests it would have sent.",
+         R"({"dry_run":false,"event":"tracker-publish-done","failed":[],"published":2,"skipped":0,"statuses":0,"statuses_refused":[]})"},
+        {"tracker-download-done", "A row's media download ended: the file written, or the reason.",
+         R"({"event":"tracker-download-done","index":1,"ok":true,"path":"/cache/sh020.mov"})"},
         {"cdl-loaded",
          "A CDL file asked of \"set-cdl\" was read for a row: with the row's CDL when it was, else the reason.",
          R"({"cdl":{"offset":[0.0,0.0,0.0],"power":[1.0,1.0,1.0],"saturation":1.0,"slope":[1.25,1.0,0.75],"source":"sh010.cdl"},"event":"cdl-loaded","ok":true,"row":0})"},
