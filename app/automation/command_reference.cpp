@@ -122,12 +122,12 @@ std::vector<CommandReference> DescribedCommands() {
          "The export in progress or the last one: \"state\" is \"idle\", \"running\", \"done\", \"cancelled\" or "
          "\"failed\", with frames and jobs done and in all, and the output, source and format of the current job.",
          {}, R"({"cmd":"export-status"})",
-         R"({"cmd":"export-status","frames_done":48,"frames_total":120,"state":"running","status":"ok",...})"},
+         R"({"cmd":"export-status","format":"mov","frames_done":0,"frames_total":48,"jobs_done":0,"jobs_total":1,"output":"/out/sh010.mov","queue":[],"source":"/shots/sh010.mov","state":"running","status":"ok"})"},
         {"export-cancel", "Asks the export in progress to stop; answered at once, running or not.", {},
          R"({"cmd":"export-cancel"})", R"({"status":"ok","cmd":"export-cancel"})"},
         {"export-presets", "The names of the built-in and the user's export presets and the user's presets folder.",
          {}, R"({"cmd":"export-presets"})",
-         R"({"builtin":[...],"cmd":"export-presets","presets_dir":"...","status":"ok","user":[]})"},
+         R"({"builtin":["plates_exr_half_zip","plates_exr_float_piz","dpx_10bit","kvbx_review","kvbx_lossless","tiff_16bit_viewer","jpg_review","dailies_prores_lt","master_prores_hq","master_prores_4444","master_dnxhr_444","dailies_dnxhr_sq","client_h264","client_h265"],"cmd":"export-presets","presets_dir":"/home/dana/.config/DovraneReview/export_presets","status":"ok","user":[]})"},
         {"export-notes",
          "Writes the review of the playlist (export.json and export.html with its pictures) into a folder in the "
          "background, with no message on screen when it succeeds. Answers \"missing 'output_dir' field\", "
@@ -205,7 +205,7 @@ std::vector<CommandReference> DescribedCommands() {
           {"dont_wait_incomplete_shots", "true or false, optional", "plays on past shots still loading"},
           {"continuous", "true or false, optional", "plays on from one row to the next"}},
          R"({"cmd":"set-playlist-playback","continuous":true})",
-         R"({"cmd":"set-playlist-playback","continuous":true,"dont_wait_incomplete_shots":false,"loop_mode":0,"status":"ok"})"},
+         R"({"cmd":"set-playlist-playback","continuous":true,"dont_wait_incomplete_shots":false,"loop_mode":1,"status":"ok"})"},
         {"session-leave", "Leaves the review session, hosted or joined.", {}, R"({"cmd":"session-leave"})",
          R"({"status":"ok","cmd":"session-leave"})"},
         {"session-set-sync",
@@ -309,8 +309,8 @@ std::vector<CommandReference> DescribedCommands() {
          R"({"cmd":"tracker-load-playlist","queued":true,"status":"ok"})"},
         {"tracker-publish",
          "Publishes the rows' notes to the tracker in the background; \"notes\" counts those queued and a "
-         "\"tracker-publish-done\" event ends it. A publication that cannot start answers why (\"a publication is "
-         "running\", \"a publication waits for the reviewer's name (File > Tracker...)\", a row that is not in "
+         "\"tracker-publish-done\" event ends it. A publication that cannot start answers why (\"not_connected: "
+         "connect first (tracker-connect)\", \"a publication is running\", \"a publication waits for the reviewer's name (File > Tracker...)\", a row that is not in "
          "the playlist).",
          {{"items", "array of row numbers, 0 to 2147483647; default every row", "the rows to publish"},
           {"status", "true or false; default false", "publishes the rows' review status too"},
@@ -409,7 +409,7 @@ const std::vector<EventReference>& AutomationEventReference() {
         {"export-done",
          "An export started by \"export\" or \"export-recipe\" ended: whether it worked or was cancelled, the "
          "error, the frames written, the first job's output, the number of jobs, the seconds and the encoder.",
-         R"({"cancelled":false,"encoder":"prores_ks","encoder_options":[],"error":"","event":"export-done","frames_written":120,"jobs":1,"ok":true,"output":"/out/sh010.mov","seconds":4.2})"},
+         R"({"cancelled":false,"encoder":"prores_ks","encoder_options":[],"error":"","event":"export-done","frames_written":48,"jobs":1,"ok":true,"output":"/out/sh010.mov","seconds":0.95457564})"},
         {"notes-file-exported",
          "A notes file asked of \"export-notes-file\" was written or failed: \"error\" is empty when it worked; "
          "\"complete\" and \"missing\" (one text for each picture left out) tell whether every picture made it in.",
