@@ -365,6 +365,23 @@ std::vector<CommandReference> DescribedCommands() {
          "driver, the pilot's frame, the shared look, links, proxies, voice and the last error.",
          {}, R"({"cmd":"session-status"})",
          R"({"active":false,"cmd":"session-status","connected":false,"error":"","in_session":false,"is_host":false,"participants":[],...,"status":"ok"})"},
+        {"note-attach",
+         "Attaches pictures to a row's note; they are read in the background, so \"queued\" counts the paths "
+         "taken, not the pictures attached. Answers \"row (an integer) is required\", \"row is not in the "
+         "playlist\", \"path (a string) or paths is required\", \"paths: 1 to 32 strings\" or \"a path is empty "
+         "or longer than 4096 bytes\" when it cannot.",
+         {{"row", "integer, 0 to the last row, required", "the row"},
+          {"path", "text of 1 to 4096 bytes", "one picture"},
+          {"paths", "array of 1 to 32 such texts; in place of \"path\"", "several pictures"}},
+         R"({"cmd":"note-attach","row":0,"path":"/tmp/sh010_30.png"})",
+         R"({"cmd":"note-attach","queued":1,"row":0,"status":"ok"})"},
+        {"note-detach",
+         "Takes a picture off a row's note and answers how many are left; \"no such image on this note\" when "
+         "neither member names one.",
+         {{"row", "integer, 0 to the last row, required", "the row"},
+          {"index", "integer, 0 to the note's picture count less one", "the picture"},
+          {"sha256", "text; in place of \"index\"", "the picture's SHA-256"}},
+         R"({"cmd":"note-detach","row":0,"index":0})", R"({"cmd":"note-detach","count":0,"row":0,"status":"ok"})"},
         {"status", "The player's state as one object (for instance \"playback\" > \"currentFrame\").", {},
          R"({"cmd":"status"})", R"({"status":"ok","cmd":"status","playback":{"currentFrame":30,...},...})"},
         {"quit", "Answers, then closes the player through its normal close.", {}, R"({"cmd":"quit"})",
@@ -379,13 +396,12 @@ const char* const kNamedCommands[] = {
     "color-panel", "contact-sheet", "debug-mouse", "dictation", "dictation-inject", "distrib-confirm",
     "distrib-open", "distrib-send", "distrib-status", "drop", "dump-thumbnails", "earlier-notes", "edit",
     "export-recipe", "full-quality", "get-guides", "get-matrix", "laser", "laser-status", "media-ready",
-    "new-window", "note-attach", "note-detach", "online-review", "play-version", "precache-playlist",
-    "ram-fit-apply", "ram-info", "reset-layout", "scopes", "send-log", "set-colorspace", "set-curve",
-    "set-fullscreen", "set-gpu-decode", "set-gpu-prores", "set-gpu-video-decode", "set-gpu-yuv", "set-guides",
-    "set-hardware-decode", "set-hue-range", "set-ocio-view", "set-presentation", "set-ram-limit-gb",
-    "set-review-context", "set-slow-decode-tier", "set-stage", "set-theme", "set-tool", "set-ui-level",
-    "set-ui-scale", "set-vram-ring-limit-gb", "set-window-size", "steps", "steps-of", "stream-enable",
-    "stream-status", "system-info", "view", "voice-test", "windows",
+    "new-window", "online-review", "play-version", "precache-playlist", "ram-fit-apply", "ram-info", "reset-layout",
+    "scopes", "send-log", "set-colorspace", "set-curve", "set-fullscreen", "set-gpu-decode", "set-gpu-prores",
+    "set-gpu-video-decode", "set-gpu-yuv", "set-guides", "set-hardware-decode", "set-hue-range", "set-ocio-view",
+    "set-presentation", "set-ram-limit-gb", "set-review-context", "set-slow-decode-tier", "set-stage", "set-theme",
+    "set-tool", "set-ui-level", "set-ui-scale", "set-vram-ring-limit-gb", "set-window-size", "steps", "steps-of",
+    "stream-enable", "stream-status", "system-info", "view", "voice-test", "windows",
 };
 
 std::vector<CommandReference> MakeReference() {
