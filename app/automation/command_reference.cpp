@@ -417,6 +417,11 @@ std::vector<CommandReference> DescribedCommands() {
           {"zoom", "\"fit\" or \"100%\", optional", "the zoom to open at"}},
          R"({"cmd":"distrib-open","package_id":"0123456789abcdef0123456789abcdef","shot":0})",
          R"({"cmd":"distrib-open","reason":"the secure distribution is not in this build","status":"error"})"},
+        {"get-guides",
+         "The framing guides the playlist holds and, while the picture is drawn, the rectangles they take over it "
+         "on screen.",
+         {}, R"({"cmd":"get-guides"})",
+         R"({"cmd":"get-guides","guides":{"center_cross":false,"mask":"none","on":false,"opacity":60,"safe_areas":false},"rects":{"band_alpha":153,"bands":[],"frame":{...},"picture":{...}},"status":"ok"})"},
         {"status", "The player's state as one object (for instance \"playback\" > \"currentFrame\").", {},
          R"({"cmd":"status"})", R"({"status":"ok","cmd":"status","playback":{"currentFrame":30,...},...})"},
         {"quit", "Answers, then closes the player through its normal close.", {}, R"({"cmd":"quit"})",
@@ -429,12 +434,12 @@ std::vector<CommandReference> DescribedCommands() {
 const char* const kNamedCommands[] = {
     "build-matrix", "cache-clip-frames", "cache-info", "cache-purge", "chat-log", "chat-send", "close-window",
     "color-panel", "contact-sheet", "debug-mouse", "dictation", "dictation-inject", "drop", "dump-thumbnails",
-    "earlier-notes", "edit", "export-recipe", "full-quality", "get-guides", "get-matrix", "laser", "laser-status",
-    "media-ready", "new-window", "online-review", "play-version", "precache-playlist", "ram-fit-apply", "ram-info",
-    "reset-layout", "scopes", "send-log", "set-colorspace", "set-curve", "set-fullscreen", "set-gpu-decode",
-    "set-gpu-prores", "set-gpu-video-decode", "set-gpu-yuv", "set-guides", "set-hardware-decode", "set-hue-range",
-    "set-ocio-view", "set-presentation", "set-ram-limit-gb", "set-slow-decode-tier", "set-stage", "set-theme",
-    "set-tool", "set-ui-level", "set-ui-scale", "set-vram-ring-limit-gb", "set-window-size", "steps", "steps-of",
+    "earlier-notes", "edit", "export-recipe", "full-quality", "get-matrix", "laser", "laser-status", "media-ready",
+    "new-window", "online-review", "play-version", "precache-playlist", "ram-fit-apply", "ram-info", "reset-layout",
+    "scopes", "send-log", "set-colorspace", "set-curve", "set-fullscreen", "set-gpu-decode", "set-gpu-prores",
+    "set-gpu-video-decode", "set-gpu-yuv", "set-guides", "set-hardware-decode", "set-hue-range", "set-ocio-view",
+    "set-presentation", "set-ram-limit-gb", "set-slow-decode-tier", "set-stage", "set-theme", "set-tool",
+    "set-ui-level", "set-ui-scale", "set-vram-ring-limit-gb", "set-window-size", "steps", "steps-of",
     "stream-enable", "stream-status", "system-info", "view", "voice-test", "windows",
 };
 
