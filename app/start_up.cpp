@@ -28,6 +28,7 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/main_loop_wait.h"
 #include "app/colour_panel/ocio_view_pump.h"
+#include "app/startup/launch_answer.h"
 #include "app/startup/launch_options.h"
 #include "app/startup/session_keeping.h"
 #include "app/startup/library_set_up.h"
@@ -349,6 +350,9 @@ PlayerRunSteps PlayerRunStepsForProcess() {
 
 int RunPlayerWith(int argc, char** argv, const PlayerRunSteps& steps) {
     const std::vector<std::string> arguments = CollectArguments(argc, argv);
+    // Usage, version and unknown options are answered before anything of a run starts.
+    if (const LaunchAnswerChoice answer = ChooseLaunchAnswer(arguments); answer.answer != LaunchAnswer::run)
+        return AnswerLaunch(answer);
     // The launcher becomes no player: nothing else of a run starts in it.
     if (IsSingleShotLaunch(arguments)) return RunSingleShotLauncher(arguments);
 

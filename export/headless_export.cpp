@@ -1,4 +1,5 @@
 #include "export/headless_export.h"
+#include "export/headless_export_usage.h"
 
 #include <algorithm>
 
@@ -22,19 +23,6 @@
 using nlohmann::json;
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: DovraneReview --export [job.json] [--preset NAME] --source CLIP [--source CLIP2 ...] --output OUT "
-    "[--format exr|dpx|tiff|jpg|png|kvbx|mov|mp4]\n"
-    "       [--codec prores_hq|prores_4444|dnxhr_hq|dnxhr_444|h264|h265|mjpeg] [--chroma 444|422|420] [--in N --out N "
-    "--step N] [--color source|custom]\n"
-    "       [--cc \"exposure=1,gamma=1,...\"] [--input-space NAME --display-space NAME] [--resize WxH] [--audio "
-    "pcm|aac|none]\n"
-    "       [--burn-in [\"tl={clip} {version};br={timecode}\"]] [--frame-offset N] [--no-hardware] [--no-smart-tier]\n"
-    "       [--watermark] [--watermark-text \"{recipient} {date}\"] [--watermark-position bottom_right|...|tiled]\n"
-    "       [--watermark-opacity 10..100] [--watermark-size PERCENT] [--recipient NAME] [--studio NAME] (movies and "
-    "JPEG only)\n"
-    "       several sources: <clip> in the output names each one\n";
 
 bool StartsWithDashes(const std::string& text) { return text.rfind("--", 0) == 0; }
 
@@ -299,7 +287,7 @@ int HeadlessExitStatus(const std::vector<ExportResult>& results) {
 
 int Refuse(const std::vector<std::string>& messages, bool with_usage) {
     for (const std::string& message : messages) std::fprintf(stderr, "export: %s\n", message.c_str());
-    if (with_usage) std::fputs(kUsage, stderr);
+    if (with_usage) std::fputs(kExportUsage, stderr);
     std::fflush(stderr);
     return 1;
 }
@@ -367,10 +355,6 @@ int RunEach(const ExportJob& job) {
     return HeadlessExitStatus(batch.results);
 }
 
-constexpr const char* kRecipeUsage =
-    "usage (a recipe): DovraneReview --export --recipe RECIPE.json --source CLIP [--source CLIP2 ...] [--recipient "
-    "NAME] [--studio NAME] [--session NAME]\n";
-
 struct RecipeArguments {
     std::string recipe_path;
     std::vector<std::string> clips;
@@ -409,7 +393,7 @@ void WalkRecipeArguments(const std::vector<std::string>& arguments, RecipeArgume
 int RefuseRecipe(const std::vector<std::string>& errors, const std::string& recipient) {
     for (const std::string& error : errors)
         std::fprintf(stderr, "export: %s\n", (recipient.empty() ? error : ScrubRecipient(error, recipient)).c_str());
-    std::fputs(kRecipeUsage, stderr);
+    std::fputs(kRecipeExportUsage, stderr);
     std::fflush(stderr);
     return 1;
 }

@@ -46,8 +46,11 @@ std::string ExecutableFolder() {
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
-std::vector<std::string> CompanionFolders() {
-    const std::string folder = ExecutableFolder();
+std::vector<std::string> CompanionFolders() { return CompanionFoldersOf(ExecutableFolder()); }
+
+std::vector<std::string> CompanionFoldersOf(const std::string& folder) {
     if (folder.empty()) return {};
-    return {folder + "/companion"};
+    const std::size_t cut = folder.find_last_of('/');
+    const std::string prefix = cut == std::string::npos ? std::string() : folder.substr(0, cut);
+    return {folder + "/companion", prefix + "/lib/dovrane-review"};
 }

@@ -31,5 +31,9 @@ std::string ExecutableFolder();
 // The running program's own file (/proc/self/exe); empty when unreadable.
 std::string ExecutablePath();
 // Where the companion programs are looked for, in order: "companion" in the
-// running program's folder (none when that folder cannot be read).
+// running program's folder (the build's layout), then "lib/dovrane-review"
+// beside the program's "bin" folder (the installed layout); none when that
+// folder cannot be read.
 std::vector<std::string> CompanionFolders();
+// The same for a program in `folder`.
+std::vector<std::string> CompanionFoldersOf(const std::string& folder);

@@ -57,6 +57,8 @@ packages=(
   x11-utils
   # the clipboard's pictures pasted into notes, and the test relay's certificates
   xclip openssl
+  # the Debian package: its dependencies, its checks and the desktop's databases
+  dpkg-dev fakeroot lintian desktop-file-utils shared-mime-info
 )
 
 # npm fetches the ftrack client below; a Node.js that brings its own npm

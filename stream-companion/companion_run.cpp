@@ -8,6 +8,12 @@
 #include <thread>
 #include <unistd.h>
 
+#include <gst/gst.h>
+#include <httplib.h>
+#include <openssl/crypto.h>
+
+#include "foundation/build_version.h"
+
 #include "platform/companion_children.h"
 #include "stream-companion/companion_log.h"
 #include "stream-companion/encoder_select.h"
@@ -26,6 +32,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::atomic<bool> g_stop{false};
+
+std::string CompanionVersionText() {
+    return std::string("dovrane-stream ") + kBuildVersion + "\n" + gst_version_string() + "\n" +
+           OpenSSL_version(OPENSSL_VERSION) + "\ncpp-httplib " + CPPHTTPLIB_VERSION + "\n";
+}
 
 void OnStopSignal(int) { g_stop = true; }
 
@@ -124,8 +135,9 @@ int RunCheck(ShmReader& reader, const CompanionOptions& options, const std::atom
 int RunCompanion(const std::vector<std::string>& args) {
     CompanionOptions options;
     std::string error;
-    switch (ParseCompanionFlags(args, std::cerr, options, error)) {
-    case ParseOutcome::help: return 2;
+    switch (ParseCompanionFlags(args, std::cout, options, error)) {
+    case ParseOutcome::help: return 0;
+    case ParseOutcome::version: std::cout << CompanionVersionText(); return 0;
     case ParseOutcome::refused:
         std::cerr << "dovrane-stream: " << error << std::endl;
         return 2;

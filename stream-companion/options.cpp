@@ -4,6 +4,7 @@
 #include <cctype>
 #include <functional>
 
+#include "foundation/command_line_help.h"
 #include "foundation/text.h"
 
 namespace {
@@ -21,7 +22,7 @@ struct OptionSpec {
 const std::vector<OptionSpec>& Specs() {
     using O = CompanionOptions;
     static const std::vector<OptionSpec> specs = {
-        {"player-pid", Kind::integer, "PID of the DovranePlayer whose viewport is streamed", "0",
+        {"player-pid", Kind::integer, "PID of the DovraneReview whose viewport is streamed", "0",
          [](O& o, const std::string&, int64_t v) { o.player_pid = static_cast<uint64_t>(v); }},
         {"relay-url", Kind::text, "relay base URL (https://..., http:// only to loopback)", "",
          [](O& o, const std::string& s, int64_t) { o.relay_url = s; }},
@@ -91,13 +92,39 @@ const std::vector<OptionSpec>& Specs() {
     return specs;
 }
 
-void PrintUsage(std::ostream& out) {
-    out << "Usage of dovrane-stream:\n";
-    for (const OptionSpec& spec : Specs()) {
-        out << "  --" << spec.name << "\n    \t" << spec.help;
-        if (spec.default_text[0] != '\0') out << " (default " << spec.default_text << ")";
-        out << "\n";
+const char* ValueName(Kind kind) {
+    switch (kind) {
+    case Kind::text: return "TEXT";
+    case Kind::integer: return "N";
+    case Kind::duration: return "DURATION";
+    case Kind::flag: break;
     }
+    return "";
+}
+
+CommandLineHelp MakeCompanionCommandLine() {
+    CommandLineHelp help;
+    help.program = "dovrane-stream";
+    help.summary = "the streaming companion of Dovrane Review";
+    help.synopsis = {"--player-pid PID --relay-url URL --session ID [OPTION]...", "--player-pid PID --check",
+                     "--transfer", "--help | --version"};
+    help.description =
+        "Streams the viewport of a running player to the web guests of a session, or carries data channels between "
+        "players (--transfer). The player starts it; options take one dash or two, and a value after \"=\" or as "
+        "the next argument.";
+    for (const OptionSpec& spec : Specs()) {
+        std::string text = spec.help;
+        if (spec.default_text[0] != '\0') text += std::string(" (default ") + spec.default_text + ")";
+        help.options.push_back({std::string("--") + spec.name, ValueName(spec.kind), text});
+    }
+    help.options.push_back({"--help", "", "Print this usage and exit."});
+    help.options.push_back({"--version", "", "Print the version and the versions of the linked libraries and exit."});
+    help.environment = {
+        {"DOVRANE_STREAM_HOST_JWT, DOVRANE_STREAM_HOST_TOKEN",
+         "The host's credentials when no --credentials-file is given."},
+        {"PATH", "Where ffmpeg and ffplay are looked for."},
+    };
+    return help;
 }
 
 std::string Quote(const std::string& text) {
@@ -130,7 +157,7 @@ bool ParseInteger(const std::string& text, int64_t& value) {
 
 // The reader's own pass: options and their values, up to the first plain argument.
 bool ReadArguments(const std::vector<std::string>& args, CompanionOptions& out, std::vector<std::string>& rest,
-                   bool& help, std::string& error) {
+                   ParseOutcome& answer, std::string& error) {
     size_t i = 0;
     for (; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -148,7 +175,11 @@ bool ReadArguments(const std::vector<std::string>& args, CompanionOptions& out, 
             has_value = true;
         }
         if (name == "h" || name == "help") {
-            help = true;
+            answer = ParseOutcome::help;
+            return false;
+        }
+        if (name == "version") {
+            answer = ParseOutcome::version;
             return false;
         }
         auto spec = std::find_if(Specs().begin(), Specs().end(), [&](const OptionSpec& s) { return name == s.name; });
@@ -240,6 +271,11 @@ bool CheckOptions(CompanionOptions& o, const std::vector<std::string>& rest, std
 
 }  // namespace
 
+const CommandLineHelp& CompanionCommandLine() {
+    static const CommandLineHelp help = MakeCompanionCommandLine();
+    return help;
+}
+
 bool ParseDurationMs(const std::string& text, int64_t& ms) {
     if (text == "0") {
         ms = 0;
@@ -274,11 +310,10 @@ bool ParseDurationMs(const std::string& text, int64_t& ms) {
 ParseOutcome ParseCompanionFlags(const std::vector<std::string>& args, std::ostream& usage, CompanionOptions& out,
                                  std::string& error) {
     std::vector<std::string> rest;
-    bool help = false;
-    if (!ReadArguments(args, out, rest, help, error)) {
-        if (!help) usage << error << "\n";
-        PrintUsage(usage);
-        return help ? ParseOutcome::help : ParseOutcome::refused;
+    ParseOutcome answer = ParseOutcome::refused;
+    if (!ReadArguments(args, out, rest, answer, error)) {
+        if (answer == ParseOutcome::help) usage << UsageText(CompanionCommandLine());
+        return answer;
     }
     return CheckOptions(out, rest, error) ? ParseOutcome::ok : ParseOutcome::refused;
 }

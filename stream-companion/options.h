@@ -35,13 +35,18 @@ struct CompanionOptions {
     std::string encoder = "auto";
 };
 
-enum class ParseOutcome { ok, refused, help };
+enum class ParseOutcome { ok, refused, help, version };
 
 // Parses `args` (without the program name) into `out`, which is written even
-// on refusal. Usage goes to `usage` on help and on reader errors; `error`
-// holds the refusal's text.
+// on refusal. The usage goes to `usage` on help; `error` holds the refusal's
+// one line.
 ParseOutcome ParseCompanionFlags(const std::vector<std::string>& args, std::ostream& usage, CompanionOptions& out,
                                  std::string& error);
+
+// The companion's command line as a table: its options and the environment
+// variables it reads.
+struct CommandLineHelp;
+const CommandLineHelp& CompanionCommandLine();
 
 // "60s", "1m30s", "250ms", "1h": false when the text is no duration.
 bool ParseDurationMs(const std::string& text, int64_t& ms);

@@ -82,6 +82,16 @@ std::vector<std::string> BuildWaiterArguments(const WaiterOptions& options) {
     return arguments;
 }
 
+namespace {
+
+bool IsValueOption(std::string_view argument) {
+    static constexpr std::string_view kNames[] = {"--wait-pid", "--size",   "--installer", "--sha256",
+                                                  "--relaunch", "--result", "--version",   "--instdir"};
+    return std::find(std::begin(kNames), std::end(kNames), argument) != std::end(kNames);
+}
+
+}  // namespace
+
 bool ParseWaiterArguments(const std::vector<std::string>& arguments, WaiterOptions& options, std::string& message) {
     WaiterOptions parsed;
     int required_seen = 0;
@@ -99,6 +109,10 @@ bool ParseWaiterArguments(const std::vector<std::string>& arguments, WaiterOptio
         if (argument == "--review-unsaved") {
             parsed.review_unsaved = true;
             continue;
+        }
+        if (!IsValueOption(argument)) {
+            message = "unknown argument " + argument;
+            return false;
         }
         if (i + 1 == arguments.size()) {
             message = "no value after " + argument;

@@ -3,6 +3,7 @@
 #include "platform/detached_process.h"
 #include "platform/files.h"
 #include "update-waiter/archive_install.h"
+#include "update-waiter/waiter_command_line.h"
 #include "update-waiter/waiter_formats.h"
 
 #include <cerrno>
@@ -120,7 +121,14 @@ WaiterResult Install(int fd, const WaiterOptions& options, const WaiterLog& log,
 int RunWaiter(const std::vector<std::string>& arguments, const WaiterLimits& limits) {
     WaiterOptions options;
     std::string message;
-    if (!ParseWaiterArguments(arguments, options, message)) return kExitBadArguments;
+    if (const auto answer = WaiterInfoAnswer(arguments)) {
+        std::fputs(answer->c_str(), stdout);
+        return 0;
+    }
+    if (!ParseWaiterArguments(arguments, options, message)) {
+        std::fprintf(stderr, "%s\n", WaiterRefusalLine(message).c_str());
+        return kExitBadArguments;
+    }
     const WaiterLog log(FolderOf(options.result) + "/update_waiter.log");
 
     log.Write("waiting for the player (pid " + std::to_string(options.wait_pid) + ") to end");

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "foundation/file_url.h"
 #include "foundation/text.h"
 
 namespace {
@@ -57,8 +58,9 @@ int32_t ReadAutomationPort(std::string_view text) {
 }
 
 // An empty text names no file (made absolute it would be the working folder).
+// A desktop's file manager may hand a file over as a "file://" address.
 void AddFile(LaunchOptions& options, const std::string& path) {
-    if (!path.empty()) options.files.push_back(path);
+    if (!path.empty()) options.files.push_back(FileUrlToPath(path));
 }
 
 }  // namespace

@@ -77,6 +77,16 @@ TEST(ExecutableFolder, IsTheFolderOfThisTestProgram) {
     EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/platform_tests"));
 }
 
+// The build keeps the companion in companion/ beside the player; an install
+// keeps it in lib/dovrane-review beside bin/.
+TEST(CompanionFolders, AreTheBuildsFolderThenTheInstalledOne) {
+    EXPECT_EQ(CompanionFoldersOf("/usr/local/bin"),
+              (std::vector<std::string>{"/usr/local/bin/companion", "/usr/local/lib/dovrane-review"}));
+    EXPECT_EQ(CompanionFoldersOf("/opt/build/app"),
+              (std::vector<std::string>{"/opt/build/app/companion", "/opt/build/lib/dovrane-review"}));
+    EXPECT_TRUE(CompanionFoldersOf("").empty());
+}
+
 TEST(IsLinkPath, AnswersForTheEntryItselfNeverItsTarget) {
     testsupport::TempDir temp;
     const auto file = temp / "file";

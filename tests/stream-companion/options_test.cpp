@@ -44,6 +44,7 @@ TEST(CompanionFlags, RefusesWithTheSentenceOfTheFirstBrokenRule) {
         {with({"--player-pid", "x"}), ParseOutcome::refused, "invalid value \"x\" for flag -player-pid: parse error"},
         {with({"--no-such"}), ParseOutcome::refused, "flag provided but not defined: -no-such"},
         {with({"-help"}), ParseOutcome::help, ""},
+        {{"--version"}, ParseOutcome::version, ""},
     };
     for (const ParseCase& c : cases) {
         CompanionOptions options;

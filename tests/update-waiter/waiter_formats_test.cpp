@@ -60,7 +60,8 @@ TEST(WaiterFormats, RefusedArgumentsNameTheFirstProblem) {
         {with("--sha256", std::string(63, 'a')), "not a SHA-256"},
         {with("--instdir", "Apps"), "not a usable installation folder"},
         {{"--bogus", "x"}, "unknown argument --bogus"},
-        {{"--wait-pid", "1", "--bogus"}, "no value after --bogus"},
+        {{"--wait-pid", "1", "--bogus"}, "unknown argument --bogus"},
+        {{"--wait-pid", "1", "--size"}, "no value after --size"},
         {{"--wait-pid", "1", "--"}, "an argument is missing"},
     };
     for (const Case& c : cases) {

@@ -86,6 +86,8 @@ const ParseCase kCases[] = {
     {"SingleshotLeftToItsLauncher", {"--singleshot", "a.mov"}, {.files = {"a.mov"}}},
     {"OptionsAreCaseSensitive", {"--Video", "a.mov", "--EXPORT"}, {.files = {"a.mov"}}},
     {"UnknownOptionSkipped", {"--verbose", "a.mov"}, {.files = {"a.mov"}}},
+    {"FileAddressIsItsPath", {"file:///shots/a%20b.qjl", "--video", "file://localhost/c.mov"},
+     {.files = {"/shots/a b.qjl", "/c.mov"}}},
     {"SingleDashIsAFile", {"-a.mov", "-"}, {.files = {"-a.mov", "-"}}},
     {"DoubleDashAloneSkipped", {"--", "--b.mov", "c.mov"}, {.files = {"c.mov"}}},
     {"EmptyArgumentsNameNoFile", {"", "--video", "", "a.mov"}, {.files = {"a.mov"}}},

@@ -1,0 +1,550 @@
+#include "app/automation/command_reference.h"
+
+namespace {
+
+const std::string kFrame = "integer, a 32-bit whole number (a fraction is cut toward zero)";
+
+std::vector<CommandReference> DescribedCommands() {
+    return {
+        {"open", "Opens a media file: its row when the playlist has one, else a new row, and shows it.",
+         {{"path", "text, required", "an existing file; web addresses, pipes and stream playlists are refused"}},
+         R"({"cmd":"open","path":"/shots/sh010.mov"})",
+         R"({"cmd":"open","path":"/shots/sh010.mov","playlist_idx":0,"status":"ok"})"},
+        {"load", "The same as \"open\".", {{"path", "text, required", "as with \"open\""}},
+         R"({"cmd":"load","path":"/shots/sh010.mov"})",
+         R"({"cmd":"open","path":"/shots/sh010.mov","playlist_idx":0,"status":"ok"})"},
+        {"load-playlist",
+         "Replaces the rows with a playlist document (.qjl) or an edit list, CSV or OpenTimelineIO file; a file that "
+         "cannot be read leaves the playlist as it was.",
+         {{"path", "text, required", "an existing .qjl, .json, .edl, .csv or .otio file"}},
+         R"({"cmd":"load-playlist","path":"/reviews/today.qjl"})",
+         R"({"cmd":"load-playlist","path":"/reviews/today.qjl","status":"ok"})"},
+        {"playlist-add", "Adds a row for a media file; its probe runs in the background.",
+         {{"path", "text, required", "an existing media file"},
+          {"x_tracking", "object, optional", "pipeline tracking data kept with the row"}},
+         R"({"cmd":"playlist-add","path":"/shots/sh020.mov"})",
+         R"({"cmd":"playlist-add","index":1,"status":"ok"})"},
+        {"playlist-play", "Shows a row; an index that names no row changes nothing.",
+         {{"index", "integer, 0 to the last row, required", "the row"}}, R"({"cmd":"playlist-play","index":1})",
+         R"({"status":"ok","cmd":"playlist-play"})"},
+        {"playlist-remove", "Removes a row; an index that names no row changes nothing.",
+         {{"index", "integer, 0 to the last row, required", "the row"}}, R"({"cmd":"playlist-remove","index":1})",
+         R"({"status":"ok","cmd":"playlist-remove"})"},
+        {"playlist-move", "Moves a row; places outside the playlist change nothing.",
+         {{"from", "integer, 0 to the last row, required", "the row to move"},
+          {"to", "integer, 0 to the row count, required", "the place before which it goes, counted with it still in"}},
+         R"({"cmd":"playlist-move","from":0,"to":2})", R"({"status":"ok","cmd":"playlist-move"})"},
+        {"playlist-clear", "Empties the playlist.", {}, R"({"cmd":"playlist-clear"})",
+         R"({"status":"ok","cmd":"playlist-clear"})"},
+        {"play", "Plays forward.", {}, R"({"cmd":"play"})", R"({"status":"ok","cmd":"play"})"},
+        {"pause", "Pauses.", {}, R"({"cmd":"pause"})", R"({"status":"ok","cmd":"pause"})"},
+        {"reverse-play", "Plays backward.", {}, R"({"cmd":"reverse-play"})",
+         R"({"status":"ok","cmd":"reverse-play"})"},
+        {"seek", "Moves the playhead; one of the two members is required.",
+         {{"frame", kFrame, "the frame counted from 0"},
+          {"display_frame", "integer, a frame number the ruler shows for the shot on screen",
+           "the frame as numbered on the ruler (a sequence's first number and on)"}},
+         R"({"cmd":"seek","frame":30})", R"({"status":"ok","cmd":"seek","frame":30})"},
+        {"step-frame", "Steps the playhead, held between the first and the last frame.",
+         {{"delta", kFrame + "; default 1", "frames to step, negative backward"}},
+         R"({"cmd":"step-frame","delta":-1})", R"({"status":"ok","cmd":"step-frame","frame":29})"},
+        {"set-in", "Sets the in point.", {{"frame", kFrame + "; default the playhead", "the in point"}},
+         R"({"cmd":"set-in","frame":10})", R"({"status":"ok","cmd":"set-in","frame":10})"},
+        {"set-out", "Sets the out point.", {{"frame", kFrame + "; default the playhead", "the out point"}},
+         R"({"cmd":"set-out","frame":40})", R"({"status":"ok","cmd":"set-out","frame":40})"},
+        {"clear-in-out", "Puts the in point on the first frame and the out point on the last.", {},
+         R"({"cmd":"clear-in-out"})", R"({"status":"ok","cmd":"clear-in-out"})"},
+        {"set-in-out-lock", "Locks or unlocks the in and out points.",
+         {{"value", "true or false; default: unchanged", "locked"}}, R"({"cmd":"set-in-out-lock","value":true})",
+         R"({"status":"ok","cmd":"set-in-out-lock","value":true})"},
+        {"toggle-loop", "Switches looping on or off; the loop mode stays as chosen.", {}, R"({"cmd":"toggle-loop"})",
+         R"({"status":"ok","cmd":"toggle-loop","value":true})"},
+        {"zoom", "Zooms the picture; the shot on screen keeps its framing.",
+         {{"value", "number, required; held to 0.01 to 100", "the zoom factor"}},
+         R"({"cmd":"zoom","value":2})", R"({"status":"ok","cmd":"zoom"})"},
+        {"pan", "Moves the picture; the shot on screen keeps its framing.",
+         {{"x", "number, optional", "the horizontal offset"}, {"y", "number, optional", "the vertical offset"}},
+         R"({"cmd":"pan","x":40,"y":-12})", R"({"status":"ok","cmd":"pan"})"},
+        {"fit", "Fits the picture to the viewer.", {}, R"({"cmd":"fit"})", R"({"status":"ok","cmd":"fit"})"},
+        {"flip", "Mirrors the picture left to right, or back.", {}, R"({"cmd":"flip"})",
+         R"({"status":"ok","cmd":"flip"})"},
+        {"set-fps", "Plays at a rate of its own in place of the clip's.",
+         {{"value", "number, required; above 0 and at most 1000", "frames per second"}},
+         R"({"cmd":"set-fps","value":23.976})", R"({"status":"ok","cmd":"set-fps"})"},
+        {"set-start", "Numbers the shot on screen from another first frame.",
+         {{"value", "integer, required; at most 10000000, a negative one takes the shot's own start back",
+           "the number of its first frame"}},
+         R"({"cmd":"set-start","value":1001})", R"({"cmd":"set-start","start_frame":1001,"status":"ok"})"},
+        {"set-volume", "Sets the sound's volume.", {{"value", "number, required; held to 0 to 1", "the volume"}},
+         R"({"cmd":"set-volume","value":0.5})", R"({"cmd":"set-volume","status":"ok","value":0.5})"},
+        {"set-mute", "Mutes or unmutes the sound.", {{"value", "true or false, required", "muted"}},
+         R"({"cmd":"set-mute","value":true})", R"({"cmd":"set-mute","status":"ok","value":true})"},
+        {"toggle-mute", "Mutes or unmutes the sound, as the timeline's sound button does.", {},
+         R"({"cmd":"toggle-mute"})", R"({"cmd":"toggle-mute","mute":true,"status":"ok"})"},
+        {"set-exposure", "Sets the exposure of a track's grade.",
+         {{"value", "number, required, finite", "the exposure"},
+          {"track", "0, 1, \"A\" or \"B\"; default A", "the track"}},
+         R"({"cmd":"set-exposure","value":0.5,"track":"A"})", R"({"cmd":"set-exposure","status":"ok"})"},
+        {"set-gamma", "Sets the gamma of a track's grade.",
+         {{"value", "number, required, finite", "the gamma"},
+          {"track", "0, 1, \"A\" or \"B\"; default A", "the track"}},
+         R"({"cmd":"set-gamma","value":1.2})", R"({"cmd":"set-gamma","status":"ok"})"},
+        {"set-layer", "Shows one layer of a layered picture (EXR layers and parts).",
+         {{"layer_idx", "integer, required; 0 to the track's layer count less one", "the layer"},
+          {"track_idx", "0 or 1; default 0", "the track"}},
+         R"({"cmd":"set-layer","layer_idx":1})",
+         R"({"cmd":"set-layer","layer_idx":1,"status":"ok","track_idx":0})"},
+        {"layer-info", "The layers of a track's picture and the one shown.",
+         {{"track", "0 or 1; default 0", "the track"}}, R"({"cmd":"layer-info"})",
+         R"({"active_layer_idx":0,"cmd":"layer-info","has_layers_flag":true,"layer_count":2,"layers":["rgba","diffuse"],"status":"ok","track":0})"},
+        {"set-proxy", "Chooses the proxy tier of the shot on screen.",
+         {{"proxy_idx", "integer, required; 0 to 4", "the tier"}},
+         R"({"cmd":"set-proxy","proxy_idx":2})", R"({"cmd":"set-proxy","proxy_idx":2,"status":"ok"})"},
+        {"screenshot",
+         "Writes one frame of the row on screen as a PNG file, in the colours the viewer shows it and mirrored as "
+         "it is; a missing folder is made. Answers \"missing 'output' field\", \"track B is not yet supported\", "
+         "\"no active playlist item\", \"failed to decode frame\" (with \"frame\") or \"failed to write PNG file\" "
+         "(with \"output\") when it cannot.",
+         {{"output", "text, required", "the PNG file to write"},
+          {"frame", "integer; default the playhead", "the frame counted from 0; one outside the clip is refused"},
+          {"annotations", "true or false; default false",
+           "draws the frame's drawings on the picture; the answer then counts them in \"annotations\""},
+          {"track", "0; default 0", "the track; any other value is refused"}},
+         R"({"cmd":"screenshot","output":"/tmp/sh010_30.png","frame":30})",
+         R"({"cmd":"screenshot","frame":30,"height":1080,"output":"/tmp/sh010_30.png","status":"ok","width":1920})"},
+        {"save-playlist",
+         "Writes the playlist as a playlist document; answers \"path is required\" without a path and \"could not "
+         "write ...\" when the file cannot be written.",
+         {{"path", "text, required, not empty", "the file to write"}},
+         R"({"cmd":"save-playlist","path":"/reviews/today.qjl"})",
+         R"({"cmd":"save-playlist","path":"/reviews/today.qjl","status":"ok"})"},
+        {"export-status",
+         "The export in progress or the last one: \"state\" is \"idle\", \"running\", \"done\", \"cancelled\" or "
+         "\"failed\", with frames and jobs done and in all, and the output, source and format of the current job.",
+         {}, R"({"cmd":"export-status"})",
+         R"({"cmd":"export-status","format":"mov","frames_done":0,"frames_total":48,"jobs_done":0,"jobs_total":1,"output":"/out/sh010.mov","queue":[],"source":"/shots/sh010.mov","state":"running","status":"ok"})"},
+        {"export-cancel", "Asks the export in progress to stop; answered at once, running or not.", {},
+         R"({"cmd":"export-cancel"})", R"({"status":"ok","cmd":"export-cancel"})"},
+        {"export-presets", "The names of the built-in and the user's export presets and the user's presets folder.",
+         {}, R"({"cmd":"export-presets"})",
+         R"({"builtin":["plates_exr_half_zip","plates_exr_float_piz","dpx_10bit","kvbx_review","kvbx_lossless","tiff_16bit_viewer","jpg_review","dailies_prores_lt","master_prores_hq","master_prores_4444","master_dnxhr_444","dailies_dnxhr_sq","client_h264","client_h265"],"cmd":"export-presets","presets_dir":"/home/dana/.config/DovraneReview/export_presets","status":"ok","user":[]})"},
+        {"export-notes",
+         "Writes the review of the playlist (export.json and export.html with its pictures) into a folder in the "
+         "background, with no message on screen when it succeeds. Answers \"missing 'output_dir' field\", "
+         "\"playlist is empty\" or \"a review export is already running\" when it cannot.",
+         {{"output_dir", "text, required", "the folder; an empty text asks for one in a dialog"}},
+         R"({"cmd":"export-notes","output_dir":"/reviews/today"})",
+         R"({"cmd":"export-notes","files":["export.json","export.html"],"output_dir":"/reviews/today","status":"ok"})"},
+        {"export-notes-file",
+         "Writes the playlist's notes as one PDF, CSV or HTML file in the background; a \"notes-file-exported\" "
+         "event follows. Answers \"playlist is empty\" or \"a notes file export is already running\" when it "
+         "cannot.",
+         {{"format", "\"pdf\", \"csv\" or \"html\", required", "the kind of file"},
+          {"path", "text, required; an absolute path ending in .pdf, .csv or .html", "the file to write"},
+          {"track", "0 or 1, optional", "checked only; another whole number is refused"}},
+         R"({"cmd":"export-notes-file","format":"pdf","path":"/reviews/today.pdf"})",
+         R"({"cmd":"export-notes-file","format":"pdf","path":"/reviews/today.pdf","status":"ok"})"},
+        {"set-track-b",
+         "Loads a media file on track B to compare with track A. A file that cannot be loaded answers \"error\" "
+         "with the path and a reason (\"file not found\", \"a web address is not a media file\" and others).",
+         {{"path", "text, required, not empty", "an existing media file"}},
+         R"({"cmd":"set-track-b","path":"/shots/sh010_v002.mov"})", R"({"status":"ok","cmd":"set-track-b"})"},
+        {"clear-track-b", "Empties track B; \"cleared\" tells whether it held a file.", {},
+         R"({"cmd":"clear-track-b"})", R"({"cleared":true,"cmd":"clear-track-b","status":"ok"})"},
+        {"pin-track-b",
+         "Keeps track B's file when track A moves to another row, or lets it go; pinning an empty track B is "
+         "refused.",
+         {{"value", "true or false, required", "pinned"}}, R"({"cmd":"pin-track-b","value":true})",
+         R"({"cmd":"pin-track-b","status":"ok","value":true})"},
+        {"cycle-b",
+         "Puts the previous or next version of the shot on track B; answers \"track B is empty\" or another reason "
+         "when there is none.",
+         {{"direction", "\"prev\" or \"next\", required", "which way to step"}},
+         R"({"cmd":"cycle-b","direction":"next"})",
+         R"({"cmd":"cycle-b","from":"v002","path":"/shots/sh010_v003.mov","preloaded":false,"requested":false,"status":"ok","version":"v003"})"},
+        {"toggle-ab", "Switches A/B compare on or off and answers the new state.", {}, R"({"cmd":"toggle-ab"})",
+         R"({"cmd":"toggle-ab","status":"ok","value":true})"},
+        {"set-ab-mode", "Switches A/B compare on or off.", {{"value", "true or false, required", "compare on"}},
+         R"({"cmd":"set-ab-mode","value":true})", R"({"cmd":"set-ab-mode","status":"ok","value":true})"},
+        {"set-ab-view",
+         "Chooses what compare shows; refused with \"A/B mode is off (set-ab-mode first)\" while compare is off.",
+         {{"value", "\"a\", \"wipe\", \"b\", \"difference\" or \"true_difference\", required", "the view"},
+          {"gain", "whole number, 1 to 16, optional",
+           "checked and answered in \"gain\", which is otherwise 1; the viewer's difference gain stays as it was"}},
+         R"({"cmd":"set-ab-view","value":"wipe"})",
+         R"({"cmd":"set-ab-view","gain":1,"status":"ok","value":"wipe"})"},
+        {"ab-flip",
+         "Shows B alone, or A alone when B alone is shown, and ends a difference view; refused while compare "
+         "is off.",
+         {}, R"({"cmd":"ab-flip"})", R"({"cmd":"ab-flip","status":"ok","value":"b"})"},
+        {"set-wipe", "Moves or turns the wipe line and answers both as they now are.",
+         {{"position", "number, optional; held to 0 to 1, 0.5 when not finite", "where the line crosses"},
+          {"angle", "number, optional; kept in 0 to 360 (-90 gives 270)", "the line's angle in degrees"}},
+         R"({"cmd":"set-wipe","position":0.25,"angle":90})",
+         R"({"angle":90.0,"cmd":"set-wipe","position":0.25,"status":"ok"})"},
+        {"set-ab-label-mode", "When the A and B labels show; the choice is saved with the preferences.",
+         {{"value", "\"always\", \"interaction\" or \"never\", required", "the label mode"}},
+         R"({"cmd":"set-ab-label-mode","value":"never"})",
+         R"({"cmd":"set-ab-label-mode","status":"ok","value":"never"})"},
+        {"set-metadata-track", "Chooses the track the inspector's Metadata tab lists; refused while compare is off.",
+         {{"value", "\"a\", \"b\" or \"ab\" (letter case ignored), required", "the track"}},
+         R"({"cmd":"set-metadata-track","value":"b"})",
+         R"({"cmd":"set-metadata-track","status":"ok","value":"b"})"},
+        {"set-align-start-frames",
+         "Lines up tracks A and B by their first frame numbers, or not; saved with the preferences. The setting "
+         "in force is answered, refused or not.",
+         {{"value", "true or false, required", "aligned"}}, R"({"cmd":"set-align-start-frames","value":true})",
+         R"({"cmd":"set-align-start-frames","status":"ok","value":true})"},
+        {"set-b-version-preload", "Loads the other versions of track B's shot ahead, or not; saved with the "
+                                  "preferences.",
+         {{"value", "true or false, required", "preload"}}, R"({"cmd":"set-b-version-preload","value":true})",
+         R"({"cmd":"set-b-version-preload","status":"ok","value":true})"},
+        {"set-playlist-playback",
+         "Sets how the playlist plays; each given member is applied, the first refused one is answered as the "
+         "reason, and the settings in force are answered either way.",
+         {{"loop_mode", "integer 0 to 3, optional", "the loop mode"},
+          {"dont_wait_incomplete_shots", "true or false, optional", "plays on past shots still loading"},
+          {"continuous", "true or false, optional", "plays on from one row to the next"}},
+         R"({"cmd":"set-playlist-playback","continuous":true})",
+         R"({"cmd":"set-playlist-playback","continuous":true,"dont_wait_incomplete_shots":false,"loop_mode":1,"status":"ok"})"},
+        {"session-leave", "Leaves the review session, hosted or joined.", {}, R"({"cmd":"session-leave"})",
+         R"({"status":"ok","cmd":"session-leave"})"},
+        {"session-set-sync",
+         "Follows the session's driver, or plays on one's own; unlocked, the rows get their own grades back.",
+         {{"locked", "true or false; default true (also for a value that is not true or false)", "follow"}},
+         R"({"cmd":"session-set-sync","locked":false})",
+         R"({"status":"ok","cmd":"session-set-sync","locked":false})"},
+        {"session-pass-baton",
+         "Hands control to another participant; answers \"only the host can pass the baton\" or \"no participant "
+         "with id ...\" when it cannot (the text is in \"reason\" and \"message\").",
+         {{"participant_id", "text", "the participant"}}, R"({"cmd":"session-pass-baton","participant_id":"p2"})",
+         R"({"cmd":"session-pass-baton","status":"ok"})"},
+        {"session-create",
+         "Hosts a review session. Without a password one is made and answered in \"password\"; a session that "
+         "cannot start answers its reason in \"reason\" and \"message\".",
+         {{"reach", "\"network\" or \"this_computer\"; default network", "who can join"},
+          {"password", "text, optional", "the session's password"},
+          {"name", "text; default \"Review Session\"", "the session's name"},
+          {"user_name", "text; default the local name", "the host's name"},
+          {"user_email", "text; default the local e-mail address", "the host's e-mail address"},
+          {"transcode_proxies", "true or false, optional", "makes proxies for upload"}},
+         R"({"cmd":"session-create","reach":"this_computer","password":"dailies"})",
+         R"({"cmd":"session-create","link":"...","links":{...},"listen":{...},"password_set":true,"session_id":"...","status":"ok"})"},
+        {"set-cdl",
+         "Gives a row a CDL grade from values or a file, clears it, or switches it on or off: the values, \"file\" "
+         "or \"clear\", one of them, or \"on\" alone. Values apply at once and the row's CDL is answered; a file is "
+         "read in the background, answered with \"pending\" and followed by a \"cdl-loaded\" event. Answers "
+         "\"no such row\", \"the row has no CDL\" (\"on\" alone), \"file must be an absolute path\", \"busy: files "
+         "are still being read\" or the first member refused when it cannot.",
+         {{"row", "integer, 0 to 1000000; default the row on screen", "the row"},
+          {"slope", "three numbers, each 0 to 100; default 1, 1, 1", "red, green and blue slope"},
+          {"offset", "three numbers, each -100 to 100; default 0, 0, 0", "red, green and blue offset"},
+          {"power", "three numbers, each above 0 and at most 100; default 1, 1, 1", "red, green and blue power"},
+          {"saturation", "number, 0 to 100; default 1", "the saturation"},
+          {"file", "text, an absolute path of at most 4096 bytes", "a CDL file to read"},
+          {"id", "text of at most 128 bytes, with values or a file", "the CDL's id"},
+          {"clear", "true", "removes the row's CDL; takes no other member"},
+          {"on", "true or false; default true", "the CDL applied or not"}},
+         R"({"cmd":"set-cdl","row":0,"slope":[1.25,1.0,0.75]})",
+         R"({"cdl":{"offset":[0.0,0.0,0.0],"power":[1.0,1.0,1.0],"saturation":1.0,"slope":[1.25,1.0,0.75],"source":"pipeline"},"cmd":"set-cdl","row":0,"status":"ok"})"},
+        {"export",
+         "Exports a clip, or each clip of the playlist, as a movie or an image sequence in the background; "
+         "\"export-status\" follows it and an \"export-done\" event ends it. A member it cannot read is refused "
+         "with its reason (several in \"reasons\"), and so is a job that cannot start: \"no clip on screen and no "
+         "source given\", \"no output: ...\", \"an export is already running\" and others. Further members (grade, "
+         "burn-in, watermark, spaces, layers, encoder settings) are read as the export dialog's job file has them.",
+         {{"source", "text; default the clip on screen", "the media to export"},
+          {"playlist", "true or false; default false",
+           "one job for each clip of the playlist; the output then names <clip> (dailies_<clip>.mov) or is a folder"},
+          {"output", "text, required",
+           "a file for a movie, a pattern (shot.####.exr) or a folder for a sequence"},
+          {"format", "\"exr\", \"dpx\", \"tiff\", \"jpg\", \"png\", \"kvbx\", \"mov\" or \"mp4\"; default from the "
+                     "output's extension",
+           "the kind of output"},
+          {"codec", "\"prores_proxy\", \"prores_lt\", \"prores_422\", \"prores_hq\", \"prores_4444\", \"dnxhr_lb\", "
+                    "\"dnxhr_sq\", \"dnxhr_hq\", \"dnxhr_hqx\", \"dnxhr_444\", \"h264\", \"h265\" or \"mjpeg\"; "
+                    "default prores_hq",
+           "a movie's codec"},
+          {"color", "\"source\", \"viewer\", \"clip\" or \"custom\"; default source",
+           "the colours: as filed, as the viewer shows them, the clip's saved grade, or the job's own"},
+          {"in", "integer; default the first frame", "the first frame to export"},
+          {"out", "integer, not before \"in\"; default the last frame", "the last frame to export"},
+          {"step", "integer, at least 1; default 1", "every how many frames"},
+          {"padding", "integer, 1 to 10; default 4", "digits of a sequence's frame numbers"},
+          {"audio", "\"none\", \"pcm\" or \"aac\"; default pcm", "a movie's sound"},
+          {"preset", "text, optional", "a built-in or user preset the other members then change"},
+          {"annotations", "true or false", "draws the drawings on the frames"}},
+         R"({"cmd":"export","output":"/out/sh010.mov","codec":"prores_hq"})",
+         R"({"cmd":"export","codec":"prores_hq","color":"source","format":"mov","jobs":1,"output":"/out/sh010.mov","source":"/shots/sh010.mov","status":"ok"})"},
+        {"tracker-sites",
+         "The tracker sites set up: each with its id, kind, address, user and whether its secret is stored "
+         "(null while not yet known). Like every tracker command, a request with a member named like a secret "
+         "(\"key\", \"password\", \"token\" and others) is refused: secrets come from the credential store or "
+         "DOVRANE_TRACKER_<ID>_SECRET.",
+         {}, R"({"cmd":"tracker-sites"})",
+         R"({"cmd":"tracker-sites","sites":[{"base_url":"https://tracker.example","has_secret":true,"id":"studio","kind":"kitsu","user":"dana"}],"status":"ok"})"},
+        {"tracker-connect",
+         "Connects to a tracker site in the background; a \"tracker-connected\" event tells how it went. Answers "
+         "\"unknown site '...' (tracker-sites lists them)\" for a site not set up.",
+         {{"site", "text of at most 256 bytes, required", "a site id that \"tracker-sites\" lists"}},
+         R"({"cmd":"tracker-connect","site":"studio"})", R"({"cmd":"tracker-connect","queued":true,"status":"ok"})"},
+        {"tracker-disconnect",
+         "Ends the tracker connection; with \"forget\" the site's stored secret is forgotten too.",
+         {{"site", "text of at most 256 bytes; default the connected site", "the site"},
+          {"forget", "true or false; default false", "forgets the stored secret"}},
+         R"({"cmd":"tracker-disconnect"})", R"({"cmd":"tracker-disconnect","status":"ok"})"},
+        {"tracker-projects",
+         "Asks the connected site for its projects; they arrive in a \"tracker-projects\" event. Answers "
+         "\"not_connected: connect first (tracker-connect)\" when no site is connected.",
+         {}, R"({"cmd":"tracker-projects"})", R"({"cmd":"tracker-projects","queued":true,"status":"ok"})"},
+        {"tracker-playlists",
+         "Asks the connected site for a project's playlists; they arrive in a \"tracker-playlists\" event.",
+         {{"project_id", "text of at most 256 bytes, required", "a project id of the \"tracker-projects\" event"}},
+         R"({"cmd":"tracker-playlists","project_id":"122"})",
+         R"({"cmd":"tracker-playlists","queued":true,"status":"ok"})"},
+        {"tracker-load-playlist",
+         "Loads a tracker playlist into the player in the background; a \"tracker-loaded\" event follows.",
+         {{"playlist_id", "text of at most 256 bytes, required", "a playlist id of the \"tracker-playlists\" event"},
+          {"mode", "\"replace\" or \"append\"; default replace", "replaces the rows or adds to them"}},
+         R"({"cmd":"tracker-load-playlist","playlist_id":"871","mode":"append"})",
+         R"({"cmd":"tracker-load-playlist","queued":true,"status":"ok"})"},
+        {"tracker-publish",
+         "Publishes the rows' notes to the tracker in the background; \"notes\" counts those queued and a "
+         "\"tracker-publish-done\" event ends it. A publication that cannot start answers why (\"not_connected: "
+         "connect first (tracker-connect)\", \"a publication is running\", \"a publication waits for the reviewer's name (File > Tracker...)\", a row that is not in "
+         "the playlist).",
+         {{"items", "array of row numbers, 0 to 2147483647; default every row", "the rows to publish"},
+          {"status", "true or false; default false", "publishes the rows' review status too"},
+          {"dry_run", "true or false; default false", "prepares the requests without sending them"}},
+         R"({"cmd":"tracker-publish","items":[0,2]})",
+         R"({"cmd":"tracker-publish","dry_run":false,"notes":2,"queued":true,"status":"ok"})"},
+        {"tracker-download-media",
+         "Downloads a row's media from the tracker; a \"tracker-download-done\" event follows. With \"all\" or "
+         "\"later\" it needs a connected site.",
+         {{"index", "integer, 0 to 2147483647", "the row; required unless \"all\" or \"later\" is true"},
+          {"all", "true or false; default false",
+           "accepts the offer to fetch every row's missing preview; \"queued\" counts those queued"},
+          {"later", "true or false; default false", "declines that offer; \"queued\" is 0"}},
+         R"({"cmd":"tracker-download-media","index":1})",
+         R"({"cmd":"tracker-download-media","queued":true,"status":"ok"})"},
+        {"tracker-cancel", "Cancels the tracker requests in progress.", {}, R"({"cmd":"tracker-cancel"})",
+         R"({"cmd":"tracker-cancel","status":"ok"})"},
+        {"set-channel",
+         "Shows one channel of the picture on both tracks, or on the given one; \"linked\" tells whether A and B "
+         "now show the same. A text it does not know changes nothing and is still answered \"ok\".",
+         {{"value", "\"RGBA\", \"Red\" or \"R\", \"Green\" or \"G\", \"Blue\" or \"B\", \"Alpha\" or \"A\", "
+                    "\"Luminance\", \"Luma\" or \"L\" (letter case as written), required",
+           "the channel"},
+          {"track", "0, 1, \"A\" or \"B\"; default both", "the track"}},
+         R"({"cmd":"set-channel","value":"Luma","track":"B"})",
+         R"({"cmd":"set-channel","linked":false,"status":"ok","track":"B","value":"Luma"})"},
+        {"set-white-balance",
+         "Sets the white balance of a track's grade and answers its temperature, tint and offset as they now are.",
+         {{"temp", "number; held to -1 to 1", "the temperature"},
+          {"tint", "number; held to -1 to 1", "the tint; one of the two is required"},
+          {"track", "0, 1, \"A\" or \"B\"; default A", "the track"}},
+         R"({"cmd":"set-white-balance","temp":0.25,"tint":-0.5})",
+         R"({"cmd":"set-white-balance","offset":[0.0,0.0,0.0],"status":"ok","temp":0.25,"tint":-0.5,"track":"A"})"},
+        {"set-offset",
+         "Sets the offset of a track's grade and answers its temperature, tint and offset as they now are.",
+         {{"value", "three numbers, each held to -1 to 1, required", "red, green and blue offset"},
+          {"track", "0, 1, \"A\" or \"B\"; default A", "the track"}},
+         R"({"cmd":"set-offset","value":[0.125,0,-0.125]})",
+         R"({"cmd":"set-offset","offset":[0.125,0.0,-0.125],"status":"ok","temp":0.25,"tint":-0.5,"track":"A"})"},
+        {"session-join",
+         "Joins a review session; answered before the connection is made, so \"session-status\" (\"connected\", "
+         "\"error\") tells how it went. One that cannot start answers \"error\" with the reason in \"message\".",
+         {{"address", "text", "the session's address or link"},
+          {"password", "text; default none", "the session's password"},
+          {"user_name", "text; default the local name", "the name the others see"},
+          {"user_email", "text; default the local e-mail address", "the e-mail address"},
+          {"host_token", "text, optional", "the host's token, to join as the host"}},
+         R"({"cmd":"session-join","address":"127.0.0.1:9020","password":"dailies"})",
+         R"({"cmd":"session-join","is_host":false,"session_id":"Session","status":"ok","url":"ws://127.0.0.1:9020"})"},
+        {"session-status",
+         "The review session as one object: whether it is active, connected and hosted, the participants, the "
+         "driver, the pilot's frame, the shared look, links, proxies, voice and the last error.",
+         {}, R"({"cmd":"session-status"})",
+         R"({"active":false,"cmd":"session-status","connected":false,"error":"","in_session":false,"is_host":false,"participants":[],...,"status":"ok"})"},
+        {"note-attach",
+         "Attaches pictures to a row's note; they are read in the background, so \"queued\" counts the paths "
+         "taken, not the pictures attached. Answers \"row (an integer) is required\", \"row is not in the "
+         "playlist\", \"path (a string) or paths is required\", \"paths: 1 to 32 strings\" or \"a path is empty "
+         "or longer than 4096 bytes\" when it cannot.",
+         {{"row", "integer, 0 to the last row, required", "the row"},
+          {"path", "text of 1 to 4096 bytes", "one picture"},
+          {"paths", "array of 1 to 32 such texts; in place of \"path\"", "several pictures"}},
+         R"({"cmd":"note-attach","row":0,"path":"/tmp/sh010_30.png"})",
+         R"({"cmd":"note-attach","queued":1,"row":0,"status":"ok"})"},
+        {"note-detach",
+         "Takes a picture off a row's note and answers how many are left; \"no such image on this note\" when "
+         "neither member names one.",
+         {{"row", "integer, 0 to the last row, required", "the row"},
+          {"index", "integer, 0 to the note's picture count less one", "the picture"},
+          {"sha256", "text; in place of \"index\"", "the picture's SHA-256"}},
+         R"({"cmd":"note-detach","row":0,"index":0})", R"({"cmd":"note-detach","count":0,"row":0,"status":"ok"})"},
+        {"set-review-context",
+         "Sets the texts a row's review names it by (kept for the row's file) and answers the row's context, "
+         "\"given\" listing the texts a script set; a text not set is filled from the row where it can be.",
+         {{"index", "integer, 0 to the last row; default the row on screen", "the row"},
+          {"project", "text of at most 200 characters, optional", "the project"},
+          {"sequence", "text of at most 200 characters, optional", "the sequence"},
+          {"shot", "text of at most 200 characters, optional", "the shot"},
+          {"version", "text of at most 200 characters, optional", "the version"},
+          {"department", "text of at most 200 characters, optional", "the department"},
+          {"artist", "text of at most 200 characters, optional", "the artist"}},
+         R"({"cmd":"set-review-context","index":0,"artist":"Dana","version":"v002"})",
+         R"({"cmd":"set-review-context","context":{"artist":"Dana","department":"","given":["version","artist"],"index":0,"project":"","sequence":"","shot":"sh010","version":"v002"},"status":"ok"})"},
+        {"distrib-status",
+         "The secure distribution of shots to guests is not in this build: answers \"the secure distribution is "
+         "not in this build\".",
+         {}, R"({"cmd":"distrib-status"})",
+         R"({"cmd":"distrib-status","reason":"the secure distribution is not in this build","status":"error"})"},
+        {"distrib-send",
+         "Not in this build, as \"distrib-status\"; a request without a true or false \"on\" is refused for that "
+         "first.",
+         {{"on", "true or false, required", "sending on"},
+          {"expiry", "\"end_of_session\", \"48h\" or \"7d\", optional", "how long a package lasts"},
+          {"allow_originals", "true or false, optional", "originals allowed"}},
+         R"({"cmd":"distrib-send","on":true})",
+         R"({"cmd":"distrib-send","reason":"the secure distribution is not in this build","status":"error"})"},
+        {"distrib-confirm", "Not in this build, as \"distrib-status\"; its members are checked first.",
+         {{"seat", "text, required", "the guest's seat"}, {"code", "text, required", "the code the guest gives"}},
+         R"({"cmd":"distrib-confirm","seat":"s1","code":"4711"})",
+         R"({"cmd":"distrib-confirm","reason":"the secure distribution is not in this build","status":"error"})"},
+        {"distrib-open", "Not in this build, as \"distrib-status\"; its members are checked first.",
+         {{"package_id", "32 lowercase hexadecimal digits, required", "the package"},
+          {"shot", "integer from 0, required", "the shot in it"},
+          {"zoom", "\"fit\" or \"100%\", optional", "the zoom to open at"}},
+         R"({"cmd":"distrib-open","package_id":"0123456789abcdef0123456789abcdef","shot":0})",
+         R"({"cmd":"distrib-open","reason":"the secure distribution is not in this build","status":"error"})"},
+        {"get-guides",
+         "The framing guides the playlist holds and, while the picture is drawn, the rectangles they take over it "
+         "on screen.",
+         {}, R"({"cmd":"get-guides"})",
+         R"({"cmd":"get-guides","guides":{"center_cross":false,"mask":"none","on":false,"opacity":60,"safe_areas":false},"rects":{"band_alpha":153,"bands":[],"frame":{...},"picture":{...}},"status":"ok"})"},
+        {"status", "The player's state as one object (for instance \"playback\" > \"currentFrame\").", {},
+         R"({"cmd":"status"})", R"({"status":"ok","cmd":"status","playback":{"currentFrame":30,...},...})"},
+        {"quit", "Answers, then closes the player through its normal close.", {}, R"({"cmd":"quit"})",
+         R"({"status":"ok","cmd":"quit"})"},
+    };
+}
+
+// Commands the channel answers whose members are described in their handlers
+// only so far.
+const char* const kNamedCommands[] = {
+    "build-matrix", "cache-clip-frames", "cache-info", "cache-purge", "chat-log", "chat-send", "close-window",
+    "color-panel", "contact-sheet", "debug-mouse", "dictation", "dictation-inject", "drop", "dump-thumbnails",
+    "earlier-notes", "edit", "export-recipe", "full-quality", "get-matrix", "laser", "laser-status", "media-ready",
+    "new-window", "online-review", "play-version", "precache-playlist", "ram-fit-apply", "ram-info", "reset-layout",
+    "scopes", "send-log", "set-colorspace", "set-curve", "set-fullscreen", "set-gpu-decode", "set-gpu-prores",
+    "set-gpu-video-decode", "set-gpu-yuv", "set-guides", "set-hardware-decode", "set-hue-range", "set-ocio-view",
+    "set-presentation", "set-ram-limit-gb", "set-slow-decode-tier", "set-stage", "set-theme", "set-tool",
+    "set-ui-level", "set-ui-scale", "set-vram-ring-limit-gb", "set-window-size", "steps", "steps-of",
+    "stream-enable", "stream-status", "system-info", "view", "voice-test", "windows",
+};
+
+std::vector<CommandReference> MakeReference() {
+    std::vector<CommandReference> all = DescribedCommands();
+    for (const char* name : kNamedCommands) all.push_back({name, "", {}, "", ""});
+    return all;
+}
+
+std::string Code(const std::string& text) { return "`" + text + "`"; }
+
+std::string CommandSection(const CommandReference& command) {
+    std::string out = "### " + Code(command.name) + "\n\n" + command.summary + "\n\n";
+    if (command.members.empty()) {
+        out += "No members.\n\n";
+    } else {
+        out += "| member | type and range | meaning |\n|---|---|---|\n";
+        for (const ReferenceMember& member : command.members)
+            out += "| " + Code(member.name) + " | " + member.range + " | " + member.text + " |\n";
+        out += "\n";
+    }
+    return out + "    " + command.example + "\n    " + command.answer + "\n\n";
+}
+
+}  // namespace
+
+const std::vector<CommandReference>& AutomationCommandReference() {
+    static const std::vector<CommandReference> reference = MakeReference();
+    return reference;
+}
+
+const std::vector<EventReference>& AutomationEventReference() {
+    static const std::vector<EventReference> events = {
+        {"frame_changed", "The playhead moved: the frame counted from 0 and as the ruler numbers it.",
+         R"({"event":"frame_changed","frame":31,"display_frame":1031})"},
+        {"play", "Playback started.", R"({"event":"play"})"},
+        {"pause", "Playback stopped.", R"({"event":"pause"})"},
+        {"tracker-connected", "A \"tracker-connect\" ended: the site, the user when it worked, else the reason.",
+         R"({"event":"tracker-connected","ok":true,"reason":"","site":"studio","user":"dana"})"},
+        {"tracker-projects", "The projects a \"tracker-projects\" asked for, or the reason there are none.",
+         R"({"event":"tracker-projects","ok":true,"projects":[{"id":"122","name":"Feature"}],"reason":""})"},
+        {"tracker-playlists", "The playlists a \"tracker-playlists\" asked for, or the reason there are none.",
+         R"({"event":"tracker-playlists","ok":true,"playlists":[{"id":"871","name":"Dailies","updated_at":"..."}],"reason":""})"},
+        {"tracker-loaded",
+         "A \"tracker-load-playlist\" ended: the rows loaded and how many have no media on this machine, or the "
+         "reason.",
+         R"({"event":"tracker-loaded","items":12,"missing_media":2,"ok":true,"reason":""})"},
+        {"tracker-publish-done",
+         "A \"tracker-publish\" ended: notes published, skipped as unchanged and failed, statuses published and "
+         "refused, and with \"dry_run\" the requests it would have sent.",
+         R"({"dry_run":false,"event":"tracker-publish-done","failed":[],"published":2,"skipped":0,"statuses":0,"statuses_refused":[]})"},
+        {"tracker-download-done", "A row's media download ended: the file written, or the reason.",
+         R"({"event":"tracker-download-done","index":1,"ok":true,"path":"/cache/sh020.mov"})"},
+        {"cdl-loaded",
+         "A CDL file asked of \"set-cdl\" was read for a row: with the row's CDL when it was, else the reason.",
+         R"({"cdl":{"offset":[0.0,0.0,0.0],"power":[1.0,1.0,1.0],"saturation":1.0,"slope":[1.25,1.0,0.75],"source":"sh010.cdl"},"event":"cdl-loaded","ok":true,"row":0})"},
+        {"export-done",
+         "An export started by \"export\" or \"export-recipe\" ended: whether it worked or was cancelled, the "
+         "error, the frames written, the first job's output, the number of jobs, the seconds and the encoder.",
+         R"({"cancelled":false,"encoder":"prores_ks","encoder_options":[],"error":"","event":"export-done","frames_written":48,"jobs":1,"ok":true,"output":"/out/sh010.mov","seconds":0.95457564})"},
+        {"notes-file-exported",
+         "A notes file asked of \"export-notes-file\" was written or failed: \"error\" is empty when it worked; "
+         "\"complete\" and \"missing\" (one text for each picture left out) tell whether every picture made it in.",
+         R"({"complete":true,"error":"","event":"notes-file-exported","format":"pdf","missing":[],"ok":true,"path":"/reviews/today.pdf"})"},
+        {"review-exporting",
+         "A player started on a review folder is closing and writes the review there: the folder and the number "
+         "of pictures with drawings.",
+         R"({"dir":"/reviews/today","event":"review-exporting","pictures":3})"},
+        {"review-exported",
+         "The review folder of a closing player was written: whether it is complete and published, what was "
+         "written and each picture missing with its row, shot, frame, image and reason.",
+         R"({"complete":true,"dir":"/reviews/today","event":"review-exported","missing":[],"published":true,"written":["export.json","export.html"]})"},
+        {"playlist-changed", "The playlist's rows changed: their number now.",
+         R"({"event":"playlist-changed","rows":3})"},
+        {"review-changed", "Rows' review changed: each such row with its index, path, status, note, the frames with drawings and its "
+         "tracking data.",
+         R"({"event":"review-changed","rows":[{"annotated_frames":[12],"index":0,"note":"softer key","path":"/shots/sh010.mov","status":"Pending"}]})"},
+    };
+    return events;
+}
+
+std::string AutomationReferenceMarkdown() {
+    std::string out =
+        "# Automation reference\n\n"
+        "<!-- Written by dovrane_make_automation_reference from app/automation/command_reference.cpp; "
+        "a test fails when the two differ. -->\n\n"
+        "The player listens on 127.0.0.1, port 5556 or the one given with `--ipc-port`. A script sends one JSON "
+        "object per line with a `\"cmd\"` member and gets one answer line for each: `\"status\"` is `\"ok\"` or "
+        "`\"error\"` with a `\"reason\"`. A command the player does not know answers "
+        "`{\"cmd\":\"...\",\"reason\":\"unknown command: ...\",\"status\":\"error\"}`; one without a member it "
+        "requires answers that a required field is missing and does nothing. Events arrive on the same "
+        "connection as lines with an `\"event\"` member.\n\n"
+        "## Commands\n\n";
+    std::string named;
+    for (const CommandReference& command : AutomationCommandReference()) {
+        if (command.summary.empty()) {
+            named += "- " + Code(command.name) + "\n";
+        } else {
+            out += CommandSection(command);
+        }
+    }
+    out += "## Other commands\n\nThese commands are answered too; their members are not described here yet.\n\n" +
+           named + "\n## Events\n\n";
+    for (const EventReference& event : AutomationEventReference())
+        out += "### " + Code(event.name) + "\n\n" + event.summary + "\n\n    " + event.example + "\n\n";
+    return out;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The player's command line as its reader sees it: every option and every
+// environment variable the program reads, in one table that --help, the
+// refusal of an unknown option and the man page DovraneReview.1 come from.
+#include <string>
+#include <vector>
+
+#include "foundation/command_line_help.h"
+
+const CommandLineHelp& PlayerCommandLine();
+
+// What a launch answers before anything of a run starts.
+enum class LaunchAnswer { run, help, version, unknown_option };
+
+struct LaunchAnswerChoice {
+    LaunchAnswer answer = LaunchAnswer::run;
+    std::string unknown_option;  // with unknown_option
+};
+
+// "--help" (or "-h") and "--version" anywhere answer; otherwise the first
+// "--" option the table does not name is refused. A launch with "--export"
+// leaves its options to the export's own reader, and the value of a value
+// option is never read as an option.
+LaunchAnswerChoice ChooseLaunchAnswer(const std::vector<std::string>& arguments);

@@ -1,0 +1,45 @@
+# What `cmake --install` puts under the prefix (and cpack into the package):
+#   bin/                          the player and its update waiter, side by side
+#   lib/dovrane-review/           the streaming companion, where the player looks beside bin/
+#   share/applications/           the desktop entry (the player, its link scheme and .qjl playlists)
+#   share/mime/packages/          the .qjl playlist type
+#   share/icons/hicolor/NxN/apps/ the icon in each size
+#   share/man/man1/               the man pages (from docs/generators)
+#   share/dovrane-review/         logo, emoji pictures and licence notices (from app/)
+#   share/doc/dovrane-review/     copyright and changelog
+include(GNUInstallDirs)
+
+install(TARGETS DovraneReview DovraneUpdateWaiter RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS dovrane-stream RUNTIME DESTINATION lib/dovrane-review)
+install(FILES ${PROJECT_SOURCE_DIR}/maintenance/dovranereview.desktop DESTINATION share/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/dovranereview-mime.xml DESTINATION share/mime/packages
+        RENAME dovranereview.xml)
+
+set(dovrane_icon_sizes 16 24 32 48 64 128 256 512)
+set(dovrane_icons)
+foreach(size IN LISTS dovrane_icon_sizes)
+  set(icon ${CMAKE_BINARY_DIR}/icons/hicolor/${size}x${size}/apps/dovranereview.png)
+  add_custom_command(OUTPUT ${icon}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/hicolor/${size}x${size}/apps
+                     COMMAND dovrane_make_logo ${icon} ${size}
+                     DEPENDS dovrane_make_logo
+                     COMMENT "Drawing the ${size}x${size} icon")
+  list(APPEND dovrane_icons ${icon})
+  install(FILES ${icon} DESTINATION share/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(dovrane_hicolor_icons ALL DEPENDS ${dovrane_icons})
+
+# Debian's changelog of the package, compressed as the policy asks.
+# Dated by the last commit, so that a rebuild of the same commit writes the same file.
+set(dovrane_changelog ${CMAKE_BINARY_DIR}/packaging/changelog)
+execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%aD OUTPUT_VARIABLE dovrane_changelog_date
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(NOT dovrane_changelog_date)
+  string(TIMESTAMP dovrane_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+endif()
+file(CONFIGURE OUTPUT ${dovrane_changelog} @ONLY CONTENT
+     "dovrane-review (${PROJECT_VERSION}) stable; urgency=medium\n\n  * Dovrane Review ${PROJECT_VERSION}.\n\n -- ${DOVRANE_PACKAGE_MAINTAINER}  ${dovrane_changelog_date}\n")
+add_custom_command(OUTPUT ${dovrane_changelog}.gz COMMAND gzip -9nkf ${dovrane_changelog}
+                   DEPENDS ${dovrane_changelog} COMMENT "Compressing the package's changelog")
+add_custom_target(dovrane_changelog ALL DEPENDS ${dovrane_changelog}.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${dovrane_changelog}.gz DESTINATION share/doc/dovrane-review)

@@ -1,0 +1,85 @@
+// The install as a studio deploys it: `cmake --install` into a scratch
+// DESTDIR puts the programs and the desktop's files in their places, and the
+// installed player opens a .qjl playlist given to it, plays its clip, answers
+// on its automation channel and closes; the scratch folder goes with the test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/folders.h"
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/short_clip_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+namespace fs = std::filesystem;
+
+constexpr const char* kPrefix = "/usr/local";
+
+class InstalledPlayer : public testsupport::ShortClipEndToEnd {
+protected:
+    // The build folder of the programs under test: the player is in its app/.
+    static fs::path BuildFolder() { return fs::path(testsupport::kPlayerPath).parent_path().parent_path(); }
+
+    // Installs the build under root_, as `DESTDIR=root_ cmake --install build --prefix /usr/local`.
+    bool Install() {
+        const std::string output = testsupport::ShellOutput("DESTDIR='" + root_.string() + "' cmake --install '" +
+                                                            BuildFolder().string() + "' --prefix " + kPrefix +
+                                                            " 2>&1; echo \"exit=$?\"");
+        install_log_ = output;
+        return output.ends_with("exit=0\n");
+    }
+
+    fs::path Installed(const std::string& relative) const { return root_ / (std::string(kPrefix + 1) + "/" + relative); }
+
+    testsupport::TempDir scratch_;
+    fs::path root_ = scratch_ / "destdir";
+    std::string install_log_;
+};
+
+TEST_F(InstalledPlayer, RunsFromItsInstallOnAPlaylistAndAnswersItsAutomationChannel) {
+    SetUpWithClip("shot.mp4");
+    if (HasFatalFailure() || IsSkipped()) return;
+    ASSERT_TRUE(Install()) << install_log_;
+
+    // Each file where the desktop, man and the player itself look for it.
+    const fs::path bin = Installed("bin");
+    for (const std::string relative :
+         {"bin/DovraneReview", "bin/DovraneUpdateWaiter", "share/applications/dovranereview.desktop",
+          "share/mime/packages/dovranereview.xml", "share/icons/hicolor/16x16/apps/dovranereview.png",
+          "share/icons/hicolor/512x512/apps/dovranereview.png", "share/man/man1/DovraneReview.1.gz",
+          "share/dovrane-review/logo.png", "share/dovrane-review/icons/emoji_smile.png",
+          "share/dovrane-review/licenses/THIRD_PARTY_LICENSES.md", "share/doc/dovrane-review/copyright"})
+        EXPECT_TRUE(fs::is_regular_file(Installed(relative))) << relative;
+    bool companion_found = false;
+    for (const std::string& folder : CompanionFoldersOf(bin.string()))
+        companion_found = companion_found || fs::is_regular_file(folder + "/dovrane-stream");
+    EXPECT_TRUE(companion_found) << "dovrane-stream is not where the installed player looks";
+    EXPECT_EQ(testsupport::RunProgram({(bin / "DovraneUpdateWaiter").string(), "--version"}), 0);
+
+    // The installed player on a playlist of the clip, as the desktop hands it over.
+    const fs::path playlist = dir_ / "reel.qjl";
+    testsupport::WriteWholeFile(playlist, json{{"paths_relative", true}, {"playlist", {{{"path", "shot.mp4"}}}}}.dump());
+    testsupport::PlayerProcess player(dir_.Path(), {"--ipc-port", std::to_string(port_), "file://" + playlist.string()},
+                                      {}, (bin / "DovraneReview").string());
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    EXPECT_EQ(AskOk(player, {{"cmd", "seek"}, {"frame", 12}}).value("frame", -1), 12) << player.Log();
+
+    const fs::path saved = dir_ / "saved.qjl";
+    AskOk(player, {{"cmd", "save-playlist"}, {"path", saved.string()}});
+    const json rows = json::parse(testsupport::ReadWholeFile(saved), nullptr, false);
+    ASSERT_TRUE(rows.is_object()) << testsupport::ReadWholeFile(saved);
+    ASSERT_EQ(rows.value("playlist", json::array()).size(), 1u) << rows.dump();
+    EXPECT_EQ(fs::path(rows["playlist"][0].value("path", "")).filename(), "shot.mp4") << rows.dump();
+
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
+}
+
+}  // namespace
