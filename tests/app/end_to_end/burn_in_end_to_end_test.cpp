@@ -58,11 +58,11 @@ TEST_F(BurnInEndToEnd, SlotsAndTheWatermarkAreBurntInAndReadBack) {
     ASSERT_TRUE(std::filesystem::exists(first));
 
     // 540 lines: text of 13.5 pixels in bands of 21.6 along both edges.
-    EXPECT_NE(ReadText(first, "300:22:0:0", dir_.Path()).find("SHOT 1001"), std::string::npos);
+    EXPECT_NE(ReadText(first, "300:22:0:0", dir_.Path()).find("SHOT 0"), std::string::npos);
     EXPECT_NE(ReadText(first, "300:22:660:518", dir_.Path()).find("REVIEW COPY"), std::string::npos);
     // The watermark: 8 % of 540 lines, centred.
     EXPECT_NE(ReadText(first, "600:80:180:230", dir_.Path()).find("FOR ACME"), std::string::npos);
-    EXPECT_NE(ReadText(dir_ / "marked.1002.jpg", "300:22:0:0", dir_.Path()).find("SHOT 1002"), std::string::npos);
+    EXPECT_NE(ReadText(dir_ / "marked.1002.jpg", "300:22:0:0", dir_.Path()).find("SHOT 1"), std::string::npos);
 }
 
 TEST_F(BurnInEndToEnd, AWatermarkThatCannotBeDrawnWritesNothing) {

@@ -194,7 +194,7 @@ TEST_F(ScopesEndToEnd, TechnicalCheckListsMissingBlackAndSixteenBitFramesOverThe
         return (word = testsupport::FindWordOnScreen(Dir(), "missing", box)).has_value();
     }, 20s)) << Status()["technical_check"].dump();
     ASSERT_TRUE(testsupport::ClickAt(word->first, word->second));
-    EXPECT_TRUE(WaitFor([&] { return Status()["playback"].value("currentFrame", -1) == 3; }, 20s));
+    EXPECT_TRUE(WaitFor([&] { return Status()["playback"].value("currentFrame", -1) == 4; }, 20s));  // the file after the hole
     testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
 
     // At the Essential level the card sits below the viewer's toolbar.
