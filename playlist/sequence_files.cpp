@@ -75,7 +75,13 @@ std::vector<std::string> WithHolesKept(const std::vector<std::string>& files) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (i > 0) {
             const std::string folder = FolderOf(files[i - 1]), name = FileNameOf(files[i - 1]);
-            for (uint32_t n = numbers[i - 1] + 1; n < numbers[i]; ++n) kept.push_back(JoinFolder(folder, NameWithNumber(name, n)));
+            for (uint32_t n = numbers[i - 1] + 1; n < numbers[i]; ++n) {
+                // A pipe or a folder under the frame's name is no frame: the
+                // place is kept only for a name nothing stands under.
+                std::string hole = JoinFolder(folder, NameWithNumber(name, n));
+                std::error_code error;
+                if (!fs::exists(fs::symlink_status(hole, error))) kept.push_back(std::move(hole));
+            }
         }
         kept.push_back(files[i]);
     }
