@@ -22,5 +22,6 @@ struct RowFrameNumbering {
     static int32_t FirstFrameNumber(const RowFrameNumbering& numbering);
 };
 
-// How a row numbers its frames, with the player's default start number.
+// How a row numbers its frames, with the player's default start number; a
+// sequence row not probed yet takes the number in its path's file name.
 RowFrameNumbering RowFrameNumberingOfRow(const PlaylistItem& row, int32_t default_start);
