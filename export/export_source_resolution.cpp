@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <system_error>
 
 #include "export/output_names.h"
@@ -10,6 +12,7 @@
 #include "foundation/paths.h"
 #include "foundation/sequence_frame_digits.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/row_frame_numbering.h"
 #include "platform/folders.h"
 #include "playlist/sequence_files.h"
 #include "settings/preference_store.h"
@@ -66,11 +69,23 @@ void TakePlayerPlaces(ExportJob& job) {
     job.program_folder = ExecutableFolder();
 }
 
-// A sequence starts numbering its files where the source's own numbers start.
-void TakeSourceNumbering(ExportJob& job) {
-    if (!job.start_number_auto || IsMovieSourcePath(job.source)) return;
-    if (FrameDigitsOfName(ExportFileName(job.source)))
-        job.start_number = static_cast<int32_t>(FrameNumberOfName(job.source, false));
+// The number the player shows for the source's first frame: its row's
+// numbering, else the source's own (a movie from the default start).
+int32_t FirstShownNumber(const ExportJob& job, const PlaylistItem* row) {
+    const int32_t default_start = Preferences().default_start_number;
+    const RowFrameNumbering numbering =
+        row ? RowFrameNumberingOfRow(*row, default_start)
+            : RowFrameNumbering(-1, IsMovieSourcePath(job.source), job.source, default_start);
+    return RowFrameNumbering::FirstFrameNumber(numbering);
+}
+
+// Burn-ins print the numbers the player shows, and the written files start
+// at the shown number of the first frame exported.
+void TakeNumbering(ExportJob& job, const PlaylistItem* row) {
+    const int32_t first = FirstShownNumber(job, row);
+    if (!job.frame_offset_given) job.frame_offset = first;
+    if (job.start_number_auto)
+        job.start_number = static_cast<int32_t>(std::min<int64_t>(int64_t{first} + std::max(job.in, 0), INT32_MAX));
 }
 
 bool MediaIsHere(const PlaylistItem& row) {
@@ -96,18 +111,20 @@ bool ResolveExportJobSource(ExportJob& job, const PlaylistManager* playlist, int
         job.source = row.path;
         TakeRow(row, job);
         TakeCdl(row, true, job);
+        TakeNumbering(job, &row);
     } else {
         // The row of a named source is found by the one path key of the player.
         const std::string key = NormalizePathKey(job.source);
-        for (uint64_t i = 0; i < rows; ++i) {
-            const PlaylistItem row = playlist->CopyItemAt(i);
+        std::optional<PlaylistItem> found;
+        for (uint64_t i = 0; i < rows && !found; ++i) {
+            PlaylistItem row = playlist->CopyItemAt(i);
             if (NormalizePathKey(row.path) != key) continue;
             TakeRow(row, job);
             TakeCdl(row, static_cast<int64_t>(i) == current_row, job);
-            break;
+            found = std::move(row);
         }
+        TakeNumbering(job, found ? &*found : nullptr);
     }
-    TakeSourceNumbering(job);
     TakePlayerPlaces(job);
     return true;
 }
@@ -137,7 +154,7 @@ bool ExpandExportJobOverPlaylist(const ExportJob& job, const PlaylistManager* pl
         one.sources.clear();
         TakeRow(row, one);
         TakeCdl(row, false, one);
-        TakeSourceNumbering(one);
+        TakeNumbering(one, &row);
         TakePlayerPlaces(one);
         jobs.push_back(std::move(one));
     }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+struct PlaylistItem;
+
 struct RowFrameNumbering {
     int32_t start_frame = -1;        // set on the row; -1: none
     bool single_picture = false;
@@ -19,3 +21,7 @@ struct RowFrameNumbering {
     // is all digits within 0..2147483647; else the default start.
     static int32_t FirstFrameNumber(const RowFrameNumbering& numbering);
 };
+
+// How a row numbers its frames, with the player's default start number; a
+// sequence row not probed yet takes the number in its path's file name.
+RowFrameNumbering RowFrameNumberingOfRow(const PlaylistItem& row, int32_t default_start);

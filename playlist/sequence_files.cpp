@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "foundation/paths.h"
@@ -52,6 +53,41 @@ bool IsListed(const std::string& normal) {
            !IsSinglePicturePath(normal);
 }
 
+// The name of frame `number` written as `model` writes its own number.
+std::string NameWithNumber(const std::string& model, uint32_t number) {
+    const std::optional<FrameDigits> digits = FrameDigitsOfName(model);
+    std::string text = std::to_string(number);
+    if (text.size() < digits->length) text.insert(0, digits->length - text.size(), '0');
+    return model.substr(0, digits->pos) + text + model.substr(digits->pos + digits->length);
+}
+
+// A sequence keeps a place for each number missing inside its run, under the
+// name that frame would have, so that every frame stands at the place its
+// number gives. A sequence rendered on twos or threes (no two neighbours one
+// apart) has no holes: its steps are its frames.
+std::vector<std::string> WithHolesKept(const std::vector<std::string>& files) {
+    std::vector<uint32_t> numbers;
+    for (const std::string& file : files) numbers.push_back(FrameNumberOfName(file, false));
+    bool dense = false;
+    for (std::size_t i = 1; i < numbers.size(); ++i) dense = dense || numbers[i] == numbers[i - 1] + 1;
+    if (!dense) return files;
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i > 0) {
+            const std::string folder = FolderOf(files[i - 1]), name = FileNameOf(files[i - 1]);
+            for (uint32_t n = numbers[i - 1] + 1; n < numbers[i]; ++n) {
+                // A pipe or a folder under the frame's name is no frame: the
+                // place is kept only for a name nothing stands under.
+                std::string hole = JoinFolder(folder, NameWithNumber(name, n));
+                std::error_code error;
+                if (!fs::exists(fs::symlink_status(hole, error))) kept.push_back(std::move(hole));
+            }
+        }
+        kept.push_back(files[i]);
+    }
+    return kept;
+}
+
 std::vector<std::string> ListFolderSequence(const std::string& normal) {
     const std::string name = FileNameOf(normal);
     std::vector<std::string> names;
@@ -67,7 +103,7 @@ std::vector<std::string> ListFolderSequence(const std::string& normal) {
     for (std::size_t member : SequenceMembersOf(names, index, false, paths)) {
         if (!paths[member].empty()) files.push_back(paths[member]);
     }
-    return files;
+    return WithHolesKept(files);
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ void SetSinglePicturePath(const std::string& path, bool single);
 bool IsSinglePicturePath(const std::string& path);
 
 // The files of the numbered picture's sequence, sorted in byte order of the
-// whole path (frame order for zero-padded numbers), written with "/".
+// whole path (frame order for zero-padded numbers), written with "/". A
+// number missing inside a run that counts in ones keeps its place under the
+// name its file would have (the frame is missing, not skipped).
 // A movie, a name without frame digits or a single-picture path gives the
 // path alone; a marked file whose content is a movie gives the path exactly
 // as given. A file that does not exist and has no sibling of its sequence

@@ -75,6 +75,8 @@ void SetCompareUniforms(uint32_t program, const ViewerDrawState& s, const Viewer
     SetUniformInt(program, "ABMode", s.ab_compare);
     SetUniformFloat(program, "ABSwipe", s.wipe_position);
     SetUniformVec2(program, "ABDirectionVec", std::cos(angle), std::sin(angle));
+    SetUniformVec2(program, "PlaceScaleB", s.place_b.scale_x, s.place_b.scale_y);
+    SetUniformVec2(program, "PlaceOffsetB", s.place_b.offset_x, s.place_b.offset_y);
     SetUniformInt(program, "FlipH", s.flip_horizontal ? 1 : 0);
     SetUniformInt(program, "FlipV", s.flip_vertical ? 1 : 0);
     SetUniformInt(program, "Rotation", s.rotation);

@@ -6,6 +6,7 @@
 
 #include "model/cdl_values.h"
 #include "model/grading_params.h"
+#include "viewer/viewer_draw_sync.h"
 
 struct OcioGpuProgram;
 
@@ -21,6 +22,7 @@ struct ViewerDrawState {
     bool view_lut_on = false;       // the "Enable 3D LUT" setting
     uint32_t view_lut_texture = 0;  // 3-D texture of the loaded .cube LUT; 0 when none
     uint32_t texture_b = 0;         // the picture of track B
+    TrackBPlacement place_b;       // where B's picture lies inside A's
     int32_t ab_compare = 0;         // 1 while two tracks are compared
     float wipe_position = 0.5f;     // 2 shows A alone, -1 B alone
     float wipe_angle_deg = 0.0f;    // degrees: 0 splits left-right, 90 top-bottom

@@ -14,7 +14,19 @@ struct ViewerSyncFacts {
     uint32_t texture_b = 0;       // track B's current picture; 0 before it has one
     int32_t channel_a = 0;
     int32_t channel_b = 0;
+    // The pictures' sizes in pixels; 0 while a track has none.
+    int32_t width_a = 0, height_a = 0;
+    int32_t width_b = 0, height_b = 0;
 };
+
+// Where B's picture lies inside A's, in A's picture coordinates (0..1 each
+// way): B keeps its own shape, as large as fits and centred, so a wider B
+// gets bars above and below and a narrower one bars at the sides.
+struct TrackBPlacement {
+    float scale_x = 1.0f, scale_y = 1.0f;
+    float offset_x = 0.0f, offset_y = 0.0f;
+};
+TrackBPlacement PlacementOfB(int32_t width_a, int32_t height_a, int32_t width_b, int32_t height_b);
 
 // True while the split is nearer top-bottom than left-right (|cos| < |sin|):
 // 90 and any angle near it, not 0, 45 or 135.

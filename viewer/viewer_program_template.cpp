@@ -27,6 +27,8 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
         uniform int ABMode;
         uniform float ABSwipe;
         uniform vec2 ABDirectionVec;
+        uniform vec2 PlaceScaleB;
+        uniform vec2 PlaceOffsetB;
         uniform int FlipH;
         uniform int FlipV;
         uniform int Rotation;
@@ -296,7 +298,11 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             vec2 s = PictureCoordinate(Frag_UV);
             vec4 colorA = Frag_Color * texture(Texture, s);
             vec4 colorB = colorA;
-            if (ABMode == 1) colorB = Frag_Color * texture(TextureB, s);
+            // B is sampled where its own picture lies inside A's; around it,
+            // where B has no picture, B's side shows black.
+            vec2 sB = (s - PlaceOffsetB) / PlaceScaleB;
+            bool onB = all(greaterThanEqual(sB, vec2(0.0))) && all(lessThanEqual(sB, vec2(1.0)));
+            if (ABMode == 1) colorB = onB ? Frag_Color * texture(TextureB, sB) : vec4(0.0, 0.0, 0.0, 1.0);
             if (HasBadValue(colorA.rgb)) colorA.rgb = vec3(0.0);
             if (ABMode == 1 && HasBadValue(colorB.rgb)) colorB.rgb = vec3(0.0);
 
@@ -344,7 +350,10 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
 
             if (ABDifference == 1 && ABMode == 1) {
                 vec3 diff = abs(colorA.rgb - colorB.rgb);
-                if (ABDiffTrue == 1) {
+                if (!onB) {
+                    // Nothing of B to compare with: A in grey.
+                    result = vec4(vec3(dot(clamp(colorA.rgb, 0.0, 1.0), kLumaWeights)), 1.0);
+                } else if (ABDiffTrue == 1) {
                     result = vec4(clamp(diff * ABDiffGain, 0.0, 1.0), 1.0);
                 } else if (max(diff.r, max(diff.g, diff.b)) > ABDiffThreshold) {
                     result = vec4(ABDiffColour, 1.0);

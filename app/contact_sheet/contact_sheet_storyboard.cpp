@@ -21,6 +21,7 @@
 #include "playback/fps_preset.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/row_frame_numbering.h"
 #include "playlist/strip_pregeneration.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
@@ -49,6 +50,7 @@ struct StoryRow {
     std::string path, name;
     bool is_video = false;
     int32_t frames = 1;
+    int32_t first_number = 0;  // the number the player shows for the first frame
     double fps = 24.0;
     int32_t status = 0;
     uint32_t poster = 0;
@@ -57,6 +59,7 @@ struct StoryRow {
 
 struct DrawnSlice {
     int32_t row = 0, slice = 0, frame = 0;
+    std::string label;
     ContactSheetRect rect;
     bool picture = false;
 };
@@ -84,6 +87,7 @@ std::vector<StoryRow> ReadStoryRows() {
     std::lock_guard lock(playlist.RowMutex);
     std::vector<StoryRow> rows;
     rows.reserve(playlist.size());
+    const int32_t default_start = Preferences().default_start_number;
     for (uint64_t i = 0; i < playlist.size(); ++i) {
         const PlaylistItem& item = playlist.at(i);
         StoryRow row;
@@ -91,6 +95,7 @@ std::vector<StoryRow> ReadStoryRows() {
         row.name = item.display_name.empty() ? item.path.substr(item.path.find_last_of('/') + 1) : item.display_name;
         row.is_video = item.is_video;
         row.frames = std::max(item.duration, 1);
+        row.first_number = RowFrameNumbering::FirstFrameNumber(RowFrameNumberingOfRow(item, default_start));
         row.fps = FpsPresetValue(item.target_fps_idx, item.custom_fps);
         row.status = item.status;
         row.poster = item.thumb_texture;
@@ -99,6 +104,10 @@ std::vector<StoryRow> ReadStoryRows() {
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+int32_t ShownNumber(const StoryRow& row, int32_t frame) {
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{row.first_number} + frame, INT32_MAX));
 }
 
 // The slice's picture: exactly its frame, else the row's poster while the
@@ -149,10 +158,10 @@ void DrawActiveClipSlices(PlayerLoop& loop, ImDrawList* draw, const ContactSheet
                             ThemeColorU32(kSliceGround), 5.0f);
         const uint32_t texture = SlicePicture(current, row, frame);
         DrawPicture(draw, texture, p0, p1);
-        const std::string label = StoryboardSliceTimeLabel(frame, row.fps);
+        const std::string label = StoryboardSliceTimeLabel(ShownNumber(row, frame), frame, row.fps);
         draw->AddText(font, 12.0f * z, ImVec2(p0.x + 4, p1.y + 6.0f * z), ThemeColorU32(kSliceText), label.c_str());
         if (SliceButton("##slice_btn", m, p0, p1)) SeekTo(loop, current, frame);
-        DrawnStory().slices.push_back({current, m, frame, {p0.x, p0.y, p1.x, p1.y}, row.textures.count(frame) != 0});
+        DrawnStory().slices.push_back({current, m, frame, label, {p0.x, p0.y, p1.x, p1.y}, row.textures.count(frame) != 0});
     }
 }
 
@@ -217,11 +226,11 @@ void DrawAllClipsUnfolded(PlayerLoop& loop, ImDrawList* draw, const ContactSheet
             draw->AddRectFilled(ImVec2(p0.x - 3, p0.y - 3), ImVec2(p1.x + 3, p1.y + 20.0f * z), ThemeColorU32(kSliceGround), 4.0f);
             const uint32_t texture = SlicePicture(j, row, frame);
             DrawPicture(draw, texture, p0, p1);
-            const std::string label = StoryboardSlicePlaceLabel(m, n, frame);
+            const std::string label = StoryboardSlicePlaceLabel(m, n, ShownNumber(row, frame));
             draw->AddText(font, 11.0f * z, ImVec2(p0.x + 4, p1.y + 4.0f * z), ThemeColorU32(kPlaceText), label.c_str());
             if (SliceButton("##slice_btn", j * 100 + m, p0, p1)) SeekTo(loop, j, frame);
             if (ImGui::IsItemHovered()) draw->AddRect(p0, p1, ThemeColorU32(kCurrentBorder), 2.0f, 0, 2.0f);
-            DrawnStory().slices.push_back({j, m, frame, {p0.x, p0.y, p1.x, p1.y}, row.textures.count(frame) != 0});
+            DrawnStory().slices.push_back({j, m, frame, label, {p0.x, p0.y, p1.x, p1.y}, row.textures.count(frame) != 0});
         }
     }
 }
@@ -301,7 +310,7 @@ json ContactSheetStoryboardJson() {
     json slices = json::array();
     for (const DrawnSlice& slice : drawn.slices)
         slices.push_back({{"row", slice.row}, {"slice", slice.slice}, {"frame", slice.frame},
-                          {"rect", StoryRectJson(slice.rect)}, {"picture", slice.picture}});
+                          {"label", slice.label}, {"rect", StoryRectJson(slice.rect)}, {"picture", slice.picture}});
     json headers = json::array();
     for (const auto& [row, rect] : drawn.headers) headers.push_back({{"row", row}, {"rect", StoryRectJson(rect)}});
     return {{"mode", drawn.mode == 1 ? "active" : "all"}, {"slices", slices}, {"headers", headers},

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "foundation/sequence_frame_digits.h"
 #include "ui/theme_colour_lookup.h"
@@ -70,6 +71,13 @@ TechnicalCheckRequest TechnicalCheckRequestOf(const TechnicalCheckOverlayFacts& 
         if (!digits) {
             request.frame_numbers.clear();
             break;
+        }
+        // A missing file holds its place in the list; the check still names
+        // the numbers of the files that are there, so the hole reads as a gap.
+        std::error_code error;
+        if (!request.frame_numbers.empty() && !std::filesystem::exists(file, error)) {
+            request.frame_numbers.push_back(request.frame_numbers.back());
+            continue;
         }
         request.frame_numbers.push_back(static_cast<int32_t>(FrameNumberOfName(file, true)));
     }

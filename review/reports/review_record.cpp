@@ -160,15 +160,6 @@ std::string ReviewRowName(const PlaylistItem& row) {
     return row.display_name.empty() ? FileNameAfterSeparator(row.path, true) : row.display_name;
 }
 
-RowFrameNumbering RowFrameNumberingOfRow(const PlaylistItem& row, int32_t default_start) {
-    RowFrameNumbering numbering;
-    numbering.start_frame = row.start_frame;
-    numbering.single_picture = row.single_frame;
-    numbering.first_number_text = row.frame_number_text;
-    numbering.default_start = default_start;
-    return numbering;
-}
-
 std::string ReviewDecidedByText(const PlaylistItem& row) {
     if (row.decided_status < 0 || row.decided_status != row.status || row.decided_by_name.empty()) return "";
     return DecisionStatusLabel(row.decided_status) + " by " + row.decided_by_name + " (online review)";

@@ -36,9 +36,6 @@ std::string JsonEscapeText(std::string_view text);
 // The row's display name, else its media's file name.
 std::string ReviewRowName(const PlaylistItem& row);
 
-// How the row numbers its frames, with the player's default start number.
-RowFrameNumbering RowFrameNumberingOfRow(const PlaylistItem& row, int32_t default_start);
-
 // "Approved" / "Not Approved" / "Pending" + " by " + name + " (online
 // review)" while the stamp describes the present status; else empty.
 std::string ReviewDecidedByText(const PlaylistItem& row);

@@ -72,15 +72,19 @@ TEST_F(ListSequenceFilesTest, AnyFrameGivesItsWholeSequenceInFrameOrder) {
     EXPECT_EQ(ListSequenceFiles(plate[0]), plate);
 }
 
-TEST_F(ListSequenceFilesTest, GapsSplitRunsButAMissingFrameDoesNot) {
+TEST_F(ListSequenceFilesTest, GapsSplitRunsButMissingFramesKeepTheirPlaces) {
     const std::vector<std::string> early = MakeRun("a.", 1, 3);
     MakeRun("a.", 100, 102);
     EXPECT_EQ(ListSequenceFiles(early[1]), early);
 
-    std::vector<std::string> holed = MakeRun("b.", 1, 10);
+    // The missing frame keeps its place under its own name.
+    const std::vector<std::string> holed = MakeRun("b.", 1, 10);
     fs::remove(holed[3]);
-    holed.erase(holed.begin() + 3);
+    fs::remove(holed[4]);
     EXPECT_EQ(ListSequenceFiles(holed[0]), holed);
+    // Frames on twos have no holes between them.
+    const std::vector<std::string> twos = {Make("g_0001.exr"), Make("g_0003.exr"), Make("g_0005.exr")};
+    EXPECT_EQ(ListSequenceFiles(twos[1]), twos);
 }
 
 TEST_F(ListSequenceFilesTest, MixedPaddingGroupsByTheWidthANumberReaches) {

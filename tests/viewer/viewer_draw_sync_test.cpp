@@ -94,4 +94,23 @@ TEST(ViewerDrawSync, ChannelChoicesOverrideACopiedGradesMask) {
     EXPECT_EQ(draw.grade_b.mask, 5);
 }
 
+// B keeps its own shape inside A's place: as large as fits, centred.
+TEST(ViewerDrawSync, TrackBIsPlacedByItsOwnShape) {
+    struct Case {
+        int32_t wa, ha, wb, hb;
+        TrackBPlacement place;
+    };
+    const float scope = (16.0f / 9.0f) / (2048.0f / 858.0f);  // a scope picture's height in a 16:9 place
+    for (const Case& c : {Case{1920, 1080, 2048, 858, {1.0f, scope, 0.0f, (1.0f - scope) / 2}},  // bars above and below
+                          Case{2048, 858, 1920, 1080, {scope, 1.0f, (1.0f - scope) / 2, 0.0f}},  // bars at the sides
+                          Case{1920, 1080, 960, 540, {1.0f, 1.0f, 0.0f, 0.0f}},  // the same shape at half size
+                          Case{1920, 1080, 0, 0, {1.0f, 1.0f, 0.0f, 0.0f}}}) {  // no picture on B yet
+        const TrackBPlacement place = PlacementOfB(c.wa, c.ha, c.wb, c.hb);
+        EXPECT_NEAR(place.scale_x, c.place.scale_x, 1e-5f) << c.wb << "x" << c.hb;
+        EXPECT_NEAR(place.scale_y, c.place.scale_y, 1e-5f) << c.wb << "x" << c.hb;
+        EXPECT_NEAR(place.offset_x, c.place.offset_x, 1e-5f) << c.wb << "x" << c.hb;
+        EXPECT_NEAR(place.offset_y, c.place.offset_y, 1e-5f) << c.wb << "x" << c.hb;
+    }
+}
+
 }  // namespace

@@ -14,17 +14,17 @@ int32_t StoryboardSliceFrame(int32_t m, int32_t n, int32_t frames) {
     return std::clamp(static_cast<int32_t>(at), 0, frames - 1);
 }
 
-std::string StoryboardSliceTimeLabel(int32_t frame, double fps) {
+std::string StoryboardSliceTimeLabel(int32_t shown_number, int32_t frame, double fps) {
     const int32_t rate = std::isfinite(fps) ? std::max(1, static_cast<int32_t>(std::lround(std::min(fps, 1e6)))) : 1;
     char text[64];
-    std::snprintf(text, sizeof(text), "F: %d (%02d:%02d)", frame, frame / rate, frame % rate);
+    std::snprintf(text, sizeof(text), "F: %d (%02d:%02d)", shown_number, frame / rate, frame % rate);
     return text;
 }
 
-std::string StoryboardSlicePlaceLabel(int32_t m, int32_t n, int32_t frame) {
+std::string StoryboardSlicePlaceLabel(int32_t m, int32_t n, int32_t shown_number) {
     const char* place = m == 0 ? "In (Head)" : (m == n - 1 ? "Out (Tail)" : "Mid");
     char text[64];
-    std::snprintf(text, sizeof(text), "%s  F:%d", place, frame);
+    std::snprintf(text, sizeof(text), "%s  F:%d", place, shown_number);
     return text;
 }
 

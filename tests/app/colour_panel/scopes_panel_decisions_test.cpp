@@ -15,6 +15,7 @@
 #include "app/colour_panel/scopes_probe.h"
 #include "app/colour_panel/scopes_window.h"
 #include "app/viewport/technical_check_overlay.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -121,8 +122,15 @@ TEST(TechnicalCheckOverlayText, RequestAndMoreLines) {
     facts.path = "/shots/a.####.exr";
     facts.frame_count = 3;
     facts.movie = false;
-    EXPECT_EQ(TechnicalCheckRequestOf(facts, {"/s/a.1001.exr", "/s/a.1002.exr", "/s/a.1004.exr"}).frame_numbers,
-              (std::vector<int32_t>{1001, 1002, 1004}));
+    testsupport::TempDir dir;
+    std::vector<std::string> files;
+    for (const char* name : {"a.1001.exr", "a.1002.exr", "a.1003.exr", "a.1004.exr", "a.1006.exr"}) {
+        files.push_back((dir / name).string());
+        if (std::string(name) != "a.1003.exr") testsupport::WriteWholeFile(files.back(), "x");
+    }
+    // The missing a.1003.exr keeps its place and reads as a gap; a gap in the
+    // list itself stays a gap.
+    EXPECT_EQ(TechnicalCheckRequestOf(facts, files).frame_numbers, (std::vector<int32_t>{1001, 1002, 1002, 1004, 1006}));
     EXPECT_TRUE(TechnicalCheckRequestOf(facts, {"/s/a.1001.exr", "/s/plate.exr"}).frame_numbers.empty());
     EXPECT_EQ(TechnicalCheckMoreText(5, 0, 5), "");
     EXPECT_EQ(TechnicalCheckMoreText(1000, 40, 5), "+1035 more");

@@ -176,7 +176,7 @@ TEST_F(ScopesEndToEnd, TechnicalCheckListsMissingBlackAndSixteenBitFramesOverThe
         return has_line("Frame 1004 missing") && has_line("Frame 1003: black or empty") &&
                has_line("Frame 1006: black or empty");
     }, 40s)) << check.dump() << player_->Log();
-    EXPECT_EQ(check.value("frames", 0), 5);
+    EXPECT_EQ(check.value("frames", 0), 6);  // the missing 1004 keeps its place
     EXPECT_FALSE(check.value("dismissed", true));
     for (const json& line : check["lines"]) EXPECT_NE(line.value("kind", -1), 4) << line.dump();
 
@@ -194,7 +194,7 @@ TEST_F(ScopesEndToEnd, TechnicalCheckListsMissingBlackAndSixteenBitFramesOverThe
         return (word = testsupport::FindWordOnScreen(Dir(), "missing", box)).has_value();
     }, 20s)) << Status()["technical_check"].dump();
     ASSERT_TRUE(testsupport::ClickAt(word->first, word->second));
-    EXPECT_TRUE(WaitFor([&] { return Status()["playback"].value("currentFrame", -1) == 3; }, 20s));
+    EXPECT_TRUE(WaitFor([&] { return Status()["playback"].value("currentFrame", -1) == 4; }, 20s));  // the file after the hole
     testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
 
     // At the Essential level the card sits below the viewer's toolbar.

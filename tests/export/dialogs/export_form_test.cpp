@@ -63,7 +63,8 @@ TEST(ExportForm, QueueingChecksEveryJobFirst) {
 }
 
 // The window numbers a sequence from the clip on screen's first exported
-// frame; queueing keeps that number instead of the files' own first number.
+// frame; queueing keeps that number, and a job left to number itself counts
+// from the shown number of its first exported frame as well.
 TEST(ExportForm, TheQueuedSequenceKeepsTheNumberTheWindowShowed) {
     PlaylistManager playlist;
     playlist.AppendRowAsIs(PlaylistItemForPath("/show/sh010.1001.exr"));
@@ -71,13 +72,14 @@ TEST(ExportForm, TheQueuedSequenceKeepsTheNumberTheWindowShowed) {
         ExportForm form = NewExportForm();
         form.job.format = kExportExr;
         form.job.in = 10;
-        form.job.start_number = 1011;
+        form.job.start_number = from_clip ? 1011 : 1001;
         form.start_number_from_clip = from_clip;
         std::snprintf(form.output_text.data(), form.output_text.size(), "/out/");
         int32_t queued = 0;
         std::string error;
         ASSERT_TRUE(QueueExportForm(form, "Custom", &playlist, 0, queued, error)) << error;
-        EXPECT_EQ(CopyExportTasks().back().job.start_number, from_clip ? 1011 : 1001) << from_clip;
+        EXPECT_EQ(CopyExportTasks().back().job.start_number, 1011) << from_clip;
+        EXPECT_EQ(CopyExportTasks().back().job.frame_offset, 1001) << "burn-ins print the shown numbers";
     }
 }
 

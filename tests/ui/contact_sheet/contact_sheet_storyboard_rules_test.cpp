@@ -28,11 +28,12 @@ TEST(StoryboardSlices, SpreadFromTheFirstFrameToTheLast) {
 }
 
 TEST(StoryboardSlices, LabelsTellTimeAndPlace) {
-    EXPECT_EQ(StoryboardSliceTimeLabel(100, 24.0), "F: 100 (04:04)");
-    EXPECT_EQ(StoryboardSliceTimeLabel(100, 23.976), "F: 100 (04:04)");
-    EXPECT_EQ(StoryboardSliceTimeLabel(7, 0.0), "F: 7 (07:00)");  // a rate of at least 1
-    EXPECT_EQ(StoryboardSlicePlaceLabel(0, 2, 0), "In (Head)  F:0");
-    EXPECT_EQ(StoryboardSlicePlaceLabel(1, 2, 9), "Out (Tail)  F:9");
+    // The shown number, then the time into the clip.
+    EXPECT_EQ(StoryboardSliceTimeLabel(1101, 100, 24.0), "F: 1101 (04:04)");
+    EXPECT_EQ(StoryboardSliceTimeLabel(1101, 100, 23.976), "F: 1101 (04:04)");
+    EXPECT_EQ(StoryboardSliceTimeLabel(7, 7, 0.0), "F: 7 (07:00)");  // a rate of at least 1
+    EXPECT_EQ(StoryboardSlicePlaceLabel(0, 2, 1001), "In (Head)  F:1001");
+    EXPECT_EQ(StoryboardSlicePlaceLabel(1, 2, 1009), "Out (Tail)  F:1009");
     EXPECT_EQ(StoryboardSlicePlaceLabel(1, 3, 49), "Mid  F:49");
     EXPECT_EQ(DecisionBracketLabel(1), "[ Approved ]");
     EXPECT_EQ(DecisionBracketLabel(2), "[ Not Approved ]");

@@ -1,0 +1,216 @@
+// One frame of a clip carries one number everywhere the running player shows
+// or writes it: the viewer's counter and info bar, an export's burn-in and
+// file name, the storyboard, the review record and the notes PDF.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+// The words tesseract reads in a region of a picture, upper-cased.
+std::string OcrText(const std::filesystem::path& picture, const std::string& crop, const std::filesystem::path& dir) {
+    const std::filesystem::path region = dir / "ocr_region.png";
+    if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", picture.string(), "-vf",
+                                 "crop=" + crop + ",scale=iw*2:ih*2,negate", region.string()}) != 0)
+        return "";
+    std::string text =
+        testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 7 2>/dev/null");
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+class FrameNumbersEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        // 63 frames: the storyboard's three slices fall on positions 0, 31 and 62.
+        movie_ = (dir_ / "grey.mov").string();
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                           "color=c=0x606060:s=960x540:r=24", "-frames:v", "63", "-c:v", "mjpeg",
+                                           "-q:v", "2", movie_}),
+                  0);
+    }
+
+    // The info bar and the export's burn-in print the same slots.
+    static json Slots() {
+        return {{"top_left", "SHOT {frame}"}, {"top_center", ""},    {"top_right", "{timecode}"},
+                {"bottom_left", ""},          {"bottom_center", ""}, {"bottom_right", ""}};
+    }
+
+    std::unique_ptr<PlayerProcess> Start() {
+        return testsupport::StartPlayerWithSettings(dir_ / "home", {{"info_bar_enabled", true}, {"info_bar", Slots()}});
+    }
+
+    static json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
+
+    static json WaitForExportDone(PlayerProcess& player) {
+        json done;
+        WaitFor(
+            [&] {
+                for (const auto& line : player.TakeEvents(200ms))
+                    if (line.value.value("event", "") == "export-done") done = line.value;
+                return done.is_object();
+            },
+            120s);
+        return done;
+    }
+
+    static bool ClickRect(const json& rect) {
+        const auto window = testsupport::WindowBox();
+        if (!window || !rect.is_array() || rect.size() != 4) return false;
+        const int x = window->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
+        const int y = window->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2);
+        return testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}) == 0;
+    }
+
+    testsupport::TempDir dir_;
+    std::string movie_;
+};
+
+TEST_F(FrameNumbersEndToEnd, AMoviesFrame1032Is1032InEveryPlaceThatShowsIt) {
+    const json line = {{"points", {{{"x", 0.1}, {"y", 0.5}}, {{"x", 0.9}, {"y", 0.5}}}},
+                       {"color", {1.0, 0.0, 0.0, 1.0}},
+                       {"size", 20},
+                       {"type", 0}};
+    const json playlist = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", movie_},
+                              {"is_video", true},
+                              {"notes", "check the edge"},
+                              {"annotations", {{"31", {{"strokes", {line}}}}}}}}}};
+    testsupport::WriteWholeFile(dir_ / "one.qjl", playlist.dump());
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "one.qjl").string()}});
+    AskOk(*player, {{"cmd", "pause"}});
+    json status;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            player->Ask({{"cmd", "seek"}, {"display_frame", 1032}}, 20s);
+            status = Status(*player);
+            return status["playback"].value("currentFrame", -1) == 31 &&
+                   status["viewport"]["info_bar"]["texts"].dump().find("SHOT 1032") != std::string::npos;
+        },
+        60s))
+        << status.dump() << player->Log();
+    EXPECT_EQ(status["playback"]["displayFrame"], 1032);
+    EXPECT_NE(status["viewport"]["info_bar"]["texts"].dump().find("00:00:43:00"), std::string::npos)
+        << status["viewport"]["info_bar"].dump();
+
+    // The burn-in of the exported frame and its file name carry the same number.
+    const std::string pattern = (dir_ / "burnt.####.jpg").string();
+    AskOk(*player, {{"cmd", "export"}, {"output", pattern}, {"format", "jpg"}, {"in", 31}, {"out", 31},
+                     {"burn_in", true}, {"burn_in_spec", Slots()}});
+    const json done = WaitForExportDone(*player);
+    ASSERT_TRUE(done.is_object()) << player->Log();
+    ASSERT_TRUE(done["ok"].get<bool>()) << done;
+    const std::filesystem::path frame = dir_ / "burnt.1032.jpg";
+    ASSERT_TRUE(std::filesystem::exists(frame)) << done.dump();
+    const std::string left = OcrText(frame, "300:22:0:0", dir_.Path());
+    const std::string right = OcrText(frame, "300:22:660:0", dir_.Path());
+    EXPECT_NE(left.find("SHOT 1032"), std::string::npos) << left;
+    EXPECT_NE(right.find("00:00:43:00"), std::string::npos) << right;
+
+    // The storyboard's middle slice of the clip on screen.
+    AskOk(*player, {{"cmd", "contact-sheet"}, {"open", true}, {"size", {1240, 640}}, {"card_w", 160}});
+    json sheet;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Status(*player).value("contact_sheet_ui", json::object());
+            if (sheet.value("display", "") == "storyboard_active")
+                return sheet["storyboard"].is_object() && sheet["storyboard"]["slices"].size() == 3;
+            if (sheet["bar"].is_object()) ClickRect(sheet["bar"]["segments"][2]);
+            return false;
+        },
+        60s))
+        << sheet.dump();
+    EXPECT_EQ(sheet["storyboard"]["slices"][1]["frame"], 31);
+    EXPECT_EQ(sheet["storyboard"]["slices"][1]["label"], "F: 1032 (01:07)");
+
+    // The review record and the notes PDF name the drawn frame by its number.
+    const auto folder = dir_ / "review";
+    AskOk(*player, {{"cmd", "export-notes"}, {"output_dir", folder.string()}});
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(folder / "export.html"); }, 120s)) << player->Log();
+    const json record = json::parse(testsupport::ReadWholeFile(folder / "export.json"));
+    ASSERT_EQ(record["shots"][0]["frames"].size(), 1u) << record.dump();
+    EXPECT_EQ(record["shots"][0]["frames"][0]["display_frame"], 1032);
+    const auto pdf = dir_ / "notes.pdf";
+    AskOk(*player, {{"cmd", "export-notes-file"}, {"format", "pdf"}, {"path", pdf.string()}});
+    std::string text;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            text = testsupport::ShellOutput("pdftotext '" + pdf.string() + "' - 2>/dev/null");
+            return text.find("Frame 1032") != std::string::npos;
+        },
+        120s))
+        << text;
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+TEST_F(FrameNumbersEndToEnd, ASequenceWithAMissingFileKeepsItsFileNumbers) {
+    // Files 1001 to 1024, each a grey of its own; 1010 is missing.
+    const std::filesystem::path folder = dir_ / "holed";
+    std::filesystem::create_directories(folder);
+    const auto grey_of = [](int number) { return (number - 1000) * 10; };
+    for (int number = 1001; number <= 1024; ++number) {
+        if (number == 1010) continue;
+        const std::string level = std::to_string(grey_of(number) / 255.0);
+        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "64x48", "3", "--fill:color=" + level + "," + level +
+                                               "," + level, "64x48", "-d", "uint8", "-o",
+                                           (folder / ("plate." + std::to_string(number) + ".png")).string()}),
+                  0);
+    }
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (folder / "plate.1001.png").string()}});
+    json check;
+    const auto has_line = [&check](const std::string& text) {
+        for (const json& line : check["lines"])
+            if (line.value("text", "") == text) return true;
+        return false;
+    };
+    // The check beside the viewer still names the hole by its number.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            check = Status(*player)["technical_check"];
+            return check.value("frames", 0) == 24 && has_line("Frame 1010 missing");
+        },
+        60s))
+        << check.dump() << player->Log();
+
+    // The range runs 1001-1024: its last frame is 1024, and 1025 lies past it.
+    AskOk(*player, {{"cmd", "pause"}});
+    EXPECT_TRUE(player->Ask({{"cmd", "seek"}, {"display_frame", 1024}}, 20s).value_or(json()).value("status", "") == "ok");
+    EXPECT_FALSE(player->Ask({{"cmd", "seek"}, {"display_frame", 1025}}, 20s).value_or(json()).value("status", "") == "ok");
+
+    // 1014 shows file 1014, on the viewer and in its screenshot.
+    json status;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            player->Ask({{"cmd", "seek"}, {"display_frame", 1014}}, 20s);
+            status = Status(*player);
+            return status["playback"].value("currentFrame", -1) == 13 && status["viewport"].value("frame_a", -1) == 13;
+        },
+        60s))
+        << status.dump();
+    const std::filesystem::path shot = dir_ / "at1014.png";
+    AskOk(*player, {{"cmd", "screenshot"}, {"output", shot.string()}});
+    const std::array<int, 3> pixel = testsupport::OiiotoolFirstPixel(shot, {"--cut", "1x1+32+24"}, dir_.Path());
+    EXPECT_NEAR(pixel[0], grey_of(1014), 2) << pixel[0];
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+}  // namespace
