@@ -69,6 +69,7 @@
 #include "settings/role_memory.h"
 #include "online/stream/viewport_shm_writer.h"
 #include "settings/session_config.h"
+#include "playback/audio_extract.h"
 #include "playback/technical_check.h"
 #include "viewer/scopes_engine.h"
 #include "settings/single_shot_home_config.h"
@@ -293,6 +294,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
         StopIntraFills();
         // A proxy being made or uploaded for a session is abandoned too.
         StopProxyTranscoding();
+        StopAudioExtraction(kJoinLimit);
         ThePreviewPictureLoader().Stop();
         WaitForNoteImageCopies(kNoteImageCopyWaitMs);
         // Saved with the session configuration by the first close step.
