@@ -3,6 +3,7 @@
 #include "app/colour_panel/colour_presets_live.h"
 #include "app/start_up.h"
 #include "app/notes/dictation_step.h"
+#include "app/online/note_picture_relay.h"
 #include "dictation/dictation_control.h"
 
 #include <algorithm>
@@ -295,6 +296,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
         // A proxy being made or uploaded for a session is abandoned too.
         StopProxyTranscoding();
         StopAudioExtraction(kJoinLimit);
+        StopNoteRelayCalls(kJoinLimit);
         ThePreviewPictureLoader().Stop();
         WaitForNoteImageCopies(kNoteImageCopyWaitMs);
         // Saved with the session configuration by the first close step.
