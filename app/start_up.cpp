@@ -3,6 +3,7 @@
 #include "app/colour_panel/colour_presets_live.h"
 #include "app/start_up.h"
 #include "app/notes/dictation_step.h"
+#include "app/online/note_picture_relay.h"
 #include "dictation/dictation_control.h"
 
 #include <algorithm>
@@ -70,6 +71,7 @@
 #include "settings/role_memory.h"
 #include "online/stream/viewport_shm_writer.h"
 #include "settings/session_config.h"
+#include "playback/audio_extract.h"
 #include "playback/technical_check.h"
 #include "viewer/scopes_engine.h"
 #include "settings/single_shot_home_config.h"
@@ -294,6 +296,8 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
         StopIntraFills();
         // A proxy being made or uploaded for a session is abandoned too.
         StopProxyTranscoding();
+        StopAudioExtraction(kJoinLimit);
+        StopNoteRelayCalls(kJoinLimit);
         ThePreviewPictureLoader().Stop();
         WaitForNoteImageCopies(kNoteImageCopyWaitMs);
         // Saved with the session configuration by the first close step.

@@ -11,6 +11,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/thread_names.h"
+#include "platform/socket_peer_owner.h"
 
 namespace {
 
@@ -201,6 +202,13 @@ void IpcServer::BreakStall() {
 void IpcServer::AcceptWaitingClient() {
     TcpSocket socket;
     if (!AcceptLoopbackClient(listener_, socket)) return;
+    // The channel loads files, exports anywhere and reports what is shown:
+    // it answers this account's tools only, never another user's.
+    std::string why;
+    if (!PeerIsThisAccount(socket.Descriptor(), why)) {
+        WriteDebugLog("[IPC] a connection refused: " + why);
+        return;
+    }
     auto client = std::make_shared<Client>();
     client->number = ++lastConnectionNumber_;
     client->socket = std::move(socket);

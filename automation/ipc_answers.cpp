@@ -49,6 +49,11 @@ bool ParseIpcRequest(std::string_view line, nlohmann::json& request, std::string
         refusal = IpcErrorAnswer("", "invalid JSON at byte " + std::to_string(error.byte) +
                                          ": a request is one JSON object per line, with a \"cmd\" string");
         return false;
+    } catch (const nlohmann::json::exception&) {
+        // The parser throws for a number too large for a double even when
+        // told not to throw.
+        refusal = IpcErrorAnswer("", "a number in the request is too large: numbers must fit a double");
+        return false;
     }
     if (!parsed.is_object()) {
         refusal = IpcErrorAnswer("", "a request must be a JSON object with a \"cmd\" string");

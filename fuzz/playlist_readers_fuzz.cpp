@@ -1,5 +1,5 @@
 // libFuzzer target for the readers of playlists written by other tools: any
-// bytes as an OTIO document and as a CSV shot list. Nothing may crash, read
+// bytes as an OTIO document, a CSV shot list and a CMX EDL. Nothing may crash, read
 // out of bounds, hang or run out of stack; every path handed back is valid
 // UTF-8 for CSV text, and addresses never come back as paths.
 #include <cstddef>
@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Check(TextAsUtf8(repaired) == repaired);  // the repair gives valid UTF-8
 
     CheckFilesOnly(ParseOtherPlaylistText(text, PlaylistFormats::Kind::Otio));
+    CheckFilesOnly(ParseOtherPlaylistText(text, PlaylistFormats::Kind::Edl));
+    ReadEdlClipNames(text);
     const OtherPlaylistResult csv = ParseOtherPlaylistText(text, PlaylistFormats::Kind::Csv);
     CheckFilesOnly(csv);
     for (const std::string& path : csv.paths) Check(!path.empty() && TextAsUtf8(path) == path);

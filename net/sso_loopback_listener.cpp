@@ -15,6 +15,7 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/text.h"
 #include "foundation/url_helpers.h"
+#include "platform/socket_peer_owner.h"
 #include "platform/threads.h"
 #include "ui/toolkit/hex_digest.h"
 
@@ -268,6 +269,14 @@ void SsoLoopbackListenerLoop(SsoLoopbackListener& listener) {
         if (polled == 0) continue;
         const int connection = ::accept4(listener.socket_, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) continue;
+        // The browser that brings the code back runs as this user; another
+        // account's connection gets no answer and cannot spend the window.
+        std::string why;
+        if (!PeerIsThisAccount(connection, why)) {
+            WriteDebugLog("[SSO] a connection to the sign-in listener refused: " + why);
+            ::close(connection);
+            continue;
+        }
         const std::string head = ReadHttpRequestHead(listener, connection);
         OAuthRedirectResult verdict;
         if (listener.answered_) verdict.kind = OAuthRedirectKind::AlreadyAnswered;

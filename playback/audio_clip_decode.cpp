@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -18,15 +20,35 @@ extern "C" {
 
 namespace {
 
-// Places delivered sound into the whole-track vector and the waveform.
-void PlaceSound(const ClipAudioOutput& output, const float* samples, int32_t count, int64_t position) {
+// Packets read between two questions whether to stop.
+constexpr int32_t kPacketsPerStopCheck = 64;
+
+// Grows the whole track to hold frames up to `end_frame`; false (and the
+// track emptied) when the memory is refused.
+bool GrowWholeTrack(std::vector<float>& whole, int64_t end_frame) {
+    const auto end = static_cast<std::size_t>(end_frame * 2);
+    if (whole.size() >= end) return true;
+    try {
+        whole.resize(end, 0.0f);
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    std::vector<float>().swap(whole);
+    return false;
+}
+
+// Places delivered sound into the whole-track vector and the waveform. A
+// refused allocation drops the whole track for good; the waveform goes on.
+void PlaceSound(ClipAudioOutput& output, const float* samples, int32_t count, int64_t position) {
     if (position < 0 || position >= output.frame_limit || count <= 0) return;
     count = static_cast<int32_t>(std::min<int64_t>(count, output.frame_limit - position));
+    if (output.samples && !GrowWholeTrack(*output.samples, position + count)) {
+        output.samples = nullptr;
+        if (output.samples_refused) *output.samples_refused = true;
+    }
     if (output.samples) {
-        std::vector<float>& whole = *output.samples;
-        const auto end = static_cast<std::size_t>((position + count) * 2);
-        if (whole.size() < end) whole.resize(end, 0.0f);
-        std::memcpy(whole.data() + position * 2, samples, static_cast<std::size_t>(count) * 2 * sizeof(float));
+        std::memcpy(output.samples->data() + position * 2, samples, static_cast<std::size_t>(count) * 2 * sizeof(float));
     }
     if (output.waveform) AddWaveformPeaks(*output.waveform, samples, count, position);
 }
@@ -54,9 +76,10 @@ void RestoreDiscards(AVFormatContext* context, const std::vector<AVDiscard>& kep
     for (unsigned i = 0; i < context->nb_streams && i < kept.size(); ++i) context->streams[i]->discard = kept[i];
 }
 
-void DecodePackets(FFmpegDecoder& decoder, AVPacket* packet) {
+void DecodePackets(FFmpegDecoder& decoder, AVPacket* packet, const std::function<bool()>& stop) {
     int32_t failures = 0;
-    while (true) {
+    for (int32_t packets = 1;; ++packets) {
+        if (stop && packets % kPacketsPerStopCheck == 0 && stop()) break;
         const int read = av_read_frame(decoder.formatContext, packet);
         if (read == AVERROR_EOF) break;
         if (read < 0) {
@@ -112,13 +135,13 @@ bool ExtractClipAudio(FFmpegDecoder& decoder, const ClipAudioOutput& output) {
     RewindAudio(decoder);
     swr_init(decoder.resampler);  // drops sound buffered by earlier reads
     AudioSink kept_sink = std::move(decoder.audioSink);
-    decoder.audioSink = [&output](const float* samples, int32_t count, int64_t position) {
-        PlaceSound(output, samples, count, position);
+    decoder.audioSink = [placed = output](const float* samples, int32_t count, int64_t position) mutable {
+        PlaceSound(placed, samples, count, position);
     };
     decoder.audioWritePosition = 0;
     decoder.lastAudioTimestamp = AV_NOPTS_VALUE;
 
-    DecodePackets(decoder, packet);
+    DecodePackets(decoder, packet, output.stop);
 
     decoder.audioSink = std::move(kept_sink);
     decoder.audioWritePosition = 0;

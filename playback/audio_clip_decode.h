@@ -3,6 +3,7 @@
 // resampled to 48 kHz stereo float and placed at its time on the clip's
 // timeline (the same placement the streaming ring gets while video decodes).
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class FFmpegDecoder;
@@ -13,6 +14,12 @@ struct ClipAudioOutput {
     // Sound placed at or past this frame is dropped, so that a damaged
     // timestamp cannot make the track grow without bound.
     int64_t frame_limit = 0;
+    // Asked now and then between packets; true ends the decode early (what
+    // was read stays). Empty: never.
+    std::function<bool()> stop;
+    // Set when growing `samples` was refused: the vector is emptied and the
+    // rest of the decode builds only the waveform.
+    bool* samples_refused = nullptr;
 };
 
 // Consecutive failed reads after which the decode gives up (what was read stays).

@@ -1,11 +1,15 @@
 #include "playback/audio_extract.h"
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <set>
+#include <stdexcept>
 #include <utility>
 
-#include "foundation/thread_names.h"
+#include "foundation/serial_job_worker.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "playback/audio_clip_decode.h"
 #include "playback/audio_playback.h"
@@ -21,6 +25,32 @@ constexpr int64_t kSlackFrames = int64_t{60} * kPlaybackAudioRate;
 
 std::mutex g_hooks_mutex;
 AudioExtractHooks g_hooks;
+
+// Clips waiting for the worker, by path and row, so a clip shown again and
+// again while it waits is extracted once.
+std::mutex g_waiting_mutex;
+std::set<std::pair<std::string, int32_t>> g_waiting;
+std::atomic<bool> g_stopping{false};
+
+SerialJobWorker& ExtractionWorker() {
+    static SerialJobWorker worker("qj-audio-xtract");
+    return worker;
+}
+
+bool ExtractionStopped(const AudioExtractJob& job, const AudioExtractHooks& hooks) {
+    return g_stopping.load() || (hooks.clip_listed && !hooks.clip_listed(job.path));
+}
+
+// Reserves the kept track ahead; false when the memory is refused.
+bool ReserveWholeTrack(std::vector<float>& samples, std::size_t floats) {
+    try {
+        samples.reserve(floats);
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    return false;
+}
 
 AudioExtractHooks CurrentHooks() {
     std::lock_guard lock(g_hooks_mutex);
@@ -64,6 +94,17 @@ std::string WholeTrackNotKeptLine(double duration_seconds) {
            " s exceeds the budget); ring buffer serves it";
 }
 
+std::string WholeTrackRefusedLine() {
+    return "[Audio] whole track not kept (memory refused); ring buffer serves it";
+}
+
+std::size_t WholeTrackReserveFloats(int64_t audio_us, double duration_seconds) {
+    if (audio_us <= 0 || audio_us >= kReserveLimitMicroseconds) return 0;
+    const auto declared = static_cast<int64_t>(static_cast<double>(audio_us) / 1e6 * kPlaybackAudioRate * 2) +
+                          kPlaybackAudioRate;
+    return static_cast<std::size_t>(std::min(declared, AudioExtractFrameLimit(duration_seconds, true) * 2));
+}
+
 bool StoredWaveformComplete(bool marked_present, std::size_t points, int64_t frame_count, double frame_rate) {
     if (!marked_present || points == 0) return false;
     const double rate = frame_rate > 0.0 ? frame_rate : 24.0;
@@ -83,30 +124,35 @@ int64_t AudioExtractFrameLimit(double duration_seconds, bool keep_whole) {
 }
 
 void AudioExtractThread(const AudioExtractJob& job, const AudioExtractHooks& hooks) {
+    if (ExtractionStopped(job, hooks)) return;
     FFmpegDecoder decoder;
     if (!decoder.Open(job.path, 1, 1.0f, false)) return;
     const double duration = decoder.frameRate > 0.0 ? static_cast<double>(decoder.frameCount) / decoder.frameRate : 0.0;
-    const bool keep_whole = KeepsWholeAudioTrack(duration);
+    bool keep_whole = KeepsWholeAudioTrack(duration);
     if (!decoder.HasAudio()) {
         decoder.Close();
         return;
     }
     auto samples = std::make_shared<std::vector<float>>();
     std::vector<float> waveform;
-    const int64_t audio_us = ClipAudioDurationMicroseconds(decoder);
-    if (keep_whole && audio_us > 0 && audio_us < kReserveLimitMicroseconds) {
-        samples->reserve(static_cast<std::size_t>(audio_us / 1e6 * kPlaybackAudioRate * 2) + kPlaybackAudioRate);
+    bool refused = false;
+    if (keep_whole) {
+        refused = !ReserveWholeTrack(*samples, WholeTrackReserveFloats(ClipAudioDurationMicroseconds(decoder), duration));
+        keep_whole = !refused;
     }
-    const ClipAudioOutput output{keep_whole ? samples.get() : nullptr, &waveform, AudioExtractFrameLimit(duration, keep_whole)};
-    if (ExtractClipAudio(decoder, output)) {
-        if (keep_whole) {
-            KeepWholeTrackAudio(job.path, std::move(samples));
-        } else {
-            LogExtract(hooks, WholeTrackNotKeptLine(duration));
-        }
-        if (job.waveform_wanted) HandOverWaveform(job, hooks, waveform);
-    }
+    ClipAudioOutput output{keep_whole ? samples.get() : nullptr, &waveform, AudioExtractFrameLimit(duration, keep_whole)};
+    output.stop = [&job, &hooks] { return ExtractionStopped(job, hooks); };
+    output.samples_refused = &refused;
+    const bool extracted = ExtractClipAudio(decoder, output) && !ExtractionStopped(job, hooks);
     decoder.Close();
+    if (refused) LogExtract(hooks, WholeTrackRefusedLine());
+    if (!extracted) return;
+    if (keep_whole && !refused) {
+        KeepWholeTrackAudio(job.path, std::move(samples));
+    } else if (!refused) {
+        LogExtract(hooks, WholeTrackNotKeptLine(duration));
+    }
+    if (job.waveform_wanted) HandOverWaveform(job, hooks, waveform);
 }
 
 bool ExtractTrackBWaveform(const std::string& path, std::vector<float>& peaks) {
@@ -123,6 +169,28 @@ bool ExtractTrackBWaveform(const std::string& path, std::vector<float>& peaks) {
 }
 
 void StartAudioExtraction(const std::string& path, int32_t row, bool waveform_wanted) {
+    {
+        std::lock_guard lock(g_waiting_mutex);
+        if (!g_waiting.emplace(path, row).second) return;
+    }
     AudioExtractJob job{path, row, waveform_wanted};
-    StartNamedThread("qj-audio-xtract", [job = std::move(job)] { AudioExtractThread(job, CurrentHooks()); }).detach();
+    const bool queued = ExtractionWorker().Queue([job = std::move(job)] {
+        {
+            std::lock_guard lock(g_waiting_mutex);
+            g_waiting.erase({job.path, job.row});
+        }
+        AudioExtractThread(job, CurrentHooks());
+    });
+    if (!queued) {
+        std::lock_guard lock(g_waiting_mutex);
+        g_waiting.erase({path, row});
+    }
+}
+
+bool StopAudioExtraction(std::chrono::milliseconds deadline) {
+    g_stopping.store(true);
+    if (ExtractionWorker().Stop(deadline)) return true;
+    WriteDebugLog("[Audio] the extraction worker did not stop in time; left behind");
+    ExtractionWorker().Detach();
+    return false;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// When a clip goes on screen, the thread "qj-audio-xtract" decodes its whole
-// sound track to 48 kHz stereo float. A track that fits the budget is kept
+// When a clip goes on screen, the one worker "qj-audio-xtract" decodes its
+// whole sound track to 48 kHz stereo float, one clip after another. A track that fits the budget is kept
 // whole for playback; a longer one is left to the streaming ring. The row's
 // waveform is built either way and handed to the timeline and the playlist.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,8 @@ struct AudioExtractHooks {
     std::function<int32_t()> current_row;  // the row on screen (track A); -1 none
     // Stores the waveform in the row (marks it ready and autosaves); false for a row gone.
     std::function<bool(int32_t row, const std::vector<float>& waveform)> set_row_waveform;
+    // False once no playlist row holds the clip: its extraction stops.
+    std::function<bool(const std::string& path)> clip_listed;
     LogSink log;  // WriteDebugLog when empty
 };
 
@@ -36,13 +39,24 @@ bool KeepsWholeAudioTrack(double duration_seconds);
 // "[Audio] whole track not kept (<whole seconds> s exceeds the budget); ring buffer serves it".
 std::string WholeTrackNotKeptLine(double duration_seconds);
 
+// "[Audio] whole track not kept (memory refused); ring buffer serves it": once
+// per clip whose samples could not be held.
+std::string WholeTrackRefusedLine();
+
+// The floats reserved ahead for a kept track whose container declares
+// `audio_us` of sound: its length at 48 kHz stereo and a second more, only
+// for less than four hours, and never past the kept frames' limit, so that
+// a crafted header cannot ask for more than the whole-track budget. 0: none.
+std::size_t WholeTrackReserveFloats(int64_t audio_us, double duration_seconds);
+
 // True when a row's stored waveform can be shown as it is, so the extraction
 // need not build it again: the row marks one as present and it holds at least
 // 0.9 x (frame count x 375 / frame rate) points, truncated (375 points a
 // second; 24 fps when the rate is not above 0).
 bool StoredWaveformComplete(bool marked_present, std::size_t points, int64_t frame_count, double frame_rate);
 
-// The body of the thread: open, decode, hand over, close. A clip that does not
+// One clip's extraction: open, decode, hand over, close. It stops early when
+// the clip leaves the playlist or the extraction is stopped. A clip that does not
 // open, has no sound or is decoded by a camera-raw back end (RED, Blackmagic)
 // gives no sound and no waveform, silently.
 void AudioExtractThread(const AudioExtractJob& job, const AudioExtractHooks& hooks);
@@ -57,5 +71,11 @@ int64_t AudioExtractFrameLimit(double duration_seconds, bool keep_whole);
 // not open, has no sound or a camera-raw back end (RED, Blackmagic) reads it.
 bool ExtractTrackBWaveform(const std::string& path, std::vector<float>& peaks);
 
-// Starts the detached thread "qj-audio-xtract" with the installed hooks.
+// Queues the clip for the worker "qj-audio-xtract" with the installed hooks;
+// a clip of the same row already waiting is not queued twice. The worker's
+// thread runs only while clips wait.
 void StartAudioExtraction(const std::string& path, int32_t row, bool waveform_wanted);
+
+// The close: drops the waiting clips, stops the running one and waits up to
+// `deadline` for the worker to end; false (logged) when it is left behind.
+bool StopAudioExtraction(std::chrono::milliseconds deadline);

@@ -174,8 +174,9 @@ public:
     // Writes the playlist to `path` (row paths relative to the file's folder
     // when the relative-paths flag is set), checks that it reads back as a
     // playlist and makes it the current playlist file. False when it could
-    // not be written (the old file then stays) or does not read back.
-    bool SaveToFile(const std::string& path);
+    // not be written (the old file then stays) or does not read back; `why`
+    // (may be null) then takes the system's reason.
+    bool SaveToFile(const std::string& path, std::string* why = nullptr);
     // Hands the playlist on: writes it as a new file at `path` (never over a
     // file already there) without making it the current playlist file, then
     // copies its note images into the folder beside it; `done` hears how many

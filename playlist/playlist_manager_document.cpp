@@ -256,7 +256,7 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append) {
     return true;
 }
 
-bool PlaylistManager::SaveToFile(const std::string& path) {
+bool PlaylistManager::SaveToFile(const std::string& path, std::string* why) {
     if (path.empty()) return false;
     json root = ToJson();
     if (paths_relative) MakePlaylistPathsRelative(root, FolderOfPath(path, false));
@@ -265,11 +265,13 @@ bool PlaylistManager::SaveToFile(const std::string& path) {
     const FileReplaceResult written = ReplaceFileDurably(path, text);
     if (!written.Succeeded()) {
         WriteDebugLog("[SavePlaylist] Could not write " + SanitizeUtf8(path) + ": " + written.error);
+        if (why != nullptr) *why = written.error + "; a file already there is kept as it was";
         return false;
     }
     const std::optional<std::string> back = ReadFileText(path);
     if (!back || !ParsePlaylistDocument(*back).ok()) {
         WriteDebugLog("[SavePlaylist] " + SanitizeUtf8(path) + " did not read back as a playlist");
+        if (why != nullptr) *why = "it did not read back as a playlist";
         return false;
     }
     SetCurrentPlaylistFile(path);

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git
+  # the fuzz targets: clang with libFuzzer (scripts/fuzz.sh)
+  clang
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev lighttpd openssl
   # libraries

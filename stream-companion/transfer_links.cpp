@@ -580,7 +580,9 @@ void TransferLinks::Shutdown() {
     auto mode = impl_;
     std::thread([mode, taken, done] {
         std::vector<std::thread> closes;
-        for (const auto& [peer, link] : taken) {
+        for (const auto& entry : taken) {
+            // A named copy, not the structured binding: clang before 16 cannot capture one.
+            const auto link = entry.second;
             {
                 std::lock_guard<std::mutex> lock(link->mu);
                 if (link->dead.exchange(true)) continue;

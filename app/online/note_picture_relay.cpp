@@ -1,10 +1,9 @@
 #include "app/online/note_picture_relay.h"
 
-#include <condition_variable>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +12,7 @@
 #include "app/session/session_policy_sharing.h"
 #include "review/notes/note_picture_kinds.h"
 #include "foundation/debug_log.h"
+#include "foundation/serial_job_worker.h"
 #include "foundation/url_helpers.h"
 #include "model/note_attachment.h"
 #include "net/httplib_transport.h"
@@ -20,7 +20,6 @@
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "online/relay/relay_requests.h"
 #include "online/review/online_review.h"
-#include "platform/threads.h"
 #include "review/note_attachment_store.h"
 #include "review/notes/note_relay.h"
 #include "session/session_codes.h"
@@ -34,50 +33,36 @@ struct UploadResult {
     std::string fetched_key, fetched_path;  // a fetched picture (empty for an upload)
 };
 
-// One worker for the relay's picture calls; results wait for the main thread.
+// One worker for the relay's picture calls, its thread running only while
+// calls wait; results wait for the main thread.
 class NoteRelayWorker {
 public:
     void Post(std::function<UploadResult()> job) {
-        std::lock_guard lock(mu_);
-        jobs_.push_back(std::move(job));
-        if (!thread_.joinable()) {
-            thread_ = std::thread([this] {
-                SetCurrentThreadName("qj-note-relay");
-                Run();
-            });
-            thread_.detach();  // lives until the process ends, as the relay calls are bounded
-        }
-        wake_.notify_one();
+        worker_.Queue([this, job = std::move(job)] {
+            UploadResult result = job();
+            std::lock_guard lock(mu_);
+            results_.push_back(std::move(result));
+        });
     }
     std::deque<UploadResult> Take() {
         std::lock_guard lock(mu_);
         return std::exchange(results_, {});
     }
+    void Stop(std::chrono::milliseconds deadline) {
+        if (worker_.Stop(deadline)) return;
+        WriteDebugLog("[Session] note images: a relay call still running at the close is left behind");
+        worker_.Detach();
+    }
 
 private:
-    void Run() {
-        for (;;) {
-            std::function<UploadResult()> job;
-            {
-                std::unique_lock lock(mu_);
-                wake_.wait(lock, [this] { return !jobs_.empty(); });
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-            }
-            UploadResult result = job();
-            std::lock_guard lock(mu_);
-            results_.push_back(std::move(result));
-        }
-    }
     std::mutex mu_;
-    std::condition_variable wake_;
-    std::deque<std::function<UploadResult()>> jobs_;
     std::deque<UploadResult> results_;
-    std::thread thread_;
+    SerialJobWorker worker_{"qj-note-relay"};
 };
 
 NoteRelayWorker& Worker() {
-    static NoteRelayWorker* worker = new NoteRelayWorker();  // never destroyed: its thread is detached
+    // Never destroyed: a call left behind at the close may still post its result.
+    static NoteRelayWorker* worker = new NoteRelayWorker();
     return *worker;
 }
 
@@ -217,6 +202,8 @@ void TakeNoteRelayResults() {
 }
 
 void NoteImagesLog(const std::string& text) { NoteRelayLog(State(), text); }
+
+void StopNoteRelayCalls(std::chrono::milliseconds deadline) { Worker().Stop(deadline); }
 
 void NoteRelayFetchGuestImages(const SessionState& session, PlaylistManager& playlist, int32_t row,
                                const GuestNotes::Incoming& note) {

@@ -4,6 +4,7 @@
 // PNG, JPEG or WebP of the host's notes is uploaded once per session on the
 // worker "qj-note-relay" and its attachment id goes into the notes' messages.
 // Everything is kept per session id. Main thread, except the worker.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -60,6 +61,9 @@ std::string NoteRelayIdOf(const SessionState& session, const NoteAttachment& pic
 bool NoteRelayAskDownload(SessionNoteImageState& state, const std::string& attachment_id);
 // Applies the finished uploads and fetches (main thread, each frame).
 void TakeNoteRelayResults();
+// The close: drops the waiting calls and waits up to `deadline` for the
+// running one, which is left behind (logged) past it.
+void StopNoteRelayCalls(std::chrono::milliseconds deadline);
 // "[Session] note images: " + text, at most 8 lines a session.
 void NoteImagesLog(const std::string& text);
 // A note-taker's note was placed: its pictures are fetched from the relay

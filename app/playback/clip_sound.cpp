@@ -15,6 +15,7 @@ void InstallClipSoundHooks() {
     hooks.set_row_waveform = [](int32_t row, const std::vector<float>& waveform) {
         return row >= 0 && Playlist().SetRowAudioWaveform(static_cast<uint64_t>(row), waveform);
     };
+    hooks.clip_listed = [](const std::string& path) { return Playlist().ContainsMoviePath(path); };
     SetAudioExtractHooks(std::move(hooks));
     PlaybackAudioShared().add_on = MixLaserHum;
 }

@@ -48,6 +48,8 @@ TEST(ParseIpcRequest, AcceptsACommandObjectAndRefusesEverythingElseWithItsReason
         {"{\"frame\":1}", "missing \\\"cmd\\\": a request must be a JSON object"},
         {"{\"cmd\":\"\"}", "\\\"cmd\\\" must be a non-empty string"},
         {"{\"cmd\":7}", "\\\"cmd\\\" must be a non-empty string"},
+        // Found by the automation line fuzzer: the parser threw past the server thread.
+        {"{\"cmd\":\"seek\",\"frame\":4444444444444440e522}", "a number in the request is too large"},
     };
     for (const Case& c : refused) {
         EXPECT_FALSE(ParseIpcRequest(c.line, request, command, refusal)) << c.line;

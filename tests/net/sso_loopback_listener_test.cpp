@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/other_account.h"
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -132,6 +134,29 @@ TEST(SsoLoopbackListener, RefusesStrangersThenHandsTheRedirectsCodeOverOnceAndCl
     EXPECT_EQ(Ask(port, "GET /?state=" + state + "&code=again HTTP/1.1\r\n\r\n"), "") << "the port closed with the answer";
     listener.Stop();
     EXPECT_EQ(listener.Status(), SsoListenerStatus::CodeReceived) << "an end status stays after Stop";
+}
+
+// Another account of the computer bringing even the right redirect gets no
+// answer and leaves the sign-in to this user's browser.
+TEST(SsoLoopbackListener, AnotherAccountsConnectionIsRefusedUnanswered) {
+    if (!testsupport::OtherAccount()) GTEST_SKIP() << "becoming a second account needs root";
+    SsoLoopbackListener listener;
+    const uint16_t port = FreePort();
+    const std::string state = StartSsoLoopbackListener(listener, port, 30.0);
+    ASSERT_EQ(state.size(), 64u) << SsoListenerStartError(listener);
+    const auto visit =
+        testsupport::VisitAsOtherAccount(port, "GET /?state=" + state + "&code=stolen HTTP/1.1\r\n\r\n", 5000);
+    ASSERT_TRUE(visit.has_value());
+    EXPECT_TRUE(visit->closed_by_listener);
+    EXPECT_EQ(visit->heard, "");
+    std::string code;
+    EXPECT_FALSE(listener.TakeCode(code));
+    EXPECT_EQ(listener.Status(), SsoListenerStatus::Listening);
+    EXPECT_EQ(Ask(port, "GET /?state=" + state + "&code=mine HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 200 OK", 0), 0u);
+    ASSERT_TRUE(WaitForStatus(listener, SsoListenerStatus::CodeReceived));
+    ASSERT_TRUE(listener.TakeCode(code));
+    EXPECT_EQ(code, "mine");
+    listener.Stop();
 }
 
 TEST(SsoLoopbackListener, ACancelInTheBrowserAndAPassedWindowEndTheRun) {

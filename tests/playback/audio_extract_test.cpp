@@ -2,8 +2,14 @@
 // comes out as 48 kHz stereo of the right length and pitch.
 #include "playback/audio_extract.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -38,6 +44,20 @@ double LeftFrequency(const std::vector<float>& samples, int64_t first, int64_t f
 // The clips, made on first use in a folder private to this test process.
 class AudioExtractTest : public ::testing::Test {
 protected:
+    // A 30 s tone beside a one-second picture: enough packets to be stopped midway.
+    static const std::string& LongClip() {
+        static testsupport::TempDir folder;
+        static std::string path;
+        if (path.empty()) {
+            const std::string out = (folder / "long.mov").string();
+            if (testsupport::RunProgram(Command({"-f", "lavfi", "-i", kTinyVideo, "-f", "lavfi", "-i",
+                                                 "sine=frequency=500:sample_rate=48000:duration=30", "-c:v",
+                                                 "mjpeg", "-c:a", "pcm_s16le", out})) == 0) {
+                path = out;
+            }
+        }
+        return path;
+    }
     static const std::string& Clip(bool with_tone) {
         static testsupport::TempDir folder;
         static std::string paths[2];
@@ -147,6 +167,85 @@ TEST_F(AudioExtractTest, DecodingRewindsSoTheClipCanBeReadAgain) {
     decoder.Close();
     std::vector<float> none;
     EXPECT_FALSE(ExtractClipAudio(decoder, {&none, nullptr, 48000}));
+}
+
+// Threads of this process named `name`, from the kernel's task list.
+int ThreadsNamed(const std::string& name) {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name) ++count;
+    }
+    return count;
+}
+
+TEST_F(AudioExtractTest, TwoHundredClipLoadsShareOneWorker) {
+    std::mutex mutex;
+    std::vector<int32_t> rows;
+    AudioExtractHooks hooks;
+    hooks.set_row_waveform = [&](int32_t row, const std::vector<float>&) {
+        std::lock_guard lock(mutex);
+        rows.push_back(row);
+        return true;
+    };
+    const AudioExtractHooks kept = SetAudioExtractHooks(hooks);
+    int most = 0;
+    for (int32_t row = 0; row < 200; ++row) {
+        StartAudioExtraction(tone_, row, true);
+        StartAudioExtraction(tone_, row, true);  // shown again while it waits: not queued twice
+        most = std::max(most, ThreadsNamed("qj-audio-xtract"));
+    }
+    for (;;) {
+        {
+            std::lock_guard lock(mutex);
+            if (!rows.empty() && rows.back() == 199) break;
+        }
+        most = std::max(most, ThreadsNamed("qj-audio-xtract"));
+        std::this_thread::yield();
+    }
+    SetAudioExtractHooks(kept);
+    EXPECT_LE(most, 1);
+    std::lock_guard lock(mutex);
+    EXPECT_LE(rows.size(), 200u);  // in order, each row at most once
+    for (std::size_t i = 1; i < rows.size(); ++i) ASSERT_LT(rows[i - 1], rows[i]);
+}
+
+TEST_F(AudioExtractTest, AClipThatLeavesThePlaylistStopsItsExtraction) {
+    const std::string& clip = LongClip();
+    ASSERT_FALSE(clip.empty());
+    Recorded recorded;
+    AudioExtractHooks hooks = Hooks(recorded, 0);
+    std::atomic<int> asked{0};
+    hooks.clip_listed = [&](const std::string& path) {
+        EXPECT_EQ(path, clip);
+        return ++asked <= 2;  // removed from the playlist once the decode is under way
+    };
+    AudioExtractThread({clip, 0, true}, hooks);
+    EXPECT_GT(asked.load(), 2);
+    EXPECT_EQ(WholeAudioTracks().Find(clip), nullptr);
+    EXPECT_EQ(recorded.calls, 0);
+}
+
+TEST(AudioBudget, TheReserveAheadNeverPassesTheWholeTrackBudget) {
+    constexpr int64_t kSecond = 1000000;
+    constexpr std::size_t kBudgetFloats = static_cast<std::size_t>(kWholeAudioTrackBudgetFrames) * 2;
+    struct Case {
+        int64_t audio_us;
+        double picture_seconds;
+        std::size_t floats;
+    };
+    const Case cases[] = {
+        {10 * kSecond, 10.0, 10 * 96000 + 48000},       // the declared length and a second more
+        {100 * kSecond, 1.0, (1 + 60) * 96000},          // the picture's length and a minute bound it
+        {14399 * kSecond, 2790.0, kBudgetFloats},       // a crafted header asks for 5.5 GB
+        {14400 * kSecond, 2790.0, 0},                   // four hours or more: nothing ahead
+        {0, 10.0, 0},
+        {-kSecond, 10.0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WholeTrackReserveFloats(c.audio_us, c.picture_seconds), c.floats) << c.audio_us << " " << c.picture_seconds;
+    }
 }
 
 TEST(AudioBudget, TenMinutesStayWholeAndFortySevenDoNot) {

@@ -158,7 +158,10 @@ std::string IpcSavePlaylist(IpcRequest& request, MainLoopState&, PlayerServices&
     if (path == request.Json().end() || !path->is_string() || path->get<std::string>().empty())
         return CommandRefusal("save-playlist", "path is required");
     const std::string target = path->get<std::string>();
-    if (!Playlist().SaveToFile(target)) return CommandRefusal("save-playlist", "could not write " + target);
+    std::string why;
+    if (!Playlist().SaveToFile(target, &why)) {
+        return CommandRefusal("save-playlist", "could not write " + target + (why.empty() ? "" : ": " + why));
+    }
     return CommandOk("save-playlist", {{"path", target}});
 }
 

@@ -19,6 +19,7 @@
 #include "automation/automation_server.h"
 #include "platform/tcp_socket.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/platform/other_account.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -142,6 +143,24 @@ TEST_F(AutomationChannel, StatusReportsPlaybackAndRedrawAsScriptsReadThem) {
 
 // Two scripts flood the port and read nothing, reconnecting when dropped;
 // a third one's step-frame is still answered within a few ticks.
+// Another account of the computer is turned away unanswered, with one log
+// line; this user's script, connected beside it, is answered as before.
+TEST_F(AutomationChannel, AnotherAccountIsRefusedWhileThisUsersScriptIsAnswered) {
+    const std::optional<uid_t> other = testsupport::OtherAccount();
+    if (!other) GTEST_SKIP() << "becoming a second account needs root";
+    PlayerProcess player(dir_.Path(), Arguments((dir_ / "clip.mp4").string()));
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    const auto visit = testsupport::VisitAsOtherAccount(port_, "{\"cmd\":\"status\"}\n", 20000);
+    ASSERT_TRUE(visit.has_value());
+    EXPECT_TRUE(visit->closed_by_listener);
+    EXPECT_EQ(visit->heard, "");
+    const std::string line = "[IPC] a connection refused: its socket belongs to account " + std::to_string(*other);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return player.Log().find(line) != std::string::npos; }, 20s)) << player.Log();
+    const std::string log = player.Log();
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << "one line";
+    EXPECT_EQ(testsupport::AskOk(player, {{"cmd", "status"}}).value("status", ""), "ok");
+}
+
 TEST_F(AutomationChannel, FloodingClientsDoNotDelayAnotherClientsAnswer) {
     PlayerProcess player(dir_.Path(), Arguments((dir_ / "clip.mp4").string()));
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();

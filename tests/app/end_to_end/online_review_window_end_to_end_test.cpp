@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/process_figures.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/fakes/fake_kitsu_site.h"
 #include "tests/fakes/fake_process.h"
@@ -224,6 +225,8 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
     EXPECT_TRUE(HasFileNamed(dir_.Path() / "player", kept["sha256"].get<std::string>().substr(0, 16)))
         << "kept in the player's own store, named by its digest";
     EXPECT_EQ(Ask(player, {{"cmd", "status"}})["note_attachments"]["relay"]["downloads_asked"], 1);
+    // The upload and the fetch were served by one worker, gone once idle.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return testsupport::ThreadsNamed(player.Pid(), "qj-note-relay") == 0; }, 20s));
     testsupport::EndGroup(seat);
 
     // The companion runs for the host; killed, it is started again.

@@ -1,15 +1,21 @@
 // The sound device of the running player, on SDL's dummy driver: it stops
 // once nothing has needed it for a while and starts again when playback does.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/process_figures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,6 +34,73 @@ std::size_t WaitForLogLine(PlayerProcess& player, const std::string& text, std::
         if (found != std::string::npos) return found + text.size();
     }
     return std::string::npos;
+}
+
+// QuickTime boxes, just enough to find the sound track's timing fields.
+uint32_t Read32(const std::string& bytes, std::size_t at) {
+    uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(bytes.at(at + i));
+    return value;
+}
+
+void Write32(std::string& bytes, std::size_t at, uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<char>(value >> (24 - 8 * i));
+}
+
+struct Box {
+    std::size_t body = 0;
+    std::size_t end = 0;
+};
+
+// The first box of `type` directly inside [begin, end) (32-bit sizes only).
+std::optional<Box> Child(const std::string& bytes, Box parent, const std::string& type) {
+    for (std::size_t at = parent.body; at + 8 <= parent.end;) {
+        const uint32_t size = Read32(bytes, at);
+        if (size < 8 || at + size > parent.end) return std::nullopt;
+        if (bytes.compare(at + 4, 4, type) == 0) return Box{at + 8, at + size};
+        at += size;
+    }
+    return std::nullopt;
+}
+
+std::optional<Box> Path(const std::string& bytes, Box box, const std::vector<std::string>& types) {
+    for (const std::string& type : types) {
+        const std::optional<Box> next = Child(bytes, box, type);
+        if (!next) return std::nullopt;
+        box = *next;
+    }
+    return box;
+}
+
+// Makes the sound track of a QuickTime movie declare `seconds` of sound while
+// holding two: the edit list, the media header and the sample durations all
+// say so, as a damaged or crafted file would.
+bool DeclareLongSound(const std::string& path, uint32_t seconds) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<Box> moov = Child(bytes, {0, bytes.size()}, "moov");
+    const std::optional<Box> mvhd = moov ? Child(bytes, *moov, "mvhd") : std::nullopt;
+    if (!mvhd) return false;
+    for (std::size_t at = moov->body; at + 8 <= moov->end; at += Read32(bytes, at)) {
+        if (Read32(bytes, at) < 8) return false;
+        if (bytes.compare(at + 4, 4, "trak") != 0) continue;
+        const Box trak{at + 8, at + Read32(bytes, at)};
+        const auto hdlr = Path(bytes, trak, {"mdia", "hdlr"});
+        if (!hdlr || bytes.compare(hdlr->body + 8, 4, "soun") != 0) continue;
+        const auto elst = Path(bytes, trak, {"edts", "elst"});
+        const auto mdhd = Path(bytes, trak, {"mdia", "mdhd"});
+        const auto stts = Path(bytes, trak, {"mdia", "minf", "stbl", "stts"});
+        if (!elst || !mdhd || !stts) return false;
+        const uint32_t timescale = Read32(bytes, mdhd->body + 12);
+        const uint32_t samples = Read32(bytes, stts->body + 8);
+        if (samples == 0) return false;
+        Write32(bytes, elst->body + 8, seconds * Read32(bytes, mvhd->body + 12));
+        Write32(bytes, mdhd->body + 16, seconds * timescale);
+        Write32(bytes, stts->body + 12, static_cast<uint32_t>(uint64_t{seconds} * timescale / samples));
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        return true;
+    }
+    return false;
 }
 
 // A player on SDL's dummy sound driver with a clip with sound beside it; the
@@ -89,6 +162,42 @@ TEST_F(SoundEndToEnd, TheDeviceStopsBeforeAnythingEverPlayed) {
     EXPECT_NE(WaitForLogLine(player, "[Audio] device stopped: not needed for 3 s", 0), std::string::npos)
         << player.Log();
     EXPECT_EQ(player.Log().find("[Audio] device started again"), std::string::npos) << player.Log();
+    Quit();
+}
+
+// A clip whose header declares almost four hours of sound beside a
+// two-second picture: the whole-track decode must not ask for memory by the
+// header (5.4 GB here). The player is held to its present address space and
+// 3 GiB more, so an allocation by the header is refused rather than granted
+// by overcommit; the player must go on either way.
+TEST_F(SoundEndToEnd, ACraftedSoundHeaderLeavesThePlayerRunning) {
+    const std::string crafted = (dir_ / "crafted.mov").string();
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "testsrc2=size=160x90:rate=24:duration=2", "-f", "lavfi", "-i",
+                                       "sine=frequency=440:sample_rate=48000:duration=2", "-c:v", "mjpeg", "-c:a",
+                                       "pcm_s16le", crafted}),
+              0);
+    ASSERT_TRUE(DeclareLongSound(crafted, 14000));
+    if (!Start(false)) GTEST_SKIP() << "no dummy sound device";
+    PlayerProcess& player = *player_;
+    const int64_t address_space_kb = testsupport::ProcessStatusFigure(player.Pid(), "VmSize");
+    ASSERT_GT(address_space_kb, 0);
+    const rlim_t limit = static_cast<rlim_t>(address_space_kb) * 1024 + (rlim_t{3} << 30);
+    const rlimit held{limit, limit};
+    ASSERT_EQ(prlimit(player.Pid(), RLIMIT_AS, &held, nullptr), 0);
+
+    ASSERT_TRUE(player.Ask({{"cmd", "open"}, {"path", crafted}}, 20s));
+    ASSERT_TRUE(player.Ask({{"cmd", "play"}}, 20s));
+    // Frames move once the clip is on screen, which queued its extraction;
+    // the extraction has run once its worker has gone again.
+    bool moved = false;
+    for (int attempt = 0; attempt < 20 && !moved; ++attempt)
+        for (const auto& line : player.TakeEvents(500ms)) moved |= line.value.value("event", "") == "frame_changed";
+    ASSERT_TRUE(moved) << player.Log();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return testsupport::ThreadsNamed(player.Pid(), "qj-audio-xtract") == 0; }, 60s));
+    const std::optional<nlohmann::json> status = player.Ask({{"cmd", "status"}}, 20s);
+    ASSERT_TRUE(status.has_value()) << player.Log();
+    EXPECT_EQ(status->value("status", ""), "ok") << player.Log();
     Quit();
 }
 

@@ -1,0 +1,112 @@
+// The player on a full disk: its profile folder and the folder a script saves
+// playlists to are small filesystems made for the test and then filled. Every
+// save that cannot be written leaves the previous file whole, says why, and
+// the player goes on answering.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Writes into `folder` until its filesystem takes no more.
+void FillUp(const std::filesystem::path& folder) {
+    std::FILE* filler = std::fopen((folder / "filler").c_str(), "wb");
+    ASSERT_NE(filler, nullptr);
+    std::setvbuf(filler, nullptr, _IONBF, 0);
+    const std::vector<char> block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
+    }
+    while (std::fwrite(block.data(), 1, 1, filler) == 1) {
+    }
+    std::fclose(filler);
+}
+
+class FullDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (::geteuid() != 0) GTEST_SKIP() << "mounting a small filesystem for the test needs root";
+        for (const std::filesystem::path& folder : {dir_ / "profile", dir_ / "saves"}) {
+            std::filesystem::create_directories(folder);
+            ASSERT_EQ(::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4m"), 0) << folder;
+            mounted_.push_back(folder);
+        }
+        std::filesystem::create_directories(Profile());
+        ASSERT_TRUE(testsupport::CopyShortTestClip(dir_ / "one.mp4"));
+        ASSERT_TRUE(testsupport::CopyShortTestClip(dir_ / "two.mp4"));
+    }
+    void TearDown() override {
+        player_.reset();
+        for (const std::filesystem::path& folder : mounted_) ::umount2(folder.c_str(), MNT_DETACH);
+    }
+
+    std::filesystem::path Profile() const { return dir_ / "profile" / "DovraneReview"; }
+
+    testsupport::TempDir dir_;
+    std::vector<std::filesystem::path> mounted_;
+    std::unique_ptr<PlayerProcess> player_;
+};
+
+TEST_F(FullDisk, SavesThatCannotBeWrittenKeepThePreviousFilesAndThePlayerGoesOn) {
+    const std::filesystem::path settings = Profile() / "session_config.json";
+    const std::filesystem::path autosave = Profile() / "autosave.qjl";
+    const std::filesystem::path saved = dir_ / "saves" / "list.qjl";
+    player_ = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+    PlayerProcess& player = *player_;
+    AskOk(player, {{"cmd", "playlist-add"}, {"path", (dir_ / "one.mp4").string()}});
+    AskOk(player, {{"cmd", "save-playlist"}, {"path", saved.string()}});
+    ASSERT_TRUE(testsupport::WaitFor([&] { return ReadAll(autosave).find("one.mp4") != std::string::npos; }, 30s));
+    const std::string settings_before = ReadAll(settings);
+    const std::string saved_before = ReadAll(saved);
+    const std::string autosave_before = ReadAll(autosave);
+    ASSERT_NE(saved_before.find("one.mp4"), std::string::npos);
+
+    FillUp(dir_ / "profile");
+    FillUp(dir_ / "saves");
+    // A change the autosave cannot keep: it says so and keeps the last one.
+    AskOk(player, {{"cmd", "playlist-add"}, {"path", (dir_ / "two.mp4").string()}});
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return player.Log().find("[AutoSave] Could not write " + autosave.string()) != std::string::npos; }, 30s))
+        << player.Log();
+    EXPECT_EQ(ReadAll(autosave), autosave_before);
+
+    const std::optional<json> refused = player.Ask({{"cmd", "save-playlist"}, {"path", saved.string()}}, 20s);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->value("status", ""), "error");
+    EXPECT_NE(refused->dump().find("No space left on device; a file already there is kept as it was"), std::string::npos)
+        << refused->dump();
+    EXPECT_EQ(ReadAll(saved), saved_before);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "saves"))
+        EXPECT_TRUE(entry.path().filename() == "list.qjl" || entry.path().filename() == "filler") << entry.path();
+
+    EXPECT_EQ(AskOk(player, {{"cmd", "status"}}).value("status", ""), "ok");
+    // The close cannot keep the settings either: the file stays whole and the player ends normally.
+    ASSERT_TRUE(player.Ask({{"cmd", "quit"}}, 20s));
+    EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
+    EXPECT_EQ(ReadAll(settings), settings_before);
+    EXPECT_TRUE(json::accept(ReadAll(settings)));
+}
+
+}  // namespace
