@@ -71,8 +71,9 @@ DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, MediaSwitchState& med
         if (!frame) continue;
         RecordFrameClaimLatency(*frame);
         const FrameID key = frame->id;
+        // B's neighbour versions are asked on track A's in-flight set: kept for B's version keys.
         if (IsStaleTrackBDecode(IsTrackBFrame(*frame), key.path, facts.key_path_b, facts.key_path_a) &&
-            !IsStepsPreloadKey(key.path)) {
+            !IsStepsPreloadKey(key.path) && !requests.IsInFlight(key, false)) {
             // Decoded for a B clip that was replaced meanwhile: it would only
             // take room from the clips on screen.
             requests.Forget(key);

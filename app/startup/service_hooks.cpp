@@ -114,13 +114,6 @@ void InstallPlaylistHooks(PlaylistManager& playlist) {
     services.queue_row_path_request = QueueRowPathRequest;
     SetAddedRowServices(std::move(services));
 
-    TrackerItemsHooks tracker;
-    tracker.clear_playlist_and_caches = [&playlist] {
-        playlist.clear();
-        SetCurrentRowIndex(-1);
-    };
-    SetTrackerItemsHooks(std::move(tracker));
-
     // Without a grade service no cached thumbnail becomes a texture: the
     // timeline decodes those pictures again, with their grade.
     RowThumbnailGrading grading;
