@@ -34,6 +34,7 @@
 #include "playback/clip_file_list.h"
 #include "playback/equivalent_layer.h"
 #include "playback/playlist_access.h"
+#include "playback/track_b_loading.h"
 #include "playlist/row_thumbnail_worker.h"
 #include "media/readers/file_kind_notice.h"
 #include "playlist/add_media_rows_find.h"
@@ -228,6 +229,7 @@ void InstallDecodeWorkerHooks(PlaylistManager& playlist, RAMCache* ram_cache) {
         return path;
     };
     decode.track_a_first_frame = [] { return TrackClipFiles(0).FirstPath(); };
+    decode.track_b_key = [] { return TrackBCacheKey(std::string()); };
     decode.row_colour_space_user_set = [&playlist] {
         const int32_t row = CurrentRowOnScreen();
         return row >= 0 && playlist.IsColorSpaceUserSet(static_cast<uint64_t>(row));
