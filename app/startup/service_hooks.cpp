@@ -109,8 +109,6 @@ void InstallPlaylistHooks(PlaylistManager& playlist) {
     });
     AddedRowServices services;
     services.resolve_thumbnail_input_space = [](PlaylistItem& row) { ResolveThumbnailInputSpaceOnce(row); };
-    services.hosting_review_session = [] { return false; };
-    services.active_session_name = [] { return std::string(); };
     services.apply_naming_rules = [](PlaylistItem& row) { ApplyNamingRules(row); };
     services.queue_row_path_request = QueueRowPathRequest;
     SetAddedRowServices(std::move(services));
