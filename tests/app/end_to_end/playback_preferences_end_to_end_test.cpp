@@ -5,6 +5,7 @@
 // shows every one of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -101,6 +102,9 @@ json PlayTooFast(bool realtime, const std::function<bool(const json&)>& enough) 
     EXPECT_FALSE(first.empty());
     auto player = testsupport::StartPlayerWithSettings(home.Path(), json{{"realtime_playback", realtime}});
     AskOk(*player, {{"cmd", "open"}, {"path", first.string()}});
+    // The whole clip in RAM first, so only the screen holds playback back.
+    EXPECT_TRUE(WaitFor([&] { return CachedFramesOf(*player, "sq010_sh0100_comp_v001") >= 48; }, 60s))
+        << Ask(*player, {{"cmd", "ram-info"}}).dump();
     AskOk(*player, {{"cmd", "set-fps"}, {"value", 1000}});
     AskOk(*player, {{"cmd", "toggle-loop"}});
     AskOk(*player, {{"cmd", "play"}});
@@ -120,8 +124,13 @@ TEST(PlaybackPreferencesEndToEnd, RealTimePlaybackSkipsFramesAndWithoutItEveryFr
     const json dropping = PlayTooFast(true, [](const json& p) { return p.value("lost_frames", 0) > 0; });
     EXPECT_GT(dropping.value("lost_frames", 0), 0) << dropping.dump();
 
-    const json every = PlayTooFast(false, [](const json& p) { return p.value("frames_due", 0) >= 150; });
-    EXPECT_GE(every.value("frames_due", 0), 150) << every.dump();
+    // Every frame shown: the playhead walks the clip one frame at a time.
+    int32_t furthest = 0;
+    const json every = PlayTooFast(false, [&](const json& p) {
+        furthest = std::max(furthest, p.value("currentFrame", 0));
+        return furthest >= 40 && p.value("frames_due", 0) >= 150;
+    });
+    EXPECT_GE(furthest, 40) << every.dump();
     EXPECT_EQ(every.value("lost_frames", -1), 0) << every.dump();
 }
 
