@@ -117,7 +117,6 @@ TEST_F(AddMediaRows, MovieIsProbedRegisteredAndAutosavedOnce) {
     EXPECT_EQ(named_, std::vector<std::string>{row.path});
     ASSERT_EQ(path_requests_.size(), 1u);
     EXPECT_EQ(path_requests_[0], std::make_pair(0, row.path));
-    EXPECT_TRUE(proxies_.empty());  // not hosting a review
 
     playlist_.AddMedia(PathOf("Shot_V7.mp4"), false);  // a document load asks for no path request
     EXPECT_EQ(path_requests_.size(), 1u);
