@@ -48,7 +48,7 @@ bool AddMediaToPlaylist(const std::string& path) {
             return false;
         }
     }
-    Playlist().AddMedia(path, "", true);
+    Playlist().AddMedia(path, true);
     return true;
 }
 

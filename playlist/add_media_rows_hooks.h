@@ -34,12 +34,6 @@ struct AddedRowServices {
     std::function<void(PlaylistItem& row)> resolve_thumbnail_input_space;
     // Parses the row's path into its sequence, shot, department and version.
     std::function<void(PlaylistItem& row)> apply_naming_rules;
-    // True while this player hosts a review session.
-    std::function<bool()> hosting_review_session;
-    // The active session's name; empty when no session is active.
-    std::function<std::string()> active_session_name;
-    // Queues a proxy transcode of the row's source for the session.
-    std::function<void(int32_t row, const std::string& source, const std::string& session)> queue_proxy_transcode;
     // Asks the colour pipeline to look at the row's path.
     std::function<void(int32_t row, const std::string& path)> queue_row_path_request;
 };

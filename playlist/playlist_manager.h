@@ -87,18 +87,18 @@ public:
     // is read and probed before RowMutex is taken, so other threads never
     // wait on the disk for an add; the row is then placed under the lock.
     // `queue_path_request` is false only while a playlist document loads.
-    void AddMedia(const std::string& path, const std::string& proxy_session, bool queue_path_request);
+    void AddMedia(const std::string& path, bool queue_path_request);
     // Places an unprobed row (frames 0) for the path and answers its index;
     // the caller asks for a clip probe, whose result ApplyClipProbeResult takes.
     int32_t Append(const std::string& path);
     // Fills the hinted row, or else the first unprobed row of that path, with
     // a probe that finished on a probe thread; dropped when no such row is left.
     void ApplyClipProbeResult(uint64_t row_hint, const std::string& path, const ClipProbeFacts& facts,
-                              const std::string& proxy_session, bool queue_path_request);
-    // Registers a placed row with the thumbnail, naming, proxy and path-request
+                              bool queue_path_request);
+    // Registers a placed row with the thumbnail, naming and path-request
     // services, then autosaves.
     void FinishAddedRow(uint64_t index, const std::string& path, const std::string& slashed_path,
-                        const std::string& proxy_session, bool queue_path_request);
+                        bool queue_path_request);
 
     // Row thumbnail cache: the rows' timeline thumbnails and waveforms kept in
     // files beside `anchor` (a playlist file or "session_config.json").

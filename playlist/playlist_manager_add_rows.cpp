@@ -12,29 +12,20 @@
 
 namespace {
 
-// The session a proxy is made for while this player hosts a review: the
-// chosen active session, or else the one the caller named.
-std::string ProxySessionFor(const AddedRowServices& services, const std::string& proxy_session) {
-    if (!services.hosting_review_session || !services.hosting_review_session()) return {};
-    std::string active = services.active_session_name ? services.active_session_name() : std::string();
-    return active.empty() ? proxy_session : active;
-}
-
 void ResolveThumbnailInputSpace(const AddedRowServices& services, PlaylistItem& row) {
     if (services.resolve_thumbnail_input_space) services.resolve_thumbnail_input_space(row);
 }
 
 }  // namespace
 
-void PlaylistManager::AddMedia(const std::string& path, const std::string& proxy_session,
-                               bool queue_path_request) {
+void PlaylistManager::AddMedia(const std::string& path, bool queue_path_request) {
     PreparedMediaRow prepared = PrepareMediaRow(path);
     if (!prepared.notice.empty()) ShowPlaylistNotice(prepared.notice);
 
     std::lock_guard lock(RowMutex);
     rows_.push_back(std::move(prepared.row));
     generation.fetch_add(1);
-    FinishAddedRow(rows_.size() - 1, path, NormalizePathKey(path), proxy_session, queue_path_request);
+    FinishAddedRow(rows_.size() - 1, path, NormalizePathKey(path), queue_path_request);
 }
 
 int32_t PlaylistManager::Append(const std::string& path) {
@@ -53,7 +44,7 @@ int32_t PlaylistManager::Append(const std::string& path) {
 }
 
 void PlaylistManager::ApplyClipProbeResult(uint64_t row_hint, const std::string& path, const ClipProbeFacts& facts,
-                                           const std::string& proxy_session, bool queue_path_request) {
+                                           bool queue_path_request) {
     std::string notice;
     {
         std::lock_guard lock(RowMutex);
@@ -77,14 +68,14 @@ void PlaylistManager::ApplyClipProbeResult(uint64_t row_hint, const std::string&
         }
         ApplyClipProbe(row, probe);
         notice = FileKindNotice(content, probe, path);
-        FinishAddedRow(index, path, slashed, proxy_session, queue_path_request);
+        FinishAddedRow(index, path, slashed, queue_path_request);
     }
     // The notice takes the viewer's and the log's locks: never under RowMutex.
     if (!notice.empty()) ShowPlaylistNotice(notice);
 }
 
 void PlaylistManager::FinishAddedRow(uint64_t index, const std::string& path, const std::string& slashed_path,
-                                     const std::string& proxy_session, bool queue_path_request) {
+                                     bool queue_path_request) {
     std::lock_guard lock(RowMutex);
     if (index >= rows_.size()) return;
     const std::shared_ptr<const AddedRowServices> services = CurrentAddedRowServices();
@@ -94,10 +85,6 @@ void PlaylistManager::FinishAddedRow(uint64_t index, const std::string& path, co
     if (services->apply_naming_rules) services->apply_naming_rules(row);
 
     const auto row_number = static_cast<int32_t>(index);
-    const std::string session = ProxySessionFor(*services, proxy_session);
-    if (!session.empty() && !path.empty() && services->queue_proxy_transcode) {
-        services->queue_proxy_transcode(row_number, path, session);
-    }
     if (queue_path_request && !slashed_path.empty() && services->queue_row_path_request) {
         services->queue_row_path_request(row_number, slashed_path);
     }

@@ -8,6 +8,8 @@
 
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "playlist/add_media_rows_find.h"
+#include "playlist/add_media_rows_probe.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 
@@ -61,11 +63,14 @@ bool MergeIntoRow(PlaylistManager& playlist, int32_t m, const PlaylistItem& item
         return false;
     row.x_tracking = MergeTrackingMetadata(row.x_tracking, item.x_tracking);
     row.tracker_media_id = item.tracker_media_id;
+    row.preview_size = item.preview_size;
     return true;
 }
 
-void AppendItemWithMedia(PlaylistManager& playlist, const PlaylistItem& item, const TrackerItemsHooks& hooks) {
-    const int32_t index = playlist.Append(item.path);
+// The row is placed unprobed and its facts are read in the background, as
+// for any added file.
+void AppendItemWithMedia(PlaylistManager& playlist, const PlaylistItem& item) {
+    const int32_t index = AppendUnprobedRow(playlist, item.path);
     {
         std::lock_guard lock(playlist.RowMutex);
         PlaylistItem& row = playlist.at(index);
@@ -73,8 +78,9 @@ void AppendItemWithMedia(PlaylistManager& playlist, const PlaylistItem& item, co
         row.version_label = item.version_label;
         row.x_tracking = item.x_tracking;
         row.tracker_media_id = item.tracker_media_id;
+        row.preview_size = item.preview_size;
     }
-    if (hooks.request_clip_probe) hooks.request_clip_probe(index);
+    RequestClipProbe(index);
 }
 
 }  // namespace
@@ -143,7 +149,7 @@ int32_t LoadTrackerItemsIntoPlaylist(PlaylistManager& playlist, const std::vecto
         if (match[i] >= 0 && MergeIntoRow(playlist, match[i], items[i])) {
             merged = true;
         } else if (!items[i].path.empty()) {
-            AppendItemWithMedia(playlist, items[i], *hooks);
+            AppendItemWithMedia(playlist, items[i]);
         } else {
             playlist.AppendRowAsIs(items[i]);
         }

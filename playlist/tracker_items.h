@@ -11,12 +11,11 @@
 
 class PlaylistManager;
 
-// What a tracker load needs of the media panel, which lives above the
-// playlist. Empty members: the playlist alone is cleared, and no clip probe
-// is asked for.
+// What a tracker load needs of the player above the playlist: a replace
+// empties the playlist and everything shown or cached from its rows. Empty:
+// the playlist alone is cleared.
 struct TrackerItemsHooks {
     std::function<void()> clear_playlist_and_caches;
-    std::function<void(int32_t row)> request_clip_probe;
 };
 void SetTrackerItemsHooks(TrackerItemsHooks hooks);
 

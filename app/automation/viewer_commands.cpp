@@ -1,4 +1,6 @@
 #include "app/automation/viewer_commands.h"
+
+#include "media/decode/decode_workers_tracks.h"
 #include "app/viewport/view_zoom_preset.h"
 
 #include <algorithm>
@@ -165,7 +167,7 @@ std::string IpcToggleMute(IpcRequest&, MainLoopState& state, PlayerServices&, Pl
 }
 
 std::vector<std::string> IpcLayerNamesOfTrack(int32_t track) {
-    if (track != 0) return {};
+    if (track != 0) return DecodeTracks().b.Layers();
     TrackLoadState& loads = TrackLoads();
     std::lock_guard<std::mutex> lock(loads.layer_list_mutex);
     return loads.layer_names_a;

@@ -1,6 +1,8 @@
 #include "app/colour_panel/shown_picture_space.h"
 
+#include "app/colour_panel/ocio_view_pump.h"
 #include "app/timeline/view_segments.h"
+#include "colour/track_input_space_choice.h"
 #include "colour/input_space_guess.h"
 #include "media/decode/decode_records.h"
 #include "model/decode_options.h"
@@ -55,6 +57,14 @@ void FollowShownPictureSpace(ShownPictureSpaceState& state, uint64_t switch_gene
 }
 
 void MarkTrackSpaceUserSet(int32_t track) {
+    if (track == 1) {
+        // A built-in space picked by hand replaces any kept name and wins over the file rules.
+        TrackBInputSpaceKeep& keep = TrackBInputSpace();
+        keep.choice = InputSpaceChoice();
+        keep.hand_set = true;
+        MarkOcioViewChangePending();
+        return;
+    }
     const int32_t row = CurrentRowOnScreen();
-    if (track == 0 && row >= 0) Playlist().MarkColorSpaceUserSet(static_cast<uint64_t>(row), true);
+    if (row >= 0) Playlist().MarkColorSpaceUserSet(static_cast<uint64_t>(row), true);
 }

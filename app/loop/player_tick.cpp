@@ -77,6 +77,7 @@
 #include "playback/track_b_loading_chooser.h"
 #include "playback/track_b_loading_rows.h"
 #include "playlist/playlist_manager.h"
+#include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "ui/keyboard_layout.h"
 #include "ui/keymap_window.h"
@@ -147,6 +148,7 @@ ClockTickFacts ClockFactsOf(const PlayerLoop& loop, const TickRow& row) {
     facts.current_row_path = row.path;
     facts.loop_toggle = PlaybackLoopSettings().loop_playback;
     facts.preload_all_to_ram = FilmThreads().preferences.preload_all_to_ram.load();
+    facts.realtime_playback = Preferences().realtime_playback;
     return facts;
 }
 

@@ -8,6 +8,7 @@
 #include "app/thumbnails/thumbnail_pregeneration_start.h"
 #include "foundation/debug_log.h"
 #include "media/decode/decode_records.h"
+#include "media/decode/decode_workers_tracks.h"
 #include "media/decode/frame_requests.h"
 #include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
@@ -50,8 +51,8 @@ std::string ActiveLayerName(const TrackLayerList& a, const TrackLayerList& b, in
 }
 
 std::string ActiveLayerName(const MainLoopState& state) {
-    // Track B keeps no layer list in this build: it shows its first layer.
-    return ActiveLayerName(TrackALayers(), TrackLayerList{}, state.edit_target, state.edit_both_tracks);
+    const TrackLayerList b{DecodeTracks().b.Layers(), TrackLoads().active_layer_b.load()};
+    return ActiveLayerName(TrackALayers(), b, state.edit_target, state.edit_both_tracks);
 }
 
 bool ShownPictureHasLayers() {

@@ -19,6 +19,7 @@ constexpr double kGateTimeOutSeconds = 3.0;
 constexpr double kGateReportSeconds = 0.5;
 constexpr double kTransitionTimeOutSeconds = 3.0;
 constexpr double kPositionSaveSeconds = 2.0;
+constexpr double kFrameWaitGiveUpSeconds = 3.0;
 constexpr uint64_t kVerboseEveryTicks = 100;
 constexpr int64_t kLargestPlaybackMove = 60;
 
@@ -215,6 +216,22 @@ void TimeOutTransition(MainLoopState& state, PlaybackClockStepState& clock, cons
     WriteVerboseLog("[PlaybackLoop] Transition timeout! Forcing g_playlist_transitioning = false");
 }
 
+// Without real-time playback the playhead moves on only once its frame is on
+// screen, one frame a tick, and banks no time meanwhile; a frame that never
+// arrives is given up after a while so a broken file cannot stop playback.
+bool WaitsForFrameOnScreen(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts) {
+    const double frame_duration = 1.0 / clock.fps;
+    state.frame_time_accumulator = std::min(state.frame_time_accumulator, frame_duration);
+    if (state.shown_frame_a == state.current_frame || state.shown_frame_a < 0) {
+        clock.frame_wait_start = -1.0;
+        return false;
+    }
+    if (clock.frame_wait_start < 0.0) clock.frame_wait_start = facts.tick_time;
+    if (facts.tick_time - clock.frame_wait_start < kFrameWaitGiveUpSeconds) return true;
+    clock.frame_wait_start = -1.0;
+    return false;
+}
+
 void AdvanceByWholeFrames(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
                           PlaybackOutlets& outlets, const ClockStepHooks& hooks) {
     state.playlist_transitioning = false;
@@ -225,6 +242,7 @@ void AdvanceByWholeFrames(MainLoopState& state, PlaybackClockStepState& clock, c
         state.clock, facts.interface_frame, *outlets.video_stall, state.frame_time_accumulator, facts.tick_delta,
         facts.tick_time, clock.fps, state.current_frame, state.shown_frame_a, count, range, start_wait_applies);
     if (!(clock.fps > 0.0)) return;
+    if (!facts.realtime_playback && WaitsForFrameOnScreen(state, clock, facts)) return;
 
     const int32_t last = count - 1;
     StepContext step{state, clock, facts, outlets, hooks, 1.0 / clock.fps, state.in_point,
@@ -234,6 +252,7 @@ void AdvanceByWholeFrames(MainLoopState& state, PlaybackClockStepState& clock, c
             hooks.steps_limit_advance(clock.step_count, state.frame_time_accumulator, step.frame_duration))
             break;
         if (!StepOnce(step)) break;
+        if (!facts.realtime_playback) break;
     }
 }
 

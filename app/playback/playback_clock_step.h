@@ -110,6 +110,10 @@ struct PlaybackClockStepState {
     int32_t last_frame_seen = -1;
     int32_t previous_tick_frame = -1;
     bool was_scrubbing = false;
+
+    // Without real-time playback: when the playhead's frame began to wait
+    // for the screen; -1 when it is not waiting.
+    double frame_wait_start = -1.0;
 };
 
 // Facts of this tick the clock reads (gathered by the clip-facts stretch).
@@ -132,6 +136,7 @@ struct ClockTickFacts {
     bool loop_toggle = false;
     bool dont_wait_incomplete_shots = false;
     bool preload_all_to_ram = true;
+    bool realtime_playback = true;  // off: every frame is shown, the clip's rate gives way
     bool scrubbing = false;
     bool primary_released = false;  // the primary mouse button went up this tick
     int32_t track_b_offset = 0;

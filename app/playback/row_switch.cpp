@@ -305,7 +305,7 @@ void LandProbe(const SequenceLogic::ClipProbeResult& result, const RowSwitchHook
         if (hooks.apply_probe_facts) {
             hooks.apply_probe_facts(target, result.path, FactsOfProbe(result));
         } else {
-            Playlist().ApplyClipProbeResult(static_cast<uint64_t>(target), result.path, FactsOfProbe(result), "", true);
+            Playlist().ApplyClipProbeResult(static_cast<uint64_t>(target), result.path, FactsOfProbe(result), true);
         }
         ReopenWhenKindFlipped(target, hooks);
     }

@@ -1,15 +1,36 @@
 #include "app/preload/decode_ahead_step.h"
 
 #include "app/loop/player_loop.h"
+#include "app/playback/row_switch_tracks.h"
+#include "app/preload/neighbour_preloads.h"
 #include "app/preload/paused_fill.h"
 #include "app/preload/paused_fill_inputs.h"
 #include "media/cache/clip_latency_ring.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_requests.h"
 #include "media/decode/frame_requests_guarded.h"
+#include "media/decode/track_b_alignment.h"
 #include "media/decode/track_decode_status.h"
 #include "media/decode/track_movie_state.h"
 #include "playback/playlist_access.h"
+#include "settings/preference_store.h"
+#include "app/steps/steps_preload.h"
+#include "versions/shot_versions.h"
+
+namespace {
+
+// The version keys on B show the neighbour at once when its frame under the
+// playhead is already in RAM.
+NeighbourVersionSources OnScreenNeighbourVersions() {
+    NeighbourVersionSources sources;
+    sources.versions = [] { return CollectOnScreenShotVersions(TrackBSourcePath()); };
+    sources.frame_key = [](const MatchedShot& version, int32_t frame, FrameID& key) {
+        return TrackBFrameKey(version.item.path, frame, key);
+    };
+    return sources;
+}
+
+}  // namespace
 
 void RequestDecodeAhead(PlayerLoop& loop) {
     FrameRequestContext context;
@@ -45,6 +66,13 @@ void RequestDecodeAhead(PlayerLoop& loop) {
     // While paused, the clips on screen fill the cache coarse to fine.
     hooks.fill_idle_clips = [&](bool, AbRequestMode) {
         FillClipsCoarseToFine(ThePausedFillState(), fill_tick(), cache, fill);
+    };
+    hooks.preload_near_track_b = [&] {
+        if (loop.state.playlist_transitioning) return;
+        NeighbourVersionTick tick =
+            NeighbourVersionTickFor(loop.state, loop.facts, inputs, Preferences().preload_b_versions);
+        tick.b_offset = CurrentFrameCached();
+        PreloadTrackBVersionNeighbours(tick, OnScreenNeighbourVersions(), cache, FrameRequests());
     };
     ScheduleFrameRequests(loop.state, loop.facts, inputs, cache, FrameRequests(), hooks);
 }

@@ -77,8 +77,10 @@ DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, MediaSwitchState& med
         if (!frame) continue;
         RecordFrameClaimLatency(*frame);
         const FrameID key = frame->id;
-        const bool stale = IsStaleTrackBDecode(IsTrackBFrame(*frame), key.path, facts.key_path_b, facts.key_path_a) ||
-                           IsDecodeOfNoClip(key.path, facts.key_path_a, facts.key_path_b, !Playlist().empty());
+        // B's neighbour versions are asked on track A's in-flight set: kept for B's version keys.
+        const bool stale_b = IsStaleTrackBDecode(IsTrackBFrame(*frame), key.path, facts.key_path_b, facts.key_path_a) &&
+                             !requests.IsInFlight(key, false);
+        const bool stale = stale_b || IsDecodeOfNoClip(key.path, facts.key_path_a, facts.key_path_b, !Playlist().empty());
         if (stale && !IsStepsPreloadKey(key.path)) {
             // Decoded for a B clip that was replaced meanwhile, or for a row
             // that was cleared: it would only take room from the clips on screen.

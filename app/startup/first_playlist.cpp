@@ -32,7 +32,7 @@ namespace {
 // to open never holds the start; Flash files are rendered as they are added.
 void AddLaunchMedia(PlaylistManager& playlist, const std::string& path) {
     if (IsSwfPath(path)) {
-        playlist.AddMedia(path, std::string(), true);
+        playlist.AddMedia(path, true);
         return;
     }
     RequestClipProbe(AppendUnprobedRow(playlist, NormalizePathKey(path)));

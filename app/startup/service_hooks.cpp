@@ -34,6 +34,7 @@
 #include "playback/clip_file_list.h"
 #include "playback/equivalent_layer.h"
 #include "playback/playlist_access.h"
+#include "playback/track_b_loading.h"
 #include "playlist/row_thumbnail_worker.h"
 #include "media/readers/file_kind_notice.h"
 #include "playlist/add_media_rows_find.h"
@@ -108,18 +109,9 @@ void InstallPlaylistHooks(PlaylistManager& playlist) {
     });
     AddedRowServices services;
     services.resolve_thumbnail_input_space = [](PlaylistItem& row) { ResolveThumbnailInputSpaceOnce(row); };
-    services.hosting_review_session = [] { return false; };
-    services.active_session_name = [] { return std::string(); };
     services.apply_naming_rules = [](PlaylistItem& row) { ApplyNamingRules(row); };
     services.queue_row_path_request = QueueRowPathRequest;
     SetAddedRowServices(std::move(services));
-
-    TrackerItemsHooks tracker;
-    tracker.clear_playlist_and_caches = [&playlist] {
-        playlist.clear();
-        SetCurrentRowIndex(-1);
-    };
-    SetTrackerItemsHooks(std::move(tracker));
 
     // Without a grade service no cached thumbnail becomes a texture: the
     // timeline decodes those pictures again, with their grade.
@@ -235,6 +227,7 @@ void InstallDecodeWorkerHooks(PlaylistManager& playlist, RAMCache* ram_cache) {
         return path;
     };
     decode.track_a_first_frame = [] { return TrackClipFiles(0).FirstPath(); };
+    decode.track_b_key = [] { return TrackBCacheKey(std::string()); };
     decode.row_colour_space_user_set = [&playlist] {
         const int32_t row = CurrentRowOnScreen();
         return row >= 0 && playlist.IsColorSpaceUserSet(static_cast<uint64_t>(row));

@@ -27,6 +27,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/row_frame_numbering.h"
 #include "playlist/row_load_probe.h"
+#include "playlist/tracker_items.h"
 #include "settings/interface_state_identity.h"
 #include "settings/interface_state_store.h"
 #include "settings/preference_store.h"
@@ -48,15 +49,6 @@ std::vector<PlaylistItem> PlaylistRows() {
     return rows;
 }
 
-// The tracker's names and identities on a row placed for a local file.
-void CopyTrackerFields(const PlaylistItem& from, PlaylistItem& to) {
-    to.display_name = from.display_name;
-    to.version_label = from.version_label;
-    to.custom_fps = from.custom_fps;
-    to.x_tracking = from.x_tracking;
-    to.preview_size = from.preview_size;
-}
-
 // Replacing the playlist from the tracker would lose notes not yet published
 // or saved anywhere else: the autosave, brought up to date, is kept first
 // beside itself, and the log says where.
@@ -75,31 +67,16 @@ void KeepPlaylistBeforeReplace(PlaylistManager& playlist) {
                                            ": " + result.error);
 }
 
-// Rows with media are placed unprobed and probed in the background, as any
-// added file; rows whose media is not on this machine keep an empty path
-// until their preview is downloaded.
-void LoadTrackerRows(PlayerLoop& loop, std::vector<PlaylistItem> rows, bool append) {
-    PlaylistManager& playlist = Playlist();
-    if (!append) {
-        KeepPlaylistBeforeReplace(playlist);
-        ClearPlaylistAction();
+// A replace shows the first row that has media, as opening files does.
+void LoadTrackerRows(PlayerLoop& loop, const std::vector<PlaylistItem>& rows, bool append) {
+    LoadTrackerItemsIntoPlaylist(rows, append);
+    Playlist().AutoSave();
+    if (append) return;
+    for (int32_t i = 0; i < static_cast<int32_t>(rows.size()); ++i) {
+        if (rows[static_cast<size_t>(i)].path.empty()) continue;
+        LoadPlaylistItem(loop, i, true);
+        return;
     }
-    int32_t first_playable = -1;
-    for (const PlaylistItem& row : rows) {
-        if (row.path.empty()) {
-            playlist.AppendRowAsIs(row);
-            continue;
-        }
-        const int32_t index = AppendUnprobedRow(playlist, row.path);
-        {
-            std::lock_guard lock(playlist.RowMutex);
-            CopyTrackerFields(row, playlist.at(static_cast<uint64_t>(index)));
-        }
-        RequestClipProbe(index);
-        if (first_playable < 0) first_playable = index;
-    }
-    playlist.AutoSave();
-    if (!append && first_playable >= 0) LoadPlaylistItem(loop, first_playable, true);
 }
 
 bool RowShowsVersion(const PlaylistItem& row, const std::string& shot_id, const std::string& version_id) {
@@ -223,7 +200,11 @@ void ConnectTracker(PlayerLoop& loop) {
     hooks.reviewer_name_set = ReviewerNameChosen;
     hooks.set_reviewer_name = [&loop](const std::string& name) { KeepReviewerName(loop, name); };
     hooks.show_tracker_window = ShowTrackerWindowForName;
-    hooks.load_items = [&loop](std::vector<PlaylistItem> rows, bool append) { LoadTrackerRows(loop, std::move(rows), append); };
+    hooks.load_items = [&loop](std::vector<PlaylistItem> rows, bool append) { LoadTrackerRows(loop, rows, append); };
+    SetTrackerItemsHooks({.clear_playlist_and_caches = [] {
+        KeepPlaylistBeforeReplace(Playlist());
+        ClearPlaylistAction();
+    }});
     hooks.record_published = RecordPublished;
     hooks.record_download = [&loop](int32_t row, const std::string& version_id, const std::string& path) {
         RecordDownload(loop, row, version_id, path);

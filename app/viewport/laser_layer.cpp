@@ -1,5 +1,7 @@
 #include "app/viewport/laser_layer.h"
 
+#include "review/laser_pointer_hum.h"
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -165,20 +167,11 @@ std::atomic<bool>& LaserActiveForSound() {
 bool LaserPressHeld() { return Local().press; }
 
 void MixLaserHum(float* out, int32_t frames, int32_t channels, int32_t rate, float volume) {
-    // The audio thread's own: the hum's phase runs on from buffer to buffer.
-    static double phase = 0.0;
-    if (!Preferences().laser_sound.Load() || !LaserActiveForSound().load(std::memory_order_relaxed) || rate <= 0)
-        return;
-    const float speed = std::clamp(LaserSpeed().load(std::memory_order_relaxed), 0.0f, 1.0f);
-    const double pitch = 70.0 + 150.0 * speed;  // Hz: a low buzz that rises with the pointer's speed
-    const float loudness = (0.03f + 0.12f * speed) * std::clamp(volume, 0.0f, 1.0f);
-    const double step = 2.0 * 3.14159265358979323846 * pitch / rate;
-    for (int32_t frame = 0; frame < frames; ++frame) {
-        // A saw-edged sine: the second harmonic gives the blade its edge.
-        const float sample = loudness * static_cast<float>(std::sin(phase) + 0.35 * std::sin(2.0 * phase));
-        for (int32_t channel = 0; channel < channels; ++channel) out[frame * channels + channel] += sample;
-        phase = std::fmod(phase + step, 2.0 * 3.14159265358979323846);
-    }
+    // The audio thread's own: the hum's phase and envelope run on from buffer to buffer.
+    static LaserHumState hum;
+    const bool active = Preferences().laser_sound.Load() && LaserActiveForSound().load(std::memory_order_relaxed);
+    const float speed = LaserSpeed().load(std::memory_order_relaxed);
+    LaserPointerHum(hum, out, frames, channels, active, speed, std::clamp(volume, 0.0f, 1.0f), rate);
 }
 
 void RunLaserStep(const PlayerLoop& loop, ImDrawList* draw_list, const PictureMapping& mapping, bool hovered,

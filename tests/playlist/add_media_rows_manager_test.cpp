@@ -49,12 +49,6 @@ void WritePicture(const fs::path& path, int orientation = 0) {
     ASSERT_TRUE(out->close());
 }
 
-struct ProxyRequest {
-    int32_t row;
-    std::string source;
-    std::string session;
-};
-
 class AddMediaRows : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -69,11 +63,6 @@ protected:
         AddedRowServices services;
         services.resolve_thumbnail_input_space = [](PlaylistItem& row) { row.input_space_resolved = true; };
         services.apply_naming_rules = [this](PlaylistItem& row) { named_.push_back(row.path); };
-        services.hosting_review_session = [this] { return hosting_; };
-        services.active_session_name = [this] { return active_session_; };
-        services.queue_proxy_transcode = [this](int32_t row, const std::string& source, const std::string& session) {
-            proxies_.push_back({row, source, session});
-        };
         services.queue_row_path_request = [this](int32_t row, const std::string& path) {
             path_requests_.emplace_back(row, path);
         };
@@ -103,9 +92,6 @@ protected:
     std::vector<std::string> notices_;
     bool held_during_notice_ = false;
     std::vector<std::string> named_;
-    bool hosting_ = false;
-    std::string active_session_;
-    std::vector<ProxyRequest> proxies_;
     std::vector<std::pair<int32_t, std::string>> path_requests_;
 };
 
@@ -114,7 +100,7 @@ TEST_F(AddMediaRows, MovieIsProbedRegisteredAndAutosavedOnce) {
     const int64_t changes = playlist_.change_count;
     playlist_.restore_pending = 0;
 
-    playlist_.AddMedia(PathOf("Shot_V7.mp4"), "", true);
+    playlist_.AddMedia(PathOf("Shot_V7.mp4"), true);
 
     ASSERT_EQ(playlist_.size(), 1u);
     const PlaylistItem row = playlist_.CopyItemAt(0);
@@ -131,9 +117,8 @@ TEST_F(AddMediaRows, MovieIsProbedRegisteredAndAutosavedOnce) {
     EXPECT_EQ(named_, std::vector<std::string>{row.path});
     ASSERT_EQ(path_requests_.size(), 1u);
     EXPECT_EQ(path_requests_[0], std::make_pair(0, row.path));
-    EXPECT_TRUE(proxies_.empty());  // not hosting a review
 
-    playlist_.AddMedia(PathOf("Shot_V7.mp4"), "", false);  // a document load asks for no path request
+    playlist_.AddMedia(PathOf("Shot_V7.mp4"), false);  // a document load asks for no path request
     EXPECT_EQ(path_requests_.size(), 1u);
     EXPECT_EQ(playlist_.size(), 2u);  // the same file twice is two rows
     EXPECT_EQ(playlist_.CopyItemAt(1).duration, 10);
@@ -142,7 +127,7 @@ TEST_F(AddMediaRows, MovieIsProbedRegisteredAndAutosavedOnce) {
 TEST_F(AddMediaRows, SequenceGivenByOneFrameIsOneRowOrOnePictureAsAsked) {
     for (const char* name : {"plate.0001.png", "plate.0002.png", "plate.0003.png"}) WritePicture(dir_ / name);
 
-    playlist_.AddMedia(PathOf("plate.0002.png"), "", true);
+    playlist_.AddMedia(PathOf("plate.0002.png"), true);
     ASSERT_EQ(playlist_.size(), 1u);
     PlaylistItem row = playlist_.CopyItemAt(0);
     EXPECT_FALSE(row.is_video);
@@ -154,7 +139,7 @@ TEST_F(AddMediaRows, SequenceGivenByOneFrameIsOneRowOrOnePictureAsAsked) {
 
     // Loading a document that kept the frame alone.
     CurrentAddContext() = AddContext{PathOf("plate.0002.png"), 1};
-    playlist_.AddMedia(PathOf("plate.0002.png"), "", false);
+    playlist_.AddMedia(PathOf("plate.0002.png"), false);
     ASSERT_EQ(playlist_.size(), 2u);
     row = playlist_.CopyItemAt(1);
     EXPECT_TRUE(row.single_frame);
@@ -165,7 +150,7 @@ TEST_F(AddMediaRows, SequenceGivenByOneFrameIsOneRowOrOnePictureAsAsked) {
 
 TEST_F(AddMediaRows, SinglePictureTakesItsUprightTurn) {
     WritePicture(dir_ / "portrait.jpg", 6);
-    playlist_.AddMedia(PathOf("portrait.jpg"), "", true);
+    playlist_.AddMedia(PathOf("portrait.jpg"), true);
     const PlaylistItem row = playlist_.CopyItemAt(0);
     EXPECT_EQ(row.duration, 1);
     EXPECT_EQ(row.rotation, 1);
@@ -175,9 +160,9 @@ TEST_F(AddMediaRows, SinglePictureTakesItsUprightTurn) {
 
 TEST_F(AddMediaRows, MissingAndEmptyFilesStillBecomeRowsWithTheirNotice) {
     testsupport::WriteWholeFile(dir_ / "empty.png", "");
-    playlist_.AddMedia(PathOf("gone.mov"), "", true);
-    playlist_.AddMedia(PathOf("gone.0001.exr"), "", true);
-    playlist_.AddMedia(PathOf("empty.png"), "", true);
+    playlist_.AddMedia(PathOf("gone.mov"), true);
+    playlist_.AddMedia(PathOf("gone.0001.exr"), true);
+    playlist_.AddMedia(PathOf("empty.png"), true);
 
     ASSERT_EQ(playlist_.size(), 3u);
     EXPECT_EQ(playlist_.CopyItemAt(0).duration, 0);
@@ -194,7 +179,7 @@ TEST_F(AddMediaRows, PipeIsNeverOpened) {
         const std::string fifo = PathOf(name);
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
         // Opening a pipe for reading waits for a writer: an add that opens it hangs.
-        auto added = std::async(std::launch::async, [&] { playlist_.AddMedia(fifo, "", true); });
+        auto added = std::async(std::launch::async, [&] { playlist_.AddMedia(fifo, true); });
         const bool finished = added.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
         if (!finished) {
             ADD_FAILURE() << name << " was opened";
@@ -212,7 +197,7 @@ TEST_F(AddMediaRows, PipeIsNeverOpened) {
 TEST_F(AddMediaRows, MovieUnderAPictureNameIsAddedAsAMovie) {
     WriteMovie(dir_ / "clip.mp4", 6, "24");
     fs::copy_file(dir_ / "clip.mp4", dir_ / "shot.png");
-    playlist_.AddMedia(PathOf("shot.png"), "", true);
+    playlist_.AddMedia(PathOf("shot.png"), true);
     const PlaylistItem row = playlist_.CopyItemAt(0);
     EXPECT_TRUE(row.is_video);
     EXPECT_EQ(row.duration, 6);
@@ -226,7 +211,7 @@ TEST_F(AddMediaRows, NameThatIsNotUtf8IsAddedAndProbed) {
     const std::string name = "\xE9t\xE9.0001.png";
     WritePicture(dir_ / "plain.png");
     fs::rename(dir_ / "plain.png", dir_ / name);
-    playlist_.AddMedia(PathOf(name), "", true);
+    playlist_.AddMedia(PathOf(name), true);
     const PlaylistItem row = playlist_.CopyItemAt(0);
     EXPECT_EQ(row.path, PathOf(name));
     EXPECT_EQ(row.duration, 1);
@@ -247,7 +232,7 @@ TEST_F(AddMediaRows, FlashFileRenderedByTheHookPlaysItsPictures) {
     });
     CurrentAddContext() = AddContext{PathOf("intro.swf"), 1};
 
-    playlist_.AddMedia(PathOf("intro.swf"), "", true);
+    playlist_.AddMedia(PathOf("intro.swf"), true);
 
     EXPECT_FALSE(held_while_rendering);  // nothing slow runs under RowMutex
     const PlaylistItem row = playlist_.CopyItemAt(0);
@@ -263,7 +248,7 @@ TEST_F(AddMediaRows, FlashFileRenderedByTheHookPlaysItsPictures) {
 
 TEST_F(AddMediaRows, FlashFileNeitherOpenedNorRenderedIsASilentMovieRow) {
     testsupport::WriteWholeFile(dir_ / "broken.swf", "FWS not a movie");
-    playlist_.AddMedia(PathOf("broken.swf"), "", true);
+    playlist_.AddMedia(PathOf("broken.swf"), true);
     const PlaylistItem row = playlist_.CopyItemAt(0);
     EXPECT_TRUE(row.is_video);
     EXPECT_EQ(row.duration, 0);
@@ -295,10 +280,10 @@ TEST_F(AddMediaRows, ProbeResultFindsItsRowAmongDuplicatesOrIsDropped) {
     const ClipProbeFacts facts{true, true, 48, 24.0, "", 0};
     const int64_t changes = playlist_.change_count;
 
-    playlist_.ApplyClipProbeResult(1, path, facts, "", true);   // the hint holds the path
-    playlist_.ApplyClipProbeResult(9, path, facts, "", true);   // a stale hint: the first unprobed row
-    playlist_.ApplyClipProbeResult(0, path, {true, true, 99, 24.0, "", 0}, "", true);  // the hint still matches
-    playlist_.ApplyClipProbeResult(2, path, facts, "", true);   // hint names another file, none unprobed left
+    playlist_.ApplyClipProbeResult(1, path, facts, true);   // the hint holds the path
+    playlist_.ApplyClipProbeResult(9, path, facts, true);   // a stale hint: the first unprobed row
+    playlist_.ApplyClipProbeResult(0, path, {true, true, 99, 24.0, "", 0}, true);  // the hint still matches
+    playlist_.ApplyClipProbeResult(2, path, facts, true);   // hint names another file, none unprobed left
 
     EXPECT_EQ(playlist_.CopyItemAt(0).duration, 99);
     EXPECT_EQ(playlist_.CopyItemAt(1).duration, 48);
@@ -314,43 +299,13 @@ TEST_F(AddMediaRows, ProbeResultTakesTheContentCheckOverTheExtension) {
     const int32_t index = playlist_.Append(PathOf("still.jpg"));
     // The probe thread's work, outside the manager.
     const ClipProbeFacts facts = ProbeClip(PathOf("still.jpg"), false);
-    playlist_.ApplyClipProbeResult(index, PathOf("still.jpg"), facts, "", true);
+    playlist_.ApplyClipProbeResult(index, PathOf("still.jpg"), facts, true);
     const PlaylistItem row = playlist_.CopyItemAt(0);
     EXPECT_TRUE(row.is_video);
     EXPECT_EQ(row.duration, 5);
     EXPECT_EQ(row.target_fps_idx, 3);
     ASSERT_EQ(notices_.size(), 1u);
     EXPECT_FALSE(held_during_notice_);
-}
-
-TEST_F(AddMediaRows, ProxyIsQueuedOnlyWhileHostingAReview) {
-    struct Case {
-        const char* what;
-        bool hosting;
-        std::string active;
-        std::string argument;
-        std::string queued;  // empty: nothing queued
-    };
-    const Case cases[] = {
-        {"active session", true, "Dailies", "Fallback", "Dailies"},
-        {"no active session", true, "", "Fallback", "Fallback"},
-        {"no session at all", true, "", "", ""},
-        {"not hosting", false, "Dailies", "Fallback", ""},
-    };
-    for (const Case& c : cases) {
-        hosting_ = c.hosting;
-        active_session_ = c.active;
-        proxies_.clear();
-        playlist_.AddMedia("C:/gone/a.mov", c.argument, true);
-        if (c.queued.empty()) {
-            EXPECT_TRUE(proxies_.empty()) << c.what;
-            continue;
-        }
-        ASSERT_EQ(proxies_.size(), 1u) << c.what;
-        EXPECT_EQ(proxies_[0].row, static_cast<int32_t>(playlist_.size() - 1)) << c.what;
-        EXPECT_EQ(proxies_[0].source, "C:/gone/a.mov") << c.what;  // the path as given
-        EXPECT_EQ(proxies_[0].session, c.queued) << c.what;
-    }
 }
 
 }  // namespace

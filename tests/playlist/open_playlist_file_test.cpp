@@ -49,7 +49,7 @@ TEST_F(OpenPlaylistFileTest, CsvAddsItsFilesAndLeavesOutTheRest) {
 }
 
 TEST_F(OpenPlaylistFileTest, WithoutAppendAShotListReplacesTheRows) {
-    Playlist().AddMedia(At("b.mov"), "", false);
+    Playlist().AddMedia(At("b.mov"), false);
     const std::string list = (dir_ / "cut.csv").string();
     testsupport::WriteWholeFile(list, "file\na.mov\n");
     ASSERT_TRUE(OpenPlaylistFile(list, false).ok);
@@ -57,7 +57,7 @@ TEST_F(OpenPlaylistFileTest, WithoutAppendAShotListReplacesTheRows) {
 }
 
 TEST_F(OpenPlaylistFileTest, UnreadableListsAreRefusedWithASentenceAndChangeNothing) {
-    Playlist().AddMedia(At("b.mov"), "", false);
+    Playlist().AddMedia(At("b.mov"), false);
     testsupport::WriteWholeFile(dir_ / "bad.csv", "shot,take\n1,2\n");
     testsupport::WriteWholeFile(dir_ / "bad.otio", "{ not json");
     for (const char* name : {"bad.csv", "bad.otio", "gone.qjl"}) {
@@ -84,7 +84,7 @@ TEST_F(OpenPlaylistFileTest, AnEditListsClipNamesCountFromItsOwnFolder) {
 }
 
 TEST_F(OpenPlaylistFileTest, AListWithoutAClipHereKeepsTheOpenPlaylist) {
-    Playlist().AddMedia(At("b.mov"), "", false);
+    Playlist().AddMedia(At("b.mov"), false);
     testsupport::WriteWholeFile(dir_ / "none.edl", "TITLE: no markers\n001  AX V C\n");
     testsupport::WriteWholeFile(dir_ / "gone.csv", "path\nmissing.mov\n");
     testsupport::WriteWholeFile(dir_ / "empty.otio", R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {}})");

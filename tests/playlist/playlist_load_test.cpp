@@ -97,8 +97,8 @@ bool PlaylistLoad::movie_ok_ = false;
 
 TEST_F(PlaylistLoad, MoviesSequencesAndTrackerRowsRoundTripMemberByMember) {
     ASSERT_TRUE(movie_ok_) << "ffmpeg could not make the test movie";
-    source_.AddMedia(Movie(), "", false);
-    source_.AddMedia(SequenceFrame(), "", false);
+    source_.AddMedia(Movie(), false);
+    source_.AddMedia(SequenceFrame(), false);
     PlaylistItem tracker_row;
     tracker_row.x_tracking.tracker_kind = "kitsu";
     tracker_row.x_tracking.shot_name = "sh020";
@@ -197,7 +197,7 @@ TEST_F(PlaylistLoad, UnknownMembersSurviveALoadAndASave) {
 }
 
 TEST_F(PlaylistLoad, RefusedDocumentsChangeNothing) {
-    source_.AddMedia(SequenceFrame(), "", false);
+    source_.AddMedia(SequenceFrame(), false);
     SetCurrentRowIndex(0);
     const std::string autosave = (dir_ / "autosave.qjl").string();
     WriteText(autosave, "previous autosave");
@@ -232,7 +232,7 @@ TEST_F(PlaylistLoad, RefusedDocumentsChangeNothing) {
 TEST_F(PlaylistLoad, NamesThatAreNotUtf8ReadBackToTheSameFile) {
     const std::string odd = (dir_ / "50%_caf\xE9.png").string();
     MakePicture(odd);
-    source_.AddMedia(odd, "", false);
+    source_.AddMedia(odd, false);
     const std::string saved = Save("odd.qjl");
     EXPECT_NE(testsupport::ReadWholeFile(saved).find("50%25_caf%E9.png"), std::string::npos);
     const std::string older = (dir_ / "older.qjl").string();
@@ -270,7 +270,7 @@ TEST_F(PlaylistLoad, UnknownRootAndKeptEntryMembersAreWrittenBack) {
 }
 
 TEST_F(PlaylistLoad, AppendKeepsThePlaylistsOwnSettings) {
-    for (int i = 0; i < 4; ++i) source_.AddMedia(SequenceFrame(), "", false);
+    for (int i = 0; i < 4; ++i) source_.AddMedia(SequenceFrame(), false);
     source_.framing_guides_word = FramingGuidesWord({1, false, false, 60});
     SetCurrentRowIndex(3);
     SetCurrentPlaylistFile("/kept/open.qjl");
@@ -326,7 +326,7 @@ TEST_F(PlaylistLoad, CurrentRowAndRowRulesOfTheDocument) {
 }  // namespace
 
 TEST_F(PlaylistLoad, SavedFilesReadBackAndBecomeTheCurrentPlaylistFile) {
-    source_.AddMedia(SequenceFrame(), "", false);
+    source_.AddMedia(SequenceFrame(), false);
     source_.at(0).notes = "warmer";
     source_.paths_relative = 1;
     const fs::path folder = media_->Path() / "lists";

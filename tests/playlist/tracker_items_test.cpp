@@ -5,6 +5,7 @@
 
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
+#include "playlist/row_load_probe.h"
 
 namespace {
 
@@ -51,8 +52,6 @@ TEST(TrackerItemsTest, AppendLendsTrackingToRowsOfTheSameFileAndAddsTheRest) {
     PlaylistItem tracked = PlaylistItemForPath("/show/sh020.mov");
     tracked.x_tracking.tracker_kind = "flow";
     playlist.AppendRowAsIs(tracked);
-    std::vector<int32_t> probes;
-    SetTrackerItemsHooks({nullptr, [&](int32_t row) { probes.push_back(row); }});
     const int64_t generation = playlist.generation.load();
 
     const std::vector<PlaylistItem> items = {Item("/show/sh010.mov", "kitsu", "sh010"),
@@ -67,12 +66,14 @@ TEST(TrackerItemsTest, AppendLendsTrackingToRowsOfTheSameFileAndAddsTheRest) {
     EXPECT_EQ(playlist.at(3).path, "/show/SH010.mov");          // another file on this system
     EXPECT_EQ(playlist.at(3).display_name, "sh010b");
     EXPECT_EQ(playlist.at(4).path, "");                         // a row without media
-    EXPECT_EQ(probes, (std::vector<int32_t>{2, 3}));
+    // The rows added for media wait for their background probe, as added files do.
+    EXPECT_TRUE(PendingClipProbes().Contains("/show/sh020.mov"));
+    EXPECT_TRUE(PendingClipProbes().Contains("/show/SH010.mov"));
+    EXPECT_FALSE(PendingClipProbes().Contains("/show/sh010.mov"));
     EXPECT_GT(playlist.generation.load(), generation);
     EXPECT_TRUE(PlaylistUnsavedChanges().list_a_overflowed || !PlaylistUnsavedChanges().list_a.empty());
 
     EXPECT_EQ(LoadTrackerItemsIntoPlaylist(playlist, {Item("/show/sh040.mov", "kitsu", "sh040")}, false), 1);
     ASSERT_EQ(playlist.size(), 1u);
     EXPECT_EQ(playlist.at(0).display_name, "sh040");
-    SetTrackerItemsHooks({});
 }

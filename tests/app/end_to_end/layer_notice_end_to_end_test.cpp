@@ -128,6 +128,45 @@ TEST(LayerNoticeEndToEnd, ALayeredExrNamesTheLayerShown) {
     EXPECT_EQ(again.WaitForExit(30s), std::optional<int>(0)) << again.Log();
 }
 
+// While track B is edited the notice names B's layer, not A's: the edit
+// target is switched by its key, bound in the profile's keymap to N.
+TEST(LayerNoticeEndToEnd, WhileTrackBIsEditedTheNoticeNamesBsLayer) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const std::string layered = (dir / "layered.exr").string(), plain = (dir / "plain.exr").string();
+    ASSERT_TRUE(MakeLayeredAndPlainExr(layered, plain));
+    const std::string layered_b = (dir / "layered_b.exr").string();
+    std::filesystem::copy_file(layered, layered_b);
+    const std::filesystem::path profile = dir / "home" / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    std::ofstream(profile / "keymap.json") << R"({"version": 5, "57": {"key": 559, "key2": 0}})";
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir / "home", {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+
+    testsupport::AskOk(player, {{"cmd", "open"}, {"path", layered}});
+    testsupport::AskOk(player, {{"cmd", "set-track-b"}, {"path", layered_b}});
+    testsupport::AskOk(player, {{"cmd", "set-ab-mode"}, {"value", true}});
+    const auto b_layers = [&] { return testsupport::AskOk(player, {{"cmd", "layer-info"}, {"track", 1}}); };
+    ASSERT_TRUE(testsupport::WaitFor([&] { return b_layers().value("layer_count", 0) == 2; }, 30s)) << b_layers().dump();
+    const std::string b_second = b_layers()["layers"][1];
+    testsupport::AskOk(player, {{"cmd", "set-layer"}, {"track_idx", 1}, {"layer_idx", 1}});
+    // Track A, edited, shows its first layer.
+    json card;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !(card = LayerCard(player)).is_null(); }, 30s)) << player.Log();
+    EXPECT_EQ(card.value("text", "").find("'" + b_second + "'"), std::string::npos) << card.dump();
+
+    ASSERT_TRUE(testsupport::HoldKey(player, "n"));
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        return testsupport::AskOk(player, {{"cmd", "status"}}).value("/track_b/edit_target"_json_pointer, 0) == 1;
+    }, 30s));
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return LayerCard(player).value("text", "").find("Active layer: '" + b_second + "'") != std::string::npos;
+    }, 30s)) << LayerCard(player).dump();
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
 // The layer picked on a sequence comes back when it is shown again, once its
 // layers are known.
 TEST(LayerNoticeEndToEnd, APickedLayerComesBackWhenTheSequenceIsShownAgain) {

@@ -327,6 +327,34 @@ TEST_F(OcioColourEndToEnd, TrackBsInputSpacePickedInThePanelShowsBThroughIt) {
     Quit(*player);
 }
 
+// A built-in input space picked by hand for track B (its key, with B the
+// edited track) wins over the file rules that chose B's space, and A keeps its own.
+TEST_F(OcioColourEndToEnd, ABuiltInSpacePickedForTrackBWinsOverTheFileRules) {
+    const std::string b_path = (dir_ / "plate_b.png").string();
+    std::filesystem::copy_file(Plate(), b_path);
+    const std::filesystem::path profile = dir_ / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    // N toggles the edited track, H picks "Input Space: Linear ACEScg".
+    testsupport::WriteWholeFile(profile / "keymap.json",
+                                R"({"version": 5, "57": {"key": 559, "key2": 0}, "16": {"key": 553, "key2": 0}})");
+    const auto player = StartWith({{"ocio_config", {{"source", "file"}, {"path", Config()}}}});
+    testsupport::AskOk(*player, {{"cmd", "open"}, {"path", Plate()}});
+    testsupport::AskOk(*player, {{"cmd", "set-track-b"}, {"path", b_path}});
+    testsupport::AskOk(*player, {{"cmd", "set-ab-mode"}, {"value", true}});
+    ASSERT_TRUE(WaitFor([&] { return Ocio(*player).value("input_space_b", "") == "sRGB Texture"; }, 30s))
+        << Ocio(*player).dump();
+
+    ASSERT_TRUE(testsupport::HoldKey(*player, "n"));
+    ASSERT_TRUE(WaitFor([&] {
+        return testsupport::AskOk(*player, {{"cmd", "status"}}).value("/track_b/edit_target"_json_pointer, 0) == 1;
+    }, 30s));
+    ASSERT_TRUE(testsupport::HoldKey(*player, "h"));
+    EXPECT_TRUE(WaitFor([&] { return Ocio(*player).value("input_space_b", "") == "ACEScg"; }, 30s))
+        << Ocio(*player).dump();
+    EXPECT_EQ(Ocio(*player).value("input_space_a", ""), "sRGB Texture");
+    Quit(*player);
+}
+
 TEST_F(OcioColourEndToEnd, UnusableConfigsLeaveANoticeAndTheBuiltInColours) {
     // Built-in configurations need a newer OpenColorIO: refused at start, still chosen.
     const auto player = StartWith({{"ocio_config", {{"source", "builtin"}, {"name", "ocio://cg-config-v1.0.0_aces-v1.3_ocio-v2.1"}}}});

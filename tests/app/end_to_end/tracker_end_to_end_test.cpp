@@ -365,6 +365,39 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
     ExpectPasswordNowhere(*again);
 }
 
+// Appending the site's playlist to rows the reviewer opened: the row of the
+// same file takes the tracker's identities and no second row is added for it.
+TEST_F(TrackerEndToEnd, AppendLendsTheSitesIdentitiesToTheRowOfTheSameFile) {
+    auto player = Start();
+    ConnectToSite(*player);
+    AskOk(*player, {{"cmd", "tracker-load-playlist"}, {"playlist_id", "pl1"}});
+    ASSERT_EQ(AwaitEvent(*player, events_, "tracker-loaded")["ok"], true);
+    AskOk(*player, {{"cmd", "tracker-download-media"}, {"index", 0}});
+    const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
+    ASSERT_EQ(downloaded["ok"], true) << downloaded.dump();
+    const std::string kept = downloaded["path"];
+
+    // The reviewer's own playlist: the kept preview alone, with no tracking.
+    AskOk(*player, {{"cmd", "playlist-clear"}});
+    AskOk(*player, {{"cmd", "playlist-add"}, {"path", kept}});
+    AskOk(*player, {{"cmd", "tracker-load-playlist"}, {"playlist_id", "pl1"}, {"mode", "append"}});
+    const json appended = AwaitEvent(*player, events_, "tracker-loaded");
+    ASSERT_EQ(appended["ok"], true) << appended.dump();
+    EXPECT_EQ(appended["items"], 2);
+
+    json saved;
+    ASSERT_TRUE(WaitFor([&] {
+        saved = ReadJsonOr(Profile("autosave.qjl"));
+        return saved.is_object() && saved["playlist"].is_array() && !saved["playlist"].empty() &&
+               saved["playlist"][0].value("/x_tracking/task_id"_json_pointer, "") == "t1";
+    }, 60s)) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
+    ASSERT_EQ(saved["playlist"].size(), 2u) << saved["playlist"].dump();
+    EXPECT_EQ(saved["playlist"][0].value("path", ""), kept);
+    EXPECT_EQ(saved["playlist"][1].value("path", "?"), "");  // the preview still processing
+    EXPECT_EQ(saved["playlist"][1].value("/x_tracking/playlist_id"_json_pointer, ""), "pl1");
+    Quit(*player);
+}
+
 // A password written into trackers.json by hand is never read: the player
 // names the member it left out, and the site still connects with the
 // keyring's password.
