@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <new>
@@ -76,7 +77,26 @@ struct SequenceListing {
     int32_t stamp = -1;
     std::vector<std::string> files;
     std::vector<int32_t> missing;
+    std::vector<bool> present;  // false where a missing file keeps its place
 };
+
+// A hole of missing files is shown as the picture before it with the hole's
+// "MISSING" chip: the frame drawn is the last file before the hole, and the
+// hole is told as the frames missing before the file after it. False when no
+// file stands before the hole.
+bool StandInForHole(const SequenceListing& listing, int32_t& frame, ContactSheetCellResult& result) {
+    const auto at = static_cast<std::size_t>(frame);
+    std::size_t before = at, after = at;
+    while (before > 0 && !listing.present[before]) --before;
+    while (after < listing.files.size() && !listing.present[after]) ++after;
+    if (!listing.present[before]) return false;
+    const int32_t first_missing = FrameNumberInFileName(listing.files[before + 1]);
+    const int32_t last_missing = FrameNumberInFileName(listing.files[after - 1]);
+    result.file_frame = last_missing + 1;
+    result.missing_before = last_missing - first_missing + 1;
+    frame = static_cast<int32_t>(before);
+    return true;
+}
 
 struct WorkerTables {
     std::map<std::string, OpenDecoder> decoders;
@@ -150,6 +170,13 @@ const SequenceListing& ListingFor(WorkerTables& tables, const ContactSheetCellJo
         listing.files = ListSequenceFiles(job.path);
         if (listing.files.empty() && IsThumbnailSourcePath(job.path)) listing.files = {job.path};
         listing.missing = SequenceMissingBefore(listing.files);
+        // The listing keeps a place for each missing file (the frames carry
+        // their file numbers): those places are marked to be shown as holes.
+        listing.present.assign(listing.files.size(), true);
+        for (std::size_t i = 0; i < listing.files.size(); ++i) {
+            std::error_code ignored;
+            listing.present[i] = std::filesystem::exists(listing.files[i], ignored);
+        }
     }
     return listing;
 }
@@ -210,9 +237,13 @@ bool MakeSheetPicture(WorkerTables& tables, const ContactSheetCellJob& job, int3
     }
     const SequenceListing& listing = ListingFor(tables, job);
     if (frame < 0 || static_cast<std::size_t>(frame) >= listing.files.size()) return false;
+    if (!listing.present[static_cast<std::size_t>(frame)]) {
+        if (!StandInForHole(listing, frame, result)) return false;
+    } else {
+        result.file_frame = FrameNumberInFileName(listing.files[static_cast<std::size_t>(frame)]);
+        result.missing_before = listing.missing[static_cast<std::size_t>(frame)];
+    }
     const std::string& file = listing.files[static_cast<std::size_t>(frame)];
-    result.file_frame = FrameNumberInFileName(file);
-    result.missing_before = listing.missing[static_cast<std::size_t>(frame)];
     result.from_cache = ScaleCachedFrame(job, frame, pixels);
     if (result.from_cache) return true;
     if (!IsThumbnailSourcePath(file)) return false;

@@ -100,8 +100,17 @@ SleepPlan PlanSleep(const FrameWaitState& state, double now) {
     return plan;
 }
 
+bool InputHeld(const FrameWaitState& state, double now) { return now - state.last_input_time < kInputHoldSeconds; }
+
 bool MustPoll(const FrameWaitState& state, double now) {
-    return state.busy || state.animation || state.forced_polls > 0 || now - state.last_input_time < kInputHoldSeconds;
+    return state.busy || state.animation || state.forced_polls > 0 || InputHeld(state, now);
+}
+
+// Polling only because input came lately changes nothing of a playing
+// loop's nature: it is still playing, as the status says.
+FrameWaitMode PolledMode(const FrameWaitState& state) {
+    const bool only_input = !state.busy && !state.animation && state.forced_polls == 0;
+    return state.playing && only_input ? FrameWaitMode::Playing : FrameWaitMode::Animating;
 }
 
 // A paused wake for arrived pictures alone, too soon after the last such
@@ -129,7 +138,7 @@ MainLoopWaitHooks g_hooks;
 }  // namespace
 
 FrameWaitDecision WaitDecision(const FrameWaitState& state, double now) {
-    if (MustPoll(state, now)) return {true, 0.0, FrameWaitMode::Animating};
+    if (MustPoll(state, now)) return {true, 0.0, PolledMode(state)};
     const SleepPlan plan = PlanSleep(state, now);
     return {plan.timeout < kShortestSleep, plan.timeout, plan.mode};
 }

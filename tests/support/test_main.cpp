@@ -1,9 +1,11 @@
 // The main of every test program. A program whose cases all skipped ends with
 // kAllSkippedStatus, which its ctest entries report as skipped rather than
 // passed. Built with DOVRANE_SKIPS_FAIL_UNDER_CI (the end-to-end program), a
-// run under CI (CI set, not "0" or "false") fails on any skipped case: each
-// skip there stands for a display, a tool or a device the machine lacks, and
-// CI must run every case.
+// run under CI (CI set, not "0" or "false") fails on a case skipped for what
+// the machine lacks (its reason says it "needs" a display, a tool or a
+// device): CI installs everything and must run every such case. A case that
+// skips by design (one kind of a parameterised suite checked on the other)
+// or for root, which installing cannot give, does not fail the run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,6 +23,26 @@ bool UnderCi() {
     return !value.empty() && value != "0" && value != "false";
 }
 
+// Skipped cases whose reason names something the machine lacks.
+int SkipsForWhatIsMissing(const testing::UnitTest& run) {
+    int count = 0;
+    for (int s = 0; s < run.total_test_suite_count(); ++s) {
+        const testing::TestSuite& suite = *run.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); ++t) {
+            const testing::TestResult& result = *suite.GetTestInfo(t)->result();
+            if (!result.Skipped()) continue;
+            for (int p = 0; p < result.total_part_count(); ++p) {
+                const std::string reason = result.GetTestPartResult(p).message();
+                if (reason.find("needs") != std::string::npos && reason.find("root") == std::string::npos) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,9 +51,9 @@ int main(int argc, char** argv) {
     if (status != 0) return status;
     const testing::UnitTest& run = *testing::UnitTest::GetInstance();
 #ifdef DOVRANE_SKIPS_FAIL_UNDER_CI
-    if (run.skipped_test_count() > 0 && UnderCi()) {
+    if (const int missing = UnderCi() ? SkipsForWhatIsMissing(run) : 0; missing > 0) {
         std::fprintf(stderr, "%d case(s) skipped under CI: each needs a display, tool or device this machine lacks\n",
-                     run.skipped_test_count());
+                     missing);
         return 1;
     }
 #endif

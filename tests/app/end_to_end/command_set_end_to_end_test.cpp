@@ -362,8 +362,11 @@ TEST(CommandSetUnderAWindowManager, SizingAMaximizedWindowRestoresItFirst) {
         const std::optional<testsupport::Box> now = testsupport::WindowBox();
         return now && now->w == 900 && now->h == 640;
     }, 10s));
-    EXPECT_NE(player.Log().find("[IPC] set-window-size 900 x 640 -> 900 x 640 (restored from maximized)"),
-              std::string::npos);
+    // The line is written once the restore has settled, a moment after the size reads back.
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return player.Log().find("[IPC] set-window-size 900 x 640 -> 900 x 640 (restored from maximized)") !=
+               std::string::npos;
+    }, 10s)) << player.Log();
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(60s), 0);
 }

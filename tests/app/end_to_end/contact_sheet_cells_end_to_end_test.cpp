@@ -125,14 +125,15 @@ TEST_F(ContactSheetCellsEndToEnd, PausedCardsShowTheirFrameAndMarkHolesAndDamage
     const int grey60 = GreyOf(Sheet(*player)["cards"][0]["picture"]);
     EXPECT_GT(grey60, grey10 + 60) << grey10 << " " << grey60;  // 2 grey levels a frame
 
-    // The sequence's four files loop under the playhead: 62 is its third
-    // file, 1004, after the hole at 1003; 63 the damaged 1005.
+    // The sequence's five frames loop under the playhead, each with its file
+    // number: 62 is the missing 1003, shown as the picture before it with
+    // the hole's chip; 64 the damaged 1005.
     AskOk(*player, {{"cmd", "seek"}, {"frame", 62}});
     json sequence = WaitForCell(*player, 1, [](const json& c) { return c["state"] == "missing" && c["drawn"] == 2; });
     EXPECT_EQ(sequence["state"], "missing") << sequence.dump();
     EXPECT_EQ(sequence["gaps"], json::parse("[[1003, 1003]]"));
     ExpectChipBesideOrUnderThePill(*player, "MISSING f1003-1003");
-    AskOk(*player, {{"cmd", "seek"}, {"frame", 63}});
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 64}});
     sequence = WaitForCell(*player, 1, [](const json& c) { return c["state"] == "unreadable"; });
     EXPECT_EQ(sequence["state"], "unreadable") << sequence.dump();
     EXPECT_EQ(sequence["unreadable_frames"], json::parse("[1005]"));

@@ -4,6 +4,9 @@
 // its host and starts dovrane-stream, which comes back after being killed;
 // End deletes the review on the relay and leaves no companion and no
 // credentials file. The "status" report never shows a token or a full link.
+#include <pwd.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -137,7 +140,10 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
     EXPECT_TRUE(testsupport::WaitFor([&] { return Report(player)["rects"]["end"].is_array(); }, 20s));
     ASSERT_FALSE(report["people"].empty());
     EXPECT_EQ(report["people"][0]["role"], "Pilot \u00b7 in control") << "the host drives its review";
-    EXPECT_EQ(report["people"][0]["name"], "Host (you)");
+    // Without a display name or a profile name the seat is named after the system's user.
+    const passwd* account = ::getpwuid(::geteuid());
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(report["people"][0]["name"], std::string(account->pw_name) + " (you)");
     EXPECT_EQ(report["people"][0]["roles"], json::array({"pilot", "decider", "notes"}))
         << "the host's own seat holds every right of its review";
 

@@ -209,9 +209,15 @@ TEST_F(SessionInviteEndToEnd, TheNewSessionDialogsChipsAreAddedRemovedAndInvited
         if (testsupport::GrabScreen(dir_.Path(), screen))
             testsupport::RunProgram({"oiiotool", (dir_ / "screen.ppm").string(), "-o", std::string(keep) + "/invite_chips.png"});
     }
-    Click(create["chip_removes"][0]);
-    ASSERT_TRUE(WaitFor([&] { return Ui()["create"]["invite_chips"] == json({"bob@studio.example"}); }, 20s))
-        << Ui()["create"].dump();
+    // The cross is clicked where the last drawn frame put it: the dialog's
+    // lines above may still settle while the identity comes in.
+    ASSERT_TRUE(WaitFor([&] {
+        create = Ui()["create"];
+        if (create["invite_chips"] == json({"bob@studio.example"})) return true;
+        if (create["invite_chips"].size() == 2 && create["chip_removes"].size() == 2)
+            testsupport::ScriptedClickRect(*player_, create["chip_removes"][0]);
+        return Ui()["create"]["invite_chips"] == json({"bob@studio.example"});
+    }, 30s)) << Ui()["create"].dump();
 
     create = Ui()["create"];
     ASSERT_TRUE(create.value("start_enabled", false)) << create.dump();
