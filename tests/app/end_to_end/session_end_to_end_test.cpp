@@ -1048,7 +1048,10 @@ TEST_F(OnlineReviewRightsEndToEnd, ANoteTakersPictureIsFetchedAndFinishReviewWai
 
     testsupport::WriteWholeFile(taker_out.string() + ".say_done", "");
     ASSERT_TRUE(WaitFor([&] { return FileHolds(taker_out, "finished 1"); }, 30s)) << host->Log();
-    EXPECT_NE(host->Log().find("[Session] a note-taker is done (round 1)"), std::string::npos);
+    // The host logs the answer once its next frame has read it.
+    EXPECT_TRUE(WaitFor([&] { return host->Log().find("[Session] a note-taker is done (round 1)") != std::string::npos; },
+                        20s))
+        << host->Log();
     EXPECT_TRUE(WaitFor([&] { return finish()["stage"] == "export_offer"; }, 20s)) << finish().dump();
     AskOk(*host, {{"cmd", "quit"}});
 }
