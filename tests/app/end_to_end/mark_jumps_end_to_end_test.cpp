@@ -52,12 +52,10 @@ protected:
         return AskOk(player, {{"cmd", "status"}})["playback"].value("currentFrame", -1);
     }
 
-    // Held for two drawn frames: a busy machine can fold a quick key into one frame, unseen.
-    void Press(PlayerProcess& player, const std::string& chord) {
-        ASSERT_EQ(testsupport::RunProgram({"xdotool", "keydown", chord}), 0);
-        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
-        ASSERT_EQ(testsupport::RunProgram({"xdotool", "keyup", chord}), 0);
-    }
+    // A quick tap, as a user's finger gives it: the player holds a tap down
+    // for the one frame that reads it. Holding the key across drawn frames
+    // would make a slow frame on a busy machine count as a held key that repeats.
+    void Press(const std::string& chord) { ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", chord}), 0); }
 
     testsupport::TempDir dir_;
 };
@@ -81,11 +79,11 @@ TEST_F(MarkJumpsEndToEnd, CtrlArrowsVisitDrawnFramesAndTheInAndOutPoints) {
                              std::to_string(window->y + window->h / 3)});
 
     for (const int32_t expected : {3, 5, 8, 10, 10}) {
-        Press(player, "ctrl+Right");
+        Press("ctrl+Right");
         EXPECT_TRUE(WaitFor([&] { return Frame(player) == expected; }, 20s))
             << "Ctrl+Right toward " << expected << ", at " << Frame(player);
     }
-    Press(player, "ctrl+Left");
+    Press("ctrl+Left");
     EXPECT_TRUE(WaitFor([&] { return Frame(player) == 8; }, 20s)) << "Ctrl+Left, at " << Frame(player);
 
     // The build times of the interface frames drawn so far, and the keep plan's counters.
