@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git
+  # lld links the test programs in a quarter of the processor time of ld.bfd
+  lld
   # the fuzz targets: clang with libFuzzer (scripts/fuzz.sh)
   clang
   # tests and benchmarks
