@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -77,9 +78,19 @@ double UiTimeTotal() { return BuildTimes().total_ms; }
 
 uint64_t UiTimeCount() { return BuildTimes().count; }
 
+std::vector<double> RecentUiBuildMs() {
+    const UiBuildTimes& t = BuildTimes();
+    const uint64_t kept = std::min<uint64_t>(t.count, t.recent.size());
+    std::vector<double> times;
+    times.reserve(kept);
+    for (uint64_t i = t.count - kept; i < t.count; ++i) times.push_back(t.recent[i % t.recent.size()]);
+    return times;
+}
+
 nlohmann::json InterfaceBuildTimesJson() {
     return {{"count", UiTimeCount()},
             {"last", LastUiBuildMs()},
+            {"recent", RecentUiBuildMs()},
             {"recent_max", MaxUiBuildMs()},
             {"total", UiTimeTotal()}};
 }

@@ -4,6 +4,7 @@
 // the longest of the last 240 frames and the total, in milliseconds. Main
 // thread.
 #include <cstdint>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -22,7 +23,10 @@ double MaxUiBuildMs();
 // ms and their number.
 double UiTimeTotal();
 uint64_t UiTimeCount();
-// {"count", "last", "recent_max", "total"}.
+// The build times the ring still holds, oldest first (at most 240): what a
+// benchmark takes the median and tail of a stretch of frames from.
+std::vector<double> RecentUiBuildMs();
+// {"count", "last", "recent", "recent_max", "total"}.
 nlohmann::json InterfaceBuildTimesJson();
 
 // The slowest recent frame time, fading by a tenth a frame: max(held x 0.9, max(value, 0)).
