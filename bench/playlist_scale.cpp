@@ -1,6 +1,7 @@
 // The running player with 10, 100 and 1,000 rows of one short clip (each row
 // its own hard link): at each size the interface frame time (median and 99th
-// percentile of the "status" "redraw" "ui_ms" ring) while paused as the row
+// percentile of the main-loop turns that drew a frame, "status" "redraw"
+// "ui_ms" "turn_recent", and the interface build's median) while paused as the row
 // cards arrive and while playing, the redraws a second while paused, the
 // "status" answer time (held against a "pause" asked with it, see
 // AnswerSeconds), the time from "load-playlist" to the first picture and the
@@ -41,9 +42,9 @@ constexpr auto kPlayingSpan = std::chrono::seconds(3);
 struct SizeFigures {
     int rows = 0;
     double first_picture_ms = -1.0;
-    double paused_median = 0.0, paused_p99 = 0.0, paused_redraws_per_s = 0.0;
+    double paused_median = 0.0, paused_p99 = 0.0, paused_ui_median = 0.0, paused_redraws_per_s = 0.0;
     int paused_frames = 0;
-    double playing_median = 0.0, playing_p99 = 0.0;
+    double playing_median = 0.0, playing_p99 = 0.0, playing_ui_median = 0.0;
     int playing_frames = 0;
     double status_ms = 0.0, pause_ms = 0.0;
     double save_ms = 0.0;
@@ -113,18 +114,29 @@ fs::path MakePlaylist(const fs::path& home, const fs::path& clip, int rows) {
 
 json UiTimes(Player& player) { return player.Ask({{"cmd", "status"}}).value("redraw", json::object()).value("ui_ms", json::object()); }
 
-// The build times of the frames drawn over `span`, taken from the player's
-// ring (the frames the status asks themselves cause are in it too).
-std::vector<double> FramesOver(Player& player, Clock::duration span, double& seconds) {
-    const uint64_t before = UiTimes(player).value("count", uint64_t{0});
+struct Frames {
+    std::vector<double> turn;  // the main loop's whole turn of each frame
+    std::vector<double> ui;    // the interface's build within it
+};
+
+std::vector<double> LastOf(const json& times, const char* ring, uint64_t drawn) {
+    std::vector<double> recent = times.value(ring, std::vector<double>{});
+    if (recent.size() > drawn) recent.erase(recent.begin(), recent.end() - static_cast<std::ptrdiff_t>(drawn));
+    return recent;
+}
+
+// The frames drawn over `span`, taken from the player's rings (the frames
+// the two status asks themselves cause are in them too).
+Frames FramesOver(Player& player, Clock::duration span, double& seconds) {
+    const json before = UiTimes(player);
     const auto start = Clock::now();
     std::this_thread::sleep_for(span);
     const json after = UiTimes(player);
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const uint64_t drawn = after.value("count", uint64_t{0}) - before;
-    std::vector<double> recent = after.value("recent", std::vector<double>{});
-    if (recent.size() > drawn) recent.erase(recent.begin(), recent.end() - static_cast<std::ptrdiff_t>(drawn));
-    return recent;
+    Frames frames;
+    frames.turn = LastOf(after, "turn_recent", after.value("turn_count", uint64_t{0}) - before.value("turn_count", uint64_t{0}));
+    frames.ui = LastOf(after, "recent", after.value("count", uint64_t{0}) - before.value("count", uint64_t{0}));
+    return frames;
 }
 
 bool MeasureSize(const fs::path& clip, int rows, SizeFigures& f) {
@@ -151,11 +163,12 @@ bool MeasureSize(const fs::path& clip, int rows, SizeFigures& f) {
     player.Ask({{"cmd", "pause"}});
 
     double seconds = 0.0;
-    const std::vector<double> paused = FramesOver(player, kPausedSpan, seconds);
-    f.paused_frames = static_cast<int>(paused.size());
-    f.paused_median = Quantile(paused, 0.5);
-    f.paused_p99 = Quantile(paused, 0.99);
-    f.paused_redraws_per_s = static_cast<double>(paused.size()) / seconds;
+    const Frames paused = FramesOver(player, kPausedSpan, seconds);
+    f.paused_frames = static_cast<int>(paused.turn.size());
+    f.paused_median = Quantile(paused.turn, 0.5);
+    f.paused_p99 = Quantile(paused.turn, 0.99);
+    f.paused_ui_median = Quantile(paused.ui, 0.5);
+    f.paused_redraws_per_s = static_cast<double>(paused.turn.size()) / seconds;
 
     std::vector<double> status, pause;
     for (int i = 0; i < kStatusAsks; ++i) {
@@ -176,10 +189,11 @@ bool MeasureSize(const fs::path& clip, int rows, SizeFigures& f) {
 
     player.Ask({{"cmd", "play"}});
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::vector<double> playing = FramesOver(player, kPlayingSpan, seconds);
-    f.playing_frames = static_cast<int>(playing.size());
-    f.playing_median = Quantile(playing, 0.5);
-    f.playing_p99 = Quantile(playing, 0.99);
+    const Frames playing = FramesOver(player, kPlayingSpan, seconds);
+    f.playing_frames = static_cast<int>(playing.turn.size());
+    f.playing_median = Quantile(playing.turn, 0.5);
+    f.playing_p99 = Quantile(playing.turn, 0.99);
+    f.playing_ui_median = Quantile(playing.ui, 0.5);
     player.Quit();
     fs::remove_all(home);
     return shown;
@@ -189,19 +203,21 @@ const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
 
 void PrintTable(const std::vector<SizeFigures>& sizes) {
     const SizeFigures& base = sizes.front();
-    std::printf("\n%-34s", "rows");
+    std::printf("\n%-40s", "rows");
     for (const SizeFigures& f : sizes) std::printf("%14d", f.rows);
     std::printf("%16s\n", "1,000 / 10");
     const auto line = [&](const char* name, double SizeFigures::*member) {
-        std::printf("%-34s", name);
+        std::printf("%-40s", name);
         for (const SizeFigures& f : sizes) std::printf("%14.2f", f.*member);
         std::printf("%16.2f\n", base.*member > 0.0 ? sizes.back().*member / (base.*member) : 0.0);
     };
-    line("paused, cards arriving: median ms", &SizeFigures::paused_median);
-    line("paused, cards arriving: p99 ms", &SizeFigures::paused_p99);
+    line("paused, cards arriving: frame median ms", &SizeFigures::paused_median);
+    line("paused, cards arriving: frame p99 ms", &SizeFigures::paused_p99);
+    line("paused: interface build median ms", &SizeFigures::paused_ui_median);
     line("paused: redraws per second", &SizeFigures::paused_redraws_per_s);
-    line("playing: median ms", &SizeFigures::playing_median);
-    line("playing: p99 ms", &SizeFigures::playing_p99);
+    line("playing: frame median ms", &SizeFigures::playing_median);
+    line("playing: frame p99 ms", &SizeFigures::playing_p99);
+    line("playing: interface build median ms", &SizeFigures::playing_ui_median);
     line("\"status\" answer ms", &SizeFigures::status_ms);
     line("\"pause\" answer ms (the least)", &SizeFigures::pause_ms);
     line("load to first picture ms", &SizeFigures::first_picture_ms);

@@ -26,7 +26,11 @@ uint64_t UiTimeCount();
 // The build times the ring still holds, oldest first (at most 240): what a
 // benchmark takes the median and tail of a stretch of frames from.
 std::vector<double> RecentUiBuildMs();
-// {"count", "last", "recent", "recent_max", "total"}.
+// Files the busy time of a main-loop turn that built an interface frame (its
+// wait for events left out): the whole frame's cost on the main thread.
+void RecordFrameTurnMs(double busy_ms);
+// {"count", "last", "recent", "recent_max", "total", "turn_count", "turn_recent"}:
+// the turns' times oldest first, at most 240.
 nlohmann::json InterfaceBuildTimesJson();
 
 // The slowest recent frame time, fading by a tenth a frame: max(held x 0.9, max(value, 0)).
