@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -96,21 +95,6 @@ private:
     LineClient client_;
 };
 
-// `rows` rows, each a hard link of `clip`, in a playlist file.
-fs::path MakePlaylist(const fs::path& home, const fs::path& clip, int rows) {
-    fs::create_directories(home / "rows");
-    json list = json::array();
-    for (int i = 0; i < rows; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "sh%04d_v001.mp4", i);
-        const fs::path row = home / "rows" / name;
-        fs::create_hard_link(clip, row);
-        list.push_back({{"path", row.string()}, {"is_video", true}});
-    }
-    const fs::path playlist = home / "rows.qjl";
-    std::ofstream(playlist) << json{{"current_idx", 0}, {"playlist", list}}.dump();
-    return playlist;
-}
 
 json UiTimes(Player& player) { return player.Ask({{"cmd", "status"}}).value("redraw", json::object()).value("ui_ms", json::object()); }
 
@@ -143,7 +127,8 @@ bool MeasureSize(const fs::path& clip, int rows, SizeFigures& f) {
     char pattern[] = "/tmp/dovrane-bench-scale-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return false;
     const fs::path home = pattern;
-    const fs::path playlist = MakePlaylist(home, clip, rows);
+    if (!benchplayer::WriteLinkedPlaylist(home, clip, rows, nullptr)) return false;
+    const fs::path playlist = home / "rows.qjl";
     f.rows = rows;
     Player player;
     if (!player.Start(home)) {
