@@ -126,6 +126,33 @@ inline bool StartPlayer(const fs::path& home, const std::string& clip, uint16_t 
     return true;
 }
 
+// `rows` rows named sh0000_v001.mp4 and on in home/rows, each a hard link of
+// `clip`, in the playlist file home/rows.qjl; the paths of the rows in `paths`
+// (may be null). False when a link could not be made.
+inline bool WriteLinkedPlaylist(const fs::path& home, const fs::path& clip, int rows, std::vector<std::string>* paths) {
+    fs::create_directories(home / "rows");
+    std::string list;
+    for (int i = 0; i < rows; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "sh%04d_v001.mp4", i);
+        const fs::path row = home / "rows" / name;
+        std::error_code error;
+        fs::create_hard_link(clip, row, error);
+        if (error) return false;
+        if (paths != nullptr) paths->push_back(row.string());
+        std::string escaped;
+        for (const char c : row.string()) {
+            if (c == '"' || c == '\\') escaped += '\\';
+            escaped += c;
+        }
+        list += (i == 0 ? "" : ",") + std::string("{\"path\":\"") + escaped + "\",\"is_video\":true}";
+    }
+    std::FILE* file = std::fopen((home / "rows.qjl").c_str(), "w");
+    if (file == nullptr) return false;
+    std::fprintf(file, "{\"current_idx\":0,\"playlist\":[%s]}", list.c_str());
+    return std::fclose(file) == 0;
+}
+
 inline uint16_t FreePort() {
     TcpSocket listener;
     uint16_t port = 0;

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -100,20 +99,10 @@ bool MakePlaylist(const fs::path& home, fs::path& playlist, std::string& first) 
                                 "libx264", "-pix_fmt", "yuv420p", clip.string()},
                                benchmedia::ErrorOutput::Show) != 0)
         return false;
-    fs::create_directories(home / "rows");
-    json rows = json::array();
-    for (int i = 0; i < kRows; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "sh%04d_v001.mp4", i);
-        const fs::path row = home / "rows" / name;
-        std::error_code error;
-        fs::create_hard_link(clip, row, error);
-        if (error) return false;
-        rows.push_back({{"path", row.string()}, {"is_video", true}});
-    }
-    first = rows[0]["path"].get<std::string>();
+    std::vector<std::string> paths;
+    if (!benchplayer::WriteLinkedPlaylist(home, clip, kRows, &paths)) return false;
+    first = paths.front();
     playlist = home / "rows.qjl";
-    std::ofstream(playlist) << json{{"current_idx", 0}, {"playlist", rows}}.dump();
     return true;
 }
 

@@ -28,6 +28,7 @@ void ApplyRestoredFrameRates(const std::function<void(int32_t target_fps_idx, fl
                 PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
                 item.target_fps_idx = choice.target_fps_idx;
                 item.custom_fps = choice.custom_fps;
+                BumpPlaylistGeneration(playlist);
             }
             if (row == CurrentRowIndex() && set_current_choice) {
                 set_current_choice(choice.target_fps_idx, choice.custom_fps);

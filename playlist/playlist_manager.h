@@ -229,7 +229,9 @@ public:
     std::vector<int32_t> ApplyRelinks(const std::vector<RelinkFind>& results);
     bool RelinkRow(uint64_t index, const std::string& new_path, const ClipProbeFacts& facts);
     bool RelinkKeptNotes(const std::string& old_path, const std::string& new_path);
-    // Moves whenever the set or order of rows changes; read without the lock.
+    // Moves whenever the set or order of rows changes, and with every edit of
+    // what a row's clip is (path, kind, length, rate, proxy tier); read
+    // without the lock. Caches over every row rebuild when it moves.
     std::atomic<int64_t> generation{0};
     // Which playlist the rows are: a new one begins whenever every row goes
     // at once (a playlist opened in place of this one, Clear Playlist).

@@ -67,6 +67,7 @@ void PlaylistManager::ApplyClipProbeResult(uint64_t row_hint, const std::string&
             content = std::move(filed);
         }
         ApplyClipProbe(row, probe);
+        generation.fetch_add(1);
         notice = FileKindNotice(content, probe, path);
         FinishAddedRow(index, path, slashed, queue_path_request);
     }

@@ -38,6 +38,7 @@ int32_t CoarsenRowScales(PlaylistManager& playlist, float scale, const RowScaleH
             }
         }
     }
+    if (changed > 0) BumpPlaylistGeneration(playlist);
     if (hooks.raise_ram_fit_flags) hooks.raise_ram_fit_flags();
     return changed;
 }

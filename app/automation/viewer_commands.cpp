@@ -220,6 +220,7 @@ std::string IpcSetProxy(IpcRequest& request, MainLoopState&, PlayerServices&, Pl
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
         if (static_cast<uint64_t>(row) >= playlist.size()) return CommandRefusal("set-proxy", "no shot on screen");
         playlist.at(static_cast<uint64_t>(row)).proxy_idx = static_cast<int32_t>(*tier);
+        BumpPlaylistGeneration(playlist);
     }
     PublishClipProxyTiers(Playlist());
     return json{{"status", "ok"}, {"cmd", "set-proxy"}, {"proxy_idx", *tier}}.dump();

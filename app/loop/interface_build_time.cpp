@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -23,6 +24,26 @@ struct UiBuildTimes {
 
 UiBuildTimes& BuildTimes() {
     static UiBuildTimes times;
+    return times;
+}
+
+// The busy time of the last 240 turns that built an interface frame.
+struct TurnTimes {
+    uint64_t count = 0;
+    std::array<double, 240> recent{};
+};
+
+TurnTimes& BusyTurns() {
+    static TurnTimes turns;
+    return turns;
+}
+
+template <typename Ring>
+std::vector<double> OldestFirst(const Ring& ring, uint64_t count) {
+    const uint64_t kept = std::min<uint64_t>(count, ring.size());
+    std::vector<double> times;
+    times.reserve(kept);
+    for (uint64_t i = count - kept; i < count; ++i) times.push_back(ring[i % ring.size()]);
     return times;
 }
 
@@ -77,11 +98,22 @@ double UiTimeTotal() { return BuildTimes().total_ms; }
 
 uint64_t UiTimeCount() { return BuildTimes().count; }
 
+std::vector<double> RecentUiBuildMs() { return OldestFirst(BuildTimes().recent, BuildTimes().count); }
+
+void RecordFrameTurnMs(double busy_ms) {
+    TurnTimes& t = BusyTurns();
+    t.recent[t.count % t.recent.size()] = std::max(busy_ms, 0.0);
+    ++t.count;
+}
+
 nlohmann::json InterfaceBuildTimesJson() {
     return {{"count", UiTimeCount()},
             {"last", LastUiBuildMs()},
+            {"recent", RecentUiBuildMs()},
             {"recent_max", MaxUiBuildMs()},
-            {"total", UiTimeTotal()}};
+            {"total", UiTimeTotal()},
+            {"turn_count", BusyTurns().count},
+            {"turn_recent", OldestFirst(BusyTurns().recent, BusyTurns().count)}};
 }
 
 double DecayingPeak(double held, double value) { return std::max(held * 0.9, std::max(value, 0.0)); }

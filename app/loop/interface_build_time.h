@@ -4,6 +4,7 @@
 // the longest of the last 240 frames and the total, in milliseconds. Main
 // thread.
 #include <cstdint>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -22,7 +23,14 @@ double MaxUiBuildMs();
 // ms and their number.
 double UiTimeTotal();
 uint64_t UiTimeCount();
-// {"count", "last", "recent_max", "total"}.
+// The build times the ring still holds, oldest first (at most 240): what a
+// benchmark takes the median and tail of a stretch of frames from.
+std::vector<double> RecentUiBuildMs();
+// Files the busy time of a main-loop turn that built an interface frame (its
+// wait for events left out): the whole frame's cost on the main thread.
+void RecordFrameTurnMs(double busy_ms);
+// {"count", "last", "recent", "recent_max", "total", "turn_count", "turn_recent"}:
+// the turns' times oldest first, at most 240.
 nlohmann::json InterfaceBuildTimesJson();
 
 // The slowest recent frame time, fading by a tenth a frame: max(held x 0.9, max(value, 0)).

@@ -1,8 +1,10 @@
 #include "app/loop/turn_diagnostics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "app/loop/interface_build_time.h"
 #include "app/playback/media_switch.h"
 #include "foundation/debug_log.h"
 #include "ui/layout/turn_phases.h"
@@ -15,6 +17,8 @@ void BeginLoopTurn(double now, double waited, bool playing, int32_t frame) {
     TurnPhaseTimes& record = LoopTurnPhases();
     const std::string line = FormatSlowTurnLine(record, now, waited, playing, frame);
     if (!line.empty()) WriteDebugLog(line);
+    if (record.turn_start >= 0.0 && record.entered[4] >= 0.0)
+        RecordFrameTurnMs(std::max(0.0, now - record.turn_start - waited) * 1000.0);
     ResetTurnPhases(record, now);
 }
 

@@ -1,5 +1,6 @@
 #include "app/memory/ram_fit_tick.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +33,9 @@ namespace {
 
 constexpr uint64_t kUnknownCap = UINT64_MAX;
 constexpr double kCountEveryMs = 250.0;
+// Clips not measured yet are asked again this often (a failed measure waits
+// its own retry time), though nothing else moved.
+constexpr double kUnmeasuredWalkEveryMs = 1000.0;
 
 // What the tick keeps between turns.
 struct TickMemory {
@@ -40,6 +44,9 @@ struct TickMemory {
     bool reverse = false;
     double last_count_ms = -1e9;
     uint64_t signature = 0;
+    uint64_t inputs = 0;  // InputsOf at the last walk of the rows; 0 walks on the next tick
+    bool unmeasured = false;  // the last walk met a clip without its size
+    double walked_ms = -1e9;
     std::set<std::string> protected_keys;
 };
 
@@ -242,6 +249,42 @@ void FitCompareTrack(std::vector<FitEntry>& entries, const RamFitTickInputs& in,
 
 uint64_t Mix(uint64_t h, uint64_t v) { return h * 1000003ull + v; }
 
+uint64_t MixScale(uint64_t h, double scale) { return Mix(h, static_cast<uint64_t>(static_cast<int64_t>(scale * 1e6))); }
+
+// Everything the weighing reads besides the rows' own facts, which move the
+// playlist's generation, and the measured sizes, which raise their flag: while
+// none of it moved, the rows are not walked again.
+uint64_t InputsOf(const PlaylistManager& playlist, const RamFitTickInputs& in, const std::string& screen_key,
+                  uint64_t budget) {
+    uint64_t h = Mix(static_cast<uint64_t>(playlist.generation.load()), playlist.document.load());
+    h = Mix(h, Fnv1a64(screen_key));
+    h = Mix(h, Fnv1a64(in.track_b_path));
+    h = Mix(h, Fnv1a64(in.track_b_key));
+    h = Mix(h, static_cast<uint64_t>(in.track_b_frames));
+    h = Mix(h, static_cast<uint64_t>(in.playback_fps_preset));
+    h = MixScale(h, in.playback_custom_fps);
+    const uint64_t flags = (in.track_b_movie ? 1u : 0u) | (in.track_b_alpha ? 2u : 0u) | (in.compare ? 4u : 0u) |
+                           (in.screen_alpha ? 8u : 0u) | (in.scopes_open ? 16u : 0u) |
+                           (IsEssentialInterface() ? 32u : 0u) | (IsFullQualityForced(screen_key) ? 64u : 0u);
+    h = Mix(h, flags);
+    h = Mix(h, budget);
+    const DecodePictureSettings& depth = DecodeSettings();
+    h = Mix(h, static_cast<uint64_t>(depth.cache_bit_depth.load()) * 4 + (depth.cache_float.load() ? 2 : 0) +
+                   (depth.cache_8bit_save_ram.load() ? 1 : 0));
+    const MeasuredClipSize monitor = DisplayBox();
+    h = Mix(h, static_cast<uint64_t>(65537ll * monitor.width + monitor.height));
+    const ScreenViewFacts view = PublishedScreenViewFacts();
+    h = Mix(h, static_cast<uint64_t>(65537ll * view.viewer_width + view.viewer_height));
+    h = Mix(h, (view.fullscreen ? 2u : 0u) | (view.quarter_turn ? 1u : 0u));
+    h = MixScale(h, view.zoom);
+    if (!in.track_b_path.empty()) {
+        h = Mix(h, static_cast<uint64_t>(ClipProxyTier(in.track_b_path)));
+        h = MixScale(h, ProxyScaleFor(in.track_b_path, in.track_b_movie, false));
+        h = Mix(h, IsFullQualityForced(ClipPathKey(in.track_b_path)) ? 1 : 0);
+    }
+    return h | 1;  // never 0, which asks for a walk
+}
+
 uint64_t SignatureOf(const std::vector<FitEntry>& entries, int32_t screen_item, int32_t screen_state,
                      const RamFitPublished& out, uint64_t budget) {
     uint64_t h = 0;
@@ -416,6 +459,13 @@ void UpdateRamFit(PlaylistManager& playlist, RAMCache* cache, const RamFitTickIn
         FinishScreenScaleSwitch(*cache, screen_key, in.frame, in.playhead_frame_count, in.playing, in.reverse);
     }
     const uint64_t budget = RamFitBudget(cache != nullptr ? cache->Limit() : 0, RamFitSystemCap().load());
+    const bool asked = TakeRamFitRecompute() | TakeRamFitRecomputeRequest() | (MeasurementsChangedFlag().exchange(0) != 0);
+    const uint64_t inputs = InputsOf(playlist, in, screen_key, budget);
+    const double now = SteadyMs();
+    const bool retry = memory.unmeasured && now - memory.walked_ms >= kUnmeasuredWalkEveryMs;
+    if (!asked && !retry && inputs == memory.inputs) return;
+    memory.inputs = inputs;
+    memory.walked_ms = now;
 
     int32_t screen_item = -1;
     int32_t screen_state = kScreenFitNone;
@@ -424,15 +474,18 @@ void UpdateRamFit(PlaylistManager& playlist, RAMCache* cache, const RamFitTickIn
     RamFitPublished out;
     out.rows_fitted = entries.size();
     FitCompareTrack(entries, in, screen_item, screen_tier, out);
+    memory.unmeasured = std::any_of(entries.begin(), entries.end(), [](const FitEntry& e) { return e.clip.width < 1; });
     if (screen_item >= 0) {
         const FitEntry& a = entries[static_cast<size_t>(screen_item)];
         screen_state = ScreenStateOf(a.clip, a.screen_scale, budget);
     }
 
     const uint64_t signature = SignatureOf(entries, screen_item, screen_state, out, budget);
-    const bool asked = TakeRamFitRecompute() | TakeRamFitRecomputeRequest() | (MeasurementsChangedFlag().exchange(0) != 0);
     if (!asked && signature == memory.signature) return;
     memory.signature = signature;
+    // A re-fit stores the clips' scales, which the next weighing reads
+    // (track B sharing a row's frames): that one walks the rows once more.
+    memory.inputs = 0;
     Refit(entries, cache, in, screen_key, budget, screen_item, screen_state, screen_tier, std::move(out));
 }
 

@@ -32,6 +32,7 @@ RowLookChange WriteBackRowState(const LiveLook& look, const ViewState& view, Pla
     row.flip_v = look.flip_v;
     row.rotation = look.rotation;
     row.has_saved_settings = true;
+    change.rate_changed = row.target_fps_idx != look.target_fps_idx || FloatChanged(row.custom_fps, look.custom_fps);
     row.target_fps_idx = look.target_fps_idx;
     row.custom_fps = look.custom_fps;
     return change;

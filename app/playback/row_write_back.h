@@ -24,6 +24,7 @@ struct LiveLook {
 struct RowLookChange {
     bool look_changed = false;      // the row's thumbnails need a re-grade
     bool geometry_changed = false;  // track B's strip needs one too (flips or pixel aspect)
+    bool rate_changed = false;      // the row's frame rate: what the memory fit weighs moved
 };
 
 // Stores the live look and view into the row, marks it as having its own

@@ -59,6 +59,7 @@ int32_t WriteBackShownRow(PlayerLoop& loop, RowLookChange& change) {
     look.custom_fps = static_cast<float>(loop.media.custom_fps);
     if (own_look) StoreLiveLookInSegment(loop.view_segments, SegmentOfLook(look, state.view));
     change = WriteBackRowState(look, state.view, item);
+    if (change.rate_changed) BumpPlaylistGeneration(playlist);
     return row;
 }
 

@@ -24,6 +24,7 @@ void RecordTierOfRowOnScreen(int32_t tier) {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
         if (static_cast<uint64_t>(row) >= playlist.size()) return;
         playlist.at(static_cast<uint64_t>(row)).proxy_idx = tier;
+        BumpPlaylistGeneration(playlist);
     }
     PublishClipProxyTiers(playlist);
 }

@@ -14,6 +14,7 @@ constexpr double kGiB = 1073741824.0;
 struct RamFitSlot {
     std::mutex mutex;
     RamFitPublished state;
+    uint64_t publications = 0;
 };
 
 RamFitSlot& RamFitSlotOf() {
@@ -55,6 +56,7 @@ uint64_t LadderSum(const std::vector<RamFitLadderItem>& items, int32_t floor, in
 void PublishRamFit(RamFitPublished state) {
     std::lock_guard lock(RamFitSlotOf().mutex);
     RamFitSlotOf().state = std::move(state);
+    ++RamFitSlotOf().publications;
 }
 
 RamFitPublished ReadRamFit() {
@@ -65,6 +67,11 @@ RamFitPublished ReadRamFit() {
 void ReadRamFitWith(const std::function<void(const RamFitPublished&)>& read) {
     std::lock_guard lock(RamFitSlotOf().mutex);
     read(RamFitSlotOf().state);
+}
+
+void ReadNumberedRamFit(const std::function<void(const RamFitPublished&, uint64_t publication)>& read) {
+    std::lock_guard lock(RamFitSlotOf().mutex);
+    read(RamFitSlotOf().state, RamFitSlotOf().publications);
 }
 
 std::atomic<bool>& RamFitNoticeIgnored() {

@@ -42,6 +42,9 @@ RamFitPublished ReadRamFit();
 // Runs `read` on the published state under its mutex, without a copy (the
 // media panel asks once per drawn row). `read` must take no other lock.
 void ReadRamFitWith(const std::function<void(const RamFitPublished&)>& read);
+// The same with the publication's number, which moves with every publish:
+// a reader may keep what it built from the state until it moves.
+void ReadNumberedRamFit(const std::function<void(const RamFitPublished&, uint64_t publication)>& read);
 
 // Set by the notice's Ignore and Apply, cleared by the tick whenever the
 // verdict changes; kept only while the program runs.

@@ -85,6 +85,7 @@ bool FindMeasuredClipAlpha(const std::string& key, bool& has_alpha) {
 void StoreMeasuredClipSize(const std::string& key, MeasuredClipSize size) {
     std::lock_guard<std::mutex> lock(Sizes().mutex);
     Sizes().sizes[key] = size;
+    MeasurementsChangedFlag().store(1);
 }
 
 void RecordClipMeasurement(const std::string& key, float fit_scale, MeasuredClipSize size,

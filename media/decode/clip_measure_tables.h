@@ -49,8 +49,8 @@ void RecordClipMeasurement(const std::string& key, float fit_scale, MeasuredClip
 
 // Measurement threads started and not yet finished; the close waits for 0.
 std::atomic<int32_t>& LiveClipMeasureCount();
-// 1 after every successful measurement; the RAM fit clears it once it has
-// taken the new values.
+// 1 after every successful measurement and every stored size; the RAM fit
+// clears it once it has taken the new values.
 std::atomic<uint8_t>& MeasurementsChangedFlag();
 
 // The pixel size of the monitor that shows the window (1920 x 1080 at start),

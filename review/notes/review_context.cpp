@@ -1,6 +1,8 @@
 #include "review/notes/review_context.h"
 
 #include <algorithm>
+#include <mutex>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +25,20 @@ ReviewContext StoredContextOf(int32_t row) {
     return found == StoredReviewContexts().end() ? ReviewContext() : found->second;
 }
 
+// What the context reads of a row, copied without its pictures and notes
+// (the status answer asks on every report).
+struct RowNames {
+    std::string display_name;
+    std::string version_label;
+    TrackingMetadata tracking;
+};
+
+RowNames NamesOfRow(PlaylistManager& playlist, uint64_t row) {
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    const PlaylistItem& item = playlist.at(row);
+    return {item.display_name, item.version_label, item.x_tracking};
+}
+
 }  // namespace
 
 std::string& ContextText(ReviewContext& context, size_t index) {
@@ -39,7 +55,7 @@ ReviewContext ComputeRowContext(int32_t row) {
     ReviewContext context;
     PlaylistManager& playlist = Playlist();
     if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return context;
-    const PlaylistItem item = playlist.CopyItemAt(static_cast<uint64_t>(row));
+    const RowNames item = NamesOfRow(playlist, static_cast<uint64_t>(row));
     int32_t position = -1;
     const ShotGroup* group = ShotGroupOfRow(row, position);
     if (group != nullptr && position >= 0 && static_cast<size_t>(position) < group->labels.size()) {
@@ -56,9 +72,9 @@ ReviewContext ComputeRowContext(int32_t row) {
         context.shot = ShotNameOf(item.display_name, "");
         context.version = item.version_label;
     }
-    if (!item.x_tracking.shot_name.empty()) context.shot = item.x_tracking.shot_name;
-    if (!item.x_tracking.task.empty()) context.department = item.x_tracking.task;
-    context.artist = item.x_tracking.artist;
+    if (!item.tracking.shot_name.empty()) context.shot = item.tracking.shot_name;
+    if (!item.tracking.task.empty()) context.department = item.tracking.task;
+    context.artist = item.tracking.artist;
     return context;
 }
 

@@ -279,6 +279,7 @@ TEST_F(AddMediaRows, ProbeResultFindsItsRowAmongDuplicatesOrIsDropped) {
     playlist_.Append("C:/media/shot.mov");  // another file: case counts
     const ClipProbeFacts facts{true, true, 48, 24.0, "", 0};
     const int64_t changes = playlist_.change_count;
+    const int64_t generation = playlist_.generation;
 
     playlist_.ApplyClipProbeResult(1, path, facts, true);   // the hint holds the path
     playlist_.ApplyClipProbeResult(9, path, facts, true);   // a stale hint: the first unprobed row
@@ -289,6 +290,7 @@ TEST_F(AddMediaRows, ProbeResultFindsItsRowAmongDuplicatesOrIsDropped) {
     EXPECT_EQ(playlist_.CopyItemAt(1).duration, 48);
     EXPECT_EQ(playlist_.CopyItemAt(2).duration, 0);
     EXPECT_EQ(playlist_.change_count, changes + 3);  // the dropped result saved nothing
+    EXPECT_EQ(playlist_.generation, generation + 3) << "caches over the rows see every applied probe";
     ASSERT_EQ(path_requests_.size(), 3u);
     EXPECT_EQ(path_requests_[0], std::make_pair(1, std::string("C:/media/Shot.mov")));
 }

@@ -41,10 +41,15 @@ json NoticeJson() {
             {"advice", notice.advice}};
 }
 
-}  // namespace
+// What the report says of one publication of the fit. The tick publishes
+// only when its weighing changed, so at a thousand rows the answer keeps this
+// and builds it again only for a new publication.
+struct KeptFitReport {
+    uint64_t publication = UINT64_MAX;
+    json fit;
+};
 
-json RamFitStatusJson() {
-    const RamFitPublished fit = ReadRamFit();
+json FitJson(const RamFitPublished& fit) {
     json rows = json::array();
     for (size_t i = 0; i < fit.paths.size() && i < fit.rows_fitted; ++i) rows.push_back(ItemJson(fit, i));
     json track_b = {{"present", false}};
@@ -54,9 +59,7 @@ json RamFitStatusJson() {
         track_b["row"] = fit.track_b_row;
         track_b["shares_row_frames"] = fit.track_b_shares;
         track_b["cached_bytes"] = fit.track_b_cached_bytes;
-        track_b["resident"] = TrackBResidentFrameCount().load();
     }
-    const uint64_t cap = RamFitSystemCap().load();
     return {{"state", fit.plan.verdict},
             {"verdict", VerdictName(fit.plan.verdict)},
             {"total_bytes", fit.plan.total},
@@ -66,13 +69,29 @@ json RamFitStatusJson() {
             {"suggestion", {{"tier", fit.suggestion_tier}, {"rows", fit.suggestion_rows}}},
             {"screen_state", fit.screen_state},
             {"screen_tier", fit.screen_tier},
-            {"screen_scale", RamFitScreenScale().load()},
-            {"system_cap_bytes", cap == UINT64_MAX ? json(nullptr) : json(cap)},
-            {"notice_ignored", RamFitNoticeIgnored().load()},
             {"rows", rows},
-            {"track_b", track_b},
-            {"notice", NoticeJson()},
-            {"original_decoder_releases", OriginalFrameDecoderReleases()}};
+            {"track_b", track_b}};
+}
+
+}  // namespace
+
+json RamFitStatusJson() {
+    static KeptFitReport kept;
+    ReadNumberedRamFit([](const RamFitPublished& fit, uint64_t publication) {
+        if (publication == kept.publication) return;
+        kept.fit = FitJson(fit);
+        kept.publication = publication;
+    });
+    json report = kept.fit;
+    // The live figures beside the publication.
+    if (report["track_b"]["present"].get<bool>()) report["track_b"]["resident"] = TrackBResidentFrameCount().load();
+    const uint64_t cap = RamFitSystemCap().load();
+    report["screen_scale"] = RamFitScreenScale().load();
+    report["system_cap_bytes"] = cap == UINT64_MAX ? json(nullptr) : json(cap);
+    report["notice_ignored"] = RamFitNoticeIgnored().load();
+    report["notice"] = NoticeJson();
+    report["original_decoder_releases"] = OriginalFrameDecoderReleases();
+    return report;
 }
 
 json SlowDecodeStatusJson() {

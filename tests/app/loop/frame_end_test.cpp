@@ -23,6 +23,7 @@ struct WriteBackCase {
     void (*edit)(LiveLook& look, ViewState& view);
     bool look_changed;
     bool geometry_changed;
+    bool rate_changed = false;
 };
 
 const WriteBackCase kWriteBackCases[] = {
@@ -35,7 +36,8 @@ const WriteBackCase kWriteBackCases[] = {
      true, true},
     {"rotation", [](LiveLook& l, ViewState&) { l.rotation = 90; }, true, false},
     {"exposure", [](LiveLook& l, ViewState&) { l.grade.exposure = 0.5f; }, true, false},
-    {"frame rate only", [](LiveLook& l, ViewState&) { l.target_fps_idx = 3; l.custom_fps = 30.0f; }, false, false},
+    {"frame rate only", [](LiveLook& l, ViewState&) { l.target_fps_idx = 3; l.custom_fps = 30.0f; }, false, false, true},
+    {"custom rate only", [](LiveLook& l, ViewState&) { l.custom_fps = 30.0f; }, false, false, true},
 };
 
 TEST(RowWriteBack, ReportsLookAndGeometryChanges) {
@@ -47,6 +49,7 @@ TEST(RowWriteBack, ReportsLookAndGeometryChanges) {
         const RowLookChange change = WriteBackRowState(look, view, row);
         EXPECT_EQ(change.look_changed, c.look_changed) << c.name;
         EXPECT_EQ(change.geometry_changed, c.geometry_changed) << c.name;
+        EXPECT_EQ(change.rate_changed, c.rate_changed) << c.name;
     }
 }
 

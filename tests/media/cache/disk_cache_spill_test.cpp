@@ -145,12 +145,17 @@ TEST_F(DiskCacheSpill, AFullQueueRefusesAndCountsInsteadOfWaiting) {
     EXPECT_EQ(cache.QueuedBytes(), 0u);
 }
 
-TEST_F(DiskCacheSpill, ReplacingAFrameCountsItsBytesOnce) {
+TEST_F(DiskCacheSpill, ReplacingAFrameLeavesTheNewFileAloneAndCountsItsBytesOnce) {
     ASSERT_TRUE(cache.WriteSpillFile(ItemOf(MakeFrame(key, 4, 2, 1))));
     const uint64_t one = cache.UsedBytes();
-    ASSERT_TRUE(cache.WriteSpillFile(ItemOf(MakeFrame(key, 4, 2, 2))));
+    const FrameDataPtr second = MakeFrame(key, 4, 2, 2);
+    ASSERT_TRUE(cache.WriteSpillFile(ItemOf(second)));
     EXPECT_EQ(cache.UsedBytes(), one);
     EXPECT_EQ(cache.WrittenCount(), 2u);
+    EXPECT_EQ(StoreNames(), std::vector<std::string>{SpillFileNameOf(key)}) << "no temporary file is left";
+    const FrameDataPtr frame = MakeFrameData();
+    ASSERT_TRUE(cache.ReadSpillFile(key, frame, 0.0f, 0, nullptr));
+    EXPECT_EQ(*frame->pixels, *second->pixels) << "the second spill is the one kept";
 }
 
 }  // namespace

@@ -1,0 +1,249 @@
+// The running player with 10, 100 and 1,000 rows of one short clip (each row
+// its own hard link): at each size the interface frame time (median and 99th
+// percentile of the main-loop turns that drew a frame, "status" "redraw"
+// "ui_ms" "turn_recent", and the interface build's median) while paused as the row
+// cards arrive and while playing, the redraws a second while paused, the
+// "status" answer time (held against a "pause" asked with it, see
+// AnswerSeconds), the time from "load-playlist" to the first picture and the
+// "save-playlist" time. The sizes side by side, with the ratios to 10 rows.
+// Goals: the 1,000-row frame time within 1.5x the 10-row one, "status" within
+// 10 ms. Needs a display: run it under xvfb-run. Starts the player built
+// beside it with a private profile (DOVRANE_BENCH_PLAYER names another).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/bench_media.h"
+#include "bench/bench_player.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using benchplayer::LineClient;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFrameGoalRatio = 1.5;
+constexpr double kStatusGoalMs = 10.0;
+constexpr int kStatusAsks = 15;
+constexpr int kSaves = 3;
+constexpr auto kPausedSpan = std::chrono::seconds(4);
+constexpr auto kPlayingSpan = std::chrono::seconds(3);
+
+struct SizeFigures {
+    int rows = 0;
+    double first_picture_ms = -1.0;
+    double paused_median = 0.0, paused_p99 = 0.0, paused_ui_median = 0.0, paused_redraws_per_s = 0.0;
+    int paused_frames = 0;
+    double playing_median = 0.0, playing_p99 = 0.0, playing_ui_median = 0.0;
+    int playing_frames = 0;
+    double status_ms = 0.0, pause_ms = 0.0;
+    double save_ms = 0.0;
+};
+
+double Ms(Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); }
+
+double Quantile(std::vector<double> values, double q) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
+class Player {
+public:
+    bool Start(const fs::path& home) {
+        const uint16_t port = benchplayer::FreePort();
+        return benchplayer::StartPlayer(home, "", port) && client_.Connect(port, std::chrono::seconds(60));
+    }
+    json Ask(const json& request) {
+        std::string line;
+        if (!client_.Send(request.dump() + "\n") || !client_.NextAnswer(line)) return nullptr;
+        return json::parse(line, nullptr, false);
+    }
+    bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds patience, std::chrono::milliseconds poll) {
+        for (const auto deadline = Clock::now() + patience; Clock::now() < deadline;) {
+            if (done()) return true;
+            std::this_thread::sleep_for(poll);
+        }
+        return false;
+    }
+    // A "pause" and the request written together run in one tick: the time from
+    // the pause's answer to the request's is the request's own cost, whatever
+    // frame the player was drawing when they came.
+    double AnswerSeconds(const std::string& request) {
+        std::string first, line;
+        if (!client_.Send("{\"cmd\":\"pause\"}\n" + request + "\n") || !client_.NextAnswer(first)) return -1.0;
+        const auto paused = Clock::now();
+        if (!client_.NextAnswer(line)) return -1.0;
+        return std::chrono::duration<double>(Clock::now() - paused).count();
+    }
+    void Quit() {
+        Ask({{"cmd", "quit"}});
+        benchplayer::StopPlayer();
+    }
+
+private:
+    LineClient client_;
+};
+
+
+json UiTimes(Player& player) { return player.Ask({{"cmd", "status"}}).value("redraw", json::object()).value("ui_ms", json::object()); }
+
+struct Frames {
+    std::vector<double> turn;  // the main loop's whole turn of each frame
+    std::vector<double> ui;    // the interface's build within it
+};
+
+std::vector<double> LastOf(const json& times, const char* ring, uint64_t drawn) {
+    std::vector<double> recent = times.value(ring, std::vector<double>{});
+    if (recent.size() > drawn) recent.erase(recent.begin(), recent.end() - static_cast<std::ptrdiff_t>(drawn));
+    return recent;
+}
+
+// The frames drawn over `span`, taken from the player's rings (the frames
+// the two status asks themselves cause are in them too).
+Frames FramesOver(Player& player, Clock::duration span, double& seconds) {
+    const json before = UiTimes(player);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(span);
+    const json after = UiTimes(player);
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    Frames frames;
+    frames.turn = LastOf(after, "turn_recent", after.value("turn_count", uint64_t{0}) - before.value("turn_count", uint64_t{0}));
+    frames.ui = LastOf(after, "recent", after.value("count", uint64_t{0}) - before.value("count", uint64_t{0}));
+    return frames;
+}
+
+bool MeasureSize(const fs::path& clip, int rows, SizeFigures& f) {
+    char pattern[] = "/tmp/dovrane-bench-scale-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return false;
+    const fs::path home = pattern;
+    if (!benchplayer::WriteLinkedPlaylist(home, clip, rows, nullptr)) return false;
+    const fs::path playlist = home / "rows.qjl";
+    f.rows = rows;
+    Player player;
+    if (!player.Start(home)) {
+        std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
+        return false;
+    }
+    const auto start = Clock::now();
+    player.Ask({{"cmd", "load-playlist"}, {"path", playlist.string()}});
+    const bool shown = player.WaitUntil(
+        [&] {
+            const json items = player.Ask({{"cmd", "ram-info"}}).value("items", json::array());
+            return !items.empty() && items[0].value("cached_frames", 0) > 0 &&
+                   !player.Ask({{"cmd", "status"}})["playback"].value("viewport_hidden", true);
+        },
+        std::chrono::seconds(120), std::chrono::milliseconds(10));
+    if (shown) f.first_picture_ms = Ms(Clock::now() - start);
+    player.Ask({{"cmd", "pause"}});
+
+    double seconds = 0.0;
+    const Frames paused = FramesOver(player, kPausedSpan, seconds);
+    f.paused_frames = static_cast<int>(paused.turn.size());
+    f.paused_median = Quantile(paused.turn, 0.5);
+    f.paused_p99 = Quantile(paused.turn, 0.99);
+    f.paused_ui_median = Quantile(paused.ui, 0.5);
+    f.paused_redraws_per_s = static_cast<double>(paused.turn.size()) / seconds;
+
+    std::vector<double> status, pause;
+    for (int i = 0; i < kStatusAsks; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        status.push_back(player.AnswerSeconds("{\"cmd\":\"status\"}") * 1e3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pause.push_back(player.AnswerSeconds("{\"cmd\":\"pause\"}") * 1e3);
+    }
+    f.status_ms = Quantile(status, 0.5);
+    f.pause_ms = Quantile(pause, 0.5);
+
+    std::vector<double> saves;
+    for (int i = 0; i < kSaves; ++i) {
+        const json save = {{"cmd", "save-playlist"}, {"path", (home / ("saved" + std::to_string(i) + ".qjl")).string()}};
+        saves.push_back(player.AnswerSeconds(save.dump()) * 1e3);
+    }
+    f.save_ms = Quantile(saves, 0.5);
+
+    player.Ask({{"cmd", "play"}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Frames playing = FramesOver(player, kPlayingSpan, seconds);
+    f.playing_frames = static_cast<int>(playing.turn.size());
+    f.playing_median = Quantile(playing.turn, 0.5);
+    f.playing_p99 = Quantile(playing.turn, 0.99);
+    f.playing_ui_median = Quantile(playing.ui, 0.5);
+    player.Quit();
+    fs::remove_all(home);
+    return shown;
+}
+
+const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
+
+void PrintTable(const std::vector<SizeFigures>& sizes) {
+    const SizeFigures& base = sizes.front();
+    std::printf("\n%-40s", "rows");
+    for (const SizeFigures& f : sizes) std::printf("%14d", f.rows);
+    std::printf("%16s\n", "1,000 / 10");
+    const auto line = [&](const char* name, double SizeFigures::*member) {
+        std::printf("%-40s", name);
+        for (const SizeFigures& f : sizes) std::printf("%14.2f", f.*member);
+        std::printf("%16.2f\n", base.*member > 0.0 ? sizes.back().*member / (base.*member) : 0.0);
+    };
+    line("paused, cards arriving: frame median ms", &SizeFigures::paused_median);
+    line("paused, cards arriving: frame p99 ms", &SizeFigures::paused_p99);
+    line("paused: interface build median ms", &SizeFigures::paused_ui_median);
+    line("paused: redraws per second", &SizeFigures::paused_redraws_per_s);
+    line("playing: frame median ms", &SizeFigures::playing_median);
+    line("playing: frame p99 ms", &SizeFigures::playing_p99);
+    line("playing: interface build median ms", &SizeFigures::playing_ui_median);
+    line("\"status\" answer ms", &SizeFigures::status_ms);
+    line("\"pause\" answer ms (the least)", &SizeFigures::pause_ms);
+    line("load to first picture ms", &SizeFigures::first_picture_ms);
+    line("\"save-playlist\" ms", &SizeFigures::save_ms);
+    const SizeFigures& top = sizes.back();
+    const double playing_ratio = base.playing_median > 0.0 ? top.playing_median / base.playing_median : 0.0;
+    std::printf("\nplaying frame time at %d rows / %d rows: %.2f (goal <= %.1f): %s\n", top.rows, base.rows,
+                playing_ratio, kFrameGoalRatio, Verdict(playing_ratio > 0.0 && playing_ratio <= kFrameGoalRatio));
+    std::printf("\"status\" at %d rows: %.2f ms (goal <= %.0f ms): %s\n", top.rows, top.status_ms, kStatusGoalMs,
+                Verdict(top.status_ms <= kStatusGoalMs));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "Needs a display: run it under xvfb-run.\n");
+        return 1;
+    }
+    std::vector<int> counts = {10, 100, 1000};
+    if (argc > 1) counts = {10, std::atoi(argv[1])};  // one size against 10 rows, for a quick look
+    char pattern[] = "/tmp/dovrane-bench-scale-clip-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return 1;
+    const fs::path clip = fs::path(pattern) / "clip.mp4";
+    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=2", "-c:v",
+                                "libx264", "-pix_fmt", "yuv420p", clip.string()},
+                               benchmedia::ErrorOutput::Show) != 0) {
+        std::fprintf(stderr, "ffmpeg could not make the clip.\n");
+        return 1;
+    }
+    const std::string load_before = benchmedia::LoadAverages();
+    std::vector<SizeFigures> sizes;
+    for (const int rows : counts) {
+        SizeFigures f;
+        if (!MeasureSize(clip, rows, f)) std::fprintf(stderr, "%d rows: no first picture within 120 s.\n", rows);
+        sizes.push_back(f);
+        std::printf("%d rows measured (%d paused frames, %d playing frames)\n", rows, f.paused_frames, f.playing_frames);
+        std::fflush(stdout);
+    }
+    PrintTable(sizes);
+    std::printf("load averages before %s, after %s\n", load_before.c_str(), benchmedia::LoadAverages().c_str());
+    fs::remove_all(fs::path(pattern));
+    return 0;
+}

@@ -1,0 +1,95 @@
+// Smart RAM-Fit's tick keeps its weighing of the rows between turns and walks
+// them again only when something they hold moved: every way a row's clip can
+// change must still reach the published fit.
+#include "app/memory/ram_fit_tick.h"
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "media/cache/ram_cache.h"
+#include "media/cache/ram_fit_state.h"
+#include "media/decode/clip_measure_tables.h"
+#include "media/readers/image_sequence.h"
+#include "model/playlist_item.h"
+#include "playlist/playlist_manager.h"
+
+namespace {
+
+PlaylistItem MovieRow(const std::string& path, int32_t tier, bool measured = true) {
+    PlaylistItem row;
+    row.path = path;
+    row.is_video = true;
+    row.duration = 48;
+    row.proxy_idx = tier;
+    if (measured) StoreMeasuredClipSize(ClipPathKey(path), {1920, 1080});
+    return row;
+}
+
+struct RowEdit {
+    const char* name;
+    std::function<void(PlaylistManager&, RAMCache&)> edit;
+    std::function<void(const RamFitPublished&)> check;
+};
+
+class RamFitTick : public testing::Test {
+protected:
+    void SetUp() override {
+        playlist.AppendRowAsIs(MovieRow("/fit/a.mov", kProxyFull));
+        playlist.AppendRowAsIs(MovieRow("/fit/b.mov", kProxyFull));
+        playlist.AppendRowAsIs(MovieRow("/fit/c.mov", kProxySmartRamFit));
+        in.screen_path = "/fit/c.mov";
+        // Another case's playlist may have reached the same generation.
+        RequestRamFitRecompute();
+        UpdateRamFit(playlist, &cache, in);
+    }
+
+    PlaylistManager playlist;
+    RAMCache cache{1ull << 30, nullptr};
+    RamFitTickInputs in;
+};
+
+TEST_F(RamFitTick, EveryRowEditReachesThePublishedFit) {
+    ASSERT_EQ(ReadRamFit().rows_fitted, 3u);
+    const RowEdit edits[] = {
+        {"a row appended", [](PlaylistManager& p, RAMCache&) { p.AppendRowAsIs(MovieRow("/fit/d.mov", kProxyFull)); },
+         [](const RamFitPublished& fit) { EXPECT_EQ(fit.rows_fitted, 4u); }},
+        {"a row removed", [](PlaylistManager& p, RAMCache&) { p.erase(0); },
+         [](const RamFitPublished& fit) { EXPECT_EQ(fit.paths.front(), "/fit/b.mov"); }},
+        {"rows moved", [](PlaylistManager& p, RAMCache&) { p.Move(1, 0); },
+         [](const RamFitPublished& fit) { EXPECT_EQ(fit.paths.front(), "/fit/b.mov"); }},
+        {"Apply lowers the fixed tiers",
+         [](PlaylistManager& p, RAMCache& c) { ASSERT_EQ(ApplyRamFitTier(p, &c, 0.5f), 2); },
+         [](const RamFitPublished& fit) {
+             EXPECT_EQ(fit.stored_tiers[0], kProxyHalf);
+             EXPECT_EQ(fit.stored_tiers[1], kProxyHalf);
+         }},
+    };
+    for (const RowEdit& e : edits) {
+        playlist.clear();
+        SetUp();
+        e.edit(playlist, cache);
+        UpdateRamFit(playlist, &cache, in);
+        e.check(ReadRamFit());
+        if (HasFailure()) FAIL() << e.name;
+    }
+}
+
+TEST_F(RamFitTick, ASizeMeasuredLaterIsWeighed) {
+    playlist.AppendRowAsIs(MovieRow("/fit/late.mov", kProxyFull, false));
+    UpdateRamFit(playlist, &cache, in);
+    ASSERT_EQ(ReadRamFit().items[3].width, 0) << "not measured yet";
+    StoreMeasuredClipSize(ClipPathKey("/fit/late.mov"), {3840, 2160});
+    UpdateRamFit(playlist, &cache, in);
+    EXPECT_EQ(ReadRamFit().items[3].width, 3840);
+}
+
+TEST_F(RamFitTick, ASmallerBudgetIsWeighedWithoutARowEdit) {
+    const uint64_t before = ReadRamFit().plan.budget;
+    cache.SetLimit(1ull << 20);
+    UpdateRamFit(playlist, &cache, in);
+    EXPECT_LT(ReadRamFit().plan.budget, before);
+}
+
+}  // namespace
