@@ -75,7 +75,7 @@ protected:
 };
 
 TEST_F(Dispatch, EveryLineGetsExactlyOneAnswer) {
-    const std::string missing = R"j({"cmd":"silent","reason":"silent: a required field is missing, nothing was done (see api/README.md)","status":"error"})j";
+    const std::string missing = R"j({"cmd":"silent","reason":"silent: a required field is missing, nothing was done (see docs/automation.md)","status":"error"})j";
     const std::string long_command(100, 'x');
     const std::string cut = std::string(61, 'x') + "...";
     struct Case {

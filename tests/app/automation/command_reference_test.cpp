@@ -23,11 +23,11 @@ TEST(AutomationReference, TheDocumentIsTheOneTheReferenceWrites) {
            "build/docs/generators/dovrane_make_automation_reference docs/automation.md";
 }
 
-TEST(AutomationReference, NamesEachCommandOnceAndItsExamplesAreRequestsOfIt) {
+TEST(AutomationReference, DescribesEachCommandOnceInFullAndItsExamplesAreRequestsOfIt) {
     std::set<std::string> names;
     for (const CommandReference& command : AutomationCommandReference()) {
         EXPECT_TRUE(names.insert(command.name).second) << command.name << " is named twice";
-        if (command.summary.empty()) continue;
+        EXPECT_FALSE(command.summary.empty() || command.answer.empty()) << command.name << " is not described";
         const nlohmann::json request = nlohmann::json::parse(command.example, nullptr, false);
         ASSERT_TRUE(request.is_object()) << command.example;
         EXPECT_EQ(request.value("cmd", ""), command.name) << command.example;
