@@ -4,8 +4,9 @@
 # two generated sample clips, drives it through the automation port into the
 # window each guide page is about, and grabs the screen as a small PNG.
 # Usage: scripts/guide-screenshots.sh [build folder]   (default: build)
-#        scripts/guide-screenshots.sh --ask LINE...    (inside the display: one
-#        request line each, answers printed; the player must be running)
+#        scripts/guide-screenshots.sh --ask LINE...    (sends each request line
+#        to a running player on port $DOVRANE_GUIDE_PORT and prints its answer)
+# Needs Xvfb, xdotool, ffmpeg and python3.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 port="${DOVRANE_GUIDE_PORT:-5590}"
@@ -32,7 +33,7 @@ EOF
 # Waits until the status answer holds `python expression` over its object `s`.
 wait_for() {
   for _ in $(seq 300); do
-    if ask '{"cmd":"status"}' 2>/dev/null | python3 -c "import json,sys; s=json.load(sys.stdin); sys.exit(0 if ($1) else 1)"; then
+    if ask '{"cmd":"status"}' 2>/dev/null | python3 -c "import json,sys; s=json.load(sys.stdin); sys.exit(0 if ($1) else 1)" 2>/dev/null; then
       return 0
     fi
     sleep 0.1
@@ -44,14 +45,35 @@ wait_for() {
 # The whole screen as a PNG of at most 256 colours: the interface's flat
 # panels keep their look and the file stays well under 300 KB.
 grab() {
-  local name="$1" raw
-  raw="$(mktemp --suffix=.png)"
-  # Two drawn frames, so what the last command opened is on screen.
+  local name="$1"
+  # Two answered requests, so the last command's window is drawn.
   ask '{"cmd":"status"}' '{"cmd":"status"}' >/dev/null
+  sleep 0.5
+  local raw="$samples/screen.png"
   ffmpeg -v error -y -f x11grab -video_size 1280x720 -i "$DISPLAY" -frames:v 1 "$raw"
-  convert "$raw" -colors 256 -define png:compression-level=9 "PNG8:$images/$name.png"
-  rm -f "$raw"
+  # The palette is made from a file: it waits for the end of its input.
+  ffmpeg -v error -y -i "$raw" -vf "split[a][b];[a]palettegen=max_colors=256:stats_mode=full[p];[b][p]paletteuse=dither=none" \
+    -compression_level 9 "$images/$name.png"
   echo "wrote docs/guide/images/$name.png ($(($(stat -c %s "$images/$name.png") / 1024)) KB)"
+}
+
+# A menu of the menu bar, then one of its entries, clicked as a person does
+# (the places are the 1280x720 window's).
+menu() {
+  click "$1" 11
+  click "$2" "$3"
+}
+
+# A click on a window's close button or Close, at its place on the screen.
+# The button is held over a few frames: a press and release within one frame
+# is lost on the interface's tabs.
+click() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.4
+  xdotool mousedown 1
+  sleep 0.4
+  xdotool mouseup 1
+  sleep 0.4
 }
 
 make_samples() {
@@ -64,27 +86,73 @@ make_samples() {
 
 # Each page's window, in the order of the guide's contents.
 take_pictures() {
-  local clip="$samples/sh010_v001.mp4" other="$samples/sh010_v002.mp4"
-  wait_for "s.get('playback',{}).get('frameCount',0) > 0"
-  ask '{"cmd":"seek","frame":40}' >/dev/null
+  local first="$samples/sh010_v001.mp4" second="$samples/sh010_v002.mp4"
+  wait_for "s['counts']['video_a'] > 0"
+  ask '{"cmd":"pause"}' '{"cmd":"seek","frame":40}' >/dev/null
   grab opening-and-playing
 
-  ask "{\"cmd\":\"playlist-add\",\"path\":\"$other\"}" '{"cmd":"compare","mode":"wipe"}' >/dev/null || true
-  ask "{\"cmd\":\"load-b\",\"path\":\"$other\"}" '{"cmd":"set-ab-view","mode":"wipe"}' >/dev/null || true
+  ask "{\"cmd\":\"set-track-b\",\"path\":\"$second\"}" >/dev/null
+  wait_for "s['track_b']['frames'] > 0"
+  ask '{"cmd":"set-ab-view","value":"wipe"}' '{"cmd":"set-wipe","position":0.5,"angle":0}' '{"cmd":"seek","frame":40}' >/dev/null
   grab compare-and-track-b
-  ask '{"cmd":"set-ab-view","mode":"off"}' >/dev/null || true
+  ask '{"cmd":"clear-track-b"}' >/dev/null
 
-  ask '{"cmd":"scopes","open":true,"kind":"waveform"}' '{"cmd":"set-exposure","value":0.4}' >/dev/null
+  xdotool key F1
+  ask '{"cmd":"scopes","open":true,"kind":"waveform"}' '{"cmd":"set-exposure","value":0.5}' >/dev/null
   grab colour-cdl-and-scopes
   ask '{"cmd":"scopes","open":false}' '{"cmd":"set-exposure","value":0}' >/dev/null
 
-  ask '{"cmd":"set-tool","tool":"pen"}' >/dev/null
+  menu 428 462 168 # Window > Inspector & Tools, put back as it was
+  ask '{"cmd":"set-tool","tool":"arrow"}' >/dev/null
+  ask '{"cmd":"debug-mouse","x":560,"y":330,"down":true}' '{"cmd":"debug-mouse","x":700,"y":250}' \
+    '{"cmd":"debug-mouse","x":760,"y":210}' '{"cmd":"debug-mouse","down":false}' '{"cmd":"debug-mouse","release":true}' >/dev/null
+  xdotool mousemove 128 76 click 1 # the Review Notes tab
   grab drawings-and-notes
+  xdotool mousemove 42 76 click 1 # back to the Playlist tab
   ask '{"cmd":"set-tool","tool":""}' >/dev/null
 
-  ask '{"cmd":"contact-sheet","open":true}' >/dev/null
+  ask "{\"cmd\":\"playlist-add\",\"path\":\"$second\"}" '{"cmd":"view","layout":"contact-sheet"}' >/dev/null
+  sleep 2
   grab contact-sheet-and-steps
-  ask '{"cmd":"contact-sheet","open":false}' >/dev/null
+  ask '{"cmd":"view","layout":"picture"}' '{"cmd":"playlist-play","index":0}' >/dev/null
+
+  menu 52 125 298 # File > Export Frames / Movie...
+  grab exports-recipes-and-reports
+  click 295 654 # Cancel
+
+  ask '{"cmd":"online-review","action":"open","name":"Dailies"}' >/dev/null
+  grab live-sessions-and-online-review
+  click 1250 91
+
+  menu 52 74 402 # File > Tracker...
+  grab trackers
+  click 898 53
+
+  ask '{"cmd":"dictation","enabled":true}' >/dev/null
+  xdotool mousemove 128 76 click 1 mousemove 120 600 click --repeat 6 5 # the tab, scrolled to the shot's strip
+  grab dictation
+  ask '{"cmd":"dictation","enabled":false}' >/dev/null
+  xdotool mousemove 42 76 click 1
+
+  menu 97 132 106 # Edit > Preferences...
+  grab preferences-levels-and-keys
+  click 1131 668
+
+  # A copy of the inspector, on its Cache & Performance tab.
+  local at
+  at="$(ask '{"cmd":"new-window","view":"inspector"}' | python3 -c "import json,sys; r=json.load(sys.stdin)['rect']; print(int(r['x'] + 287), int(r['y'] + 49))")"
+  ask '{"cmd":"status"}' '{"cmd":"status"}' >/dev/null # the copy is drawn before its tab is clicked
+  click $at
+  grab memory-caches-and-gpu
+  ask '{"cmd":"close-window","all":true}' >/dev/null
+
+  ask '{"cmd":"send-log","open":true}' >/dev/null
+  grab troubleshooting
+  click 856 561
+
+  xdotool key ctrl+shift+c
+  grab automation
+  xdotool key ctrl+shift+c
 }
 
 if [ "${1:-}" = "--ask" ]; then
