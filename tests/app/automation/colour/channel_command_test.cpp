@@ -6,34 +6,19 @@
 
 #include <string>
 
-#include "app/automation/command_dispatch.h"
-#include "app/loop/player_loop.h"
-#include "app/shared/main_loop_state.h"
-#include "tests/app/recording_sink.h"
+#include "tests/app/automation/command_table_fixture.h"
 #include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
 
-class SetChannel : public ::testing::Test {
+class SetChannel : public testsupport::CommandTableTest {
 protected:
     void SetUp() override {
         RegisterChannelCommand(table_);
         SetTrackChannelView(0, -1);
     }
     void TearDown() override { SetTrackChannelView(0, -1); }
-
-    std::string AnswerTo(const std::string& line) {
-        testsupport::RecordingSink sink;
-        HandleAutomationLine(table_, line, sink, 0, state_, services_, loop_, dispatch_);
-        return sink.lines.empty() ? std::string() : sink.lines.front();
-    }
-
-    CommandTable table_;
-    MainLoopState state_;
-    PlayerServices services_;
-    PlayerLoop loop_{state_, nullptr};
-    DispatchState dispatch_;
 };
 
 TEST_F(SetChannel, AKnownChannelIsShownOnTheTracksAsked) {
