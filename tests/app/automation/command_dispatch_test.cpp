@@ -27,7 +27,6 @@ namespace {
 
 using nlohmann::json;
 
-
 class Dispatch : public testsupport::CommandTableTest {
 protected:
     void SetUp() override {
