@@ -120,7 +120,7 @@ IpcRequest::~IpcRequest() {
         if (accepted_) {
             const std::string cut = CutForAnswer(command_, kAnswerCommandLimit);
             sink_.Send(IpcErrorAnswer(command_,
-                                      cut + ": a required field is missing, nothing was done (see api/README.md)"));
+                                      cut + ": a required field is missing, nothing was done (see docs/automation.md)"));
         } else {
             sink_.Send(refusal_);
         }

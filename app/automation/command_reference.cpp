@@ -1,10 +1,18 @@
 #include "app/automation/command_reference.h"
 
+#include <algorithm>
+
+#include "app/automation/command_reference_parts.h"
+
+const char* const kTrackMemberRange = "0, 1, \"A\" or \"B\"; default A";
+
 namespace {
 
 const std::string kFrame = "integer, a 32-bit whole number (a fraction is cut toward zero)";
 
-std::vector<CommandReference> DescribedCommands() {
+}  // namespace
+
+std::vector<CommandReference> MediaAndReviewCommandReference() {
     return {
         {"open", "Opens a media file: its row when the playlist has one, else a new row, and shows it.",
          {{"path", "text, required", "an existing file; web addresses, pipes and stream playlists are refused"}},
@@ -331,7 +339,7 @@ std::vector<CommandReference> DescribedCommands() {
          R"({"cmd":"tracker-cancel","status":"ok"})"},
         {"set-channel",
          "Shows one channel of the picture on both tracks, or on the given one; \"linked\" tells whether A and B "
-         "now show the same. A text it does not know changes nothing and is still answered \"ok\".",
+         "now show the same. A text it does not know is refused and changes nothing.",
          {{"value", "\"RGBA\", \"Red\" or \"R\", \"Green\" or \"G\", \"Blue\" or \"B\", \"Alpha\" or \"A\", "
                     "\"Luminance\", \"Luma\" or \"L\" (letter case as written), required",
            "the channel"},
@@ -430,23 +438,15 @@ std::vector<CommandReference> DescribedCommands() {
     };
 }
 
-// Commands the channel answers whose members are described in their handlers
-// only so far.
-const char* const kNamedCommands[] = {
-    "build-matrix", "cache-clip-frames", "cache-info", "cache-purge", "chat-log", "chat-send", "close-window",
-    "color-panel", "contact-sheet", "debug-mouse", "dictation", "dictation-inject", "drop", "dump-thumbnails",
-    "earlier-notes", "edit", "export-recipe", "full-quality", "get-matrix", "laser", "laser-status", "media-ready",
-    "new-window", "online-review", "play-version", "precache-playlist", "ram-fit-apply", "ram-info", "reset-layout",
-    "scopes", "send-log", "set-colorspace", "set-curve", "set-fullscreen", "set-gpu-decode", "set-gpu-prores",
-    "set-gpu-video-decode", "set-gpu-yuv", "set-guides", "set-hardware-decode", "set-hue-range", "set-ocio-view",
-    "set-presentation", "set-ram-limit-gb", "set-slow-decode-tier", "set-stage", "set-theme", "set-tool",
-    "set-ui-level", "set-ui-scale", "set-vram-ring-limit-gb", "set-window-size", "steps", "steps-of",
-    "stream-enable", "stream-status", "system-info", "view", "voice-test", "windows",
-};
+namespace {
 
+// One list, in the order of the names, which is the order a reader looks them up in.
 std::vector<CommandReference> MakeReference() {
-    std::vector<CommandReference> all = DescribedCommands();
-    for (const char* name : kNamedCommands) all.push_back({name, "", {}, "", ""});
+    std::vector<CommandReference> all = MediaAndReviewCommandReference();
+    for (auto part : {InterfaceCommandReference(), ServiceCommandReference()})
+        all.insert(all.end(), part.begin(), part.end());
+    std::sort(all.begin(), all.end(),
+              [](const CommandReference& a, const CommandReference& b) { return a.name < b.name; });
     return all;
 }
 
@@ -464,6 +464,8 @@ std::string CommandSection(const CommandReference& command) {
     }
     return out + "    " + command.example + "\n    " + command.answer + "\n\n";
 }
+
+std::string CommandIndex();
 
 }  // namespace
 
@@ -513,6 +515,26 @@ const std::vector<EventReference>& AutomationEventReference() {
          "The review folder of a closing player was written: whether it is complete and published, what was "
          "written and each picture missing with its row, shot, frame, image and reason.",
          R"({"complete":true,"dir":"/reviews/today","event":"review-exported","missing":[],"published":true,"written":["export.json","export.html"]})"},
+        {"view-changed", "The viewer's layout changed: \"picture\", \"contact-sheet\", \"edit\" or \"steps\".",
+         R"({"event":"view-changed","layout":"edit"})"},
+        {"media-request",
+         "A version asked for (\"play-version\" or the A/B menu) has no media on this machine: the pipeline is "
+         "to fetch it and answer with \"media-ready\".",
+         R"({"department":"comp","event":"media-request","sequence":"SQ010","shot":"sh010","track":"B","version":"v002","version_id":"v2","x_tracking":{}})"},
+        {"earlier-notes-request",
+         "A row's earlier notes are wanted (shown, scrolled to older ones or tried again): the pipeline is to answer with "
+         "\"earlier-notes\" and the same key, one page of at most \"limit\" cards from \"cursor\".",
+         R"({"cursor":"","event":"earlier-notes-request","key":"en-1","limit":20,"row":0,"x_tracking":{}})"},
+        {"earlier-notes-closed", "Earlier notes asked for are no longer shown: the keys of their requests.",
+         R"({"event":"earlier-notes-closed","keys":["en-1"]})"},
+        {"open-link",
+         "A tracker link given to the player was opened (\"opened\"), waits for Replace or Append in the "
+         "Tracker window (\"waiting\"), or was refused or failed: the state, the rows and the reason.",
+         R"({"event":"open-link","items":3,"ok":true,"reason":"","state":"opened"})"},
+        {"review-finished",
+         "Finish review ended: whether the review was published, and the notes, statuses and rows with no "
+         "tracker link it counted.",
+         R"({"event":"review-finished","not_linked":0,"notes":4,"published":true,"statuses":2})"},
         {"playlist-changed", "The playlist's rows changed: their number now.",
          R"({"event":"playlist-changed","rows":3})"},
         {"review-changed", "Rows' review changed: each such row with its index, path, status, note, the frames with drawings and its "
@@ -521,6 +543,18 @@ const std::vector<EventReference>& AutomationEventReference() {
     };
     return events;
 }
+
+namespace {
+
+// Each name links to its section (the heading's anchor is the name).
+std::string CommandIndex() {
+    std::string index;
+    for (const CommandReference& command : AutomationCommandReference())
+        index += (index.empty() ? "" : " · ") + std::string("[") + Code(command.name) + "](#" + command.name + ")";
+    return index;
+}
+
+}  // namespace
 
 std::string AutomationReferenceMarkdown() {
     std::string out =
@@ -533,17 +567,9 @@ std::string AutomationReferenceMarkdown() {
         "`{\"cmd\":\"...\",\"reason\":\"unknown command: ...\",\"status\":\"error\"}`; one without a member it "
         "requires answers that a required field is missing and does nothing. Events arrive on the same "
         "connection as lines with an `\"event\"` member.\n\n"
-        "## Commands\n\n";
-    std::string named;
-    for (const CommandReference& command : AutomationCommandReference()) {
-        if (command.summary.empty()) {
-            named += "- " + Code(command.name) + "\n";
-        } else {
-            out += CommandSection(command);
-        }
-    }
-    out += "## Other commands\n\nThese commands are answered too; their members are not described here yet.\n\n" +
-           named + "\n## Events\n\n";
+        "## Commands\n\n" + CommandIndex() + "\n\n";
+    for (const CommandReference& command : AutomationCommandReference()) out += CommandSection(command);
+    out += "## Events\n\n";
     for (const EventReference& event : AutomationEventReference())
         out += "### " + Code(event.name) + "\n\n" + event.summary + "\n\n    " + event.example + "\n\n";
     return out;

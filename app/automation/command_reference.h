@@ -14,7 +14,7 @@ struct ReferenceMember {
 
 struct CommandReference {
     std::string name;
-    std::string summary;  // empty: only the name is described so far
+    std::string summary;
     std::vector<ReferenceMember> members;
     std::string example;  // one request line
     std::string answer;   // its answer line

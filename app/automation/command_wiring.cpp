@@ -5,22 +5,40 @@
 #include <GLFW/glfw3.h>
 
 #include "app/automation/colour/channel_command.h"
+#include "app/automation/colour/colour_commands.h"
+#include "app/automation/compare_settings_commands.h"
 #include "app/automation/export_engine_commands.h"
+#include "app/automation/interface_commands.h"
 #include "app/automation/loading_commands.h"
+#include "app/automation/memory_commands.h"
 #include "app/automation/review/earlier_notes_command.h"
 #include "app/automation/review/note_picture_commands.h"
+#include "app/automation/review/pipeline_commands.h"
 #include "app/automation/review/tracker_export_commands.h"
 #include "app/automation/review/version_matrix_commands.h"
+#include "app/automation/status/status_command.h"
+#include "app/automation/status/system_info_command.h"
 #include "app/automation/transport_commands.h"
+#include "app/automation/viewer_commands.h"
+#include "app/automation/window_commands.h"
 #include "app/compare/ab_labels.h"
-#include "app/shared/loop_rules.h"
+#include "app/compare/compare_commands.h"
+#include "app/layout/main_window_panels.h"
+#include "app/layout/presentation_step.h"
 #include "app/loop/player_loop.h"
+#include "app/online/online_review_wiring.h"
+#include "app/paint/viewer_paint_canvas.h"
+#include "app/session/session_tool_commands.h"
+#include "app/session/session_wiring.h"
+#include "app/shared/loop_rules.h"
+#include "app/windows/send_log_window.h"
 #include "foundation/main_loop_wake.h"
 #include "media/decode/track_b_alignment.h"
 #include "settings/session_config.h"
 #include "ui/toolkit/theme_automation.h"
 
-void ConnectCommands(PlayerLoop& loop) {
+void RegisterAutomationCommands(PlayerLoop& loop) {
+    // Later names replace earlier ones, so the order is the one the player has always had.
     RegisterTransportCommands(loop.commands);
     RegisterChannelCommand(loop.commands);
     RegisterLoadingCommands(loop.commands);
@@ -29,9 +47,25 @@ void ConnectCommands(PlayerLoop& loop) {
     RegisterVersionMatrixCommands(loop.commands);
     RegisterNotePictureCommands(loop.commands);
     RegisterEarlierNotesCommand(loop.commands);
-    RegisterCommand(loop.commands, "set-theme", [](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+    RegisterCommand(loop.commands, "set-theme", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
         return AnswerSetTheme(request.Json(), [] { SaveSessionConfigNow(); });
     });
+    RegisterSessionCommands(loop);
+    RegisterOnlineReviewCommand(loop);
+    RegisterStatusCommand(loop.commands, loop, [] { return WindowFullScreen().on; });
+    RegisterPresentationCommands(loop.commands);
+    RegisterSystemInfoCommand(loop.commands);
+    RegisterSendLogCommand(loop.commands);
+    RegisterPaintCommands(loop);
+    RegisterCompareCommands(loop.commands);
+    RegisterCompareSettingsCommands(loop.commands, loop);
+    RegisterViewerCommands(loop.commands, loop);
+    RegisterMemoryCommands(loop.commands, loop);
+    RegisterColourCommands(loop.commands);
+    RegisterInterfaceCommands(loop.commands);
+    RegisterPipelineCommands(loop.commands, loop);
+    RegisterSessionToolCommands(loop.commands, loop);
+    RegisterWindowCommands(loop.commands, loop, [] { return WindowFullScreen().on; });
 }
 
 void ConnectEvents(PlayerLoop& loop) {

@@ -5,6 +5,8 @@
 
 struct PlayerLoop;
 
-void ConnectCommands(PlayerLoop& loop);
+// Every command the channel answers, registered with the loop's table; it
+// only stores handlers, so a test can list the table without a window.
+void RegisterAutomationCommands(PlayerLoop& loop);
 
 void ConnectEvents(PlayerLoop& loop);

@@ -6,40 +6,26 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/automation/colour/colour_commands.h"
 #include "app/automation/command_wiring.h"
-#include "app/automation/compare_settings_commands.h"
-#include "app/automation/interface_commands.h"
-#include "app/automation/memory_commands.h"
-#include "app/automation/review/pipeline_commands.h"
-#include "app/automation/status/status_command.h"
-#include "app/automation/status/system_info_command.h"
-#include "app/automation/viewer_commands.h"
-#include "app/automation/window_commands.h"
 #include "app/colour_panel/cdl_rows.h"
-#include "app/compare/compare_commands.h"
 #include "app/compare/track_b_keeping.h"
 #include "app/input/input_wiring.h"
 #include "app/layout/main_window_panels.h"
 #include "app/layout/panel_pins.h"
-#include "app/layout/presentation_step.h"
 #include "app/layout/window_layout.h"
 #include "app/loop/loop_wiring.h"
 #include "app/media_panel/clear_playlist_wiring.h"
 #include "app/memory/gpu_upkeep.h"
 #include "app/memory/vram_ring_wiring.h"
-#include "app/online/online_review_wiring.h"
 #include "app/paint/paint_layer.h"
 #include "app/playback/clip_sound.h"
 #include "app/playback/playback_wiring.h"
 #include "app/playback/shown_clips_wiring.h"
 #include "app/preload/preload_hooks.h"
-#include "app/session/session_tool_commands.h"
 #include "app/session/session_wiring.h"
 #include "app/steps/steps_wiring.h"
 #include "app/timeline/timeline_wiring.h"
 #include "app/tracker/tracker_wiring.h"
-#include "app/windows/send_log_window.h"
 #include "foundation/debug_log.h"
 #include "maintenance/crash_reports.h"
 #include "media/cache/ram_cache.h"
@@ -88,14 +74,9 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     // The hooks first: the first playlist's row switch goes through them.
     WatchLoopForTrackB(&loop.state);
     ConnectSession(loop);
-    ConnectCommands(loop);
+    RegisterAutomationCommands(loop);
     ConnectSessionLinks(loop);
-    ConnectOnlineReview(loop);
-    RegisterStatusCommand(loop.commands, loop, [] { return WindowFullScreen().on; });
-    RegisterPresentationCommands(loop.commands);
     ConnectViewModes(loop);
-    RegisterSystemInfoCommand(loop.commands);
-    RegisterSendLogCommand(loop.commands);
     ConnectEvents(loop);
     ConnectMediaSwitch(loop);
     ConnectClock(loop);
@@ -109,15 +90,6 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectMediaPanel(loop);
     ConnectShownClips(loop);
     ConnectPaintLayer(loop);
-    RegisterCompareCommands(loop.commands);
-    RegisterCompareSettingsCommands(loop.commands, loop);
-    RegisterViewerCommands(loop.commands, loop);
-    RegisterMemoryCommands(loop.commands, loop);
-    RegisterColourCommands(loop.commands);
-    RegisterInterfaceCommands(loop.commands);
-    RegisterPipelineCommands(loop.commands, loop);
-    RegisterSessionToolCommands(loop.commands, loop);
-    RegisterWindowCommands(loop.commands, loop, [] { return WindowFullScreen().on; });
     ConnectTracker(loop);
     InstallPanelPinEffect(loop.chrome.panels);
     SetViewerCdlStateUpdater(FollowRowCdlOnScreen);

@@ -3,6 +3,7 @@
 #include "app/contact_sheet/contact_sheet_cells.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/turn_diagnostics.h"
 #include "app/media_panel/row_cards.h"
 #include "app/memory/cache_tables.h"
 #include "app/memory/gpu_upkeep.h"

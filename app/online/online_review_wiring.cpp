@@ -44,7 +44,7 @@ std::string ReviewNameOf(const json& request) {
 
 }  // namespace
 
-void ConnectOnlineReview(PlayerLoop& loop) {
+void RegisterOnlineReviewCommand(PlayerLoop& loop) {
     RegisterCommand(loop.commands, "online-review",
                     [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
                         const json& r = request.Json();

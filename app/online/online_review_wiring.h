@@ -4,7 +4,7 @@
 // automation command. The client itself is built on first use.
 class PlayerLoop;
 
-void ConnectOnlineReview(PlayerLoop& loop);
+void RegisterOnlineReviewCommand(PlayerLoop& loop);
 
 // Whether the automation command "online-review" may perform `action`.
 bool OnlineReviewActionAllowed(const std::string& action, bool custom_relay);

@@ -274,6 +274,9 @@ void ConnectPaintLayer(PlayerLoop& loop) {
         MarkDrawingsChanged(1, true);
         if (send && LocalSeatDrivesHere(loop) && DrawingCommits().send) DrawingCommits().send(1, frame, true);
     };
+}
+
+void RegisterPaintCommands(PlayerLoop& loop) {
     RegisterDebugMouseCommand(loop.commands);
     RegisterCommand(loop.commands, "set-tool",
                     [&loop](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {

@@ -8,8 +8,10 @@
 
 struct PlayerLoop;
 
-// Fills the commit hooks and registers the paint commands.
+// Fills the commit hooks.
 void ConnectPaintLayer(PlayerLoop& loop);
+// "set-tool" and "debug-mouse".
+void RegisterPaintCommands(PlayerLoop& loop);
 // Inside the viewer window, after the picture: pointer input and the drawings.
 // True while the A/B divider has the pointer (hovered or dragged).
 bool RunPaintCanvas(PlayerLoop& loop);

@@ -276,6 +276,8 @@ json SessionStatusJson(const PlayerLoop& loop) {
     return status;
 }
 
+}  // namespace
+
 void RegisterSessionCommands(PlayerLoop& loop) {
     RegisterCommand(loop.commands, "session-create", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
         const json& r = request.Json();
@@ -357,8 +359,6 @@ void RegisterSessionCommands(PlayerLoop& loop) {
     });
 }
 
-}  // namespace
-
 void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
     SessionState& session = loop.session;
     const bool hosts = LocalSeatHosts(session);
@@ -388,7 +388,6 @@ void ConnectSessionLinks(PlayerLoop& loop) {
     // After the opening presence (which it does not repeat), and whenever a seat arrives.
     loop.session_hooks.send_state_to_peers = [&loop](bool opening, int32_t) { SendSessionCatchUp(loop, opening); };
     loop.session_hooks.save_preferences = [&loop] { SaveSessionConfig(loop.state.current_frame); };
-    RegisterSessionCommands(loop);
     ConnectDrawingSends(loop);
     ConnectDecisionSharing(loop);
 }

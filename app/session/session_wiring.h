@@ -5,6 +5,8 @@
 struct PlayerLoop;
 
 void ConnectSessionLinks(PlayerLoop& loop);
+// The session's commands ("session-create", "session-join" and the others).
+void RegisterSessionCommands(PlayerLoop& loop);
 // What a seat that just arrived needs, or after this seat's opening presence
 // (`skip_presence`) what the room needs of it: by role its presence, the
 // playlist, the decisions, the shown item, frame and view; then always the

@@ -25,7 +25,13 @@ std::string SetChannel(IpcRequest& request, MainLoopState&, PlayerServices&, Pla
         answer["reason"] = "track must be \"A\" or \"B\"";
         return JsonText(answer);
     }
-    if (const int channel = ChannelViewOfText(text); channel >= 0) SetTrackChannelView(channel, track);
+    const int channel = ChannelViewOfText(text);
+    if (channel < 0) {
+        answer["status"] = "error";
+        answer["reason"] = "unknown channel: RGBA, Red, Green, Blue, Alpha or Luminance (or R, G, B, A, Luma, L)";
+        return JsonText(answer);
+    }
+    SetTrackChannelView(channel, track);
     const ViewerDrawState& draw = MainViewerDrawState();
     answer["status"] = "ok";
     if (has_track) answer["track"] = track == 1 ? "B" : "A";

@@ -254,8 +254,7 @@ void HandlePlayVersionIpc(json& answer, const json& request, const VersionPlayer
     if (id == request.end() || !id->is_string() || id->get_ref<const std::string&>().empty())
         return refuse("version_id is needed");
     const int32_t track = ParseIpcTrackArg(request);
-    if (track < 0 || (request.contains("track") && !request["track"].is_string()))
-        return refuse("track must be \"A\" or \"B\"");
+    if (track < 0) return refuse("track must be \"A\", \"B\", 0 or 1");
     const std::string& version_id = id->get_ref<const std::string&>();
     bool requested = false;
     if (!play || !play(version_id, track, requested))

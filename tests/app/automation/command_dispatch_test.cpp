@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/recording_sink.h"
+#include "tests/app/automation/command_table_fixture.h"
 #include "foundation/console_channel.h"
 #include "app/automation/command_dispatch.h"
 #include "app/loop/tick_upkeep.h"
@@ -27,9 +27,7 @@ namespace {
 
 using nlohmann::json;
 
-using testsupport::RecordingSink;
-
-class Dispatch : public ::testing::Test {
+class Dispatch : public testsupport::CommandTableTest {
 protected:
     void SetUp() override {
         RegisterCommand(table_, "silent", [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
@@ -59,23 +57,10 @@ protected:
         });
     }
 
-    // The one answer a line gets.
-    std::string AnswerTo(const std::string& line, uint64_t connection = 0) {
-        RecordingSink sink;
-        HandleAutomationLine(table_, line, sink, connection, state_, services_, loop_, dispatch_);
-        EXPECT_EQ(sink.lines.size(), 1u) << line;
-        return sink.lines.empty() ? std::string() : sink.lines.front();
-    }
-
-    CommandTable table_;
-    MainLoopState state_;
-    PlayerServices services_;
-    PlayerLoop loop_{state_, nullptr};
-    DispatchState dispatch_;
 };
 
 TEST_F(Dispatch, EveryLineGetsExactlyOneAnswer) {
-    const std::string missing = R"j({"cmd":"silent","reason":"silent: a required field is missing, nothing was done (see api/README.md)","status":"error"})j";
+    const std::string missing = R"j({"cmd":"silent","reason":"silent: a required field is missing, nothing was done (see docs/automation.md)","status":"error"})j";
     const std::string long_command(100, 'x');
     const std::string cut = std::string(61, 'x') + "...";
     struct Case {

@@ -8,6 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/automation/command_wiring.h"
+#include "app/loop/player_loop.h"
+#include "app/shared/main_loop_state.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,11 +23,11 @@ TEST(AutomationReference, TheDocumentIsTheOneTheReferenceWrites) {
            "build/docs/generators/dovrane_make_automation_reference docs/automation.md";
 }
 
-TEST(AutomationReference, NamesEachCommandOnceAndItsExamplesAreRequestsOfIt) {
+TEST(AutomationReference, DescribesEachCommandOnceInFullAndItsExamplesAreRequestsOfIt) {
     std::set<std::string> names;
     for (const CommandReference& command : AutomationCommandReference()) {
         EXPECT_TRUE(names.insert(command.name).second) << command.name << " is named twice";
-        if (command.summary.empty()) continue;
+        EXPECT_FALSE(command.summary.empty() || command.answer.empty()) << command.name << " is not described";
         const nlohmann::json request = nlohmann::json::parse(command.example, nullptr, false);
         ASSERT_TRUE(request.is_object()) << command.example;
         EXPECT_EQ(request.value("cmd", ""), command.name) << command.example;
@@ -34,6 +37,23 @@ TEST(AutomationReference, NamesEachCommandOnceAndItsExamplesAreRequestsOfIt) {
         ASSERT_TRUE(line.is_object()) << event.example;
         EXPECT_EQ(line.value("event", ""), event.name);
     }
+}
+
+// The names the running player registers and the names the reference
+// describes, both ways: a new command without an entry, or an entry left
+// behind by a removed command, fails here.
+TEST(AutomationReference, DescribesExactlyTheCommandsThePlayerRegisters) {
+    MainLoopState state;
+    PlayerLoop loop{state, nullptr};
+    RegisterAutomationCommands(loop);
+    std::set<std::string> registered;
+    for (const auto& [name, handler] : loop.commands.handlers) registered.insert(name);
+    std::set<std::string> described;
+    for (const CommandReference& command : AutomationCommandReference()) described.insert(command.name);
+    for (const std::string& name : registered)
+        EXPECT_TRUE(described.count(name) != 0) << name << " is registered but has no reference entry";
+    for (const std::string& name : described)
+        EXPECT_TRUE(registered.count(name) != 0) << name << " is described but no command of that name is registered";
 }
 
 }  // namespace

@@ -226,7 +226,7 @@ TEST_F(Loading, PlaylistAddSwitchesOnlyToTheFirstRow) {
     EXPECT_EQ(probes_, (std::vector<int32_t>{0, 1}));  // both rows are probed in the background
     EXPECT_EQ(playlist_.at(0).x_tracking.shot_id, "sh010");
     EXPECT_EQ(json::parse(AnswerTo({{"cmd", "playlist-add"}}))["reason"],
-              "playlist-add: a required field is missing, nothing was done (see api/README.md)");
+              "playlist-add: a required field is missing, nothing was done (see docs/automation.md)");
 }
 
 TEST_F(Loading, PlayRemoveMoveAndClear) {

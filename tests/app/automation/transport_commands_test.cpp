@@ -159,7 +159,7 @@ TEST_F(Transport, SeekAndStep) {
          R"({"cmd":"seek","reason":"frame -1e+300 does not fit a 32-bit integer: give a whole number from -2147483648 to 2147483647","status":"error"})",
          47, std::nullopt},
         {R"({"cmd":"seek"})",
-         R"j({"cmd":"seek","reason":"seek: a required field is missing, nothing was done (see api/README.md)","status":"error"})j",
+         R"j({"cmd":"seek","reason":"seek: a required field is missing, nothing was done (see docs/automation.md)","status":"error"})j",
          47, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -543,7 +543,7 @@ TEST_F(VersionsEndToEnd, PlayVersionPlaysOnItsTrackOrAsksThePipeline) {
     };
     EXPECT_EQ(reason({{"cmd", "play-version"}, {"version_id", "x9"}, {"track", "A"}}),
               "no version x9 on the Version Board, or its format is not in this build");
-    EXPECT_EQ(reason({{"cmd", "play-version"}, {"version_id", "l1"}, {"track", "C"}}), "track must be \"A\" or \"B\"");
+    EXPECT_EQ(reason({{"cmd", "play-version"}, {"version_id", "l1"}, {"track", "C"}}), "track must be \"A\", \"B\", 0 or 1");
     EXPECT_EQ(AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"], 0) << "track A stays";
 
     // On track A the version gets a row of its own carrying its tracker identities.

@@ -36,8 +36,8 @@ TEST(PlayVersionAnswer, RefusesBadArgumentsWithoutCallingThePlayer) {
         {{{"cmd", "play-version"}}, "version_id is needed"},
         {{{"cmd", "play-version"}, {"version_id", 7}}, "version_id is needed"},
         {{{"cmd", "play-version"}, {"version_id", ""}}, "version_id is needed"},
-        {{{"cmd", "play-version"}, {"version_id", "v1"}, {"track", "C"}}, "track must be \"A\" or \"B\""},
-        {{{"cmd", "play-version"}, {"version_id", "v1"}, {"track", 1}}, "track must be \"A\" or \"B\""},
+        {{{"cmd", "play-version"}, {"version_id", "v1"}, {"track", "C"}}, "track must be \"A\", \"B\", 0 or 1"},
+        {{{"cmd", "play-version"}, {"version_id", "v1"}, {"track", 2}}, "track must be \"A\", \"B\", 0 or 1"},
     };
     for (const auto& c : cases) {
         std::vector<PlayCall> calls;
@@ -53,7 +53,9 @@ TEST(PlayVersionAnswer, PassesTheTrackAndReportsWhetherThePipelineWasAsked) {
               json::parse(R"({"cmd":"play-version","status":"ok","requested":false,"track":"A"})"));
     EXPECT_EQ(Answer({{"version_id", "v2"}, {"track", "B"}}, true, true, &calls),
               json::parse(R"({"cmd":"play-version","status":"ok","requested":true,"track":"B"})"));
-    ASSERT_EQ(calls.size(), 2u);
+    // A number names the track as with every other command.
+    EXPECT_EQ(Answer({{"version_id", "v3"}, {"track", 1}}, true, false, &calls)["track"], "B");
+    ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].id, "v1");
     EXPECT_EQ(calls[0].track, 0);
     EXPECT_EQ(calls[1].id, "v2");

@@ -123,7 +123,7 @@ TEST_F(VersionMatrixCommands, MissingSequenceGetsTheFallbackAnswerAndChangesNoth
     const uint64_t before = Generation();
     EXPECT_EQ(AnswerTo({{"cmd", "build-matrix"}, {"id", "seq-1"}, {"shots", json::array({{{"name", "A"}}})}}),
               R"x({"cmd":"build-matrix","reason":"build-matrix: a required field is missing, nothing was done )x"
-              R"x((see api/README.md)","status":"error"})x");
+              R"x((see docs/automation.md)","status":"error"})x");
     EXPECT_EQ(Generation(), before);
     std::lock_guard lock(VersionMatrixMutex());
     EXPECT_TRUE(TheVersionMatrix().sequences.empty());

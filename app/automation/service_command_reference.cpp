@@ -1,0 +1,244 @@
+#include "app/automation/command_reference_parts.h"
+
+namespace {
+
+const std::string kSwitch = "true or false; optional (without it the answer only tells)";
+
+std::vector<CommandReference> MemoryCommands() {
+    return {
+        {"ram-info",
+         "The memory the player uses and may use: the RAM cache's limit and fill, each row's cached frames and "
+         "fill, track B's clip, the disk cache, the GPU ring and the biggest other program.",
+         {{"frames", "true or false; default false", "lists each row's cached frame numbers too"}},
+         R"j({"cmd":"ram-info"})j",
+         R"j({"available_ram_gb":23,"breakdown":[...],"cache_bytes":466561792,"cache_max_bytes":5473288850,"items":[{"cached_frames":82,"duration":96,"fill_state":"...","index":0,"path":"/shots/sh010.mov","placeholder_frames":0}],"ram_limit_gb":8,"status":"ok","track_b":{"present":false},...})j"},
+        {"set-ram-limit-gb",
+         "Sets the RAM cache's limit in GiB and saves it; a number above the machine's ceiling is held to it.",
+         {{"value", "integer, required; 1 to the machine's ceiling", "GiB"}}, R"j({"cmd":"set-ram-limit-gb","value":8})j",
+         R"j({"cmd":"set-ram-limit-gb","status":"ok","value":8})j"},
+        {"set-vram-ring-limit-gb",
+         "Sets the GPU picture ring's limit in GiB (0 lets the player choose) and works the budget out again.",
+         {{"value", "number, required; cut to whole GiB and held to 0 to 256", "GiB"}},
+         R"j({"cmd":"set-vram-ring-limit-gb","value":0})j",
+         R"j({"cmd":"set-vram-ring-limit-gb","status":"ok","value":0,"vram_ring_budget_bytes":1064405504})j"},
+        {"cache-clip-frames", "How many frames of a clip the RAM cache holds, and the cache's fill and limit.",
+         {{"clip_id", "text, required", "the clip's path"}},
+         R"j({"cmd":"cache-clip-frames","clip_id":"/shots/sh010.mov"})j",
+         R"j({"clip_id":"/shots/sh010.mov","cmd":"cache-clip-frames","frame_count":39,"ram_current_bytes":242611200,"ram_max_bytes":14804950602,"status":"ok"})j"},
+        {"precache-playlist", "Switches the caching of the whole playlist in RAM; without \"value\" it flips.",
+         {{"value", "true or false; optional", "on"}}, R"j({"cmd":"precache-playlist","value":true})j",
+         R"j({"cmd":"precache-playlist","status":"ok","value":true})j"},
+        {"full-quality",
+         "Forces full quality (no proxy tier) for the clip on screen; without \"value\" it flips. Without a clip "
+         "nothing changes and the answer is false.",
+         {{"value", "true or false; optional", "forced"}}, R"j({"cmd":"full-quality","value":true})j",
+         R"j({"cmd":"full-quality","status":"ok","value":true})j"},
+        {"ram-fit-apply",
+         "Applies the proxy tier the RAM fit suggests so that the playlist fits in memory, on the next frame.", {},
+         R"j({"cmd":"ram-fit-apply"})j",
+         R"j({"cmd":"ram-fit-apply","message":"nothing to apply: the fit has no suggestion","reason":"nothing to apply: the fit has no suggestion","status":"error"})j"},
+        {"cache-info",
+         "The compression cache on disk: where it is, its size, its rules and its entries. Answered from a "
+         "thread of its own, so a long scan does not hold the player.",
+         {{"entry", "text; optional", "lists only that entry"}}, R"j({"cmd":"cache-info"})j",
+         R"j({"cmd":"cache-info","disk":{"available":51521187840,"capacity":270553174016},"enabled":true,"entries":[],"entry_count":0,"last_maintenance":null,"max_bytes":54110634803,"policy":{...},"root":"/home/dana/.local/share/DovraneReview/CompressionCache","status":"ok","total_bytes":0})j"},
+        {"cache-purge",
+         "Removes entries of the compression cache; entries in use are kept and counted in \"refused\".",
+         {{"scope", "\"all\", \"sequence\", \"stale\" or \"older-than\", required", "what to remove"},
+          {"entry", "text; for \"sequence\", or \"path\"", "the entry"},
+          {"path", "text; for \"sequence\", or \"entry\"", "the media whose entry goes"},
+          {"before", "for \"older-than\": a UTC date text or Unix seconds", "entries last used before it go"}},
+         R"j({"cmd":"cache-purge","scope":"stale"})j",
+         R"j({"cmd":"cache-purge","entry_count":0,"kept":[],"refused":0,"removed":[],"removed_bytes":0,"removed_entries":0,"removed_frames":0,"scope":"stale","status":"ok","total_bytes":0})j"},
+    };
+}
+
+CommandReference GpuSwitch(const std::string& name, const std::string& what, const std::string& member,
+                           const std::string& summary) {
+    return {name,
+            "Switches " + what + " (a beta) and saves the choice; answers the switch and its state.",
+            {{"value", kSwitch, "on"}},
+            R"({"cmd":")" + name + R"(","value":false})",
+            R"({"cmd":")" + name + R"(",")" + member + R"(":{...,"state":"off","summary":")" + summary +
+                R"j("},"status":"ok","value":false})j"};
+}
+
+std::vector<CommandReference> DecodeCommands() {
+    return {
+        GpuSwitch("set-gpu-decode", "the graphics card's decoding of .kvbx frames", "gpu_decode",
+                  "Off (your choice): the processor decodes .kvbx frames."),
+        GpuSwitch("set-gpu-prores", "the graphics card's decoding of ProRes", "gpu_prores",
+                  "Off: the processor decodes ProRes."),
+        GpuSwitch("set-gpu-video-decode", "the graphics card's decoding of movies", "gpu_video_decode",
+                  "Off (your choice): the processor decodes movies."),
+        GpuSwitch("set-gpu-yuv", "the conversion of movie pictures to RGB on the graphics card", "gpu_yuv",
+                  "Off (your choice): the processor converts movie frames to RGB."),
+        {"set-hardware-decode", "Switches the decoders' hardware acceleration and saves the choice.",
+         {{"value", kSwitch, "on"}}, R"j({"cmd":"set-hardware-decode","value":true})j",
+         R"j({"cmd":"set-hardware-decode","status":"ok","value":true})j"},
+        {"set-slow-decode-tier",
+         "Lets the player drop to a lower proxy tier while decoding cannot keep up (\"auto\"), or never "
+         "(\"off\"); saved. Without \"value\" only answers.",
+         {{"value", "\"auto\" or \"off\" (letter case free); optional", "the rule"}},
+         R"({"cmd":"set-slow-decode-tier","value":"off"})", R"({"cmd":"set-slow-decode-tier","status":"ok","value":"off"})"},
+    };
+}
+
+std::vector<CommandReference> PipelineCommands() {
+    return {
+        {"build-matrix",
+         "Adds a sequence's shots and their versions to the Version Board, as a pipeline tool sends them; a "
+         "version whose file cannot be a row is listed in \"skipped\" with the reason.",
+         {{"sequence", "text, required", "the sequence"},
+          {"id", "text; optional", "the pipeline's id of the sequence"},
+          {"shots", "array; optional",
+           "each {\"name\", \"id\", \"departments\": {department: [versions]}}, a version holding \"name\", \"path\", "
+           "\"version_id\" and its tracking data"}},
+         R"j({"cmd":"build-matrix","sequence":"SQ010","shots":[{"name":"sh010","departments":{"comp":[{"name":"v001","path":"/shots/sh010_v001.mov","version_id":"v1"}]}}]})j",
+         R"j({"status":"ok","cmd":"build-matrix"})j"},
+        {"get-matrix", "The Version Board: its sequences, shots, departments and versions, and the naming rule.", {},
+         R"j({"cmd":"get-matrix"})j",
+         R"j({"cmd":"get-matrix","naming_regex":"^([A-Za-z0-9]+)_([A-Za-z0-9]+)_([A-Za-z]+)_v([0-9]+)","sequences":{"SQ010":{"id":"","shots":{"sh010":{"departments":{"comp":{"active_version":0,"id":"","versions":[{"available":true,"id":"v1","name":"v01","path":"/shots/sh010_v001.mov","requested":false,"status":0}]}},"id":""}}}},"status":"ok"})j"},
+        {"play-version",
+         "Plays a Version Board version on a track: track A shows its row (added when the playlist has none), "
+         "track B its file. A version whose media is not here is asked of the pipeline with a \"media-request\" "
+         "event, and \"requested\" is true.",
+         {{"version_id", "text, required, not empty", "the version"}, {"track", kTrackMemberRange, "the track"}},
+         R"j({"cmd":"play-version","version_id":"v1","track":"B"})j",
+         R"j({"cmd":"play-version","requested":false,"status":"ok","track":"B"})j"},
+        {"media-ready",
+         "The pipeline's answer to a \"media-request\": the version's file is here (a regular file or a folder of "
+         "a picture sequence), or could not be fetched. It is played where it was asked for while the view is "
+         "unchanged.",
+         {{"version_id", "text, required", "the version"},
+          {"path", "text; or \"error\"", "the file fetched"},
+          {"error", "text; or \"path\"", "why it could not be fetched"}},
+         R"j({"cmd":"media-ready","version_id":"v1","path":"/cache/sh010_v001.mov"})j",
+         R"j({"cmd":"media-ready","played":false,"status":"ok"})j"},
+        {"earlier-notes",
+         "The pipeline's answer to an \"earlier-notes-request\": one page of a row's earlier notes as cards, or "
+         "the error that kept them.",
+         {{"key", "text of 1 to 64 bytes, required", "the request's key"},
+          {"row", "integer from 0, required", "the row asked about"},
+          {"cards", "array of up to a page of cards; or \"error\"",
+           "each with \"id\", \"kind\" (\"note\" or \"correction\"), and optionally \"text\", \"author\", "
+           "\"created_at\", \"version\", \"verdict\", \"category\", \"category_color\", \"done\", \"thumbnails\" "
+           "and \"replies\""},
+          {"error", "text; or \"cards\"", "why the notes could not be read"},
+          {"cursor", "text; optional", "the page answered"},
+          {"next_cursor", "text; optional", "the next page"},
+          {"total", "integer; optional", "the notes in all"}},
+         R"j({"cmd":"earlier-notes","key":"k1","row":0,"cards":[]})j",
+         R"j({"cards":0,"cmd":"earlier-notes","kept":false,"key":"k1","status":"ok"})j"},
+        {"export-recipe",
+         "Lists the saved export recipes, or runs one on the playlist's rows; an \"export-done\" event follows "
+         "each run.",
+         {{"action", "\"list\" or \"run\", required", "what to do"},
+          {"name", "text; for \"run\", one of the three", "a saved recipe"},
+          {"file", "text; for \"run\", one of the three", "a recipe file"},
+          {"recipe", "object; for \"run\", one of the three", "the recipe itself"},
+          {"clips", "array of row indices; default every row", "the rows"},
+          {"recipient", "text; optional", "who the export is for, for its burn-in and watermark"},
+          {"session", "text; optional", "the session's name, likewise"},
+          {"studio", "text; optional", "the studio's name, likewise"}},
+         R"j({"cmd":"export-recipe","action":"list"})j",
+         R"j({"action":"list","cmd":"export-recipe","recipes":[],"recipes_dir":"/home/dana/.config/DovraneReview/export_recipes","status":"ok"})j"},
+    };
+}
+
+std::vector<CommandReference> SessionToolCommands() {
+    return {
+        {"chat-send", "Sends a chat message to the review session.",
+         {{"text", "text, required; not empty, at most the chat's limit", "the message"}},
+         R"({"cmd":"chat-send","text":"softer key, please"})", R"({"cmd":"chat-send","status":"ok"})"},
+        {"chat-log",
+         "The session's chat: each message with \"sender_name\", \"sender_id\", \"is_host\", \"text\", "
+         "\"timestamp\", the message it answers (\"parent_sender_name\", \"parent_text\") and its reactions.",
+         {{"last", "integer; optional", "only the last so many"}}, R"j({"cmd":"chat-log","last":10})j",
+         R"j({"cmd":"chat-log","messages":[],"status":"ok"})j"},
+        {"laser",
+         "Shows this seat's laser pointer to the session at a point of the picture; outside a session it is "
+         "answered and goes nowhere.",
+         {{"x", "number; default 0.5", "across the picture, 0 to 1"},
+          {"y", "number; default 0.5", "down the picture, 0 to 1"},
+          {"active", "true or false; default true", "the pointer shown"}},
+         R"({"cmd":"laser","x":0.25,"y":0.5})", R"({"status":"ok","cmd":"laser"})"},
+        {"laser-status", "The laser pointers the session's seats showed lately.",
+         {{"max_age_ms", "number; default 2000, held to 0 to 3600000", "how old a pointer may be"}},
+         R"j({"cmd":"laser-status"})j",
+         R"j({"cmd":"laser-status","lasers":[],"max_age_ms":2000,"session_id":"","status":"ok"})j"},
+        {"stream-enable",
+         "Starts or stops the picture stream to the online review's guests; only the seat that hosts or pilots "
+         "may start it. Answers as \"stream-status\".",
+         {{"on", "true or false, required", "streaming"},
+          {"width", "integer, 16 to 4096; default 1920", "the stream's width"},
+          {"height", "integer, 16 to 4096; default 1080", "the stream's height"}},
+         R"j({"cmd":"stream-enable","on":true})j",
+         R"j({"allowed":false,"cmd":"stream-enable","enabled":false,"reason":"not hosting or piloting a review session","state":"off","status":"error",...})j"},
+        {"stream-status", "The guest stream's state, its companion program and its counts.", {},
+         R"j({"cmd":"stream-status"})j",
+         R"j({"allowed":false,"cmd":"stream-status","companion_state":"stopped","enabled":false,"frames_published":0,"height":1080,"state":"off","status":"ok","subscribers":0,"width":1920,...})j"},
+        {"voice-test",
+         "Plays a test tone on the voice chat's output device and answers the seconds and the sound backend; "
+         "without a running device it answers why.",
+         {{"seconds", "number; default 1", "how long"}}, R"j({"cmd":"voice-test","seconds":1})j",
+         R"j({"cmd":"voice-test","message":"the voice playback device is not running","reason":"the voice playback device is not running","status":"error"})j"},
+        {"online-review",
+         "Works the online review as its window does. \"open\", \"start\" and \"end\" are always allowed; "
+         "\"send-code\", \"verify\" and \"sign-out\" only against a relay named by the environment. A step that "
+         "does not fit the review's state is answered \"not accepted: not at this step\".",
+         {{"action", "\"open\", \"start\", \"end\", \"send-code\", \"verify\" or \"sign-out\", required", "the step"},
+          {"name", "text; default \"Online review\"", "the review's name, for \"open\" and \"start\""},
+          {"email", "text", "for \"send-code\""},
+          {"code", "text", "for \"verify\""}},
+         R"j({"cmd":"online-review","action":"open","name":"Dailies"})j",
+         R"j({"action":"open","cmd":"online-review","status":"ok"})j"},
+    };
+}
+
+std::vector<CommandReference> DictationAndDiagnosticsCommands() {
+    return {
+        {"dictation",
+         "Sets up dictated notes as Preferences does and works the drafts; answers the dictation's state and its "
+         "drafts.",
+         {{"enabled", "true or false; optional", "dictation on"},
+          {"language", "\"auto\", \"en\", \"fr\", \"es\" or \"de\"; optional", "the spoken language"},
+          {"listen", "true or false; optional", "the microphone open (dictation must be on)"},
+          {"download", "true or false; optional", "starts or cancels the speech model's download"},
+          {"delete_partial", "true; optional", "deletes a download that stopped part-way"},
+          {"draft", "{\"action\": \"validate\", \"edit\" or \"discard\", \"id\", \"text\", \"new_text\"}",
+           "acts on a draft, named by its id and its text as listed"},
+          {"model_mirror", "text of at most 256 bytes; optional", "where the model is downloaded from"},
+          {"studio_prompt", "true or false; optional", "the studio's words help the recognition"}},
+         R"j({"cmd":"dictation","enabled":true,"language":"en"})j",
+         R"j({"backend":"","busy":false,"cmd":"dictation","drafts":[],"enabled":true,"language":"en","listening":false,"models":{"fetch":{"state":"idle",...},"needed":[{"file":"en-us.lm.bin","host":"huggingface.co","label":"pocketsphinx en-us","partial_bytes":0,"size":27114385}],"question":"Dictation needs its speech models: ..."},"state":"off","status":"ok",...})j"},
+        {"dictation-inject",
+         "Feeds recorded speech to the dictation in place of the microphone, as a test does; dictation must be on "
+         "and ready.",
+         {{"wav", "text; or \"samples\"", "a WAV file"},
+          {"samples", "array of numbers at 16 kHz, at most 5 minutes; or \"wav\"", "the speech"}},
+         R"j({"cmd":"dictation-inject","wav":"/tmp/note.wav"})j",
+         R"j({"cmd":"dictation-inject","reason":"dictation is off (Preferences, General)","status":"error"})j"},
+        {"send-log",
+         "Opens the Send log window, ticks its crash box or writes its note; answers the window's state.",
+         {{"open", "true; optional", "opens the window"},
+          {"include_crash", "true or false; optional", "the last crash report goes with the log"},
+          {"note", "text; optional", "the note to the support team"}},
+         R"j({"cmd":"send-log","open":true})j",
+         R"j({"cmd":"send-log","send_log":{"anonymous":true,"files":[...],"reason":"manual","send_enabled":true,"state":"idle","window_open":true,...},"status":"ok"})j"},
+        {"system-info",
+         "What Help > About shows: the version, the build, the system, the graphics card and the libraries, "
+         "one by one and as one text.",
+         {}, R"j({"cmd":"system-info"})j",
+         R"j({"build_date":"Dec 28 2026","cmd":"system-info","compiler":"GCC 12.2.0","ffmpeg":"5.1.9-0+deb12u1","gl_version":"4.5 (Compatibility Profile) Mesa 22.3.6","ocio":"2.1.2","os":"Linux","product":"Dovrane Review","ram":"23.5 GB","status":"ok","text":"Dovrane Review 1.0.0630\nCommit: ...",...})j"},
+    };
+}
+
+}  // namespace
+
+std::vector<CommandReference> ServiceCommandReference() {
+    std::vector<CommandReference> all = MemoryCommands();
+    for (auto part : {DecodeCommands(), PipelineCommands(), SessionToolCommands(), DictationAndDiagnosticsCommands()})
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
