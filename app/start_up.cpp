@@ -47,6 +47,7 @@
 #include "foundation/debug_log.h"
 #include "maintenance/send_log_sender.h"
 #include "foundation/main_loop_wake.h"
+#include "foundation/owned_threads.h"
 #include "foundation/profile_folder.h"
 #include "maintenance/crash_reports.h"
 #include "app/startup/launch_handoff_steps.h"
@@ -259,6 +260,11 @@ void RunCloseStep(CloseStep step, int32_t current_frame, std::chrono::steady_clo
         case CloseStep::Export:
             StopExportThread();
             JoinReviewReportExports();
+            // The one-job workers (probes, copies, sign-in and update requests)
+            // saw the running flag cleared long ago: most have ended. One that
+            // is still inside a read or a dialog is named and left to _Exit.
+            TimedCloseStep("[Close] one-job workers joined in ",
+                           [] { JoinOwnedThreadsAtClose(std::chrono::milliseconds(500)); });
             break;
         case CloseStep::OnlineReview: WaitForOnlineReviewAtClose(close_start); break;
         case CloseStep::EndOfProcess: EndOfRun(steps); break;

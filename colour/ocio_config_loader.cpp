@@ -6,6 +6,7 @@
 #include "colour/ocio_config_choice.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "foundation/owned_threads.h"
 #include "platform/threads.h"
 
 struct OcioConfigLoader::Slot {
@@ -37,7 +38,7 @@ bool OcioConfigLoader::Post(const OcioConfigChoice& choice, uint64_t request_id)
         return true;
     }
     try {
-        std::thread([slot = slot_] { RunLoader(slot); }).detach();
+        StartOwnedThread("qj-ocio", [slot = slot_] { RunLoader(slot); });
     } catch (const std::system_error&) {
         slot_->next.reset();
         return false;
@@ -58,7 +59,6 @@ namespace {
 // The loader thread waits for the newest request and loads one at a time, so
 // a burst of choices never runs a burst of loads.
 void RunLoader(const std::shared_ptr<OcioConfigLoader::Slot>& slot) {
-    SetCurrentThreadName("qj-ocio");
     while (true) {
         std::pair<OcioConfigChoice, uint64_t> request;
         {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "foundation/owned_threads.h"
 #include "dictation/phrase_segmenter.h"
 #include "dictation/shot_references.h"
 #include "platform/threads.h"
@@ -333,7 +334,7 @@ void Service::RunVad(StreamVadLogic::StreamVad& vad) {
 std::shared_ptr<Service> StartDictationService(ServiceConfig config) {
     auto service = std::make_shared<Service>(std::move(config));
     ++DictationThreadCount();
-    std::thread([service] { service->Run(); }).detach();
+    StartOwnedThread("qj-dictate", [service] { service->Run(); });
     return service;
 }
 

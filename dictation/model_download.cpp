@@ -14,6 +14,7 @@
 #include "dictation/dictation_service.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "foundation/owned_threads.h"
 #include "foundation/url_helpers.h"
 #include "net/http_types.h"
 #include "net/http_url.h"
@@ -444,9 +445,8 @@ bool ModelFetcher::Start(std::vector<ModelPlan> plans, RangeGet get, std::functi
         shared->snapshot.generation = ++generation_;
         current_ = shared;
     }
-    std::thread([shared, plans = std::move(plans), get = std::move(get), on_start = std::move(on_start),
+    StartOwnedThread("qj-dictate-fetch", [shared, plans = std::move(plans), get = std::move(get), on_start = std::move(on_start),
                  on_change = std::move(on_change), retry_pause_ms] {
-        SetCurrentThreadName("qj-dictate-fetch");
         if (on_start) on_start();
         const auto changed = [&] {
             if (on_change) on_change();
@@ -497,7 +497,7 @@ bool ModelFetcher::Start(std::vector<ModelPlan> plans, RangeGet get, std::functi
         }
         shared->finished.store(true);
         changed();
-    }).detach();
+    });
     return true;
 }
 

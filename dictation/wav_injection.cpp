@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "foundation/owned_threads.h"
 #include "platform/threads.h"
 
 namespace {
@@ -181,8 +182,7 @@ std::string StartWavInjection(std::shared_ptr<DictationThread::Service> service,
         return "4 injections already run: wait until one ends";
     }
     ++DictationThread::DictationThreadCount();
-    std::thread([service = std::move(service), source, path = std::move(path)] {
-        SetCurrentThreadName("qj-dictate-inject");
+    StartOwnedThread("qj-dictate-inject", [service = std::move(service), source, path = std::move(path)] {
         std::vector<uint8_t> bytes;
         std::string outcome = ReadInjectFile(path, bytes);
         if (outcome.empty()) {
@@ -201,6 +201,6 @@ std::string StartWavInjection(std::shared_ptr<DictationThread::Service> service,
         SetInjectionError(outcome);
         --RunningInjections();
         --DictationThread::DictationThreadCount();
-    }).detach();
+    });
     return "";
 }

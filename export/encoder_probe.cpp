@@ -11,6 +11,7 @@ extern "C" {
 #include "export/export_job.h"
 #include "export/video_encoders.h"
 #include "foundation/debug_log.h"
+#include "foundation/owned_threads.h"
 #include "foundation/thread_names.h"
 
 namespace {
@@ -78,7 +79,7 @@ void StartEncoderProbe() {
         state.started = true;
     }
     try {
-        StartNamedThread("qj-encoder-probe", RunProbe).detach();
+        StartOwnedThread("qj-encoder-probe", RunProbe);
     } catch (const std::system_error& error) {
         WriteDebugLog(std::string("[Export] the encoder probe could not start: ") + error.what());
         std::lock_guard lock(state.mutex);

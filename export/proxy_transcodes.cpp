@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "foundation/debug_log.h"
+#include "foundation/owned_threads.h"
 #include "foundation/profile_folder.h"
 #include "foundation/thread_names.h"
 #include "export/proxy_upload.h"
@@ -172,7 +173,8 @@ void StopProxyTranscoding() {
         worker = std::move(queue.worker);
     }
     // The export stops at its next frame; joining never holds up the main thread.
-    if (worker.joinable()) StartNamedThread("qj-transc-join", [w = std::move(worker)]() mutable { w.join(); }).detach();
+    if (worker.joinable())
+        StartOwnedThread("qj-transc-join", [w = std::make_shared<std::thread>(std::move(worker))] { w->join(); });
 }
 
 ProxyResult MakeProxy(const std::string& input, const std::string& folder, const std::string& session_id,

@@ -1,7 +1,9 @@
 // libFuzzer target for what other seats of a review session send: any bytes
 // as one received text, scanned shallowly as the intake does, and, when it is
-// JSON, read by every message reader. Nothing may crash or hang; the
-// readers judge every member's kind before using it.
+// JSON, read by every message reader. Nothing may crash or hang. A reader
+// whose required member is missing or of another kind throws the JSON
+// library's exception, which the player's intake catches for the whole
+// message: each reader is called as the intake calls it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,27 +36,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     const nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
     if (message.is_discarded()) return 0;
-    ReadTransportMessage(message);
-    ReadSeekMessage(message);
-    ReadPresenceMessage(message);
-    ReadNavigationMessage(message);
-    ReadPlaylistSyncMessage(message);
-    ReadLaserPointerMessage(message);
-    ReadStrokesMessage(message);
-    ReadChatMessage(message);
-    ReadChatReactionMessage(message);
-    ReadVoiceClipMessage(message);
-    ReadSessionPolicyReview(message);
-    ReadHandRequest(message);
-    ReadNotesTakerFlag(message);
+    const auto read = [](const auto& reader) {
+        try {
+            reader();
+        } catch (const nlohmann::json::exception&) {
+        }
+    };
+    read([&] { ReadTransportMessage(message); });
+    read([&] { ReadSeekMessage(message); });
+    read([&] { ReadPresenceMessage(message); });
+    read([&] { ReadNavigationMessage(message); });
+    read([&] { ReadPlaylistSyncMessage(message); });
+    read([&] { ReadLaserPointerMessage(message); });
+    read([&] { ReadStrokesMessage(message); });
+    read([&] { ReadChatMessage(message); });
+    read([&] { ReadChatReactionMessage(message); });
+    read([&] { ReadVoiceClipMessage(message); });
+    read([&] { ReadSessionPolicyReview(message); });
+    read([&] { ReadHandRequest(message); });
+    read([&] { ReadNotesTakerFlag(message); });
     bool driver_only = false;
-    ReadPaintRuleMessage(message, driver_only);
+    read([&] { ReadPaintRuleMessage(message, driver_only); });
     GuestNotes::Incoming note;
-    ReadReviewNoteMessage(message, note, nullptr, size);
+    read([&] { ReadReviewNoteMessage(message, note, nullptr, size); });
     NoteTakerDone done;
-    ReadReviewFinishMessage(message, done, nullptr, size);
+    read([&] { ReadReviewFinishMessage(message, done, nullptr, size); });
     TrackFrameHeader header;
     std::string error;
-    ReadTrackFrameMessage(message, header, error);
+    read([&] { ReadTrackFrameMessage(message, header, error); });
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "foundation/debug_log.h"
 #include "foundation/text.h"
 #include "foundation/url_helpers.h"
 #include "net/http_url.h"
@@ -220,8 +221,13 @@ void SendLogSender::StopWithin(int32_t timeout_ms) {
         std::unique_lock lock(shared_->mutex);
         done = shared_->finished.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return shared_->done; });
     }
-    if (done) thread_.join();
-    else thread_.detach();
+    if (done) {
+        thread_.join();
+        return;
+    }
+    WriteDebugLog("[SendLog] the upload still running after " + std::to_string(timeout_ms) +
+                  " ms is left to end on its own");
+    thread_.detach();
 }
 
 LogUploadResult SendLogSender::SnapshotSendLogResult() {

@@ -2,6 +2,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "foundation/owned_threads.h"
 #include "foundation/profile_folder.h"
 #include "foundation/shell_openers.h"
 #include "maintenance/launch_handoff.h"
@@ -345,8 +346,7 @@ void StartUpdateCheckThread(const std::string& current_version, const std::strin
         ++State().changes;
     }
     const std::string platform = PlatformKey(PlatformWord(), ExecutableFolder());
-    std::thread([current_version, ignored_version, platform, manifest_url] {
-        SetCurrentThreadName("qj-update");
+    StartOwnedThread("qj-update", [current_version, ignored_version, platform, manifest_url] {
         UpdateCheck::CheckSnapshot snapshot = CheckForUpdate(manifest_url, current_version, platform);
         if (snapshot.state == UpdateCheckState::Available && IsIgnoredVersion(snapshot.latest, ignored_version)) {
             WriteDebugLog("[Update] " + snapshot.latest + " is available but was set aside: not offered");
@@ -368,7 +368,7 @@ void StartUpdateCheckThread(const std::string& current_version, const std::strin
             ++State().changes;
         }
         RequestMainLoopWake(WakeReason::Other);
-    }).detach();
+    });
 }
 
 bool TakeUpdateCheckChange(uint64_t& seen_changes, UpdateCheck::CheckSnapshot& copy) {
@@ -452,8 +452,7 @@ bool StartUpdateDownload() {
         state.download = DownloadOutcome{};
         state.download.total = check.manifest.size;
     }
-    std::thread([check, folder] {
-        SetCurrentThreadName("qj-update-dl");
+    StartOwnedThread("qj-update-dl", [check, folder] {
         DownloadHooks hooks;
         hooks.may_run = [] { return State().may_run.load(); };
         hooks.on_progress = [](const DownloadOutcome& progress) {
@@ -481,7 +480,7 @@ bool StartUpdateDownload() {
             State().downloading = false;
         }
         RequestMainLoopWake(WakeReason::Other);
-    }).detach();
+    });
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "foundation/owned_threads.h"
 #include "foundation/thread_names.h"
 #include "platform/x11_child_window.h"
 #include "platform/thread_priority.h"
@@ -58,7 +59,7 @@ void RunChooser(bool folder) {
 void AskVersionB(const char* text, bool folder) {
     if (!TryClaimVersionBChooser(text)) return;
     try {
-        StartNamedThread(kChooserThread, RunChooser, folder).detach();
+        StartOwnedThread(kChooserThread, [folder] { RunChooser(folder); });
     } catch (const std::system_error& error) {
         WriteDebugLog(std::string("[VersionB] ") + text + ": the chooser thread could not start: " + error.what());
         EndVersionBChooser();

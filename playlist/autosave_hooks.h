@@ -1,12 +1,14 @@
 #pragma once
 // What the autosave takes from the document writer and from the floors above:
 // the writer's pieces (so a long playlist is built one row at a time) and the
-// way a failure reaches the user.
+// way a failure reaches the user, and the clock it waits by.
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "foundation/steady_now.h"
 
 class PlaylistManager;
 struct PlaylistItem;
@@ -23,6 +25,8 @@ struct AutoSaveHooks {
     // Shows a sentence to the user (a viewer notice). Called from the
     // autosave thread; may be empty.
     std::function<void(const std::string& text)> notice;
+    // The clock of the longest wait under a stream of changes.
+    SteadyNow now = RealSteadyNow;
 
     bool CanBuild() const { return write_row && write_root; }
 };

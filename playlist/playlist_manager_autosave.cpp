@@ -16,10 +16,8 @@ namespace {
 // Under a stream of changes the file is still written at least this often.
 constexpr int64_t kLongestWaitNs = 2'000'000'000;
 
-int64_t MonotonicNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+int64_t MonotonicNanoseconds(const SteadyNow& now) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(now().time_since_epoch()).count();
 }
 
 // Failures are logged and shown once per run of failures, not at every tick
@@ -105,7 +103,7 @@ void PlaylistManager::AutoSaveTick(bool force) {
     if (count == last_written_count) return;
 
     if (!force) {
-        const int64_t now = MonotonicNanoseconds();
+        const int64_t now = MonotonicNanoseconds(autosave_hooks.now);
         if (last_seen_count == last_written_count) first_seen_time = now;
         const int64_t previous_seen = last_seen_count;
         last_seen_count = count;

@@ -5,6 +5,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "foundation/owned_threads.h"
 #include "foundation/thread_names.h"
 #include "playlist/playlist_manager.h"
 
@@ -24,9 +25,8 @@ void StartRelinkJob(PlaylistManager& playlist, RelinkMediaUi::JobSlot& slot, Rel
     slot.current = job;
     slot.status_text.clear();
 
-    StartNamedThread("qj-relink", [job, missing = std::move(missing), search = std::move(search)] {
-        // A detached thread must not let an error escape: the job then ends
-        // with nothing found, which the window reports as such.
+    StartOwnedThread("qj-relink", [job, missing = std::move(missing), search = std::move(search)] {
+        // An error ends the job with nothing found, which the window reports as such.
         std::vector<RelinkFind> results;
         try {
             results = search(missing);
@@ -36,7 +36,7 @@ void StartRelinkJob(PlaylistManager& playlist, RelinkMediaUi::JobSlot& slot, Rel
         job->results = std::move(results);
         job->done.exchange(true);
         RequestMainLoopWake(WakeReason::Other);
-    }).detach();
+    });
 }
 
 void StartRelinkJob(RelinkSearch search) {

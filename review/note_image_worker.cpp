@@ -1,23 +1,21 @@
 #include "review/note_image_worker.h"
 
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <utility>
 
-#include "foundation/thread_names.h"
+#include "foundation/owned_threads.h"
 
 namespace {
 
 struct NoteImageWorker {
     std::mutex mutex;
-    std::condition_variable wake;
     std::deque<std::function<void()>> jobs;
     std::vector<NoteImageNotice> notices;
-    bool started = false;
+    bool running = false;  // a worker thread serves the queue
 };
 
-// Never destroyed: the detached worker may still wait on it while the process exits.
+// Never destroyed: a worker left running at close may still use it while the process exits.
 NoteImageWorker& State() {
     static auto* state = new NoteImageWorker;
     return *state;
@@ -27,18 +25,22 @@ void RunNoteImageJob(const std::function<void()>& job) {
     try {
         job();
     } catch (...) {
-        // A failed job must not end the process from a detached thread;
-        // each job reports its own outcome.
+        // A failed job must not end the worker; each job reports its own outcome.
     }
 }
 
-[[noreturn]] void RunJobs() {
+// Runs the queued jobs and ends when the queue is empty, so an idle player
+// holds no thread and the close has only a running copy to wait for.
+void RunJobs() {
     NoteImageWorker& state = State();
     for (;;) {
         std::function<void()> job;
         {
-            std::unique_lock<std::mutex> lock(state.mutex);
-            state.wake.wait(lock, [&state] { return !state.jobs.empty(); });
+            std::lock_guard<std::mutex> lock(state.mutex);
+            if (state.jobs.empty()) {
+                state.running = false;
+                return;
+            }
             job = std::move(state.jobs.front());
             state.jobs.pop_front();
         }
@@ -50,13 +52,11 @@ void Enqueue(std::function<void()> task, bool ahead) {
     if (!task) return;
     NoteImageWorker& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
-    if (!state.started) {
-        StartNamedThread("qj-note-images", RunJobs).detach();
-        state.started = true;
-    }
     if (ahead) state.jobs.push_front(std::move(task));
     else state.jobs.push_back(std::move(task));
-    state.wake.notify_one();
+    if (state.running) return;
+    StartOwnedThread("qj-note-images", RunJobs);
+    state.running = true;
 }
 
 }  // namespace

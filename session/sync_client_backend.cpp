@@ -12,6 +12,7 @@
 #include <websocketpp/config/asio_client.hpp>
 
 #include "foundation/debug_log.h"
+#include "foundation/owned_threads.h"
 #include "platform/threads.h"
 #include "session/session_tls.h"
 #include "session/sync_client.h"
@@ -90,12 +91,11 @@ public:
         connected_ = false;
         if (!thread_.joinable()) return;
         std::shared_ptr<std::atomic<bool>> finished = finished_;
-        std::thread joiner([worker = std::move(thread_), finished]() mutable {
-            SetCurrentThreadName("qj-sync-c-join");
-            worker.join();
+        auto worker = std::make_shared<std::thread>(std::move(thread_));
+        StartOwnedThread("qj-sync-c-join", [worker, finished] {
+            worker->join();
             finished->store(true);
         });
-        joiner.detach();
     }
 
     void Send(const std::string& text) override {

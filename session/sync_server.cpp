@@ -10,6 +10,7 @@
 #include <websocketpp/server.hpp>
 
 #include "foundation/debug_log.h"
+#include "foundation/owned_threads.h"
 #include "platform/threads.h"
 #include "session/sync_room.h"
 
@@ -316,12 +317,11 @@ void SyncServer::ShutdownEndpoint() { impl_->Shutdown(); }
 void SyncServer::DetachServiceThread() {
     Impl& s = *impl_;
     if (s.thread.joinable()) {
-        std::thread joiner([worker = std::move(s.thread), finished = s.finished]() mutable {
-            SetCurrentThreadName("qj-sync-s-join");
-            worker.join();
+        auto worker = std::make_shared<std::thread>(std::move(s.thread));
+        StartOwnedThread("qj-sync-s-join", [worker, finished = s.finished] {
+            worker->join();
             finished->store(true);
         });
-        joiner.detach();
     } else {
         s.finished->store(true);
     }

@@ -118,7 +118,7 @@ AttachResult Streamer::Attach(const std::atomic<bool>& stop, ShmGeometry& geomet
 void Streamer::RequestKeyframe(const std::string& reason) {
     {
         std::lock_guard lock(key_mu_);
-        const auto now = Clock::now();
+        const auto now = now_();
         if (any_key_ && now - last_key_ < 250ms) return;
         any_key_ = true;
         last_key_ = now;
@@ -444,10 +444,11 @@ int Streamer::Loop(const std::atomic<bool>& stop, ShmGeometry g) {
         last_read = read_time;
         any_read = true;
         ++stats_.read;
+        const auto jump_time = now_();
         if (last_frame >= 0 && info.frame_index != last_frame && info.frame_index != last_frame + 1 &&
-            (!any_jump || read_time - last_jump >= 1s)) {
+            (!any_jump || jump_time - last_jump >= 1s)) {
             RequestKeyframe("frame jump");
-            last_jump = read_time;
+            last_jump = jump_time;
             any_jump = true;
         }
         last_frame = info.frame_index;

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "foundation/steady_now.h"
 #include "stream-companion/encoder_process.h"
 #include "stream-companion/options.h"
 #include "stream-companion/pacer.h"
@@ -65,6 +66,8 @@ public:
     // Tests replace how an encoder starts and how the player's life is read.
     void SetStartEncoder(StartEncoderFn fn) { start_encoder_ = std::move(fn); }
     void SetPlayerAlive(std::function<bool()> fn) { player_alive_ = std::move(fn); }
+    // The clock of the key-frame spacing and of the frame-jump gate.
+    void SetClock(SteadyNow now) { now_ = std::move(now); }
     void SetAttachPauses(std::chrono::milliseconds first, std::chrono::milliseconds max) {
         attach_first_ = first;
         attach_max_ = max;
@@ -100,6 +103,7 @@ private:
     int64_t current_width_ = 0, current_height_ = 0;  // the attached geometry's size
     std::mutex key_mu_;
     std::chrono::steady_clock::time_point last_key_{};
+    SteadyNow now_ = RealSteadyNow;
     bool any_key_ = false;
     std::chrono::milliseconds attach_first_{100}, attach_max_{2000};
     StreamerStats stats_;

@@ -127,6 +127,7 @@ int RunTransfer(std::shared_ptr<ByteSource> input, std::shared_ptr<ByteSink> out
         std::unique_lock<std::mutex> lock(outcome->mutex);
         while (!outcome->done && !stop) outcome->changed.wait_for(lock, std::chrono::milliseconds(100));
         code = outcome->done ? outcome->code : 0;
+        if (!outcome->done) CompanionLog("transfer: the frame reader stays in its read until the process ends");
         lock.unlock();
         links->Shutdown();
     }

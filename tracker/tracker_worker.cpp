@@ -3,6 +3,7 @@
 #include <chrono>
 #include <future>
 
+#include "foundation/debug_log.h"
 #include "foundation/thread_names.h"
 
 struct TrackerWorker::Shared {
@@ -107,6 +108,9 @@ bool TrackerWorker::Stop(const std::function<void()>& interrupt, std::chrono::mi
         thread_.join();
         return true;
     }
-    thread_.detach();  // it holds its own share of the state and ends when its request does
+    // It holds its own share of the state and ends when its request does.
+    WriteDebugLog("[Tracker] a request still running after " + std::to_string(patience.count()) +
+                  " ms is left to end on its own");
+    thread_.detach();
     return false;
 }

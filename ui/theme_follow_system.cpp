@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "foundation/debug_log.h"
+#include "foundation/owned_threads.h"
 #include "foundation/thread_names.h"
 #include "platform/desktop_theme.h"
 #include "settings/interface_state_appearance.h"
@@ -44,11 +45,11 @@ void StartReading(Following& state, double now_seconds) {
     pending->started_at = now_seconds;
     state.pending = pending;
     SystemThemeReader reader = state.reader ? state.reader : SystemThemeReader(ReadSystemLightTheme);
-    // Detached: a reading still running when the player exits is simply abandoned.
-    StartNamedThread("qj-theme-read", [pending, reader = std::move(reader)] {
+    // A reading still running when the player closes is named in the log and left behind.
+    StartOwnedThread("qj-theme-read", [pending, reader = std::move(reader)] {
         pending->reading.store(reader());
         pending->done.store(true, std::memory_order_release);
-    }).detach();
+    });
 }
 
 void CollectReading(Following& state) {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <thread>
 
+#include "foundation/owned_threads.h"
 #include "foundation/paths.h"
-#include "foundation/thread_names.h"
 #include "versions/step_playlist_file.h"
 
 namespace {
@@ -32,14 +32,13 @@ struct StepLoadJob {
 
 constexpr std::size_t kStepJobQueue = kMaxSteps;
 
-// Never destroyed: the worker is abandoned at exit.
+// Never destroyed: a worker left running at close may still use it while the process exits.
 struct StepsLoader {
     std::mutex mutex;
     std::condition_variable wake;
     std::optional<StackLoadJob> stack_slot;
     std::deque<StepLoadJob> step_jobs;
-    bool started = false;
-    bool busy = false;
+    bool busy = false;  // a worker thread serves the jobs
     std::vector<StepsLoadResult> inbox;
     std::atomic<int32_t> ready{0};
 };
@@ -62,16 +61,20 @@ StepsLoadResult RunJob(const StepLoadJob& job) {
     return result;
 }
 
+// Runs the jobs and ends when none is left, so an idle player holds no
+// thread and the close has only a running load to wait for.
 void WorkerLoop() {
     StepsLoader& loader = Loader();
     for (;;) {
         std::optional<StackLoadJob> stack_job;
         std::optional<StepLoadJob> step_job;
         {
-            std::unique_lock<std::mutex> lock(loader.mutex);
-            loader.busy = false;
-            loader.wake.notify_all();
-            loader.wake.wait(lock, [&] { return loader.stack_slot.has_value() || !loader.step_jobs.empty(); });
+            std::lock_guard<std::mutex> lock(loader.mutex);
+            if (!loader.stack_slot && loader.step_jobs.empty()) {
+                loader.busy = false;
+                loader.wake.notify_all();
+                return;
+            }
             if (loader.stack_slot) {
                 stack_job = std::move(loader.stack_slot);
                 loader.stack_slot.reset();
@@ -86,9 +89,9 @@ void WorkerLoop() {
 }
 
 void EnsureWorkerLocked(StepsLoader& loader) {
-    if (loader.started) return;
-    loader.started = true;
-    StartNamedThread("qj-steps-load", WorkerLoop).detach();
+    if (loader.busy) return;
+    StartOwnedThread("qj-steps-load", WorkerLoop);
+    loader.busy = true;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "foundation/debug_log.h"
+#include "foundation/owned_threads.h"
 #include "foundation/thread_names.h"
 #include "versions/board_version_entry.h"
 #include "versions/department_merge.h"
@@ -249,7 +250,7 @@ void Scanner::Start(double now) {
     std::shared_ptr<std::atomic<int32_t>> live = live_threads_;
     const double budget = time_budget;
     const std::function<void()> done = on_done;
-    StartNamedThread("qj-version-scan", [job, live, budget, done] {
+    StartOwnedThread("qj-version-scan", [job, live, budget, done] {
         const double deadline = SteadySeconds() + budget;
         try {
             job->outcome = ScanVersionsOnDisk(job->plan, *job->regex,
@@ -260,7 +261,7 @@ void Scanner::Start(double now) {
         job->done.store(true, std::memory_order_release);
         live->fetch_sub(1);
         if (done) done();
-    }).detach();
+    });
 }
 
 void Scanner::FileResult(const std::shared_ptr<Job>& job, double listed_seconds) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/thumbnails/thumbnail_strips.h"
+#include "foundation/owned_threads.h"
 #include "foundation/thread_names.h"
 #include "media/cache/texture_guard.h"
 #include "media/decode/track_movie_state.h"
@@ -127,12 +128,12 @@ bool PinnedFileIsPresent(const std::string& path) {
 }
 
 void StartPinCheckB(const std::string& path) {
-    StartNamedThread("qj-pin-check-b", [path] {
+    StartOwnedThread("qj-pin-check-b", [path] {
         SetCurrentThreadLowered(true);
         const bool present = PinnedFileIsPresent(path);
         std::lock_guard<std::mutex> lock(PinCheckMutex());
         PinCheckSlot() = PinCheckResult{path, present, true};
-    }).detach();
+    });
 }
 
 bool TakeTrackBMissingReport(PinCheckResult& result) {

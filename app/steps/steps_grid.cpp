@@ -16,6 +16,7 @@
 #include "app/steps/steps_view.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "foundation/owned_threads.h"
 #include "foundation/thread_names.h"
 #include "media/decode/clip_measure.h"
 #include "media/decode/ffmpeg_decoder.h"
@@ -157,7 +158,7 @@ void StartWaitingProbes() {
     ProbeTables& probes = Probes();
     while (!probes.waiting.empty() && Inbox().running.load() < kMostProbeThreads) {
         Inbox().running.fetch_add(1);
-        StartNamedThread("qj-steps-probe", StepsProbeThread, std::move(probes.waiting.front())).detach();
+        StartOwnedThread("qj-steps-probe", [job = std::move(probes.waiting.front())] { StepsProbeThread(job); });
         probes.waiting.pop_front();
     }
 }

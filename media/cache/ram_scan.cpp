@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 
+#include "foundation/owned_threads.h"
 #include "foundation/thread_names.h"
 
 namespace {
@@ -68,7 +69,7 @@ void StartRamScan() {
     state.scanning.store(true);
     state.started = now;
     try {
-        StartNamedThread("qj-ramscan", RamScanThread).detach();
+        StartOwnedThread("qj-ramscan", RamScanThread);
     } catch (const std::exception&) {
         state.scanning.store(false);
     }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "foundation/debug_log.h"
+#include "foundation/owned_threads.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "foundation/thread_names.h"
@@ -170,7 +171,7 @@ void StartClipMeasure(const std::string& path, bool movie) {
     if (!TakeMeasureSlot(key)) return;
     LiveClipMeasureCount().fetch_add(1);
     try {
-        StartNamedThread("qj-clip-measure", MeasureInBackground, key, path, movie).detach();
+        StartOwnedThread("qj-clip-measure", [key, path, movie] { MeasureInBackground(key, path, movie); });
     } catch (const std::system_error& error) {
         ReleaseMeasureSlot(key);
         LiveClipMeasureCount().fetch_sub(1);

@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include "foundation/frame_memory_state.h"
+#include "foundation/owned_threads.h"
 #include "foundation/test_hooks.h"
 #include "foundation/thread_names.h"
 
@@ -24,7 +25,7 @@ constexpr int32_t kMaxConversionThreads = 8;
 // may take a while to end, and nothing of the decoder waits for them.
 void FreeCodecInBackground(AVCodecContext* codec) {
     try {
-        StartNamedThread("qj-codec-free", [codec]() mutable { avcodec_free_context(&codec); }).detach();
+        StartOwnedThread("qj-codec-free", [codec]() mutable { avcodec_free_context(&codec); });
     } catch (...) {
         avcodec_free_context(&codec);  // no thread to be had: free it here
     }

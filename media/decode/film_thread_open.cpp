@@ -11,6 +11,7 @@
 
 #include "colour/input_space_guess.h"
 #include "foundation/debug_log.h"
+#include "foundation/owned_threads.h"
 #include "foundation/paths.h"
 #include "foundation/thread_names.h"
 #include "media/decode/clip_measure.h"
@@ -247,13 +248,13 @@ void FilmThreadCore::StartWaveform() {
     FilmTrackShared* track = &track_;
     const std::string path = path_;
     try {
-        StartNamedThread("qj-wave-b", [track, path, extract, show] {
+        StartOwnedThread("qj-wave-b", [track, path, extract, show] {
             std::vector<float> peaks;
             if (!extract(path, peaks)) return;
             std::lock_guard<std::mutex> lock(track->waveform_mutex);
             // Track B moved on meanwhile: this waveform is nobody's.
             if (track->waveform_path == path) show(std::move(peaks));
-        }).detach();
+        });
     } catch (const std::system_error&) {
         // No thread: the timeline shows no waveform for this clip.
     }

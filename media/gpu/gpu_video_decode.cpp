@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "foundation/debug_log.h"
+#include "foundation/owned_threads.h"
 #include "foundation/thread_names.h"
 #include "media/gpu/clip_route_table.h"
 #include "media/gpu/gpu_decode_engine.h"
@@ -35,7 +36,6 @@ AVHWDeviceType DeviceTypeOf(uint8_t kind) {
 }
 
 void OpenGpuDecodeDevice() {
-    SetCurrentThreadName("qj-gpu-decode-init");
     std::vector<std::pair<uint8_t, int32_t>> kinds;
     if (const auto chosen = ReadGpuDecodeApiSetting()) kinds.emplace_back(chosen->kind, chosen->adapter);
     else kinds = {{gpu_decode::kEngineNvdec, -1}, {gpu_decode::kEngineVaapi, -1}};
@@ -98,7 +98,7 @@ void StartGpuVideoDecode() {
     engine.tried = true;
     engine.initRunning = true;
     engine.state.store(kGpuStateStarting);
-    std::thread(OpenGpuDecodeDevice).detach();
+    StartOwnedThread("qj-gpu-decode-init", OpenGpuDecodeDevice);
 }
 
 }  // namespace

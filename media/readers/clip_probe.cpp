@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/debug_log.h"
+#include "foundation/owned_threads.h"
 #include "foundation/thread_names.h"
 #include "media/readers/picture_attributes_probe.h"
 
@@ -13,7 +14,7 @@ bool StartClipProbe(std::shared_ptr<ClipProbeJob> job) {
     if (!job) return false;
     const std::string path = job->path;
     try {
-        StartNamedThread("qj-clip-probe", [job = std::move(job)] { RunClipProbeJob(*job); }).detach();
+        StartOwnedThread("qj-clip-probe", [job = std::move(job)] { RunClipProbeJob(*job); });
         return true;
     } catch (const std::system_error& error) {
         WriteDebugLog("[ClipProbe] could not start a probe thread for " + path + ": " + error.what());

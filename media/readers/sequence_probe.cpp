@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "foundation/debug_log.h"
+#include "foundation/owned_threads.h"
 #include "foundation/thread_names.h"
 #include "model/frame_id.h"
 #include "foundation/running_flag.h"
@@ -43,7 +44,7 @@ void StartSequenceProbe(const std::string& path) {
     const std::string key = FrameID(path, 0, 0).path;
     if (!TakeProbeSlot(key)) return;
     try {
-        StartNamedThread("qj-seq-probe", SequenceProbeThread, path, key).detach();
+        StartOwnedThread("qj-seq-probe", [path, key] { SequenceProbeThread(path, key); });
     } catch (const std::system_error& error) {
         ReleaseProbeSlot(key);
         WriteDebugLog(std::string("[SeqProbe] could not start a probe thread: ") + error.what());

@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "foundation/owned_threads.h"
 #include "foundation/thread_names.h"
 #include "net/credential_store.h"
 #include "online/relay/relay_sessions.h"
@@ -179,7 +180,9 @@ void OnlineReview::KeepSignInJob(const SignInToken& token) {
         std::lock_guard lock(mu_);
         keep_job_ = job;
     }
-    std::thread(KeepSignInThread, store, credential_target_, SignInTokenJson(token), job).detach();
+    StartOwnedThread("qj-keep-sign-in", [store, target = credential_target_, secret = SignInTokenJson(token), job] {
+        KeepSignInThread(store, target, secret, job);
+    });
 
     const auto start = std::chrono::steady_clock::now();
     const auto first_wait = std::chrono::milliseconds(std::min(300, keep_wait_ms));
@@ -212,7 +215,6 @@ namespace {
 
 void KeepSignInThread(std::shared_ptr<CredentialStore> store, std::string target, std::string secret,
                       std::shared_ptr<OnlineReview::KeepJob> job) {
-    SetCurrentThreadName("qj-keep-sign-in");
     std::string error;
     const bool stored = store->Store(target, kRelayTokenUser, secret, error);
     bool abandoned = false;

@@ -102,10 +102,6 @@ std::string CreateFailureText(const std::string& reason, int error_number) {
     return "cannot map the shared memory header";
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point t) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-}
-
 }  // namespace
 
 ViewportShmWriter::~ViewportShmWriter() {
@@ -142,7 +138,7 @@ void ViewportShmWriter::Tick() {
     cost_reported_us_ = cost_average_us_;
     cost_accumulator_us_ = 0.0;
     ScopedCostTimer timer(*this);
-    const auto now = Clock::now();
+    const auto now = now_();
 
     if (!active_) {
         if (now < retry_time_) return;
@@ -257,7 +253,7 @@ bool ViewportShmWriter::CommitSlots() {
 
 void ViewportShmWriter::WatchCompanion(bool& alive, uint32_t& pid_out, uint32_t& subscribers_out) {
     const CompanionWords words = section_.Companion();
-    const auto now = Clock::now();
+    const auto now = now_();
     if (words.companion_pid != seen_pid_ || words.heartbeat != seen_heartbeat_) {
         seen_pid_ = words.companion_pid;
         seen_heartbeat_ = words.heartbeat;
@@ -396,7 +392,7 @@ void ViewportShmWriter::IssueReadback(ReadbackBuffer& b, const ShownFrameRecord&
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     b.fence = ReadIntoPackBuffer(b.pbo, fw, fh);
 
-    const auto now = Clock::now();
+    const auto now = now_();
     FrameRecord& rec = b.record;
     rec.shm.frame_index = request.frame;
     rec.capture_us = std::chrono::duration_cast<std::chrono::microseconds>(now - stream_start_).count();
@@ -485,7 +481,7 @@ void ViewportShmWriter::PublishLoop() {
             frames_published_.fetch_add(1);
             if (index >= 0) {
                 const auto captured = stream_start_ + std::chrono::microseconds(record.capture_us);
-                const double l = std::chrono::duration<double, std::micro>(Clock::now() - captured).count();
+                const double l = std::chrono::duration<double, std::micro>(now_() - captured).count();
                 const double avg = latency_average_us_;
                 latency_average_us_ = avg == 0.0 ? l : avg * 0.8 + l * 0.2;
             }

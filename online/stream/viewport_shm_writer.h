@@ -14,7 +14,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include "foundation/steady_now.h"
 #include "online/stream/viewport_shm_section.h"
 
 // Chained 64-bit hash of bytes; the caller builds the capture keys with it.
@@ -93,7 +95,8 @@ using StreamDrawRoutine = void (*)(const ShownTexture& shown, const float rect[4
 
 class ViewportShmWriter {
 public:
-    ViewportShmWriter() = default;
+    // `now` is the clock of the heartbeat watch, the retry and the capture pace.
+    explicit ViewportShmWriter(SteadyNow now = RealSteadyNow) : now_(std::move(now)) {}
     ~ViewportShmWriter();
     ViewportShmWriter(const ViewportShmWriter&) = delete;
     ViewportShmWriter& operator=(const ViewportShmWriter&) = delete;
@@ -108,6 +111,9 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    double SecondsSince(Clock::time_point t) const { return std::chrono::duration<double>(now_() - t).count(); }
+
+    const SteadyNow now_;
     struct FrameRecord {
         ViewportFrameRecord shm;
         int64_t capture_us = 0;

@@ -157,7 +157,8 @@ void StampTriangle(CoverageMask& mask, PixelPoint tip, PixelPoint left, PixelPoi
 }
 
 void StampRectangleBand(CoverageMask& mask, const PixelBox& rect, float r, float soft) {
-    const auto [x0, y0, x1, y1] = rect;
+    // Plain copies, not a structured binding: clang 14 cannot capture bindings in a lambda.
+    const float x0 = rect[0], y0 = rect[1], x1 = rect[2], y1 = rect[3];
     StampBox(mask, x0 - r - 1.0, y0 - r - 1.0, x1 + r + 1.0, y1 + r + 1.0, soft, [&](PixelPoint p) {
         const float outer = std::min({p.x - (x0 - r), (x1 + r) - p.x, p.y - (y0 - r), (y1 + r) - p.y});
         const float inner = std::max({(x0 + r) - p.x, p.x - (x1 - r), (y0 + r) - p.y, p.y - (y1 - r)});

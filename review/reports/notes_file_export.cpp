@@ -104,7 +104,8 @@ void WriteDocument(const NotesFileJob& job, const std::string& folder, NotesFile
     }
     const FileReplaceResult written = ReplaceFileDurably(job.path, bytes, FileAccess::Shared, ".part");
     if (!written.Succeeded()) {
-        result.error = "Cannot write " + job.path;
+        // The file goes in through a temporary one: a failure (a full disk, say) never touches the old file.
+        result.error = "Cannot write " + job.path + ": " + written.error + "; a file already there is kept as it was";
         WriteDebugLog("[NotesExport] cannot write " + job.path + ": " + written.error);
     }
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "foundation/debug_log.h"
+#include "foundation/owned_threads.h"
 #include "foundation/shell_openers.h"
 #include "foundation/thread_names.h"
 #include "platform/files.h"
@@ -310,14 +311,14 @@ ReviewPublishPlan WriteReviewDirPublished(ReviewDirJob job, const std::shared_pt
     auto ended = std::make_shared<std::promise<void>>();
     std::future<void> export_ended = ended->get_future();
     try {
-        // Detached: a stuck decode must not hold up the caller past its limit.
-        StartNamedThread("qj-notes-export", [job = std::move(job), ended] {
+        // Not waited for here: a stuck decode must not hold up the caller past its limit.
+        StartOwnedThread("qj-notes-export", [job = std::move(job), ended] {
             WriteReviewDir(job);
             ended->set_value();
-        }).detach();
-        StartNamedThread("qj-review-pub", [publication, limit = limits.watchdog] {
+        });
+        StartOwnedThread("qj-review-pub", [publication, limit = limits.watchdog] {
             if (!publication->WaitFinished(limit)) publication->Publish();
-        }).detach();
+        });
     } catch (const std::system_error& error) {
         WriteDebugLog(std::string("[ReviewDir] cannot start the review export: ") + error.what());
         publication->Publish();

@@ -21,6 +21,7 @@
 #include "platform/shared_section.h"
 #include "viewer/gl_functions.h"
 #include "tests/support/build_paths.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/run_program.h"
 
 namespace viewport_shm_writer_test {
@@ -139,9 +140,10 @@ bool WaitUntil(const std::function<bool()>& done, int seconds = 20) {
 // Without a GL table (this program loads none until a GL test runs) the
 // state machine still runs up to the read-back set-up.
 TEST(ViewportShmWriterStates, SectionCompanionSlotsAndStop) {
+    testsupport::ManualClock clock;
     if (Gl().glGenBuffers != nullptr) GTEST_SKIP() << "the GL table is loaded in this process";
     const uint32_t pid = static_cast<uint32_t>(getpid());
-    ViewportShmWriter writer;
+    ViewportShmWriter writer(clock.Source());
     writer.Tick();
     EXPECT_EQ(writer.StateWord().state_word, "off");
     writer.Request(true, 1001, 501);
@@ -194,7 +196,10 @@ TEST(ViewportShmWriterStates, SectionCompanionSlotsAndStop) {
     EXPECT_EQ(writer.StateWord().width, 16u);
 
     // A companion whose heartbeat stops is taken as gone after 2 s.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    clock.Advance(std::chrono::milliseconds(1900));
+    writer.Tick();
+    EXPECT_NE(writer.StateWord().state_word, "waiting_for_companion") << "still within the 2 s";
+    clock.Advance(std::chrono::milliseconds(200));
     writer.Tick();
     status = writer.StateWord();
     EXPECT_EQ(status.state_word, "waiting_for_companion");
@@ -210,20 +215,22 @@ TEST(ViewportShmWriterStates, SectionCompanionSlotsAndStop) {
 }
 
 TEST(ViewportShmWriterStates, ATakenNameIsReportedAndRetried) {
+    testsupport::ManualClock clock;
     const uint32_t pid = static_cast<uint32_t>(getpid());
     ViewportShmSection squatter;
     std::string error;
     ASSERT_TRUE(squatter.Create(pid, 1, error)) << error;
-    ViewportShmWriter writer;
+    ViewportShmWriter writer(clock.Source());
     writer.Request(true, 64, 32);
     writer.Tick();
     ViewportShmStatus status = writer.StateWord();
     EXPECT_EQ(status.state_word, "error");
     EXPECT_EQ(status.error_text, "shared memory name already in use (a companion still holds the previous stream?)");
     squatter.Close();
+    clock.Advance(std::chrono::milliseconds(990));
     writer.Tick();
     EXPECT_EQ(writer.StateWord().state_word, "error") << "no new attempt within the second";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+    clock.Advance(std::chrono::milliseconds(20));
     writer.Tick();
     status = writer.StateWord();
     EXPECT_EQ(status.state_word, "waiting_for_companion");

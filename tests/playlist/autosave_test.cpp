@@ -11,6 +11,7 @@
 #include "model/framing_guides.h"
 #include "playlist/playlist_document.h"
 #include "tests/playlist/autosave_test_fixture.h"
+#include "tests/support/manual_clock.h"
 
 namespace {
 
@@ -45,12 +46,18 @@ TEST_F(AutoSaveTickTest, AChangeIsWrittenByTheFirstQuietTickAndAForcedTickWrites
 }
 
 TEST_F(AutoSaveTickTest, AStreamOfChangesIsStillWrittenAfterTwoSeconds) {
+    testsupport::ManualClock clock;
+    playlist.autosave_hooks.now = clock.Source();
     AddRow("/shots/a.mov");
     playlist.AutoSaveTick(false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2050));
+    clock.Advance(std::chrono::milliseconds(1900));
     AddRow("/shots/b.mov");
     playlist.AutoSaveTick(false);
-    EXPECT_EQ(SavedPaths(), (Paths{"/shots/a.mov", "/shots/b.mov"}));
+    EXPECT_FALSE(AutoSaveExists()) << "changes keep coming within the 2 s";
+    clock.Advance(std::chrono::milliseconds(150));
+    AddRow("/shots/c.mov");
+    playlist.AutoSaveTick(false);
+    EXPECT_EQ(SavedPaths(), (Paths{"/shots/a.mov", "/shots/b.mov", "/shots/c.mov"}));
 }
 
 // The writer hook inserts a row while the build runs, as another thread could

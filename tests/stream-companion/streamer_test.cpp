@@ -13,6 +13,7 @@
 
 #include "online/stream/viewport_shm_section.h"
 #include "stream-companion/streamer.h"
+#include "tests/support/manual_clock.h"
 
 namespace streamer_test {
 
@@ -67,6 +68,7 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(section_.Create(static_cast<uint32_t>(getpid()), 1, error)) << error;
+        streamer_.SetClock(clock_.Source());
     }
     void StartLoop() {
         ShmGeometry geometry;
@@ -87,6 +89,7 @@ protected:
     ViewportShmSection section_;
     ShmReader reader_{static_cast<uint32_t>(getpid())};
     Streamer streamer_{reader_, StreamOptions()};
+    testsupport::ManualClock clock_;
     RecordingSink sink_;
     std::atomic<bool> stop_{false};
     std::future<int> loop_;
@@ -150,13 +153,14 @@ TEST_F(StreamerLoop, KeyFrameRequestsCloserThanAQuarterSecondAreDropped) {
     std::string error;
     ASSERT_TRUE(section_.CommitGeometry(64, 32, 2, error)) << error;
     ASSERT_TRUE(WaitUntil([&] { return streamer_.EncoderPid() > 0; }));
-    std::this_thread::sleep_for(300ms);
+    clock_.Advance(300ms);
     const uint64_t before = streamer_.Stats().keyframes.load();
     streamer_.RequestKeyframe("PLI");
-    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(streamer_.Stats().keyframes.load(), before + 1);
+    clock_.Advance(240ms);
     streamer_.RequestKeyframe("PLI");
     EXPECT_EQ(streamer_.Stats().keyframes.load(), before + 1);
-    std::this_thread::sleep_for(200ms);
+    clock_.Advance(20ms);
     streamer_.RequestKeyframe("participant joined");
     EXPECT_EQ(streamer_.Stats().keyframes.load(), before + 2);
     stop_ = true;
@@ -174,15 +178,25 @@ TEST_F(StreamerLoop, AJumpInFrameNumbersAsksForOneKeyFramePerSecond) {
         Publish(index, 64, 32);
         return WaitUntil([&] { return section_.Companion().last_read_sequence == section_.Sequence(); });
     };
-    for (int64_t index : {10, 11, 11, 12}) ASSERT_TRUE(publish_and_wait(index));
+    // A frame's read is marked before its jump is judged: the frame after it
+    // shows that the one before was judged.
+    for (int64_t index : {10, 11}) ASSERT_TRUE(publish_and_wait(index));
     const uint64_t steady = streamer_.Stats().keyframes.load();
-    std::this_thread::sleep_for(300ms);
+    for (int64_t index : {11, 12, 13}) ASSERT_TRUE(publish_and_wait(index));
     EXPECT_EQ(streamer_.Stats().keyframes.load(), steady) << "the next frame or the same one again is no jump";
+    // Past the key-frame spacing, so only the jump gate decides.
+    const auto key_frames_reach = [&](uint64_t count) {
+        return WaitUntil([&] { return streamer_.Stats().keyframes.load() == count; });
+    };
+    clock_.Advance(300ms);
     ASSERT_TRUE(publish_and_wait(40));
-    EXPECT_EQ(streamer_.Stats().keyframes.load(), steady + 1);
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(publish_and_wait(80));
+    EXPECT_TRUE(key_frames_reach(steady + 1));
+    clock_.Advance(500ms);
+    for (int64_t index : {80, 81}) ASSERT_TRUE(publish_and_wait(index));
     EXPECT_EQ(streamer_.Stats().keyframes.load(), steady + 1) << "a second jump within a second asks for none";
+    clock_.Advance(600ms);
+    ASSERT_TRUE(publish_and_wait(120));
+    EXPECT_TRUE(key_frames_reach(steady + 2)) << "a second after the first, a jump asks again";
     stop_ = true;
     EXPECT_EQ(loop_.get(), 0);
 }

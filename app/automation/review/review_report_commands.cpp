@@ -189,7 +189,10 @@ void AskNotesFileExport(NotesFileFormat format, int32_t playhead) {
 
 void PumpReviewReports(const std::function<void(const std::string& line)>& send_event) {
     for (const ReviewDirOutcome& outcome : TakeReviewDirOutcomes()) {
-        if (!outcome.ok) PushToast("The review export failed: " + outcome.failures.front(), kBad);
+        if (!outcome.ok)
+            PushToast("The review export failed: " + outcome.failures.front() +
+                          "; the files already in the folder are kept as they were",
+                      kBad);
         else if (!outcome.quiet) PushToast("Notes successfully exported to: " + outcome.folder, kGood);
     }
     for (const NotesFileExportResult& result : TakeNotesFileResults()) {

@@ -8,6 +8,7 @@
 
 #include "app/session/session_messages.h"
 #include "foundation/debug_log.h"
+#include "foundation/owned_threads.h"
 #include "foundation/toasts.h"
 #include "platform/threads.h"
 #include "ui/shell/dialog_service.h"
@@ -50,13 +51,12 @@ void StartCopy(const std::string& path) {
         ++board->running;
     }
     const std::string folder = ChatMediaFolder();
-    std::thread([board, path, folder] {
-        SetCurrentThreadName("qj-chat-copy");
+    StartOwnedThread("qj-chat-copy", [board, path, folder] {
         ChatMediaCopy copy = CopyToChatMedia(path, folder);
         std::lock_guard lock(board->mutex);
         --board->running;
         board->finished.push_back(std::move(copy));
-    }).detach();
+    });
 }
 
 }  // namespace

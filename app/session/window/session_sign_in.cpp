@@ -17,6 +17,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/interface_helpers.h"
 #include "foundation/main_loop_wake.h"
+#include "foundation/owned_threads.h"
 #include "foundation/profile_folder.h"
 #include "foundation/text.h"
 #include "net/credential_store.h"
@@ -119,8 +120,7 @@ uint16_t ListenerPort() {
 // first. Only a sign-in may make the history's key; a sign-out never does.
 void WriteSsoHistory() {
     const SsoSession& sign_in = Ui().sign_in;
-    std::thread([sign_in, create_key = sign_in.signed_in, folder = ProfileFolder()] {
-        SetCurrentThreadName("qj-sso-history");
+    StartOwnedThread("qj-sso-history", [sign_in, create_key = sign_in.signed_in, folder = ProfileFolder()] {
         CredentialStore store = CredentialStore::Open(folder);
         const std::optional<std::string> key = SsoDataKey(store, create_key);
         // Without a key nothing of the sign-in is written: it lasts for this run.
@@ -128,11 +128,10 @@ void WriteSsoHistory() {
         if (!key && sign_in.signed_in)
             WriteDebugLog("[SSO] signed in for this run only: no desktop keyring keeps the sign-in");
         if (!WriteSsoHistoryFile(folder, kept, key)) WriteDebugLog("[SSO] Warning: the sign-in history could not be written");
-    }).detach();
+    });
 }
 
 void LoadProfileThread(std::string folder) {
-    SetCurrentThreadName("qj-sso-profile");
     CredentialStore store = CredentialStore::Open(folder);
     const std::optional<std::string> key = SsoDataKey(store, false);
     const SsoSession sign_in = ReadSsoHistoryFile(folder, key).value_or(SsoSession{});
@@ -159,7 +158,6 @@ void LoadProfileThread(std::string folder) {
 
 void ExchangeThread(GoogleEndpoints endpoints, std::string client_id, std::string client_secret, std::string code,
                     std::string redirect_uri, std::string verifier) {
-    SetCurrentThreadName("qj-sso-sign-in");
     GoogleSignInResult result =
         ExchangeGoogleCode(endpoints, client_id, client_secret, code, redirect_uri, verifier);
     {
@@ -172,7 +170,6 @@ void ExchangeThread(GoogleEndpoints endpoints, std::string client_id, std::strin
 // Starting the browser waits until it runs, which on a busy machine takes
 // long enough to freeze the window: it starts here, off the main thread.
 void BrowserThread(int launch, std::string url) {
-    SetCurrentThreadName("qj-sso-browser");
     DesktopLaunch started = OpenAddressWithDesktop(url);
     // Never the address: it carries the state.
     if (started.started) WriteDebugLog("[SSO] sign-in started: the browser was sent to Google's sign-in page");
@@ -204,7 +201,7 @@ void BeginSignIn(SsoSignInForm& ui) {
     ui.redirect_uri = "http://127.0.0.1:" + std::to_string(port) + "/";
     const std::string url = GoogleAuthorizationUrl(GoogleEndpointsFromSettings(), client_id, ui.redirect_uri, state,
                                                    PkceChallenge(ui.verifier), ui.sign_in.email);
-    std::thread(BrowserThread, ++ui.browser_launch, url).detach();
+    StartOwnedThread("qj-sso-browser", [launch = ++ui.browser_launch, url] { BrowserThread(launch, url); });
     ui.phase = SsoSignInState::WaitingForBrowser;
 }
 
@@ -223,9 +220,11 @@ void FollowListener(SsoSignInForm& ui) {
     std::string code;
     if (listener.TakeCode(code)) {
         ui.phase = SsoSignInState::Exchanging;
-        std::thread(ExchangeThread, GoogleEndpointsFromSettings(), TrimSpaces(ui.client_id), std::string(ui.client_secret),
-                    std::move(code), ui.redirect_uri, ui.verifier)
-            .detach();
+        StartOwnedThread("qj-sso-sign-in", [endpoints = GoogleEndpointsFromSettings(), id = TrimSpaces(ui.client_id),
+                                            secret = std::string(ui.client_secret), code = std::move(code),
+                                            redirect = ui.redirect_uri, verifier = ui.verifier] {
+            ExchangeThread(endpoints, id, secret, code, redirect, verifier);
+        });
         return;
     }
     const SsoListenerStatus status = listener.Status();
@@ -367,7 +366,7 @@ void StartSsoProfileLoad(PlayerLoop& loop) {
     ui.profile_load_started = true;
     InstallIdentityHooks(loop);
     if (const char* id = std::getenv("DOVRANE_GOOGLE_CLIENT_ID"); id != nullptr) CopyField(ui.client_id, id);
-    std::thread(LoadProfileThread, ProfileFolder()).detach();
+    StartOwnedThread("qj-sso-profile", [folder = ProfileFolder()] { LoadProfileThread(folder); });
 }
 
 void PumpSignIn(PlayerLoop& loop) {

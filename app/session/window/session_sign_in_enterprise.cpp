@@ -16,6 +16,7 @@
 #include "app/session/window/session_ui_parts.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "foundation/owned_threads.h"
 #include "net/enterprise_sign_in.h"
 #include "platform/threads.h"
 #include "settings/preference_store.h"
@@ -88,9 +89,8 @@ EnterpriseServer ServerOfSettings() {
 void RunAttempt(EnterpriseUi& ui, std::string first, std::string second, bool code_step) {
     ui.step = EnterpriseStep::Working;
     ui.message.clear();
-    std::thread([attempt = ++ui.attempt, server = ServerOfSettings(), first = std::move(first),
+    StartOwnedThread("qj-sso-enterprise", [attempt = ++ui.attempt, server = ServerOfSettings(), first = std::move(first),
                  second = std::move(second), code_step]() mutable {
-        SetCurrentThreadName("qj-sso-enterprise");
         EnterpriseSignInResult result = code_step ? FinishWithSecondFactor(server, first, second)
                                                   : SignInWithPassword(server, first, second);
         WipeSecret(first);
@@ -100,7 +100,7 @@ void RunAttempt(EnterpriseUi& ui, std::string first, std::string second, bool co
             EnterpriseHanded().finished = std::make_pair(attempt, std::move(result));
         }
         RequestMainLoopWake(WakeReason::Session);
-    }).detach();
+    });
 }
 
 void StartPasswordAttempt(EnterpriseUi& ui) {

@@ -6,6 +6,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -41,6 +42,27 @@ void FillUp(const std::filesystem::path& folder) {
     while (std::fwrite(block.data(), 1, 1, filler) == 1) {
     }
     std::fclose(filler);
+}
+
+// The first event named `name`, waited for while the player works.
+json AwaitEvent(PlayerProcess& player, const std::string& name) {
+    json found;
+    testsupport::WaitFor(
+        [&] {
+            for (const auto& line : player.TakeEvents(200ms))
+                if (found.is_null() && line.value.value("event", "") == name) found = line.value;
+            return !found.is_null();
+        },
+        120s);
+    return found;
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        names.push_back(std::filesystem::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class FullDisk : public ::testing::Test {
@@ -107,6 +129,56 @@ TEST_F(FullDisk, SavesThatCannotBeWrittenKeepThePreviousFilesAndThePlayerGoesOn)
     EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
     EXPECT_EQ(ReadAll(settings), settings_before);
     EXPECT_TRUE(json::accept(ReadAll(settings)));
+}
+
+// The notes file, the review folder and the movie export each write through a
+// file of their own beside the target: on a full disk the one already there
+// is kept whole and nothing half-written is left beside it.
+TEST_F(FullDisk, NotesFilesReviewFoldersAndExportsKeepWhatWasWritten) {
+    const std::filesystem::path saves = dir_ / "saves";
+    const std::filesystem::path notes = saves / "notes.csv", review = saves / "review", movie = saves / "one.mov";
+    player_ = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+    PlayerProcess& player = *player_;
+    AskOk(player, {{"cmd", "playlist-add"}, {"path", (dir_ / "one.mp4").string()}});
+    AskOk(player, {{"cmd", "export-notes-file"}, {"format", "csv"}, {"path", notes.string()}});
+    ASSERT_EQ(AwaitEvent(player, "notes-file-exported").value("ok", false), true) << player.Log();
+    AskOk(player, {{"cmd", "export-notes"}, {"output_dir", review.string()}});
+    ASSERT_TRUE(testsupport::WaitFor([&] { return player.Log().find("[ReviewDir] wrote " + review.string()) != std::string::npos; }, 60s))
+        << player.Log();
+    AskOk(player, {{"cmd", "export"}, {"output", movie.string()}, {"codec", "mjpeg"}, {"audio", "none"}});
+    ASSERT_EQ(AwaitEvent(player, "export-done").value("ok", false), true) << player.Log();
+    const std::string notes_before = ReadAll(notes), page_before = ReadAll(review / "export.json");
+    const std::string movie_before = ReadAll(movie);
+    ASSERT_FALSE(movie_before.empty());
+    std::vector<std::string> names_before = NamesIn(saves);
+    names_before.push_back("filler");
+    std::sort(names_before.begin(), names_before.end());
+
+    // A second row, so that every file would change.
+    AskOk(player, {{"cmd", "playlist-add"}, {"path", (dir_ / "two.mp4").string()}});
+    FillUp(saves);
+    AskOk(player, {{"cmd", "export-notes-file"}, {"format", "csv"}, {"path", notes.string()}});
+    const json notes_refused = AwaitEvent(player, "notes-file-exported");
+    EXPECT_EQ(notes_refused.value("ok", true), false);
+    EXPECT_EQ(notes_refused.value("error", ""),
+              "Cannot write " + notes.string() + ": No space left on device; a file already there is kept as it was");
+    AskOk(player, {{"cmd", "export-notes"}, {"output_dir", review.string()}});
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return player.Log().find("[ReviewDir] failed to write " + review.string()) != std::string::npos; }, 60s))
+        << player.Log();
+    EXPECT_NE(player.Log().find("[ReviewDir] cannot write export.json in " + review.string() + ": No space left on device"),
+              std::string::npos)
+        << player.Log();
+    AskOk(player, {{"cmd", "export"}, {"output", movie.string()}, {"codec", "mjpeg"}, {"audio", "none"}});
+    const json export_refused = AwaitEvent(player, "export-done");
+    EXPECT_EQ(export_refused.value("ok", true), false);
+    EXPECT_NE(export_refused.value("error", "").find("No space left on device"), std::string::npos) << export_refused.dump();
+
+    EXPECT_EQ(ReadAll(notes), notes_before);
+    EXPECT_EQ(ReadAll(review / "export.json"), page_before);
+    EXPECT_EQ(ReadAll(movie), movie_before);
+    EXPECT_EQ(NamesIn(saves), names_before) << "no temporary file is left beside the targets";
+    EXPECT_EQ(AskOk(player, {{"cmd", "status"}}).value("status", ""), "ok");
 }
 
 }  // namespace

@@ -308,11 +308,12 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     const std::string log = player.Log();
     EXPECT_NE(log.find("[Close] the process ends"), std::string::npos) << log;
     EXPECT_EQ(log.find("left behind"), std::string::npos) << "a worker outlived the shutdown\n" << log;
+    EXPECT_EQ(log.find("left to the end of the process"), std::string::npos) << "a one-job worker outlived the close\n" << log;
     // The close runs in its order: the profile is saved first, the automation
     // server stops before the services, and the process ends last.
     size_t last = 0;
     for (const char* step : {"[Close] profile and session saved in ", "[IPC] server stopped in ", "[Close] tracker stopped in ",
-                             "[Close] dictation stopped in ", "[Close] the process ends"}) {
+                             "[Close] dictation stopped in ", "[Close] one-job workers joined in ", "[Close] the process ends"}) {
         const size_t at = log.find(step, last);
         EXPECT_NE(at, std::string::npos) << step << " missing or out of order\n" << log;
         if (at != std::string::npos) last = at;

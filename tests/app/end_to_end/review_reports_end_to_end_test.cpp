@@ -260,7 +260,8 @@ TEST_F(ReviewReportsEndToEnd, ReviewFolderAndNotesFilesReadBackWithRealReaders) 
     const json failed = AwaitNotesFileEvent(*player, unwritable);
     ASSERT_FALSE(failed.is_null());
     EXPECT_EQ(failed["ok"], false);
-    EXPECT_EQ(failed["error"], "Cannot write " + unwritable.string());
+    EXPECT_EQ(failed["error"], "Cannot write " + unwritable.string() +
+                                   ": No such file or directory; a file already there is kept as it was");
 
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(60s), std::optional<int>(0)) << player->Log();

@@ -187,7 +187,7 @@ TEST(NotesFileExport, NamesPathsAndTheDocumentWrittenWhole) {
 
     job.path = (dir / "no folder" / "notes.csv").string();
     const NotesFileExportResult failed = RunNotesFileExport(job);
-    EXPECT_EQ(failed.error, "Cannot write " + job.path);
+    EXPECT_EQ(failed.error, "Cannot write " + job.path + ": No such file or directory; a file already there is kept as it was");
     EXPECT_FALSE(failed.complete);
     const json event = SendNotesFileExportedEvent(failed);
     EXPECT_EQ(event["ok"], false);

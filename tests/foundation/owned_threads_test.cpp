@@ -1,0 +1,74 @@
+// Owned one-job workers: many in a row leave no threads behind, an error in
+// one ends only that one, and the close joins the ended ones and names each
+// still running instead of waiting for it.
+#include "foundation/owned_threads.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <future>
+#include <stdexcept>
+#include <string>
+
+#include "foundation/console_store.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+int32_t ProcessThreads() {
+    int32_t count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+std::string ConsoleText() {
+    std::string text;
+    for (const ConsoleStoreLine& line : ConsoleStore().TakeWaiting().lines) text += line.text + "\n";
+    return text;
+}
+
+bool WaitUntilNoneRun() {
+    for (int i = 0; i < 2000 && OwnedThreadsRunning() > 0; ++i) usleep(5000);
+    return OwnedThreadsRunning() == 0;
+}
+
+TEST(OwnedThreads, TwoHundredJobsInARowLeaveNoThreadBehind) {
+    const int32_t before = ProcessThreads();
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 200; ++i) StartOwnedThread("qj-test-owned", [&ran] { ran.fetch_add(1); });
+    ASSERT_TRUE(WaitUntilNoneRun());
+    EXPECT_EQ(JoinOwnedThreadsAtClose(0ms), 0);
+    EXPECT_EQ(ran.load(), 200);
+    EXPECT_EQ(ProcessThreads(), before);
+}
+
+TEST(OwnedThreads, AnErrorEndsOnlyItsWorkerAndIsLogged) {
+    ConsoleText();
+    StartOwnedThread("qj-test-throws", [] { throw std::runtime_error("the file went away"); });
+    ASSERT_TRUE(WaitUntilNoneRun());
+    EXPECT_NE(ConsoleText().find("[Thread] qj-test-throws stopped by an error: the file went away"), std::string::npos);
+    EXPECT_EQ(JoinOwnedThreadsAtClose(0ms), 0);
+}
+
+TEST(OwnedThreads, TheCloseNamesAWorkerStillRunningAndJoinsTheEndedOnes) {
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    StartOwnedThread("qj-test-stuck", [gate] { gate.wait(); });
+    StartOwnedThread("qj-test-quick", [] {});
+    ConsoleText();
+    EXPECT_EQ(JoinOwnedThreadsAtClose(50ms), 1);
+    const std::string log = ConsoleText();
+    EXPECT_NE(log.find("[Close] left to the end of the process: 1 qj-test-stuck thread(s) still running after 50 ms"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("qj-test-quick"), std::string::npos) << log;
+    // The worker let go still ends normally, and a later close finds it ended.
+    release.set_value();
+    ASSERT_TRUE(WaitUntilNoneRun());
+    EXPECT_EQ(JoinOwnedThreadsAtClose(0ms), 0);
+}
+
+}  // namespace
