@@ -357,6 +357,11 @@ void SendHeartbeat(SessionState& session, SessionTickState& tick, SyncClient& cl
 
 }  // namespace
 
+bool SeatFollowsDriver(const SessionState& session) {
+    return session.session_active && session.sync_locked &&
+           !LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+}
+
 void SessionToast(const std::string& text) { PushToast(text, ToastColour{1.0f, 1.0f, 1.0f, 1.0f}); }
 
 Participant MakeLocalParticipant(const SessionState& session) {

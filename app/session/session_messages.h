@@ -153,6 +153,10 @@ struct SessionStepHooks {
     std::array<float, 4> chat_sender_unknown_colour{0.7f, 0.7f, 0.7f, 1.0f};  // the theme's colour
 };
 
+// True while this seat follows the session's driver: a session is on, the
+// seat is sync-locked and does not drive itself.
+bool SeatFollowsDriver(const SessionState& session);
+
 // This seat as a participant record: its id, identity and its own flags
 // (hand, mute, following); not the pilot.
 Participant MakeLocalParticipant(const SessionState& session);
