@@ -18,11 +18,6 @@ void SettleAbCompareState(AbCompareState& state) {
     }
 }
 
-bool ToggleAbCompareMode(AbCompareState& state, bool track_b_has_clip) {
-    state.ab_mode = !state.ab_mode;
-    return state.ab_mode && !track_b_has_clip;
-}
-
 bool ApplyAbViewCommand(AbCompareState& state, AbViewCommand command) {
     if (!state.ab_mode) return false;
     state.true_difference = false;

@@ -37,10 +37,6 @@ const char* AbViewWord(const AbCompareState& state);
 // `difference` is on, so `true_difference` never stays on by itself.
 void SettleAbCompareState(AbCompareState& state);
 
-// "Toggle A/B Compare Mode". True when compare has just turned on while track
-// B holds no clip: the caller then opens the track-B file chooser.
-bool ToggleAbCompareMode(AbCompareState& state, bool track_b_has_clip);
-
 // The A/B view commands of the command table.
 enum class AbViewCommand {
     AAlone,      // "A/B View: A Alone"

@@ -33,16 +33,11 @@ struct PlayerContext {
     std::string track_b_path;
     // Switches the player to the row (not forced).
     std::function<void(int32_t row)> load_row;
-    // Draws the paint tool buttons at a size and a position.
-    std::function<void(float size, float x, float y)> draw_paint_tool_buttons;
     std::function<void()> ask_version_b_file;
-    std::function<void()> ask_version_b_folder;
     std::function<void()> compare_selection;
     std::function<void()> draw_version_board;
     std::function<void()> draw_contact_sheet;
-    std::function<void()> open_track_b_chooser;
     std::function<void()> clear_track_b;  // takes the clip off track B and turns A/B off
-    std::function<void(int32_t row, const std::string& source)> compare_row_as_b;
     // Set by the one-line timeline for one call of the playback toolbar.
     TimelineOneLineExtras* one_line_extras = nullptr;
 

@@ -32,13 +32,6 @@ std::unique_lock<std::mutex> LockIfAny(std::mutex* mutex) {
     return mutex != nullptr ? std::unique_lock<std::mutex>(*mutex) : std::unique_lock<std::mutex>();
 }
 
-void MarkSaved() {
-    UnsavedChanges& changes = PlaylistUnsavedChanges();
-    ++changes.row_change_count;
-    ++changes.change_count;
-    changes.dirty = 0;
-}
-
 // Under the frame requests' lock: no decode worker files a request against
 // a row while the rows and what is kept of them go.
 void RemoveRowsAndTheirMemories(const ClearRowsHooks& hooks) {
@@ -53,7 +46,7 @@ void RemoveRowsAndTheirMemories(const ClearRowsHooks& hooks) {
     TrackClipFiles(0).Assign({});
     SetCurrentPlaylistFile(std::string());
     // Kept notes without a note or a drawing are nothing to save.
-    if (!PlaylistHoldsReviewWork(playlist)) MarkSaved();
+    if (!PlaylistHoldsReviewWork(playlist)) MarkPlaylistSaved();
 }
 
 void EmptyBothSources() {

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "foundation/debug_log.h"
+#include "media/decode/track_movie_state.h"
 #include "media/readers/installed_hooks.h"
+#include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 #include "playlist/clear_rows.h"
 #include "playlist/media_key.h"
@@ -270,7 +272,8 @@ bool RemovePlaylistRowForAutomation(PlaylistManager& playlist, int32_t row, bool
         if (row == current) {
             SetCurrentRowIndex(-1);
             if (playlist.empty()) {
-                if (hooks.empty_track_a) hooks.empty_track_a();
+                TrackMovies().SetMovie(0, false, "");
+                TrackClipFiles(0).Assign({});
                 playing = false;
             } else {
                 row_to_load = std::min(RowCount(playlist) - 1, row);

@@ -88,9 +88,8 @@ struct DeleteRowsHooks {
     std::function<void(int32_t row)> load_row;
     std::function<void()> clear_playlist;
     // For "playlist-remove": the frame-map mutex (the one ClearPlaylistAndCaches
-    // takes; null: not taken) and emptying track A when the last row goes.
+    // takes; null: not taken).
     std::mutex* frame_map_mutex = nullptr;
-    std::function<void()> empty_track_a;
 };
 
 void SetDeleteRowsHooks(DeleteRowsHooks hooks);

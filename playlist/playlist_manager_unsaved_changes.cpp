@@ -55,6 +55,13 @@ UnsavedChanges& PlaylistUnsavedChanges() {
     return *record;
 }
 
+void MarkPlaylistSaved() {
+    UnsavedChanges& changes = PlaylistUnsavedChanges();
+    ++changes.row_change_count;
+    ++changes.change_count;
+    changes.dirty = 0;
+}
+
 AddContext& CurrentAddContext() {
     thread_local AddContext context;
     return context;

@@ -30,6 +30,10 @@ struct UnsavedChanges {
 // The process's one record.
 UnsavedChanges& PlaylistUnsavedChanges();
 
+// Nothing left to save: `dirty` clears and both counters move, so the
+// interface caches read the clean state.
+void MarkPlaylistSaved();
+
 // A reader takes one list: `all` becomes the pending flag; when it is not set,
 // `ids` receives the pending ids sorted without repeats, else `ids` is emptied.
 // The pending flag and list are then reset.

@@ -63,9 +63,7 @@ void ShotGroupIndex::RefreshLabels(int64_t change_count) {
         for (size_t j = 0; j < group.labels.size(); ++j) {
             const bool requested = sources_.is_request_pending && sources_.is_request_pending(group.request_keys[j]);
             const bool on_disk = group.on_disk[j];
-            group.display_labels[j] = sources_.display_label
-                                          ? sources_.display_label(group.labels[j], on_disk, requested)
-                                          : ShotVersionDisplayLabel(group.labels[j], on_disk, requested);
+            group.display_labels[j] = ShotVersionDisplayLabel(group.labels[j], on_disk, requested);
         }
     }
     request_count_seen_ = change_count;

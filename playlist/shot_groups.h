@@ -67,8 +67,6 @@ struct ShotGroupSources {
     std::function<int64_t()> request_change_count;
     std::function<bool(const std::string& request_key)> is_request_pending;
     std::function<int32_t()> interface_frame;
-    // The board's own label text; ShotVersionDisplayLabel when empty.
-    std::function<std::string(const std::string& label, bool on_disk, bool requested)> display_label;
 };
 
 class ShotGroupIndex {

@@ -13,11 +13,6 @@ struct OcioConfigChoice;
 enum class PinnedPanel { Left, Right, TopBar };
 
 struct PreferenceEffects {
-    // The watermark's logo picture named by the settings file exists: load it
-    // as a texture now.
-    std::function<void(const std::string& path)> load_watermark_logo;
-    // GPU ProRes decode is off: drop its active state too.
-    std::function<void()> clear_prores_decode_active;
     // A panel was saved pinned: show it at once, fully slid in.
     std::function<void(PinnedPanel panel)> show_pinned_panel;
     // The settings name an OpenColorIO configuration: have the loader thread read it.

@@ -112,19 +112,7 @@ void WriteWatermarkLayoutKeys(nlohmann::json& settings) {
     WatermarkLayoutToJson(settings, Preferences().watermark_layout, Preferences().watermark_presets);
 }
 
-void LoadWatermarkLogoIfPresent() {
-    const std::string& path = Preferences().watermark_image_path;
-    const auto& load = CurrentPreferenceEffects().load_watermark_logo;
-    std::error_code error;
-    if (!path.empty() && load && std::filesystem::exists(path, error)) load(path);
-}
-
 // ---- Decoding, caches and display ----------------------------------------------------
-
-void SettleProresDecode() {
-    const auto& clear = CurrentPreferenceEffects().clear_prores_decode_active;
-    if (!Preferences().gpu_prores_decode && clear) clear();
-}
 
 // Earlier versions turned the slow-decode tier on by default; a profile they
 // wrote is moved to "off" once, and the save marks it so it never happens again.

@@ -40,8 +40,6 @@ void ReadContactSheetSettingsKeys(const nlohmann::json& settings);
 void WriteContactSheetSettingsKeys(nlohmann::json& settings);
 
 // Run after their key was read.
-void LoadWatermarkLogoIfPresent();
-void SettleProresDecode();
 void SettleCacheBitDepth();
 void MirrorChatNotifications();
 void ShowLeftPanelIfPinned();

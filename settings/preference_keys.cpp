@@ -118,8 +118,7 @@ constexpr std::array kKeys{
     PreferenceKey{.key = "watermark_type", .run = Run::WatermarkAndDecoding, .rule = Rule::Plain,
                   .field = &P::watermark_type, .limits = Within(0, 1)},
     PreferenceKey{.key = "watermark_image_path", .run = Run::WatermarkAndDecoding, .rule = Rule::Plain,
-                  .field = &P::watermark_image_path, .longest_text = 255,
-                  .after_read = detail::LoadWatermarkLogoIfPresent},
+                  .field = &P::watermark_image_path, .longest_text = 255},
     PreferenceKey{.key = "watermark_show_name", .run = Run::WatermarkAndDecoding, .rule = Rule::Plain,
                   .field = &P::watermark_show_name},
     PreferenceKey{.key = "watermark_show_email", .run = Run::WatermarkAndDecoding, .rule = Rule::Plain,
@@ -142,8 +141,7 @@ constexpr std::array kKeys{
     PreferenceKey{.key = "kvbx_bc6h_vram", .run = Run::WatermarkAndDecoding, .field = &P::kvbx_bc6h_vram},
 
     // (role_memory; the GPU decode switches.)
-    PreferenceKey{.key = "gpu_prores_decode", .run = Run::ProresAndPanels, .field = &P::gpu_prores_decode,
-                  .after_read = detail::SettleProresDecode},
+    PreferenceKey{.key = "gpu_prores_decode", .run = Run::ProresAndPanels, .field = &P::gpu_prores_decode},
     PreferenceKey{.key = "auto_hide_panels", .run = Run::ProresAndPanels, .rule = Rule::Plain,
                   .field = &P::auto_hide_panels},
 

@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "app/playback/version_switch_hooks.h"
 #include "app/compare/ab_label_placement.h"
 #include "app/compare/compare_commands.h"
 #include "app/compare/compare_row_as_b.h"
@@ -268,9 +269,7 @@ void ApplyAbVersionEntry(MainLoopState& state, const AbVersionMenuEntry& entry) 
         // B stays while A moves to the other version.
         const bool pinned = state.track_b_pinned;
         state.track_b_pinned = true;
-        VersionSwitchHooks hooks;
-        hooks.load_row = CurrentTimelineSources().load_row;
-        OpenVersionOnA(entry.path, hooks);
+        OpenVersionOnA(entry.path, PlayerVersionSwitchHooks(CurrentTimelineSources().load_row, AbLabelEventSender()));
         state.track_b_pinned = pinned;
     } else if (entry.action == AbVersionAction::kCompareRowOnB) {
         RAMCache* cache = FilmThreads().ram_cache.load();

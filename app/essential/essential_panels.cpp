@@ -1,4 +1,6 @@
 #include "app/essential/essential_panels.h"
+#include "app/automation/frame_change_events.h"
+#include "app/playback/version_switch_hooks.h"
 #include "app/playback/track_a_seek.h"
 #include "app/timeline/timeline_window.h"
 #include "app/notes/dictation_step.h"
@@ -29,6 +31,7 @@
 #include "model/note_passage.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_versions.h"
+#include "versions/pending_version_requests.h"
 #include "playlist/kept_notes_matching.h"
 #include "playlist/move_playlist_row.h"
 #include "playlist/playlist_manager.h"
@@ -108,9 +111,7 @@ EssentialShotsModel ShotsModelOf(PlayerLoop& loop) {
 }
 
 VersionSwitchHooks VersionHooksOf(PlayerLoop& loop) {
-    VersionSwitchHooks hooks;
-    hooks.load_row = RowLoader(loop, false);
-    return hooks;
+    return PlayerVersionSwitchHooks(RowLoader(loop, false), AutomationEventSender(&loop.owner.ipc));
 }
 
 void PickVersionOfRow(PlayerLoop& loop, int32_t row, int32_t chosen) {
@@ -478,6 +479,9 @@ void ConnectShotGroups() {
         return reinterpret_cast<const void*>(static_cast<uintptr_t>(VersionMatrixGeneration().load() + 1));
     };
     sources.read_filing = FilingOfVersionMatrix;
+    // Versions asked of the pipeline read "(downloading)" until they come.
+    sources.request_change_count = [] { return ThePendingMediaRequests().changes; };
+    sources.is_request_pending = [](const std::string& key) { return ThePendingMediaRequests().Contains(key); };
     sources.interface_frame = [] { return static_cast<int32_t>(ImGui::GetFrameCount()); };
     SetShotGroupSources(std::move(sources));
 }

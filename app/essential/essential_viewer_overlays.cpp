@@ -5,6 +5,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/automation/frame_change_events.h"
+#include "app/playback/version_switch_hooks.h"
 #include "app/playback/active_layer.h"
 #include "app/colour_panel/colour_panel_tab.h"
 #include "app/essential/essential_panels.h"
@@ -73,9 +75,8 @@ float DrawEssentialContextLineFor(PlayerLoop& loop, ImVec2 position, float width
     if (drawn.context_line.chosen_version >= 0) {
         int32_t current = -1;
         if (const ShotGroup* group = ShotGroupOfRow(row, current)) {
-            VersionSwitchHooks hooks;
-            hooks.load_row = RowLoader(loop, false);
-            PickShotGroupVersion(*group, drawn.context_line.chosen_version, current, hooks);
+            PickShotGroupVersion(*group, drawn.context_line.chosen_version, current,
+                                 PlayerVersionSwitchHooks(RowLoader(loop, false), AutomationEventSender(&loop.owner.ipc)));
         }
     }
     return drawn.context_line.line.drawn ? drawn.context_line.line.max_y - drawn.context_line.line.min_y : 0.0f;

@@ -101,6 +101,10 @@ void ConnectRowOrderAndRemoval(PlayerLoop& loop) {
     removal.load_row = RowLoader(loop, false);
     removal.clear_playlist = ClearPlaylistAction;
     SetDeleteRowsHooks(std::move(removal));
+    RowPickHooks picks;
+    picks.following_driver = [&loop] { return SeatFollowsDriver(loop.session); };
+    picks.share_row_decision = [](int32_t row) { ShareRowDecision(Playlist(), row); };
+    SetRowPickHooks(std::move(picks));
 }
 
 void ConnectRowHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {

@@ -225,7 +225,7 @@ void WarmShownTracksAhead(const PlayerLoop& loop, const PaintCanvasContext& pain
     const std::optional<ImVec4> clip = StrokeRasterClip(*paint_context.draw_list);
     if (!clip) return;
     StrokeTextureCache& textures = ViewerStrokeTextures();
-    textures.Trim(static_cast<uint64_t>(ImGui::GetFrameCount()));
+    textures.Trim();
     const PlayAheadWalk walk{loop.state.current_frame,
                              loop.state.reverse,
                              WrapsAtRangeEnd(PlaybackLoopSettings().loop_playback, PlaybackLoopSettings().loop_mode),

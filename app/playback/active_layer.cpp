@@ -22,10 +22,6 @@ std::string ShownRowPath() {
     return static_cast<uint64_t>(row) < playlist.size() ? playlist.at(static_cast<uint64_t>(row)).path : std::string();
 }
 
-namespace {
-
-// Track A's list, or, before the row switch had a record, the one decoding
-// has stored since.
 TrackLayerList TrackALayers() {
     TrackLoadState& loads = TrackLoads();
     TrackLayerList list;
@@ -41,8 +37,6 @@ TrackLayerList TrackALayers() {
     }
     return list;
 }
-
-}  // namespace
 
 std::string ActiveLayerName(const TrackLayerList& a, const TrackLayerList& b, int32_t edit_target, bool edit_both) {
     const TrackLayerList& edited = edit_target == 1 && !edit_both ? b : a;

@@ -12,6 +12,10 @@ struct TrackLayerList {
     int32_t selected = 0;
 };
 
+// Track A's layers and its chosen one; before the row switch has a record,
+// the list decoding has stored since (main thread).
+TrackLayerList TrackALayers();
+
 // The selected name of the edited track ("Track B" is edit target 1 without
 // "Tracks A+B"); "Beauty" when its index is outside its list.
 std::string ActiveLayerName(const TrackLayerList& a, const TrackLayerList& b, int32_t edit_target, bool edit_both);

@@ -163,11 +163,7 @@ void ConnectClock(PlayerLoop& loop) {
     };
     hooks.load_playlist_item = RowLoader(loop, false);
     hooks.follower_end_hold = [&loop](double now, double fps) {
-        static FollowerHoldState hold;
-        const SessionState& session = loop.session;
-        const bool follower = session.session_active && session.sync_locked &&
-                              !LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
-        return FollowerEndHold(hold, follower, now, fps);
+        return HoldAtRangeEndForDriver(loop.session.follow_hold, SeatFollowsDriver(loop.session), now, fps);
     };
     hooks.still_picture_end_hold = [&loop](double now, double fps) {
         static StillHoldState hold;

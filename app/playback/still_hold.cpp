@@ -13,17 +13,3 @@ bool HoldStillAtEnd(StillHoldState& hold, const StillHoldInputs& in) {
     if (!in.follower && in.continuous) return in.now - hold.start < static_cast<double>(in.still_seconds);
     return true;
 }
-
-bool FollowerEndHold(FollowerHoldState& hold, bool follower, double now, double fps) {
-    if (!follower) {
-        hold = {};
-        return false;
-    }
-    const double window = std::max(fps > 0.0 ? 1.5 / fps : 0.25, 0.25);
-    if (!hold.running || now - hold.last_call > window) {
-        hold.running = true;
-        hold.start = now;
-    }
-    hold.last_call = now;
-    return now - hold.start < 0.5;
-}

@@ -26,13 +26,3 @@ struct StillHoldState {
 // the gap between two ticks (1.5 frames, at least 0.25 s) starts the hold anew.
 bool HoldStillAtEnd(StillHoldState& hold, const StillHoldInputs& inputs);
 
-// A session follower waits at the end of its range for up to 0.5 s of
-// continuous holding, so that the driver's next move arrives before the
-// follower's own playback moves on; the hold starts anew after a gap of
-// 1.5 frames (at least 0.25 s) between calls.
-struct FollowerHoldState {
-    bool running = false;
-    double start = 0.0;
-    double last_call = 0.0;
-};
-bool FollowerEndHold(FollowerHoldState& hold, bool follower, double now, double fps);

@@ -38,7 +38,6 @@ using nlohmann::json;
 
 constexpr double kPresenceIntervalSeconds = 2.0;
 constexpr std::size_t kMaxParticipants = 64;
-constexpr int32_t kFollowerSeekTolerance = 2;
 constexpr uint64_t kLoggedIgnoredViews = 5;
 
 double Now(const std::function<double()>& clock) { return clock ? clock() : 0.0; }
@@ -76,11 +75,11 @@ void ApplyTransport(const json& message, PlayerLoop& loop) {
     session.pilot.reverse = transport.is_playing_reverse;
     if (transport.frame >= 0) session.pilot.frame = transport.frame;
     if (!session.sync_locked) return;
-    const int32_t jump = TransportJumpFrame(state.playing, state.reverse, transport.is_playing,
-                                            transport.is_playing_reverse, transport.frame);
+    const int32_t jump = DriverFlipFrame(state.playing, state.reverse, transport.is_playing,
+                                         transport.is_playing_reverse, transport.frame);
     state.playing = transport.is_playing;
     state.reverse = transport.is_playing_reverse;
-    state.current_frame = TakeTransportFrame(session.stall.start, jump, state.current_frame);
+    state.current_frame = TakeTransportFrame(session.follow_hold.hold_start, jump, state.current_frame);
     if (!transport.is_playing && transport.frame >= 0) {
         state.current_frame = transport.frame;
         ReseekTrackA(loop);
@@ -96,13 +95,13 @@ void ApplySeek(const json& message, PlayerLoop& loop) {
     seek.frame = ClampToClip(seek.frame, loop);
     session.pilot.frame = seek.frame;
     if (!session.sync_locked) return;
-    const FollowerSeek decision =
-        DecideFollowerSeek(session.stall, Now(hooks.window_time), state.current_frame, state.playing, state.reverse,
-                           seek.frame, state.in_point, PlaybackLoopSettings().loop_mode, hooks.preload_all_to_ram,
-                           kFollowerSeekTolerance);
-    if (!decision.apply) return;
-    state.current_frame = decision.frame;
-    if (decision.reseek) ReseekTrackA(loop);
+    const DriverFollowStep step =
+        FollowDriverFrame(session.follow_hold, Now(hooks.window_time), state.current_frame, state.playing,
+                          state.reverse, seek.frame, state.in_point, PlaybackLoopSettings().loop_mode,
+                          hooks.preload_all_to_ram);
+    if (!step.jump) return;
+    state.current_frame = step.frame;
+    if (step.wake_movie_thread) ReseekTrackA(loop);
 }
 
 void ApplyViewState(const json& message, SessionState& session) {
@@ -358,28 +357,9 @@ void SendHeartbeat(SessionState& session, SessionTickState& tick, SyncClient& cl
 
 }  // namespace
 
-int32_t TransportJumpFrame(bool local_playing, bool local_reverse, bool pilot_playing, bool pilot_reverse,
-                           int32_t frame) {
-    if (local_playing && pilot_playing && local_reverse != pilot_reverse) return frame < 0 ? -1 : frame;
-    return -1;
-}
-
-FollowerSeek DecideFollowerSeek(FollowerStall& stall, double now, int32_t playhead, bool playing, bool reverse,
-                                int32_t frame, int32_t in_point, int32_t loop_mode, bool preload_all_to_ram,
-                                int32_t tolerance) {
-    const int64_t distance = std::llabs(int64_t{playhead} - int64_t{frame});
-    const bool recent = stall.start >= 0.0 && now - stall.last_stalled_tick <= stall.window_seconds &&
-                        stall.last_stalled_tick - stall.start < 0.5;
-    const bool ahead = reverse ? frame > playhead : frame < playhead;
-    if (playing && distance <= tolerance && !(recent && ahead)) return {};
-    FollowerSeek decision;
-    decision.apply = true;
-    decision.frame = frame < 0 ? 0 : frame;
-    stall.start = -1.0;
-    const bool keeps_preloaded_run = playing && !reverse && preload_all_to_ram &&
-                                     ((loop_mode == 1 && frame == in_point) || (recent && ahead));
-    decision.reseek = !keeps_preloaded_run;
-    return decision;
+bool SeatFollowsDriver(const SessionState& session) {
+    return session.session_active && session.sync_locked &&
+           !LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
 }
 
 void SessionToast(const std::string& text) { PushToast(text, ToastColour{1.0f, 1.0f, 1.0f, 1.0f}); }

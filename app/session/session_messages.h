@@ -18,6 +18,7 @@
 
 #include "app/session/chat/session_chat.h"
 #include "app/session/drawing/session_lasers.h"
+#include "app/session/pilot/driver_following.h"
 #include "model/frame_annotations.h"
 #include "session/distrib_messages.h"
 #include "session/session_hand_messages.h"
@@ -42,13 +43,6 @@ struct PilotTransportState {
     bool playing = false;
     bool reverse = false;
     int32_t frame = 0;
-};
-
-// A following seat's stall, kept by the playback clock.
-struct FollowerStall {
-    double start = -1.0;          // -1 when not stalled
-    double last_stalled_tick = -1.0;
-    double window_seconds = 0.25;
 };
 
 // This seat as the session knows it.
@@ -84,7 +78,9 @@ struct SessionState {
     std::vector<Participant> participants;
     std::vector<SessionListEntry> session_list;  // oldest first; kept across sessions
     PilotTransportState pilot;
-    FollowerStall stall;
+    // The hold at the range end the playback clock keeps for a following
+    // seat; a seek of the pilot reads it to tell a wrap from a lag.
+    DriverFollowHold follow_hold;
     nlohmann::json pilot_view;  // the pilot's last view state
     bool pilot_view_held = false;
     uint64_t views_received = 0;
@@ -157,21 +153,9 @@ struct SessionStepHooks {
     std::array<float, 4> chat_sender_unknown_colour{0.7f, 0.7f, 0.7f, 1.0f};  // the theme's colour
 };
 
-// When both seats play and their directions differ, the pilot's frame (-1
-// when negative); otherwise -1.
-int32_t TransportJumpFrame(bool local_playing, bool local_reverse, bool pilot_playing, bool pilot_reverse,
-                           int32_t frame);
-
-struct FollowerSeek {
-    bool apply = false;
-    int32_t frame = 0;
-    bool reseek = false;
-};
-// Whether a following seat takes the pilot's seek: a playing follower within
-// `tolerance` frames keeps going unless it is ahead during a recent stall.
-FollowerSeek DecideFollowerSeek(FollowerStall& stall, double now, int32_t playhead, bool playing, bool reverse,
-                                int32_t frame, int32_t in_point, int32_t loop_mode, bool preload_all_to_ram,
-                                int32_t tolerance);
+// True while this seat follows the session's driver: a session is on, the
+// seat is sync-locked and does not drive itself.
+bool SeatFollowsDriver(const SessionState& session);
 
 // This seat as a participant record: its id, identity and its own flags
 // (hand, mute, following); not the pilot.

@@ -6,6 +6,7 @@
 
 #include "foundation/debug_log.h"
 #include "media/cache/memory_budget.h"
+#include "media/decode/decode_scratch_depth.h"
 #include "media/gpu/vram_budget.h"
 #include "session/gl_device_identity.h"
 #include "viewer/gl_functions.h"
@@ -49,6 +50,7 @@ GlDriverTexts ReadGlDriverTexts() {
 
 void ApplyGlDriverTexts(const GlDriverTexts& texts) {
     SetBptcAvailable(HasBptcSupport(texts.version, texts.extensions));
+    DecodeSettings().card_takes_bc6h.store(BptcAvailable());
     if (!BptcAvailable())
         WriteDebugLog("[GL] No BPTC texture compression on this GPU: the 'BC6H companion in VRAM' setting stays off.");
     if (texts.vendor.empty()) return;

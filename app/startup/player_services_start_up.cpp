@@ -45,6 +45,7 @@
 #include "settings/previous_session.h"
 #include "settings/session_config.h"
 #include "settings/unclosed_run_autosave.h"
+#include "viewer/viewer_draw_state.h"
 #include "viewer/viewer_notice.h"
 
 namespace {
@@ -116,6 +117,10 @@ void StartRowThumbnails(PlayerServicesOwner& owner) {
     owner.regrade->Start(RunningFlag());
     SetThumbnailRegradeWorker(owner.regrade.get());
     TrackBLoadingHooks track_b;
+    track_b.set_grade_input_space = [](int track, int32_t input_space) {
+        ViewerDrawState& viewer = MainViewerDrawState();
+        (track == 1 ? viewer.grade_b : viewer.grade_a).input_space = input_space;
+    };
     track_b.start_movie_thumbnails = StartTrackBThumbnails;
     SetTrackBLoadingHooks(std::move(track_b));
 }

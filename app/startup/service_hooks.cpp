@@ -41,8 +41,11 @@
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/clip_probe_results.h"
 #include "playlist/neighbour_prefetch.h"
+#include "playlist/picture_facts.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/probe_delay.h"
 #include "playlist/playlist_manager_clip_list_hooks.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
 #include "playlist/row_load_probe.h"
 #include "playlist/row_thumbnail_cache.h"
 #include "playlist/sequence_files.h"
@@ -142,6 +145,11 @@ void InstallLastSessionRestoreHooks(PlaylistManager& playlist) {
     restore.merge_notes_json = [&playlist](const nlohmann::json& notes) { playlist.MergeNotesJson(notes); };
     restore.raise_change_count = [&playlist] { playlist.AutoSave(); };
     restore.reload_thumb_cache = [&playlist](const std::string& anchor) { playlist.ReloadThumbCache(anchor); };
+    restore.set_add_context = [](const std::string& path, bool single_frame) {
+        CurrentAddContext() = AddContext{path, single_frame ? 1 : 0};
+    };
+    restore.mark_journal_clean = MarkPlaylistSaved;
+    restore.register_pending_probe = [](const std::string& path) { PendingClipProbes().Add(path); };
     restore.has_probe_entry = [](const std::string& path) { return PendingClipProbes().Contains(path); };
     restore.apply_pending_track_b = TakeLastSessionTrackB;
     // The reopened session brings its framing guides back with its rows.
@@ -183,6 +191,8 @@ void InstallClipProbeServices() {
         const ClipProbeFacts facts = ProbeMovieFacts(path);
         return ClipFrameCount{facts.ok, facts.frame_count, facts.frame_rate};
     };
+    probe.picture_orientation = PictureQuarterTurnsOf;
+    probe.probe_delay = ApplyTestProbeDelay;
     probe.deliver_result = [](SequenceLogic::ClipProbeResult&& result) {
         DeliverClipProbeResult(std::move(result), [](uint32_t) { RequestMainLoopWake(WakeReason::Decode); });
     };

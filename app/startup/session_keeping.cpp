@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/playback/active_layer.h"
 #include "app/playback/clip_facts.h"
 #include "app/compare/track_b_keeping.h"
 #include "media/decode/film_thread_shared.h"
@@ -64,6 +65,10 @@ void InstallLiveHooks() {
     LiveSessionHooks hooks;
     FillPlaylistHooks(hooks);
     hooks.track_b_json = TrackBToSave;
+    hooks.clip_layers = [] {
+        const TrackLayerList a = TrackALayers();
+        return ClipLayerSnapshot{a.names, a.selected};
+    };
     hooks.clip_on_screen = ClipOnScreen;
     hooks.remember_clip_position = RememberClipPosition;
     hooks.resume_offer_present = ResumeOfferStands;

@@ -13,6 +13,9 @@ struct DecodePictureSettings {
     std::atomic<bool> cache_float{false};     // the 32-bit flag raised by a 32-bit cache
     std::atomic<bool> cache_8bit_save_ram{false};
     std::atomic<bool> load_alpha{false};
+    // The graphics card takes BC6H textures: `.kvbx` pictures may then come
+    // back as their BC6H companion's blocks, when the switch asks for them.
+    std::atomic<bool> card_takes_bc6h{false};
     // The input colour spaces of linear and display pictures without a hint.
     std::atomic<int32_t> default_space_scene_linear{5};
     std::atomic<int32_t> default_space_display{1};

@@ -167,9 +167,10 @@ bool AttachDecodedPixels(FrameData& frame, const DecodeResult& result, std::vect
     frame.width = result.width;
     frame.height = result.height;
     frame.gl_type = result.gl_type;
-    frame.kind = kFrameKindCpuPixels;
+    // Compressed blocks go to the card as they are, tagged with their GL format.
+    frame.kind = result.compressed_format != 0 ? static_cast<uint32_t>(result.compressed_format) : kFrameKindCpuPixels;
     frame.byte_size = static_cast<int64_t>(size);
-    frame.has_alpha = result.channels == 4;
+    frame.has_alpha = result.compressed_format == 0 && result.channels == 4;
     return true;
 }
 
@@ -282,9 +283,8 @@ DecodeResult DecodeFile(const DecodeWorkerEnvironment& environment, const Decode
     // this one reads its frame whole rather than in bands.
     const bool alone = environment.requests->SizeApprox(RequestQueue::Now) == 0;
     const ParallelFor parallel = job.from == RequestQueue::Now && alone ? &RunParallelFor : nullptr;
-    // No BC6H blocks: the viewer does not upload compressed frames yet.
     return DecodeImage(job.file, state.scratch, job.request.layer, job.scale, job.bits,
-                       environment.settings->load_alpha.load(), false, parallel);
+                       environment.settings->load_alpha.load(), environment.settings->card_takes_bc6h.load(), parallel);
 }
 
 // Decodes the job into the frame; a failure leaves the placeholder and, for

@@ -26,24 +26,6 @@ namespace {
 constexpr int32_t kSleepSliceMs = 5;
 constexpr int32_t kIdlePollMs = 10;
 constexpr int32_t kOpenRetryMs = 250;
-constexpr auto kPlayingMemoryLineEvery = std::chrono::seconds(30);
-
-void WritePlayingMemoryLine(RAMCache* cache, bool playing) {
-    static std::mutex mutex;
-    static bool written = false;
-    static std::chrono::steady_clock::time_point last;
-    if (!playing || cache == nullptr) return;
-    const auto& line = FilmHooks().playing_memory_line;
-    if (!line) return;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        const auto now = std::chrono::steady_clock::now();
-        if (written && now - last < kPlayingMemoryLineEvery) return;
-        written = true;
-        last = now;
-    }
-    WriteDebugLog(line());
-}
 
 }  // namespace
 
@@ -103,7 +85,6 @@ void FilmThreadCore::CountCodecFrames() {
 void FilmThreadCore::Turn() {
     if (policy_.watches_memory) {
         CheckSystemShortage(false);
-        WritePlayingMemoryLine(Cache(), shared_.Playing());
     }
     if (policy_.counts_codec_frames) CountCodecFrames();
     if (reseek_) {
@@ -196,4 +177,3 @@ void VideoThreadWrapper(MemoryPool* pool) { RunFilmThread(FilmThreads(), kFilmTr
 
 void VideoThreadWrapperB(MemoryPool* pool) { RunFilmThread(FilmThreads(), kFilmTrackB, pool); }
 
-void LogPlayingMemory(bool playing) { WritePlayingMemoryLine(FilmThreads().ram_cache.load(), playing); }

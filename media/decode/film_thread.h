@@ -26,7 +26,3 @@ void RunFilmThread(FilmThreadShared& shared, int track, MemoryPool* pool);
 
 // Starts the named thread of a track over `shared`.
 std::thread StartFilmThread(FilmThreadShared& shared, int track, MemoryPool* pool);
-
-// The memory line while playing: at most every 30 s, while playing and once
-// the RAM cache exists (track A's thread calls it every turn).
-void LogPlayingMemory(bool playing);

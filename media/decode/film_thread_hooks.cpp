@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "media/decode/frame_latency_record.h"
+
 namespace {
 
 FilmThreadHooks& Installed() {
@@ -26,8 +28,7 @@ std::string AwaitedClipPath() {
 }
 
 bool IsTimedFrame(const std::string& key_path, int32_t frame) {
-    const auto& hook = Installed().is_timed_frame;
-    return hook && hook(key_path, frame);
+    return FrameLatency().IsSeekProbeTarget(key_path, frame);
 }
 
 bool AudioTakenWhole(const std::string& path) {

@@ -27,16 +27,12 @@ struct FilmThreadHooks {
     // The clip path whose first frame the row loader waits for (a frame key
     // path), read under the loader's mutex. Unset: none.
     std::function<std::string()> awaited_clip_path;
-    // The frame is the one the seek timing measures. Unset: false.
-    std::function<bool(const std::string& key_path, int32_t frame)> is_timed_frame;
     // The audio extractor already holds the clip's whole sound, so the film
     // decoder's audio ring is not needed for it. Unset: false.
     std::function<bool(const std::string& path)> audio_taken_whole;
     // Bytes of the shown clip that the cache holds for other layers and for
     // track B, published by the main loop's cache upkeep. Unset: 0.
     std::function<uint64_t()> cache_slack_bytes;
-    // The memory line written while playing. Unset: no line.
-    std::function<std::string()> playing_memory_line;
     // Extracts a clip's sound as the timeline's waveform peaks for track B's
     // "qj-wave-b" worker; false when the clip has no readable sound. Unset:
     // no worker is started.

@@ -49,10 +49,6 @@ struct StateRecord {
     double shown_ms = -1.0;
 };
 
-double MsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 JobHandOver& Jobs() {
     static JobHandOver jobs;
     return jobs;

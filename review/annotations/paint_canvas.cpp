@@ -506,7 +506,7 @@ std::vector<TextScreenBox> TextDrawingBoxes(const std::vector<Stroke>& strokes, 
 void DrawCanvasOverlays(const PaintCanvasContext& context) {
     if (!context.draw_list || !context.drawings || !PaintTools().drawings_shown) return;
     if (context.mapping.w <= 0.0f || context.mapping.h <= 0.0f) return;
-    ViewerStrokeTextures().Trim(static_cast<uint64_t>(ImGui::GetFrameCount()));
+    ViewerStrokeTextures().Trim();
     const DrawingsMap& drawings = *context.drawings;
     const PaintToolState& tools = PaintTools();
     if (tools.onion_on) {

@@ -5,10 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include <GL/gl.h>
-
 #include "review/annotations/stroke_coverage.h"
-#include "ui/toolkit/texture_upload.h"
 
 namespace {
 
@@ -59,79 +56,30 @@ uint64_t StrokeTextureKey(const Stroke& stroke, const StrokeRasterView& view, co
     return hash.Value();
 }
 
-StrokeTextureCache::StrokeTextureCache(StrokeTextureHooks hooks) : hooks_(std::move(hooks)) {
-    if (!hooks_.upload) hooks_.upload = UploadRgbaTexture;
-    if (!hooks_.release)
-        hooks_.release = [](uint32_t texture) {
-            const GLuint name = texture;
-            glDeleteTextures(1, &name);
-        };
-}
-
-StrokeTextureCache::~StrokeTextureCache() = default;  // textures die with the context at exit
-
 std::optional<StrokeRaster> StrokeTextureCache::RasterFor(const Stroke& stroke, const StrokeRasterView& view,
                                                          const ImVec4& clip) {
-    const uint64_t key = StrokeTextureKey(stroke, view, clip);
-    auto found = entries_.find(key);
-    if (found != entries_.end()) {
-        found->second.last_used = frame_;
-        if (found->second.texture == 0) return std::nullopt;
-        return found->second.raster;
-    }
-    Entry entry;
-    entry.last_used = frame_;
-    const CoverageMask mask = RasterizeStrokeCoverage(stroke, MappingOf(view), ClipOf(clip));
-    if (!mask.Empty()) {
-        std::vector<uint8_t> rgba(static_cast<std::size_t>(mask.w) * mask.h * 4, 255);
-        for (std::size_t i = 0; i < mask.values.size(); ++i)
-            rgba[i * 4 + 3] = static_cast<uint8_t>(std::lround(std::min(mask.values[i], 1.0f) * 255.0f));
-        entry.texture = hooks_.upload(rgba, mask.w, mask.h);
-        entry.raster = {reinterpret_cast<ImTextureID>(static_cast<intptr_t>(entry.texture)), static_cast<float>(mask.x),
-                        static_cast<float>(mask.y), static_cast<float>(mask.w), static_cast<float>(mask.h)};
-        ++built_;
-        last_w_ = mask.w;
-        last_h_ = mask.h;
-    }
-    entries_.emplace(key, entry);
-    if (entry.texture == 0) return std::nullopt;
-    return entry.raster;
+    LayerTextureRequest request;
+    request.key = StrokeTextureKey(stroke, view, clip);
+    request.rasterise = [&] {
+        CoverageMask mask = RasterizeStrokeCoverage(stroke, MappingOf(view), ClipOf(clip));
+        if (!mask.Empty()) {
+            last_w_ = mask.w;
+            last_h_ = mask.h;
+        }
+        return LayerCoverage{std::move(mask.values), mask.x, mask.y, mask.w, mask.h};
+    };
+    const std::optional<LayerTexture> texture = layers_.Lookup(request);
+    if (!texture) return std::nullopt;
+    return StrokeRaster{reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture->texture)),
+                        static_cast<float>(texture->x), static_cast<float>(texture->y),
+                        static_cast<float>(texture->width), static_cast<float>(texture->height)};
 }
 
 void StrokeTextureCache::KeepIfKept(const Stroke& stroke, const StrokeRasterView& view, const ImVec4& clip) {
-    auto found = entries_.find(StrokeTextureKey(stroke, view, clip));
-    if (found != entries_.end()) found->second.last_used = frame_;
-}
-
-void StrokeTextureCache::Trim(uint64_t frame_count, uint64_t frames_kept) {
-    // A second call in the frame would forget what the frame built so far.
-    if (trimmed_ && frame_count == frame_) return;
-    trimmed_ = true;
-    frame_ = frame_count;
-    built_at_trim_ = built_;
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.last_used + frames_kept >= frame_count) {
-            ++it;
-            continue;
-        }
-        if (it->second.texture != 0) hooks_.release(it->second.texture);
-        it = entries_.erase(it);
-    }
-}
-
-std::size_t StrokeTextureCache::kept() const {
-    std::size_t count = 0;
-    for (const auto& [key, entry] : entries_) count += entry.texture != 0 ? 1 : 0;
-    return count;
-}
-
-std::size_t StrokeTextureCache::kept_in_view() const {
-    std::size_t count = 0;
-    for (const auto& [key, entry] : entries_) count += entry.texture != 0 && entry.last_used == frame_ ? 1 : 0;
-    return count;
+    layers_.MarkUsed(StrokeTextureKey(stroke, view, clip));
 }
 
 StrokeTextureCache& ViewerStrokeTextures() {
-    static StrokeTextureCache cache;
+    static StrokeTextureCache cache(ProcessLayerTextureCache());
     return cache;
 }

@@ -143,16 +143,6 @@ TEST(AbViewCommands, ViewCommandsSetTheViewAndClearTheSwitches) {
     }
 }
 
-TEST(AbToggle, AsksForTrackBOnlyWhenTurningOnWithoutAClip) {
-    AbCompareState state;
-    EXPECT_TRUE(ToggleAbCompareMode(state, false));
-    EXPECT_TRUE(state.ab_mode);
-    EXPECT_FALSE(ToggleAbCompareMode(state, false));
-    EXPECT_FALSE(state.ab_mode);
-    EXPECT_FALSE(ToggleAbCompareMode(state, true));
-    EXPECT_TRUE(state.ab_mode);
-}
-
 TEST(AbSettle, KeepsTheWipeWhileOffAndClearsStrayDifferenceSwitches) {
     AbCompareState state;
     state.view = AbView::BAlone;

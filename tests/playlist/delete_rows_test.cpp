@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "media/decode/track_movie_state.h"
 #include "model/playlist_item_note.h"
+#include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 #include "playlist/media_key.h"
 #include "playlist/playlist_manager.h"
@@ -208,10 +210,10 @@ TEST_F(DeleteRowsTest, AutomationRemovalOfTheLastCurrentRowStopsPlayback) {
     AddRows("ab");
     SetCurrentRowIndex(1);
     bool playing = true;
-    bool track_a_emptied = false;
     std::mutex frame_maps;
     hooks_.frame_map_mutex = &frame_maps;
-    hooks_.empty_track_a = [&] { track_a_emptied = true; };
+    TrackMovies().SetMovie(0, true, "/shots/a.mov");
+    TrackClipFiles(0).Assign({"/shots/a.mov"});
 
     EXPECT_TRUE(RemovePlaylistRowForAutomation(playlist_, 0, playing, hooks_));
     EXPECT_EQ(CurrentRowIndex(), 0) << "a row above the current one renumbers it";
@@ -219,7 +221,8 @@ TEST_F(DeleteRowsTest, AutomationRemovalOfTheLastCurrentRowStopsPlayback) {
     EXPECT_TRUE(RemovePlaylistRowForAutomation(playlist_, 0, playing, hooks_));
     EXPECT_TRUE(playlist_.empty());
     EXPECT_EQ(CurrentRowIndex(), -1);
-    EXPECT_TRUE(track_a_emptied);
+    EXPECT_FALSE(TrackMovies().movie_a.load()) << "track A holds no movie";
+    EXPECT_TRUE(TrackClipFiles(0).IsEmpty());
     EXPECT_FALSE(playing);
     EXPECT_TRUE(loads_.empty());
     EXPECT_TRUE(frame_maps.try_lock()) << "the frame-map mutex is released";

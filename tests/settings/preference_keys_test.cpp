@@ -404,43 +404,25 @@ TEST_F(PreferenceKeysTest, ChatNotificationsAreMirroredForOtherThreads) {
 }
 
 TEST_F(PreferenceKeysTest, LoadedKeysSetTheirEffectsInMotion) {
-    const std::string logo = (dir_.Path() / "logo.png").string();
-    testsupport::WriteWholeFile(logo, "png");
-    std::vector<std::string> logos;
     std::vector<PinnedPanel> shown;
     std::vector<OcioConfigChoice> requested;
     std::vector<std::pair<bool, int32_t>> dictation;
-    int prores_cleared = 0;
     PreferenceEffects effects;
-    effects.load_watermark_logo = [&](const std::string& path) { logos.push_back(path); };
     effects.show_pinned_panel = [&](PinnedPanel panel) { shown.push_back(panel); };
     effects.request_ocio_config = [&](const OcioConfigChoice& choice) { requested.push_back(choice); };
     effects.apply_dictation = [&](bool on, int32_t language) { dictation.emplace_back(on, language); };
-    effects.clear_prores_decode_active = [&] { ++prores_cleared; };
     SetPreferenceEffects(effects);
 
-    ReadPreferences({{"watermark_image_path", logo},
-                     {"left_panel_pinned", false},
+    ReadPreferences({{"left_panel_pinned", false},
                      {"right_panel_pinned", true},
                      {"top_bar_pinned", true},
                      {"ocio_config", {{"source", "file"}, {"path", "/configs/show.ocio"}}},
-                     {"dictated_notes", {{"enabled", true}, {"language", "de"}}},
-                     {"gpu_prores_decode", false}});
-    EXPECT_EQ(logos, std::vector<std::string>{logo});
+                     {"dictated_notes", {{"enabled", true}, {"language", "de"}}}});
     EXPECT_EQ(shown, (std::vector<PinnedPanel>{PinnedPanel::Right, PinnedPanel::TopBar}));
     ASSERT_EQ(requested.size(), 1u);
     EXPECT_EQ(requested[0].path, "/configs/show.ocio");
     EXPECT_EQ(dictation, (std::vector<std::pair<bool, int32_t>>{{true, 4}}));
-    EXPECT_EQ(prores_cleared, 1);
     EXPECT_NE(LogText().find("[Dictation] on, language de\n"), std::string::npos);
-
-    // A logo that is not there, an unnamed configuration and ProRes left on do nothing.
-    logos.clear();
-    requested.clear();
-    ReadPreferences({{"watermark_image_path", logo + ".missing"}, {"gpu_prores_decode", true}});
-    EXPECT_TRUE(logos.empty());
-    EXPECT_EQ(prores_cleared, 1);
-    EXPECT_EQ(Preferences().watermark_image_path, logo + ".missing");
 }
 
 TEST_F(PreferenceKeysTest, RefusedColourChoicesAreLoggedAndLeftOut) {

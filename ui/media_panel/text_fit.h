@@ -9,7 +9,3 @@ struct ImFont;
 // given, tells whether anything was removed. A null font means the current one.
 std::string FitTextToWidth(const std::string& text, ImFont* font, float size, float max_width,
                            bool* cut = nullptr);
-
-// The track header's variant: removes one byte at a time and measures the
-// text with "..." as one string; "..." alone when nothing fits.
-std::string FitLabelToWidth(const std::string& text, ImFont* font, float size, float max_width);

@@ -30,27 +30,16 @@ LayerTextureCache::LayerTextureCache(LayerCacheHooks hooks, std::shared_ptr<Laye
 
 LayerTextureCache::~LayerTextureCache() = default;  // textures die with the context at exit
 
-void LayerTextureCache::SetHooks(LayerCacheHooks hooks) { hooks_ = std::move(hooks); }
-
 int32_t LayerTextureCache::Frame() const { return hooks_.frame ? hooks_.frame() : 0; }
-
-uint64_t LayerTextureCache::Generation() const { return hooks_.drawing_generation ? hooks_.drawing_generation() : 0; }
 
 std::optional<LayerTexture> LayerTextureCache::Lookup(const LayerTextureRequest& request) {
     Sweep();
-    if (request.live_layer) {
-        std::optional<LayerTexture> live;
-        if (request.live_layer(live)) return live;
-    }
     const int32_t frame = Frame();
-    Stamp stamp;
-    if (request.owner != nullptr) stamp = Stamp{request.owner, request.view_hash, Generation()};
-
     const auto found = entries_.find(request.key);
     if (found != entries_.end()) {
         Entry& entry = found->second;
         entry.last_used = frame;
-        if (request.owner != nullptr) entry.stamp = stamp;
+        ++hit_total_;
         if (entry.texture.texture == 0) return std::nullopt;
         return entry.texture;
     }
@@ -59,22 +48,34 @@ std::optional<LayerTexture> LayerTextureCache::Lookup(const LayerTextureRequest&
     const size_t pixels = static_cast<size_t>(std::max(coverage.width, 0)) * std::max(coverage.height, 0);
     if (coverage.width <= 0 || coverage.height <= 0 || coverage.values.size() < pixels) {
         // Remembered as empty so the layer is not rasterised again.
-        entries_[request.key] = Entry{LayerTexture{}, frame, stamp};
+        entries_[request.key] = Entry{LayerTexture{}, frame};
         return std::nullopt;
     }
     std::vector<float> values(coverage.values.begin(), coverage.values.begin() + static_cast<ptrdiff_t>(pixels));
     const uint32_t name = uploader_ ? uploader_->Create(CoverageToRgba(values), coverage.width, coverage.height) : 0;
     const LayerTexture texture{name, coverage.x, coverage.y, coverage.width, coverage.height};
-    entries_[request.key] = Entry{texture, frame, stamp};
+    entries_[request.key] = Entry{texture, frame};
     ++built_this_frame_;
     ++built_total_;
     return texture;
 }
 
-bool LayerTextureCache::Pinned(const Entry& entry, const LayerPin& pin, int32_t frame) const {
-    if (entry.stamp.owner == nullptr || pin.frame < 0 || frame - pin.frame > kLayerTextureAgeLimit) return false;
-    const bool owner_pinned = entry.stamp.owner == pin.owners[0] || entry.stamp.owner == pin.owners[1];
-    return owner_pinned && entry.stamp.view_hash == pin.view_hash && entry.stamp.generation == pin.generation;
+void LayerTextureCache::MarkUsed(uint64_t key) {
+    const auto found = entries_.find(key);
+    if (found != entries_.end()) found->second.last_used = Frame();
+}
+
+size_t LayerTextureCache::TextureCount() const {
+    size_t count = 0;
+    for (const auto& [key, entry] : entries_) count += entry.texture.texture != 0 ? 1 : 0;
+    return count;
+}
+
+size_t LayerTextureCache::TexturesUsedThisFrame() const {
+    const int32_t frame = Frame();
+    size_t count = 0;
+    for (const auto& [key, entry] : entries_) count += entry.texture.texture != 0 && entry.last_used == frame ? 1 : 0;
+    return count;
 }
 
 void LayerTextureCache::Remove(std::unordered_map<uint64_t, Entry>::iterator it) {
@@ -87,12 +88,8 @@ void LayerTextureCache::Sweep() {
     if (last_swept_frame_ == frame) return;
     last_swept_frame_ = frame;
     built_this_frame_ = 0;
-    if (hooks_.reset_stale_live_layer) hooks_.reset_stale_live_layer(frame);
-
-    const LayerPin pin = hooks_.pin ? hooks_.pin() : LayerPin{};
     for (auto it = entries_.begin(); it != entries_.end();) {
-        const bool recent = frame - it->second.last_used <= kLayerTextureAgeLimit;
-        if (recent || Pinned(it->second, pin, frame)) {
+        if (frame - it->second.last_used <= kLayerTextureAgeLimit) {
             ++it;
         } else {
             auto gone = it++;
@@ -123,14 +120,3 @@ LayerTextureCache& ProcessLayerTextureCache() {
     static LayerTextureCache cache(DefaultHooks(), MakeGlLayerTextureUploader());
     return cache;
 }
-
-void SetLayerTextureHooks(LayerCacheHooks hooks) {
-    if (!hooks.frame) hooks.frame = DefaultHooks().frame;
-    ProcessLayerTextureCache().SetHooks(std::move(hooks));
-}
-
-std::optional<LayerTexture> LayerTextureFor(const LayerTextureRequest& request) {
-    return ProcessLayerTextureCache().Lookup(request);
-}
-
-void SweepLayerTextures() { ProcessLayerTextureCache().Sweep(); }

@@ -574,6 +574,14 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
         return masks.value("built_total", 0) >= 1 && masks.value("kept", 0) >= 1 && masks.value("built_last_frame", -1) == 0;
     }, 20s)) << masks.dump();
     EXPECT_GE(masks.value("kept_for_notes", 0), 1) << "the square on screen: " << masks.dump();
+    // Each redraw of the still frame takes the square from the layer cache.
+    const int64_t hits = masks.value("hits_total", int64_t{0});
+    const int64_t built = masks.value("built_total", int64_t{0});
+    EXPECT_TRUE(WaitFor([&] {
+        masks = Status(*player)["paint_over"]["masks"];
+        return masks.value("hits_total", int64_t{0}) > hits;
+    }, 20s)) << masks.dump();
+    EXPECT_EQ(masks.value("built_total", int64_t{0}), built) << "the still frame is not rasterised again";
     // The square was drawn through textures while it grew: one start, a drag that changed it.
     const json live = masks["live"];
     EXPECT_FALSE(live.value("active", true)) << live.dump();

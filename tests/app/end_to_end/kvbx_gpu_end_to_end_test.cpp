@@ -2,7 +2,9 @@
 // turns it on, a sequence the codec wrote shows on screen and in screenshots
 // with the processor's colours while "status" says the card decoded it into
 // the VRAM ring and the viewer copied it from there; an
-// old OpenGL leaves the decoding to the processor with its reason.
+// old OpenGL leaves the decoding to the processor with its reason. A review
+// copy with a BC6H companion is held as its blocks where the card takes BPTC
+// textures (Mesa's software OpenGL does) and shows the decoded pixels' colours.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -83,6 +85,36 @@ protected:
         }, 30s);
     }
 
+    // A flat warm colour, with its BC6H companion: the blocks keep it within a
+    // code of the half samples.
+    void WriteCompanionPicture(const std::string& name) {
+        kvor::KvorWriter writer(kWidth, 192, 64);
+        const uint32_t beauty = writer.addLayer("beauty", 3, 1, 0, 4);
+        const uint32_t companion = writer.addLayer("beauty.bc6h", 3, 1, 0, 5);
+        std::vector<uint8_t> pixels(size_t{kWidth} * 192 * 6);
+        const float colour[3] = {0.55f, 0.30f, 0.12f};
+        for (size_t i = 0; i < pixels.size() / 2; ++i) {
+            const uint16_t h = kvor::kvorFloatToHalf(colour[i % 3]);
+            std::memcpy(&pixels[i * 2], &h, 2);
+        }
+        ASSERT_EQ(writer.setLayerPixels(beauty, pixels), KvorResult::Ok);
+        ASSERT_EQ(writer.setLayerPixels(companion, pixels), KvorResult::Ok);
+        ASSERT_EQ(writer.writeToFile((dir_ / name).string()), KvorResult::Ok);
+    }
+
+    // The pixel type of the cached frames of `path`, once there are some.
+    static std::string HeldAs(PlayerProcess& player, const std::string& path) {
+        std::string type;
+        WaitFor([&] {
+            const json report = AskOk(player, {{"cmd", "ram-info"}});
+            for (const json& group : report.value("breakdown", json::array()))
+                if (!group.value("placeholder", true) && group.value("clip_id", "").find(path) != std::string::npos)
+                    type = group.value("pixel_type", "");
+            return !type.empty();
+        }, 30s);
+        return type;
+    }
+
     void Quit(PlayerProcess& player) {
         player.Ask({{"cmd", "quit"}}, 20s);
         EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
@@ -142,6 +174,29 @@ TEST_F(KvbxGpuEndToEnd, AnOldOpenGlLeavesThePicturesToTheProcessorWithItsReason)
     EXPECT_GT(shown[0], shown[2]) << "the warm grey, decoded by the processor";
     EXPECT_EQ(Decode(*player).value("frames_prepared", 1ull), 0u);
     Quit(*player);
+}
+
+TEST_F(KvbxGpuEndToEnd, ABc6hCompanionIsHeldAsBlocksAndShowsTheDecodedPixelsColours) {
+    WriteCompanionPicture("graded.kvbx");
+    const std::string graded = (dir_ / "graded.kvbx").string();
+    std::array<int, 3> pixels{-1, -1, -1};
+    {
+        auto player = Start();
+        AskOk(*player, {{"cmd", "open"}, {"path", graded}});
+        EXPECT_EQ(HeldAs(*player, "graded.kvbx"), "half") << player->Log();
+        pixels = Screenshot(*player, 0, "pixels.png");
+        ASSERT_GE(pixels[0], 0);
+        EXPECT_TRUE(ScreenShows(pixels));
+        Quit(*player);
+    }
+    testsupport::WriteWholeFile(dir_ / "profile" / "DovraneReview" / "session_config.json",
+                                json{{"kvbx_bc6h_vram", true}}.dump());
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", graded}});
+    EXPECT_EQ(HeldAs(*player, "graded.kvbx"), "bc6h") << player->Log();
+    EXPECT_TRUE(ScreenShows(pixels)) << pixels[0] << " " << pixels[1] << " " << pixels[2] << "\n" << player->Log();
+    Quit(*player);
+    EXPECT_EQ(player->Log().find("GL error"), std::string::npos) << player->Log();
 }
 
 }  // namespace

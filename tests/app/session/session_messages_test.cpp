@@ -105,16 +105,30 @@ TEST_F(SessionMessagesTest, SyncLockOffStoresThePilotButLeavesThePlayhead) {
 
 TEST_F(SessionMessagesTest, TransportJumpsOnlyWhenDirectionsDiffer) {
     state_.playing = true;
-    session_.stall.start = 3.0;
+    session_.follow_hold.hold_start = 3.0;
     Apply(Transport("pilot", true, false, 30));  // same direction: no jump
     EXPECT_EQ(state_.current_frame, 10);
     Apply(Transport("pilot", true, true, 30));  // reverse against forward: jump
     EXPECT_EQ(state_.current_frame, 30);
     EXPECT_TRUE(state_.reverse);
-    EXPECT_EQ(session_.stall.start, -1.0);
+    EXPECT_EQ(session_.follow_hold.hold_start, -1.0);
     Apply(Transport("pilot", false, true, -1));  // stop without moving
     EXPECT_FALSE(state_.playing);
     EXPECT_EQ(state_.current_frame, 30);
+}
+
+TEST_F(SessionMessagesTest, APilotSeekBehindTheEndHoldIsAWrapAndIsTaken) {
+    hooks_.window_time = [this] { return clock_; };
+    state_.playing = true;
+    state_.current_frame = 99;
+    Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", 98}});
+    EXPECT_EQ(state_.current_frame, 99) << "a lag within the tolerance is no jump";
+    // The clock holds this seat at the range end: the pilot behind it has wrapped.
+    ASSERT_TRUE(HoldAtRangeEndForDriver(session_.follow_hold, true, clock_, 24.0));
+    clock_ += 0.05;
+    Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", 98}});
+    EXPECT_EQ(state_.current_frame, 98);
+    EXPECT_EQ(session_.follow_hold.hold_start, -1.0) << "the jump ends the hold";
 }
 
 TEST_F(SessionMessagesTest, BadMessagesAreDroppedWhole) {
@@ -180,22 +194,6 @@ TEST_F(SessionMessagesTest, ViewStatesFromOtherSeatsAreCountedAsIgnored) {
     EXPECT_EQ(session_.views_ignored, 1u);
     EXPECT_EQ(session_.views_received, 1u);
     EXPECT_TRUE(session_.pilot_view_held);
-}
-
-TEST(FollowerSeekDecision, FollowsTheDesignRules) {
-    FollowerStall stall;
-    // A playing follower within the tolerance keeps going.
-    EXPECT_FALSE(DecideFollowerSeek(stall, 0, 10, true, false, 12, 0, 1, false, 2).apply);
-    // Beyond it, or paused, it takes the frame and seeks again.
-    FollowerSeek far = DecideFollowerSeek(stall, 0, 10, true, false, 13, 0, 1, false, 2);
-    EXPECT_TRUE(far.apply && far.reseek);
-    EXPECT_EQ(far.frame, 13);
-    FollowerSeek paused = DecideFollowerSeek(stall, 0, 10, false, false, -4, 0, 1, false, 2);
-    EXPECT_EQ(paused.frame, 0);
-    // A preloaded forward loop back to the in point needs no seek.
-    EXPECT_FALSE(DecideFollowerSeek(stall, 0, 90, true, false, 5, 5, 1, true, 2).reseek);
-    EXPECT_EQ(TransportJumpFrame(true, false, true, true, -3), -1);
-    EXPECT_EQ(TransportJumpFrame(true, false, false, true, 8), -1);
 }
 
 TEST_F(SessionMessagesTest, TheStepOpensAppliesQueuedTextsAndSendsPresence) {

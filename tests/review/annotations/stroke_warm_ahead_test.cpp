@@ -56,10 +56,16 @@ class WarmAheadTest : public ::testing::Test {
 protected:
     std::vector<uint32_t> released_;
     uint32_t next_texture_ = 1;
-    StrokeTextureCache cache_{{[this](const std::vector<uint8_t>&, int, int) { return next_texture_++; },
-                               [this](uint32_t texture) { released_.push_back(texture); }}};
+    struct NumberedTextures final : LayerTextureUploader {
+        explicit NumberedTextures(WarmAheadTest& test) : test(test) {}
+        uint32_t Create(const std::vector<uint8_t>&, int32_t, int32_t) override { return test.next_texture_++; }
+        void Delete(uint32_t texture) override { test.released_.push_back(texture); }
+        WarmAheadTest& test;
+    };
+    int32_t frame_ = 10;
+    LayerTextureCache layers_{LayerCacheHooks{[this] { return frame_; }}, std::make_shared<NumberedTextures>(*this)};
+    StrokeTextureCache cache_{layers_};
     DrawingsMap drawings_;
-    uint64_t frame_ = 10;
     bool stop_ = false;
     const PictureMapping mapping_{0.0f, 0.0f, 800.0f, 800.0f, false, false, 0};
     const ImVec4 clip_{0.0f, 0.0f, 800.0f, 800.0f};
@@ -67,7 +73,8 @@ protected:
     WarmAheadCanvas Canvas() { return {&drawings_, nullptr, mapping_, clip_, &cache_, &stop_}; }
     // The shown frame's own drawing (when given), then the warm-up from `current`.
     uint64_t InterfaceFrame(int32_t current, const Stroke* shown = nullptr) {
-        cache_.Trim(++frame_);
+        ++frame_;
+        cache_.Trim();
         stop_ = false;
         if (shown) cache_.RasterFor(*shown, RasterViewOfMapping(mapping_), clip_);
         return WarmStrokeTexturesAhead({current, false, false, false, 0, -1, 100, 8}, Canvas());
@@ -113,8 +120,9 @@ TEST_F(WarmAheadTest, AfterAnotherBuildInTheFrameItBuildsNothingButKeepsWhatIsWa
     ASSERT_EQ(cache_.warmed(), 3u);
     const std::vector<uint32_t> warmed = {1, 2, 3};
 
-    // Frames busy with drawings of their own for longer than the cache's grace.
-    std::vector<Stroke> shown = {Line(0.7f), Line(0.75f), Line(0.8f), Line(0.85f), Line(0.9f)};
+    // Frames busy with drawings of their own for longer than the cache's age limit.
+    std::vector<Stroke> shown;
+    for (int i = 0; i <= kLayerTextureAgeLimit + 2; ++i) shown.push_back(Line(0.5f + 0.003f * static_cast<float>(i)));
     for (const Stroke& stroke : shown) {
         EXPECT_EQ(InterfaceFrame(4, &stroke), 0u);
         EXPECT_TRUE(stop_);
@@ -130,9 +138,10 @@ TEST_F(WarmAheadTest, WarmsTheTracksOwnFramesAndTrimsOncePerInterfaceFrame) {
     drawings_[107].strokes = {Line(0.1f), Line(0.2f)};  // track B runs 100 frames ahead of A
     WarmAheadCanvas canvas = Canvas();
     canvas.drawing_frame = [](int32_t frame) { return frame + 100; };
-    cache_.Trim(++frame_);
+    ++frame_;
+    cache_.Trim();
     EXPECT_EQ(WarmStrokeTexturesAhead({5, false, false, false, 0, -1, 100, 8}, canvas), 1u);
-    cache_.Trim(frame_);  // a second track's trim in the same frame
+    cache_.Trim();  // a second track's trim in the same frame
     EXPECT_EQ(cache_.built_this_frame(), 1u) << "the frame's build is still counted";
     EXPECT_EQ(WarmStrokeTexturesAhead({5, false, false, false, 0, -1, 100, 8}, canvas), 0u);
 }

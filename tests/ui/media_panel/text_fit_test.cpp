@@ -22,7 +22,6 @@ TEST_F(TextFitTest, FittingAndEmptyTextsComeBackUncut) {
         bool cut = true;
         EXPECT_EQ(FitTextToWidth(text, nullptr, 13.0f, 500.0f, &cut), text);
         EXPECT_FALSE(cut);
-        EXPECT_EQ(FitLabelToWidth(text, nullptr, 13.0f, 500.0f), text);
     }
 }
 
@@ -35,7 +34,6 @@ TEST_F(TextFitTest, LongTextIsCutToFitWithEllipsis) {
     EXPECT_LE(Width(fitted), room);
     EXPECT_EQ(fitted.substr(fitted.size() - 3), "\xE2\x80\xA6");  // the ellipsis
     EXPECT_EQ(text.rfind(fitted.substr(0, fitted.size() - 3), 0), 0u);
-    EXPECT_LE(Width(FitLabelToWidth(text, nullptr, 13.0f, room)), room);
 }
 
 TEST_F(TextFitTest, NeverLeavesHalfACharacterBeforeTheEllipsis) {
@@ -48,7 +46,6 @@ TEST_F(TextFitTest, NeverLeavesHalfACharacterBeforeTheEllipsis) {
 
 TEST_F(TextFitTest, NothingFitsGivesEllipsisAlone) {
     EXPECT_EQ(FitTextToWidth("abcdef", nullptr, 13.0f, 0.0f), "\xE2\x80\xA6");
-    EXPECT_EQ(FitLabelToWidth("abcdef", nullptr, 13.0f, 0.0f), "...");
 }
 
 }  // namespace

@@ -28,17 +28,12 @@ struct CacheFixture : ::testing::Test {
     CacheFixture() {
         LayerCacheHooks hooks;
         hooks.frame = [this] { return frame; };
-        hooks.drawing_generation = [this] { return generation; };
-        hooks.pin = [this] { return pin; };
-        hooks.reset_stale_live_layer = [this](int32_t) { ++sweeps; };
         cache = std::make_unique<LayerTextureCache>(hooks, uploader, budget);
     }
 
-    LayerTextureRequest Layer(uint64_t key, int32_t width, int32_t height, const void* owner = nullptr) {
+    LayerTextureRequest Layer(uint64_t key, int32_t width, int32_t height) {
         LayerTextureRequest request;
         request.key = key;
-        request.owner = owner;
-        request.view_hash = 77;
         request.rasterise = [this, width, height] {
             ++rasterised;
             LayerCoverage coverage;
@@ -53,9 +48,6 @@ struct CacheFixture : ::testing::Test {
     }
 
     int32_t frame = 10;
-    uint64_t generation = 1;
-    LayerPin pin;
-    int sweeps = 0;
     int rasterised = 0;
     int64_t budget = 1000;
     std::shared_ptr<FakeUploader> uploader = std::make_shared<FakeUploader>();
@@ -73,19 +65,25 @@ TEST(CoverageToRgbaTest, WhiteTexelsWithCoverageAlpha) {
     }
 }
 
-TEST_F(CacheFixture, BuildsOnceAndSweepsOncePerFrame) {
+TEST_F(CacheFixture, BuildsOnceAndCountsHitsAndFrames) {
     const auto first = cache->Lookup(Layer(1, 4, 2));
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(*first, (LayerTexture{1, 3, 4, 4, 2}));
     EXPECT_EQ(cache->Lookup(Layer(1, 4, 2)), first);
     EXPECT_EQ(rasterised, 1);
-    EXPECT_EQ(sweeps, 1);
+    EXPECT_EQ(cache->HitTotal(), 1);
     EXPECT_EQ(cache->BuiltThisFrame(), 1);
+    EXPECT_EQ(cache->TexturesUsedThisFrame(), 1u);
     ++frame;
     cache->Sweep();
-    EXPECT_EQ(sweeps, 2);
+    cache->Sweep();  // a second sweep in the frame changes nothing
     EXPECT_EQ(cache->BuiltThisFrame(), 0);
     EXPECT_EQ(cache->BuiltTotal(), 1);
+    EXPECT_EQ(cache->TexturesUsedThisFrame(), 0u);
+    cache->MarkUsed(1);
+    cache->MarkUsed(99);  // unknown keys are not added
+    EXPECT_EQ(cache->TexturesUsedThisFrame(), 1u);
+    EXPECT_EQ(cache->EntryCount(), 1u);
 }
 
 TEST_F(CacheFixture, EmptyLayerIsRememberedWithoutATexture) {
@@ -101,56 +99,22 @@ TEST_F(CacheFixture, EmptyLayerIsRememberedWithoutATexture) {
     EXPECT_TRUE(uploader->live.empty());
 }
 
-TEST_F(CacheFixture, LiveLayerAnswersFirst) {
-    LayerTextureRequest request = Layer(9, 2, 2);
-    request.live_layer = [](std::optional<LayerTexture>& out) {
-        out = LayerTexture{42, 0, 0, 1, 1};
-        return true;
-    };
-    EXPECT_EQ(cache->Lookup(request)->texture, 42u);
-    EXPECT_EQ(rasterised, 0);
-    request.live_layer = [](std::optional<LayerTexture>&) { return false; };
-    EXPECT_EQ(cache->Lookup(request)->texture, 1u);
-}
-
-TEST_F(CacheFixture, OldEntriesGoUnlessPinned) {
-    int owner_a = 0, owner_b = 0;
-    cache->Lookup(Layer(1, 2, 2, &owner_a));
-    cache->Lookup(Layer(2, 2, 2, &owner_b));
-    cache->Lookup(Layer(3, 2, 2));
-    pin = LayerPin{{&owner_a, nullptr}, 77, 1, frame};
-
-    frame += 120;  // 120 frames unused: all kept
-    cache->Sweep();
-    EXPECT_EQ(cache->EntryCount(), 3u);
-    frame += 1;  // 121: only the pinned one stays
-    pin.frame = frame;  // set again while its frame is on screen
-    cache->Sweep();
-    EXPECT_TRUE(cache->Contains(1));
-    EXPECT_FALSE(cache->Contains(2));
-    EXPECT_FALSE(cache->Contains(3));
-    EXPECT_EQ(uploader->deleted, 2);
-
-    frame = pin.frame + 120;  // a pin 120 frames old still holds
-    cache->Sweep();
-    EXPECT_TRUE(cache->Contains(1));
-    frame += 1;  // the pin itself is too old now
+TEST_F(CacheFixture, EntriesUnusedForLongerThanTheAgeLimitGo) {
+    cache->Lookup(Layer(1, 2, 2));
+    cache->Lookup(Layer(2, 2, 2));
+    frame += 120;  // 120 frames unused: both kept
+    cache->Lookup(Layer(2, 2, 2));
+    EXPECT_EQ(cache->EntryCount(), 2u);
+    frame += 1;  // 121 for the first, 1 for the second
     cache->Sweep();
     EXPECT_FALSE(cache->Contains(1));
+    EXPECT_TRUE(cache->Contains(2));
+    EXPECT_EQ(uploader->deleted, 1);
 
     // After removal the next request rasterises again.
     const int before = rasterised;
-    cache->Lookup(Layer(3, 2, 2));
+    cache->Lookup(Layer(1, 2, 2));
     EXPECT_EQ(rasterised, before + 1);
-}
-
-TEST_F(CacheFixture, PinMustMatchViewAndGeneration) {
-    int owner = 0;
-    cache->Lookup(Layer(1, 2, 2, &owner));
-    pin = LayerPin{{nullptr, &owner}, 77, 2, frame};  // the drawings changed since
-    frame += 121;
-    cache->Sweep();
-    EXPECT_FALSE(cache->Contains(1));
 }
 
 TEST_F(CacheFixture, BudgetEvictsLeastRecentlyUsedButNotThisFrame) {
