@@ -25,6 +25,7 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/clip_measure.h"
 #include "media/decode/film_thread_shared.h"
+#include "media/decode/frame_latency_record.h"
 #include "media/decode/track_b_alignment.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/clip_probe.h"
@@ -165,6 +166,11 @@ void ConnectClock(PlayerLoop& loop) {
         return NeighbourPlaylistIndex(direction, wrap);
     };
     hooks.load_playlist_item = RowLoader(loop, false);
+    // A movie's jump is asked of its film thread, not of the request queues:
+    // the seek record takes its request time here.
+    hooks.note_seek_timing_requested = [](int32_t frame) {
+        if (FrameLatency().target_frame.load() == frame) FrameLatency().StampRequested(SecondsSinceStart());
+    };
     hooks.follower_end_hold = [&loop](double now, double fps) {
         static FollowerHoldState hold;
         const SessionState& session = loop.session;

@@ -2,6 +2,7 @@
 
 #include "app/shared/hook_calls.h"
 #include "app/shared/main_loop_state.h"
+#include "foundation/debug_log.h"
 #include "media/decode/clip_measure.h"  // ProxyTierScale
 
 namespace {
@@ -75,6 +76,8 @@ void Retier(MainLoopState& state, const ShownClips& clips, ShownClipWatch& watch
     }
     if (scale == *watch.applied_scale) return;
     const bool grew = scale > *watch.applied_scale;
+    WriteDebugLog("[Cache] decode scale " + std::to_string(*watch.applied_scale) + " -> " + std::to_string(scale) +
+                  ": pending frame requests dropped");
     watch.applied_scale = scale;
     if (!grew && hooks.clip_decode_scale && hooks.recompute_cached_runs) {
         const std::string sources[2] = {TrackSourceText(clips.movie_a, clips.first_file_a),
