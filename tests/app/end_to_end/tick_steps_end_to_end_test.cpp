@@ -5,52 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/suite_player.h"
 #include "tests/support/shared_sample.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using nlohmann::json;
 using testsupport::AskOk;
-using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-class TickStepsEndToEnd : public ::testing::Test {
+class TickStepsEndToEnd : public testsupport::SuitePlayerTest<TickStepsEndToEnd> {
 protected:
-    void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-            {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-             testsupport::kSampleOut});
-        ASSERT_TRUE(testsupport::CopySharedSample("short_test_clip.mp4", recipe, dir_ / "clip.mp4"));
-        port_ = testsupport::PickFreeLoopbackPort();
-        ASSERT_NE(port_, 0);
-        player_ = std::make_unique<PlayerProcess>(
-            dir_.Path(), std::vector<std::string>{(dir_ / "clip.mp4").string(), "--ipc-port", std::to_string(port_)});
-        ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
-    }
-
-    void TearDown() override {
-        if (!player_) return;
-        player_->Ask({{"cmd", "quit"}}, 20s);
-        EXPECT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
-    }
-
-    float ScaleInEffect() { return AskOk(*player_, {{"cmd", "status"}})["memory"]["smart"]["proxy_scale"].get<float>(); }
-
-    bool WaitForScale(float scale) {
-        return WaitFor([&] { return ScaleInEffect() == scale; }, 30s);
-    }
-
-    testsupport::TempDir dir_;
-    uint16_t port_ = 0;
-    std::unique_ptr<PlayerProcess> player_;
+    static float ScaleInEffect() { return Status()["memory"]["smart"].value("proxy_scale", -1.0f); }
+    static bool WaitForScale(float scale) { return WaitFor([&] { return ScaleInEffect() == scale; }, 30s); }
 };
 
 TEST_F(TickStepsEndToEnd, EveryStepOfTheTickIsInstalledAtStart) {
@@ -64,8 +33,10 @@ TEST_F(TickStepsEndToEnd, EveryStepOfTheTickIsInstalledAtStart) {
 }
 
 TEST_F(TickStepsEndToEnd, TheDecodeScaleFollowsTheTierInForce) {
+    ASSERT_TRUE(testsupport::CopyShortTestClip(Dir() / "clip.mp4"));
+    AskOk(*player_, {{"cmd", "open"}, {"path", (Dir() / "clip.mp4").string()}});
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "complete"}});
-    AskOk(*player_, {{"cmd", "set-proxy"}, {"proxy_idx", 2}});
+    ASSERT_TRUE(WaitFor([] { return AskOk(*player_, {{"cmd", "set-proxy"}, {"proxy_idx", 2}}).value("status", "") == "ok"; }, 30s));
     ASSERT_TRUE(WaitForScale(0.25f)) << ScaleInEffect() << "\n" << player_->Log();
 
     // The Essential level decodes at the automatic scale: a small clip in full.
