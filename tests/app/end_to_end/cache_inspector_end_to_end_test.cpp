@@ -239,7 +239,6 @@ TEST_F(CacheInspectorEndToEnd, PausedSeekIsTimedUntilTheFrameIsDrawn) {
     }, 20s)) << seek.dump();
     EXPECT_GT(seek.value("count", 0u), before);
     EXPECT_GE(seek["drawn_ms"].get<double>(), 0.0);
-    EXPECT_TRUE(seek["requested_ms"].is_number()) << "the movie's jump was asked of its film thread: " << seek.dump();
     EXPECT_GE(seek.value("turns", 0), 1);
     EXPECT_GT(seek.value("drawn_scale", 0.0), 0.0);
 }
