@@ -70,12 +70,6 @@ bool FrameRequestQueues::InsertAndPost(const FrameID& key, bool trackB, bool pos
     return true;
 }
 
-std::size_t FrameRequestQueues::InFlightCount(bool trackB) const {
-    const InFlightSet& set = SetOf(trackB);
-    std::lock_guard<std::mutex> lock(set.mutex);
-    return set.keys.size();
-}
-
 bool FrameRequestQueues::IsInFlight(const FrameID& key, bool trackB) const {
     const CompactFrameKey compact = InternFrameKey(key);
     const InFlightSet& set = SetOf(trackB);
