@@ -319,6 +319,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
         facts.playlist = CurrentPlaylistFile();
         RecordUnpublishedReminder(facts, PendingUnpublishedReview());
     };
+    hooks.final_autosave = [] { Playlist().AutoSaveTick(true); };
     hooks.threads_to_join = [] {
         std::vector<ThreadToJoin> threads;
         if (!RunningLoop()) return threads;

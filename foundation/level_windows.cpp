@@ -1,5 +1,7 @@
 #include "foundation/level_windows.h"
 
+#include <cstddef>
+
 namespace {
 
 bool InRange(int32_t index) { return index >= 0 && index < kLevelWindowCount; }

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "foundation/debug_log.h"
+#include "foundation/installed_steps.h"
 #include "media/decode/frame_requests.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/installed_hooks.h"
@@ -58,32 +58,22 @@ void EmptyBothSources() {
 }  // namespace
 
 std::vector<std::string> MissingClearRowsSteps(const ClearRowsHooks& hooks) {
-    std::vector<std::string> missing;
-    const auto need = [&missing](bool present, const char* name) {
-        if (!present) missing.emplace_back(name);
-    };
-    need(static_cast<bool>(hooks.drop_active_item), "drop_active_item");
-    need(static_cast<bool>(hooks.clear_vram_ring), "clear_vram_ring");
-    need(static_cast<bool>(hooks.release_track_b), "release_track_b");
-    need(static_cast<bool>(hooks.delete_hold_textures), "delete_hold_textures");
-    need(hooks.version_board_mutex != nullptr, "version_board_mutex");
-    need(static_cast<bool>(hooks.clear_ram_cache), "clear_ram_cache");
-    need(static_cast<bool>(hooks.clear_version_state), "clear_version_state");
-    need(static_cast<bool>(hooks.clear_notes_state), "clear_notes_state");
-    need(static_cast<bool>(hooks.forget_shown_clip), "forget_shown_clip");
-    need(static_cast<bool>(hooks.reset_playback), "reset_playback");
-    return missing;
+    return MissingSteps({
+        {"drop_active_item", static_cast<bool>(hooks.drop_active_item)},
+        {"clear_vram_ring", static_cast<bool>(hooks.clear_vram_ring)},
+        {"release_track_b", static_cast<bool>(hooks.release_track_b)},
+        {"delete_hold_textures", static_cast<bool>(hooks.delete_hold_textures)},
+        {"version_board_mutex", hooks.version_board_mutex != nullptr},
+        {"clear_ram_cache", static_cast<bool>(hooks.clear_ram_cache)},
+        {"clear_version_state", static_cast<bool>(hooks.clear_version_state)},
+        {"clear_notes_state", static_cast<bool>(hooks.clear_notes_state)},
+        {"forget_shown_clip", static_cast<bool>(hooks.forget_shown_clip)},
+        {"reset_playback", static_cast<bool>(hooks.reset_playback)},
+    });
 }
 
 void SetClearRowsHooks(ClearRowsHooks hooks) {
-    const std::vector<std::string> missing = MissingClearRowsSteps(hooks);
-    if (missing.empty()) {
-        WriteDebugLog("[Playlist] Clear Playlist: every step is installed");
-    } else {
-        std::string names;
-        for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
-        WriteDebugLog("[Playlist] Clear Playlist: steps not installed, old rows would stay behind: " + names);
-    }
+    LogInstalledSteps("[Playlist] Clear Playlist", MissingClearRowsSteps(hooks), "old rows would stay behind");
     HooksSlot().Install(std::move(hooks));
 }
 

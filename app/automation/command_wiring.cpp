@@ -69,15 +69,5 @@ void RegisterAutomationCommands(PlayerLoop& loop) {
 }
 
 void ConnectEvents(PlayerLoop& loop) {
-    loop.event_hooks.send_event = AutomationEventSender(&loop.owner.ipc);
     SetAbLabelEventSender(AutomationEventSender(&loop.owner.ipc));
-    loop.event_hooks.display_frame = [](int32_t frame) { return frame + CurrentFirstFrameNumber(); };
-    loop.event_hooks.tick_automation = [&loop] {
-        const auto now = std::chrono::steady_clock::now();
-        TickIpcStartRetry(loop.owner, now);
-        // An idle player must not sleep through the next try of a taken port.
-        if (!loop.owner.ipc_retry.armed) return;
-        const std::chrono::duration<double> until_next = loop.owner.ipc_retry.next_try_at - now;
-        RequestRedrawAt(glfwGetTime() + until_next.count());
-    };
 }

@@ -1,9 +1,16 @@
 #include "app/automation/frame_change_events.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
+#include <GLFW/glfw3.h>
+
+#include "app/loop/player_loop.h"
 #include "app/shared/main_loop_state.h"
+#include "app/startup/player_services_start_up.h"
+#include "foundation/main_loop_wake.h"
+#include "media/decode/track_b_alignment.h"
 #include "automation/automation_server.h"
 #include "media/decode/film_thread_shared.h"
 
@@ -18,21 +25,29 @@ std::string FrameChangedEventLine(int32_t frame, int32_t display_frame) {
            ",\"display_frame\":" + std::to_string(display_frame) + "}";
 }
 
-void SendFrameChangeEvents(const MainLoopState& state, FrameChangeReportState& report,
-                           const FrameChangeEventHooks& hooks) {
-    const auto send = [&hooks](const std::string& line) {
-        if (hooks.send_event) hooks.send_event(line);
-    };
+std::vector<std::string> FrameChangeEventLines(const MainLoopState& state, FrameChangeReportState& report,
+                                               int32_t first_frame_number) {
+    std::vector<std::string> lines;
     if (state.current_frame != report.last_frame_reported) {
         report.last_frame_reported = state.current_frame;
-        const int32_t display = hooks.display_frame ? hooks.display_frame(state.current_frame) : state.current_frame;
-        send(FrameChangedEventLine(state.current_frame, display));
+        lines.push_back(FrameChangedEventLine(state.current_frame, state.current_frame + first_frame_number));
     }
     if (state.playing != report.last_playing_reported) {
         report.last_playing_reported = state.playing;
-        send(state.playing ? "{\"event\":\"play\"}" : "{\"event\":\"pause\"}");
+        lines.emplace_back(state.playing ? "{\"event\":\"play\"}" : "{\"event\":\"pause\"}");
     }
-    if (hooks.tick_automation) hooks.tick_automation();
+    return lines;
+}
+
+void SendFrameChangeEvents(PlayerLoop& loop) {
+    for (const std::string& line : FrameChangeEventLines(loop.state, loop.reported, CurrentFirstFrameNumber()))
+        loop.owner.ipc.BroadcastEvent(line);
+    const auto now = std::chrono::steady_clock::now();
+    TickIpcStartRetry(loop.owner, now);
+    // An idle player must not sleep through the next try of a taken port.
+    if (!loop.owner.ipc_retry.armed) return;
+    const std::chrono::duration<double> until_next = loop.owner.ipc_retry.next_try_at - now;
+    RequestRedrawAt(glfwGetTime() + until_next.count());
 }
 
 void PublishFilmTargets(const MainLoopState& state, int32_t track_b_offset, FilmThreadShared* film) {

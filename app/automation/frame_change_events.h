@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct MainLoopState;
+struct PlayerLoop;
 struct FilmThreadShared;
 class IpcServer;
 
@@ -15,16 +17,6 @@ struct FrameChangeReportState {
     bool last_playing_reported = false;
 };
 
-struct FrameChangeEventHooks {
-    // Sends one event line to the automation clients; empty: nobody listens.
-    std::function<void(const std::string& line)> send_event;
-    // The frame number the shown clip displays for an index; empty: the index.
-    std::function<int32_t(int32_t frame)> display_frame;
-    // The automation upkeep of the tick (start retries, playlist and review
-    // change events, expiry of stale entries); empty: none.
-    std::function<void()> tick_automation;
-};
-
 // The events go to every connected client: the main thread may still be the
 // answerer of the last command's client, and an event is not an answer.
 std::function<void(const std::string& line)> AutomationEventSender(IpcServer* server);
@@ -32,11 +24,15 @@ std::function<void(const std::string& line)> AutomationEventSender(IpcServer* se
 // "{"event":"frame_changed","frame":F,"display_frame":D}".
 std::string FrameChangedEventLine(int32_t frame, int32_t display_frame);
 
-// Tick, after the automation commands: one "frame_changed" per change of the
-// playhead, one "play" or "pause" per change of the playing flag, then the
-// automation upkeep.
-void SendFrameChangeEvents(const MainLoopState& state, FrameChangeReportState& report,
-                           const FrameChangeEventHooks& hooks);
+// The event lines since the last report: one "frame_changed" per change of
+// the playhead (its display frame counted from `first_frame_number`), one
+// "play" or "pause" per change of the playing flag.
+std::vector<std::string> FrameChangeEventLines(const MainLoopState& state, FrameChangeReportState& report,
+                                               int32_t first_frame_number);
+
+// Tick, after the automation commands: sends the event lines to every client,
+// then retries a taken automation port when its next try is due.
+void SendFrameChangeEvents(PlayerLoop& loop);
 
 // Tick, right after the events: the film threads' dynamic targets follow the
 // playhead (track B's shifted by its offset, saturating). Null `film`: none.

@@ -527,7 +527,11 @@ MenuEntry RelinkMenuPieceEntry(bool rows_missing_media) {
 std::vector<MenuColumn> BuildMainMenus(const MainMenuFacts& facts) {
     std::vector<MenuColumn> menus = {FileMenu(facts),  EditMenu(facts),   ViewMenu(facts), DrawPlaybackMenu(facts),
                                      ColorMenu(facts), WindowMenu(facts), HelpMenu(facts)};
-    if (facts.versions) menus.insert(menus.begin() + 4, MenuColumn{"Versions", {}, facts.versions});
+    if (facts.versions) {
+        MenuColumn versions{"Versions", {}};
+        versions.open_entries = facts.versions;  // read when the menu opens
+        menus.insert(menus.begin() + 4, std::move(versions));
+    }
     return menus;
 }
 

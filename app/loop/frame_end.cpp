@@ -3,15 +3,9 @@
 #include "app/shared/hook_calls.h"
 #include "app/loop/main_loop_wait.h"
 #include "app/shared/main_loop_state.h"
-#include "foundation/main_loop_wake.h"
+#include "foundation/installed_steps.h"
 
 namespace {
-
-void ScheduleGuestStreamRedraw(const FrameEndFacts& facts, const FrameEndHooks& hooks, double now) {
-    if (!hooks.guest_stream_next_wake_in) return;
-    const double wake_in = hooks.guest_stream_next_wake_in(facts.playback_advances);
-    if (wake_in >= 0.0) RequestRedrawAt(now + wake_in);
-}
 
 // The pacer's read of the monitor is shared with the wait's inputs, so both
 // see the same rate and the monitor is asked at most every 2 s.
@@ -37,11 +31,8 @@ void SwapPaced(FramePacingState& pacing, const FrameEndHooks& hooks) {
 void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEndFacts& facts,
                   const FrameEndHooks& hooks) {
     CallIfSet(hooks.render);
-    CallIfSet(hooks.publish_viewport_to_stream);
-    CallIfSet(hooks.render_extra_viewports);
 
     const double now = hooks.clock();
-    ScheduleGuestStreamRedraw(facts, hooks, now);
     RefreshRateWhenStale(pacing, hooks, now);
     EndTickBookkeeping(state.wait, now, facts.playback_advances,
                        facts.playback_advances ? facts.next_frame_due : -1.0, facts.clip_rate, pacing.refresh_rate,
@@ -49,4 +40,20 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
     PaceAndCountFrame(pacing, facts.pacing, now, hooks.monitor_refresh_rate, hooks.verbose_log);
     if (hooks.publish_playing) hooks.publish_playing(state.playing);
     SwapPaced(pacing, hooks);
+}
+
+void CheckFrameEndHooks(const FrameEndHooks& hooks) {
+    LogInstalledSteps("[MainLoop] Frame end",
+                      MissingSteps({
+                          {"clock", static_cast<bool>(hooks.clock)},
+                          {"render", static_cast<bool>(hooks.render)},
+                          {"monitor_refresh_rate", static_cast<bool>(hooks.monitor_refresh_rate)},
+                          {"display_has_refresh", static_cast<bool>(hooks.display_has_refresh)},
+                          {"publish_playing", static_cast<bool>(hooks.publish_playing)},
+                          {"prepare_swap", static_cast<bool>(hooks.prepare_swap)},
+                          {"swap_buffers", static_cast<bool>(hooks.swap_buffers)},
+                          {"flush_compositor", static_cast<bool>(hooks.flush_compositor)},
+                          {"sleep", static_cast<bool>(hooks.sleep)},
+                      }),
+                      "frames would not be shown or paced");
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The end of every tick after the interface is built: render the interface,
-// feed the guest stream, record the next wait's inputs, pace and count the
-// frame, then swap and flush. The window and the GL work come in as a hooks
-// record (GlfwFrameEndHooks for the running player; fakes in tests).
+// record the next wait's inputs, pace and count the frame, then swap and
+// flush. The guest stream took its picture and asked for its wake just
+// before (PublishShownFrame). The window and the GL work come in as a hooks
+// record (GlfwFrameEndHooks for the running player; fakes in tests), since
+// the window system's clock and swaps are a real peer a test must cut.
 #include <functional>
 
 #include "app/playback/frame_pacing.h"
@@ -17,11 +19,6 @@ struct FrameEndHooks {
     // Finishes the interface frame and draws it into the window's framebuffer
     // (viewport set to the framebuffer, cleared to the viewport background).
     std::function<void()> render;
-    std::function<void()> publish_viewport_to_stream;
-    std::function<void()> render_extra_viewports;
-    // Seconds until the guest stream needs its next picture; below 0 while
-    // not streaming or when it needs none.
-    std::function<double(bool playback_advances)> guest_stream_next_wake_in;
     std::function<double()> monitor_refresh_rate;  // Hz of the monitor holding the window (60 when unknown)
     // False for a display without vertical blanks (one that reports 0 Hz, as
     // a virtual display does): its swaps never wait, however slow they are.
@@ -29,7 +26,7 @@ struct FrameEndHooks {
     std::function<void(bool playing)> publish_playing;
     std::function<void()> prepare_swap;  // swap interval and full-screen refit
     std::function<void()> swap_buffers;
-    std::function<void()> flush_compositor;
+    std::function<void()> flush_compositor;  // waits for the desktop compositor when the swap asks it
     std::function<void(double seconds)> sleep;  // the pacer's own timer
     LogSink verbose_log;                        // WriteVerboseLog when empty
 };
@@ -53,9 +50,10 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
 // The window library's and the interface's hooks for `window`: interface
 // render with the OpenGL back end over `background` (the theme's viewport
 // background; black when empty), `MonitorRefreshRate` (60 under a
-// virtual display's 0 Hz), swap interval 1, buffer swap and a thread sleep. The
-// guest stream, the extra viewports and the playing flag are the caller's to
-// add.
+// virtual display's 0 Hz), swap interval 1, buffer swap, the compositor wait
+// and a thread sleep. The playing flag is the caller's to add.
 FrameEndHooks GlfwFrameEndHooks(GLFWwindow* window, std::function<ThemeColour()> background);
+// Logs whether every step of the frame end is installed.
+void CheckFrameEndHooks(const FrameEndHooks& hooks);
 // The running player's step just before the swap (its `prepare_swap`).
 void UpdateWindowPresentState(GLFWwindow* window);

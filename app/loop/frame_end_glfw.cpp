@@ -84,6 +84,10 @@ FrameEndHooks GlfwFrameEndHooks(GLFWwindow* window, std::function<ThemeColour()>
     };
     // A script's request or a session message ends the pacing sleep: the frame
     // goes out early and the next tick answers it.
+    hooks.flush_compositor = [] {
+        static NoCompositorFlush flush;
+        FlushCompositorAfterSwap(PresentPacingState(), flush, glfwGetTime());
+    };
     hooks.sleep = [](double seconds) {
         constexpr uint32_t kAnsweringWakes =
             (uint32_t{1} << static_cast<int>(WakeReason::Ipc)) | (uint32_t{1} << static_cast<int>(WakeReason::Session));

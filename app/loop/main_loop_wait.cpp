@@ -60,14 +60,7 @@ void AbsorbWakeBits(FrameWaitState& state, uint32_t bits, bool playing) {
     if (int reason = LowestCountedReason(bits)) CountWake(state, static_cast<WakeReason>(reason));
 }
 
-void SetTimerResolution(FrameWaitState& state, const MainLoopWaitHooks& hooks, bool raised) {
-    if (state.timer_resolution_raised == raised) return;
-    if (hooks.set_timer_resolution) hooks.set_timer_resolution(raised);
-    state.timer_resolution_raised = raised;
-}
-
 void PollOnce(FrameWaitState& state, const MainLoopWaitHooks& hooks, bool playing) {
-    SetTimerResolution(state, hooks, false);
     hooks.poll_events();
     AbsorbWakeBits(state, TakeMainLoopWakeWord(), playing);
 }
@@ -166,7 +159,6 @@ void WaitForNextFrame(FrameWaitState& state, const MainLoopWaitHooks& hooks) {
             PollOnce(state, hooks, playing);
             return;
         }
-        SetTimerResolution(state, hooks, plan.kind == FrameWaitMode::Playing);
 
         const double before = hooks.clock();
         hooks.wait_events(plan.timeout);
@@ -256,8 +248,8 @@ MainLoopWaitHooks GlfwMainLoopWaitHooks(std::function<bool()> has_queued_input) 
     hooks.poll_events = [] { glfwPollEvents(); };
     hooks.wait_events = [](double timeout) { glfwWaitEventsTimeout(timeout); };
     hooks.has_queued_input = std::move(has_queued_input);
-    // Linux sleeps already wake within well under a millisecond: no timer
-    // resolution to raise, so set_timer_resolution stays empty.
+    // Linux sleeps already wake within well under a millisecond: there is no
+    // system timer resolution to raise while playback sleeps.
     return hooks;
 }
 

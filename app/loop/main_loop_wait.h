@@ -17,7 +17,6 @@ struct MainLoopWaitHooks {
     std::function<void()> poll_events;               // process pending events, no wait
     std::function<void(double)> wait_events;         // wait for events up to a time-out in seconds
     std::function<bool()> has_queued_input;          // the interface has queued input events
-    std::function<void(bool)> set_timer_resolution;  // fine system timer on/off; may be empty
 };
 
 // The refresh rate the wait assumes when the monitor reports none (0 Hz under

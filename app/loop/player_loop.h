@@ -60,7 +60,6 @@ struct PlayerLoop {
     CacheCommandRunner cache_commands;  // after owner and console: joined before they go
 
     SessionStepHooks session_hooks;
-    FrameChangeEventHooks event_hooks;
     MediaSwitchHooks switch_hooks;
     VramRingHooks vram_ring_hooks;
     ClockStepHooks clock_hooks;

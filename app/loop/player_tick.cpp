@@ -203,12 +203,12 @@ void RunPlayerTick(PlayerLoop& loop) {
     DispatchAutomationCommands(loop.commands, &loop.console, state, services, loop, loop.dispatch);
     if (state.quit) return;
     PumpExportQueue();
-    PumpReviewReports(loop.event_hooks.send_event);
+    PumpReviewReports(AutomationEventSender(&loop.owner.ipc));
     TrackerTick();
     OpenHandedOverFiles(loop);
     TakeFinishedFlashRenders(state, *loop.owner.ram_cache);
 
-    SendFrameChangeEvents(state, loop.reported, loop.event_hooks);
+    SendFrameChangeEvents(loop);
     PublishFilmTargets(state, 0, &FilmThreads());
     PlacePendingDrop(loop);
     FileVersionsFromDisk(loop);
@@ -255,7 +255,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PublishPlayheadAfterUpload(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     RequestDecodeAhead(loop);
     PumpOcioViewRequests(loop);
-    ApplyLoadedCdl(loop.event_hooks.send_event);
+    ApplyLoadedCdl(AutomationEventSender(&loop.owner.ipc));
     GuessSettledClipSpace(loop);
     TakeLookOfSegment(loop);
     RefreshAbDifferenceBand(

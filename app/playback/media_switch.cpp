@@ -34,7 +34,6 @@ void LetGoOfTrackB(MainLoopState& state, MediaSwitchState& media, bool keep_b, c
 
 // The per-clip state of the player starts over for the new clip.
 void ResetPerClipState(MainLoopState& state, PlaybackOutlets& outlets, const MediaSwitchHooks& hooks) {
-    if (hooks.reset_track_a_caches) hooks.reset_track_a_caches();
     state.shown_frame_a = -1;
     state.shown_frame_b = -1;
     state.in_point = 0;
@@ -96,7 +95,6 @@ void SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, PlaybackOu
     if (keep_b) {
         state.edit_target = saved_edit_target;
         state.shown_frame_b = -1;
-        if (hooks.restore_track_b) hooks.restore_track_b();
     }
 }
 
@@ -109,5 +107,4 @@ void RunMediaSwitchStep(MainLoopState& state, MediaSwitchState& media, PlaybackO
     if (hooks.apply_clip_probe_results) hooks.apply_clip_probe_results(state);
     SwapMediaOnTrackA(state, media, outlets, hooks);
     if (!state.ab_compare_on) state.ab_view = 1;
-    if (hooks.after_swap_upkeep) hooks.after_swap_upkeep();
 }

@@ -63,15 +63,12 @@ struct MediaSwitchHooks {
     // Track B.
     std::function<bool()> track_b_has_source;
     std::function<std::string()> track_b_source;
-    std::function<void()> clear_track_b;    // B's clip, pin, cached frames and strip textures
-    std::function<void()> restore_track_b;  // kept B: its layer, index map, playhead and re-seek
+    // B's clip, pin, cached frames and strip textures. A kept B keeps its
+    // layer and frames through the switch; the row switch and the clock's
+    // jump check seek it with A.
+    std::function<void()> clear_track_b;
 
-    // Track A (run in this order, under track A's frame-index lock).
-    std::function<void()> reset_track_a_caches;  // cache limit, index map, queued requests and results
     std::function<void(const IncomingMedia& media, int32_t row)> load_incoming_on_track_a;
-
-    // Every tick after the swap step: metadata track, difference band, kept notes, B's row upkeep.
-    std::function<void()> after_swap_upkeep;
 
     std::function<double()> seconds_since_start;
 };

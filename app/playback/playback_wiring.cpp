@@ -13,6 +13,7 @@
 #include "app/playback/clip_sound.h"
 #include "app/playback/playback_start_hold.h"
 #include "app/playback/row_switch_tracks.h"
+#include "app/session/session_hosting.h"
 #include "app/playback/row_write_back.h"
 #include "app/playback/shown_row_write_back.h"
 #include "app/playback/still_hold.h"
@@ -24,8 +25,10 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/clip_measure.h"
 #include "media/decode/film_thread_shared.h"
+#include "media/decode/frame_latency_record.h"
 #include "media/decode/track_b_alignment.h"
 #include "media/decode/track_movie_state.h"
+#include "media/readers/clip_probe.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "playback/clip_file_list.h"
 #include "playback/loop_settings.h"
@@ -34,6 +37,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_clip_list_hooks.h"
 #include "session/session_participants.h"
+#include "session/sync_client.h"
 #include "settings/preference_store.h"
 #include "viewer/viewer_draw_state.h"
 
@@ -162,6 +166,11 @@ void ConnectClock(PlayerLoop& loop) {
         return NeighbourPlaylistIndex(direction, wrap);
     };
     hooks.load_playlist_item = RowLoader(loop, false);
+    // A movie's jump is asked of its film thread, not of the request queues:
+    // the seek record takes its request time here.
+    hooks.note_seek_timing_requested = [](int32_t frame) {
+        if (FrameLatency().target_frame.load() == frame) FrameLatency().StampRequested(SecondsSinceStart());
+    };
     hooks.follower_end_hold = [&loop](double now, double fps) {
         return HoldAtRangeEndForDriver(loop.session.follow_hold, SeatFollowsDriver(loop.session), now, fps);
     };
@@ -187,6 +196,30 @@ void ConnectClock(PlayerLoop& loop) {
     };
 }
 
+namespace {
+
+// Whether this seat may switch rows: only the host, the driver or a forced
+// load changes the row while connected to a session.
+SessionSwitchFacts SessionSwitchFactsOf(const SessionState& session) {
+    SessionSwitchFacts facts;
+    const SyncClient* client = CurrentSessionClient();
+    facts.has_client = client != nullptr;
+    facts.connected = client != nullptr && client->IsConnected();
+    facts.hosting = session.runs_session_server;
+    facts.has_host_token = !session.local.host_token.empty();
+    facts.local_seat_drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+    return facts;
+}
+
+void DeleteTrackBPictureTexture(PlayerLoop& loop) {
+    TrackTexture& track_b = loop.shown.track_b;
+    if (track_b.texture != 0 && loop.upload_hooks.delete_texture) loop.upload_hooks.delete_texture(track_b.texture);
+    track_b = TrackTexture{};
+    loop.shown.has_picture_b = false;
+}
+
+}  // namespace
+
 void ConnectRowSwitch(PlayerLoop& loop) {
     RowSwitchHooks hooks;
     hooks.state = &loop.state;
@@ -209,6 +242,15 @@ void ConnectRowSwitch(PlayerLoop& loop) {
     // The previous picture is held while A's texture still holds it.
     hooks.hold_texture_exists = [&loop] { return ShownTextureA(loop.shown) != 0; };
     hooks.track_b_drawn = [&loop] { return loop.state.ab_compare_on && loop.shown.has_picture_b; };
+    hooks.session_facts = [&loop] { return SessionSwitchFactsOf(loop.session); };
+    hooks.delete_track_b_picture_texture = [&loop] { DeleteTrackBPictureTexture(loop); };
+    hooks.start_clip_probe = [](const ClipProbeJob& job) { StartClipProbe(std::make_shared<ClipProbeJob>(job)); };
+    hooks.apply_probe_facts = [](int32_t row, const std::string& path, const ClipProbeFacts& facts) {
+        Playlist().ApplyClipProbeResult(static_cast<uint64_t>(row), path, facts, true);
+    };
+    hooks.start_pin_check = StartPinCheckB;
+    hooks.wait_for_probe_until = WaitForClipProbeUntil;
+    CheckRowSwitchHooks(hooks);
     InstallRowSwitchHooks(std::move(hooks));
     loop.switch_hooks.apply_clip_probe_results = [](MainLoopState&) { ApplyClipProbeResults(); };
 }

@@ -16,6 +16,7 @@
 #include "app/colour_panel/shown_picture_space.h"
 #include "app/timeline/track_version_choices.h"
 #include "foundation/debug_log.h"
+#include "foundation/installed_steps.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/film_thread_shared.h"
@@ -97,17 +98,9 @@ void EnterRowTrackB(const std::string& path, bool keep_b) {
 
 // A clip seen before is guessed from its record at once; a new one from its
 // kind here and from its pictures once they are read (FollowShownPictureSpace).
-void ChooseInputSpace(int32_t row, const std::string& path, const RowSwitchHooks& hooks) {
+void ChooseInputSpace(int32_t row, const std::string& path) {
     if (Playlist().IsColorSpaceUserSet(static_cast<uint64_t>(row))) return;
-    if (ApplyShownInputSpace(GuessShownInputSpace("", path))) Call(hooks.grade_a_changed);
-}
-
-void StartProbe(const ClipProbeJob& job, const RowSwitchHooks& hooks) {
-    if (hooks.start_clip_probe) {
-        hooks.start_clip_probe(job);
-        return;
-    }
-    StartClipProbe(std::make_shared<ClipProbeJob>(job));
+    ApplyShownInputSpace(GuessShownInputSpace("", path));
 }
 
 // Track A's source, the probe decision and the probe request.
@@ -147,7 +140,7 @@ void HandTrackASource(int32_t row, const PlaylistItem& item, const RowSwitchHook
     job.read_attributes = decision.measure;
     job.count_frames = decision.pending;
     job.attributes_from_first_file = decision.is_sequence && !item.is_video;
-    StartProbe(job, hooks);
+    if (hooks.start_clip_probe) hooks.start_clip_probe(job);
 }
 
 void ResetClipCounters(const RowSwitchHooks& hooks) {
@@ -155,7 +148,6 @@ void ResetClipCounters(const RowSwitchHooks& hooks) {
     state.switch_state = kReplaceShownClip;
     state.playlist_transitioning = true;
     state.awaiting_first_picture = true;
-    Call(hooks.reset_playback_timing);
     if (hooks.shown != nullptr) hooks.shown->dropped_frames.store(0);
     if (hooks.clock != nullptr) hooks.clock->shot_wait.StartShot();
 }
@@ -234,15 +226,6 @@ void RaiseSeekRequests(const PlaylistItem& item, int32_t start) {
     if (TrackMovies().movie_b.load()) seek(1);
 }
 
-void FillNeighbours(RowLoadContext& context, int32_t row, const RowSwitchHooks& hooks) {
-    if (!hooks.start_video_cache_fill) return;
-    const bool wrap = PlaybackLoopSettings().loop_mode == kLoopPlaylist || Ask(hooks.precaching_whole_playlist);
-    for (const int32_t neighbour : NeighbourRowsToFill(row, static_cast<int32_t>(Playlist().size()), wrap)) {
-        const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(neighbour));
-        if (item.is_video && !item.path.empty()) hooks.start_video_cache_fill(neighbour, item, context.memory_pool);
-    }
-}
-
 ClipProbeFacts FactsOfProbe(const SequenceLogic::ClipProbeResult& result) {
     ClipProbeFacts facts;
     facts.is_video = result.is_movie;
@@ -260,14 +243,7 @@ void WaitBrieflyForProbe(const RowSwitchHooks& hooks) {
     const double hold_start = RowSwitch().hold.start;
     const double since = Now(hooks) - hold_start;
     if (since < 0.0 || since >= kProbeWaitSeconds) return;
-    if (hooks.wait_for_probe_until) {
-        hooks.wait_for_probe_until(hold_start + kProbeWaitSeconds);
-        return;
-    }
-    MainLoopPacingWaitState& wait = MainLoopPacingWait();
-    std::unique_lock<std::mutex> lock(wait.mutex);
-    wait.wake.wait_for(lock, std::chrono::duration<double>(kProbeWaitSeconds - since),
-                       [] { return ClipProbeResultQueue().size_approx() > 0; });
+    if (hooks.wait_for_probe_until) hooks.wait_for_probe_until(hold_start + kProbeWaitSeconds);
 }
 
 // Track A's clip as it was opened: a movie and its path, or pictures and the first file.
@@ -302,11 +278,7 @@ void LandProbe(const SequenceLogic::ClipProbeResult& result, const RowSwitchHook
     const int32_t row = ProbeTagRow(result.request_tag);
     if (ProbeTagPending(result.request_tag) && PendingClipProbes().Erase(result.path)) {
         const int32_t target = row <= 0 ? 0 : row;
-        if (hooks.apply_probe_facts) {
-            hooks.apply_probe_facts(target, result.path, FactsOfProbe(result));
-        } else {
-            Playlist().ApplyClipProbeResult(static_cast<uint64_t>(target), result.path, FactsOfProbe(result), true);
-        }
+        if (hooks.apply_probe_facts) hooks.apply_probe_facts(target, result.path, FactsOfProbe(result));
         ReopenWhenKindFlipped(target, hooks);
     }
     if (!result.files.empty()) CachedSequenceLists().Store(result.path, result.files);
@@ -343,6 +315,43 @@ RowSwitchState& RowSwitch() {
 }
 
 void InstallRowSwitchHooks(RowSwitchHooks hooks) { InstalledHooks() = std::move(hooks); }
+
+void CheckRowSwitchHooks(const RowSwitchHooks& hooks) {
+    const auto filled = [](const auto& hook) { return static_cast<bool>(hook); };
+    LogInstalledSteps("[Switch] Row switch",
+                      MissingSteps({
+                          {"state", hooks.state != nullptr},
+                          {"media", hooks.media != nullptr},
+                          {"shown", hooks.shown != nullptr},
+                          {"clock", hooks.clock != nullptr},
+                          {"session_facts", filled(hooks.session_facts)},
+                          {"track_b_pinned", filled(hooks.track_b_pinned)},
+                          {"track_b_has_source", filled(hooks.track_b_has_source)},
+                          {"capture_track_b_state", filled(hooks.capture_track_b_state)},
+                          {"remember_row_layer", filled(hooks.remember_row_layer)},
+                          {"track_b_drawn", filled(hooks.track_b_drawn)},
+                          {"hold_texture_exists", filled(hooks.hold_texture_exists)},
+                          {"delete_track_b_picture_texture", filled(hooks.delete_track_b_picture_texture)},
+                          {"invalidate_row_frame_numbering", filled(hooks.invalidate_row_frame_numbering)},
+                          {"start_clip_probe", filled(hooks.start_clip_probe)},
+                          {"apply_probe_facts", filled(hooks.apply_probe_facts)},
+                          {"reopen_row", filled(hooks.reopen_row)},
+                          {"start_pin_check", filled(hooks.start_pin_check)},
+                          {"interface_input_queued", filled(hooks.interface_input_queued)},
+                          {"wait_for_probe_until", filled(hooks.wait_for_probe_until)},
+                          {"seconds_since_start", filled(hooks.seconds_since_start)},
+                      }),
+                      "rows would switch with parts of the old clip left");
+}
+
+void WaitForClipProbeUntil(double until_seconds) {
+    const double left = until_seconds - SecondsSinceStart();
+    if (left <= 0.0) return;
+    MainLoopPacingWaitState& wait = MainLoopPacingWait();
+    std::unique_lock<std::mutex> lock(wait.mutex);
+    wait.wake.wait_for(lock, std::chrono::duration<double>(left),
+                       [] { return ClipProbeResultQueue().size_approx() > 0; });
+}
 
 uint64_t PackProbeTag(int32_t row, bool pending) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(row)) << 1) | (pending ? 1u : 0u);
@@ -382,11 +391,7 @@ void LoadPlaylistItem(RowLoadContext& context, int32_t row, bool force) {
     hooks.media->switch_start_time = Now(hooks);
     WriteDebugLog("[LoadPlaylistItem] idx=" + std::to_string(row) + ", path=" + item.path +
                   ", is_video=" + (item.is_video ? "true" : "false"));
-    ChooseInputSpace(row, item.path, hooks);
-    if (hooks.resolve_thumbnail_input_space) {
-        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
-        hooks.resolve_thumbnail_input_space(row);
-    }
+    ChooseInputSpace(row, item.path);
     ForgetClipTrackData();
     HandTrackASource(row, item, hooks);
     ResetClipCounters(hooks);
@@ -403,9 +408,8 @@ void LoadPlaylistItem(RowLoadContext& context, int32_t row, bool force) {
 
     if (keep_b) {
         const TrackBState pinned = hooks.capture_track_b_state ? hooks.capture_track_b_state() : TrackBState{};
-        if (!pinned.path.empty()) (hooks.start_pin_check ? hooks.start_pin_check : StartPinCheckB)(pinned.path);
+        if (!pinned.path.empty() && hooks.start_pin_check) hooks.start_pin_check(pinned.path);
     }
-    FillNeighbours(context, row, hooks);
 }
 
 void ApplyClipProbeResults() {

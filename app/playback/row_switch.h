@@ -3,8 +3,8 @@
 // current row, resets the per-clip state of the clip being left, holds its
 // picture until the new clip's first frame is ready, keeps a pinned track B,
 // chooses the start frame, hands the clip to the film threads and, when
-// something is unknown, to a clip probe, and starts filling the RAM cache with
-// the neighbouring movies. It returns before anything is decoded: the film
+// something is unknown, to a clip probe (the neighbouring rows are filled by
+// the decode-ahead plan). It returns before anything is decoded: the film
 // threads, the probe and the next ticks (ApplyClipProbeResults, the media
 // switch step) finish the switch. Main thread only.
 #include <cstdint>
@@ -53,15 +53,17 @@ struct RowSwitchState {
 // The process's one record.
 RowSwitchState& RowSwitch();
 
-// What a switch reaches outside the context. The four state pointers must be
-// set; an empty function does nothing and answers no (or the default noted).
+// What a switch reaches outside the context. The running player fills every
+// member (CheckRowSwitchHooks logs it at start); the probe, the pin check and
+// the probe wait stay hooks so that a test cuts the threads that read files
+// and the wait on the clock.
 struct RowSwitchHooks {
     MainLoopState* state = nullptr;
     MediaSwitchState* media = nullptr;
     DisplayedFramesState* shown = nullptr;
     PlaybackClockStepState* clock = nullptr;
 
-    // The session client's facts; empty: no session.
+    // The session client's facts.
     std::function<SessionSwitchFacts()> session_facts;
     std::function<bool()> track_b_pinned;
     std::function<bool()> track_b_has_source;
@@ -75,26 +77,28 @@ struct RowSwitchHooks {
     // Deletes B's picture texture when there is one and zeroes its name.
     std::function<void()> delete_track_b_picture_texture;
     std::function<void()> invalidate_row_frame_numbering;
-    // Called under the playlist's row mutex.
-    std::function<void(int32_t row)> resolve_thumbnail_input_space;
-    std::function<void()> grade_a_changed;
-    std::function<void()> reset_playback_timing;
-    // Empty: a detached "qj-clip-probe" thread runs the job.
+    // A "qj-clip-probe" thread for the job (StartClipProbe).
     std::function<void(const ClipProbeJob& job)> start_clip_probe;
-    // Empty: the playlist manager takes the facts for the row.
+    // The playlist manager takes the facts for the row (it reads the file
+    // to check its kind).
     std::function<void(int32_t row, const std::string& path, const ClipProbeFacts& facts)> apply_probe_facts;
     // Opens the row again (a forced load), when its probe found the shown
     // clip to be the other kind of media than track A opened it as.
     std::function<void(int32_t row)> reopen_row;
-    std::function<void(int32_t row, const PlaylistItem& item, MemoryPool& pool)> start_video_cache_fill;
-    std::function<bool()> precaching_whole_playlist;
-    // Empty: a detached "qj-pin-check-b" thread.
+    // A "qj-pin-check-b" thread (StartPinCheckB).
     std::function<void(const std::string& path)> start_pin_check;
     // Probe results wait here for at most 20 ms after the switch.
     std::function<bool()> interface_input_queued;
     std::function<void(double until_seconds)> wait_for_probe_until;
     std::function<double()> seconds_since_start;
 };
+
+// Logs whether every member is filled.
+void CheckRowSwitchHooks(const RowSwitchHooks& hooks);
+
+// Waits until a probe result is queued or `until_seconds` (seconds since
+// start) has come.
+void WaitForClipProbeUntil(double until_seconds);
 
 void InstallRowSwitchHooks(RowSwitchHooks hooks);
 

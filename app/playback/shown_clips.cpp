@@ -2,8 +2,7 @@
 
 #include "app/shared/hook_calls.h"
 #include "app/shared/main_loop_state.h"
-#include "app/thumbnails/thumbnail_strips.h"
-#include "media/cache/texture_guard.h"
+#include "foundation/debug_log.h"
 #include "media/decode/clip_measure.h"  // ProxyTierScale
 
 namespace {
@@ -15,14 +14,10 @@ void WatchTrackBSource(const ShownClips& clips, ShownClipWatch& watch, const Sho
     if (source == watch.source_b) return;
     watch.source_b = source;
     if (hooks.reset_track_b_facts) hooks.reset_track_b_facts(source);
-    if (clips.movie_b.empty() && clips.file_count_b > 0) CallIfSet(hooks.start_track_b_sequence_thumbnails);
 }
 
-void PublishShownFacts(const MainLoopState& state, const ShownClipHooks& hooks) {
+void FitToMemory(const ShownClipHooks& hooks) {
     if (TakeIfSet(hooks.take_ram_fit_apply_request)) CallIfSet(hooks.apply_ram_fit_scale);
-    CallIfSet(hooks.publish_view_facts);
-    if (state.playing) CallIfSet(hooks.cancel_still_frames);
-    if (hooks.publish_rows_to_keep_ready) hooks.publish_rows_to_keep_ready(state.playing);
     CallIfSet(hooks.ram_fit);
 }
 
@@ -66,7 +61,6 @@ void ChooseDecodeScale(const MainLoopState& state, const ShownClips& clips, Show
     if (hooks.slow_decode_control) {
         hooks.slow_decode_control(state.playing, TrackSourceText(clips.movie_a, clips.first_file_a));
     }
-    CallIfSet(hooks.show_queued_toasts);
     if (automatic) ApplyAutoDecodeScale(watch, hooks);
 }
 
@@ -82,8 +76,9 @@ void Retier(MainLoopState& state, const ShownClips& clips, ShownClipWatch& watch
     }
     if (scale == *watch.applied_scale) return;
     const bool grew = scale > *watch.applied_scale;
+    WriteDebugLog("[Cache] decode scale " + std::to_string(*watch.applied_scale) + " -> " + std::to_string(scale) +
+                  ": pending frame requests dropped");
     watch.applied_scale = scale;
-    if (hooks.set_retiering) hooks.set_retiering(grew);
     if (!grew && hooks.clip_decode_scale && hooks.recompute_cached_runs) {
         const std::string sources[2] = {TrackSourceText(clips.movie_a, clips.first_file_a),
                                         TrackSourceText(clips.movie_b, clips.first_file_b)};
@@ -99,25 +94,16 @@ void Retier(MainLoopState& state, const ShownClips& clips, ShownClipWatch& watch
     state.shown_frame_b = -1;
 }
 
-void ClearStripOnRequest(TrackBTextures* strip, const ShownClipHooks& hooks) {
-    if (!TakeIfSet(hooks.take_strip_clear_request)) return;
-    if (strip != nullptr) {
-        for (const uint32_t texture : TakeAllStripTextures(*strip)) FreeTrackBTexture(texture);
-    }
-    CallIfSet(hooks.clear_thumbnail_strip_cache);
-}
-
 }  // namespace
 
 std::string TrackSourceText(const std::string& movie, const std::string& first_file) {
     return movie.empty() ? first_file : movie;
 }
 
-void WatchShownClips(MainLoopState& state, ShownClipWatch& watch, TrackBTextures* strip, const ShownClipHooks& hooks) {
+void WatchShownClips(MainLoopState& state, ShownClipWatch& watch, const ShownClipHooks& hooks) {
     const ShownClips clips = hooks.read_clips ? hooks.read_clips() : ShownClips{};
     WatchTrackBSource(clips, watch, hooks);
-    PublishShownFacts(state, hooks);
+    FitToMemory(hooks);
     ChooseDecodeScale(state, clips, watch, hooks);
     Retier(state, clips, watch, hooks);
-    ClearStripOnRequest(strip, hooks);
 }

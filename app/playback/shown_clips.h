@@ -3,9 +3,8 @@
 // the close request: a new clip on track B resets what was known of it, a
 // change of the proxy tier or of the clips sets the decode scale in effect,
 // and a new scale retiers the decoding (pending requests dropped, both tracks
-// fetch and upload again). A raised strip-clear request frees track B's
-// strip. The services come in as hooks; an empty hook is a service this
-// build does not have.
+// fetch and upload again). The services come in as hooks so that a test can
+// drive the watch without decoders; the running player fills every one.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,7 +12,6 @@
 #include <string>
 
 struct MainLoopState;
-struct TrackBTextures;
 
 // The automatic proxy tier: the scale is computed for the shown clips.
 inline constexpr int32_t kAutomaticProxyTier = 4;
@@ -52,21 +50,14 @@ struct AutoDecodeScale {
 };
 
 struct ShownClipHooks {
-    std::function<ShownClips()> read_clips;  // required
+    std::function<ShownClips()> read_clips;
 
-    // Track B's new source: clear its metadata flags, latch, layer and clip
-    // record, then take the stored record of the source when there is one.
+    // Track B's new source: clear its picture flags, latch and layer, then
+    // take the stored record of the source when there is one.
     std::function<void(const std::string& source)> reset_track_b_facts;
-    // Pre-generation of B's sequence thumbnails (only for a sequence with files).
-    std::function<void()> start_track_b_sequence_thumbnails;
     // The RAM-fit apply request (taken once) and the apply itself.
     std::function<bool()> take_ram_fit_apply_request;
     std::function<void()> apply_ram_fit_scale;
-    // Publishes the zoom and the full-screen and presentation flags.
-    std::function<void()> publish_view_facts;
-    // While playing: drop the still-frame request and its pending transcodes.
-    std::function<void()> cancel_still_frames;
-    std::function<void(bool playing)> publish_rows_to_keep_ready;
     std::function<void()> ram_fit;
 
     // The decode scale.
@@ -78,22 +69,16 @@ struct ShownClipHooks {
     std::function<void()> publish_sequence_source_size;  // track A holds a sequence
     std::function<AutoDecodeScale()> compute_auto_decode_scale;
     std::function<void(bool playing, const std::string& source_a)> slow_decode_control;
-    std::function<void()> show_queued_toasts;
 
-    // Retiering.
-    std::function<void(bool grew)> set_retiering;
-    // A track's known decode scale (a movie without a stored limit has none).
+    // Retiering: a track's known decode scale (a movie without a stored
+    // limit has none), the cache's shedding of its runs at another scale,
+    // and the dropping of every pending frame request.
     std::function<std::optional<float>(int32_t track)> clip_decode_scale;
     std::function<void(int32_t track, float scale, int32_t current_frame)> recompute_cached_runs;
-    // Takes every pending frame request off the queues and forgets it.
     std::function<void()> forget_pending_frame_requests;
-
-    // Strip clearing: the request (taken once) and the strip cache.
-    std::function<bool()> take_strip_clear_request;
-    std::function<void()> clear_thumbnail_strip_cache;
 };
 
 // The shown-clip steps of the tick head, in order: track B's source, the
-// RAM-fit apply, the published facts, the decode scale, retiering and the
-// strip clearing. `strip` may be null when this build has no strip.
-void WatchShownClips(MainLoopState& state, ShownClipWatch& watch, TrackBTextures* strip, const ShownClipHooks& hooks);
+// RAM-fit apply and fit, the decode scale and retiering. The view facts, the
+// rows kept ready and the queued notices are published by their own steps.
+void WatchShownClips(MainLoopState& state, ShownClipWatch& watch, const ShownClipHooks& hooks);

@@ -10,7 +10,15 @@
 #include "app/playback/shown_clips.h"
 #include "app/preload/slow_decode_tick.h"
 #include "app/layout/main_window_panels.h"
+#include "app/playback/row_switch_tracks.h"
 #include "foundation/debug_log.h"
+#include "foundation/installed_steps.h"
+#include "media/cache/proxy_fit.h"
+#include "media/decode/clip_measure.h"
+#include "media/decode/clip_measure_viewer.h"
+#include "media/decode/clip_proxy_scale_limit.h"
+#include "media/decode/decode_records.h"
+#include "media/decode/frame_requests.h"
 #include "media/cache/frame_memory_refusal.h"
 #include "media/cache/memory_accounts.h"
 #include "media/cache/playing_memory_line.h"
@@ -22,9 +30,11 @@
 #include "viewer/viewer_draw_state.h"
 #include "media/decode/clip_measure_tables.h"
 #include "media/decode/track_movie_state.h"
+#include "media/readers/image_sequence.h"
 #include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
+#include "settings/interface_state_level.h"
 #include "settings/interface_state_store.h"
 #include "settings/preference_store.h"
 
@@ -89,6 +99,72 @@ void LogPlayingMemory(const PlayerLoop& loop) {
     WriteDebugLog(FormatPlayingMemoryLine(figures));
 }
 
+// A new clip on track B starts from nothing known of it, then from the
+// record kept of it when it was open before.
+void ResetTrackBFacts(const std::string& source) {
+    TrackLoadState& loads = TrackLoads();
+    loads.flags_b.Clear();
+    loads.metadata_loaded_b.store(false);
+    loads.active_layer_b.store(0);
+    DecodeOptions record;
+    if (source.empty() || !ClipRecords().Get(source, record)) return;
+    loads.flags_b.TakeFrom(record);
+    loads.metadata_loaded_b.store(true);
+}
+
+// The Essential level hides the tiers: the automatic one is in force there.
+int32_t ProxyTierInForce() {
+    if (IsEssentialInterface()) return kAutomaticProxyTier;
+    const ShownClips clips = ReadShownClips();
+    return ClipProxyTier(TrackSourceText(clips.movie_a, clips.first_file_a));
+}
+
+AutoDecodeScale AutoScaleOfShownClips() {
+    const ShownClips clips = ReadShownClips();
+    AutoDecodeScale answer;
+    float scale = 0.0f;
+    bool pending = false;
+    if (ViewerProxyScale(TrackSourceText(clips.movie_a, clips.first_file_a), !clips.movie_a.empty(),
+                         TrackSourceText(clips.movie_b, clips.first_file_b), !clips.movie_b.empty(), scale, pending)) {
+        answer.scale = scale;
+    }
+    // A clip still being measured is looked at again on the next tick.
+    answer.clip_changed = pending;
+    return answer;
+}
+
+// A movie's stored scale limit, else the scale in effect; a movie without a
+// stored limit has no known scale.
+std::optional<float> ClipDecodeScaleOf(int32_t track) {
+    const ShownClips clips = ReadShownClips();
+    const std::string& movie = track == 0 ? clips.movie_a : clips.movie_b;
+    if (movie.empty()) return PlaybackProxyScale().load();
+    const float limit = ClipProxyScaleLimit(ClipPathKey(movie));
+    if (limit > 0.0f && limit < 1.0f) return limit;
+    return std::nullopt;
+}
+
+std::vector<std::string> MissingShownClipSteps(const ShownClipHooks& hooks) {
+    return MissingSteps({
+        {"read_clips", static_cast<bool>(hooks.read_clips)},
+        {"reset_track_b_facts", static_cast<bool>(hooks.reset_track_b_facts)},
+        {"take_ram_fit_apply_request", static_cast<bool>(hooks.take_ram_fit_apply_request)},
+        {"apply_ram_fit_scale", static_cast<bool>(hooks.apply_ram_fit_scale)},
+        {"ram_fit", static_cast<bool>(hooks.ram_fit)},
+        {"effective_proxy_tier", static_cast<bool>(hooks.effective_proxy_tier)},
+        {"decode_scale", static_cast<bool>(hooks.decode_scale)},
+        {"set_decode_scale", static_cast<bool>(hooks.set_decode_scale)},
+        {"slow_decode_tier", static_cast<bool>(hooks.slow_decode_tier)},
+        {"forget_clip_proxy_limits", static_cast<bool>(hooks.forget_clip_proxy_limits)},
+        {"publish_sequence_source_size", static_cast<bool>(hooks.publish_sequence_source_size)},
+        {"compute_auto_decode_scale", static_cast<bool>(hooks.compute_auto_decode_scale)},
+        {"slow_decode_control", static_cast<bool>(hooks.slow_decode_control)},
+        {"clip_decode_scale", static_cast<bool>(hooks.clip_decode_scale)},
+        {"recompute_cached_runs", static_cast<bool>(hooks.recompute_cached_runs)},
+        {"forget_pending_frame_requests", static_cast<bool>(hooks.forget_pending_frame_requests)},
+    });
+}
+
 }  // namespace
 
 void ConnectShownClips(PlayerLoop& loop) {
@@ -111,11 +187,28 @@ void ConnectShownClips(PlayerLoop& loop) {
         in.current_row = CurrentRowIndex();
         UpdateSlowDecode(in);
     };
+    hooks.reset_track_b_facts = ResetTrackBFacts;
+    hooks.effective_proxy_tier = ProxyTierInForce;
+    hooks.decode_scale = [] { return PlaybackProxyScale().load(); };
+    hooks.set_decode_scale = [](float scale) { PlaybackProxyScale().store(scale); };
+    hooks.publish_sequence_source_size = [] { PublishSourcePictureSize(ReadShownClips().first_file_a); };
+    hooks.compute_auto_decode_scale = AutoScaleOfShownClips;
+    hooks.clip_decode_scale = ClipDecodeScaleOf;
+    hooks.recompute_cached_runs = [&loop](int32_t track, float scale, int32_t current_frame) {
+        RAMCache* cache = loop.owner.ram_cache.get();
+        const std::string& key = track == 0 ? loop.facts.key_path_a : loop.facts.key_path_b;
+        const int32_t frames = track == 0 ? loop.facts.frame_count_a : loop.facts.frame_count_b;
+        if (cache != nullptr && !key.empty()) cache->ShedOldTierFrames(key, scale, current_frame, frames, loop.state.reverse);
+    };
+    hooks.forget_pending_frame_requests = [] { FrameRequests().Drain(true); };
+    // The automatic scale counts track B only while it is compared.
+    SetTrackBActiveQuery([&loop] { return loop.state.ab_compare_on; });
+    LogInstalledSteps("[MainLoop] Shown clips", MissingShownClipSteps(hooks), "the decode scale would not follow the clips");
 }
 
 void RunShownClipsStep(PlayerLoop& loop) {
     ShownClipsStep& step = Step();
-    WatchShownClips(loop.state, step.watch, nullptr, step.hooks);
+    WatchShownClips(loop.state, step.watch, step.hooks);
     LogPlayingMemory(loop);
 }
 

@@ -84,7 +84,6 @@ private:
     }
 
     void RequestWhilePlaying() {
-        PublishDecodeModes();
         int32_t in = state_.in_point;
         if (in < 0 || in >= count_) in = 0;
         int32_t out = state_.out_point;
@@ -104,21 +103,6 @@ private:
             A(frame, {}, 0);
             if (BShown()) B(frame, 0);
         }
-    }
-
-    void PublishDecodeModes() {
-        if (!hooks_.publish_decode_modes) return;
-        const int32_t mode_a = !inputs_.a_is_movie && facts_.frame_count_a > 0 ? kDecodeModeSequencePlayback
-                                                                              : kDecodeModeIdle;
-        int32_t mode_b = kDecodeModeIdle;
-        if (!inputs_.b_is_movie) {
-            if (!BShown()) {
-                mode_b = kDecodeModeTrackHidden;
-            } else if (facts_.frame_count_b > 0) {
-                mode_b = kDecodeModeSequencePlayback;
-            }
-        }
-        hooks_.publish_decode_modes(mode_a, mode_b);
     }
 
     void RequestWhilePaused() {

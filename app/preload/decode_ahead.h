@@ -24,11 +24,6 @@ inline constexpr int32_t kOtherLayerRequests = 24;
 inline constexpr int32_t kNextRowRequests = 24;
 inline constexpr int32_t kNextShotRequests = 4;
 
-// Decode modes published for the decoders.
-inline constexpr int32_t kDecodeModeIdle = 0;
-inline constexpr int32_t kDecodeModeSequencePlayback = 3;
-inline constexpr int32_t kDecodeModeTrackHidden = 6;
-
 // How track B takes part in the requests.
 enum class AbRequestMode : int32_t { NoB = 0, BShown = 1, BFirst = 2 };
 
@@ -65,7 +60,6 @@ struct DecodeAheadHooks {
     std::function<bool(int32_t frame, bool trackB, const std::string& path, int32_t priority)> schedule;
     // The decode scale a clip path is decoded at.
     std::function<float(const std::string& path)> proxy_scale_for;
-    std::function<void(int32_t mode_a, int32_t mode_b)> publish_decode_modes;
     // The paused fills of the clips on screen and around track B; optional.
     std::function<void(bool cache_below_95_percent, AbRequestMode mode)> fill_idle_clips;
     std::function<void()> preload_near_track_b;

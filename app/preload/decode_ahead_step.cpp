@@ -7,6 +7,7 @@
 #include "app/preload/paused_fill_inputs.h"
 #include "media/cache/clip_latency_ring.h"
 #include "media/cache/ram_cache.h"
+#include "media/decode/clip_measure.h"
 #include "media/decode/frame_requests.h"
 #include "media/decode/frame_requests_guarded.h"
 #include "media/decode/track_b_alignment.h"
@@ -44,6 +45,13 @@ void RequestDecodeAhead(PlayerLoop& loop) {
     inputs.a_is_movie = TrackMovies().movie_a.load();
     inputs.b_is_movie = TrackMovies().movie_b.load();
     inputs.current_row = CurrentRowOnScreen();
+    inputs.track_b_offset = CurrentFrameCached();
+    inputs.proxy_scale = ProxyScaleFor(loop.facts.key_path_a, inputs.a_is_movie, false);
+    if (!inputs.a_is_movie) {
+        TrackLoadState& loads = TrackLoads();
+        std::lock_guard<std::mutex> lock(loads.layer_list_mutex);
+        inputs.layers_of_a = loads.layer_names_a;
+    }
     inputs.settled_rows = &loop.settled_preload_rows;
     if (!inputs.a_is_movie) {
         if (const std::shared_ptr<ClipLatencyRing> ring = FindClipLatencyRing(loop.facts.key_path_a))

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "app/loop/player_loop.h"
+#include "app/preload/neighbour_preloads.h"
 #include "foundation/paths.h"
 #include "media/decode/clip_measure.h"
 #include "media/decode/frame_requests.h"
 #include "media/decode/movie_start_fill.h"
+#include "media/decode/track_movie_state.h"
 #include "playlist/neighbour_prefetch.h"
 
 namespace {
@@ -62,4 +64,9 @@ void ConnectPreloadHooks(PlayerLoop& loop) {
     };
     // A jump, a scrub or a movie seek makes the queued requests useless: only the new window is posted.
     loop.clock_hooks.drain_frame_requests = [] { DrainFrameRequestQueue(true); };
+    // Track B's movie is no playlist row: its fill is asked for while it is compared.
+    loop.clock_hooks.keep_cache_fill_of_track_b = [&loop] {
+        KeepTrackBMovieCached(loop.state.ab_compare_on, TrackMovies(),
+                              [](int32_t, const std::string& path) { StartVideoCacheFill(path); });
+    };
 }

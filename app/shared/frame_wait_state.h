@@ -34,7 +34,6 @@ struct FrameWaitState {
     int32_t last_wake = 0;  // a WakeReason number
     std::array<uint64_t, kReasonCount> wake_counts{};
     double slept = 0.0;  // seconds slept in the last call
-    bool timer_resolution_raised = false;
 
     // Window-system times of the last frame ends.
     std::array<double, kRingSize> frame_times{};

@@ -51,9 +51,9 @@ void RunShutdownOrder(const ShutdownHooks& hooks, int32_t current_frame) {
     RunIfSet(hooks.hide_windows);
     RunIfSet(hooks.send_review_exporting);
     RunIfSet(hooks.remove_wake);
-    RunIfSet(hooks.timer_resolution_off);
+    // Every worker leaves its loop at its next check; the decode workers'
+    // own stop wakes those that wait for requests.
     RunningFlag().exchange(false);
-    RunIfSet(hooks.wake_sleeping_workers);
     const auto close_start = std::chrono::steady_clock::now();
     RunIfSet(hooks.leave_reviews);
 

@@ -66,13 +66,11 @@ struct ShutdownHooks {
     std::function<void()> hide_windows;           // the main window and secondary windows
     std::function<void()> send_review_exporting;  // a review folder's export is about to finish
     std::function<void()> remove_wake;            // later wakes only set bits
-    std::function<void()> timer_resolution_off;
-    std::function<void()> wake_sleeping_workers;  // so they see the running flag cleared
     // The online review's close begins and the review session is left.
     std::function<void()> leave_reviews;
     std::function<std::vector<ThreadToJoin>()> threads_to_join;
     std::function<void()> after_joins;            // e.g. the playback history's last write
-    std::function<void()> final_autosave;
+    std::function<void()> final_autosave;  // the playlist's autosave, forced
     std::function<CloseFlags()> close_flags;
     // Runs one close step; the end of process step ends the process and
     // returns only in tests.

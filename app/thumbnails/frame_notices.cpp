@@ -63,7 +63,6 @@ void PlaceRowCard(PlaylistManager& playlist, uint64_t index, const ThumbnailResu
                   const ThumbnailCardHooks& hooks) {
     uint32_t texture = UploadRgba8(hooks.textures, card.width, card.height, &card.pixels);
     if (texture == 0) return;
-    if (hooks.note_thumbnail_dump_card) texture = hooks.note_thumbnail_dump_card(card.row, texture);
     if (hooks.queue_row_thumb) texture = hooks.queue_row_thumb(card.row, texture);
     PlaylistItem& row = playlist.at(index);
     const uint32_t previous = row.thumb_texture;

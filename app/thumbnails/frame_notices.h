@@ -29,8 +29,6 @@ struct ThumbnailCardHooks {
     std::function<uint32_t(size_t entry, uint32_t texture)> swap_import_texture;
     // Asks the row thumbnail worker for the row's card again.
     std::function<void(int32_t row, const std::string& path)> queue_row_path_request;
-    // The thumbnail dump's bookkeeping; passes the texture through.
-    std::function<uint32_t(int32_t row, uint32_t texture)> note_thumbnail_dump_card;
     // A row's new list picture for the relay's web page; passes the texture through.
     std::function<uint32_t(int32_t row, uint32_t texture)> queue_row_thumb;
 

@@ -4,6 +4,7 @@
 #include "app/media_panel/media_panel_ram_fit.h"
 #include "app/preload/slow_decode_tick.h"
 #include "app/preload/slow_decode_tiers.h"
+#include "media/cache/proxy_fit.h"
 #include "media/cache/ram_fit_state.h"
 #include "media/decode/original_frame_reads.h"
 
@@ -30,6 +31,22 @@ json ItemJson(const RamFitPublished& fit, size_t i) {
             {"measured", i < plan.measured.size() && plan.measured[i]},
             {"tier_setting", i < fit.tier_settings.size() ? fit.tier_settings[i] : kRamFitAutoTier},
             {"stored_tier", i < fit.stored_tiers.size() ? fit.stored_tiers[i] : kRamFitAutoTier}};
+}
+
+// One row of the fit's per-row plan, as the top-level "playlist" gives it.
+json PlanRowJson(const RamFitPublished& fit, size_t i) {
+    const PlaylistRamFit& plan = fit.plan;
+    const float scale = i < plan.scales.size() ? plan.scales[i] : 0.0f;
+    const int32_t effective = i < fit.tier_settings.size() ? fit.tier_settings[i] : kRamFitAutoTier;
+    return {{"index", i},
+            {"path", fit.paths[i]},
+            {"effective_proxy_scale", scale},
+            {"effective_proxy_idx", NearestProxyTier(scale)},
+            {"estimated_bytes", static_cast<double>(i < plan.bytes.size() ? plan.bytes[i] : 0)},
+            {"measured", i < plan.measured.size() && plan.measured[i]},
+            {"streamed", i < plan.streamed.size() && plan.streamed[i]},
+            {"proxy_idx", i < fit.stored_tiers.size() ? fit.stored_tiers[i] : effective},
+            {"proxy_idx_effective", effective}};
 }
 
 // The RAM notice as the media panel shows it.
@@ -92,6 +109,13 @@ json RamFitStatusJson() {
     report["notice"] = NoticeJson();
     report["original_decoder_releases"] = OriginalFrameDecoderReleases();
     return report;
+}
+
+json RamFitPlanJson() {
+    const RamFitPublished fit = ReadRamFit();
+    json rows = json::array();
+    for (size_t i = 0; i < fit.paths.size() && i < fit.rows_fitted; ++i) rows.push_back(PlanRowJson(fit, i));
+    return rows;
 }
 
 json SlowDecodeStatusJson() {

@@ -403,7 +403,7 @@ json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& fi
     WriteViewportStatus(answer, state, figures);
     answer["ram_fit"] = RamFitStatusJson();
     answer["decode_tier"] = SlowDecodeStatusJson();
-    answer["playlist"] = json::array();
+    answer["playlist"] = RamFitPlanJson();
     return answer;
 }
 

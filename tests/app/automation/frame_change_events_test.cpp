@@ -10,45 +10,22 @@
 
 namespace {
 
-class FrameChangeEventsTest : public ::testing::Test {
-protected:
+TEST(FrameChangeEvents, EachChangeIsSentOnce) {
     MainLoopState state;
     FrameChangeReportState report;
-    std::vector<std::string> sent;
-    FrameChangeEventHooks hooks;
-
-    void SetUp() override {
-        hooks.send_event = [this](const std::string& line) { sent.push_back(line); };
-        hooks.display_frame = [](int32_t frame) { return 1001 + frame; };
-    }
-};
-
-TEST_F(FrameChangeEventsTest, EachChangeIsSentOnce) {
-    SendFrameChangeEvents(state, report, hooks);
-    EXPECT_TRUE(sent.empty());  // a standing playhead says nothing
+    EXPECT_TRUE(FrameChangeEventLines(state, report, 1001).empty());  // a standing playhead says nothing
 
     state.playing = true;
     state.current_frame = 5;
-    SendFrameChangeEvents(state, report, hooks);
-    SendFrameChangeEvents(state, report, hooks);
-    EXPECT_EQ(sent, (std::vector<std::string>{"{\"event\":\"frame_changed\",\"frame\":5,\"display_frame\":1006}",
-                                              "{\"event\":\"play\"}"}));
+    EXPECT_EQ(FrameChangeEventLines(state, report, 1001),
+              (std::vector<std::string>{"{\"event\":\"frame_changed\",\"frame\":5,\"display_frame\":1006}",
+                                        "{\"event\":\"play\"}"}));
+    EXPECT_TRUE(FrameChangeEventLines(state, report, 1001).empty());
 
-    sent.clear();
     state.playing = false;
-    SendFrameChangeEvents(state, report, hooks);
-    SendFrameChangeEvents(state, report, hooks);
-    EXPECT_EQ(sent, std::vector<std::string>{"{\"event\":\"pause\"}"});
-}
-
-TEST_F(FrameChangeEventsTest, WithoutListenersNothingBreaks) {
-    FrameChangeEventHooks none;
-    state.current_frame = 3;
-    state.playing = true;
-    SendFrameChangeEvents(state, report, none);
-    EXPECT_EQ(report.last_frame_reported, 3);
-    EXPECT_TRUE(report.last_playing_reported);
-    AutomationEventSender(nullptr)("{\"event\":\"play\"}");
+    EXPECT_EQ(FrameChangeEventLines(state, report, 1001), std::vector<std::string>{"{\"event\":\"pause\"}"});
+    EXPECT_TRUE(FrameChangeEventLines(state, report, 1001).empty());
+    AutomationEventSender(nullptr)("{\"event\":\"play\"}");  // no server: nothing breaks
 }
 
 TEST(FilmTargets, FollowThePlayheadWithTrackBsOffsetSaturated) {

@@ -91,6 +91,20 @@ TEST(RamFitEndToEnd, FixedRowsThatDoNotFitAreOfferedALowerTierAndTakeIt) {
     EXPECT_EQ(fit["rows"][0]["stored_tier"], 4);
     EXPECT_LE(fit["total_bytes"].get<uint64_t>(), fit["budget_bytes"].get<uint64_t>());
     EXPECT_FALSE(fit["notice"]["shown"].get<bool>());
+
+    // The top-level "playlist" is the plan the fit holds, row by row.
+    const json plan = testsupport::AskOk(player, {{"cmd", "status"}})["playlist"];
+    ASSERT_EQ(plan.size(), 3u) << plan.dump();
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(plan[row]["index"], row);
+        EXPECT_EQ(plan[row]["path"], fit["rows"][row]["path"]);
+        EXPECT_EQ(plan[row]["measured"], true);
+    }
+    EXPECT_EQ(plan[1]["proxy_idx"], tier);
+    EXPECT_EQ(plan[1]["effective_proxy_idx"], tier);
+    EXPECT_FLOAT_EQ(plan[1]["effective_proxy_scale"].get<float>(), scales[tier]);
+    EXPECT_EQ(plan[0]["proxy_idx"], 4);
+    EXPECT_GT(plan[1]["estimated_bytes"].get<double>(), 0.0);
     const json again = *player.Ask({{"cmd", "ram-fit-apply"}}, 20s);
     EXPECT_EQ(again["status"], "error");
     EXPECT_EQ(again["reason"], "nothing to apply: the fit has no suggestion");

@@ -325,15 +325,4 @@ TEST(FramePacing, CountsRepeatedAndDroppedPlayingFrames) {
     EXPECT_EQ(pacing.frames_dropped, 2u);
 }
 
-TEST(FrameEnd, GuestStreamSchedulesARedraw) {
-    FakeWindow window;
-    MainLoopState state;
-    FramePacingState pacing;
-    FrameEndHooks hooks = window.Hooks();
-    hooks.guest_stream_next_wake_in = [](bool) { return 0.25; };
-    TakeFrameRedrawRequests();
-    PresentFrame(state, pacing, {}, hooks);
-    EXPECT_DOUBLE_EQ(state.wait.wake_time, 50.25);
-}
-
 }  // namespace

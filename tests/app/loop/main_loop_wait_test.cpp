@@ -29,7 +29,6 @@ struct FakeWindowSystem {
     std::vector<double> waits;  // time-outs asked for
     int polls = 0;
     bool queued_input = false;
-    std::vector<bool> timer_resolution_changes;
     std::deque<std::function<void(double timeout)>> script;
 
     MainLoopWaitHooks Hooks() {
@@ -47,7 +46,6 @@ struct FakeWindowSystem {
             step(timeout);
         };
         hooks.has_queued_input = [this] { return queued_input; };
-        hooks.set_timer_resolution = [this](bool on) { timer_resolution_changes.push_back(on); };
         return hooks;
     }
 };
@@ -122,14 +120,12 @@ TEST_F(MainLoopWaitTest, HowATimedOutWaitIsNamed) {
     Wait();
     EXPECT_EQ(state.last_wake, kPlayback);
     EXPECT_NEAR(state.slept, 0.0315, 1e-9);
-    EXPECT_EQ(window.timer_resolution_changes, std::vector<bool>{true}) << "fine timer held while playback sleeps";
 
     RequestRedrawAt(window.now + 0.2);
     EndFrame(false);
     Wait();
     EXPECT_EQ(state.last_wake, kScheduled);
     EXPECT_EQ(state.state, FrameWaitMode::Asleep);
-    EXPECT_EQ(window.timer_resolution_changes, (std::vector<bool>{true, false})) << "released while idle";
 
     EndFrame(false);
     Wait();

@@ -35,7 +35,6 @@ protected:
     std::vector<std::string> rows;
     int32_t current_row = -1;
     int clear_b_calls = 0;
-    int restore_b_calls = 0;
     std::vector<int32_t> incoming_rows;
     bool b_has_source = true;
 
@@ -51,7 +50,6 @@ protected:
         hooks.apply_clip_probe_results = [](MainLoopState& s) { s.switch_probe = false; };
         hooks.track_b_has_source = [this] { return b_has_source; };
         hooks.clear_track_b = [this] { ++clear_b_calls; };
-        hooks.restore_track_b = [this] { ++restore_b_calls; };
         hooks.load_incoming_on_track_a = [this](const IncomingMedia&, int32_t row) { incoming_rows.push_back(row); };
     }
 
@@ -119,7 +117,7 @@ TEST_F(MediaSwitchTest, PinnedTrackBIsKept) {
     EXPECT_TRUE(state.ab_compare_on);
     EXPECT_EQ(state.edit_target, 1);
     EXPECT_EQ(media.last_pinned_b_switch, "kept");
-    EXPECT_EQ(restore_b_calls, 1);
+    EXPECT_EQ(state.shown_frame_b, -1) << "B uploads again for the new clip";
     EXPECT_EQ(clear_b_calls, 0);
     EXPECT_FALSE(media.keep_track_b);
 }

@@ -90,7 +90,6 @@ protected:
             }
         };
         hooks.reopen_row = [this](int32_t row) { reopened_.push_back(row); };
-        hooks.start_video_cache_fill = [this](int32_t row, const PlaylistItem&, MemoryPool&) { fills_.push_back(row); };
         hooks.start_pin_check = [this](const std::string& path) { pin_checks_.push_back(path); };
         hooks.seconds_since_start = [this] { return now_; };
         hooks.wait_for_probe_until = [](double) {};
@@ -123,7 +122,6 @@ protected:
     std::optional<bool> kind_found_;  // the kind the probe finds, when it differs from the name's
     std::vector<int32_t> reopened_;
     ClipProbeFacts last_facts_;
-    std::vector<int32_t> fills_;
     std::vector<std::string> pin_checks_;
     double now_ = 10.0;
 };
@@ -249,21 +247,6 @@ TEST_F(RowSwitchTest, ReverseStartsAtTheLastFrame) {
     Preferences().resume_playback_by_default = false;
     Load(0);
     EXPECT_EQ(state_.current_frame, 47);
-}
-
-TEST_F(RowSwitchTest, NeighbourFillWrapsOnlyInPlaylistLoop) {
-    for (const char* path : {"/c/a.mov", "/c/b.mov", "/c/c.mov"}) Playlist().AppendRowAsIs(Row(path, true));
-    Playlist().AppendRowAsIs(Row("/c/d.0001.exr", false));
-    SetLoopMode(PlaybackLoopSettings(), kLoopOff);
-    Load(2);
-    EXPECT_EQ(fills_, std::vector<int32_t>{1}) << "the picture row after it is not filled";
-    fills_.clear();
-    Load(3);
-    EXPECT_EQ(fills_, std::vector<int32_t>{2});
-    fills_.clear();
-    SetLoopMode(PlaybackLoopSettings(), kLoopPlaylist);
-    Load(3);
-    EXPECT_EQ(fills_, (std::vector<int32_t>{0, 2}));
 }
 
 SequenceLogic::ClipProbeResult ProbeResultOf(const ClipProbeJob& job, std::vector<std::string> files) {

@@ -1,13 +1,12 @@
 #include "app/playback/shown_clips.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/shared/main_loop_state.h"
-#include "app/thumbnails/thumbnail_strips.h"
-#include "tests/app/fake_thumbnail_textures.h"
 
 namespace {
 
@@ -19,7 +18,6 @@ protected:
         hooks.effective_proxy_tier = [this] { return tier; };
         hooks.decode_scale = [this] { return scale; };
         hooks.set_decode_scale = [this](float value) { scale = value; };
-        hooks.set_retiering = [this](bool grew) { retiers.push_back(grew); };
         hooks.clip_decode_scale = [](int32_t track) -> std::optional<float> {
             if (track == 0) return 0.25f;
             return std::nullopt;  // a movie without a stored limit
@@ -32,7 +30,7 @@ protected:
         state.current_frame = 17;
     }
 
-    void Tick() { WatchShownClips(state, watch, &strip, hooks); }
+    void Tick() { WatchShownClips(state, watch, hooks); }
 
     struct Recompute {
         int32_t track;
@@ -43,12 +41,10 @@ protected:
 
     MainLoopState state;
     ShownClipWatch watch;
-    TrackBTextures strip;
     ShownClipHooks hooks;
     ShownClips clips;
     int32_t tier = 0;
     float scale = 1.0f;
-    std::vector<bool> retiers;
     std::vector<Recompute> recomputed;
     int forgotten = 0;
     int source_size_publishes = 0;
@@ -59,12 +55,11 @@ TEST_F(ShownClipsTest, SwitchingTheTierFromFullToQuarterRetiersBothTracks) {
     Tick();  // the first tick only notes the tier and the scale
     state.shown_frame_a = 17;
     state.shown_frame_b = 17;
-    EXPECT_TRUE(retiers.empty());
+    EXPECT_EQ(forgotten, 0);
 
     tier = 2;
     Tick();
     EXPECT_FLOAT_EQ(scale, 0.25f);
-    EXPECT_EQ(retiers, std::vector<bool>{false});
     EXPECT_EQ(recomputed, (std::vector<Recompute>{{0, 0.25f, 17}}));  // B has no known scale
     EXPECT_EQ(forgotten, 1);
     EXPECT_EQ(state.shown_frame_a, -1);
@@ -75,16 +70,13 @@ TEST_F(ShownClipsTest, SwitchingTheTierFromFullToQuarterRetiersBothTracks) {
 
     tier = 0;
     Tick();  // a growing scale keeps the cached runs as they are
-    EXPECT_EQ(retiers, (std::vector<bool>{false, true}));
     EXPECT_EQ(recomputed.size(), 1u);
     EXPECT_EQ(forgotten, 2);
 }
 
 TEST_F(ShownClipsTest, TrackBSourceChangeResetsItsFactsOnce) {
     std::vector<std::string> resets;
-    int pregenerations = 0;
     hooks.reset_track_b_facts = [&resets](const std::string& source) { resets.push_back(source); };
-    hooks.start_track_b_sequence_thumbnails = [&pregenerations] { ++pregenerations; };
 
     clips.first_file_b = "/seq/b.0001.exr";
     clips.file_count_b = 24;
@@ -96,7 +88,6 @@ TEST_F(ShownClipsTest, TrackBSourceChangeResetsItsFactsOnce) {
     Tick();
 
     EXPECT_EQ(resets, (std::vector<std::string>{"/seq/b.0001.exr", "/shots/b.mov"}));
-    EXPECT_EQ(pregenerations, 1);  // only a sequence with files pre-generates
 }
 
 TEST_F(ShownClipsTest, AutomaticTierLooksAgainAfterTheScaleSawAClipChange) {
@@ -138,35 +129,15 @@ TEST_F(ShownClipsTest, SlowDecodeTierChangeForgetsTheClipProxyLimits) {
     EXPECT_EQ(forgets, 1);
 }
 
-TEST_F(ShownClipsTest, StripClearRequestReleasesTheStripOnce) {
-    testsupport::FakeThumbnailTextures textures;
-    StoreStripTexture(strip, 0, 1, 11);
-    StoreStripTexture(strip, 2, 1, 12);
-    bool request = true;
-    int cache_clears = 0;
-    hooks.take_strip_clear_request = [&request] { return std::exchange(request, false); };
-    hooks.clear_thumbnail_strip_cache = [&cache_clears] { ++cache_clears; };
-
-    Tick();
-    Tick();
-    EXPECT_EQ(textures.released, (std::vector<uint32_t>{11, 12}));
-    EXPECT_TRUE(strip.layers.empty());
-    EXPECT_EQ(cache_clears, 1);
-}
-
-TEST_F(ShownClipsTest, RamFitApplyAndStillFrameCancelFollowTheirFlags) {
+TEST_F(ShownClipsTest, RamFitApplyRequestIsTakenOnce) {
     bool apply_request = true;
     int applies = 0;
-    int cancels = 0;
     hooks.take_ram_fit_apply_request = [&apply_request] { return std::exchange(apply_request, false); };
     hooks.apply_ram_fit_scale = [&applies] { ++applies; };
-    hooks.cancel_still_frames = [&cancels] { ++cancels; };
 
     Tick();
-    state.playing = true;
     Tick();
     EXPECT_EQ(applies, 1);
-    EXPECT_EQ(cancels, 1);
 }
 
 }  // namespace

@@ -116,14 +116,11 @@ TEST_F(AheadFixture, PlayingForwardRequestsAheadOfThePlayheadUpToTheOutPoint) {
     state.current_frame = 90;
     state.out_point = 100;
     SetLoopMode(PlaybackLoopSettings(), kLoopOff);
-    int32_t published_a = -1;
-    hooks.publish_decode_modes = [&](int32_t a, int32_t) { published_a = a; };
     Run();
     ASSERT_FALSE(made.empty());
     EXPECT_EQ(made.front(), (Request{90, false, "", 2}));
     EXPECT_EQ(FramesOf(made, false, "", 1), (std::vector<int32_t>{91, 92, 93, 94, 95, 96, 97, 98, 99, 100}));
     EXPECT_TRUE(FramesOf(made, false, "", 0).empty());
-    EXPECT_EQ(published_a, kDecodeModeSequencePlayback);
 
     made.clear();
     SetLoopMode(PlaybackLoopSettings(), kLoopSingleVideo);

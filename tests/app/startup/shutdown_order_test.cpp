@@ -79,10 +79,7 @@ TEST(RunShutdownOrder, JoinsThenRunsEveryCloseStepInOrderAndEndsDespiteAStuckWor
     hooks.hide_windows = [&] { order.push_back("hide"); };
     hooks.send_review_exporting = [&] { order.push_back("review-exporting"); };
     hooks.remove_wake = [&] { order.push_back("no-wake"); };
-    hooks.wake_sleeping_workers = [&] {
-        order.push_back(RunningFlag().load() ? "wake-while-running" : "wake");
-    };
-    hooks.leave_reviews = [&] { order.push_back("leave"); };
+    hooks.leave_reviews = [&] { order.push_back(RunningFlag().load() ? "leave-while-running" : "leave"); };
     hooks.threads_to_join = [&] {
         order.push_back("joins");
         return std::vector<ThreadToJoin>{{&obedient, "the film thread of track A"}, {&stuck.thread, "the watcher"}};
@@ -97,10 +94,10 @@ TEST(RunShutdownOrder, JoinsThenRunsEveryCloseStepInOrderAndEndsDespiteAStuckWor
 
     RunShutdownOrder(hooks, 42);
 
-    const std::vector<std::string> expected{"handoff", "hide",   "review-exporting", "no-wake", "wake",
-                                            "leave",   "joins",  "autosave",         "step 0",  "step 1",
-                                            "step 6",  "step 2", "step 3",           "step 4",  "step 5",
-                                            "step 7",  "step 8", "step 9"};
+    const std::vector<std::string> expected{"handoff", "hide",   "review-exporting", "no-wake", "leave",
+                                            "joins",   "autosave", "step 0",         "step 1",  "step 6",
+                                            "step 2",  "step 3", "step 4",           "step 5",  "step 7",
+                                            "step 8",  "step 9"};
     EXPECT_EQ(order, expected);
     EXPECT_FALSE(obedient.joinable());
     EXPECT_FALSE(RunningFlag().load());

@@ -76,11 +76,6 @@ TEST_F(ThumbnailCardsTest, NewCardReplacesTheRowCardAndFreesTheOldOneWhenUnshare
     playlist.AppendRowAsIs(sharing);
     queue.push_back(Card(0, "/shots/a.mov"));
     queue.push_back(Card(1, "/shots/b.mov"));
-    int dump_notes = 0;
-    hooks.note_thumbnail_dump_card = [&dump_notes](int32_t, uint32_t texture) {
-        ++dump_notes;
-        return texture;
-    };
 
     EXPECT_EQ(DrainUpTo([this] { return HandleNext(); }, kThumbnailResultsPerTick), 2);
     EXPECT_EQ(playlist.at(0).thumb_texture, 100u);
@@ -88,7 +83,6 @@ TEST_F(ThumbnailCardsTest, NewCardReplacesTheRowCardAndFreesTheOldOneWhenUnshare
     EXPECT_EQ(textures.released, std::vector<uint32_t>{50});  // 60 is still row 2's card
     EXPECT_EQ(playlist.at(0).thumb_pixels.size(), 16u);
     EXPECT_EQ(playlist.at(0).thumb_width, 2);
-    EXPECT_EQ(dump_notes, 2);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log[0], "[Thumbs] card published for /shots/a.mov");
 }
