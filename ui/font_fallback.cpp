@@ -12,6 +12,7 @@
 #include <utility>
 
 #include <imgui.h>
+#include <stb_truetype.h>
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -128,17 +129,30 @@ AtlasAdditions& AdditionsOf(ImFontAtlas* atlas) {
     return additions;
 }
 
+// A face's line height (ascent to descent) in ems; 0 when it cannot be read.
+float LineHeightInEms(const void* data, int index) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const int offset = bytes != nullptr ? stbtt_GetFontOffsetForIndex(bytes, index) : -1;
+    stbtt_fontinfo info;
+    if (offset < 0 || stbtt_InitFont(&info, bytes, offset) == 0) return 0.0f;
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    return static_cast<float>(ascent - descent) * stbtt_ScaleForMappingEmToPixels(&info, 1.0f);
+}
+
 struct BaseFace {
     ImFont* font;
     float size;
     float offset_y;
+    float line_height_ems;
 };
 
 std::vector<BaseFace> BaseFacesOf(const ImFontAtlas& atlas) {
     std::vector<BaseFace> faces;
     for (ImFont* font : atlas.Fonts) {
         const ImFontConfig* own = font->ConfigData;
-        faces.push_back({font, FontSizeOf(font), own != nullptr ? own->GlyphOffset.y : 0.0f});
+        faces.push_back({font, FontSizeOf(font), own != nullptr ? own->GlyphOffset.y : 0.0f,
+                         own != nullptr ? LineHeightInEms(own->FontData, own->FontNo) : 0.0f});
     }
     return faces;
 }
@@ -157,7 +171,12 @@ void MergeAddedFace(ImFontAtlas& atlas, const CoveringFace& face, const std::vec
     }
     if (merged) return;
     const std::size_t slash = face.path.find_last_of('/');
+    const float added_ems = LineHeightInEms(bytes->data(), face.index);
     for (const BaseFace& base : BaseFacesOf(atlas)) {
+        // Sizes go by line height: the added face's ems are made as large as
+        // the face's, or CJK faces, with their tall lines, look a size smaller.
+        const float size = base.line_height_ems > 0.0f && added_ems > 0.0f ? base.size * added_ems / base.line_height_ems
+                                                                            : base.size;
         ImFontConfig config;
         config.MergeMode = true;
         config.DstFont = base.font;
@@ -167,7 +186,7 @@ void MergeAddedFace(ImFontAtlas& atlas, const CoveringFace& face, const std::vec
         config.GlyphOffset = ImVec2(0.0f, base.offset_y);
         std::snprintf(config.Name, sizeof config.Name, "%s%s, %.0fpx", face.path.substr(slash + 1).c_str(), kAddedMark,
                       base.size);
-        atlas.AddFontFromMemoryTTF(const_cast<char*>(bytes->data()), static_cast<int>(bytes->size()), base.size,
+        atlas.AddFontFromMemoryTTF(const_cast<char*>(bytes->data()), static_cast<int>(bytes->size()), size,
                                    &config, ranges.data());
     }
 }
