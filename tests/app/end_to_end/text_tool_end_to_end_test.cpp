@@ -1,7 +1,8 @@
 // The Text tool as a reviewer uses it on a picture fitted in the viewer: the
 // letters are large enough to read, a click near the picture's right edge
-// places a box there (the picture stays where it is), and Escape ends the
-// typing keeping the text, with the tool still in hand.
+// places a box there (the picture stays where it is) that keeps the letters
+// typed right after the click, and Escape ends the typing keeping the text,
+// with the tool still in hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,10 +70,11 @@ TEST(TextToolEndToEnd, AClickNearTheRightEdgePlacesLegibleTextThatEscapeKeeps) {
     const auto anchor = place.At(0.93, 0.3);
     ASSERT_TRUE(Xdotool({"mousemove", std::to_string(anchor[0]), std::to_string(anchor[1])}));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
-    ASSERT_TRUE(Xdotool({"click", "1"}));
+    // The letters follow the click at once, before the box's field has the keyboard.
+    ASSERT_TRUE(Xdotool({"click", "1", "type", "--delay", "1", "Hi"}));
     ASSERT_TRUE(WaitFor([&] { return TextStrokes(AskOk(player, {{"cmd", "status"}})).size() == 1; }, 20s)) << player.Log();
-    ASSERT_TRUE(Xdotool({"type", "--delay", "60", "Hi"}));
-    ASSERT_TRUE(WaitFor([&] { return AskOk(player, {{"cmd", "status"}})["annotations"].value("text_caret", -9) == 2; }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return AskOk(player, {{"cmd", "status"}})["annotations"].value("text_caret", -9) == 2; }, 20s))
+        << AskOk(player, {{"cmd", "status"}})["annotations"].dump();
     EXPECT_EQ(AskOk(player, {{"cmd", "status"}})["viewport"]["picture_rect"], picture_before) << "the picture moved";
 
     ASSERT_TRUE(testsupport::HoldKey(player, "Escape"));
