@@ -27,9 +27,11 @@ packages=(
   # Ogg pages of the companion's voices
   libogg-dev
   # notes files: PDF through libharu; fonts of burn-ins by fc-match; opening a page
-  libhpdf-dev fontconfig xdg-utils
+  libhpdf-dev libfontconfig-dev fontconfig xdg-utils
   # interface fonts and the native file dialogs
   fonts-dejavu-core fonts-symbola fonts-liberation fonts-liberation2 fonts-comic-neue zenity
+  # CJK: Noto for the interface; Droid Sans Fallback, whose TrueType outlines the notes PDF can embed
+  fonts-noto-cjk fonts-droid-fallback
   # sample media and headless runs
   ffmpeg xvfb xauth libgl1-mesa-dri zstd
   # a software Vulkan driver (lavapipe) for the hardware-frame copy tests

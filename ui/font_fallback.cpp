@@ -7,12 +7,17 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include <imgui.h>
+#include <stb_truetype.h>
 
 #include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
 #include "foundation/text.h"
+#include "ui/face_lookup.h"
 #include "ui/fonts_files.h"
 
 namespace {
@@ -90,6 +95,102 @@ void PlaceBox(ImFont& font, float box_height) {
     box->Y0 = capital->Y1 - box_height;
 }
 
+// Characters drawn since the last AddWantedGlyphs that the drawing face
+// lacked and an installed face holds (main thread only, as drawing is).
+std::set<char32_t>& WantedCharacters() {
+    static std::set<char32_t> wanted;
+    return wanted;
+}
+
+// Characters drawn as boxes: in the frame being drawn, and in the last whole one.
+std::set<char32_t> g_frame_boxes, g_last_frame_boxes;
+
+// What an atlas was given beyond its start: per added face, the characters
+// taken from it as glyph ranges (pairs, ending with 0) that its merged
+// configurations point to, and every character already asked for.
+struct AtlasAdditions {
+    std::map<std::pair<std::string, int>, std::vector<ImWchar>> ranges;
+    std::set<char32_t> asked;
+};
+
+constexpr const char* kAddedMark = " (added)";
+
+bool HoldsAddedFaces(const ImFontAtlas& atlas) {
+    for (const ImFontConfig& config : atlas.ConfigData)
+        if (std::string_view(config.Name).find(kAddedMark) != std::string_view::npos) return true;
+    return false;
+}
+
+// An atlas cleared and loaded again (a theme's rebuild) has lost what it was given.
+AtlasAdditions& AdditionsOf(ImFontAtlas* atlas) {
+    static std::map<const ImFontAtlas*, AtlasAdditions> kept;  // main thread only
+    AtlasAdditions& additions = kept[atlas];
+    if (!additions.ranges.empty() && !HoldsAddedFaces(*atlas)) additions = AtlasAdditions{};
+    return additions;
+}
+
+// A face's line height (ascent to descent) in ems; 0 when it cannot be read.
+float LineHeightInEms(const void* data, int index) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const int offset = bytes != nullptr ? stbtt_GetFontOffsetForIndex(bytes, index) : -1;
+    stbtt_fontinfo info;
+    if (offset < 0 || stbtt_InitFont(&info, bytes, offset) == 0) return 0.0f;
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    return static_cast<float>(ascent - descent) * stbtt_ScaleForMappingEmToPixels(&info, 1.0f);
+}
+
+struct BaseFace {
+    ImFont* font;
+    float size;
+    float offset_y;
+    float line_height_ems;
+};
+
+std::vector<BaseFace> BaseFacesOf(const ImFontAtlas& atlas) {
+    std::vector<BaseFace> faces;
+    for (ImFont* font : atlas.Fonts) {
+        const ImFontConfig* own = font->ConfigData;
+        faces.push_back({font, FontSizeOf(font), own != nullptr ? own->GlyphOffset.y : 0.0f,
+                         own != nullptr ? LineHeightInEms(own->FontData, own->FontNo) : 0.0f});
+    }
+    return faces;
+}
+
+// Points the face's merged configurations at its grown ranges, or merges the
+// face into every face of the atlas the first time it is needed.
+void MergeAddedFace(ImFontAtlas& atlas, const CoveringFace& face, const std::vector<ImWchar>& ranges) {
+    const std::vector<char>* bytes = FallbackBytes(face.path);
+    if (bytes == nullptr) return;
+    bool merged = false;
+    for (ImFontConfig& config : atlas.ConfigData) {
+        const bool added = std::string_view(config.Name).find(kAddedMark) != std::string_view::npos;
+        if (!added || config.FontData != bytes->data() || config.FontNo != face.index) continue;
+        config.GlyphRanges = ranges.data();
+        merged = true;
+    }
+    if (merged) return;
+    const std::size_t slash = face.path.find_last_of('/');
+    const float added_ems = LineHeightInEms(bytes->data(), face.index);
+    for (const BaseFace& base : BaseFacesOf(atlas)) {
+        // Sizes go by line height: the added face's ems are made as large as
+        // the face's, or CJK faces, with their tall lines, look a size smaller.
+        const float size = base.line_height_ems > 0.0f && added_ems > 0.0f ? base.size * added_ems / base.line_height_ems
+                                                                            : base.size;
+        ImFontConfig config;
+        config.MergeMode = true;
+        config.DstFont = base.font;
+        config.FontNo = face.index;
+        config.FontDataOwnedByAtlas = false;
+        config.OversampleH = 1;  // ideographs are dense enough; it keeps the texture small
+        config.GlyphOffset = ImVec2(0.0f, base.offset_y);
+        std::snprintf(config.Name, sizeof config.Name, "%s%s, %.0fpx", face.path.substr(slash + 1).c_str(), kAddedMark,
+                      base.size);
+        atlas.AddFontFromMemoryTTF(const_cast<char*>(bytes->data()), static_cast<int>(bytes->size()), size,
+                                   &config, ranges.data());
+    }
+}
+
 void AppendHex(std::string& out, char32_t code_point) {
     char text[16];
     std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code_point));
@@ -160,16 +261,53 @@ std::vector<char32_t> MissingGlyphs(const ImFont* font, std::string_view text) {
     return missing;
 }
 
+std::string CodePointName(char32_t code_point) {
+    std::string name;
+    AppendHex(name, code_point);
+    return name;
+}
+
 std::string MissingGlyphLine(char32_t code_point) {
-    std::string line = "[Fonts] missing glyph ";
-    AppendHex(line, code_point);
-    line += ": drawn as a box";
-    return line;
+    return "[Fonts] missing glyph " + CodePointName(code_point) + ": drawn as a box";
 }
 
 void NoteMissingGlyphs(const ImFont* font, std::string_view text) {
     static std::set<char32_t> logged;  // main thread only, as drawing is
     for (char32_t c : MissingGlyphs(font, text)) {
-        if (logged.insert(c).second) WriteDebugLog(MissingGlyphLine(c));
+        g_frame_boxes.insert(c);
+        if (logged.count(c) != 0 || WantedCharacters().count(c) != 0) continue;
+        if (c <= 0xFFFF && FaceCovering(c, FaceOutlines::kAny)) {
+            // Drawn as a box for this one frame; the next adds the glyph.
+            WantedCharacters().insert(c);
+            RequestAnimation("new glyphs");
+        } else {
+            logged.insert(c);
+            WriteDebugLog(MissingGlyphLine(c));
+        }
     }
 }
+
+bool AddWantedGlyphs(ImFontAtlas* atlas) {
+    g_last_frame_boxes = std::exchange(g_frame_boxes, {});
+    if (atlas == nullptr || atlas->Fonts.empty() || WantedCharacters().empty()) return false;
+    AtlasAdditions& additions = AdditionsOf(atlas);
+    std::map<std::pair<std::string, int>, std::vector<char32_t>> fresh;
+    for (char32_t c : WantedCharacters()) {
+        if (!additions.asked.insert(c).second) continue;
+        if (const std::optional<CoveringFace> face = FaceCovering(c, FaceOutlines::kAny))
+            fresh[{face->path, face->index}].push_back(c);
+    }
+    WantedCharacters().clear();
+    if (fresh.empty()) return false;
+    for (const auto& [key, characters] : fresh) {
+        std::vector<ImWchar>& ranges = additions.ranges[key];
+        if (!ranges.empty()) ranges.pop_back();  // the closing 0
+        for (char32_t c : characters) ranges.insert(ranges.end(), {static_cast<ImWchar>(c), static_cast<ImWchar>(c)});
+        ranges.push_back(0);
+        MergeAddedFace(*atlas, CoveringFace{key.first, key.second}, ranges);
+        WriteDebugLog("[Fonts] " + std::to_string(characters.size()) + " characters added from " + key.first);
+    }
+    return BuildInterfaceAtlas(atlas);
+}
+
+std::vector<char32_t> BoxesOfLastFrame() { return {g_last_frame_boxes.begin(), g_last_frame_boxes.end()}; }

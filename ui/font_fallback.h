@@ -32,8 +32,25 @@ bool BuildInterfaceAtlas(ImFontAtlas* atlas);
 // U+FFFF never have one: the atlas holds 16-bit characters).
 std::vector<char32_t> MissingGlyphs(const ImFont* font, std::string_view text);
 
-// Logs "[Fonts] missing glyph U+XXXX" once per character for the process.
+// Notes the characters of a drawn text that `font` lacks: one an installed
+// face holds is wanted for the next frame's atlas (AddWantedGlyphs); one no
+// face holds stays a box and is logged ("[Fonts] missing glyph U+XXXX") once
+// for the process.
 void NoteMissingGlyphs(const ImFont* font, std::string_view text);
+
+// Merges into every face of `atlas` the wanted characters' glyphs from the
+// faces fontconfig finds for them, and rebuilds the atlas: only when a text
+// shows characters no face had, and each character is asked for once per
+// atlas. True when the atlas was rebuilt and its texture must be uploaded
+// again. Not between a frame's start and its rendering (the atlas is locked).
+// It also closes the frame for BoxesOfLastFrame.
+bool AddWantedGlyphs(ImFontAtlas* atlas);
+
+// The characters the last whole frame drew as boxes.
+std::vector<char32_t> BoxesOfLastFrame();
+
+// "U+XXXX".
+std::string CodePointName(char32_t code_point);
 
 // The log line for a missing character.
 std::string MissingGlyphLine(char32_t code_point);

@@ -11,6 +11,7 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include "ui/font_fallback.h"
 #include "ui/layout/dock_space.h"
 #include "ui/theme_palette.h"
 #include "ui/toolkit/escape_closes_menus.h"
@@ -21,6 +22,18 @@ bool InterfaceHasQueuedInput() {
     return ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().InputQueueCharacters.empty();
 }
 
+// The font texture follows the atlas in use: glyphs added for a script that
+// just appeared, or another theme's atlas, are uploaded before the frame.
+void KeepFontTextureCurrent() {
+    static const ImFontAtlas* uploaded = nullptr;
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    if (uploaded == nullptr) uploaded = atlas;  // the backend's first frame uploaded it
+    if (!AddWantedGlyphs(atlas) && atlas == uploaded) return;
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+    uploaded = atlas;
+}
+
 }  // namespace
 
 uint32_t ViewerBackgroundColour() { return CurrentThemePalette().packed[kThemeViewerBackground]; }
@@ -29,6 +42,7 @@ MainLoopWaitHooks PlayerMainLoopWaitHooks() { return GlfwMainLoopWaitHooks(Inter
 
 void BeginInterfaceFrame() {
     ImGui_ImplOpenGL3_NewFrame();
+    KeepFontTextureCurrent();
     ImGui_ImplGlfw_NewFrame();
     PaceMouseButtons();
     ApplyAutomationPointer();

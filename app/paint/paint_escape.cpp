@@ -1,5 +1,7 @@
 #include "app/paint/paint_escape.h"
 
+#include <algorithm>
+
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
@@ -55,8 +57,9 @@ bool HandlePaintEscape(PlayerLoop& loop, const KeyboardReading& keys) {
     PaintEscapeFacts facts;
     facts.now = ImGui::GetFrameCount();
     facts.pen_menu_frame = PenQuickMenu().open_frame;
-    facts.typing = TypingPaintValue(typed, facts.now);
-    facts.escape_frame = typed.escape_frame;
+    // A text drawing being typed takes the Escape that ends it: the tool stays in hand.
+    facts.typing = TypingPaintValue(typed, facts.now) || TextEditCaret() >= 0;
+    facts.escape_frame = std::max<int64_t>(typed.escape_frame, TextEscapeFrame());
     facts.typed_closed_frame = typed.end_frame;
     facts.gesture = SelectGestureUnderWay();
     facts.selected = !SelectedStrokes().empty();

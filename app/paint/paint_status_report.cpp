@@ -49,7 +49,8 @@ json StrokeSummaryJson(const Stroke& stroke) {
             {"last", {last.x, last.y}},
             {"w_min", w_min},
             {"w_max", w_max},
-            {"proposed", stroke.proposed}};
+            {"proposed", stroke.proposed},
+            {"text", stroke.text}};
 }
 
 json ColourJson(const std::array<float, 4>& colour) { return json::array({colour[0], colour[1], colour[2], colour[3]}); }

@@ -40,6 +40,7 @@ struct CanvasGesture {
     int32_t focus_frames = 0;  // frames left to ask for the keyboard
     bool text_active = false;  // the field had the keyboard in the last frame
     int32_t caret = 0;         // byte offset of the field's caret, renewed each frame it is drawn
+    int64_t escape_frame = -100;  // the interface frame Escape last ended the typing
     char text_buffer[kTextBufferBytes] = {};
 };
 
@@ -199,7 +200,6 @@ void DrawTextEditor(const PaintCanvasContext& context) {
     }
     Stroke& stroke = frame->strokes[static_cast<std::size_t>(gesture.text_index)];
     const PixelPoint anchor = MapToPixels(context.mapping, stroke.points.front().x, stroke.points.front().y);
-    ImGui::SetCursorScreenPos(ImVec2(anchor.x, anchor.y));
     const bool first_frame = gesture.focus_frames == kFocusFrames;
     if (gesture.focus_frames > 0) {
         // The field takes the keyboard a frame after asking (a click on the
@@ -209,9 +209,22 @@ void DrawTextEditor(const PaintCanvasContext& context) {
         RequestAnimation("text-drawing");
         --gesture.focus_frames;
     }
+    // Escape ends the typing and keeps what was typed: the field's own Escape
+    // would put back the text it started from, an empty box for a new one.
+    if (gesture.text_active && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+        gesture.escape_frame = ImGui::GetFrameCount();
+        ImGui::ClearActiveID();
+        EndTextEditing(context);
+        return;
+    }
     if (!gesture.text_active) KeepEarlyCharacters(gesture);
-    const float width = std::max(ImGui::GetFontSize() * 16.0f, ImGui::CalcTextSize(gesture.text_buffer).x + 24.0f);
+    const float wanted_width = std::max(ImGui::GetFontSize() * 16.0f, ImGui::CalcTextSize(gesture.text_buffer).x + 24.0f);
     const float height = ImGui::GetFontSize() * 3.2f;
+    // The field stays inside the viewer: one reaching past its edge would
+    // scroll the viewer's window to show it, moving the picture.
+    const ImVec2 limit(ImGui::GetWindowPos().x + ImGui::GetWindowSize().x, ImGui::GetWindowPos().y + ImGui::GetWindowSize().y);
+    const float width = std::max(std::min(wanted_width, limit.x - anchor.x), ImGui::GetFontSize() * 4.0f);
+    ImGui::SetCursorScreenPos(ImVec2(std::min(anchor.x, limit.x - width), std::min(anchor.y, limit.y - height)));
     const bool entered = ImGui::InputTextMultiline("##text_drawing", gesture.text_buffer, sizeof gesture.text_buffer,
                                                    ImVec2(width, height),
                                                    ImGuiInputTextFlags_CtrlEnterForNewLine |
@@ -368,6 +381,8 @@ int32_t EditedTextDrawing(const DrawingsMap* drawings, int32_t frame) {
 }
 
 int32_t TextEditCaret() { return Gesture().text_index >= 0 ? Gesture().caret : -1; }
+
+int64_t TextEscapeFrame() { return Gesture().escape_frame; }
 
 void EndStrokeEdit() { ResetCaptureState(Gesture().capture); }
 

@@ -61,6 +61,8 @@ int32_t EditedTextDrawing(const DrawingsMap* drawings, int32_t frame);
 // Where the caret of the text box being edited stands (a byte offset into
 // its text), -1 when no text box is edited.
 int32_t TextEditCaret();
+// The interface frame Escape last ended a text box's typing; -100 before any.
+int64_t TextEscapeFrame();
 
 // The frame's drawings over the picture, with held drawings and onion ghosts.
 void DrawCanvasOverlays(const PaintCanvasContext& context);

@@ -36,8 +36,13 @@ struct TextSettings {
     int32_t alignment = 0;
 };
 
+// A text drawing's letters are three sizes tall; at the other tools' size they
+// would be a few pixels high on a picture fitted in the viewer.
+inline constexpr float kDefaultTextSize = 7.5f;
+
 struct PaintToolsTable {
-    std::array<ToolSettings, 4> entries;  // Brush, Text, Arrow, Shape
+    std::array<ToolSettings, 4> entries{ToolSettings{}, ToolSettings{{1.0f, 1.0f, 1.0f, 1.0f}, false, kDefaultTextSize},
+                                        ToolSettings{}, ToolSettings{}};  // Brush, Text, Arrow, Shape
     int32_t settings_tool = -1;           // the entry the live settings belong to
     // The live settings show a selected text drawing's own settings, not the
     // Text entry's; nothing is stored into any entry meanwhile.

@@ -72,6 +72,7 @@ std::array<ToolSettings, 4> ReadToolSettingsTable(const json& tools, const ToolS
     std::array<ToolSettings, 4> table;
     for (std::size_t i = 0; i < 4; ++i) {
         ToolSettings entry = defaults;
+        if (static_cast<int32_t>(i) == kStrokeText) entry.size = kDefaultTextSize;  // the text tool's own default
         auto found = tools.is_object() ? tools.find(ToolSettingsKey(static_cast<int32_t>(i))) : tools.end();
         if (tools.is_object() && found != tools.end() && found->is_object()) {
             ReadClampedNumber(*found, "size", entry.size, 1.0f, 100.0f);

@@ -190,8 +190,9 @@ void DrawHeader(const NotesShotCard& card, const NotesShotView& view, const Note
                       ThemeColorU32(kMutedSlot), summary);
     const FittedCaption title =
         DrawFittedCaption(draw, title_font, title_size,
-                          CaptionBox{ImVec2(text_x, title_y), ImVec2(clip_x, title_y + title_size), 0.0f},
+                          CaptionBox{ImVec2(text_x, title_y), ImVec2(clip_x, title_y + title_size), 0.0f, true},
                           ThemeColorU32(card.current ? kAccentSlot : kTitleSlot), card.title);
+    out.shown_titles.push_back(title.shown);
     // Over the title, the shot's file name answers (the fitted title's own tooltip when there is none).
     const ImVec2 mouse = ImGui::GetMousePos();
     if (!card.display_name.empty() && ImGui::IsWindowHovered() && mouse.x >= text_x && mouse.x < clip_x &&

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include <hpdf.h>
 #include <nlohmann/json.hpp>
@@ -8,6 +10,8 @@
 #include "foundation/text.h"
 #include "review/reports/notes_files.h"
 #include "review/reports/pdf_text.h"
+#include "ui/face_lookup.h"
+#include "ui/fonts_files.h"
 
 namespace {
 
@@ -22,10 +26,14 @@ constexpr float kMinPictureHeight = 90.0f;
 struct PdfNotesDoc {
     HPDF_Doc doc = nullptr;
     HPDF_STATUS error = 0;
+    // The main face, embedded (as every face) for the characters used only.
+    std::string main_path;
     HPDF_Font regular = nullptr;
     HPDF_Font bold = nullptr;
-    std::array<HPDF_Font, 4> cjk{};
-    std::array<bool, 4> cjk_tried{};
+    // Faces for what the main face lacks, in the order first needed; null
+    // until loaded, the regular face where one would not load.
+    std::vector<CoveringFace> others;
+    std::vector<HPDF_Font> other_fonts;
     HPDF_Page page = nullptr;
     std::string page_title;
     float width = 0, height = 0, y = 0;
@@ -44,20 +52,52 @@ void KeepFirstError(HPDF_STATUS error, HPDF_STATUS, void* user) {
 
 
 
-HPDF_Font PdfFontOf(PdfNotesDoc& d, const PdfGlyph& item, bool bold) {
-    if (item.script == 0) return bold ? d.bold : d.regular;
-    const std::size_t i = static_cast<std::size_t>(item.script - 1);
-    if (!d.cjk_tried[i]) {
-        d.cjk_tried[i] = true;
-        const HPDF_STATUS before = d.error;
-        const PdfCjkFont& font = PdfCjkFontOf(item.script);
-        d.cjk[i] = HPDF_GetFont(d.doc, font.font, font.encoding);
-        if (d.cjk[i] == nullptr && d.error != before) {
-            HPDF_ResetError(d.doc);
-            d.error = before;
-        }
+// Runs a library call that may fail without failing the document.
+template <typename Call>
+auto Tolerated(PdfNotesDoc& d, Call call) {
+    const HPDF_STATUS before = d.error;
+    auto result = call();
+    if (d.error != before) {
+        HPDF_ResetError(d.doc);
+        d.error = before;
     }
-    return d.cjk[i] != nullptr ? d.cjk[i] : d.regular;
+    return result;
+}
+
+// A TrueType face embedded with UTF-8 text; null when it does not load.
+HPDF_Font LoadUtf8Face(PdfNotesDoc& d, const std::string& path, int index) {
+    if (path.empty()) return nullptr;
+    return Tolerated(d, [&]() -> HPDF_Font {
+        const bool collection = path.size() > 4 && ToLowerAscii(path.substr(path.size() - 4)) == ".ttc";
+        const char* name = collection ? HPDF_LoadTTFontFromFile2(d.doc, path.c_str(), static_cast<HPDF_UINT>(index), HPDF_TRUE)
+                                      : HPDF_LoadTTFontFromFile(d.doc, path.c_str(), HPDF_TRUE);
+        return name != nullptr ? HPDF_GetFont(d.doc, name, "UTF-8") : nullptr;
+    });
+}
+
+int32_t PdfFaceOf(PdfNotesDoc& d, char32_t c) {
+    if (FaceHolds(d.main_path, c)) return 0;
+    const std::optional<CoveringFace> face = FaceCovering(c, FaceOutlines::kTrueTypeOnly);
+    if (!face) return -1;
+    const auto known = std::find(d.others.begin(), d.others.end(), *face);
+    if (known != d.others.end()) return static_cast<int32_t>(known - d.others.begin()) + 1;
+    d.others.push_back(*face);
+    d.other_fonts.push_back(nullptr);
+    return static_cast<int32_t>(d.others.size());
+}
+
+std::vector<PdfGlyph> ItemsOf(PdfNotesDoc& d, const std::string& text) {
+    return PdfGlyphItems(text, [&d](char32_t c) { return PdfFaceOf(d, c); });
+}
+
+HPDF_Font PdfFontOf(PdfNotesDoc& d, const PdfGlyph& item, bool bold) {
+    if (item.face <= 0) return bold ? d.bold : d.regular;
+    const std::size_t i = static_cast<std::size_t>(item.face - 1);
+    if (d.other_fonts[i] == nullptr) {
+        d.other_fonts[i] = LoadUtf8Face(d, d.others[i].path, d.others[i].index);
+        if (d.other_fonts[i] == nullptr) d.other_fonts[i] = d.regular;
+    }
+    return d.other_fonts[i];
 }
 
 float ItemWidth(PdfNotesDoc& d, const PdfGlyph& item, bool bold, float size) {
@@ -86,7 +126,7 @@ void PdfDrawRuns(PdfNotesDoc& d, const std::vector<PdfGlyph>& items, std::size_t
 }
 
 void DrawLine(PdfNotesDoc& d, const std::string& text, float x, float y, float size, bool bold) {
-    const std::vector<PdfGlyph> items = PdfGlyphItemsOf(text);
+    const std::vector<PdfGlyph> items = ItemsOf(d, text);
     PdfDrawRuns(d, items, 0, items.size(), x, y, size, bold);
 }
 
@@ -116,9 +156,9 @@ void ContinuationPage(PdfNotesDoc& d, const std::string& name) {
 
 void PdfTextBlock(PdfNotesDoc& d, const std::string& prefix, const std::string& body, float x, float width,
                   float size, const std::string& name) {
-    std::vector<PdfGlyph> items = PdfGlyphItemsOf(prefix);
+    std::vector<PdfGlyph> items = ItemsOf(d, prefix);
     const std::size_t p = items.size();
-    const std::vector<PdfGlyph> body_items = PdfGlyphItemsOf(body);
+    const std::vector<PdfGlyph> body_items = ItemsOf(d, body);
     items.insert(items.end(), body_items.begin(), body_items.end());
     const std::size_t n = items.size();
     std::size_t i = 0;
@@ -131,7 +171,7 @@ void PdfTextBlock(PdfNotesDoc& d, const std::string& prefix, const std::string& 
             if (items[j].line_break) break;
             line_width += ItemWidth(d, items[j], j < p, size);
             if (line_width > width && j > i) break;
-            if (items[j].blank || items[j].script != 0) break_point = j + 1;
+            if (items[j].blank || items[j].breaks_after) break_point = j + 1;
             end = j + 1;
         }
         if (end < n && !items[end].line_break && break_point > i) end = break_point;
@@ -162,14 +202,11 @@ PdfPicture PdfNoteImage(PdfNotesDoc& d, const NotesPictureLoader& loader, const 
     }
     // Measured from its header first: a picture too large never reaches the library.
     if (!NotePictureFits(bytes)) return picture;
-    const HPDF_STATUS before = d.error;
     const auto* data = reinterpret_cast<const HPDF_BYTE*>(bytes.data());
     const auto size = static_cast<HPDF_UINT>(bytes.size());
-    picture.image = jpeg ? HPDF_LoadJpegImageFromMem(d.doc, data, size) : HPDF_LoadPngImageFromMem(d.doc, data, size);
-    if (picture.image == nullptr && d.error != before) {
-        HPDF_ResetError(d.doc);
-        d.error = before;
-    }
+    picture.image = Tolerated(d, [&] {
+        return jpeg ? HPDF_LoadJpegImageFromMem(d.doc, data, size) : HPDF_LoadPngImageFromMem(d.doc, data, size);
+    });
     if (picture.image != nullptr) picture.note.clear();
     return picture;
 }
@@ -233,7 +270,7 @@ void WritePdfShot(PdfNotesDoc& d, const json& shot, const NotesPictureLoader& lo
     const std::size_t index = status == "Approved" ? 1 : status == "Not Approved" ? 2 : 0;
     const std::string caption = status.empty() ? "Pending" : status;
     float pill = 0.0f;
-    for (const PdfGlyph& item : PdfGlyphItemsOf(caption)) pill += ItemWidth(d, item, true, 10.0f);
+    for (const PdfGlyph& item : ItemsOf(d, caption)) pill += ItemWidth(d, item, true, 10.0f);
     d.y -= 18.0f;
     HPDF_Page_SetRGBFill(d.page, kPill[index][0], kPill[index][1], kPill[index][2]);
     HPDF_Page_Rectangle(d.page, kLeft, d.y - 4.0f, pill + 12.0f, 16.0f);
@@ -291,16 +328,19 @@ std::string WriteNotesPdf(const json& document, const NotesPictureLoader& loader
     d.doc = HPDF_New(KeepFirstError, &d);
     if (d.doc == nullptr) return "";
     HPDF_SetCompressionMode(d.doc, HPDF_COMP_ALL);
-    HPDF_UseJPFonts(d.doc);
-    HPDF_UseJPEncodings(d.doc);
-    HPDF_UseCNSFonts(d.doc);
-    HPDF_UseCNSEncodings(d.doc);
-    HPDF_UseCNTFonts(d.doc);
-    HPDF_UseCNTEncodings(d.doc);
-    HPDF_UseKRFonts(d.doc);
-    HPDF_UseKREncodings(d.doc);
-    d.regular = HPDF_GetFont(d.doc, "Helvetica", "WinAnsiEncoding");
-    d.bold = HPDF_GetFont(d.doc, "Helvetica-Bold", "WinAnsiEncoding");
+    HPDF_UseUTFEncodings(d.doc);
+    // DejaVu Sans holds Latin, Greek, Cyrillic and the check mark; a system
+    // without it takes the first TrueType face fontconfig has for Latin.
+    const std::string dejavu = FirstExistingFile(LinuxFontCandidates("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    const std::optional<CoveringFace> latin = FaceCovering('A', FaceOutlines::kTrueTypeOnly);
+    d.main_path = !dejavu.empty() ? dejavu : latin ? latin->path : "";
+    d.regular = LoadUtf8Face(d, d.main_path, 0);
+    d.bold = LoadUtf8Face(d, FirstExistingFile(LinuxFontCandidates("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")), 0);
+    if (d.bold == nullptr) d.bold = d.regular;
+    if (d.regular == nullptr) {
+        HPDF_Free(d.doc);
+        return "";  // no face to write text with
+    }
     d.page_title = NotesPageTitle(options);
     HPDF_SetInfoAttr(d.doc, HPDF_INFO_TITLE, PdfInfoText(d.page_title).c_str());
     HPDF_SetInfoAttr(d.doc, HPDF_INFO_CREATOR, "Dovrane Review");

@@ -12,6 +12,8 @@
 # (LP_NUM_THREADS passes through when set): fewer threads slow each frame
 # enough that menus placed over two frames move under a test's click.
 # Without Xvfb the program runs with no display and its display cases skip.
+# The display is 1280x720 unless DOVRANE_SCREEN_SIZE names another (1920x1080
+# for a person's look at the larger screen).
 set -u
 
 own=$(mktemp -d "${TMPDIR:-/tmp}/dovrane-own.XXXXXX") || exit 1
@@ -38,7 +40,7 @@ unset DISPLAY XAUTHORITY WAYLAND_DISPLAY
 start_xvfb() {
   : >"$own/display"
   # The display dies with this script even when it is killed outright.
-  setpriv --pdeathsig KILL Xvfb ":$1" -displayfd 3 -screen 0 1280x720x24 -r -nolisten tcp \
+  setpriv --pdeathsig KILL Xvfb ":$1" -displayfd 3 -screen 0 "${DOVRANE_SCREEN_SIZE:-1280x720}x24" -r -nolisten tcp \
     3>"$own/display" 2>>"$own/xvfb.log" &
   xvfb=$!
   for _ in $(seq 1000); do

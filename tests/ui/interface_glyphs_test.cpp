@@ -14,6 +14,7 @@
 
 #include "foundation/text.h"
 #include "tests/support/build_paths.h"
+#include "ui/face_lookup.h"
 #include "ui/font_fallback.h"
 #include "ui/fonts.h"
 #include "ui/theme.h"
@@ -196,32 +197,74 @@ TEST_F(InterfaceGlyphsTest, AMissingCharacterIsDrawnAsABoxAndLoggedOnce) {
     EXPECT_EQ(pixels[((y0 + y1) / 2) * width + (x0 + x1) / 2], 0x00);
     EXPECT_FLOAT_EQ(box->Y1, font->FindGlyphNoFallback('H')->Y1);
 
-    // A Han character and an emoji are outside the loaded ranges; the dash is in them.
-    const std::string text = "\xE4\xB8\xAD \xE2\x80\x94 \xF0\x9F\x98\x80 \xE4\xB8\xAD";
-    EXPECT_EQ(MissingGlyphs(font, text), (std::vector<char32_t>{0x4E2D, 0x1F600}));
+    // A private-use character no face holds and an emoji (above the atlas's
+    // 16-bit characters) stay boxes and are logged once; the dash is a glyph.
+    ASSERT_FALSE(FaceCovering(0xE000, FaceOutlines::kAny)) << "a face here holds U+E000";
+    const std::string text = "\xEE\x80\x80 \xE2\x80\x94 \xF0\x9F\x98\x80 \xEE\x80\x80";
+    EXPECT_EQ(MissingGlyphs(font, text), (std::vector<char32_t>{0xE000, 0x1F600}));
     testing::internal::CaptureStdout();
     NoteMissingGlyphs(font, text);
-    NoteMissingGlyphs(font, "\xE4\xB8\xAD");
+    NoteMissingGlyphs(font, "\xEE\x80\x80");
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(log.find("missing glyph U+4E2D"), log.rfind("missing glyph U+4E2D")) << log;
-    EXPECT_NE(log.find("missing glyph U+4E2D"), std::string::npos) << log;
+    EXPECT_EQ(log.find("missing glyph U+E000"), log.rfind("missing glyph U+E000")) << log;
+    EXPECT_NE(log.find("missing glyph U+E000"), std::string::npos) << log;
     EXPECT_NE(log.find("missing glyph U+1F600"), std::string::npos) << log;
+    EXPECT_FALSE(AddWantedGlyphs(&atlas)) << "nothing an installed face holds was drawn";
 }
 
-TEST_F(InterfaceGlyphsTest, TextDrawnByTheToolkitIsCheckedOnTheWay) {
+// Frames as the player draws them: the atlas may change only between them.
+class DrawnGlyphsTest : public InterfaceGlyphsTest {
+protected:
+    void DrawFrame(const char* text) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(400.0f, 200.0f);
+        io.IniFilename = nullptr;
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        ImGui::NewFrame();
+        ImGui::Begin("glyphs");
+        ImGui::TextUnformatted(text);
+        ImGui::End();
+        ImGui::Render();
+    }
+};
+
+TEST_F(DrawnGlyphsTest, AScriptNoFaceHadGainsItsGlyphsInEveryFaceFromTheNextFrameOn) {
+    const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC sh010 \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88";  // 日本 sh010 テスト
+    if (!FaceCovering(0x65E5, FaceOutlines::kAny)) GTEST_SKIP() << "no installed face holds Japanese (fonts-noto-cjk)";
     LoadAndBuild(false);
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(400.0f, 200.0f);
-    io.IniFilename = nullptr;
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    ASSERT_FALSE(MissingGlyphs(UiFont(), japanese).empty());
+
+    DrawFrame(japanese.c_str());
+    ASSERT_TRUE(AddWantedGlyphs(atlas));
+    EXPECT_EQ(BoxesOfLastFrame().size(), 5u) << "the first frame drew boxes";
+    for (ImFont* font : {UiFont(), UiFontPlain(), UiMonoFont()}) {
+        if (font == nullptr) continue;
+        EXPECT_TRUE(MissingGlyphs(font, japanese).empty()) << font->GetDebugName();
+        EXPECT_NE(font->FindGlyph(0x65E5), font->FallbackGlyph) << font->GetDebugName();
+    }
+    // The glyphs are in the texture, not a blank cell.
+    const ImFontGlyph* sun = UiFont()->FindGlyphNoFallback(0x65E5);
+    ASSERT_NE(sun, nullptr);
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    testing::internal::CaptureStdout();
-    ImGui::NewFrame();
-    ImGui::Begin("glyphs");
-    ImGui::TextUnformatted("\xE3\x81\x82 reviewed");  // a hiragana letter
-    ImGui::End();
-    ImGui::Render();
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_NE(log.find("missing glyph U+3042"), std::string::npos) << log;
+    atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+    int ink = 0;
+    for (int y = static_cast<int>(sun->V0 * height); y < static_cast<int>(sun->V1 * height); ++y)
+        for (int x = static_cast<int>(sun->U0 * width); x < static_cast<int>(sun->U1 * width); ++x)
+            ink += pixels[y * width + x] > 128 ? 1 : 0;
+    EXPECT_GT(ink, 10);
+
+    // Drawn again, nothing is missing and the atlas stays as it is.
+    DrawFrame(japanese.c_str());
+    EXPECT_FALSE(AddWantedGlyphs(atlas));
+    EXPECT_TRUE(BoxesOfLastFrame().empty());
+    // A character of another script is added beside the first ones, which stay.
+    DrawFrame("\xED\x95\x9C");  // 한
+    if (FaceCovering(0xD55C, FaceOutlines::kAny)) {
+        EXPECT_TRUE(AddWantedGlyphs(atlas));
+        EXPECT_TRUE(MissingGlyphs(UiFont(), japanese + "\xED\x95\x9C").empty());
+    }
 }

@@ -95,7 +95,7 @@ FittedCaption DrawFittedCaption(ImDrawList* draw_list, ImFont* font, float font_
                                 uint32_t colour, std::string_view text) {
     ImFont* face = font != nullptr ? font : ImGui::GetFont();
     const float width = box.max.x - box.min.x;
-    FittedCaption fitted = FitCaption(face, font_size, text, width);
+    FittedCaption fitted = box.name ? FitName(face, font_size, text, width) : FitCaption(face, font_size, text, width);
     if (draw_list == nullptr || face == nullptr || fitted.shown.empty()) return fitted;
     const ImVec2 size = face->CalcTextSizeA(font_size, FLT_MAX, 0.0f, fitted.shown.c_str());
     const float align = std::clamp(box.align_x, 0.0f, 1.0f);

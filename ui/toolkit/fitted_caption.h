@@ -38,9 +38,10 @@ FittedCaption FitName(ImFont* font, float font_size, std::string_view text, floa
 struct CaptionBox {
     ImVec2 min, max;
     float align_x = 0.0f;
+    bool name = false;  // the text is a name: fitted by FitName, keeping its start and its end
 };
 
-// Draws FitCaption of `text` in the box, centred on its height and clipped
+// Draws FitCaption (FitName for a name) of `text` in the box, centred on its height and clipped
 // to it; while the box is hovered in the current window and the text was
 // shortened, the whole text shows as a tooltip.
 FittedCaption DrawFittedCaption(ImDrawList* draw_list, ImFont* font, float font_size, const CaptionBox& box,

@@ -1,4 +1,5 @@
 #include "app/memory/clip_traces.h"
+#include "ui/font_fallback.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "app/playback/row_switch.h"
 #include "app/memory/smart_status.h"
@@ -106,6 +107,7 @@ void GatherLook(StatusFigures& figures) {
     const ThemeChangeCounters counters = ThemeChangeCountsSoFar();
     figures.theme_rebuilds = counters.changes;
     figures.theme_font_builds = counters.atlas_rebuilds;
+    figures.glyph_boxes = BoxesOfLastFrame();
     figures.ui_level = InterfaceLevel();
     const ViewerDrawState& viewer = MainViewerDrawState();
     figures.grade_a = viewer.grade_a;

@@ -52,6 +52,7 @@
 #include "colour/grade_json.h"
 #include "colour/grade_mirror.h"
 #include "foundation/main_loop_wake.h"
+#include "ui/font_fallback.h"
 #include "media/gpu/gpu_beta_status.h"
 #include "media/decode/jpeg_row_decoder.h"
 #include "playback/clock_helpers.h"
@@ -351,6 +352,8 @@ json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& fi
     answer["theme_system"] = figures.system_theme_known ? json(SystemThemeName(figures.system_theme)) : json(nullptr);
     answer["theme_rebuilds"] = figures.theme_rebuilds;
     answer["theme_font_builds"] = figures.theme_font_builds;
+    answer["glyph_boxes"] = json::array();
+    for (char32_t c : figures.glyph_boxes) answer["glyph_boxes"].push_back(CodePointName(c));
     // Null until the title bar's appearance button was drawn (status_command.cpp fills both).
     answer["theme_button_rect"] = nullptr;
     answer["view_control"] = nullptr;

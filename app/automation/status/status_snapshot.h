@@ -73,6 +73,7 @@ struct StatusFigures {
     int32_t system_theme = 0;  // 1 dark, 2 light
     int64_t theme_rebuilds = 0;
     int64_t theme_font_builds = 0;
+    std::vector<char32_t> glyph_boxes;  // characters the last frame drew as boxes
     int32_t ui_level = 1;
 
     // Colour of the picture on screen (each grade's mask is its channel).

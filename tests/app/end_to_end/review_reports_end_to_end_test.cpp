@@ -24,6 +24,9 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
+// A guest's note in the scripts a notes file must carry: "+1 from me ✓ Съёмка 日本語".
+constexpr const char* kGuestNote =
+    "+1 from me \xE2\x9C\x93 \xD0\xA1\xD1\x8A\xD1\x91\xD0\xBC\xD0\xBA\xD0\xB0 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
 
 std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
@@ -132,7 +135,7 @@ protected:
                {"status", 1},
                {"notes", "<b>caf\xC3\xA9</b> \xE2\x80\x94 fix the edge"},
                {"attachments", {image}},
-               {"guest_notes", {{{"note_id", "guest-note-1"}, {"author_id", "ann"}, {"author_name", "Ann, Lead"}, {"rev", 1}, {"text", "+1 from me"}}}},
+               {"guest_notes", {{{"note_id", "guest-note-1"}, {"author_id", "ann"}, {"author_name", "Ann, Lead"}, {"rev", 1}, {"text", kGuestNote}}}},
                {"annotations", {{"3", {{"strokes", {line}}}}}}},
               {{"path", (dir_ / "caf\xC3\xA9 sh 020.mp4").string()},
                {"is_video", true},
@@ -245,11 +248,14 @@ TEST_F(ReviewReportsEndToEnd, ReviewFolderAndNotesFilesReadBackWithRealReaders) 
     EXPECT_NE(info.find("841.89 x 595.276 pts (A4)"), std::string::npos) << info;
     const std::string first = testsupport::ShellOutput("pdftotext -layout -f 1 -l 1 " + Quoted(pdf) + " -");
     EXPECT_NE(first.find("<b>caf\xC3\xA9</b> \xE2\x80\x94 fix the edge"), std::string::npos) << first;
-    EXPECT_NE(first.find("Ann, Lead: +1 from me"), std::string::npos) << first;
+    // The check mark, Cyrillic and Japanese come back as written, in faces the file embeds.
+    EXPECT_NE(first.find(std::string("Ann, Lead: ") + kGuestNote), std::string::npos) << first;
     EXPECT_NE(first.find("Frame 1004"), std::string::npos) << first;
     const std::string second = testsupport::ShellOutput("pdftotext -layout -f 2 -l 2 " + Quoted(pdf) + " -");
     EXPECT_NE(second.find("Not Approved"), std::string::npos) << second;
-    EXPECT_NE(testsupport::ShellOutput("pdffonts " + Quoted(pdf)).find("Helvetica-Bold"), std::string::npos);
+    const std::string fonts = testsupport::ShellOutput("pdffonts " + Quoted(pdf));
+    EXPECT_NE(fonts.find("DejaVuSans-Bold"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;
     const std::string images = testsupport::ShellOutput("pdfimages -list " + Quoted(pdf));
     EXPECT_NE(images.find("320   240"), std::string::npos) << images;
     EXPECT_NE(images.find("64    48"), std::string::npos) << images;

@@ -183,4 +183,11 @@ std::string ReadScreenText(const std::filesystem::path& folder, const Box& regio
     return text;
 }
 
+void KeepScreenGrab(const std::filesystem::path& folder, const std::string& name) {
+    const char* keep = std::getenv("DOVRANE_KEEP_SCREENS");
+    Rgb8Picture screen;
+    if (keep == nullptr || !GrabScreen(folder, screen)) return;
+    RunProgram({"oiiotool", (folder / "screen.ppm").string(), "-o", std::string(keep) + "/" + name + ".png"});
+}
+
 }  // namespace testsupport

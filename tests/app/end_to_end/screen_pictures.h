@@ -54,6 +54,10 @@ std::vector<ScreenWord> ReadScreenWords(const std::filesystem::path& folder, con
 // The words of the rectangle joined by single spaces, in reading order.
 std::string ReadScreenText(const std::filesystem::path& folder, const Box& region);
 
+// Copies a grab of the whole display to DOVRANE_KEEP_SCREENS/<name>.png for a
+// person to look at; nothing when that variable is not set.
+void KeepScreenGrab(const std::filesystem::path& folder, const std::string& name);
+
 // The player's window as the X server places it (xwininfo's absolute corner and size).
 std::optional<Box> WindowBox();
 

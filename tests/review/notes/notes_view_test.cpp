@@ -97,6 +97,27 @@ TEST_F(NotesViewDrawn, APaintOverCrossShowsOnlyWhileTheMouseIsOverItsThumbnail) 
     EXPECT_EQ(Draw(ImVec2(thumb.max_x + 200, thumb.max_y + 200)).visible_crosses, 0) << "hidden again off the thumbnail";
 }
 
+TEST(NotesViewTitles, CardsOfOneShotCutToTheirOwnVersionsInANarrowPanel) {
+    testsupport::HeadlessFrames frames{ImVec2(330.0f, 600.0f)};
+    NotesShotView view;
+    std::array<std::array<char, 64>, 2> buffers{};
+    for (int32_t row = 0; row < 2; ++row) {
+        NotesShotCard card = Card(row);
+        card.title = "sq010_sh010_comp_precomp_master \xC2\xB7 v00" + std::to_string(row + 1);
+        view.cards.push_back(card);
+        view.editors.push_back({buffers[static_cast<std::size_t>(row)].data(), buffers[0].size(), nullptr});
+    }
+    NotesViewState out;
+    for (int i = 0; i < 2; ++i) frames.Step(ImVec2(-1, -1), false, [&] { out = DrawNotesView(view, NotesViewHooks{}); });
+    ASSERT_EQ(out.shown_titles.size(), 2u);
+    for (int32_t row = 0; row < 2; ++row) {
+        const std::string& shown = out.shown_titles[static_cast<std::size_t>(row)];
+        EXPECT_NE(shown, view.cards[static_cast<std::size_t>(row)].title) << "the panel is narrow enough to cut";
+        EXPECT_EQ(shown.rfind("sq010_", 0), 0u) << shown;
+        EXPECT_EQ(shown.substr(shown.size() - 4), "v00" + std::to_string(row + 1)) << shown;
+    }
+}
+
 TEST(StrokesThumbnail, MirrorsPointsAsTheRowShowsItsPicture) {
     testsupport::HeadlessFrames frames;
     Stroke stroke;

@@ -91,36 +91,23 @@ TEST(NotesHtml, SelfContainedPageWithoutScript) {
     EXPECT_EQ(WriteNotesHtml(json::array(), loader, {}).find("<h1>Review</h1>") != std::string::npos, true);
 }
 
-TEST(PdfText, GlyphsGoToTheFontThatHasThem) {
-    const auto items = PdfGlyphItemsOf("\xE2\x80\x9C" "caf\xC3\xA9\xE2\x80\x9D\t\r\n");
-    ASSERT_EQ(items.size(), 8u);
-    EXPECT_EQ(items[0].bytes, "\x93");
-    EXPECT_EQ(items[4].bytes, "\xE9");
-    EXPECT_EQ(items[5].bytes, "\x94");
-    EXPECT_TRUE(items[6].blank);
-    EXPECT_TRUE(items[7].line_break);
-    for (const auto& item : items) EXPECT_EQ(item.script, 0);
-
-    struct Case {
-        std::string text;
-        int32_t script;
-    };
-    const Case cases[] = {{"\xE3\x81\x8B\xE6\xBC\xA2", 1},  // kana then a kanji: Japanese first
-                          {"\xE6\xBC\xA2", 2},              // a kanji alone: Simplified Chinese first
-                          {"\xED\x95\x9C", 4}};             // Hangul
-    for (const Case& c : cases) {
-        const auto glyphs = PdfGlyphItemsOf(c.text);
-        ASSERT_FALSE(glyphs.empty());
-        EXPECT_EQ(glyphs.back().script, c.script) << c.text;
-        EXPECT_EQ(glyphs.back().bytes.size(), 2u);
-    }
-    const auto emoji = PdfGlyphItemsOf("\xF0\x9F\x98\x80\xFF");
-    ASSERT_EQ(emoji.size(), 2u);
-    EXPECT_TRUE(emoji[0].replaced);
-    EXPECT_TRUE(emoji[1].replaced) << "a broken byte becomes U+FFFD, which no font has";
+TEST(PdfText, EachCharacterGoesToTheFaceThatHoldsIt) {
+    // ASCII is the main face's without asking; the finder answers the rest.
+    const PdfFaceFinder finder = [](char32_t c) { return c == 0x65E5 ? 2 : c == 0x1F600 ? -1 : 0; };
+    const auto items = PdfGlyphItems("a\xC3\xA9\t\xE6\x97\xA5\r\n\xF0\x9F\x98\x80\xE2\x9C\x93", finder);
+    ASSERT_EQ(items.size(), 7u);
+    EXPECT_EQ(items[1].bytes, "\xC3\xA9");
+    EXPECT_TRUE(items[2].blank);
+    EXPECT_EQ(items[3].face, 2);
+    EXPECT_EQ(items[3].bytes, "\xE6\x97\xA5");
+    EXPECT_TRUE(items[3].breaks_after);
+    EXPECT_FALSE(items[1].breaks_after);
+    EXPECT_TRUE(items[4].line_break);
+    EXPECT_TRUE(items[5].replaced);
+    EXPECT_EQ(items[5].bytes, "?");
+    EXPECT_EQ(items[6].face, 0);
     EXPECT_EQ(PdfInfoText("\xC3\x89t\xC3\xA9 \xE2\x80\x94 x"), "\xC9t\xE9 ? x");
 }
-
 
 TEST(NotesPdf, PagesTextAndPicturesReadBackWithPoppler) {
     testsupport::TempDir dir;
@@ -148,12 +135,37 @@ TEST(NotesPdf, PagesTextAndPicturesReadBackWithPoppler) {
     EXPECT_NE(text.find("\xE5\xB1\xB1\xE7\x94\xB0: \xE3\x81\x93\xE3\x82\x8C\xE3\x81\xA7OK"), std::string::npos) << text;
     EXPECT_NE(text.find("a.webp (not shown in a PDF)"), std::string::npos);
     EXPECT_NE(text.find("missing"), std::string::npos);
-    EXPECT_NE(testsupport::ShellOutput("pdffonts " + quoted).find("MS-Gothic"), std::string::npos);
     EXPECT_NE(testsupport::ShellOutput("qpdf --check " + quoted).find("No syntax or stream encoding errors"), std::string::npos);
 
     const std::string empty = WriteNotesPdf(json::object(), loader, {});
     std::ofstream(path, std::ios::binary) << empty;
     EXPECT_NE(testsupport::ShellOutput("pdftotext " + quoted + " -").find("No shot"), std::string::npos);
+}
+
+TEST(NotesPdf, EveryScriptAndTheCheckMarkReadBackAsWritten) {
+    testsupport::TempDir dir;
+    const std::string cyrillic = "\xD0\xA1\xD1\x8A\xD1\x91\xD0\xBC\xD0\xBA\xD0\xB0 12, \xD0\xB4\xD1\x83\xD0\xB1\xD0\xBB\xD1\x8C 3";  // Съёмка 12, дубль 3
+    const std::string greek = "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1";                    // Καλημέρα
+    const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x8E\xE3\x83\xBC\xE3\x83\x88";  // 日本語のノート
+    const std::string check = "\xE2\x9C\x93 fixed";
+    json shot = Shot(cyrillic, check + "\n" + greek + "\n" + japanese);
+    const std::string pdf = WriteNotesPdf(json{{"shots", {shot}}}, nullptr, {});
+    ASSERT_FALSE(pdf.empty());
+    const auto path = dir / "scripts.pdf";
+    std::ofstream(path, std::ios::binary) << pdf;
+    const std::string quoted = "'" + path.string() + "'";
+    // Read back without -layout: letters drawn apart would come back as separate words.
+    const std::string text = testsupport::ShellOutput("pdftotext " + quoted + " - 2>/dev/null");
+    for (const std::string& written : {cyrillic, greek, check})
+        EXPECT_NE(text.find(written), std::string::npos) << written << " in\n" << text;
+    EXPECT_EQ(text.find('?'), std::string::npos) << text;
+    const std::string fonts = testsupport::ShellOutput("pdffonts " + quoted + " 2>/dev/null");
+    EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find(" no "), std::string::npos) << "every face is embedded\n" << fonts;
+    if (testsupport::ShellOutput("fc-list ':charset=65e5:fontformat=TrueType' file").empty()) {
+        GTEST_SKIP() << "no TrueType face here holds Japanese (fonts-droid-fallback)";
+    }
+    EXPECT_NE(text.find(japanese), std::string::npos) << text;
 }
 
 TEST(NotesFileExport, NamesPathsAndTheDocumentWrittenWhole) {
