@@ -1,7 +1,9 @@
 // The overlays over the viewer know of each other: the technical check's box,
 // the empty track B card, the B label and the view switch never lie over one
-// another; the Essential context line stays over the viewer and takes its
-// pointer; the build's commit reaches "system-info".
+// another; turning compare on leaves the viewer's size alone; the Essential
+// context line stays over the viewer and takes its pointer, and the
+// inspector's Export button lies whole inside its panel; the build's commit
+// reaches "system-info".
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -66,6 +68,14 @@ protected:
 
     json Status() { return AskOk(*player_, {{"cmd", "status"}}); }
 
+    // The rectangle {"x", "y", "w", "h"} of a view as "windows" reports it; null when not on screen.
+    json ViewRect(const std::string& view) {
+        const json windows = AskOk(*player_, {{"cmd", "windows"}});
+        for (const json& entry : windows["views"])
+            if (entry.value("view", "") == view) return entry["rect"];
+        return nullptr;
+    }
+
     testsupport::TempDir dir_;
     uint16_t port_ = 0;
     std::unique_ptr<PlayerProcess> player_;
@@ -107,6 +117,19 @@ TEST_F(ViewerOverlayPlacesEndToEnd, CompareOverlaysKeepClearOfOneAnother) {
         << "label " << label.dump() << " chip " << chip.dump() << " check " << check.dump();
 }
 
+TEST_F(ViewerOverlayPlacesEndToEnd, CompareKeepsTheViewersSize) {
+    json before;
+    ASSERT_TRUE(WaitFor([&] { return (before = ViewRect("viewport")).is_object(); }, 30s));
+    AskOk(*player_, {{"cmd", "toggle-ab"}});
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", (dir_ / "overlay_smptebars.mp4").string()}});
+    ASSERT_TRUE(WaitFor([&] { return Status()["playback"].value("ab_mode", false); }, 30s));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
+    EXPECT_EQ(ViewRect("viewport"), before);
+    AskOk(*player_, {{"cmd", "toggle-ab"}});
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
+    EXPECT_EQ(ViewRect("viewport"), before);
+}
+
 TEST_F(ViewerOverlayPlacesEndToEnd, EssentialContextLineStaysOverTheViewer) {
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     const std::optional<testsupport::Box> window = testsupport::WindowBox();
@@ -131,6 +154,20 @@ TEST_F(ViewerOverlayPlacesEndToEnd, EssentialContextLineStaysOverTheViewer) {
         },
         20s))
         << hovered;
+
+    // The inspector's header starts inside its scrolled part: nothing of the Export button is cut at the top,
+    // and it ends inside the panel.
+    json inspector, panel;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            inspector = Member(Member(Status()["ui_level_ui"], "essential"), "inspector");
+            return IsRect(Member(inspector, "export")) && IsRect(Member(inspector, "scroll")) &&
+                   (panel = ViewRect("inspector")).is_object();
+        },
+        30s))
+        << inspector.dump();
+    EXPECT_GE(inspector["export"][1].get<double>(), inspector["scroll"][1].get<double>()) << inspector.dump();
+    EXPECT_LE(inspector["export"][2].get<double>(), panel["x"].get<double>() + panel["w"].get<double>());
 }
 
 // The commit is one of the sources' history (the build names it when it is
