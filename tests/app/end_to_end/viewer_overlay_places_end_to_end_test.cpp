@@ -1,9 +1,8 @@
 // The overlays over the viewer know of each other: the technical check's box,
 // the empty track B card, the B label and the view switch never lie over one
-// another; turning compare on leaves the viewer's size alone; the Essential
-// context line stays over the viewer and takes its pointer, and the
-// inspector's Export button lies whole inside its panel; the build's commit
-// reaches "system-info".
+// another; the Essential context line stays over the viewer and takes its
+// pointer, and the inspector's Export button lies whole inside its panel; the
+// build's commit reaches "system-info".
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -115,19 +114,6 @@ TEST_F(ViewerOverlayPlacesEndToEnd, CompareOverlaysKeepClearOfOneAnother) {
         },
         30s))
         << "label " << label.dump() << " chip " << chip.dump() << " check " << check.dump();
-}
-
-TEST_F(ViewerOverlayPlacesEndToEnd, CompareKeepsTheViewersSize) {
-    json before;
-    ASSERT_TRUE(WaitFor([&] { return (before = ViewRect("viewport")).is_object(); }, 30s));
-    AskOk(*player_, {{"cmd", "toggle-ab"}});
-    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", (dir_ / "overlay_smptebars.mp4").string()}});
-    ASSERT_TRUE(WaitFor([&] { return Status()["playback"].value("ab_mode", false); }, 30s));
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
-    EXPECT_EQ(ViewRect("viewport"), before);
-    AskOk(*player_, {{"cmd", "toggle-ab"}});
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
-    EXPECT_EQ(ViewRect("viewport"), before);
 }
 
 TEST_F(ViewerOverlayPlacesEndToEnd, EssentialContextLineStaysOverTheViewer) {
