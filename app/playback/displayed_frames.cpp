@@ -48,6 +48,10 @@ void ChooseTrackA(const MainLoopState& state, const DisplayedClips& clips, const
     if (locked || IsReady(choice.picture_a)) return;
 
     choice.dropped_a = state.playing && !holding;
+    // Paused, the viewer stands still: another cached frame (read-ahead and
+    // the paused fill land them in any order) would show a picture the
+    // counter does not name, so the picture on screen stays until this one lands.
+    if (!state.playing) return;
     const int32_t nearest = NearestReadyFrame(cache, clips.path_a, clips.layer_a, choice.frame_a,
                                               state.shown_frame_a, state.playing, state.reverse, true,
                                               state.in_point, state.out_point);

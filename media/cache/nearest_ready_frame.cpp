@@ -1,5 +1,7 @@
 #include "media/cache/nearest_ready_frame.h"
 
+#include <vector>
+
 #include "media/cache/ram_cache.h"
 
 namespace {
@@ -25,14 +27,24 @@ int32_t NearestWhilePlaying(const RAMCache& cache, const std::string& path, int3
     return on_screen >= 0 && IsReadyFrame(cache, path, layer, on_screen) ? on_screen : -1;
 }
 
+int32_t NearestWhilePaused(const RAMCache& cache, const std::string& path, int32_t layer, int32_t wanted) {
+    const std::vector<int32_t> cached = cache.CachedFrameList(path, layer);
+    if (cached.empty()) return -1;
+    int32_t best = -1;
+    for (const int32_t frame : cached) {
+        if (frame <= wanted && frame > best) best = frame;
+    }
+    return best >= 0 ? best : cached.front();
+}
+
 }  // namespace
 
 int32_t NearestReadyFrame(const RAMCache& cache, const std::string& path, int32_t layer, int32_t wanted,
                           int32_t on_screen, bool playing, bool reverse, bool bound_by_in_out, int32_t in_point,
                           int32_t out_point) {
-    // A paused viewer stands still: another cached frame (read-ahead or the
-    // paused fill lands them in any order) would show a picture the counter
-    // does not name, so the picture on screen stays until the asked one lands.
-    if (!playing) return -1;
-    return NearestWhilePlaying(cache, path, layer, wanted, on_screen, reverse, bound_by_in_out, in_point, out_point);
+    if (playing) {
+        return NearestWhilePlaying(cache, path, layer, wanted, on_screen, reverse, bound_by_in_out, in_point,
+                                   out_point);
+    }
+    return NearestWhilePaused(cache, path, layer, wanted);
 }

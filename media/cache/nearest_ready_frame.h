@@ -13,7 +13,8 @@ class RAMCache;
 // less and an out point below 0 bound nothing), stopping at the frame on
 // screen; else the frame on screen when it is ready. Looking ahead shows the
 // picture the playhead is about to reach instead of holding an older one.
-// While paused: -1, so the viewer keeps its picture until `wanted` is ready.
+// While paused: the highest cached frame at or below `wanted`, else the first
+// cached frame listed. -1 when there is none.
 int32_t NearestReadyFrame(const RAMCache& cache, const std::string& path, int32_t layer, int32_t wanted,
                           int32_t on_screen, bool playing, bool reverse, bool bound_by_in_out, int32_t in_point,
                           int32_t out_point);

@@ -61,10 +61,14 @@ TEST_F(NearestReadyFrameTest, APlaceholderIsNotReady) {
     EXPECT_EQ(NearestReadyFrame(cache_, kClip, 0, 100, -1, true, false, false, 0, -1), -1);
 }
 
-TEST_F(NearestReadyFrameTest, WhilePausedNoOtherFrameStandsInForTheWantedOne) {
+TEST_F(NearestReadyFrameTest, WhileStoppedTakesTheHighestCachedAtOrBelowElseTheFirstListed) {
     CacheFrames({10, 40, 60});
-    EXPECT_EQ(NearestReadyFrame(cache_, kClip, 0, 50, 40, false, false, true, 0, -1), -1);
-    EXPECT_EQ(NearestReadyFrame(cache_, kClip, 0, 0, -1, false, false, true, 0, -1), -1);
+    EXPECT_EQ(NearestReadyFrame(cache_, kClip, 0, 50, -1, false, false, true, 0, -1), 40);
+    CacheFrames({70, 60});
+    EXPECT_EQ(NearestReadyFrame(cache_, kClip, 0, 50, -1, false, false, true, 0, -1),
+              cache_.CachedFrameList(kClip, 0).front());
+    CacheFrames({});
+    EXPECT_EQ(NearestReadyFrame(cache_, kClip, 0, 50, -1, false, false, true, 0, -1), -1);
 }
 
 }  // namespace
