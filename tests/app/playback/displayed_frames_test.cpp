@@ -145,19 +145,30 @@ TEST_F(DisplayedFrames, TheWantedFrameIsClampedToTheClip) {
     EXPECT_EQ(state_.shown_frame_a, 99);
 }
 
-TEST_F(DisplayedFrames, WhilePausedAMissingFrameShowsNoOtherFrameAndIsAskedAgain) {
+TEST_F(DisplayedFrames, WhilePausedAMissingFrameShowsTheHighestCachedBelowAndIsAskedAgain) {
     Cache(kClipA, 2);
     Cache(kClipA, 5);
     Cache(kClipA, 9);
     state_.current_frame = 7;
     Tick();
-    EXPECT_TRUE(uploads_.empty());
+    EXPECT_EQ(state_.shown_frame_a, 5);
     EXPECT_EQ(shown_.dropped_frames.load(), 0u);
 
     Cache(kClipA, 7);  // decoded meanwhile: the next tick asks for frame 7 again
     Tick();
-    EXPECT_EQ(uploads_, (std::vector<int32_t>{7}));
+    EXPECT_EQ(uploads_, (std::vector<int32_t>{5, 7}));
     EXPECT_EQ(state_.shown_frame_a, 7);
+}
+
+TEST_F(DisplayedFrames, WhilePausedNoLaterFrameStandsInForTheFirst) {
+    Cache(kClipA, 13);
+    Cache(kClipA, 26);
+    state_.current_frame = 0;
+    Tick();
+    EXPECT_TRUE(uploads_.empty());
+    Cache(kClipA, 0);
+    Tick();
+    EXPECT_EQ(uploads_, (std::vector<int32_t>{0}));
 }
 
 TEST_F(DisplayedFrames, NothingCachedKeepsTheLastPicture) {
