@@ -62,6 +62,7 @@ void ResetSessionBookkeeping(SessionState& session) {
     session.sync_locked = true;
     session.pilot_playlist_index = -1;
     session.pilot_local_row = -1;
+    session.pilot_navigation_waiting = nullptr;
     session.raised_hands = RaisedHands{};
     session.secure_relay = false;
 }

@@ -452,5 +452,6 @@ void RunSessionStep(PlayerLoop& loop, SyncClient* client) {
     PumpDecisionStates(session, &Playlist());
     PlaceKeptGuestNotes(session, Playlist());
     ProbePilotClips(session, kPilotClipProbesPerTick);
+    RetryWaitingNavigation(session, hooks);
     SendHeartbeat(session, tick, *client, hooks);
 }

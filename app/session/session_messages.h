@@ -91,6 +91,11 @@ struct SessionState {
     // showing the same clip (-1 when none); drawings are mapped through them.
     int32_t pilot_playlist_index = -1;
     int32_t pilot_local_row = -1;
+    // The pilot's last navigation while its clip had no row here yet (null
+    // when none), taken again once the playlist grows: the clip may still be
+    // on its way in from the pilot's playlist.
+    nlohmann::json pilot_navigation_waiting;
+    uint64_t rows_when_navigation_waited = 0;
     // Labels of the pilot's clips that are not on this machine, and how many
     // were last reported in a toast.
     std::vector<std::string> missing_clips;

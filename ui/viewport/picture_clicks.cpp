@@ -81,9 +81,13 @@ void RunSingleClick(PictureClickState& state, const PictureClickFacts& facts, bo
         return;
     }
     state.click_pending = false;
-    if (std::fabs(facts.drag_dx) >= kClickTravel || std::fabs(facts.drag_dy) >= kClickTravel) return;
-    if (state.click_consumed) state.click_consumed = false;
-    else out.toggle_play = true;
+    // The consumed mark ends with its press, moved or not: a double-click
+    // that changes full screen moves the window under the pointer, and a
+    // mark kept past that release would eat the next click.
+    const bool consumed = state.click_consumed;
+    state.click_consumed = false;
+    if (consumed || std::fabs(facts.drag_dx) >= kClickTravel || std::fabs(facts.drag_dy) >= kClickTravel) return;
+    out.toggle_play = true;
 }
 
 // A left drag that began on the picture runs through the clip.

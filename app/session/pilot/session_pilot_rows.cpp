@@ -131,11 +131,19 @@ void ApplyNavigation(const nlohmann::json& message, SessionState& session, const
     if (!session.sync_locked) return;
 
     const int32_t index = session.pilot_local_row;
+    PlaylistManager& playlist = Playlist();
+    session.pilot_navigation_waiting = nullptr;
     if (index < 0) {
+        // A clip the pilot's playlist just named is added in the background:
+        // the shot is taken once its row lands instead of being lost.
+        if (IsOpenableSessionMediaPath(navigation.path)) {
+            session.pilot_navigation_waiting = message;
+            session.rows_when_navigation_waited = playlist.size();
+            return;
+        }
         SessionToast("Pilot moved to " + BoundedUtf8(navigation.item_id, 256) + ", not available here");
         return;
     }
-    PlaylistManager& playlist = Playlist();
     {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
         if (static_cast<uint64_t>(index) >= playlist.size()) return;  // the row went meanwhile
@@ -145,6 +153,13 @@ void ApplyNavigation(const nlohmann::json& message, SessionState& session, const
     if (index != CurrentRowIndex() && hooks.load_row) hooks.load_row(index);
     const int32_t shown_layer = hooks.shown_layer_a ? hooks.shown_layer_a() : 0;
     if (navigation.layer_idx >= 0 && navigation.layer_idx != shown_layer) SelectTrackLayer(0, navigation.layer_idx);
+}
+
+void RetryWaitingNavigation(SessionState& session, const SessionStepHooks& hooks) {
+    if (session.pilot_navigation_waiting.is_null() || Playlist().size() == session.rows_when_navigation_waited) return;
+    const nlohmann::json waiting = std::move(session.pilot_navigation_waiting);
+    session.pilot_navigation_waiting = nullptr;
+    ApplyNavigation(waiting, session, hooks);
 }
 
 void ApplyPlaylistSync(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks) {

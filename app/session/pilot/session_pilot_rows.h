@@ -57,4 +57,6 @@ std::vector<Stroke> MergeReceivedStrokes(std::vector<Stroke> received, const std
 // first two expect the caller to have refused them while this seat drives.
 void ApplyNavigation(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
 void ApplyPlaylistSync(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
+// Takes the pilot's waiting navigation again once the playlist has grown.
+void RetryWaitingNavigation(SessionState& session, const SessionStepHooks& hooks);
 void ApplyStrokesSync(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);

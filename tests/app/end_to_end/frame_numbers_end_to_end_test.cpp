@@ -213,4 +213,42 @@ TEST_F(FrameNumbersEndToEnd, ASequenceWithAMissingFileKeepsItsFileNumbers) {
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
+TEST_F(FrameNumbersEndToEnd, APausedSequenceShowsItsFirstFrameOrNothingWhileItDecodes) {
+    // Frame 1001 is heavy noise and decodes long after the flat frames behind
+    // it land in the cache; each round opens a fresh copy, so nothing is cached.
+    const std::filesystem::path slow = dir_ / "slow.png", flat = dir_ / "flat.png";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "noise:type=uniform", "1024x1024", "3", "-d", "uint16",
+                                       "-o", slow.string()}),
+              0);
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "1024x1024", "3", "-d",
+                                       "uint16", "-o", flat.string()}),
+              0);
+    auto player = Start();
+    AskOk(*player, {{"cmd", "pause"}});
+    for (int round = 0; round < 3; ++round) {
+        const std::filesystem::path folder = dir_ / ("seq" + std::to_string(round));
+        std::filesystem::create_directories(folder);
+        for (int number = 1001; number <= 1040; ++number)
+            std::filesystem::copy_file(number == 1001 ? slow : flat, folder / ("plate." + std::to_string(number) + ".png"));
+        AskOk(*player, {{"cmd", "playlist-clear"}});
+        AskOk(*player, {{"cmd", "open"}, {"path", (folder / "plate.1001.png").string()}});
+        AskOk(*player, {{"cmd", "pause"}});
+        json viewport;
+        int other_frame = -1;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const json status = Status(*player);
+                viewport = status["viewport"];
+                const int shown = viewport.value("frame_a", -1);
+                if (status["playback"].value("currentFrame", -1) == 0 && shown > 0) other_frame = shown;
+                return status["playback"].value("displayFrame", -1) == 1001 && shown == 0;
+            },
+            60s))
+            << viewport.dump() << player->Log();
+        EXPECT_EQ(other_frame, -1) << "round " << round << ": the counter read 1001 over frame " << other_frame;
+    }
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
 }  // namespace

@@ -103,7 +103,9 @@ protected:
 };
 
 TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
-    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"double_click_fullscreen", true}});
+    // A window away from the display's corner: full screen moves the picture under the pointer.
+    const json window{{"x", 160}, {"y", 120}, {"w", 960}, {"h", 540}, {"max_x", 0}, {"max_y", 0}, {"maximized", false}};
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"double_click_fullscreen", true}, {"window", window}});
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
     AwaitPicture(*player);
     ASSERT_FALSE(Playing(*player));
@@ -133,6 +135,8 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
     AwaitPicture(*player);
     MoveTo(*player, 0.5, 0.5);
     EXPECT_TRUE(DoubleClickUntil(*player, [&] { return !FullScreen(*player); })) << "a second double-click comes back";
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    EXPECT_FALSE(Playing(*player)) << "the pair of clicks in full screen leaves playback as it was";
 
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();

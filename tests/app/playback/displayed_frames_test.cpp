@@ -160,6 +160,17 @@ TEST_F(DisplayedFrames, WhilePausedAMissingFrameShowsTheHighestCachedBelowAndIsA
     EXPECT_EQ(state_.shown_frame_a, 7);
 }
 
+TEST_F(DisplayedFrames, WhilePausedNoLaterFrameStandsInForTheFirst) {
+    Cache(kClipA, 13);
+    Cache(kClipA, 26);
+    state_.current_frame = 0;
+    Tick();
+    EXPECT_TRUE(uploads_.empty());
+    Cache(kClipA, 0);
+    Tick();
+    EXPECT_EQ(uploads_, (std::vector<int32_t>{0}));
+}
+
 TEST_F(DisplayedFrames, NothingCachedKeepsTheLastPicture) {
     Cache(kClipA, 4);
     state_.current_frame = 4;

@@ -73,11 +73,13 @@ TEST(PictureClicks, DoubleClickGoesFullScreenOnceAndLeavesPlaybackAsItWas) {
     count(hand.Release());
     const PictureClickOutput second = count(hand.DoublePress());
     EXPECT_EQ(second.full_screen_request, 1);
+    // Full screen moves the window: the release lands far from the press.
+    hand.MoveTo(hand.facts().press_x + 160.0f);
     count(hand.Release());
     EXPECT_EQ(toggles % 2, 0) << "the pair's first click is given back";
 
     // Another double-click within 0.3 s of the toggle does not toggle again:
-    // it is then one click.
+    // it is then one click, and the moved release above ate none of it.
     hand.facts().full_screen = true;
     toggles = 0;
     count(hand.Press());

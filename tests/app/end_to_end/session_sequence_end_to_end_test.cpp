@@ -1,0 +1,66 @@
+// A guest who joins a session while the host shows an image sequence gets
+// the same sequence on screen, as it would a movie.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/session_clip_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::WaitFor;
+
+class SessionSequenceEndToEnd : public testsupport::SessionClipEndToEnd {};
+
+json Viewport(testsupport::PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["viewport"]; }
+
+TEST_F(SessionSequenceEndToEnd, AGuestJoiningWhileTheHostShowsAnExrSequenceShowsIt) {
+    // 24 half-float EXR frames of 200x100, a size the session clip does not have.
+    const std::filesystem::path folder = dir_ / "plates";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path first = folder / "plate.1001.exr";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "200x100", "3", "--fill:color=0.8,0.3,0.1", "200x100",
+                                       "-d", "half", "-o", first.string()}),
+              0);
+    for (int number = 1002; number <= 1024; ++number)
+        std::filesystem::copy_file(first, folder / ("plate." + std::to_string(number) + ".exr"));
+
+    testsupport::SessionSeat host = testsupport::OpenSessionSeat(dir_, "host", 0, clip_);
+    testsupport::SessionSeat guest = testsupport::OpenSessionSeat(dir_, "guest", 360, clip_);
+    AskOk(*host.player, {{"cmd", "open"}, {"path", first.string()}});
+    AskOk(*host.player, {{"cmd", "pause"}});
+    AskOk(*guest.player, {{"cmd", "pause"}});
+    json seen;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            seen = Viewport(*host.player);
+            return seen.value("frame_a", -1) >= 0 && seen.dump().find("200") != std::string::npos;
+        },
+        60s))
+        << seen.dump() << host.player->Log();
+
+    const json created =
+        AskOk(*host.player, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
+    AskOk(*guest.player, {{"cmd", "session-join"}, {"address", created.value("link", "")},
+                          {"password", created.value("password", "")}, {"user_name", "Guest"}});
+    const json host_line = seen["info_line"];
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            seen = Viewport(*guest.player);
+            return seen.value("frame_a", -1) >= 0 && seen["info_line"] == host_line;
+        },
+        30s))
+        << "host: " << host_line.dump() << "\nguest: " << seen.dump() << guest.player->Log();
+    for (testsupport::SessionSeat* seat : {&host, &guest}) {
+        seat->player->Ask({{"cmd", "quit"}}, 20s);
+        EXPECT_EQ(seat->player->WaitForExit(30s), std::optional<int>(0)) << seat->player->Log();
+    }
+}
+
+}  // namespace
