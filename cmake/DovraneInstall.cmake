@@ -6,7 +6,7 @@
 #   share/icons/hicolor/NxN/apps/ the icon in each size
 #   share/man/man1/               the man pages (from docs/generators)
 #   share/dovrane-review/         logo, emoji pictures and licence notices (from app/)
-#   share/doc/dovrane-review/     copyright and changelog
+#   share/doc/dovrane-review/     copyright, changelog, the README and docs/ (guide, automation reference)
 include(GNUInstallDirs)
 
 install(TARGETS DovraneReview DovraneUpdateWaiter RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -43,3 +43,20 @@ add_custom_command(OUTPUT ${dovrane_changelog}.gz COMMAND gzip -9nkf ${dovrane_c
                    DEPENDS ${dovrane_changelog} COMMENT "Compressing the package's changelog")
 add_custom_target(dovrane_changelog ALL DEPENDS ${dovrane_changelog}.gz)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${dovrane_changelog}.gz DESTINATION share/doc/dovrane-review)
+
+# The documents the Help menu opens, in the same place under the build folder
+# as under the prefix, so that the player run from build/app/ finds them too.
+set(dovrane_doc_folder ${CMAKE_BINARY_DIR}/share/doc/dovrane-review)
+file(GLOB_RECURSE dovrane_guide_files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
+     ${PROJECT_SOURCE_DIR}/docs/guide/*.md ${PROJECT_SOURCE_DIR}/docs/guide/*.png)
+set(dovrane_doc_files README.md docs/automation.md docs/architecture.md ${dovrane_guide_files})
+set(dovrane_doc_copies)
+foreach(doc IN LISTS dovrane_doc_files)
+  get_filename_component(doc_folder ${doc} DIRECTORY)
+  add_custom_command(OUTPUT ${dovrane_doc_folder}/${doc}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${doc} ${dovrane_doc_folder}/${doc}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/${doc})
+  list(APPEND dovrane_doc_copies ${dovrane_doc_folder}/${doc})
+  install(FILES ${PROJECT_SOURCE_DIR}/${doc} DESTINATION share/doc/dovrane-review/${doc_folder})
+endforeach()
+add_custom_target(dovrane_documents ALL DEPENDS ${dovrane_doc_copies} COMMENT "Copying the documentation")

@@ -177,6 +177,9 @@ std::string SystemInfoValue(const std::string& text, const std::vector<std::stri
 
 std::vector<SystemInfoLine> SystemInfoLines(const AboutInfo& info) {
     const auto r = [&info](const std::string& text) { return SystemInfoValue(text, info.redact_words); };
+    // A library's version is the library's own text, never the user's, and
+    // four-part ones ("2.4.7.1") would read as an address to the redaction.
+    const auto library = [](const std::string& text) { return OrUnknown(SanitizeUtf8(text)); };
     char ram[32] = "unknown";
     if (info.ram_bytes != 0) std::snprintf(ram, sizeof(ram), "%.1f GB", static_cast<double>(info.ram_bytes) / 1073741824.0);
     return {
@@ -196,14 +199,14 @@ std::vector<SystemInfoLine> SystemInfoLines(const AboutInfo& info) {
         {"libavformat", "libavformat", r(info.libavformat)},
         {"libavutil", "libavutil", r(info.libavutil)},
         {"ffmpeg_license", "FFmpeg license", r(info.ffmpeg_license)},
-        {"ocio", "OCIO", r(PresenceText(info.ocio))},
+        {"ocio", "OCIO", library(PresenceText(info.ocio))},
         {"ocio_config", "OCIO config", r(info.ocio_config)},
-        {"kvor", "KVOR", r(CompiledInText(info.kvor))},
-        {"openexr", "OpenEXR", r(PresenceText(info.openexr))},
-        {"openimageio", "OpenImageIO", r(PresenceText(info.openimageio))},
-        {"r3d_sdk", "R3D SDK", r(PresenceText(info.r3d_sdk))},
-        {"braw_sdk", "BRAW SDK", r(PresenceText(info.braw_sdk))},
-        {"arri_sdk", "ARRI SDK", r(PresenceText(info.arri_sdk))},
+        {"kvor", "KVOR", library(CompiledInText(info.kvor))},
+        {"openexr", "OpenEXR", library(PresenceText(info.openexr))},
+        {"openimageio", "OpenImageIO", library(PresenceText(info.openimageio))},
+        {"r3d_sdk", "R3D SDK", library(PresenceText(info.r3d_sdk))},
+        {"braw_sdk", "BRAW SDK", library(PresenceText(info.braw_sdk))},
+        {"arri_sdk", "ARRI SDK", library(PresenceText(info.arri_sdk))},
     };
 }
 

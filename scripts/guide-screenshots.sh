@@ -129,7 +129,10 @@ take_pictures() {
   click 898 53
 
   ask '{"cmd":"dictation","enabled":true}' >/dev/null
-  xdotool mousemove 128 76 click 1 mousemove 120 600 click --repeat 6 5 # the tab, scrolled to the shot's strip
+  click 128 76 # the Review Notes tab, then scrolled to the shot's strip: the wheel turns only
+  xdotool mousemove 120 600 # over a panel that saw the pointer hover a frame before
+  sleep 0.4
+  xdotool click --repeat 6 --delay 150 5
   grab dictation
   ask '{"cmd":"dictation","enabled":false}' >/dev/null
   xdotool mousemove 42 76 click 1

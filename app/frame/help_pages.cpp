@@ -4,8 +4,17 @@
 
 #include <filesystem>
 
+#include "foundation/debug_log.h"
 #include "foundation/shell_openers.h"
+#include "foundation/toasts.h"
+#include "platform/desktop.h"
 #include "platform/folders.h"
+
+std::string DocumentationFolder() {
+    const std::string program = ExecutableFolder();
+    if (program.empty()) return {};
+    return (std::filesystem::path(program).parent_path() / "share" / "doc" / "dovrane-review").string();
+}
 
 std::string HelpDocumentTarget(const HelpPage& page, const std::function<std::string(const std::string&)>& locate,
                                const std::function<bool(const std::string&)>& exists) {
@@ -25,10 +34,26 @@ bool IsPlainFile(const std::string& path) {
 }
 
 void OpenHelpPage(const HelpPage& page) {
-    const auto beside_program = [](const std::string& relative) {
-        const std::string program = ExecutablePath();
-        if (program.empty()) return std::string();
-        return (std::filesystem::path(program).parent_path() / relative).string();
+    const std::string folder = DocumentationFolder();
+    const auto in_documentation = [&folder](const std::string& relative) {
+        return folder.empty() ? std::string() : (std::filesystem::path(folder) / relative).string();
     };
-    OpenURLInBrowser(HelpDocumentTarget(page, beside_program, IsPlainFile));
+    const std::string target = HelpDocumentTarget(page, in_documentation, IsPlainFile);
+    if (target == page.web_address) {
+        const std::string notice = "The " + std::string(page.name) + " is not installed (no " +
+                                   in_documentation(page.document) + "); opening " + target;
+        PushToast(notice, kToastFailureColour);
+        WriteDebugLog("[Help] " + notice);
+        OpenURLInBrowser(target);
+        return;
+    }
+    // The documents are Markdown: the desktop's program for them shows them,
+    // where a browser would only offer to download them.
+    WriteDebugLog("[Help] Opening " + target);
+    const DesktopLaunch launch = OpenWithDesktop(target);
+    if (!launch.started) {
+        WriteDebugLog("[Help] xdg-open failed on " + target + " - " + launch.error);
+        PushToast("Could not open the " + std::string(page.name) + " " + target + ": " + launch.error,
+                  kToastFailureColour);
+    }
 }

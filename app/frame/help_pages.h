@@ -1,16 +1,25 @@
 #pragma once
-// The Help menu's two guides: the page beside the program when it was
-// installed with its documentation, else the same page on the web site.
+// The Help menu's two guides: the page of the documentation installed with the
+// program (a build folder holds a copy in the same place), else the same page
+// on the web site.
 #include <functional>
 #include <string>
 
 struct HelpPage {
-    const char* document;     // relative to the program's folder
+    const char* name;         // what the user asked for, in the notice when it is missing
+    const char* document;     // relative to the documentation folder
     const char* web_address;  // the same page online
 };
 
-inline constexpr HelpPage kUserGuidePage{"docs/site/user_guide.html", "https://dovrane.com/docs/user_guide.html"};
-inline constexpr HelpPage kApiGuidePage{"docs/site/api_guide.html", "https://dovrane.com/docs/api_guide.html"};
+// The README lists every page of the guide; the automation reference every command.
+inline constexpr HelpPage kUserGuidePage{"user guide", "README.md", "https://dovrane.com/docs/user_guide.html"};
+inline constexpr HelpPage kApiGuidePage{"automation reference", "docs/automation.md",
+                                        "https://dovrane.com/docs/api_guide.html"};
+
+// "share/doc/dovrane-review" beside the program's folder: `<prefix>/share/...`
+// for the installed `<prefix>/bin/DovraneReview`, `build/share/...` for the
+// build's `build/app/DovraneReview`. Empty when the program's folder is unknown.
+std::string DocumentationFolder();
 
 // The local page when `locate` finds it and `exists` confirms it, else the web address.
 std::string HelpDocumentTarget(const HelpPage& page, const std::function<std::string(const std::string&)>& locate,
@@ -21,5 +30,7 @@ std::string HelpDocumentTarget(const HelpPage& page, const std::function<std::st
 // put in its place.
 bool IsPlainFile(const std::string& path);
 
-// Opens the page in the default browser.
+// Opens the local page with the desktop's program for it; when the
+// documentation is not installed, says so (notice and log) and opens the web
+// page in the default browser.
 void OpenHelpPage(const HelpPage& page);

@@ -101,6 +101,8 @@ CommandLineHelp MakePlayerCommandLine() {
         "layouts, the autosave and the debug log.",
         "~/.cache/DovraneReview/: the disk caches (DovraneCache, swf_cache).",
         "<prefix>/share/dovrane-review/: the logo, icons and licence notices.",
+        "<prefix>/share/doc/dovrane-review/: the README, the guide and the automation reference, which the Help "
+        "menu opens.",
         "<prefix>/lib/dovrane-review/dovrane-stream: the streaming companion.",
     };
     return help;

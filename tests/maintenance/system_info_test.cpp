@@ -42,6 +42,7 @@ TEST(SystemInfo, AnswerHasEveryLineAndUnknownsForMissingFacts) {
     info.ocio_config = "/home/jo/config.ocio";
     info.redact_words = {"jo"};
     info.tree_modified = true;
+    info.openimageio = {true, "2.4.7.1"};
     const nlohmann::json answer = nlohmann::json::parse(SystemInfoAnswer(info));
     EXPECT_EQ(answer["product"], "Dovrane Review");
     EXPECT_EQ(answer["commit"], "unknown");
@@ -51,6 +52,7 @@ TEST(SystemInfo, AnswerHasEveryLineAndUnknownsForMissingFacts) {
     EXPECT_TRUE(answer["vram_mb"].is_null());
     EXPECT_EQ(answer["ocio"], "absent");
     EXPECT_EQ(answer["kvor"], "not compiled in");
+    EXPECT_EQ(answer["openimageio"], "2.4.7.1") << "a library's four-part version is not an address";
     EXPECT_EQ(answer["ocio_config"], "config.ocio");
     EXPECT_EQ(SystemInfoLines(info).size(), 24u);
     const std::string text = answer["text"];

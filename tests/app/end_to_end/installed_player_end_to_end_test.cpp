@@ -2,6 +2,8 @@
 // DESTDIR puts the programs and the desktop's files in their places, and the
 // installed player opens a .qjl playlist given to it, plays its clip, answers
 // on its automation channel and closes; the scratch folder goes with the test.
+// Its Help menu opens the documentation installed beside it, as the build's
+// player opens the copy in the build folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 
 #include "platform/folders.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -38,6 +41,26 @@ protected:
 
     fs::path Installed(const std::string& relative) const { return root_ / (std::string(kPrefix + 1) + "/" + relative); }
 
+    // A fake xdg-open that notes what it was asked to open, first on the PATH
+    // the player is given.
+    std::vector<std::string> RecordingDesktop() const {
+        fs::create_directories(dir_ / "bin");
+        testsupport::WriteWholeFile(dir_ / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$FAKE_OPENED\"\n");
+        fs::permissions(dir_ / "bin" / "xdg-open", fs::perms::owner_all);
+        return {"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH"), "FAKE_OPENED=" + Opened().string()};
+    }
+    fs::path Opened() const { return dir_ / "opened.txt"; }
+
+    // Chooses Help > `entry` (a word of it) and waits for what the desktop was asked to open.
+    std::string OpenFromHelp(testsupport::PlayerProcess& player, const std::string& entry) {
+        fs::remove(Opened());
+        if (!testsupport::ChooseMenuBarEntry(player, dir_.Path(), "Help", entry, testsupport::Box{0, 0, 900, 24}))
+            return "Help > " + entry + " not found on screen";
+        std::string opened;
+        testsupport::WaitFor([&] { return !(opened = testsupport::ReadWholeFile(Opened())).empty(); }, 20s);
+        return opened;
+    }
+
     testsupport::TempDir scratch_;
     fs::path root_ = scratch_ / "destdir";
     std::string install_log_;
@@ -55,7 +78,10 @@ TEST_F(InstalledPlayer, RunsFromItsInstallOnAPlaylistAndAnswersItsAutomationChan
           "share/mime/packages/dovranereview.xml", "share/icons/hicolor/16x16/apps/dovranereview.png",
           "share/icons/hicolor/512x512/apps/dovranereview.png", "share/man/man1/DovraneReview.1.gz",
           "share/dovrane-review/logo.png", "share/dovrane-review/icons/emoji_smile.png",
-          "share/dovrane-review/licenses/THIRD_PARTY_LICENSES.md", "share/doc/dovrane-review/copyright"})
+          "share/dovrane-review/licenses/THIRD_PARTY_LICENSES.md", "share/doc/dovrane-review/copyright",
+          "share/doc/dovrane-review/README.md", "share/doc/dovrane-review/docs/automation.md",
+          "share/doc/dovrane-review/docs/guide/opening-and-playing.md",
+          "share/doc/dovrane-review/docs/guide/images/opening-and-playing.png"})
         EXPECT_TRUE(fs::is_regular_file(Installed(relative))) << relative;
     bool companion_found = false;
     for (const std::string& folder : CompanionFoldersOf(bin.string()))
@@ -67,9 +93,10 @@ TEST_F(InstalledPlayer, RunsFromItsInstallOnAPlaylistAndAnswersItsAutomationChan
     const fs::path playlist = dir_ / "reel.qjl";
     testsupport::WriteWholeFile(playlist, json{{"paths_relative", true}, {"playlist", {{{"path", "shot.mp4"}}}}}.dump());
     testsupport::PlayerProcess player(dir_.Path(), {"--ipc-port", std::to_string(port_), "file://" + playlist.string()},
-                                      {}, (bin / "DovraneReview").string());
+                                      RecordingDesktop(), (bin / "DovraneReview").string());
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
     EXPECT_EQ(AskOk(player, {{"cmd", "seek"}, {"frame", 12}}).value("frame", -1), 12) << player.Log();
+    EXPECT_EQ(OpenFromHelp(player, "Guide"), Installed("share/doc/dovrane-review/README.md").string() + "\n");
 
     const fs::path saved = dir_ / "saved.qjl";
     AskOk(player, {{"cmd", "save-playlist"}, {"path", saved.string()}});
@@ -78,6 +105,19 @@ TEST_F(InstalledPlayer, RunsFromItsInstallOnAPlaylistAndAnswersItsAutomationChan
     ASSERT_EQ(rows.value("playlist", json::array()).size(), 1u) << rows.dump();
     EXPECT_EQ(fs::path(rows["playlist"][0].value("path", "")).filename(), "shot.mp4") << rows.dump();
 
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
+}
+
+TEST_F(InstalledPlayer, TheBuildsPlayerOpensTheDocumentationOfItsBuildFolder) {
+    SetUpWithClip("shot.mp4");
+    if (HasFatalFailure() || IsSkipped()) return;
+    testsupport::PlayerProcess player(dir_.Path(), {Media("shot.mp4"), "--ipc-port", std::to_string(port_)},
+                                      RecordingDesktop());
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    const fs::path documents = BuildFolder() / "share" / "doc" / "dovrane-review";
+    EXPECT_EQ(OpenFromHelp(player, "Documentation"), (documents / "docs" / "automation.md").string() + "\n");
+    EXPECT_EQ(OpenFromHelp(player, "Guide"), (documents / "README.md").string() + "\n");
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/frame/help_pages.h"
+#include "foundation/toasts.h"
 #include "tests/platform/fake_program.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 TEST(HelpPages, TheLocalPageWinsOnlyWhenItIsThere) {
     const auto locate = [](const std::string& relative) { return "/opt/dovrane/" + relative; };
     EXPECT_EQ(HelpDocumentTarget(kUserGuidePage, locate, [](const std::string&) { return true; }),
-              "/opt/dovrane/docs/site/user_guide.html");
+              "/opt/dovrane/README.md");
     EXPECT_EQ(HelpDocumentTarget(kApiGuidePage, locate, [](const std::string&) { return false; }),
               kApiGuidePage.web_address);
     EXPECT_EQ(HelpDocumentTarget(kUserGuidePage, [](const std::string&) { return std::string(); },
@@ -26,10 +27,18 @@ TEST(HelpPages, TheLocalPageWinsOnlyWhenItIsThere) {
 TEST(HelpPages, WithoutInstalledDocumentationTheBrowserGetsTheWebPage) {
     testsupport::FakeProgramFolder programs;
     programs.AddRecorder("xdg-open");
-    OpenHelpPage(kUserGuidePage);  // the test program has no docs folder beside it
+    Toasts().RemoveExpired(1e300);
+    OpenHelpPage(kUserGuidePage);  // the test program has no documentation beside it
     const std::vector<testsupport::FakeInvocation> starts = programs.WaitForInvocations(1);
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].arguments, std::vector<std::string>{kUserGuidePage.web_address});
+    // The user is told where the guide was looked for.
+    const std::vector<ToastEntry> notices = Toasts().Entries();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].text.find("user guide is not installed (no " + DocumentationFolder() + "/README.md)"),
+              std::string::npos)
+        << notices[0].text;
+    Toasts().RemoveExpired(1e300);
 }
 
 }  // namespace
