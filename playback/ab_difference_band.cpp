@@ -35,7 +35,8 @@ bool AbDifferenceRequest::Complete() const {
     return !key_a.empty() && !key_b.empty() && frames_a > 0 && frames_b > 0;
 }
 
-AbDifferenceBand::AbDifferenceBand(Callbacks callbacks) : callbacks_(std::move(callbacks)) {}
+AbDifferenceBand::AbDifferenceBand(Callbacks callbacks, std::chrono::milliseconds walk_pause)
+    : callbacks_(std::move(callbacks)), walk_pause_(walk_pause) {}
 
 AbDifferenceBand::~AbDifferenceBand() { Stop(); }
 
@@ -169,7 +170,7 @@ void AbDifferenceBand::WorkerLoop() {
         }
         // Frames still missing may reach the RAM cache meanwhile.
         idle_ = true;
-        wake_.wait_for(lock, std::chrono::milliseconds(kWalkPauseMs),
+        wake_.wait_for(lock, walk_pause_,
                        [this, seen_wakes] { return stop_ || wake_count_ != seen_wakes; });
     }
     idle_ = true;

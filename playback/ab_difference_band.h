@@ -11,6 +11,7 @@
 // belong to the worker thread alone.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -70,7 +71,9 @@ public:
     // The longest wait between walks.
     static constexpr int32_t kWalkPauseMs = 2000;
 
-    explicit AbDifferenceBand(Callbacks callbacks);
+    // `walk_pause` replaces the longest wait between walks (tests lengthen it).
+    explicit AbDifferenceBand(Callbacks callbacks,
+                              std::chrono::milliseconds walk_pause = std::chrono::milliseconds(kWalkPauseMs));
     ~AbDifferenceBand();
     AbDifferenceBand(const AbDifferenceBand&) = delete;
     AbDifferenceBand& operator=(const AbDifferenceBand&) = delete;
@@ -133,6 +136,7 @@ private:
     bool RebuildRunsLocked();
 
     const Callbacks callbacks_;
+    const std::chrono::milliseconds walk_pause_;
     std::atomic<const RAMCache*> ram_cache_{nullptr};
 
     mutable std::mutex mutex_;

@@ -105,7 +105,8 @@ void FilmThreadCore::Turn() {
         return;
     }
     if (NeedsOpening(desired) && !OpenClip(desired)) {
-        SleepMs(kOpenRetryMs);
+        const auto retry = FilmHooks().open_retry;
+        SleepMs(retry.count() > 0 ? static_cast<int32_t>(retry.count()) : kOpenRetryMs);
         return;
     }
 

@@ -4,6 +4,7 @@
 // extractor and the memory status. The app installs the hooks at start; an
 // unset hook gives the answer of a player that has none of these. Every hook
 // is called on a film thread (or on "qj-wave-b"), never on the main thread.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -47,6 +48,9 @@ struct FilmThreadHooks {
     // The preload window's entry for a movie that is not on screen: true
     // when the window holds its row. Unset: no movie is in the window.
     std::function<bool(const std::string& path, PreloadWindowEntry& entry)> preload_window_entry;
+    // The wait before a clip that failed to open is tried again (tests
+    // lengthen it). Zero: 250 ms.
+    std::chrono::milliseconds open_retry{0};
 };
 
 // Installs the hooks (the app at start; tests). Not while film threads run.

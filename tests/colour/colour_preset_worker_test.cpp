@@ -119,7 +119,7 @@ TEST(ColourPresetWorker, TheCloseWaitsABoundedTimeAndRefusesLaterWork) {
     started.get_future().wait();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(worker.Stop(50));  // the held job runs on
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_FALSE(worker.Queue(ReadPresetsFolderWork("/nonexistent")));
     open.set_value();
     EXPECT_TRUE(worker.Stop(5000));

@@ -121,15 +121,17 @@ nlohmann::json FakeRelayAccounts::KeepPicture(const std::string& png) {
 std::function<void(const httplib::Request&, httplib::Response&)> FakeRelayAccounts::Route(
     std::function<void(const httplib::Request&, httplib::Response&)> handler) {
     return [this, handler](const httplib::Request& req, httplib::Response& res) {
-        int delay_ms = 0;
         {
-            std::lock_guard lock(mu_);
+            std::unique_lock lock(mu_);
             requests_.push_back({req.method, req.path, req.body, req.get_header_value("Authorization"),
                                  req.get_header_value("X-Host-Token")});
             most_at_once_ = std::max(most_at_once_, ++in_flight_);
-            delay_ms = delay_ms_;
+            // Measured against the delay in force now, so shortening it
+            // releases the answers held back already.
+            const auto arrived = std::chrono::steady_clock::now();
+            while (std::chrono::steady_clock::now() < arrived + std::chrono::milliseconds(delay_ms_))
+                delay_changed_.wait_until(lock, arrived + std::chrono::milliseconds(delay_ms_));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
         {
             std::lock_guard lock(mu_);
             --in_flight_;
@@ -156,6 +158,7 @@ std::string FakeRelayAccounts::Code() const {
 }
 
 FakeRelayAccounts::~FakeRelayAccounts() {
+    SetAnswerDelayMs(0);
     server_->stop();
     thread_.join();
 }
@@ -179,8 +182,11 @@ void FakeRelayAccounts::FailNextTo(const std::string& part, int status, const st
 }
 
 void FakeRelayAccounts::SetAnswerDelayMs(int delay_ms) {
-    std::lock_guard lock(mu_);
-    delay_ms_ = delay_ms;
+    {
+        std::lock_guard lock(mu_);
+        delay_ms_ = delay_ms;
+    }
+    delay_changed_.notify_all();
 }
 
 int FakeRelayAccounts::MostAtOnce() const {

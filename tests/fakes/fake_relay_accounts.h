@@ -2,6 +2,7 @@
 // A relay service on 127.0.0.1 for tests: the e-mail code sign-in routes,
 // note pictures kept and handed out again, every request recorded, and a
 // status forced on demand (401, 503 …).
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,7 +40,8 @@ public:
     // The next request whose "METHOD path" contains `part` is answered with
     // `status` and `body` (e.g. "POST /api/v1/sessions/SESS-abc123/invites").
     void FailNextTo(const std::string& part, int status, const std::string& body);
-    // Every answer waits this long first (to keep a client's worker busy).
+    // Every answer waits this long first (to keep a client's worker busy);
+    // a shorter delay also lets go of the answers waiting already.
     void SetAnswerDelayMs(int delay_ms);
     // The most requests ever answered at the same time.
     int MostAtOnce() const;
@@ -61,6 +63,7 @@ private:
     std::thread thread_;
     int port_ = 0;
     mutable std::mutex mu_;
+    std::condition_variable delay_changed_;
     std::string code_ = "123456";
     std::map<std::string, std::string> kept_pictures_;  // attachment id -> PNG
     int fail_status_ = 0;

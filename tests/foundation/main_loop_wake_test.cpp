@@ -59,19 +59,21 @@ TEST_F(WakeFixture, SleepUnlessWokenEndsOnlyForTheNamedReasons) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         RequestMainLoopWake(WakeReason::Ipc);
     });
+    // The sleeps asked for are a minute: only one that runs its time crosses
+    // the bounds below.
     const auto start = Clock::now();
-    SleepUnlessWoken(10.0, ipc);
+    SleepUnlessWoken(60.0, ipc);
     const auto slept = Clock::now() - start;
     waker.join();
     EXPECT_GE(slept, std::chrono::milliseconds(55));
-    EXPECT_LT(slept, std::chrono::seconds(5));
+    EXPECT_LT(slept, std::chrono::seconds(10));
     EXPECT_EQ(TakeMainLoopWakeWord(), ipc | (1u << static_cast<int>(WakeReason::Decode)));
 
     // A bit already in the word ends it at once; without one it runs its time.
     RequestMainLoopWake(WakeReason::Ipc);
     const auto again = Clock::now();
-    SleepUnlessWoken(10.0, ipc);
-    EXPECT_LT(Clock::now() - again, std::chrono::seconds(1));
+    SleepUnlessWoken(60.0, ipc);
+    EXPECT_LT(Clock::now() - again, std::chrono::seconds(10));
     TakeMainLoopWakeWord();
     const auto quiet = Clock::now();
     SleepUnlessWoken(0.02, ipc);

@@ -73,7 +73,7 @@ TEST(SerialJobWorker, AStopWithJobsPendingDropsThemAndWaitsOnlyItsDeadline) {
     began.get_future().wait();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(worker.Stop(50ms));  // the held job runs on
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_EQ(worker.Busy(), 1);
     EXPECT_FALSE(worker.Queue([] {}));
     open.set_value();

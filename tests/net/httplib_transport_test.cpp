@@ -173,7 +173,8 @@ TEST(HttplibTransport, DeadlineCancelAndAbortEndARequestThatWouldNotEnd) {
         breaker.join();
         EXPECT_EQ(answer.status, 0) << c.path;
         EXPECT_EQ(answer.error_kind, c.kind) << c.path << ": " << answer.error_message;
-        EXPECT_LT(took, 3s) << c.path;
+        // Waiting for the site would take the 30 s read or total timeout.
+        EXPECT_LT(took, 10s) << c.path;
     }
     released.store(true);
 }

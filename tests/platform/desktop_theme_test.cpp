@@ -58,7 +58,7 @@ TEST(DesktopTheme, IsUnknownWhenGsettingsFailsOrIsMissing) {
 }
 
 TEST(DesktopTheme, GivesUpOnAnAnswerThatTakesTooLong) {
-    FakeGsettings slow("exec sleep 20\n");
+    FakeGsettings slow("exec sleep 60\n");  // far past the bound: only waiting it out crosses it
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ReadDesktopColourScheme(std::chrono::milliseconds(200)), DesktopColourScheme::Unknown);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));

@@ -112,7 +112,9 @@ TEST(SingleInstance, ListenerAnswersAndReplacesAStaleSocket) {
     ChannelListener listener;
     std::string error;
     std::atomic<bool> same_user{false};
-    ASSERT_TRUE(listener.Start(place, 2000ms, [&](const ChannelConnection& connection) {
+    // A connection's time is long, so only a stop that waits it out crosses
+    // the bound below.
+    ASSERT_TRUE(listener.Start(place, 30s, [&](const ChannelConnection& connection) {
         same_user = connection.same_user;
         std::string line;
         if (ReadChannelLine(connection.fd, 100, connection.deadline, connection.stop_fd, line) == ChannelRead::Line)
@@ -135,7 +137,7 @@ TEST(SingleInstance, ListenerAnswersAndReplacesAStaleSocket) {
     ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     const auto before = ChannelClock::now();
     listener.Stop();
-    EXPECT_LT(ChannelClock::now() - before, 1500ms);
+    EXPECT_LT(ChannelClock::now() - before, 10s);
     ::close(silent);
     EXPECT_FALSE(std::filesystem::exists(place.socket_path));
 }

@@ -83,7 +83,7 @@ TEST(TcpSocket, WriteToAPeerThatDoesNotReadGivesUpAtItsTimeout) {
     const std::string big(64 << 20, 'x');  // far more than the socket buffers hold
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(WriteToSocketWithin(pair.served, big, 100));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);  // without the timeout: never
 }
 
 TEST(TcpSocket, WakePipeEndsAWaitAndDrainsClean) {

@@ -366,6 +366,9 @@ class AbDifferenceBandTest : public ::testing::Test {
 protected:
     static constexpr const char* kKeyA = "/shots/a010_v001.mov";
     static constexpr const char* kKeyB = "/shots/a010_v002.mov";
+    // Far longer than any bound below: only a worker that waits the pause out
+    // can cross one.
+    static constexpr std::chrono::milliseconds kWalkPause{60000};
 
     AbDifferenceBandTest()
         : band_(AbDifferenceBand::Callbacks{
@@ -376,7 +379,7 @@ protected:
                   },
               .notify = [this] { ++notices_; },
               .on_start = [this] { thread_name_ = CurrentThreadName(); },
-          }) {
+          }, kWalkPause) {
         band_.SetRamCache(&cache_);
     }
 
@@ -494,7 +497,7 @@ TEST_F(AbDifferenceBandTest, StopDoesNotWaitOutThePauseBetweenWalks) {
     ASSERT_TRUE(WaitFor([&] { return reads_.load() >= 4 && band_.Idle(); }));
     const auto before = std::chrono::steady_clock::now();
     band_.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 1500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 10s);
     EXPECT_EQ(band_.Summary().compared, 0);
 }
 
@@ -524,7 +527,7 @@ TEST_F(AbDifferenceBandTest, UpkeepWakesTheBandWhenThePausedPlayheadMoves) {
     const auto before = std::chrono::steady_clock::now();
     AbDifferenceBandUpkeep(state, input, kept);
     ASSERT_TRUE(WaitFor([&] { return band_.AllCompared(); }));
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 1500ms) << "compared after the pause, not on the move";
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 10s) << "compared after the pause, not on the move";
     EXPECT_EQ(band_.Runs(), (AbDifferenceRuns{{3, 3}}));
 }
 

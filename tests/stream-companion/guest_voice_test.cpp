@@ -289,7 +289,7 @@ TEST(GuestVoiceChildren, VoicesPlayThroughFfplayAndNoChildOutlivesItsVoice) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(stuck->Close(error));
     EXPECT_EQ(error.rfind("voice output did not stop within ", 0), 0u) << error;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);  // waiting for the child: 30 s
     EXPECT_FALSE(Alive(stuck->Pid()));
     EXPECT_TRUE(stuck->Close(error)) << "closes once";
     EXPECT_FALSE(stuck->WriteOpus(packets[0], error));

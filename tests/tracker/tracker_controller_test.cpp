@@ -441,7 +441,8 @@ TEST_F(TrackerRoad, ClosingDuringAHungRequestEndsPromptly) {
     }());
     const auto start = std::chrono::steady_clock::now();
     harness.tracker.Shutdown();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // A shutdown that waited for the request would take the 60 s read timeout.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 // After a load the player asks once whether to fetch the missing previews;

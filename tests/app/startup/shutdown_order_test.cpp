@@ -17,10 +17,12 @@ using std::chrono::milliseconds;
 
 // A worker that ends only when released (at the end of the test, so the
 // left-behind thread does not outlive what it uses).
+// Runs until released, or 30 s at most: a join that waited for it then fails
+// a test's bound instead of hanging it.
 struct StuckWorker {
     std::shared_ptr<std::atomic<bool>> released = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread{[flag = released] {
-        while (!flag->load()) std::this_thread::sleep_for(milliseconds(5));
+    std::thread thread{[flag = released, end = std::chrono::steady_clock::now() + std::chrono::seconds(30)] {
+        while (!flag->load() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(milliseconds(5));
     }};
     ~StuckWorker() {
         released->store(true);
@@ -63,7 +65,7 @@ TEST(JoinNamedThread, JoinsSkipsAndLeavesBehind) {
     StuckWorker stuck;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(JoinNamedThread(stuck.thread, "an image decode thread", milliseconds(100)), JoinOutcome::LeftBehind);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(2000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_FALSE(stuck.thread.joinable());  // the handle went to the helper left behind
 }
 

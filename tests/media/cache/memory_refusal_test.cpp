@@ -218,7 +218,7 @@ TEST_F(MemoryRefusalTest, AWaitEndsAtShutdown) {
     const auto stopped_at = Clock::now();
     RunningFlag().store(false);
     sleeper.join();
-    EXPECT_LT(Clock::now() - stopped_at, std::chrono::seconds(2));
+    EXPECT_LT(Clock::now() - stopped_at, std::chrono::seconds(10));  // a wait that ignored the stop: 60 s
 }
 
 TEST_F(MemoryRefusalTest, AStuckThreadsTwoSecondWaitEndsAtShutdown) {
@@ -240,7 +240,9 @@ TEST_F(MemoryRefusalTest, AStuckThreadsTwoSecondWaitEndsAtShutdown) {
     RunningFlag().store(false);
     refused.join();
     EXPECT_EQ(refusals_done.load(), 5);
-    EXPECT_LT(Clock::now() - stopped_at, std::chrono::seconds(2));
+    // Waits that ignored the stop would take at least the last three:
+    // 500 + 1000 + 2000 ms.
+    EXPECT_LT(Clock::now() - stopped_at, std::chrono::seconds(3));
 }
 
 // A fill record as the memory retry sees it.

@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,13 +62,23 @@ TEST(StoreFileRead, RefusesLinksFifosAndHugeFilesWithoutBlocking) {
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     WriteWholeFile(dir / "huge", "");
     fs::resize_file(dir / "huge", kStoreFileReadLimit + 1);  // sparse: no disk taken
+    // Opening the fifo would block for good: after 30 s a writer comes and
+    // goes, so that such a read fails the bound below instead of hanging.
+    std::promise<void> refused;
+    std::thread writer([fifo = dir / "fifo", done = refused.get_future()] {
+        if (done.wait_for(std::chrono::seconds(30)) == std::future_status::ready) return;
+        const int fd = ::open(fifo.c_str(), O_RDWR);
+        if (fd >= 0) ::close(fd);
+    });
     const auto start = std::chrono::steady_clock::now();
     for (const char* name : {"link", "fifo", "huge", "missing"}) {
         content = "left";
         EXPECT_FALSE(ReadStoreFile((dir / name).string(), content)) << name;
         EXPECT_EQ(content, "left") << name;
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    refused.set_value();
+    writer.join();
 }
 
 TEST(StorePathCheck, OnlyPathsStrictlyInsideTheRootAndWithoutLinksPass) {

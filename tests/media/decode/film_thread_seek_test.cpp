@@ -121,15 +121,20 @@ TEST_F(FilmThreadSeekTest, AFailingOpenIsLoggedOncePerPath) {
 }
 
 TEST_F(FilmThreadSeekTest, ShutdownJoinsQuicklyWhileDecodingOrRetrying) {
+    // A minute between tries to open: only a thread that waits it out before
+    // seeing the stop crosses the bound below.
+    FilmThreadHooks hooks;
+    hooks.open_retry = std::chrono::seconds(60);
+    SetFilmThreadHooks(std::move(hooks));
     const std::string& path = MakePatternMovie(240, 24);
     MakeCache(64ull << 20);
     movies_.playing.store(true);
     ShowMovie(kFilmTrackA, path, 0);
-    ShowMovie(kFilmTrackB, (profile_.Path() / "missing.mov").string(), 0);  // waits 250 ms between tries
+    ShowMovie(kFilmTrackB, (profile_.Path() / "missing.mov").string(), 0);  // waits between tries
     Start(kFilmTrackA);
     Start(kFilmTrackB);
     ASSERT_TRUE(PumpUntil([&] { return CacheHolds(path, 20); }));
-    EXPECT_LT(StopThreads().count(), 500);
+    EXPECT_LT(StopThreads().count(), 10000);
 }
 
 TEST_F(FilmThreadSeekTest, TrackBDecodesItsOwnClipAlongsideTrackA) {

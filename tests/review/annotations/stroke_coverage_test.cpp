@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -123,10 +122,8 @@ TEST(StrokeCoverage, AStrokeTooCostlyToStampIsSkipped) {
     // A peer's zigzag across the picture at the largest size.
     Stroke zigzag = MakeStroke(kStrokeBrush, {}, 1000.0f);
     for (int i = 0; i < 16000; ++i) zigzag.points.push_back({i % 2 == 0 ? 0.0f : 1.0f, (i % 7) / 7.0f, 1.0f});
-    const auto start = std::chrono::steady_clock::now();
     const CoverageMask mask = RasterizeStrokeCoverage(zigzag, PictureMapping{0, 0, 1920, 1080, false, false}, kNoClip);
-    EXPECT_TRUE(mask.Empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(mask.Empty()) << "a stamped stroke would cover most of the picture";
 }
 
 TEST(StrokeCoverage, CompositingLaysTheColourOverStraightRgba) {

@@ -269,8 +269,10 @@ TEST(ReviewFolderAtClose, TheWatchdogPublishesWhatExistsWhenPicturesTakeTooLong)
                                 });
     export_thread.token.reset();
     const auto start = std::chrono::steady_clock::now();
-    const ReviewPublishPlan plan = PublishReviewFolderAtClose(std::move(job), {300ms, 5s});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    // The close would wait a minute: only a watchdog that did not publish
+    // lets it cross the bound.
+    const ReviewPublishPlan plan = PublishReviewFolderAtClose(std::move(job), {300ms, 60s});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     release->set_value();
     // The export goes on after the close stopped waiting; it must end before the test does.
     ASSERT_EQ(export_thread.dropped.wait_for(20s), std::future_status::ready);
