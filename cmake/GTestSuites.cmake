@@ -7,16 +7,19 @@
 # their fixtures make them.
 #
 # dovrane_add_suite_tests(target [PROPERTIES name value ...]
-#                         [ISOLATED_SUITES suite ...] [SPLIT_PARAMETERS] [OWN_DISPLAY]) lists
+#                         [ISOLATED_SUITES suite ...] [SLOW_SUITES suite ...]
+#                         [SPLIT_PARAMETERS] [OWN_DISPLAY]) lists
 # the program's suites after each link and registers them for ctest. Isolated
 # suites (those whose cases set process-wide state once, as the start-up does)
 # run one process per case; SPLIT_PARAMETERS runs each value of a
 # parameterized suite in a process of its own; OWN_DISPLAY runs each entry
-# through tests/support/own_display.sh, on an X display of its own.
+# through tests/support/own_display.sh, on an X display of its own. Slow
+# suites (those that run for minutes) get the label "slow" beside the
+# program's labels; scripts/test.sh leaves them out unless DOVRANE_SLOW_TESTS=1.
 # An entry whose cases all skipped is reported as skipped (the test main's
 # status 77, see support/test_main.cpp).
 function(dovrane_add_suite_tests target)
-  cmake_parse_arguments(ARG "SPLIT_PARAMETERS;OWN_DISPLAY" "" "PROPERTIES;ISOLATED_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "SPLIT_PARAMETERS;OWN_DISPLAY" "" "PROPERTIES;ISOLATED_SUITES;SLOW_SUITES" ${ARGN})
   set(launcher "")
   if(ARG_OWN_DISPLAY)
     set(launcher "${PROJECT_SOURCE_DIR}/tests/support/own_display.sh")
@@ -26,12 +29,13 @@ function(dovrane_add_suite_tests target)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   string(REPLACE ";" "|" properties "${ARG_PROPERTIES}")
   string(REPLACE ";" "|" isolated "${ARG_ISOLATED_SUITES}")
+  string(REPLACE ";" "|" slow "${ARG_SLOW_SUITES}")
   add_custom_command(
     TARGET ${target} POST_BUILD
     BYPRODUCTS "${ctest_file}"
     COMMAND "${CMAKE_COMMAND}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
             -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}" -D "TEST_PROPERTIES=${properties}"
-            -D "TEST_ISOLATED_SUITES=${isolated}" -D "TEST_SPLIT_PARAMETERS=${ARG_SPLIT_PARAMETERS}"
+            -D "TEST_ISOLATED_SUITES=${isolated}" -D "TEST_SLOW_SUITES=${slow}" -D "TEST_SPLIT_PARAMETERS=${ARG_SPLIT_PARAMETERS}"
             -D "TEST_LAUNCHER=${launcher}"
             -D "CTEST_FILE=${ctest_file}" -P "${PROJECT_SOURCE_DIR}/cmake/GTestSuitesList.cmake"
     VERBATIM)

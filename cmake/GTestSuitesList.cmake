@@ -17,6 +17,16 @@ foreach(word IN LISTS properties)
   string(APPEND property_text " [==[${word}]==]")
 endforeach()
 
+# Suites named in TEST_SLOW_SUITES add the label "slow" to the labels given.
+string(REPLACE "|" ";" slow "${TEST_SLOW_SUITES}")
+set(slow_labels "slow")
+list(FIND properties LABELS labels_at)
+if(labels_at GREATER -1)
+  math(EXPR labels_at "${labels_at} + 1")
+  list(GET properties ${labels_at} given_labels)
+  set(slow_labels "${given_labels};slow")
+endif()
+
 # A suite line starts in the first column and ends with "." before any comment:
 # "Suite." or "Instance/Suite.  # TypeParam = ...". Case lines are indented.
 # Suites named in TEST_ISOLATED_SUITES run one process per case.
@@ -37,6 +47,9 @@ macro(add_one name filter)
          "add_test([==[${name}]==] ${launcher_text}[==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
          "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
          "${property_text})\n")
+  if(bare_suite IN_LIST slow)
+    string(APPEND content "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${slow_labels}]==])\n")
+  endif()
 endmacro()
 # With TEST_SPLIT_PARAMETERS, a value-parameterized suite ("Instance/Suite.",
 # cases "Case/value") runs one process per value, so a suite that starts a
