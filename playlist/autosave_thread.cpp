@@ -58,5 +58,6 @@ void AutoSaveThread::Run() {
     while (running) {
         running = SleepWhileRunning() && SleepWhileRunning();
         playlist_->AutoSaveTick(false);
+        ticks_.fetch_add(1);
     }
 }

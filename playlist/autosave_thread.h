@@ -3,6 +3,7 @@
 // below-normal priority, until the running flag is cleared or Stop is called.
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -26,6 +27,9 @@ public:
     // writes whatever is still unwritten with a forced tick. Nothing without Start.
     void Stop();
 
+    // The ticks run so far, so a caller can see the thread has looked for changes.
+    int64_t Ticks() const { return ticks_.load(); }
+
 private:
     void Run();
     bool KeepsRunning() const;
@@ -37,5 +41,6 @@ private:
     std::mutex wake_mutex_;
     std::condition_variable wake_;
     bool stop_requested_ = false;  // under wake_mutex_
+    std::atomic<int64_t> ticks_{0};
     std::thread thread_;
 };

@@ -347,7 +347,8 @@ TEST(ViewportShmWriterCapture, DrawnPictureReachesTheActiveSlotTopRowFirst) {
 
 TEST(ViewportShmWriterCapture, ACompanionThatStopsReadingHoldsTheCaptures) {
     if (!GlProblem().empty()) GTEST_SKIP() << GlProblem();
-    ViewportShmWriter writer;
+    testsupport::ManualClock clock;
+    ViewportShmWriter writer(clock.Source());
     writer.Request(true, 32, 32);
     writer.Tick();
     ScriptedCompanion companion;
@@ -355,17 +356,21 @@ TEST(ViewportShmWriterCapture, ACompanionThatStopsReadingHoldsTheCaptures) {
     companion.Attach(1);
     vs::Store<uint64_t>(companion.section.base, vs::off::last_read_sequence, 2);  // read one frame, then stalls
     uint64_t key = 1;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-    while (std::chrono::steady_clock::now() < until) {
+    // One turn of the player's loop, a few milliseconds of its clock apart.
+    auto turn = [&] {
+        clock.Advance(std::chrono::milliseconds(5));
         companion.Beat();
         writer.Tick();
         writer.CaptureViewport(SquarePicture(++key), ShownTexture{}, DrawTwoBands);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+        turn();
+        return writer.StateWord().frames_dropped > 0;
+    }));
+    for (int more = 0; more < 100; ++more) turn();
     // Captures stop once the frames published and in flight run two past the
     // one read; the later changes count as dropped.
     EXPECT_LE(companion.Read<uint64_t>(vs::off::sequence), 6u);
-    EXPECT_GT(writer.StateWord().frames_dropped, 0u);
     EXPECT_LE(writer.StateWord().frames_captured, 3u);
     writer.Shutdown();
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -22,13 +23,20 @@ using namespace std::chrono_literals;
 
 class AutoSaveThreadTest : public AutoSaveFixture {
 protected:
-    // Waits until the autosave holds `expected`; false after a few seconds.
-    bool WaitForSaved(const Paths& expected) {
+    // Waits until `holds` is true; false after a few seconds.
+    static bool WaitUntil(const std::function<bool()>& holds) {
         for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;
              std::this_thread::sleep_for(20ms)) {
-            if (AutoSaveExists() && SavedPaths() == expected) return true;
+            if (holds()) return true;
         }
         return false;
+    }
+    bool WaitForSaved(const Paths& expected) {
+        return WaitUntil([&] { return AutoSaveExists() && SavedPaths() == expected; });
+    }
+    // The thread has looked for changes `ticks` times.
+    static bool WaitForTicks(const AutoSaveThread& thread, int64_t ticks) {
+        return WaitUntil([&] { return thread.Ticks() >= ticks; });
     }
 
     std::atomic<bool> running{true};
@@ -50,7 +58,7 @@ TEST_F(AutoSaveThreadTest, ChangesAreWrittenShortlyAfterOnTheAutosaveThreadAndAt
     AutoSaveThread thread;
     thread.Start(playlist, running, hooks);
 
-    std::this_thread::sleep_for(450ms);
+    ASSERT_TRUE(WaitForTicks(thread, 2));
     EXPECT_FALSE(AutoSaveExists()) << "nothing changed, nothing written";
 
     AddRow("/shots/a.mov");
@@ -70,7 +78,7 @@ TEST_F(AutoSaveThreadTest, ChangesAreWrittenShortlyAfterOnTheAutosaveThreadAndAt
 TEST_F(AutoSaveThreadTest, NoChangeWritesNothingAtStopEither) {
     AutoSaveThread thread;
     thread.Start(playlist, running, StandInHooks());
-    std::this_thread::sleep_for(250ms);
+    ASSERT_TRUE(WaitForTicks(thread, 1));
     running = false;  // the process's shutdown clears the flag before joining
     thread.Stop();
     EXPECT_FALSE(AutoSaveExists());

@@ -38,7 +38,11 @@ public:
     }
     uint32_t Subscribers() override { return guests; }
     bool TakeChanged() override { return changed.exchange(false); }
-    bool TakeDisconnected() override { return false; }
+    // The loop asks once a turn: the count says how many turns it has run.
+    bool TakeDisconnected() override {
+        ++turns;
+        return false;
+    }
     void SetPictureRect(const float rect[4], int64_t width, int64_t) override {
         std::lock_guard lock(mu);
         last_rect_x = rect[0];
@@ -47,7 +51,7 @@ public:
 
     std::atomic<uint32_t> guests{0};
     std::atomic<bool> changed{false}, closed{false};
-    std::atomic<int> units{0}, keys{0};
+    std::atomic<int> units{0}, keys{0}, turns{0};
     std::mutex mu;
     float last_rect_x = -1;
     int64_t rect_width = 0;
@@ -97,7 +101,7 @@ protected:
 
 TEST_F(StreamerLoop, RunsAnEncoderOnlyForARealSizeAndKeepsItAcrossAGenerationChange) {
     StartLoop();
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(WaitUntil([&] { return sink_.turns.load() > 3; }));
     EXPECT_EQ(streamer_.EncoderPid(), -1) << "an idle header runs no encoder";
     EXPECT_EQ(section_.Companion().subscribers, 0u);
 
