@@ -114,11 +114,9 @@ struct TrackBEmptyCard {
 // The track-B card in `side`, centred across and a third of the way down (clear
 // of the wipe handle at the line's middle): as wide as the text of natural width
 // `text_width` needs, narrowed to the side less its margins; its height from
-// the measure's wrapped text height. It moves down below `obstacles` (the
-// other overlays) while it still fits in the side.
+// the measure's wrapped text height.
 TrackBEmptyCard LayoutTrackBEmptyCard(const SessionUiRect& side, float text_width, float scale,
-                                      const ViewerNoticeMeasure& measure,
-                                      const std::vector<SessionUiRect>& obstacles = {});
+                                      const ViewerNoticeMeasure& measure);
 
 struct ViewerNoticesOutput {
     int32_t action = 0;

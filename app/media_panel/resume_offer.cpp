@@ -123,7 +123,7 @@ ResumeCardFacts CardFactsOf(const PlayerLoop& loop) {
 
 }  // namespace
 
-void RunResumeOffer(PlayerLoop& loop, float below) {
+void RunResumeOffer(PlayerLoop& loop) {
     if (StepRowByRowRestore(loop)) return;
     FirstPlaylistResult& first = loop.owner.facts.first_playlist;
     if (first.restore_pending) {
@@ -136,9 +136,7 @@ void RunResumeOffer(PlayerLoop& loop, float below) {
         WithdrawResumeOffer();
         return;
     }
-    ResumeCardFacts facts = CardFactsOf(loop);
-    facts.below = below;
-    const ResumeCardChoice choice = DrawResumeCard(facts);
+    const ResumeCardChoice choice = DrawResumeCard(CardFactsOf(loop));
     if (choice.reopen) {
         WriteDebugLog("[Session] reopen chosen on the resume card");
         ReopenLastSession(loop);
