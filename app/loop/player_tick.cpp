@@ -38,7 +38,9 @@
 #include "app/paint/drawn_frame_picture.h"
 #include "app/paint/paint_escape.h"
 #include "app/paint/paint_layer.h"
+#include "app/playback/active_layer.h"
 #include "app/playback/playback_wiring.h"
+#include "app/playback/row_switch_tracks.h"
 #include "app/playback/row_write_back.h"
 #include "app/playback/seek_timing.h"
 #include "app/playback/shown_clips_wiring.h"
@@ -87,6 +89,17 @@
 #include "viewer/toast_overlay.h"
 
 namespace {
+
+// A layer switch whose picture was decoded ahead shows from the cache, with
+// no fresh decode to time it: the first shown picture of the new layer does.
+void LogLayerSwitchShownFromCache(PlayerLoop& loop) {
+    const FrameDataPtr& shown = loop.shown.choice.picture_a;
+    if (!shown || shown->id.layer != TrackLoads().active_layer_a.load()) return;
+    const double start = TakeLayerSwitchStart();
+    if (start <= 0.0) return;
+    if (loop.media.switch_start_time <= 0.0) loop.media.switch_start_time = start;
+    LogViewportShown(loop.media, SecondsSinceStart(), "decoded frame in cache");
+}
 
 // The row on screen this tick, read once for the clock and the requests.
 struct TickRow {
@@ -251,6 +264,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     KeepShownDrawnFramePicture(loop);
     if (awaited_picture && !state.awaiting_first_picture)
         LogViewportShown(loop.media, SecondsSinceStart(), "decoded frame in cache");
+    LogLayerSwitchShownFromCache(loop);
     NoteShotWaitFrame(state, loop.clock, false, loop.shown.choice.frame_a, loop.shown.choice.picture_a != nullptr);
     PublishPlayheadAfterUpload(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     RequestDecodeAhead(loop);

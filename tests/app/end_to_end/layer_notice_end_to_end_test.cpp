@@ -235,7 +235,7 @@ TEST(LayerNoticeEndToEnd, APickedLayerReplacesThePictureOnScreen) {
     ASSERT_TRUE(testsupport::WaitFor(reddish, 30s)) << shown[0] << " " << shown[1] << " " << shown[2];
 
     const auto fresh_reports = [&] {
-        const std::string log = player.Log(), line = "via fresh decode of the active clip";
+        const std::string log = player.Log(), line = "[Switch] viewport shown after ";
         size_t count = 0;
         for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
         return count;
