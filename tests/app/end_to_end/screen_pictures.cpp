@@ -95,7 +95,8 @@ std::array<int, 3> OiiotoolFirstPixel(const std::filesystem::path& picture, cons
     const std::filesystem::path out = folder / "reference.ppm";
     std::vector<std::string> arguments = {"oiiotool", picture.string()};
     arguments.insert(arguments.end(), operations.begin(), operations.end());
-    arguments.insert(arguments.end(), {"-d", "uint8", "-o", out.string()});
+    // A PPM holds three channels: an alpha channel the picture carries is dropped.
+    arguments.insert(arguments.end(), {"--ch", "R,G,B", "-d", "uint8", "-o", out.string()});
     Rgb8Picture reference;
     if (RunProgram(arguments) != 0 || !ReadPpm(out, reference)) return {-1, -1, -1};
     return {reference.pixels[0], reference.pixels[1], reference.pixels[2]};

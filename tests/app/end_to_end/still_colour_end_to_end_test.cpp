@@ -125,7 +125,11 @@ protected:
         AskOk(*player_, {{"cmd", "export"}, {"output", folder}, {"format", "png"}, {"color", "viewer"}});
         const std::filesystem::path written = WaitForExportIn(folder, ".png");
         if (written.empty()) return {-1, -1, -1};
-        return testsupport::OiiotoolFirstPixel(written, {}, Dir());
+        // "done" may still be the state of the export before this one while
+        // this one's file is being written: read until the whole file reads.
+        std::array<int, 3> pixel{-1, -1, -1};
+        testsupport::WaitFor([&] { return (pixel = testsupport::OiiotoolFirstPixel(written, {}, Dir()))[0] >= 0; }, 30s);
+        return pixel;
     }
 
     static void ExpectNear(const std::array<int, 3>& got, const std::array<int, 3>& want, const std::string& what) {
