@@ -1,19 +1,18 @@
 // Thirty-two guests come and go in waves for five minutes (or
 // DOVRANE_SEAT_SOAK_SECONDS) in a session the real player hosts for this
 // computer, in a network of the test's own (the session port is fixed at
-// 9000). Each guest is a seat of this process on its own link, made with the
-// session client the player uses and speaking the player's messages: the
-// opening presence with the session's password, a presence every two seconds,
-// the leaving presence. Throughout, the host answers "status"; its resident
+// 9000). Each guest is a seat of this process on its own link from a
+// loopback address of its own, speaking the player's messages: the opening
+// presence with the session's password, a presence every two seconds, the
+// leaving presence. After every wave the room is full: the host and 31
+// guests, 32 seats. Throughout, the host answers "status"; its resident
 // memory at the end stays within a bound of what it was after the first wave;
 // and after every wave each seat still in the session holds, as its last
 // frame from the pilot, the host's frame or one next to it.
 //
-// The session server admits at most eight connections from one address, so
-// that one computer cannot fill the room. All these guests share this
-// computer's two loopback addresses, 127.0.0.1 (where the host's own link
-// also comes from) and ::1: at most seven and eight of them are in at once,
-// and a ninth from ::1 is refused with "per_ip", as the guard intends.
+// The session server admits at most eight connections from one address and
+// 32 seats; with the room full, a 33rd seat is turned away with "full" and a
+// ninth link from one address with "per_ip", as the guards intend.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "session/sync_client.h"
+#include "tests/app/end_to_end/loopback_seat_link.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/process_figures.h"
 #include "tests/app/end_to_end/session_clip_fixture.h"
@@ -39,22 +38,21 @@ namespace seat_soak_end_to_end {
 using namespace std::chrono_literals;
 using nlohmann::json;
 using testsupport::AskOk;
+using testsupport::LoopbackSeatLink;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
 constexpr int kSeats = 32;
-constexpr int kLeaversPerAddress = 4;
+constexpr int kRoom = 31;      // guests in beside the host: the server's 32 seats
+constexpr int kLeavers = 8;    // guests leaving each wave, as many join
+constexpr int kJoinStep = 8;   // joined together, within the server's 16 links still signing in
+constexpr uint16_t kSessionPort = 9000;
 constexpr int64_t kResidentSlackKb = 48 * 1024;  // allocator and driver noise
 constexpr auto kHangBound = 20s;                 // an answer later than this is a hung host
 constexpr double kPresenceSeconds = 2.0;
 
-// Where guests of this computer reach the session, and how many of them fit
-// beside whoever else comes from that address.
-struct LoopbackAddress {
-    const char* url;
-    int room;
-};
-constexpr LoopbackAddress kAddresses[] = {{"ws://127.0.0.1:9000", 7}, {"ws://[::1]:9000", 8}};
+// Guest `index` comes from 127.0.0.(2 + index); the guards' checks from further on.
+std::string GuestAddress(int index) { return "127.0.0." + std::to_string(2 + index); }
 
 int SoakSeconds() {
     const char* text = std::getenv("DOVRANE_SEAT_SOAK_SECONDS");
@@ -67,9 +65,8 @@ double Seconds() { return std::chrono::duration<double>(std::chrono::steady_cloc
 // One guest: its link while it is in, what it heard of the pilot.
 struct Seat {
     int index = 0;
-    int address = 0;
     int joins = 0;
-    std::unique_ptr<SyncClient> client;
+    std::unique_ptr<LoopbackSeatLink> client;
     std::string sender_id;
     bool introduced = false;
     bool leaving_asked = false;
@@ -84,10 +81,7 @@ class Guests {
 public:
     Guests(std::string session_id, std::string password)
         : session_id_(std::move(session_id)), password_(std::move(password)) {
-        for (int i = 0; i < kSeats; ++i) {
-            seats_[i].index = i;
-            seats_[i].address = i % 2;
-        }
+        for (int i = 0; i < kSeats; ++i) seats_[i].index = i;
         pump_ = std::thread([this] { Pump(); });
     }
     ~Guests() {
@@ -110,13 +104,13 @@ public:
         Seat& seat = seats_[index];
         seat.joins += 1;
         seat.sender_id = "soak-seat-" + std::to_string(index) + "-" + std::to_string(seat.joins);
-        seat.client = std::make_unique<SyncClient>();
+        seat.client = std::make_unique<LoopbackSeatLink>();
         seat.introduced = false;
         seat.leaving_asked = false;
         seat.pilot.clear();
         seat.last_frame = -1;
         seat.lost.clear();
-        EXPECT_TRUE(seat.client->Connect(kAddresses[seat.address].url, "")) << seat.client->CloseReason();
+        EXPECT_TRUE(seat.client->Connect(GuestAddress(index), kSessionPort)) << seat.client->CloseReason();
     }
 
     // As a leaving player does: the last presence, then the link closes.
@@ -131,7 +125,18 @@ public:
         std::lock_guard lock(mutex_);
         return seats_[index].client != nullptr;
     }
-    int Address(int index) const { return seats_[index].address; }
+    // The close reason of an extra guest who tries to join a full room.
+    std::string ExtraSeatTurnedAway(int index) {
+        Seat extra;
+        extra.index = index;
+        extra.sender_id = "soak-extra-" + std::to_string(index);
+        LoopbackSeatLink link;
+        EXPECT_TRUE(link.Connect(GuestAddress(index), kSessionPort)) << link.CloseReason();
+        EXPECT_TRUE(WaitFor([&] { return link.IsConnected() || link.Finished(); }, 30s));
+        link.Send(Presence(extra, true, false).dump());
+        EXPECT_TRUE(WaitFor([&] { return link.Finished(); }, 30s));
+        return link.CloseReason();
+    }
 
     int LastFrame(int index) {
         std::lock_guard lock(mutex_);
@@ -170,14 +175,14 @@ private:
     }
 
     void Retire(Seat& seat) {
-        seat.client->DisconnectAsync();
+        seat.client->Close();
         retired_.push_back(std::move(seat.client));
     }
 
     // A closed link is freed once its thread has ended.
     void Sweep() {
         retired_.erase(std::remove_if(retired_.begin(), retired_.end(),
-                                      [](const std::unique_ptr<SyncClient>& client) { return client->Finished(); }),
+                                      [](const std::unique_ptr<LoopbackSeatLink>& client) { return client->Finished(); }),
                        retired_.end());
     }
 
@@ -224,7 +229,7 @@ private:
     const std::string password_;
     std::mutex mutex_;
     Seat seats_[kSeats];
-    std::vector<std::unique_ptr<SyncClient>> retired_;
+    std::vector<std::unique_ptr<LoopbackSeatLink>> retired_;
     std::atomic<bool> stop_{false};
     std::thread pump_;
 };
@@ -272,8 +277,8 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
 
     Guests guests(session_id, created.value("password", ""));
     // Who left longest ago joins first, who joined longest ago leaves first.
-    std::deque<int> out[2], in[2];
-    for (int i = 0; i < kSeats; ++i) out[guests.Address(i)].push_back(i);
+    std::deque<int> out, in;
+    for (int i = 0; i < kSeats; ++i) out.push_back(i);
     int joined = 0;
 
     const auto converged = [&](const std::string& when) {
@@ -283,47 +288,48 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
         const bool close = WaitFor([&] {
             ExpectHostAnswers();
             host_frame = HostFrame();
-            for (int a = 0; a < 2; ++a)
-                for (const int seat : in[a]) {
-                    const int frame = guests.LastFrame(seat);
-                    if (std::abs(frame - host_frame) > 1) {
-                        worst = seat;
-                        worst_frame = frame;
-                        return false;
-                    }
+            for (const int seat : in) {
+                const int frame = guests.LastFrame(seat);
+                if (std::abs(frame - host_frame) > 1) {
+                    worst = seat;
+                    worst_frame = frame;
+                    return false;
                 }
+            }
             return true;
         }, 60s);
         ASSERT_TRUE(close) << when << ": seat " << worst << " last heard frame " << worst_frame << ", the pilot is on "
                            << host_frame;
         max_gap_ = 0;
-        for (int a = 0; a < 2; ++a)
-            for (const int seat : in[a]) max_gap_ = std::max(max_gap_, std::abs(guests.LastFrame(seat) - host_frame));
+        for (const int seat : in) max_gap_ = std::max(max_gap_, std::abs(guests.LastFrame(seat) - host_frame));
     };
 
     const double end = Seconds() + SoakSeconds();
     int64_t first_wave_kb = -1;
     int waves = 0;
+    int most_in = 0;
     for (; waves == 0 || Seconds() < end; ++waves) {
         const std::string wave = "wave " + std::to_string(waves);
         AskOk(*host_, {{"cmd", "play"}});
-        for (int a = 0; a < 2 && waves > 0; ++a)
-            for (int k = 0; k < kLeaversPerAddress && !in[a].empty(); ++k) {
-                guests.Leave(in[a].front());
-                out[a].push_back(in[a].front());
-                in[a].pop_front();
-                --joined;
-            }
+        for (int k = 0; k < kLeavers && waves > 0 && !in.empty(); ++k) {
+            guests.Leave(in.front());
+            out.push_back(in.front());
+            in.pop_front();
+            --joined;
+        }
         ExpectHostAnswers();
-        for (int a = 0; a < 2; ++a)
-            while (static_cast<int>(in[a].size()) < kAddresses[a].room && !out[a].empty()) {
-                guests.Join(out[a].front());
-                in[a].push_back(out[a].front());
-                out[a].pop_front();
+        while (static_cast<int>(in.size()) < kRoom && !out.empty()) {
+            for (int k = 0; k < kJoinStep && static_cast<int>(in.size()) < kRoom && !out.empty(); ++k) {
+                guests.Join(out.front());
+                in.push_back(out.front());
+                out.pop_front();
                 ++joined;
             }
-        ASSERT_TRUE(WaitFor([&] { return Participants() == joined + 1; }, 60s))
-            << wave << ": the host lists " << Participants() << " seats, " << joined + 1 << " are in\n" << host_->Log();
+            ASSERT_TRUE(WaitFor([&] { return Participants() == joined + 1; }, 60s))
+                << wave << ": the host lists " << Participants() << " seats, " << joined + 1 << " are in\n"
+                << host_->Log();
+        }
+        most_in = std::max(most_in, joined + 1);
         // The seats watch the pilot play for a while, then it stops and steps a frame.
         const double watch_until = Seconds() + 3.0;
         WaitFor([&] {
@@ -335,13 +341,20 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
         converged(wave);
         if (HasFatalFailure()) return;
         if (waves == 0) {
-            // The guard holds with the room full: a ninth link from ::1 is turned away.
-            SyncClient ninth;
-            ASSERT_TRUE(ninth.Connect(kAddresses[1].url, ""));
-            EXPECT_TRUE(WaitFor([&] { return !ninth.IsConnected() && !ninth.CloseReason().empty(); }, 30s));
-            EXPECT_NE(ninth.CloseReason().find("per_ip"), std::string::npos) << ninth.CloseReason();
-            ninth.DisconnectAsync();
-            EXPECT_TRUE(WaitFor([&] { return ninth.Finished(); }, 30s));
+            // The guards hold with the room full: a 33rd seat is turned away,
+            // and so is a ninth link from one address.
+            EXPECT_NE(guests.ExtraSeatTurnedAway(kSeats).find("full"), std::string::npos);
+            std::vector<std::unique_ptr<LoopbackSeatLink>> same_address;
+            for (int k = 0; k < 9; ++k) {
+                same_address.push_back(std::make_unique<LoopbackSeatLink>());
+                ASSERT_TRUE(same_address.back()->Connect(GuestAddress(kSeats + 1), kSessionPort));
+                EXPECT_TRUE(WaitFor([&] { return same_address.back()->IsConnected() || same_address.back()->Finished(); },
+                                    30s));
+            }
+            EXPECT_TRUE(WaitFor([&] { return same_address.back()->Finished(); }, 30s));
+            EXPECT_NE(same_address.back()->CloseReason().find("per_ip"), std::string::npos)
+                << same_address.back()->CloseReason();
+            same_address.clear();
             first_wave_kb = testsupport::ProcessStatusFigure(host_->Pid(), "VmRSS");
         }
     }
@@ -352,11 +365,15 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
     EXPECT_LE(last_kb, first_wave_kb + kResidentSlackKb)
         << "the host's resident memory grew from " << first_wave_kb << " kB to " << last_kb << " kB";
     const json guard = SessionStatus()["server_guard"];
-    std::printf("seat soak: %d waves, %d seats in at the end, host resident %lld kB after the first wave, %lld kB at "
+    std::printf("seat soak: %d waves, at most %d seats in at once, %d guests in at the end, host resident %lld kB after the first wave, %lld kB at "
                 "the end, widest frame gap %d, slowest status answer %.3f s, server guard %s\n",
-                waves, joined, static_cast<long long>(first_wave_kb), static_cast<long long>(last_kb), max_gap_,
+                waves, most_in, joined, static_cast<long long>(first_wave_kb), static_cast<long long>(last_kb), max_gap_,
                 slowest_, guard.dump().c_str());
-    EXPECT_TRUE(guard["refused"].empty()) << "the server refused messages of seats in the session: " << guard.dump();
+    // The one seat turned away from the full room is the only refusal.
+    json refused = guard["refused"];
+    EXPECT_LE(refused.value("full", 0), 1) << guard.dump();
+    refused.erase("full");
+    EXPECT_TRUE(refused.empty()) << "the server refused messages of seats in the session: " << guard.dump();
 }
 
 }  // namespace seat_soak_end_to_end
