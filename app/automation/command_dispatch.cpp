@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <exception>
+#include <string_view>
 #include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "foundation/console_channel.h"
 #include "app/shared/main_loop_state.h"
@@ -107,6 +110,13 @@ void NoteTrackingClientLeft(DispatchState& dispatch, const IpcServer* ipc) {
     dispatch.tracking_client_left_noted = dispatch.tracking_client;
 }
 
+std::string WrongMemberText(std::string_view library_text) {
+    const std::size_t tag_end = library_text.find("] ");
+    if (library_text.rfind("[json.exception", 0) == 0 && tag_end != std::string_view::npos)
+        library_text.remove_prefix(tag_end + 2);
+    return "a member is of the wrong kind: " + std::string(library_text) + " (see docs/automation.md)";
+}
+
 }  // namespace
 
 IpcRequest::IpcRequest(AnswerSink& sink, std::string_view line) : sink_(sink) {
@@ -157,6 +167,11 @@ void HandleAutomationLine(const CommandTable& table, std::string_view line, Answ
     }
     try {
         HandleAcceptedRequest(table, request, connection, state, services, loop, dispatch);
+    } catch (const nlohmann::json::exception& error) {
+        // A member of the wrong kind, read before it was checked: the
+        // library's sentence without its tag.
+        WriteToStandardError("IPC command " + request.Command() + " failed: " + error.what() + "\n");
+        request.Fail(WrongMemberText(error.what()));
     } catch (const std::exception& error) {
         WriteToStandardError("IPC command " + request.Command() + " failed: " + error.what() + "\n");
         request.Fail(error.what());

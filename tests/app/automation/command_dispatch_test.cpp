@@ -98,7 +98,8 @@ TEST_F(Dispatch, WrongJsonTypeAndUnwritableAnswerEndInTheFailureAnswer) {
     EXPECT_EQ(wrong_type["status"], "error");
     const std::string reason = wrong_type["reason"];
     EXPECT_EQ(reason.rfind("needs-number failed: ", 0), 0u);
-    EXPECT_NE(reason.find("type must be number"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("a member is of the wrong kind: type must be number"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("json.exception"), std::string::npos) << reason;
 
     const json unwritable = json::parse(AnswerTo(R"({"cmd":"bad-utf8"})"));
     EXPECT_EQ(unwritable["reason"].get<std::string>().rfind("bad-utf8 failed: ", 0), 0u);
