@@ -30,6 +30,13 @@ status=0
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
+  # The commands' target starts from each command's example in the reference:
+  # its name on the first line, its members after.
+  if [ "$target" = automation_commands_fuzz ] && [ -z "$(ls -A "$corpus")" ]; then
+    awk -v out="$corpus" '/^### `/ { name = $2; gsub("`", "", name); next }
+      name != "" && /^    \{"cmd"/ { sub(/^    /, ""); print name > (out "/" name); print $0 >> (out "/" name); close(out "/" name); name = "" }' \
+      "$root/docs/automation.md"
+  fi
   log="$build/logs/$target.log"
   # Each target is built just before it runs, so the first results come early.
   if ! cmake --build "$build" --parallel 3 --target "$target" >"$build/logs/$target.build.log" 2>&1; then

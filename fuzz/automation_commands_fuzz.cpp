@@ -1,0 +1,112 @@
+// libFuzzer target for the arguments of each automation command, read by the
+// command's own handler in the player: the input's first line names the
+// command, the rest is the request's members (a JSON object). The real
+// command table runs over a player loop without a window, as the command
+// tests build it. Nothing may crash or hang, and every request gets exactly
+// one answer, a JSON object naming the command with "ok" or "error" (a member
+// of the wrong kind that a handler reads unchecked ends in the dispatcher's
+// refusal).
+//
+// Commands that reach past the player (files at a given path, the network,
+// other programs, the window, the sound device) are left out; their members
+// are read by the shared readers that automation_line_fuzz covers, or by
+// parsers with targets of their own.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_dispatch.h"
+#include "app/automation/command_wiring.h"
+#include "app/loop/player_loop.h"
+#include "app/shared/main_loop_state.h"
+
+namespace {
+
+const std::set<std::string_view> kLeftOut = {
+    // files read or written at a path the request names, or loads started
+    "open", "load", "load-playlist", "playlist-add", "drop", "play-version", "save-playlist", "export",
+    "export-recipe", "export-notes", "export-notes-file", "screenshot", "dump-thumbnails", "note-attach",
+    "build-matrix", "set-proxy", "precache-playlist", "cache-clip-frames", "set-track-b", "pin-track-b",
+    // the network and other programs
+    "send-log", "session-create", "session-join", "session-leave", "session-pass-baton", "session-set-sync",
+    "online-review", "stream-enable", "tracker-connect", "tracker-sites", "tracker-projects", "tracker-playlists",
+    "tracker-load-playlist", "tracker-download-media", "tracker-publish", "tracker-cancel", "distrib-open",
+    "distrib-send", "distrib-confirm", "edit", "earlier-notes", "chat-send",
+    // the window, the sound device and the close
+    "new-window", "close-window", "windows", "set-window-size", "set-fullscreen", "set-presentation", "reset-layout",
+    "set-ui-scale", "set-theme", "voice-test", "dictation", "dictation-inject", "quit"};
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+class CountingSink final : public AnswerSink {
+public:
+    void Send(const std::string& line) override {
+        ++count;
+        last = line;
+    }
+    uint64_t SentCount() const override { return count; }
+    std::function<void(const std::string&)> LaterSender() override {
+        later = true;
+        return [](const std::string&) {};
+    }
+    uint64_t count = 0;
+    bool later = false;
+    std::string last;
+};
+
+// The interface's context stands as in the player (answers read its clock
+// and frame count); no window is made.
+struct Player {
+    Player() {
+        ImGui::CreateContext();
+        RegisterAutomationCommands(loop);
+    }
+    MainLoopState state;
+    PlayerServices services;
+    PlayerLoop loop{state, nullptr};
+    DispatchState dispatch;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Settings a command saves land in a profile of the run's own.
+    char folder[] = "/tmp/dovrane-fuzz-commands.XXXXXX";
+    if (mkdtemp(folder) != nullptr) {
+        setenv("HOME", folder, 1);
+        setenv("XDG_CONFIG_HOME", folder, 1);
+        setenv("XDG_DATA_HOME", folder, 1);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    static Player player;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::size_t end = bytes.find('\n');
+    if (end == std::string_view::npos) return 0;
+    const std::string command(bytes.substr(0, end));
+    if (kLeftOut.count(command) != 0 || player.loop.commands.handlers.count(command) == 0) return 0;
+    nlohmann::json request = nlohmann::json::parse(bytes.substr(end + 1), nullptr, false);
+    if (!request.is_object()) return 0;
+    request["cmd"] = command;
+    CountingSink sink;
+    HandleAutomationLine(player.loop.commands, request.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace),
+                         sink, 0, player.state, player.services, player.loop, player.dispatch);
+    player.state.quit = false;
+    Check(sink.count == 1 || (sink.count == 0 && sink.later));
+    if (sink.count == 1) {
+        const nlohmann::json answer = nlohmann::json::parse(sink.last, nullptr, false);
+        Check(answer.is_object() && answer.value("cmd", "") == command);
+        Check(answer.value("status", "") == "ok" || answer.value("status", "") == "error");
+    }
+    return 0;
+}
