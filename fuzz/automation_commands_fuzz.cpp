@@ -9,22 +9,26 @@
 //
 // Commands that reach past the player (files at a given path, the network,
 // other programs, the window, the sound device) are left out; their members
-// are read by the shared readers that automation_line_fuzz covers, or by
-// parsers with targets of their own.
+// are read by the shared readers that automation_line_fuzz covers, by
+// parsers with targets of their own, or, for "note-attach" and "send-log",
+// by their readers alone here.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_wiring.h"
+#include "app/automation/review/note_picture_commands.h"
 #include "app/loop/player_loop.h"
 #include "app/shared/main_loop_state.h"
+#include "app/windows/send_log_window.h"
 
 namespace {
 
@@ -75,6 +79,23 @@ struct Player {
     DispatchState dispatch;
 };
 
+// The readers of left-out commands that have readers of their own; they
+// refuse in words or take the member as absent, and never throw.
+bool ReadLeftOutCommand(const std::string& command, const nlohmann::json& request) {
+    if (command == "note-attach") {
+        int32_t row = -1;
+        std::vector<std::string> paths;
+        if (ParseRowPathsArgs(request, 4, row, paths).empty()) Check(row >= 0 && row < 4 && !paths.empty());
+        return true;
+    }
+    if (command == "send-log") {
+        const SendLogArgs args = ParseSendLogArgs(request);
+        Check(args.include_crash >= -1 && args.include_crash <= 1);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -94,9 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::size_t end = bytes.find('\n');
     if (end == std::string_view::npos) return 0;
     const std::string command(bytes.substr(0, end));
-    if (kLeftOut.count(command) != 0 || player.loop.commands.handlers.count(command) == 0) return 0;
     nlohmann::json request = nlohmann::json::parse(bytes.substr(end + 1), nullptr, false);
-    if (!request.is_object()) return 0;
+    if (!request.is_object() || ReadLeftOutCommand(command, request)) return 0;
+    if (kLeftOut.count(command) != 0 || player.loop.commands.handlers.count(command) == 0) return 0;
     request["cmd"] = command;
     CountingSink sink;
     HandleAutomationLine(player.loop.commands, request.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace),

@@ -128,6 +128,8 @@ TEST_F(CommandSet, RefusalsNameTheMemberAndItsRange) {
         {{{"cmd", "set-gpu-decode"}, {"value", "yes"}}, "value must be true or false"},
         {{{"cmd", "session-pass-baton"}, {"participant_id", "x"}}, "only the host can pass the baton"},
         {{{"cmd", "set-metadata-track"}, {"value", "c"}}, "value must be \"a\", \"b\" or \"ab\""},
+        {{{"cmd", "seek"}, {"frame", "ten"}},
+         "seek failed: a member is of the wrong kind: type must be number, but is string (see docs/automation.md)"},
     };
     for (const Refusal& refusal : cases) {
         const json answer = Ask(refusal.request);
