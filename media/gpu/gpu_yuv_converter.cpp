@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -67,21 +66,6 @@ GLenum ImageFormat(int kind) {
     return kind == kGpuYuvOutputRgba8 ? GL_RGBA8 : kind == kGpuYuvOutputRgb10A2 ? GL_RGB10_A2 : GL_RGBA16;
 }
 
-// The CPU path (libswscale, bilinear with accurate rounding, to RGB24) lands
-// one to two codes below the exact value across the whole ramp: 235 gives 253,
-// 128 gives 129. The 8-bit program leans one code the same way, so that a
-// movie looks the same on screen whichever side converted it; the deep
-// programs keep the exact value.
-constexpr double kEightBitLean = 1.0 / 255.0;
-
-double LeanOf(int kind) { return kind == kGpuYuvOutputRgba8 ? kEightBitLean : 0.0; }
-
-std::string LeanWord(int kind) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.9f", LeanOf(kind));
-    return text;
-}
-
 std::string YuvShaderSource(int kind) {
     return std::string("#version 430\n") +
            "layout(local_size_x = 16, local_size_y = 16) in;\n"
@@ -116,7 +100,7 @@ std::string YuvShaderSource(int kind) {
            "        uv = (pos.y & 1) == 1 ? chroma(ivec2(cx, k))\n"
            "                              : 0.5 * (chroma(ivec2(cx, max(k - 1, 0))) + chroma(ivec2(cx, k)));\n"
            "    }\n"
-           "    vec3 rgb = clamp(u_m * vec3(luma, uv) + u_off - vec3(" + LeanWord(kind) + "), 0.0, 1.0);\n"
+           "    vec3 rgb = clamp(u_m * vec3(luma, uv) + u_off, 0.0, 1.0);\n"
            "    float a = 1.0;\n"
            "    if (u_alpha == 1u) a = clamp(float(texelFetch(u_a, pos, 0).r >> u_sample_shift) * u_alpha_scale, 0.0, 1.0);\n"
            "    imageStore(u_dst, pos, vec4(rgb, a));\n"
@@ -246,9 +230,8 @@ void ReferenceYuvToRgb(const PlaneLayout& h, const uint8_t* buffer, uint32_t x, 
             uv[1] = 0.5 * (uv[1] + above[1]);
         }
     }
-    const double lean = LeanOf(h.bit_depth > 8 ? kGpuYuvOutputRgb10A2 : kGpuYuvOutputRgba8);
     for (int ch = 0; ch < 3; ++ch) {
-        const double value = c.m[ch] * luma + c.m[3 + ch] * uv[0] + c.m[6 + ch] * uv[1] + c.off[ch] - lean;
+        const double value = c.m[ch] * luma + c.m[3 + ch] * uv[0] + c.m[6 + ch] * uv[1] + c.off[ch];
         rgb[ch] = std::clamp(value, 0.0, 1.0);
     }
 }

@@ -368,9 +368,10 @@ std::vector<uint8_t> DecodedClipFrame() {
 
 // The film decoder's CPU conversion (libswscale, bilinear with accurate
 // rounding, to RGB24) and the card's conversion of the same decoded frame
-// agree on every pixel within 2/255, so that switching the beta on does not
-// change the picture. Sharp colour edges make any difference in chroma
-// placement show as tens of codes.
+// agree on every pixel within 3/255, so that switching the beta on does not
+// change the picture: the scaler lands one or two codes below the exact scale
+// (235 gives 253) where the card keeps white at 255. Sharp colour edges make
+// any difference in chroma placement show as tens of codes.
 TEST(GpuYuvConverter, MatchesTheCpuConversionOfADecodedMovieOnEveryPixel) {
     SKIP_WITHOUT_YUV_GL();
     const std::vector<uint8_t> raw = DecodedClipFrame();
@@ -423,9 +424,40 @@ TEST(GpuYuvConverter, MatchesTheCpuConversionOfADecodedMovieOnEveryPixel) {
         if (pixel > 1) ++above_one;
         if (pixel > worst) worst = pixel, worst_x = int(i % kClipWidth), worst_y = int(i / kClipWidth);
     }
-    EXPECT_LE(worst, 2) << "worst at " << worst_x << "," << worst_y << "; " << (100.0 * above_one / luma)
+    EXPECT_LE(worst, 3) << "worst at " << worst_x << "," << worst_y << "; " << (100.0 * above_one / luma)
                         << " % of pixels above 1/255";
     std::printf("GPU against CPU: max %d/255, %.2f %% above 1/255\n", worst, 100.0 * above_one / luma);
+    glDeleteTextures(1, &texture);
+    converter.ReleaseAll();
+}
+
+// Limited-range 8-bit codes 16 and 235 are the ends of the scale: black and
+// full white, not a code short of either.
+TEST(GpuYuvConverter, LimitedRangeBlackAndWhiteReachTheEndsOfTheScale) {
+    SKIP_WITHOUT_YUV_GL();
+    PlaneLayout header;
+    header.width = kWidth;
+    header.height = kHeight;
+    header.pixel_format = AV_PIX_FMT_YUV420P;
+    header.plane_count = 3;
+    header.chroma_shift_x = 1;
+    header.chroma_shift_y = 1;
+    header.bit_depth = 8;
+    header.bytes_per_sample = 1;
+    header.producer_value = 1;
+    std::vector<uint8_t> planes(header.ComputeOffsets(), 128);
+    std::memcpy(planes.data(), &header, sizeof(header));
+    // Left half black, right half white.
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) planes[header.offsets[0] + y * header.strides[0] + x] = x < kWidth / 2 ? 16 : 235;
+
+    GpuYuvConverter converter;
+    ASSERT_TRUE(converter.Init(glfwGetProcAddress)) << converter.Error();
+    const GLuint texture = NewTexture();
+    ASSERT_TRUE(converter.AllocateTarget(texture, kWidth, kHeight, kGpuYuvOutputRgba8));
+    ASSERT_TRUE(converter.Convert(planes.data(), planes.size(), texture)) << converter.Error();
+    EXPECT_EQ(TexelAt(texture, 8, 8), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(TexelAt(texture, kWidth - 8, 8), (std::array<int, 3>{255, 255, 255}));
     glDeleteTextures(1, &texture);
     converter.ReleaseAll();
 }
