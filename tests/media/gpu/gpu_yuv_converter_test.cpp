@@ -364,6 +364,23 @@ std::vector<uint8_t> DecodedClipFrame() {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// An 8-bit limited-range 4:2:0 planes buffer behind its header, every sample `fill`.
+std::vector<uint8_t> Planes420(int width, int height, uint8_t fill, PlaneLayout& header) {
+    header = PlaneLayout{};
+    header.width = width;
+    header.height = height;
+    header.pixel_format = AV_PIX_FMT_YUV420P;
+    header.plane_count = 3;
+    header.chroma_shift_x = 1;
+    header.chroma_shift_y = 1;
+    header.bit_depth = 8;
+    header.bytes_per_sample = 1;
+    header.producer_value = 1;
+    std::vector<uint8_t> planes(header.ComputeOffsets(), fill);
+    if (!planes.empty()) std::memcpy(planes.data(), &header, sizeof(header));
+    return planes;
+}
+
 }  // namespace
 
 // The film decoder's CPU conversion (libswscale, bilinear with accurate
@@ -379,18 +396,8 @@ TEST(GpuYuvConverter, MatchesTheCpuConversionOfADecodedMovieOnEveryPixel) {
     ASSERT_EQ(raw.size(), luma * 3 / 2) << "the sample clip was not made";
 
     PlaneLayout header;
-    header.width = kClipWidth;
-    header.height = kClipHeight;
-    header.pixel_format = AV_PIX_FMT_YUV420P;
-    header.plane_count = 3;
-    header.chroma_shift_x = 1;
-    header.chroma_shift_y = 1;
-    header.bit_depth = 8;
-    header.bytes_per_sample = 1;
-    header.producer_value = 1;
-    std::vector<uint8_t> planes(header.ComputeOffsets(), 0);
+    std::vector<uint8_t> planes = Planes420(kClipWidth, kClipHeight, 0, header);
     ASSERT_FALSE(planes.empty());
-    std::memcpy(planes.data(), &header, sizeof(header));
     std::memcpy(planes.data() + header.offsets[0], raw.data(), luma);
     std::memcpy(planes.data() + header.offsets[1], raw.data() + luma, luma / 4);
     std::memcpy(planes.data() + header.offsets[2], raw.data() + luma * 5 / 4, luma / 4);
@@ -436,17 +443,8 @@ TEST(GpuYuvConverter, MatchesTheCpuConversionOfADecodedMovieOnEveryPixel) {
 TEST(GpuYuvConverter, LimitedRangeBlackAndWhiteReachTheEndsOfTheScale) {
     SKIP_WITHOUT_YUV_GL();
     PlaneLayout header;
-    header.width = kWidth;
-    header.height = kHeight;
-    header.pixel_format = AV_PIX_FMT_YUV420P;
-    header.plane_count = 3;
-    header.chroma_shift_x = 1;
-    header.chroma_shift_y = 1;
-    header.bit_depth = 8;
-    header.bytes_per_sample = 1;
-    header.producer_value = 1;
-    std::vector<uint8_t> planes(header.ComputeOffsets(), 128);
-    std::memcpy(planes.data(), &header, sizeof(header));
+    std::vector<uint8_t> planes = Planes420(kWidth, kHeight, 128, header);
+    ASSERT_FALSE(planes.empty());
     // Left half black, right half white.
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) planes[header.offsets[0] + y * header.strides[0] + x] = x < kWidth / 2 ? 16 : 235;
