@@ -44,6 +44,10 @@ void SetKeyboardTakenByWindow(bool taken) { TakenByWindow() = taken; }
 
 void SetKeyboardTakenByPictureText(bool taken) { TakenByPictureText() = taken; }
 
+void NoteTextFieldOpening() {
+    if (ImGui::GetCurrentContext() != nullptr) TextFieldFrame() = ImGui::GetFrameCount();
+}
+
 bool KeyboardTakenByUi() {
     if (ImGui::GetCurrentContext() == nullptr) return false;
     if (TakenByWindow() || TakenByPictureText()) return true;

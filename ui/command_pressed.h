@@ -19,6 +19,9 @@ void SetKeyboardTakenByWindow(bool taken);
 // While a text drawing on a chat picture is typed into, between the frames
 // its field holds the keyboard as well.
 void SetKeyboardTakenByPictureText(bool taken);
+// A text field about to take the keyboard (it was clicked, its focus lands a
+// frame later) owns the keys of this frame and the next already.
+void NoteTextFieldOpening();
 
 // True while the decision keys must not decide: the keyboard is taken, a
 // modal window or menu is open, or the pointer holds a control.

@@ -47,14 +47,13 @@ void ChooseTrackA(const MainLoopState& state, const DisplayedClips& clips, const
     choice.missed_a = state.playing && !holding && !locked && !IsReady(choice.picture_a);
     if (locked || IsReady(choice.picture_a)) return;
 
-    choice.dropped_a = state.playing && !holding;
+    // Paused, no other frame stands in: the picture on screen stays until the
+    // asked frame lands, so the counter never names a frame that is not shown.
+    if (!state.playing) return;
+    choice.dropped_a = !holding;
     const int32_t nearest = NearestReadyFrame(cache, clips.path_a, clips.layer_a, choice.frame_a,
                                               state.shown_frame_a, state.playing, state.reverse, true,
                                               state.in_point, state.out_point);
-    // Paused, a frame past the asked one never stands in: read-ahead and the
-    // paused fill land later frames first, and the first frame of a clip
-    // would show one of them under a counter that names the first.
-    if (!state.playing && nearest > choice.frame_a) return;
     FrameDataPtr replacement = Fetch(cache, clips.path_a, nearest, clips.layer_a);
     if (!IsReady(replacement)) return;
     choice.frame_a = nearest;

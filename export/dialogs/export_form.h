@@ -9,6 +9,7 @@
 
 #include "export/export_job.h"
 #include "export/export_presets.h"
+#include "ui/typed_ahead.h"
 
 class PlaylistManager;
 
@@ -31,6 +32,7 @@ struct ExportForm {
     bool format_options_open = false;
     bool output_editing = false;
     bool output_focus = false;
+    TypedAhead output_typed;
     // The window numbers the files from the clip on screen's own numbering
     // (first exported frame); the queued job keeps that number.
     bool start_number_from_clip = false;

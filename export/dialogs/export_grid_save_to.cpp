@@ -6,10 +6,12 @@
 #include <utility>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "export/dialogs/export_grid_parts.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/toolkit/themed_buttons.h"
+#include "ui/typed_ahead.h"
 
 using namespace export_grid;
 
@@ -25,7 +27,11 @@ std::pair<std::string, std::string> SplitFolderAndName(const std::string& path) 
 void DrawReadOnlyOutput(Grid& g, const ImVec2& size, const std::string& placeholder) {
     ExportForm& form = g.form;
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    if (ImGui::InvisibleButton("##export_output_field", size)) form.output_editing = form.output_focus = true;
+    // Like a text field, it opens on the press: a hand types right after its click.
+    if (ImGui::InvisibleButton("##export_output_field", size, ImGuiButtonFlags_PressedOnClick)) {
+        form.output_editing = form.output_focus = true;
+        StartTypedAhead(form.output_typed);
+    }
     const bool hovered = ImGui::IsItemHovered();
     if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -71,16 +77,15 @@ void export_grid::DrawSaveTo(Grid& g) {
     const std::string placeholder = ExportOutputPlaceholder(form.job.format);
     g.layout.grid.save_to_parts = SplitNameTokens(SplitFolderAndName(form.output_text.data()).second);
     if (form.output_editing) {
-        if (form.output_focus) {
-            ImGui::SetKeyboardFocusHere();
-            form.output_focus = false;
-        }
+        if (std::exchange(form.output_focus, false)) ImGui::SetKeyboardFocusHere();
         ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(12 * g.s, (field.y - ImGui::GetFontSize()) / 2));
         ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 8 * g.s);
         ImGui::SetNextItemWidth(field.x);
+        ReplayTypedAhead(form.output_typed);
         ImGui::InputTextWithHint("##export_output", placeholder.c_str(), form.output_text.data(), form.output_text.size());
         ImGui::PopStyleVar(2);
         g.layout.grid.output_active = ImGui::IsItemActive();
+        KeepTypedAhead(form.output_typed, g.layout.grid.output_active);
         if (ImGui::IsItemDeactivated()) form.output_editing = false;
     } else {
         DrawReadOnlyOutput(g, field, placeholder);

@@ -55,11 +55,17 @@ void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const N
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, std::max(Px(1, s), 1.0f));
     const char* text = target.whole != nullptr ? target.whole->c_str() : (target.buffer ? target.buffer : "");
     const bool empty = text[0] == '\0';
+    // The field cannot wrap its lines, so while it is not edited it draws
+    // nothing itself and the note is shown wrapped at the field's width; the
+    // note's text keeps only the line breaks that were typed.
+    const bool editing = ImGui::GetActiveID() == ImGui::GetID("##editor");
+    const float wrap_width = std::max(width - 2 * padding.x, 1.0f);
     const float line = ImGui::GetFontSize();
-    const float text_height = ImGui::CalcTextSize(text).y;
+    const float text_height = std::max(ImGui::CalcTextSize(text).y, ImGui::CalcTextSize(text, nullptr, false, wrap_width).y);
     const int32_t lines = std::max(1, static_cast<int32_t>(std::ceil(text_height / std::max(line, 1.0f) - 0.01f)));
     const float height = std::round(NoteEditorHeight(lines, line, padding.y, 1e9f));
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_Text, card.no_notes_yet ? 0.6f : 1.0f));
+    const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text, card.no_notes_yet ? 0.6f : 1.0f);
+    ImGui::PushStyleColor(ImGuiCol_Text, editing ? ink : ImGui::GetColorU32(ImGuiCol_Text, 0.0f));
     constexpr ImGuiInputTextFlags kFlags = ImGuiInputTextFlags_AllowTabInput;
     if (target.whole != nullptr) {
         ImGui::InputTextMultiline("##editor", target.whole->data(), target.whole->capacity() + 1, ImVec2(width, height),
@@ -77,9 +83,14 @@ void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const N
         out.edited_row = card.row;
         out.edited_whole = target.whole != nullptr;
     }
+    const ImVec2 inside(ImGui::GetItemRectMin().x + padding.x, ImGui::GetItemRectMin().y + padding.y);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
     if (empty && !ImGui::IsItemActive()) {
-        ImGui::GetWindowDrawList()->AddText(ImVec2(ImGui::GetItemRectMin().x + padding.x, ImGui::GetItemRectMin().y + padding.y),
-                                            ThemeColorU32(kPlaceholderSlot), "Write notes here...");
+        draw->AddText(inside, ThemeColorU32(kPlaceholderSlot), "Write notes here...");
+    } else if (!editing && !ImGui::IsItemActive()) {
+        draw->PushClipRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), true);
+        draw->AddText(ImGui::GetFont(), line, inside, ink, text, nullptr, wrap_width);
+        draw->PopClipRect();
     }
     out.editor_rects.push_back(LastItemRect());
     out.visible_editor_rects.push_back(VisibleItemRect());

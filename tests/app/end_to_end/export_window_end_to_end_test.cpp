@@ -522,4 +522,29 @@ TEST_F(ExportWindowEndToEnd, APresetSavedByItsTypedNameIsListedAgainAfterARestar
     EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
 }
 
+// A hand clicks into Save to and types at once, without waiting for the caret:
+// the field takes the keyboard a frame or two after the click, and the letters
+// typed meanwhile are its first ones, not lost.
+TEST_F(ExportWindowEndToEnd, LettersTypedRightAfterTheClickIntoSaveToAreAllKept) {
+    const auto started = StartOnClip();
+    PlayerProcess& player = *started;
+    const json window = OpenFromFileMenu(player);
+    ASSERT_TRUE(window.is_object()) << player.Log();
+    const json rect = RevealInSettings(player, "/save_to/field");
+    const auto box = testsupport::WindowBox();
+    ASSERT_TRUE(box && rect.is_array()) << window.dump();
+    const int x = box->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
+    const int y = box->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2);
+    const std::string movie = (dir_ / "out" / "review.mov").string();
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
+    Window(player);
+    // One xdotool run: the press, the release and the letters follow each other within milliseconds.
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "1", "type", "--delay", "1", movie}), 0);
+    json now;
+    EXPECT_TRUE(WaitFor([&] { return (now = Window(player)).is_object() && now["output"] == movie; }, 20s))
+        << now.value("output", json()).dump() << " " << now.value("save_to", json()).dump() << player.Log();
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
+}
+
 }  // namespace

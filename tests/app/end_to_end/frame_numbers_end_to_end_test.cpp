@@ -3,6 +3,7 @@
 // file name, the storyboard, the review record and the notes PDF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -247,6 +248,52 @@ TEST_F(FrameNumbersEndToEnd, APausedSequenceShowsItsFirstFrameOrNothingWhileItDe
             << viewport.dump() << player->Log();
         EXPECT_EQ(other_frame, -1) << "round " << round << ": the counter read 1001 over frame " << other_frame;
     }
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// A paused seek to a frame still decoding keeps the picture it had until the
+// asked frame lands: no cached neighbour stands in under the new counter.
+TEST_F(FrameNumbersEndToEnd, APausedSeekShowsTheAskedFrameOrKeepsWhatItShows) {
+    // Frame 1021 is heavy noise; the flat frames before it are cached first.
+    constexpr int kSlow = 20;
+    const std::filesystem::path slow = dir_ / "slow.png", flat = dir_ / "flat.png";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "noise:type=uniform", "3072x3072", "3", "-d", "uint16",
+                                       "-o", slow.string()}),
+              0);
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "1024x1024", "3", "-d",
+                                       "uint16", "-o", flat.string()}),
+              0);
+    const std::filesystem::path folder = dir_ / "seq";
+    std::filesystem::create_directories(folder);
+    for (int number = 1001; number <= 1040; ++number)
+        std::filesystem::copy_file(number == 1001 + kSlow ? slow : flat, folder / ("plate." + std::to_string(number) + ".png"));
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (folder / "plate.1001.png").string()}});
+    AskOk(*player, {{"cmd", "pause"}});
+    const auto cached = [&](int frame) {
+        const json items = AskOk(*player, {{"cmd", "ram-info"}, {"frames", true}})["items"];
+        if (items.empty()) return false;
+        const json numbers = items[0].value("cached_frame_numbers", json::array());
+        return std::find(numbers.begin(), numbers.end(), frame) != numbers.end();
+    };
+    ASSERT_TRUE(WaitFor([&] { return Status(*player)["viewport"].value("frame_a", -1) == 0 && cached(kSlow - 1); }, 60s))
+        << player->Log();
+    ASSERT_FALSE(cached(kSlow)) << "the slow frame was decoded before the seek; it proves nothing";
+
+    AskOk(*player, {{"cmd", "seek"}, {"frame", kSlow}});
+    int other_frame = -1;
+    json viewport;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            viewport = Status(*player)["viewport"];
+            const int shown = viewport.value("frame_a", -1);
+            if (shown != 0 && shown != kSlow) other_frame = shown;
+            return shown == kSlow;
+        },
+        60s))
+        << viewport.dump() << player->Log();
+    EXPECT_EQ(other_frame, -1) << "frame " << other_frame << " stood in for " << kSlow;
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }

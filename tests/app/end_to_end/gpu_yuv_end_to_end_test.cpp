@@ -5,7 +5,10 @@
 // CPU with its reason; the switches survive a restart and quit is clean.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <optional>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -215,3 +218,93 @@ TEST_F(GpuYuvEndToEnd, AnOldOpenGlHandsTheConversionToTheCpuWithItsReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// The picture's box in the viewer: the bounding box of lit pixels inside the
+// viewer panel (short of the side handle on its right edge), less its top
+// quarter, where the decode-time overlay and the technical check's notice sit.
+std::optional<testsupport::Box> PictureBox(const testsupport::Rgb8Picture& screen) {
+    int x0 = screen.width, y0 = screen.height, x1 = -1, y1 = -1;
+    for (int y = 75; y < 505 && y < screen.height; ++y) {
+        for (int x = 262; x < 1240 && x < screen.width; ++x) {
+            const unsigned char* p = &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
+            if (p[0] + p[1] + p[2] < 40) continue;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    }
+    if (x1 - x0 < 200 || y1 - y0 < 100) return std::nullopt;
+    const int skip = (y1 - y0) / 4;
+    return testsupport::Box{x0 + 2, y0 + skip, x1 - x0 - 4, y1 - y0 - skip - 2};
+}
+
+}  // namespace
+
+// A colourful H.264 film (sharp chroma edges) looks the same on screen
+// whether the processor or the card converts it. The processor's scaler lands
+// one or two codes below the exact scale (235 gives 253) while the card keeps
+// white at 255, so every pixel is within 3/255; a chroma row out of place
+// shows as tens of codes.
+TEST_F(GpuYuvEndToEnd, AColourfulFilmLooksTheSameOnScreenFromTheCardAsFromTheProcessor) {
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "testsrc2=size=320x180:rate=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                       Media("colourful.mp4")}),
+              0);
+    auto player = Start(json());
+    // The pointer off the picture, so that no pixel readout covers it.
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "0", "0"}), 0);
+    Open(*player, "colourful.mp4");
+    // A still screen on frame 0: two grabs in a row that agree.
+    const auto settled = [&](testsupport::Rgb8Picture& screen) {
+        testsupport::Rgb8Picture previous;
+        return WaitFor([&] {
+            if (Status(*player, "viewport").value("frame_a", -1) != 0) return false;
+            if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+            const bool same = screen.pixels == previous.pixels;
+            previous = screen;
+            return same;
+        }, 30s);
+    };
+    testsupport::Rgb8Picture cpu;
+    ASSERT_TRUE(settled(cpu)) << player->Log();
+    EXPECT_NE(Status(*player, "gpu_yuv").value("clip", ""), "planes");
+    const std::optional<testsupport::Box> box = PictureBox(cpu);
+    ASSERT_TRUE(box.has_value()) << "no picture in the viewer";
+
+    AskOk(*player, {{"cmd", "set-gpu-yuv"}, {"value", true}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*player, "gpu_yuv").value("state", "") == "ready"; }, 30s))
+        << Status(*player, "gpu_yuv").dump();
+    // Frames already held as RGB stay so: the same film under another name is
+    // decoded afresh, as planes.
+    std::filesystem::copy_file(Media("colourful.mp4"), Media("colourful-again.mp4"));
+    Open(*player, "colourful-again.mp4");
+    AskOk(*player, {{"cmd", "play"}});
+    ASSERT_TRUE(WaitFor([&] {
+        const json yuv = Status(*player, "gpu_yuv");
+        return yuv.value("clip", "") == "planes" && yuv.value("frames_gpu", 0ull) > 2;
+    }, 30s)) << Status(*player, "gpu_yuv").dump() << player->Log();
+    AskOk(*player, {{"cmd", "pause"}});
+    // Every frame of this film now travels as planes, so frame 0 on screen
+    // is the card's picture (converted again or kept in the video memory ring).
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 0}});
+    testsupport::Rgb8Picture gpu;
+    ASSERT_TRUE(settled(gpu)) << player->Log();
+    EXPECT_EQ(Status(*player, "gpu_yuv").value("clip", ""), "planes");
+
+    int worst = 0;
+    size_t above_one = 0, count = 0;
+    for (int y = box->y; y < box->y + box->h; ++y) {
+        for (int x = box->x; x < box->x + box->w; ++x) {
+            const size_t at = (static_cast<size_t>(y) * cpu.width + x) * 3;
+            int pixel = 0;
+            for (int c = 0; c < 3; ++c) pixel = std::max(pixel, std::abs(int(gpu.pixels[at + c]) - int(cpu.pixels[at + c])));
+            worst = std::max(worst, pixel);
+            above_one += pixel > 1 ? 1 : 0;
+            ++count;
+        }
+    }
+    std::printf("on screen, card against processor: max %d/255, %.2f %% above 1/255 over %zu pixels\n", worst,
+                100.0 * above_one / count, count);
+    EXPECT_LE(worst, 3) << 100.0 * above_one / count << " % of the picture above 1/255";
+    Quit(*player);
+}

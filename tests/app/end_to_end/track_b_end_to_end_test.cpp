@@ -221,6 +221,9 @@ std::pair<int, int> CentreOf(const json& rect) {
 TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
     Start();
     AskOk(*player_, {{"cmd", "pause"}});
+    // B's film decodes forward from B's frame and the band reads only what is
+    // in RAM: from the first frame, every frame of B is decoded.
+    AskOk(*player_, {{"cmd", "seek"}, {"frame", 0}});
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("boxed.mp4")}});
     AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "difference"}});
     json band;

@@ -145,22 +145,26 @@ TEST_F(DisplayedFrames, TheWantedFrameIsClampedToTheClip) {
     EXPECT_EQ(state_.shown_frame_a, 99);
 }
 
-TEST_F(DisplayedFrames, WhilePausedAMissingFrameShowsTheHighestCachedBelowAndIsAskedAgain) {
-    Cache(kClipA, 2);
-    Cache(kClipA, 5);
-    Cache(kClipA, 9);
+// Paused, the picture on screen stays until the asked frame lands: no cached
+// frame before or after it stands in, and nothing counts as dropped.
+TEST_F(DisplayedFrames, WhilePausedNoOtherFrameStandsInUntilTheAskedOneLands) {
+    Cache(kClipA, 4);
+    state_.current_frame = 4;
+    Tick();
+    for (const int32_t cached : {2, 5, 9}) Cache(kClipA, cached);
     state_.current_frame = 7;
     Tick();
-    EXPECT_EQ(state_.shown_frame_a, 5);
+    EXPECT_EQ(uploads_, std::vector<int32_t>{4});
+    EXPECT_EQ(state_.shown_frame_a, 4);
     EXPECT_EQ(shown_.dropped_frames.load(), 0u);
 
     Cache(kClipA, 7);  // decoded meanwhile: the next tick asks for frame 7 again
     Tick();
-    EXPECT_EQ(uploads_, (std::vector<int32_t>{5, 7}));
+    EXPECT_EQ(uploads_, (std::vector<int32_t>{4, 7}));
     EXPECT_EQ(state_.shown_frame_a, 7);
 }
 
-TEST_F(DisplayedFrames, WhilePausedNoLaterFrameStandsInForTheFirst) {
+TEST_F(DisplayedFrames, WhilePausedNothingStandsInForTheFirstFrame) {
     Cache(kClipA, 13);
     Cache(kClipA, 26);
     state_.current_frame = 0;
