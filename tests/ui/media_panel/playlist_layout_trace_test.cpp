@@ -34,10 +34,9 @@ TEST(PlaylistLayoutTrace, WritesRecentViewsEachWithItsWindowAndLayout) {
     in.total = 12;
     in.drag_allowed = false;
     in.picked = {4, 1};
-    in.layouts = &layouts;
-    in.frame = 100;
     nlohmann::json out;
     PlaylistLayoutTrace(out, in);
+    out["views"] = nlohmann::json::parse(PlaylistViewsText(layouts, 100));
     EXPECT_EQ(out["filter"], "not_approved");
     EXPECT_EQ(out["shown"], 3);
     EXPECT_EQ(out["drag_allowed"], false);
@@ -74,7 +73,7 @@ TEST(PlaylistLayoutTrace, AnOpenConfirmationReportsItsCountAndButtons) {
     EXPECT_EQ(remove["remove"], nlohmann::json::array({5, 6, 7, 8}));
     EXPECT_TRUE(remove["cancel"].is_null());
     EXPECT_TRUE(out["selection"]["open_confirm"].is_null());
-    EXPECT_TRUE(out["views"].empty());
+    EXPECT_EQ(PlaylistViewsText({}, 0), "[]");
 }
 
 }  // namespace
