@@ -76,4 +76,18 @@ TEST(PlaylistLayoutTrace, AnOpenConfirmationReportsItsCountAndButtons) {
     EXPECT_EQ(PlaylistViewsText({}, 0), "[]");
 }
 
+TEST(PlaylistLayoutTrace, KeptRowsFollowEveryChangeOfTheDrawnRows) {
+    std::list<PlaylistPanelLayout> layouts;
+    PlaylistPanelLayout row_source = Layout("Media & Session", 0, true);
+    for (int32_t frame = 40, decision = 0; decision < 3; ++frame, ++decision) {
+        PlaylistPanelLayout& layout = PlaylistPanelLayoutIn(layouts, "Media & Session", frame);
+        layout.skinned = true;
+        std::vector<PlaylistPanelRowLayout> rows = row_source.rows;
+        rows[0].decision = decision;
+        SetPlaylistPanelRows(layout, rows);
+        const nlohmann::json views = nlohmann::json::parse(PlaylistViewsText(layouts, frame));
+        EXPECT_EQ(views[0]["rows"][0]["status"], decision);
+    }
+}
+
 }  // namespace
