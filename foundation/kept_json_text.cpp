@@ -1,6 +1,7 @@
 #include "foundation/kept_json_text.h"
 
 #include <algorithm>
+#include <deque>
 
 #include <nlohmann/json.hpp>
 
@@ -8,53 +9,60 @@
 
 namespace {
 
-// The members of `object` written one by one with the kept ones among them,
-// all in ascending byte order of their keys, as the whole object would be.
-std::string ObjectTextWith(nlohmann::json object, std::string_view name, const std::vector<JsonMemberText>& members) {
+// An answer's text as pieces written one after another: the kept texts are
+// copied once, into the answer itself.
+using Pieces = std::vector<std::string_view>;
+
+struct Member {
+    std::string key;  // as written, quoted
+    Pieces value;
+};
+
+// The members of `object` with the kept ones named for it (`name`) and the
+// `nested` objects added, in ascending byte order of their keys, as the whole
+// object would be written. `arena` owns the texts written here.
+Pieces ObjectPieces(nlohmann::json object, std::string_view name, const std::vector<JsonMemberText>& members,
+                    std::vector<Member> nested, std::deque<std::string>& arena) {
     if (!object.is_object()) object = nlohmann::json::object();
-    std::vector<std::pair<std::string, std::string>> written;
-    std::vector<std::pair<std::string, std::string_view>> parts;
-    for (const JsonMemberText& kept : members)
-        if (kept.object == name) {
-            object.erase(std::string(kept.member));
-            parts.emplace_back(JsonText(nlohmann::json(std::string(kept.member))), kept.text);
-        }
-    written.reserve(object.size());
-    for (const auto& [key, value] : object.items()) written.emplace_back(JsonText(nlohmann::json(key)), JsonText(value));
-    for (const auto& [key, text] : written) parts.emplace_back(key, text);
-    std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::size_t size = 2;
-    for (const auto& [key, text] : parts) size += key.size() + text.size() + 2;
-    std::string out;
-    out.reserve(size);
-    out += '{';
-    for (const auto& [key, text] : parts) {
-        if (out.size() > 1) out += ',';
-        out += key;
-        out += ':';
-        out += text;
+    std::vector<Member> written = std::move(nested);
+    for (const JsonMemberText& kept : members) {
+        if (kept.object != name) continue;
+        object.erase(std::string(kept.member));
+        written.push_back({JsonText(nlohmann::json(std::string(kept.member))), {kept.text}});
     }
-    out += '}';
-    return out;
+    for (const auto& [key, value] : object.items())
+        written.push_back({JsonText(nlohmann::json(key)), {arena.emplace_back(JsonText(value))}});
+    std::sort(written.begin(), written.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
+    Pieces pieces{"{"};
+    for (const Member& member : written) {
+        if (pieces.size() > 1) pieces.push_back(",");
+        pieces.push_back(arena.emplace_back(member.key + ":"));
+        pieces.insert(pieces.end(), member.value.begin(), member.value.end());
+    }
+    pieces.push_back("}");
+    return pieces;
 }
 
 }  // namespace
 
 std::string JsonTextWithMembers(nlohmann::json answer, const std::vector<JsonMemberText>& members) {
-    std::vector<std::pair<std::string, std::string>> objects;
+    std::deque<std::string> arena;
+    std::vector<Member> objects;
     for (const JsonMemberText& kept : members) {
         if (kept.object.empty()) continue;
         const std::string name(kept.object);
-        bool seen = false;
-        for (const auto& [done, text] : objects) seen = seen || done == name;
-        if (seen) continue;
+        const std::string key = JsonText(nlohmann::json(name));
+        if (std::any_of(objects.begin(), objects.end(), [&key](const Member& done) { return done.key == key; }))
+            continue;
         nlohmann::json inner = answer.contains(name) ? std::move(answer[name]) : nlohmann::json::object();
         answer.erase(name);
-        objects.emplace_back(name, ObjectTextWith(std::move(inner), kept.object, members));
+        objects.push_back({key, ObjectPieces(std::move(inner), kept.object, members, {}, arena)});
     }
-    std::vector<JsonMemberText> top;
-    for (const JsonMemberText& kept : members)
-        if (kept.object.empty()) top.push_back(kept);
-    for (const auto& [name, text] : objects) top.push_back(JsonMemberText{"", name, text});
-    return ObjectTextWith(std::move(answer), "", top);
+    const Pieces pieces = ObjectPieces(std::move(answer), "", members, std::move(objects), arena);
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces) size += piece.size();
+    std::string text;
+    text.reserve(size);
+    for (const std::string_view piece : pieces) text += piece;
+    return text;
 }

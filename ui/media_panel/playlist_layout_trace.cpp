@@ -82,13 +82,14 @@ struct RowsKey {
     bool operator==(const RowsKey&) const = default;
 };
 
-std::string RowsText(const PlaylistPanelLayout& l) {
+// `unkept` holds the text of rows never stored through SetPlaylistPanelRows.
+const std::string& RowsText(const PlaylistPanelLayout& l, std::string& unkept) {
     const auto build = [&l] {
         json rows = json::array();
         for (const PlaylistPanelRowLayout& r : l.rows) rows.push_back(RowJson(r, l.skinned));
         return JsonText(rows);
     };
-    if (l.rows_revision == 0) return build();  // rows never stored through SetPlaylistPanelRows
+    if (l.rows_revision == 0) return unkept = build();
     static std::map<std::string, KeptJsonText<RowsKey>> kept;
     return kept[l.window_name].For(RowsKey{l.rows_revision, l.skinned}, build);
 }
@@ -113,7 +114,8 @@ std::string PlaylistViewsText(const std::list<PlaylistPanelLayout>& layouts, int
     for (const PlaylistPanelLayout& l : layouts) {
         if (frame - l.frame > 3) continue;
         if (views.size() > 1) views += ',';
-        views += JsonTextWithMembers(ViewJson(l), {{"", "rows", RowsText(l)}});
+        std::string unkept;
+        views += JsonTextWithMembers(ViewJson(l), {{"", "rows", RowsText(l, unkept)}});
     }
     return views + "]";
 }
