@@ -114,7 +114,6 @@ struct Scene {
             planned = 24;
             return true;
         };
-        hooks.publish_decode_modes = [](int32_t, int32_t) {};
         hooks.proxy_scale_for = [](const std::string&) { return 1.0f; };
     }
 

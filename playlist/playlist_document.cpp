@@ -117,10 +117,13 @@ bool RowIsAdded(const PlaylistItem& row) {
     return !row.path.empty() || !row.x_tracking.tracker_kind.empty();
 }
 
+// Each row is read in its place: a row carries its note's edit buffer, which
+// a move copies whole, and a thousand rows read at every save's check.
 void ReadRows(const json& rows, PlaylistDocument& document) {
+    document.rows.reserve(document.rows.size() + rows.size());
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const json& element = rows[index];
-        PlaylistDocumentRow row;
+        PlaylistDocumentRow& row = document.rows.emplace_back();
         const auto path = element.find("path");
         if (path != element.end()) row.item.path = path->get<std::string>();
         try {
@@ -129,9 +132,11 @@ void ReadRows(const json& rows, PlaylistDocument& document) {
             throw std::runtime_error("row " + std::to_string(index + 1) +
                                      " holds a value this player cannot read (" + error.what() + ")");
         }
-        if (!RowIsAdded(row.item)) continue;
+        if (!RowIsAdded(row.item)) {
+            document.rows.pop_back();
+            continue;
+        }
         row.unknown_keys = UnknownMembers(element, kRowKeys);
-        document.rows.push_back(std::move(row));
     }
 }
 

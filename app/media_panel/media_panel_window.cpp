@@ -206,7 +206,7 @@ void DrawRowsLocked(MediaPanelWindowState& panel, const MediaPanelRowsFacts& fac
     BeginPlaylistRowFrame(panel.row_state);
     PlaylistRowsOutput drawn = DrawPlaylistRows(model, hooks);
     EndPlaylistRowFrame(panel.row_state);
-    layout.rows = std::move(drawn.rows);
+    SetPlaylistPanelRows(layout, std::move(drawn.rows));
 }
 
 void DrawRows(MediaPanelWindowState& panel, const MediaPanelRowsFacts& facts, PlaylistPanelLayout& layout) {
@@ -310,12 +310,12 @@ nlohmann::json PlaylistUiReport(const PlayerLoop& loop) {
     in.remove_shots = panel.delete_shots.shown;
     in.open_confirm = panel.open_folders_last;
     in.open_folders = static_cast<int32_t>(panel.open_folders.shown.size());
-    in.layouts = &PlaylistPanelLayouts();
-    in.frame = ImGui::GetFrameCount();
     nlohmann::json out = nlohmann::json::object();
     PlaylistLayoutTrace(out, in);
     return out;
 }
+
+std::string PlaylistUiViewsText() { return PlaylistViewsText(PlaylistPanelLayouts(), ImGui::GetFrameCount()); }
 
 void DrawMediaPanelCopyContent(PlayerLoop& loop) {
     PlayerContext context = TickPlayerContext(loop);

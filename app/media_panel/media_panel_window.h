@@ -2,6 +2,8 @@
 // The "Media & Session" window: the media panel in the main window's left
 // column, joined to the playlist, the row switch, the file dialogs and the
 // confirmations its rows and menus ask for.
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "playlist/media_dialog_completions.h"
@@ -42,8 +44,10 @@ void ConnectMediaPanelWindow(PlayerLoop& loop);
 // `reveal` slides the panel in from the left edge (1: in place, 0: hidden).
 // Also carries out the "Save Playlist" command when it fires this frame.
 void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_strip_height, float reveal);
-// The "playlist_ui" object of the "status" answer.
+// The "playlist_ui" object of the "status" answer, and its "views" as JSON
+// text (each window's rows kept as text until they change).
 nlohmann::json PlaylistUiReport(const PlayerLoop& loop);
+std::string PlaylistUiViewsText();
 
 // The panel's content in the current window (a copy of the panel).
 void DrawMediaPanelCopyContent(PlayerLoop& loop);

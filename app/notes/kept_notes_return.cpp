@@ -13,12 +13,14 @@
 #include "app/loop/player_loop.h"
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
+#include "foundation/kept_json_text.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/text.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/delete_rows.h"
 #include "playlist/media_key.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
 #include "playlist/relink_texts.h"
 
 void AnnounceRestoredNotes() {
@@ -116,20 +118,56 @@ nlohmann::json KeptJson(const PlaylistManager& playlist) {
 
 const char* NoticeKindName(int32_t kind) { return kind == 1 ? "removed" : kind == 2 ? "restored" : "none"; }
 
+// What the rows and kept notes show moves with one of these: the rows' set,
+// order and paths (the generation, a new document), every review edit (the
+// unsaved-changes count: typing, drawing, dictation, deleting notes), the
+// autosave's count of changes and the kept notes replaced wholesale.
+struct NotesRevision {
+    int64_t generation = -1;
+    uint64_t document = 0;
+    int64_t autosave_changes = 0;
+    uint64_t review_changes = 0;
+    int32_t kept_generation = 0;
+    uint64_t rows = 0;
+    bool operator==(const NotesRevision&) const = default;
+};
+
+NotesRevision NotesRevisionNow(const PlaylistManager& playlist) {
+    return {playlist.generation.load(), playlist.document.load(),   playlist.change_count.load(),
+            PlaylistUnsavedChanges().change_count, playlist.kept_notes_generation, playlist.size()};
+}
+
+struct KeptNotesTexts {
+    KeptJsonText<NotesRevision> rows;
+    KeptJsonText<NotesRevision> kept;
+};
+
+KeptNotesTexts& TheKeptNotesTexts() {
+    static KeptNotesTexts texts;
+    return texts;
+}
+
 }  // namespace
 
 void RememberDrawnRowNotesNotice(const RowNotesNoticeDrawn& drawn) {
     LastDrawnNotice() = DrawnNotice{drawn, ImGui::GetFrameCount()};
 }
 
+const std::string& MediaNotesRowsText() {
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard lock(playlist.RowMutex);
+    return TheKeptNotesTexts().rows.For(NotesRevisionNow(playlist), [&playlist] { return JsonText(RowsJson(playlist)); });
+}
+
+const std::string& MediaNotesKeptText() {
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard lock(playlist.RowMutex);
+    return TheKeptNotesTexts().kept.For(NotesRevisionNow(playlist), [&playlist] { return JsonText(KeptJson(playlist)); });
+}
+
 nlohmann::json MediaNotesStateJson() {
     PlaylistManager& playlist = Playlist();
     nlohmann::json report = nlohmann::json::object();
-    {
-        std::lock_guard lock(playlist.RowMutex);
-        report["rows"] = RowsJson(playlist);
-        report["kept"] = KeptJson(playlist);
-    }
     const RowNotesNotice& notice = PlaylistNotesNotice();
     const DrawnNotice& drawn = LastDrawnNotice();
     const bool recent = drawn.frame >= 0 && drawn.frame + 2 >= ImGui::GetFrameCount();

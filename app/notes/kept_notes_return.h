@@ -23,6 +23,10 @@ void UndoRemovedRow(PlayerLoop& loop);
 // Keeps where the notes view drew the notice this frame, for the report.
 void RememberDrawnRowNotesNotice(const RowNotesNoticeDrawn& drawn);
 
-// The "media_notes" member of "status": each row's notes and drawings, the
-// kept notes of removed rows, the notice with its Undo, and where they were drawn.
+// The "media_notes" member of "status": the notice with its Undo and where
+// it was drawn. Each row's notes and drawings ("rows") and the kept notes of
+// removed rows ("kept") come as JSON text, kept until one of the rows' or the
+// notes' revisions moves.
 nlohmann::json MediaNotesStateJson();
+const std::string& MediaNotesRowsText();
+const std::string& MediaNotesKeptText();

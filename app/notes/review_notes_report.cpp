@@ -20,6 +20,8 @@
 #include "app/timeline/earlier_note_markers.h"
 #include "app/tracker/notes_tracker_actions.h"
 #include "app/shared/playlist_rows.h"
+#include "foundation/json_text.h"
+#include "foundation/kept_json_text.h"
 #include "foundation/text.h"
 #include "model/playlist_item_note.h"
 #include "playlist/playlist_manager.h"
@@ -152,6 +154,23 @@ void AddCardMembers(const NotesViewState& state, size_t i, json& card) {
 
 }  // namespace
 
+const std::string& ReviewNotesPlaylistRowsText() {
+    // Each window's rows revision moves whenever its rows change and never comes back.
+    static KeptJsonText<std::vector<uint64_t>> kept;
+    std::vector<uint64_t> revisions;
+    for (const PlaylistPanelLayout& layout : PlaylistPanelLayouts()) revisions.push_back(layout.rows_revision);
+    return kept.For(revisions, [] {
+        json rows = json::array();
+        for (const PlaylistPanelLayout& layout : PlaylistPanelLayouts())
+            for (const PlaylistPanelRowLayout& row : layout.rows)
+                rows.push_back({{"row", row.row_index},
+                                {"rect", ItemRectJson(row.row_rect)},
+                                {"in_view", row.in_view},
+                                {"pill", ItemRectJson(row.pill_rect)}});
+        return JsonText(rows);
+    });
+}
+
 void AddDeleteNotesReport(json& media_notes, const PlayerLoop& loop) {
     const LastNotesView& last = Last();
     const int64_t now = ImGui::GetFrameCount();
@@ -174,14 +193,6 @@ json ReviewNotesStateReport(const PlayerLoop& loop) {
                                  {"cancel", ItemRectJson(last.question.cancel_rect)}};
     report["row_menu"] = PlaylistRowMenuStatusJson(loop.media_panel.window.menu_record, now);
     report["earlier_markers"] = EarlierNoteMarkersJson();
-    json rows = json::array();
-    for (const PlaylistPanelLayout& layout : PlaylistPanelLayouts())
-        for (const PlaylistPanelRowLayout& row : layout.rows)
-            rows.push_back({{"row", row.row_index},
-                            {"rect", ItemRectJson(row.row_rect)},
-                            {"in_view", row.in_view},
-                            {"pill", ItemRectJson(row.pill_rect)}});
-    report["playlist_rows"] = rows;
     // The playlist tab's decision bar, in its order: Not Approved, Pending, Approved.
     json bar = json::array();
     for (const PlaylistPanelLayout& layout : PlaylistPanelLayouts()) {

@@ -1,5 +1,10 @@
 #include "ui/media_panel/playlist_layout_trace.h"
 
+#include <map>
+#include <string>
+
+#include "foundation/json_text.h"
+#include "foundation/kept_json_text.h"
 #include "ui/media_panel/decision_filter_chips.h"
 
 namespace {
@@ -66,10 +71,27 @@ json ViewJson(const PlaylistPanelLayout& l) {
         view["drop"] = Rect(l.drop_rect);
         view["footer"] = FooterJson(l);
     }
-    json rows = json::array();
-    for (const PlaylistPanelRowLayout& r : l.rows) rows.push_back(RowJson(r, l.skinned));
-    view["rows"] = std::move(rows);
     return view;
+}
+
+// What a window's rows were written from: a layout's rows revision never
+// comes back, so the text stands until the window draws other rows.
+struct RowsKey {
+    uint64_t revision = 0;
+    bool skinned = false;
+    bool operator==(const RowsKey&) const = default;
+};
+
+// `unkept` holds the text of rows never stored through SetPlaylistPanelRows.
+const std::string& RowsText(const PlaylistPanelLayout& l, std::string& unkept) {
+    const auto build = [&l] {
+        json rows = json::array();
+        for (const PlaylistPanelRowLayout& r : l.rows) rows.push_back(RowJson(r, l.skinned));
+        return JsonText(rows);
+    };
+    if (l.rows_revision == 0) return unkept = build();
+    static std::map<std::string, KeptJsonText<RowsKey>> kept;
+    return kept[l.window_name].For(RowsKey{l.rows_revision, l.skinned}, build);
 }
 
 }  // namespace
@@ -85,9 +107,15 @@ void PlaylistLayoutTrace(json& out, const PlaylistTraceInputs& in) {
     out["selection"] = {{"picked", in.picked},
                         {"remove_confirm", Confirm(in.remove_confirm, "shots", in.remove_shots, "remove")},
                         {"open_confirm", Confirm(in.open_confirm, "folders", in.open_folders, "open")}};
-    json views = json::array();
-    if (in.layouts != nullptr)
-        for (const PlaylistPanelLayout& l : *in.layouts)
-            if (in.frame - l.frame <= 3) views.push_back(ViewJson(l));
-    out["views"] = std::move(views);
+}
+
+std::string PlaylistViewsText(const std::list<PlaylistPanelLayout>& layouts, int32_t frame) {
+    std::string views = "[";
+    for (const PlaylistPanelLayout& l : layouts) {
+        if (frame - l.frame > 3) continue;
+        if (views.size() > 1) views += ',';
+        std::string unkept;
+        views += JsonTextWithMembers(ViewJson(l), {{"", "rows", RowsText(l, unkept)}});
+    }
+    return views + "]";
 }

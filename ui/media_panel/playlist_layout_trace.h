@@ -4,6 +4,7 @@
 // last three interface frames. Reads only.
 #include <cstdint>
 #include <list>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,9 +25,11 @@ struct PlaylistTraceInputs {
     int32_t remove_shots = 0;
     ConfirmState open_confirm;  // "Open folders?" in the last frame
     int32_t open_folders = 0;
-    const std::list<PlaylistPanelLayout>* layouts = nullptr;
-    int32_t frame = 0;  // the current interface frame
 };
 
-// Adds the members of "playlist_ui" to `out`.
+// Adds the members of "playlist_ui" to `out`, all but "views".
 void PlaylistLayoutTrace(nlohmann::json& out, const PlaylistTraceInputs& in);
+
+// "playlist_ui" › "views" as JSON text: each window's layout drawn in the
+// last three frames before `frame`, its rows' text kept until they change.
+std::string PlaylistViewsText(const std::list<PlaylistPanelLayout>& layouts, int32_t frame);

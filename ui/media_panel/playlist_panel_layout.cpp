@@ -3,6 +3,15 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+namespace {
+
+uint64_t NextRowsRevision() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
+}  // namespace
+
 std::list<PlaylistPanelLayout>& PlaylistPanelLayouts() {
     static std::list<PlaylistPanelLayout> layouts;
     return layouts;
@@ -16,9 +25,14 @@ PlaylistPanelLayout& PlaylistPanelLayoutIn(std::list<PlaylistPanelLayout>& layou
     for (PlaylistPanelLayout& layout : layouts) {
         if (layout.window_name != window_name) continue;
         if (layout.frame != frame) {
-            layout = PlaylistPanelLayout{};
-            layout.window_name = window_name;
-            layout.frame = frame;
+            PlaylistPanelLayout fresh;
+            fresh.window_name = window_name;
+            fresh.frame = frame;
+            fresh.previous_revision = layout.rows_revision;
+            fresh.previous_rows = std::move(layout.rows);
+            // Until this frame stores its rows the record shows none.
+            fresh.rows_revision = fresh.previous_rows.empty() ? fresh.previous_revision : NextRowsRevision();
+            layout = std::move(fresh);
         }
         return layout;
     }
@@ -26,6 +40,12 @@ PlaylistPanelLayout& PlaylistPanelLayoutIn(std::list<PlaylistPanelLayout>& layou
     added.window_name = window_name;
     added.frame = frame;
     return added;
+}
+
+void SetPlaylistPanelRows(PlaylistPanelLayout& layout, std::vector<PlaylistPanelRowLayout> rows) {
+    const bool same = layout.previous_revision != 0 && rows == layout.previous_rows;
+    layout.rows_revision = same ? layout.previous_revision : NextRowsRevision();
+    layout.rows = std::move(rows);
 }
 
 PlaylistPanelLayout& PlaylistPanelLayoutForWindow() {

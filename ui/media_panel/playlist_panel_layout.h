@@ -38,15 +38,23 @@ struct PlaylistPanelLayout {
     bool footer_present = false;
 
     std::vector<PlaylistPanelRowLayout> rows;  // one per shown row, in shown order
+    // Moves (to a number no record had before) whenever the rows differ from
+    // the window's previous frame; reports kept over the rows rebuild then.
+    uint64_t rows_revision = 0;
+    std::vector<PlaylistPanelRowLayout> previous_rows;  // the window's rows of its last frame
+    uint64_t previous_revision = 0;
 };
+
+// Stores the rows the tab drew this frame, moving the revision when they changed.
+void SetPlaylistPanelRows(PlaylistPanelLayout& layout, std::vector<PlaylistPanelRowLayout> rows);
 
 // The list of records, oldest window first.
 std::list<PlaylistPanelLayout>& PlaylistPanelLayouts();
 
 // The record of `window_name` for `frame` in `layouts`: records filled more
 // than three frames before are dropped first; a missing record is added at
-// the end; a record from another frame is emptied (keeping its name) and
-// stamped. References stay valid while their record is kept.
+// the end; a record from another frame is emptied (keeping its name and
+// rows revision, its rows becoming the previous ones) and stamped. References stay valid while their record is kept.
 PlaylistPanelLayout& PlaylistPanelLayoutIn(std::list<PlaylistPanelLayout>& layouts, const std::string& window_name,
                                            int32_t frame);
 

@@ -19,4 +19,6 @@ struct PlaylistPanelRowLayout {
     std::string title_text;
     std::string second_text;
     std::string third_text;
+
+    bool operator==(const PlaylistPanelRowLayout&) const = default;
 };

@@ -1,5 +1,9 @@
 #include "app/automation/status/ram_fit_status.h"
 
+#include <string>
+
+#include "foundation/json_text.h"
+
 #include "app/memory/cache_tables.h"
 #include "app/media_panel/media_panel_ram_fit.h"
 #include "app/preload/slow_decode_tick.h"
@@ -60,15 +64,16 @@ json NoticeJson() {
 
 // What the report says of one publication of the fit. The tick publishes
 // only when its weighing changed, so at a thousand rows the answer keeps this
-// and builds it again only for a new publication.
+// and builds it again only for a new publication; the per-row lists are
+// kept as text.
 struct KeptFitReport {
     uint64_t publication = UINT64_MAX;
     json fit;
+    std::string rows;  // "ram_fit" › "rows"
+    std::string plan;  // the top-level "playlist"
 };
 
 json FitJson(const RamFitPublished& fit) {
-    json rows = json::array();
-    for (size_t i = 0; i < fit.paths.size() && i < fit.rows_fitted; ++i) rows.push_back(ItemJson(fit, i));
     json track_b = {{"present", false}};
     if (fit.track_b_index >= 0 && static_cast<size_t>(fit.track_b_index) < fit.paths.size()) {
         track_b = ItemJson(fit, static_cast<size_t>(fit.track_b_index));
@@ -86,20 +91,32 @@ json FitJson(const RamFitPublished& fit) {
             {"suggestion", {{"tier", fit.suggestion_tier}, {"rows", fit.suggestion_rows}}},
             {"screen_state", fit.screen_state},
             {"screen_tier", fit.screen_tier},
-            {"rows", rows},
             {"track_b", track_b}};
+}
+
+template <typename RowJson>
+std::string RowsText(const RamFitPublished& fit, RowJson row_json) {
+    json rows = json::array();
+    for (size_t i = 0; i < fit.paths.size() && i < fit.rows_fitted; ++i) rows.push_back(row_json(fit, i));
+    return JsonText(rows);
+}
+
+const KeptFitReport& KeptFit() {
+    static KeptFitReport kept;
+    ReadNumberedRamFit([](const RamFitPublished& fit, uint64_t publication) {
+        if (publication == kept.publication) return;
+        kept.fit = FitJson(fit);
+        kept.rows = RowsText(fit, ItemJson);
+        kept.plan = RowsText(fit, PlanRowJson);
+        kept.publication = publication;
+    });
+    return kept;
 }
 
 }  // namespace
 
 json RamFitStatusJson() {
-    static KeptFitReport kept;
-    ReadNumberedRamFit([](const RamFitPublished& fit, uint64_t publication) {
-        if (publication == kept.publication) return;
-        kept.fit = FitJson(fit);
-        kept.publication = publication;
-    });
-    json report = kept.fit;
+    json report = KeptFit().fit;
     // The live figures beside the publication.
     if (report["track_b"]["present"].get<bool>()) report["track_b"]["resident"] = TrackBResidentFrameCount().load();
     const uint64_t cap = RamFitSystemCap().load();
@@ -111,12 +128,9 @@ json RamFitStatusJson() {
     return report;
 }
 
-json RamFitPlanJson() {
-    const RamFitPublished fit = ReadRamFit();
-    json rows = json::array();
-    for (size_t i = 0; i < fit.paths.size() && i < fit.rows_fitted; ++i) rows.push_back(PlanRowJson(fit, i));
-    return rows;
-}
+const std::string& RamFitRowsText() { return KeptFit().rows; }
+
+const std::string& RamFitPlanText() { return KeptFit().plan; }
 
 json SlowDecodeStatusJson() {
     const SlowDecodeStatus status = PublishedSlowDecodeStatus();

@@ -2,8 +2,14 @@
 // "status" › "ram_fit": the published Smart RAM-Fit verdict, its items and
 // suggestion, the top-level "playlist": the fit's per-row plan, and
 // "decode_tier": the slow-decode evaluation's last word.
-#include <nlohmann/json.hpp>
+#include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
+// "ram_fit" without its "rows", which RamFitRowsText gives as text.
 nlohmann::json RamFitStatusJson();
-nlohmann::json RamFitPlanJson();
+// The per-row lists as JSON text, kept until the fit is published again:
+// "ram_fit" › "rows" and the top-level "playlist".
+const std::string& RamFitRowsText();
+const std::string& RamFitPlanText();
 nlohmann::json SlowDecodeStatusJson();

@@ -43,6 +43,8 @@
 #include "app/colour_panel/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "app/notes/review_notes_tab.h"
+#include "app/notes/review_notes_report.h"
+#include "app/notes/kept_notes_return.h"
 #include "review/notes/review_context.h"
 #include "app/windows/send_log_window.h"
 #include "app/windows/update_interface.h"
@@ -209,8 +211,9 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
 void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<bool()> full_screen) {
     RegisterCommand(table, "status",
                     [&loop, full_screen](IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-                        // Built as one value and written once: at a thousand rows the
-                        // notes' reports are most of its bytes.
+                        // Built as one value and written once; the reports with a member
+                        // per playlist row, most of its bytes at a thousand rows, are kept
+                        // as text between answers and written in as they stand.
                         nlohmann::json answer =
                             BuildStatusSnapshotJson(state, GatherStatusFigures(loop, full_screen && full_screen()));
                         answer["review_notes_ui"] = ReviewNotesStateReport(loop);
@@ -247,6 +250,11 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         // The sessions strip's own rectangles beside the band's sizing.
                         if (const nlohmann::json strip = SessionBarNodeJson(); strip.is_object())
                             answer["session_bar_node"].update(strip);
-                        return JsonText(answer);
+                        const std::string views = PlaylistUiViewsText();
+                        return StatusAnswerText(std::move(answer),
+                                                {{"playlist_ui", "views", views},
+                                                 {"media_notes", "rows", MediaNotesRowsText()},
+                                                 {"media_notes", "kept", MediaNotesKeptText()},
+                                                 {"review_notes_ui", "playlist_rows", ReviewNotesPlaylistRowsText()}});
                     });
 }

@@ -406,11 +406,16 @@ json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& fi
     WriteViewportStatus(answer, state, figures);
     answer["ram_fit"] = RamFitStatusJson();
     answer["decode_tier"] = SlowDecodeStatusJson();
-    answer["playlist"] = RamFitPlanJson();
     return answer;
+}
+
+std::string StatusAnswerText(json answer, std::vector<JsonMemberText> kept) {
+    kept.push_back({"ram_fit", "rows", RamFitRowsText()});
+    kept.push_back({"", "playlist", RamFitPlanText()});
+    return JsonTextWithMembers(std::move(answer), kept);
 }
 
 std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures& figures) {
     // Bytes that are not UTF-8 (a path) are written replaced.
-    return JsonText(BuildStatusSnapshotJson(state, figures));
+    return StatusAnswerText(BuildStatusSnapshotJson(state, figures), {});
 }

@@ -12,6 +12,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/playback/playback_clock_step.h"
+#include "foundation/kept_json_text.h"
 #include "model/grading_params.h"
 
 struct MainLoopState;
@@ -116,6 +117,11 @@ struct StatusFigures {
 // The whole answer, for the running player to add its live reports to
 // before it is written once.
 nlohmann::json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& figures);
+
+// The answer's line (without its newline), keys in ascending byte order,
+// with the per-row reports kept as text written in: the RAM fit's
+// ("ram_fit" › "rows" and "playlist") and `kept`.
+std::string StatusAnswerText(nlohmann::json answer, std::vector<JsonMemberText> kept);
 
 // The whole answer line (without its newline), keys in ascending byte order.
 std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures& figures);

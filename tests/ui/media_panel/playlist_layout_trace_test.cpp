@@ -34,10 +34,9 @@ TEST(PlaylistLayoutTrace, WritesRecentViewsEachWithItsWindowAndLayout) {
     in.total = 12;
     in.drag_allowed = false;
     in.picked = {4, 1};
-    in.layouts = &layouts;
-    in.frame = 100;
     nlohmann::json out;
     PlaylistLayoutTrace(out, in);
+    out["views"] = nlohmann::json::parse(PlaylistViewsText(layouts, 100));
     EXPECT_EQ(out["filter"], "not_approved");
     EXPECT_EQ(out["shown"], 3);
     EXPECT_EQ(out["drag_allowed"], false);
@@ -74,7 +73,21 @@ TEST(PlaylistLayoutTrace, AnOpenConfirmationReportsItsCountAndButtons) {
     EXPECT_EQ(remove["remove"], nlohmann::json::array({5, 6, 7, 8}));
     EXPECT_TRUE(remove["cancel"].is_null());
     EXPECT_TRUE(out["selection"]["open_confirm"].is_null());
-    EXPECT_TRUE(out["views"].empty());
+    EXPECT_EQ(PlaylistViewsText({}, 0), "[]");
+}
+
+TEST(PlaylistLayoutTrace, KeptRowsFollowEveryChangeOfTheDrawnRows) {
+    std::list<PlaylistPanelLayout> layouts;
+    PlaylistPanelLayout row_source = Layout("Media & Session", 0, true);
+    for (int32_t frame = 40, decision = 0; decision < 3; ++frame, ++decision) {
+        PlaylistPanelLayout& layout = PlaylistPanelLayoutIn(layouts, "Media & Session", frame);
+        layout.skinned = true;
+        std::vector<PlaylistPanelRowLayout> rows = row_source.rows;
+        rows[0].decision = decision;
+        SetPlaylistPanelRows(layout, rows);
+        const nlohmann::json views = nlohmann::json::parse(PlaylistViewsText(layouts, frame));
+        EXPECT_EQ(views[0]["rows"][0]["status"], decision);
+    }
 }
 
 }  // namespace

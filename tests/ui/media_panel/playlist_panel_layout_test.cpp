@@ -66,4 +66,36 @@ TEST(PlaylistPanelLayoutTest, HeaderMenusCountOnlyForRecordsOfTheCurrentFrame) {
     EXPECT_TRUE(AnyPlaylistHeaderMenuOpen(layouts, 6));
 }
 
+std::vector<PlaylistPanelRowLayout> Rows(int32_t count, int32_t decision) {
+    std::vector<PlaylistPanelRowLayout> rows(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        rows[static_cast<size_t>(i)].row_index = i;
+        rows[static_cast<size_t>(i)].decision = decision;
+    }
+    return rows;
+}
+
+// Reports over the rows rebuild only when the revision moves, so it must move
+// for every change of the rows and for a frame that drew none, and stay for
+// a frame that drew the same rows again.
+TEST(PlaylistPanelLayoutTest, TheRowsRevisionMovesExactlyWhenTheRowsChange) {
+    std::list<PlaylistPanelLayout> layouts;
+    int32_t frame = 30;
+    const auto draw = [&](std::vector<PlaylistPanelRowLayout> rows) {
+        PlaylistPanelLayout& layout = PlaylistPanelLayoutIn(layouts, "Media & Session", ++frame);
+        SetPlaylistPanelRows(layout, std::move(rows));
+        return layout.rows_revision;
+    };
+    const uint64_t first = draw(Rows(3, 0));
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(draw(Rows(3, 0)), first) << "the same rows again";
+    const uint64_t decided = draw(Rows(3, 1));
+    EXPECT_NE(decided, first) << "a decision";
+    const uint64_t added = draw(Rows(4, 1));
+    EXPECT_NE(added, decided) << "a row more";
+    const uint64_t none = PlaylistPanelLayoutIn(layouts, "Media & Session", ++frame).rows_revision;
+    EXPECT_NE(none, added) << "a frame that drew no rows";
+    EXPECT_NE(draw(Rows(4, 1)), added) << "a revision never comes back";
+}
+
 }  // namespace

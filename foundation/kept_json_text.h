@@ -1,0 +1,50 @@
+#pragma once
+// Large report members kept as JSON text between answers: a member that
+// walks every playlist row is built again only when what it shows changed,
+// and written into the answer's text as it stands instead of being parsed,
+// copied and written again for every answer.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+// The text of one value and the key of what it was built from; `Key` has ==.
+template <typename Key>
+class KeptJsonText {
+public:
+    // The kept text, built again by `build` (answering the text) when `key`
+    // differs from the key it was built from.
+    template <typename Build>
+    const std::string& For(const Key& key, Build&& build) {
+        if (!built_ || !(key == key_)) {
+            text_ = build();
+            key_ = key;
+            built_ = true;
+            ++builds_;
+        }
+        return text_;
+    }
+    uint64_t builds() const { return builds_; }
+
+private:
+    Key key_{};
+    std::string text_;
+    bool built_ = false;
+    uint64_t builds_ = 0;
+};
+
+// One member whose value is written as the given JSON text: `member` of the
+// object named `object` at the top level, or of the top level itself when
+// `object` is empty.
+struct JsonMemberText {
+    std::string_view object;
+    std::string_view member;
+    std::string_view text;
+};
+
+// `answer` written as compact text with every member of `members` added
+// (replacing one of the same name). Keys are written as given: plain words.
+std::string JsonTextWithMembers(nlohmann::json answer, const std::vector<JsonMemberText>& members);

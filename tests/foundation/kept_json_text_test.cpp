@@ -1,0 +1,49 @@
+// Members kept as text are written where the whole answer would have them:
+// the same bytes as writing the answer in one piece, keys still in order;
+// and a kept text is built again exactly when its key moves.
+#include "foundation/kept_json_text.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "foundation/json_text.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct SpliceCase {
+    const char* name;
+    json answer;                         // without the kept members
+    std::vector<JsonMemberText> members;
+    json whole;                          // the same answer built in one piece
+};
+
+TEST(JsonTextWithMembers, WritesTheSameBytesAsTheWholeAnswer) {
+    const std::string rows = R"([{"index":0,"path":"/m/a.mov"},{"index":1,"path":"/m/b.mov"}])";
+    const SpliceCase cases[] = {
+        {"a top-level member between others", {{"a", 1}, {"z", 2}}, {{"", "playlist", rows}},
+         {{"a", 1}, {"playlist", json::parse(rows)}, {"z", 2}}},
+        {"into an object among its members", {{"media", {{"toast", "x"}, {"kept", 5}}}, {"b", true}},
+         {{"media", "rows", rows}}, {{"media", {{"toast", "x"}, {"kept", 5}, {"rows", json::parse(rows)}}}, {"b", true}}},
+        {"replacing a member of that name", {{"media", {{"rows", "old"}}}}, {{"media", "rows", "[]"}},
+         {{"media", {{"rows", json::array()}}}}},
+        {"into an object the answer lacks", json::object(), {{"ram_fit", "rows", "[]"}, {"ram_fit", "plan", "{}"}},
+         {{"ram_fit", {{"rows", json::array()}, {"plan", json::object()}}}}},
+        {"nothing kept", {{"a", {{"b", 1}}}}, {}, {{"a", {{"b", 1}}}}},
+    };
+    for (const SpliceCase& c : cases) EXPECT_EQ(JsonTextWithMembers(c.answer, c.members), JsonText(c.whole)) << c.name;
+}
+
+TEST(KeptJsonText, BuildsAgainOnlyWhenTheKeyMoves) {
+    KeptJsonText<int> kept;
+    int built = 0;
+    const auto build = [&built] { return std::to_string(++built); };
+    EXPECT_EQ(kept.For(7, build), "1");
+    EXPECT_EQ(kept.For(7, build), "1");
+    EXPECT_EQ(kept.For(8, build), "2");
+    EXPECT_EQ(kept.For(7, build), "3") << "an older key is not remembered";
+    EXPECT_EQ(kept.builds(), 3u);
+}
+
+}  // namespace
