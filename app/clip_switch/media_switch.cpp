@@ -1,22 +1,22 @@
 #include "app/clip_switch/media_switch.h"
 
 #include "app/shared/loop_rules.h"
+#include "app/shared/playlist_rows.h"
 
 #include <utility>
 
 #include "app/playback/playback_clock_step.h"
+#include "playback/playlist_access.h"
 #include "playback/track_b_words.h"
 #include "foundation/debug_log.h"
 #include "media/decode/film_thread_shared.h"
+#include "model/playlist_item.h"
+#include "playlist/playlist_manager.h"
 
 namespace {
 
 constexpr int32_t kRowSwitchPending = 2;  // load state: replace the shown clip
 constexpr int32_t kAppendPending = 3;     // load state: append
-
-int32_t CallOr(const std::function<int32_t()>& hook, int32_t fallback) { return hook ? hook() : fallback; }
-
-bool IsValidRow(int32_t row, int32_t count) { return row >= 0 && row < count; }
 
 void PublishPlayheadForAudio(const MainLoopState& state, PlaybackOutlets& outlets) {
     outlets.audio_playhead.store(state.current_frame);
@@ -33,7 +33,7 @@ void LetGoOfTrackB(MainLoopState& state, MediaSwitchState& media, bool keep_b, c
 }
 
 // The per-clip state of the player starts over for the new clip.
-void ResetPerClipState(MainLoopState& state, PlaybackOutlets& outlets, const MediaSwitchHooks& hooks) {
+void ResetPerClipState(MainLoopState& state, PlaybackOutlets& outlets) {
     state.shown_frame_a = -1;
     state.shown_frame_b = -1;
     state.in_point = 0;
@@ -46,16 +46,14 @@ void ResetPerClipState(MainLoopState& state, PlaybackOutlets& outlets, const Med
     RaiseReseekRequest(outlets, kFilmTrackA, state.current_frame);
 }
 
-void RestoreRowSettings(MainLoopState& state, MediaSwitchState& media, int32_t row, const MediaSwitchHooks& hooks) {
-    const int32_t count = CallOr(hooks.row_count, 0);
-    std::optional<SwitchRowFacts> facts;
-    if (IsValidRow(row, count) && hooks.row_facts) facts = hooks.row_facts(row);
-    if (facts) {
-        media.fps_preset_index = facts->target_fps_idx;
-        media.custom_fps = facts->custom_fps;
-    }
+void RestoreRowSettings(MainLoopState& state, MediaSwitchState& media, int32_t row) {
+    state.view = ViewState{};
+    if (!IsPlaylistRow(row)) return;
+    const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
+    media.fps_preset_index = item.target_fps_idx;
+    media.custom_fps = item.custom_fps;
     // A new clip is fitted to the window unless its row keeps its own view.
-    state.view = (facts && facts->has_saved_settings) ? facts->view : ViewState{};
+    if (item.has_saved_settings) state.view = ViewState{item.fit_mode, item.zoom, item.pan_x, item.pan_y};
 }
 
 }  // namespace
@@ -72,14 +70,14 @@ void SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, PlaybackOu
     const int32_t saved_edit_target = state.edit_target;
     LetGoOfTrackB(state, media, keep_b, hooks);
 
-    ResetPerClipState(state, outlets, hooks);
+    ResetPerClipState(state, outlets);
     state.awaiting_first_picture = true;
     if (media.switch_start_time > 0.0 && hooks.seconds_since_start) {
         const auto ms = static_cast<int64_t>((hooks.seconds_since_start() - media.switch_start_time) * 1000.0);
         WriteDebugLog("[Switch] media swap block reached at " + std::to_string(ms) + " ms");
     }
-    const int32_t row = CallOr(hooks.current_row, -1);
-    RestoreRowSettings(state, media, row, hooks);
+    const int32_t row = CurrentRowIndex();
+    RestoreRowSettings(state, media, row);
     if (hooks.load_incoming_on_track_a) hooks.load_incoming_on_track_a(media.incoming, row);
     media.last_switch_row = row;
     state.shown_frame_a = -1;

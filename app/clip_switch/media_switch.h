@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,14 +19,6 @@ struct IncomingMedia {
     bool movie = false;
     std::string movie_path;
     std::shared_ptr<const std::vector<std::string>> frame_files;  // an image sequence's files
-};
-
-// The saved per-clip settings of a playlist row that the switch restores.
-struct SwitchRowFacts {
-    int32_t target_fps_idx = 1;
-    double custom_fps = 0.0;
-    bool has_saved_settings = false;  // the view below is the row's own
-    ViewState view;
 };
 
 // Main-thread state of the media switch besides MainLoopState's.
@@ -48,14 +39,11 @@ struct MediaSwitchState {
     double custom_fps = 0.0;
 };
 
-// The services of other areas the swap calls. Empty members do
-// nothing (and answer no, none or -1).
+// What the swap asks of the threads a test must cut: the probes', the film
+// threads' and track B's loads, and the clock. The current row and its saved
+// settings are read from the process's playlist. Empty members do nothing
+// (and answer no or none).
 struct MediaSwitchHooks {
-    // Playlist.
-    std::function<int32_t()> row_count;
-    std::function<int32_t()> current_row;
-    std::function<std::optional<SwitchRowFacts>(int32_t row)> row_facts;
-
     // Probes: lands finished probes and clears the state's switch-probe flag
     // when the pending switch's probe is among them.
     std::function<void(MainLoopState& state)> apply_clip_probe_results;

@@ -124,18 +124,6 @@ MovieStartInputs MovieStartInputsOf(const PlayerLoop& loop, bool playing, int32_
 
 void ConnectMediaSwitch(PlayerLoop& loop) {
     MediaSwitchHooks& hooks = loop.switch_hooks;
-    hooks.row_count = [] { return static_cast<int32_t>(Playlist().size()); };
-    hooks.current_row = CurrentRowIndex;
-    hooks.row_facts = [](int32_t row) -> std::optional<SwitchRowFacts> {
-        if (!IsPlaylistRow(row)) return std::nullopt;
-        const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
-        SwitchRowFacts facts;
-        facts.target_fps_idx = item.target_fps_idx;
-        facts.custom_fps = item.custom_fps;
-        facts.has_saved_settings = item.has_saved_settings;
-        facts.view = ViewState{item.fit_mode, item.zoom, item.pan_x, item.pan_y};
-        return facts;
-    };
     hooks.load_incoming_on_track_a = [&loop](const IncomingMedia& media, int32_t row) {
         PutMediaOnTrackA(media);
         StartTrackAThumbnails(media, row);

@@ -8,6 +8,9 @@
 
 #include "app/playback/playback_clock_step.h"
 #include "media/decode/film_thread_shared.h"
+#include "model/playlist_item.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -20,7 +23,8 @@ FilmThreadShared& TestFilm() {
     return *film;
 }
 
-// A playlist of paths standing in for the playlist manager.
+// The process's playlist holds the rows; the film threads, probes and track B
+// are cut.
 class MediaSwitchTest : public ::testing::Test {
 protected:
     testsupport::TempDir appdata_;
@@ -32,31 +36,41 @@ protected:
     FilmThreadShared* film = &TestFilm();
     MediaSwitchHooks hooks;
 
-    std::vector<std::string> rows;
-    int32_t current_row = -1;
     int clear_b_calls = 0;
     std::vector<int32_t> incoming_rows;
     bool b_has_source = true;
 
     void SetUp() override {
         outlets.film = film;
-        hooks.row_count = [this] { return static_cast<int32_t>(rows.size()); };
-        hooks.current_row = [this] { return current_row; };
-        hooks.row_facts = [](int32_t) {
-            SwitchRowFacts facts;
-            facts.target_fps_idx = 2;
-            return std::optional<SwitchRowFacts>(facts);
-        };
         hooks.apply_clip_probe_results = [](MainLoopState& s) { s.switch_probe = false; };
         hooks.track_b_has_source = [this] { return b_has_source; };
         hooks.clear_track_b = [this] { ++clear_b_calls; };
         hooks.load_incoming_on_track_a = [this](const IncomingMedia&, int32_t row) { incoming_rows.push_back(row); };
     }
 
+    void TearDown() override {
+        Playlist().clear();
+        SetCurrentRowIndex(-1);
+    }
+
+    // Rows "a.mov" and "b.mov", row 1 with its own frame rate choice and, when
+    // `saved_view`, its own view.
+    void FillPlaylist(bool saved_view) {
+        Playlist().clear();
+        Playlist().Append("a.mov");
+        PlaylistItem b;
+        b.path = "b.mov";
+        b.target_fps_idx = 2;
+        b.has_saved_settings = saved_view;
+        b.fit_mode = false;
+        b.zoom = 2.5f;
+        Playlist().AppendRowAsIs(b);
+        SetCurrentRowIndex(1);
+    }
+
     // A clip was on screen with its own state when the row loader asked for row 1.
-    void PrepareRowSwitch() {
-        rows = {"a.mov", "b.mov"};
-        current_row = 1;
+    void PrepareRowSwitch(bool saved_view = false) {
+        FillPlaylist(saved_view);
         state.in_point = 10;
         state.out_point = 20;
         state.current_frame = 15;
@@ -108,6 +122,21 @@ TEST_F(MediaSwitchTest, RowSwitchWaitsForItsProbeThenResetsPerClipState) {
     RunMediaSwitchStep(state, media, outlets, hooks);
     EXPECT_EQ(state.in_point, 4);
     EXPECT_EQ(incoming_rows.size(), 1u);
+}
+
+TEST_F(MediaSwitchTest, ARowWithItsOwnViewKeepsItAndAnEmptyPlaylistFitsTheClip) {
+    PrepareRowSwitch(true);
+    RunMediaSwitchStep(state, media, outlets, hooks);
+    EXPECT_FALSE(state.view.fit);
+    EXPECT_EQ(state.view.zoom, 2.5f);
+
+    PrepareRowSwitch();
+    Playlist().clear();
+    media.fps_preset_index = 3;
+    RunMediaSwitchStep(state, media, outlets, hooks);
+    EXPECT_TRUE(state.view.fit);
+    EXPECT_EQ(state.view.zoom, 1.0f);
+    EXPECT_EQ(media.fps_preset_index, 3) << "no row: the frame rate choice stays";
 }
 
 TEST_F(MediaSwitchTest, PinnedTrackBIsKept) {
