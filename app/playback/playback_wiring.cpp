@@ -151,9 +151,6 @@ void ConnectClock(PlayerLoop& loop) {
         return StepsGridWaitGate(loop.state, playing, frame);
     };
     hooks.steps_limit_advance = LimitCatchUpInGrid;
-    hooks.neighbour_playlist_index = [](int32_t direction, bool wrap) {
-        return NeighbourPlaylistIndex(direction, wrap);
-    };
     hooks.load_playlist_item = RowLoader(loop, false);
     // A movie's jump is asked of its film thread, not of the request queues:
     // the seek record takes its request time here.
