@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/loop/player_loop.h"
-#include "app/playback/media_switch.h"
+#include "app/clip_switch/media_switch.h"
 #include "app/playback/track_a_seek.h"
 #include "app/shared/main_loop_state.h"
 #include "foundation/debug_log.h"

@@ -17,7 +17,7 @@
 #include "app/timeline/view_segments.h"
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/loop/player_loop.h"
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/playback_audio.h"
 #include "playback/playlist_access.h"

@@ -1,7 +1,7 @@
 #include "app/colour_panel/shown_picture_space.h"
 #include "app/colour_panel/colour_panel_tab.h"
 #include "app/colour_panel/grade_target.h"
-#include "app/frame/levels_menu.h"
+#include "app/menu_bar/levels_menu.h"
 #include "app/layout/panels_around_full_screen.h"
 
 #include "app/inspector/metadata_panel.h"
@@ -27,7 +27,7 @@
 #include "app/loop/player_loop.h"
 #include "app/colour_panel/scopes_probe.h"
 #include "app/colour_panel/scopes_window.h"
-#include "app/frame/grade_menu_items.h"
+#include "app/menu_bar/grade_menu_items.h"
 #include "app/automation/colour/colour_commands.h"
 #include "app/colour_panel/ocio_view_pump.h"
 #include "colour/grade_stage_texts.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/frame/main_menu_model.h"
+#include "app/menu_bar/main_menu_model.h"
 #include "colour/ocio_display_stages.h"
 #include "settings/ocio_preferences.h"
 

@@ -7,13 +7,13 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/playback/version_switch_hooks.h"
+#include "app/clip_switch/version_switch_hooks.h"
 #include "app/compare/ab_label_placement.h"
 #include "app/compare/compare_commands.h"
 #include "app/compare/compare_row_as_b.h"
 #include "app/compare/compare_selection.h"
 #include "app/shared/main_loop_state.h"
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "app/compare/wipe_divider_layer.h"
 #include "foundation/console_store.h"
 #include "foundation/debug_log.h"

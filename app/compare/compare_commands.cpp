@@ -7,7 +7,7 @@
 
 #include "app/automation/command_dispatch.h"
 #include "app/shared/main_loop_state.h"
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "viewer/viewer_notice.h"
 #include "playback/ab_compare_commands.h"
 #include "playback/track_b_loading.h"

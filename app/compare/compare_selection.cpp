@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/compare/compare_row_as_b.h"
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "foundation/debug_log.h"
 #include "media/decode/clip_list_hooks.h"
 #include "model/frame_id.h"

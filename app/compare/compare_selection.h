@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "media/decode/playlist_clip_paths.h"
 
 struct MainLoopState;

@@ -9,7 +9,7 @@
 #include "app/compare/compare_commands.h"
 #include "app/shared/loop_step_rules.h"
 #include "app/shared/main_loop_state.h"
-#include "app/playback/row_switch.h"
+#include "app/clip_switch/row_switch.h"
 #include "colour/grade_json.h"
 #include "foundation/debug_log.h"
 #include "media/decode/film_thread_shared.h"

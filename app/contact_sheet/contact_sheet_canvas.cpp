@@ -13,6 +13,7 @@
 
 #include "app/contact_sheet/contact_sheet_auto_match.h"
 #include "app/contact_sheet/contact_sheet_bar.h"
+#include "app/contact_sheet/contact_sheet_canvas_menu.h"
 #include "app/contact_sheet/contact_sheet_card_buttons.h"
 #include "app/contact_sheet/contact_sheet_paint.h"
 #include "app/contact_sheet/contact_sheet_quick_grade.h"
@@ -36,6 +37,7 @@
 #include "ui/contact_sheet/contact_sheet_card_footer.h"
 #include "ui/contact_sheet/contact_sheet_cell_rules.h"
 #include "ui/contact_sheet/contact_sheet_geometry.h"
+#include "ui/command_triggers.h"
 #include "ui/contact_sheet/contact_sheet_order.h"
 #include "ui/shortcut_label.h"
 #include "ui/theme_colour_lookup.h"
@@ -47,7 +49,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int32_t kCommandToggleLayout = 90;
 constexpr float kGap = 24.0f;
 constexpr int kCanvasColour = 259;
 constexpr int kGridLineColour = 260;
@@ -341,115 +342,6 @@ void DrawGridLines(ImDrawList* draw, const ContactSheetGridGeometry& g) {
     }
 }
 
-// The card size and what the label band shows; each change is written.
-void CardDisplayEntries(PlayerLoop& loop) {
-    ContactSheetSettings& settings = Preferences().contact_sheet;
-    const ContactSheetSettings before = settings;
-    ImGui::TextDisabled("CARD DISPLAY & SIZING");
-    if (ImGui::BeginMenu("Thumbnail Size")) {
-        for (const ContactSheetCardSize& size : ContactSheetCardSizes())
-            if (ImGui::MenuItem(size.label, nullptr, settings.card_w == size.width)) settings.card_w = size.width;
-        ImGui::EndMenu();
-    }
-    ImGui::MenuItem("Show Name & Version Labels", nullptr, &settings.labels);
-    ImGui::MenuItem("Show Approval Status Badges", nullptr, &settings.badges);
-    if (!(settings == before)) SaveSessionConfig(loop.state.current_frame);
-}
-
-// The commands the bars and the context menu share; `status` goes with 11.
-void RunCanvasAction(PlayerLoop& loop, int32_t action, int32_t status = -1) {
-    ContactSheetCanvasState& state = TheContactSheetCanvas();
-    const int32_t frame = loop.state.current_frame;
-    switch (action) {
-    case kBarPlaybackOrder: PlaceCardsInPlaybackOrder(Drawn().grid, ReadContactSheetCardRows(), frame); break;
-    case kBarTidyUp: TidyUpContactSheetGrid(Drawn().grid, ReadContactSheetCardRows(), frame); break;
-    case kBarApplyOrder: ApplyContactSheetOrderToPlaylist(ReadContactSheetCardRows(), frame); break;
-    case kBarResetZoom:
-        state.zoom = 1.0f;
-        state.scroll_x = state.scroll_y = 0.0f;
-        break;
-    case kBarFitAll:
-        state.zoom = 0.8f;
-        state.scroll_x = state.scroll_y = 20.0f;
-        break;
-    case kBarOpenAutoMatch: RequestAutoMatchDialog(); break;
-    case kBarMarkSelected: MarkSelectedDecision(status, frame); break;
-    default: break;
-    }
-}
-
-// Frame lock, then the sheet's own drawings.
-void FrameLockEntry(PlayerLoop& loop) {
-    if (ImGui::MenuItem("Align Start Frames", nullptr, Preferences().align_start_frames)) {
-        Preferences().align_start_frames = !Preferences().align_start_frames;
-        SaveSessionConfig(loop.state.current_frame);
-    }
-    if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("On: every card starts with the playhead's first frame.\nOff: every card shows its frame of the "
-                          "playhead's frame number.");
-}
-
-void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows, const ContactSheetCanvasView& view) {
-    ContactSheetCanvasState& state = TheContactSheetCanvas();
-    static ImVec2 menu_point;
-    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && ImGui::IsMouseReleased(ImGuiMouseButton_Right)) {
-        ImGui::OpenPopup("ContactSheetContextMenu");
-        menu_point = ContactSheetPointerPoint(view);
-    }
-    if (!ImGui::BeginPopup("ContactSheetContextMenu")) return;
-    ImGui::TextDisabled("CONTACT SHEET");
-    ImGui::Separator();
-    if (viewer_host) {
-        if (ImGui::MenuItem("Back to the Picture", ShortcutLabelForCommand(kCommandToggleLayout).c_str()))
-            SetContactSheetLayout(false);
-        ImGui::MenuItem("Pictures Only (no borders, no info)", nullptr, &state.pictures_only);
-        if (ImGui::MenuItem("Fit", nullptr, false, state.layout_zoom.moved)) state.layout_zoom = ContactSheetLayoutZoom{};
-    }
-    if (ImGui::MenuItem(loop.state.playing ? "Pause All" : "Play All")) loop.state.playing = !loop.state.playing;
-    ImGui::Separator();
-    if (!viewer_host) {
-        DrawStoryboardModesMenu(loop.state.current_frame);
-        ImGui::Separator();
-    }
-    CardDisplayEntries(loop);
-    FrameLockEntry(loop);
-    ContactSheetPaintMenuEntries(menu_point.x, menu_point.y);
-    ImGui::Separator();
-    ImGui::TextDisabled("SELECTION & STATUS");
-    if (ImGui::MenuItem("Mark Selected as Approved")) MarkSelectedDecision(kStatusApproved, loop.state.current_frame);
-    if (ImGui::MenuItem("Mark Selected as Pending")) MarkSelectedDecision(kStatusPending, loop.state.current_frame);
-    if (ImGui::MenuItem("Mark Selected as Not Approved"))
-        MarkSelectedDecision(kStatusNotApproved, loop.state.current_frame);
-    if (ImGui::MenuItem("Auto-Match Color to Master...")) RunCanvasAction(loop, kBarOpenAutoMatch);
-    if (ImGui::MenuItem("Select All Clips")) {
-        state.selection.clear();
-        for (int32_t i = 0; i < rows; ++i) state.selection.insert(i);
-    }
-    if (ImGui::MenuItem("Deselect All")) {
-        state.selection.clear();
-        state.selection_anchor = -1;
-    }
-    if (!viewer_host) {
-        ImGui::Separator();
-        ImGui::TextDisabled("GRID & LAYOUT");
-        if (ImGui::MenuItem("Auto-Reflow Grid", nullptr, &Preferences().contact_sheet_reflow_grid))
-            SaveSessionConfig(loop.state.current_frame);
-        if (ImGui::MenuItem("Tidy Up Grid (Align)")) {
-            Preferences().contact_sheet_reflow_grid = true;
-            Preferences().contact_sheet_positions.clear();
-            SaveSessionConfig(loop.state.current_frame);
-        }
-        if (ImGui::MenuItem("Playback Order")) RunCanvasAction(loop, kBarPlaybackOrder);
-        if (ImGui::MenuItem("Tidy Up Grid")) RunCanvasAction(loop, kBarTidyUp);
-        if (ImGui::MenuItem("Apply Order to Playlist")) RunCanvasAction(loop, kBarApplyOrder);
-        ImGui::Separator();
-        ImGui::TextDisabled("CANVAS VIEW");
-        if (ImGui::MenuItem("Reset Zoom & Pan (1:1)")) RunCanvasAction(loop, kBarResetZoom);
-        if (ImGui::MenuItem("Fit All in View")) RunCanvasAction(loop, kBarFitAll);
-    }
-    ImGui::EndPopup();
-}
-
 // The window host's zoom: the automation's pending zoom about the centre, then
 // the wheel about the pointer.
 void ZoomWindowCanvas(ContactSheetCanvasState& state, const ImVec2& origin, const ImVec2& size, bool hovered) {
@@ -529,7 +421,7 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     if (!viewer_host && ContactSheetLayoutOn()) {
         ImGui::TextWrapped("The contact sheet is in the viewer. %s, or View > Contact Sheet Layout, shows the picture again.",
-                           ShortcutLabelForCommand(kCommandToggleLayout).c_str());
+                           ShortcutLabelForCommand(kCommandToggleContactSheet).c_str());
         return;
     }
     const ImVec2 avail = ImGui::GetContentRegionAvail();
@@ -563,7 +455,7 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     const ImVec2 visible_origin(origin.x, origin.y + bar_h);
     // The playlist takes the cards' order before this frame reads its rows,
     // so that no card of this frame is drawn from a row that moved.
-    if (bar_action == kBarApplyOrder) RunCanvasAction(loop, kBarApplyOrder);
+    if (bar_action == kBarApplyOrder) RunContactSheetCanvasAction(loop, Drawn().grid, kBarApplyOrder);
 
     const std::vector<ContactSheetCardRow> rows = ReadContactSheetCardRows();
     const auto count = static_cast<int32_t>(rows.size());
@@ -598,7 +490,7 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
         grid.scroll_y = state.scroll_y;
     }
     PublishGridSnapshot(grid);
-    if (bar_action != kBarApplyOrder) RunCanvasAction(loop, bar_action, status);
+    if (bar_action != kBarApplyOrder) RunContactSheetCanvasAction(loop, grid, bar_action, status);
     if (!(settings.storyboard && count > 0 && !viewer_host))
         DrawGridLines(draw, grid);
     // The storyboard takes the window host's cards' place while it is on.
@@ -623,7 +515,7 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     }
     for (auto it = state.selection.begin(); it != state.selection.end();)
         it = *it >= count ? state.selection.erase(it) : std::next(it);
-    ContextMenu(loop, viewer_host, count, view);
+    DrawContactSheetContextMenu(loop, grid, viewer_host, count, view);
     DrawQuickColorGrade(loop.state.current_frame);
     DrawAutoMatchDialog(loop.state.current_frame);
     DrawContactSheetPaintBar(drawn.region);

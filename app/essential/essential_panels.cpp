@@ -1,6 +1,6 @@
 #include "app/essential/essential_panels.h"
 #include "app/automation/frame_change_events.h"
-#include "app/playback/version_switch_hooks.h"
+#include "app/clip_switch/version_switch_hooks.h"
 #include "app/playback/track_a_seek.h"
 #include "app/timeline/timeline_window.h"
 #include "app/notes/dictation_step.h"

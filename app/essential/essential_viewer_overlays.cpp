@@ -6,7 +6,7 @@
 #include <imgui_internal.h>
 
 #include "app/automation/frame_change_events.h"
-#include "app/playback/version_switch_hooks.h"
+#include "app/clip_switch/version_switch_hooks.h"
 #include "app/playback/active_layer.h"
 #include "app/colour_panel/colour_panel_tab.h"
 #include "app/essential/essential_panels.h"
@@ -30,7 +30,7 @@
 #include "ui/shortcut_label.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/item_rect_trace.h"
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "media/decode/track_movie_state.h"
 #include "media/decode/decode_records.h"
 #include "model/decode_options.h"

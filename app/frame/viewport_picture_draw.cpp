@@ -14,7 +14,7 @@
 #include "app/playback/displayed_frames.h"
 #include "app/shared/main_loop_state.h"
 #include "app/loop/main_loop_tick.h"
-#include "app/playback/switch_hold.h"
+#include "app/clip_switch/switch_hold.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "viewer/viewer_draw.h"
 #include "viewer/viewer_draw_callback.h"

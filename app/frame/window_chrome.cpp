@@ -5,8 +5,8 @@
 #include "viewer/viewer_cube_lut.h"
 #include "viewer/viewer_draw_state.h"
 #include "app/frame/window_chrome.h"
-#include "app/frame/help_pages.h"
-#include "app/frame/help_menu_items.h"
+#include "app/menu_bar/help_pages.h"
+#include "app/menu_bar/help_menu_items.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,8 +16,8 @@
 
 #include "app/automation/review/review_report_commands.h"
 #include "app/frame/chrome_commands.h"
-#include "app/frame/grade_menu_items.h"
-#include "app/frame/main_menu_bar.h"
+#include "app/menu_bar/grade_menu_items.h"
+#include "app/menu_bar/main_menu_bar.h"
 #include "app/frame/window_frame_glfw.h"
 #include "app/compare/wipe_divider_menu.h"
 #include "playback/track_view_flags.h"

@@ -40,7 +40,7 @@
 #include "app/paint/paint_layer.h"
 #include "app/playback/active_layer.h"
 #include "app/playback/playback_wiring.h"
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "app/playback/row_write_back.h"
 #include "app/playback/seek_timing.h"
 #include "app/playback/shown_clips_wiring.h"

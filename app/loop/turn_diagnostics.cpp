@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/loop/interface_build_time.h"
-#include "app/playback/media_switch.h"
+#include "app/clip_switch/media_switch.h"
 #include "foundation/debug_log.h"
 #include "ui/layout/turn_phases.h"
 

@@ -21,7 +21,7 @@
 #include "app/windows/export_windows.h"
 #include "app/layout/panel_pins.h"
 #include "app/loop/player_loop.h"
-#include "app/playback/media_switch.h"
+#include "app/clip_switch/media_switch.h"
 #include "ui/media_panel/decision_filter_chips.h"
 #include "ui/media_panel/playlist_layout_trace.h"
 #include "ui/theme.h"

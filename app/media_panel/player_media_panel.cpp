@@ -12,7 +12,7 @@
 #include "app/colour_panel/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "app/notes/note_picture_upload.h"
-#include "app/playback/row_switch.h"
+#include "app/clip_switch/row_switch.h"
 #include "app/session/chat/chat_attachments.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/startup/first_playlist.h"

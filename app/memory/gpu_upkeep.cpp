@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/loop/player_loop.h"
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "app/memory/vram_ring_upload.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "foundation/main_loop_wake.h"

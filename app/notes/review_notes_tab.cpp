@@ -23,7 +23,7 @@
 #include "app/notes/notes_decision_bar.h"
 #include "app/notes/proposal_chips.h"
 #include "app/notes/review_notes_parts.h"
-#include "app/playback/media_switch.h"
+#include "app/clip_switch/media_switch.h"
 #include "app/playback/track_a_seek.h"
 #include "app/timeline/earlier_note_markers.h"
 #include "app/tracker/notes_tracker_actions.h"

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "app/shared/main_loop_state.h"
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "app/thumbnails/thumbnail_pregeneration_start.h"
 #include "foundation/debug_log.h"
 #include "media/decode/decode_records.h"

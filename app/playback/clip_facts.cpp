@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "app/shared/main_loop_state.h"
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "media/cache/ram_cache.h"

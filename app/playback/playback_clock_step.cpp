@@ -12,6 +12,8 @@
 #include "playback/fps_preset.h"
 #include "playback/playback_audio.h"
 #include "playback/playback_clock.h"
+#include "playlist/playlist_manager.h"
+#include "settings/playback_history_store.h"
 
 namespace {
 
@@ -108,8 +110,7 @@ void StopAtRangeEnd(StepContext& step) {
 // The end of the range in playlist playback: the next shot, or a replay of
 // this one while its frames are still reaching the cache.
 void EndShotInPlaylist(StepContext& step, int32_t direction, bool wrap) {
-    const int32_t neighbour = step.hooks.neighbour_playlist_index ? step.hooks.neighbour_playlist_index(direction, wrap)
-                                                                  : -1;
+    const int32_t neighbour = NeighbourPlaylistIndex(direction, wrap);
     step.state.frame_time_accumulator = 0.0;
     if (neighbour < 0) {
         step.state.playing = false;
@@ -169,7 +170,7 @@ bool StepOnce(StepContext& step) {
     const bool playlist_takes_over =
         playlist_mode && state.playlist_playback && step.facts.playlist_rows >= 2 && row_valid &&
         (PlaybackLoopSettings().loop_mode != kLoopPlaylist ||
-         (step.hooks.neighbour_playlist_index && step.hooks.neighbour_playlist_index(direction, true) >= 0));
+         NeighbourPlaylistIndex(direction, true) >= 0);
     if (playlist_takes_over) {
         EndShotInPlaylist(step, direction, PlaybackLoopSettings().loop_mode == kLoopPlaylist);
         return false;
@@ -184,8 +185,7 @@ bool StepOnce(StepContext& step) {
     return false;
 }
 
-void SavePositionOfSequence(PlaybackClockStepState& clock, const MainLoopState& state, const ClockTickFacts& facts,
-                            const ClockStepHooks& hooks) {
+void SavePositionOfSequence(PlaybackClockStepState& clock, const MainLoopState& state, const ClockTickFacts& facts) {
     if (facts.track_a_movie) return;
     if (clock.last_position_save < 0.0) {
         clock.last_position_save = facts.tick_time;
@@ -194,8 +194,7 @@ void SavePositionOfSequence(PlaybackClockStepState& clock, const MainLoopState& 
     if (facts.tick_time - clock.last_position_save < kPositionSaveSeconds) return;
     clock.last_position_save = facts.tick_time;
     const bool row_valid = facts.current_row >= 0 && facts.current_row < facts.playlist_rows;
-    if (row_valid && hooks.remember_clip_position)
-        hooks.remember_clip_position(facts.current_row_path, state.current_frame, facts.track_a_count);
+    if (row_valid) RememberClipPosition(facts.current_row_path, state.current_frame, facts.track_a_count);
 }
 
 void TimeOutTransition(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
@@ -331,7 +330,7 @@ void AdvancePlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, co
                          PlaybackOutlets& outlets, const ClockStepHooks& hooks) {
     clock.fps = FpsPresetValue(facts.fps_preset_index, facts.custom_fps);
     outlets.fps.store(static_cast<float>(clock.fps));
-    SavePositionOfSequence(clock, state, facts, hooks);
+    SavePositionOfSequence(clock, state, facts);
 
     bool can_play = facts.metadata_a && (!state.ab_compare_on || facts.metadata_b);
     if (state.switch_state == 2 && state.switch_probe) can_play = false;

@@ -142,16 +142,15 @@ struct ClockTickFacts {
     int32_t track_b_offset = 0;
 };
 
-// The services of other areas the clock calls. An empty member counts as
-// "no": no hold, no neighbour row (-1), nothing cached, nothing to do.
+// The services of other areas the clock calls; the neighbouring rows come
+// from the process's playlist. An empty member counts as "no": no hold,
+// nothing cached, nothing to do.
 struct ClockStepHooks {
-    std::function<void(const std::string& path, int32_t frame, int32_t count)> remember_clip_position;
     std::function<bool(bool playing, int32_t gate_result, int32_t current_frame)> start_of_play_buffer_hold;
     std::function<bool(bool playing, int32_t current_frame)> steps_playback_hold;
     std::function<bool(int32_t step_count, double& accumulator, double frame_duration)> steps_limit_advance;
     std::function<bool(double now, double fps)> follower_end_hold;
     std::function<bool(double now, double fps)> still_picture_end_hold;
-    std::function<int32_t(int32_t direction, bool wrap)> neighbour_playlist_index;
     std::function<void(int32_t row)> load_playlist_item;  // not forced; starts a fresh ShotWait
     std::function<void(const std::string& how)> log_switch_shown;
     std::function<bool(int track, int32_t frame)> frame_cached_at_scale;  // layer 0, proxy scale in effect

@@ -12,7 +12,7 @@
 #include "app/loop/turn_diagnostics.h"
 #include "app/playback/clip_sound.h"
 #include "app/playback/playback_start_hold.h"
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "app/session/session_hosting.h"
 #include "app/playback/row_write_back.h"
 #include "app/playback/shown_row_write_back.h"
@@ -30,6 +30,7 @@
 #include "media/decode/track_movie_state.h"
 #include "media/readers/clip_probe.h"
 #include "media/readers/picture_attributes_aspect.h"
+#include "media/readers/picture_attributes_probe.h"
 #include "playback/clip_file_list.h"
 #include "playback/loop_settings.h"
 #include "playback/playlist_access.h"
@@ -123,18 +124,6 @@ MovieStartInputs MovieStartInputsOf(const PlayerLoop& loop, bool playing, int32_
 
 void ConnectMediaSwitch(PlayerLoop& loop) {
     MediaSwitchHooks& hooks = loop.switch_hooks;
-    hooks.row_count = [] { return static_cast<int32_t>(Playlist().size()); };
-    hooks.current_row = CurrentRowIndex;
-    hooks.row_facts = [](int32_t row) -> std::optional<SwitchRowFacts> {
-        if (!IsPlaylistRow(row)) return std::nullopt;
-        const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
-        SwitchRowFacts facts;
-        facts.target_fps_idx = item.target_fps_idx;
-        facts.custom_fps = item.custom_fps;
-        facts.has_saved_settings = item.has_saved_settings;
-        facts.view = ViewState{item.fit_mode, item.zoom, item.pan_x, item.pan_y};
-        return facts;
-    };
     hooks.load_incoming_on_track_a = [&loop](const IncomingMedia& media, int32_t row) {
         PutMediaOnTrackA(media);
         StartTrackAThumbnails(media, row);
@@ -162,9 +151,6 @@ void ConnectClock(PlayerLoop& loop) {
         return StepsGridWaitGate(loop.state, playing, frame);
     };
     hooks.steps_limit_advance = LimitCatchUpInGrid;
-    hooks.neighbour_playlist_index = [](int32_t direction, bool wrap) {
-        return NeighbourPlaylistIndex(direction, wrap);
-    };
     hooks.load_playlist_item = RowLoader(loop, false);
     // A movie's jump is asked of its film thread, not of the request queues:
     // the seek record takes its request time here.

@@ -14,7 +14,7 @@
 #include "app/preload/playback_proxy_tier.h"
 #include "foundation/debug_log.h"
 #include "app/loop/player_loop.h"
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "app/layout/session_panels_window.h"
 #include "media/gpu/gpu_beta_status.h"
 #include "media/readers/picture_buffer_pool.h"

@@ -1,7 +1,7 @@
 #include "app/preload/decode_ahead_step.h"
 
 #include "app/loop/player_loop.h"
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "app/preload/neighbour_preloads.h"
 #include "app/preload/paused_fill.h"
 #include "app/preload/paused_fill_inputs.h"

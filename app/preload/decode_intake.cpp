@@ -5,7 +5,7 @@
 #include "app/loop/turn_diagnostics.h"
 #include "app/playback/active_layer.h"
 #include "app/playback/clip_facts.h"
-#include "app/playback/media_switch.h"
+#include "app/clip_switch/media_switch.h"
 #include "app/shared/main_loop_state.h"
 #include "app/steps/steps_preload.h"
 #include "foundation/debug_log.h"

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/startup/launch_file_groups.h"
+#include "app/launch/launch_file_groups.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "platform/path_rules.h"

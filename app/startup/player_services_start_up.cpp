@@ -1,5 +1,5 @@
 #include "app/startup/player_services_start_up.h"
-#include "app/startup/unpublished_reminder.h"
+#include "app/close/unpublished_reminder.h"
 #include "foundation/paths.h"
 #include "platform/path_rules.h"
 #include "playlist/add_media_rows_hooks.h"
@@ -11,7 +11,7 @@
 
 #include "app/windows/about_windows.h"
 #include "app/thumbnails/thumbnail_pregeneration_start.h"
-#include "app/startup/bounded_join.h"
+#include "app/close/bounded_join.h"
 #include "app/startup/crash_report_offer.h"
 #include "app/startup/update_check_start.h"
 #include "maintenance/update_restart.h"

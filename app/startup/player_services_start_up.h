@@ -16,7 +16,7 @@
 #include "app/shared/main_loop_state.h"
 #include "app/playback/playback_clock_step.h"
 #include "app/startup/first_playlist.h"
-#include "app/startup/launch_options.h"
+#include "app/launch/launch_options.h"
 #include "playback/player_context.h"
 #include "automation/automation_server.h"
 #include "media/decode/decode_workers.h"

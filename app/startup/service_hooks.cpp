@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/decoder_hand_over_slot.h"
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "model/framing_guides.h"
 #include "app/compare/track_b_keeping.h"
 #include "app/startup/camera_raw_start_up.h"

@@ -1,7 +1,7 @@
 #include "app/thumbnails/thumbnail_pregeneration_start.h"
 
-#include "app/playback/media_switch.h"
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/media_switch.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "app/compare/track_b_item.h"
 #include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"

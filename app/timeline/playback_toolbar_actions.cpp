@@ -1,4 +1,5 @@
 #include "app/timeline/playback_toolbar_actions.h"
+#include "app/timeline/one_line_extras.h"
 #include "app/viewport/view_zoom_preset.h"
 
 #include <algorithm>
@@ -178,9 +179,9 @@ PlaybackToolbarModel BuildPlaybackToolbarModel(const MainLoopState& state, int32
     model.compare_on = state.ab_compare_on;
     model.pixel_aspect_mode = PixelAspectMode();
     model.pixel_aspect = ShownPixelAspect();
-    model.paint_bar_linked = hooks.paint_bar_linked && hooks.paint_bar_linked();
-    model.paint_bar_shown = model.paint_bar_linked && hooks.paint_bar_shown && hooks.paint_bar_shown();
-    if (model.paint_bar_linked && hooks.paint_bar_tooltip) model.paint_bar_tooltip = hooks.paint_bar_tooltip(-1);
+    model.paint_bar_linked = true;
+    model.paint_bar_shown = hooks.paint_bar_shown && hooks.paint_bar_shown();
+    model.paint_bar_tooltip = OneLineExtrasTooltip(-1);
     model.shortcut = ShortcutLabelForCommand;
     model.full_screen_label_without_escape = ShortcutLabelSkippingEscape(true);
     model.full_screen_label_with_escape = ShortcutLabelSkippingEscape(false);

@@ -37,10 +37,8 @@ struct PlaybackToolbarActionHooks {
     // Draws the watermark popover the button's right click opened, above
     // the button's top-left corner; called by the button every frame.
     std::function<void(float left, float top)> watermark_popover;
-    // The paint bar link (absent when `paint_bar_linked` is empty or false).
-    std::function<bool()> paint_bar_linked;
+    // The viewer always has a paint bar: the button shows whether it is open.
     std::function<bool()> paint_bar_shown;
-    std::function<std::string(int32_t)> paint_bar_tooltip;
     std::function<void()> toggle_paint_bar;
     // Opens the chooser of track B's clip (A/B turned on with B empty).
     std::function<void()> choose_track_b;

@@ -31,10 +31,7 @@ void ConnectToolbar(PlayerLoop& loop) {
     ConnectWatermarkButton(hooks);
     // Folded to one line, the button is the one-line drawing toggle with its remembered tools.
     hooks.toggle_paint_bar = [&loop] { TimelineFoldedNow() ? ToggleOneLineDrawing(loop) : TogglePaintBar(loop); };
-    // The viewer always has a paint bar: without the link the button is lit never and clicks do nothing.
-    hooks.paint_bar_linked = [] { return true; };
     hooks.paint_bar_shown = [&loop] { return PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode); };
-    hooks.paint_bar_tooltip = OneLineExtrasTooltip;
     hooks.watermark_popover = [&loop](float left, float top) {
         ShowWatermarkPopover(left, top, loop.state.ui_scale, loop.state.current_frame);
     };

@@ -7,7 +7,7 @@
 
 #include "app/compare/compare_commands.h"
 #include "app/shared/main_loop_state.h"
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "media/cache/ram_cache.h"

@@ -1,6 +1,6 @@
 #include "app/timeline/transport_fps_field.h"
 
-#include "app/playback/media_switch.h"
+#include "app/clip_switch/media_switch.h"
 #include "ui/shell/fps_field.h"
 
 void DrawTransportFpsField(MediaSwitchState& media, float ui_scale, float width, float height, bool tooltips) {

@@ -9,7 +9,7 @@
 #include "app/shared/main_loop_state.h"
 #include "app/loop/player_loop.h"
 #include "app/preferences/preference_values_live.h"
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/decode_scratch_depth.h"
 #include "playback/playlist_access.h"

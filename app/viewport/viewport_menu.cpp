@@ -11,7 +11,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/frame/main_menu_bar.h"
+#include "app/menu_bar/main_menu_bar.h"
 #include "ui/toolkit/field_popups.h"
 #include "ui/toolkit/title_line_text.h"
 #include "app/frame/window_chrome.h"
@@ -19,7 +19,7 @@
 #include "app/loop/player_loop.h"
 #include "app/compare/wipe_divider_layer.h"
 #include "app/layout/presentation_step.h"
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "app/timeline/version_board_window.h"
 #include "app/viewport/viewport_menu_model.h"
 #include "app/shared/loop_rules.h"

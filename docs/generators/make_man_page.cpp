@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/startup/player_command_line.h"
+#include "app/launch/player_command_line.h"
 #include "foundation/build_version.h"
 #include "foundation/command_line_help.h"
 #include "update-waiter/waiter_command_line.h"

@@ -1,10 +1,10 @@
 #include "app/memory/clip_traces.h"
 #include "ui/font_fallback.h"
 #include "app/memory/vram_ring_wiring.h"
-#include "app/playback/row_switch.h"
+#include "app/clip_switch/row_switch.h"
 #include "app/memory/smart_status.h"
 #include "media/cache/disk_cache.h"
-#include "app/playback/switch_hold.h"
+#include "app/clip_switch/switch_hold.h"
 #include "app/automation/status/status_command.h"
 
 #include "app/online/guest_stream_wiring.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/playback/active_layer.h"
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "foundation/debug_log.h"
 #include "media/decode/decode_records.h"
 #include "model/decode_options.h"

@@ -20,7 +20,7 @@
 #include "app/loop/player_loop.h"
 #include "app/media_panel/window_drop.h"
 #include "app/playback/playback_wiring.h"
-#include "app/playback/row_switch.h"
+#include "app/clip_switch/row_switch.h"
 #include "app/shared/main_loop_state.h"
 #include "foundation/console_store.h"
 #include "media/cache/memory_pool.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "app/shared/main_loop_state.h"
-#include "app/playback/row_switch.h"
+#include "app/clip_switch/row_switch.h"
 #include "media/cache/ram_cache.h"
 #include "viewer/viewer_notice.h"
 

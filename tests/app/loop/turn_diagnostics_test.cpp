@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/playback/media_switch.h"
+#include "app/clip_switch/media_switch.h"
 #include "app/loop/turn_diagnostics.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/playback/active_layer.h"
-#include "app/playback/row_switch_tracks.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "media/decode/frame_requests.h"
 
 namespace {

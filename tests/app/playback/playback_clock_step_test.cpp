@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "app/shared/main_loop_state.h"
 #include "media/decode/film_thread_shared.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "settings/playback_history_store.h"
 #include "tests/support/temp_dir.h"
 
 namespace playback_clock_step_test {
@@ -44,6 +48,19 @@ protected:
         facts.fps_preset_index = 1;  // 24 fps
         SetLoopMode(PlaybackLoopSettings(), kLoopOff);
         state.playing = true;
+    }
+    void TearDown() override {
+        Playlist().clear();
+        SetCurrentRowIndex(-1);
+    }
+
+    // `rows` rows in the process's playlist with `current` on screen, as the facts say.
+    void FillPlaylist(int32_t rows, int32_t current) {
+        Playlist().clear();
+        for (int32_t row = 0; row < rows; ++row) Playlist().Append("/shots/s" + std::to_string(row) + ".mov");
+        SetCurrentRowIndex(current);
+        facts.playlist_rows = rows;
+        facts.current_row = current;
     }
 
     void Tick(double delta) {
@@ -215,10 +232,8 @@ TEST_F(PlaybackClockStepTest, PendingRowSwitchKeepsPlayWaiting) {
 
 TEST_F(PlaybackClockStepTest, PlaylistPlaybackAtTheLastRow) {
     std::vector<int32_t> loaded;
-    hooks.neighbour_playlist_index = [](int32_t direction, bool wrap) { return direction > 0 && wrap ? 0 : -1; };
     hooks.load_playlist_item = [&loaded](int32_t row) { loaded.push_back(row); };
-    facts.playlist_rows = 3;
-    facts.current_row = 2;
+    FillPlaylist(3, 2);
     facts.playable_count = 10;
     facts.track_a_count = 10;
     state.playlist_playback = true;
@@ -240,10 +255,8 @@ TEST_F(PlaybackClockStepTest, PlaylistPlaybackAtTheLastRow) {
 
 TEST_F(PlaybackClockStepTest, ShotThatMissedFramesIsReplayedBeforeThePlaylistMovesOn) {
     std::vector<int32_t> loaded;
-    hooks.neighbour_playlist_index = [](int32_t, bool) { return 1; };
     hooks.load_playlist_item = [&loaded](int32_t row) { loaded.push_back(row); };
-    facts.playlist_rows = 2;
-    facts.current_row = 0;
+    FillPlaylist(2, 0);
     facts.playable_count = 5;
     facts.track_a_count = 5;
     state.playlist_playback = true;
@@ -254,6 +267,26 @@ TEST_F(PlaybackClockStepTest, ShotThatMissedFramesIsReplayedBeforeThePlaylistMov
     EXPECT_EQ(clock.shot_wait.last_end, "loop");
     EXPECT_TRUE(loaded.empty());
     EXPECT_TRUE(state.playing);
+}
+
+// A sequence's playhead reaches the playback history every two seconds; a
+// movie's is not noted by the clock.
+TEST_F(PlaybackClockStepTest, PlayingSequenceNotesItsPositionInTheHistory) {
+    for (const bool movie : {false, true}) {
+        SCOPED_TRACE(movie ? "movie" : "sequence");
+        const std::string path = movie ? "/shots/history.mov" : "/shots/history.0001.exr";
+        FillPlaylist(1, 0);
+        facts.current_row_path = path;
+        facts.track_a_movie = movie;
+        clock = PlaybackClockStepState{};
+        RunFor(2.5, kTick24);
+        PlaybackHistoryEntry entry;
+        EXPECT_EQ(SharedPlaybackHistory().Find(path, entry), !movie);
+        if (!movie) {
+            EXPECT_EQ(entry.total_frames, facts.track_a_count);
+            EXPECT_GT(entry.playhead, 24);
+        }
+    }
 }
 
 TEST(ShotWait, DecisionsOverPasses) {

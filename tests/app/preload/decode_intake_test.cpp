@@ -1,7 +1,7 @@
 #include "app/preload/decode_intake.h"
 
 #include "app/playback/clip_facts.h"
-#include "app/playback/media_switch.h"
+#include "app/clip_switch/media_switch.h"
 #include "app/shared/main_loop_state.h"
 #include "app/steps/steps_preload.h"
 #include "media/cache/memory_budget.h"

@@ -361,14 +361,12 @@ TEST_F(PlaybackToolbarActionsTest, ModelReflectsTheLoopStateAndHooks) {
     EXPECT_EQ(model.frame_count, kCount);
     EXPECT_EQ(model.shortcut(43), ShortcutLabelForCommand(43));
     EXPECT_EQ(model.full_screen_label_with_escape, ShortcutLabelSkippingEscape(false));
-    EXPECT_FALSE(model.paint_bar_linked);
+    EXPECT_TRUE(model.paint_bar_linked) << "the viewer always has a paint bar";
+    EXPECT_FALSE(model.paint_bar_shown);
+    EXPECT_EQ(model.paint_bar_tooltip.rfind("Paint Bar", 0), 0u);
 
-    hooks_.paint_bar_linked = [] { return true; };
     hooks_.paint_bar_shown = [] { return true; };
-    hooks_.paint_bar_tooltip = [](int32_t which) { return "bar " + std::to_string(which); };
-    const PlaybackToolbarModel linked = BuildPlaybackToolbarModel(state_, kCount, hooks_);
-    EXPECT_TRUE(linked.paint_bar_shown);
-    EXPECT_EQ(linked.paint_bar_tooltip, "bar -1");
+    EXPECT_TRUE(BuildPlaybackToolbarModel(state_, kCount, hooks_).paint_bar_shown);
 }
 
 }  // namespace

@@ -1,0 +1,108 @@
+#include "app/clip_switch/media_switch.h"
+
+#include "app/shared/loop_rules.h"
+#include "app/shared/playlist_rows.h"
+
+#include <utility>
+
+#include "app/playback/playback_clock_step.h"
+#include "playback/playlist_access.h"
+#include "playback/track_b_words.h"
+#include "foundation/debug_log.h"
+#include "media/decode/film_thread_shared.h"
+#include "model/playlist_item.h"
+#include "playlist/playlist_manager.h"
+
+namespace {
+
+constexpr int32_t kRowSwitchPending = 2;  // load state: replace the shown clip
+constexpr int32_t kAppendPending = 3;     // load state: append
+
+void PublishPlayheadForAudio(const MainLoopState& state, PlaybackOutlets& outlets) {
+    outlets.audio_playhead.store(state.current_frame);
+}
+
+// Without a kept B the comparison ends with the switch.
+void LetGoOfTrackB(MainLoopState& state, MediaSwitchState& media, bool keep_b, const MediaSwitchHooks& hooks) {
+    media.keep_track_b = false;
+    media.last_pinned_b_switch = TrackBSwitchWord(keep_b ? 1 : 0);
+    state.edit_target = 0;
+    if (keep_b) return;
+    state.ab_compare_on = false;
+    if (hooks.clear_track_b) hooks.clear_track_b();
+}
+
+// The per-clip state of the player starts over for the new clip.
+void ResetPerClipState(MainLoopState& state, PlaybackOutlets& outlets) {
+    state.shown_frame_a = -1;
+    state.shown_frame_b = -1;
+    state.in_point = 0;
+    state.out_point = -1;
+    if (!state.playlist_transitioning) state.current_frame = 0;
+    state.view.zoom = 1.0f;
+    state.view.pan_x = 0.0f;
+    state.view.pan_y = 0.0f;
+    PublishPlayheadForAudio(state, outlets);
+    RaiseReseekRequest(outlets, kFilmTrackA, state.current_frame);
+}
+
+void RestoreRowSettings(MainLoopState& state, MediaSwitchState& media, int32_t row) {
+    state.view = ViewState{};
+    if (!IsPlaylistRow(row)) return;
+    const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
+    media.fps_preset_index = item.target_fps_idx;
+    media.custom_fps = item.custom_fps;
+    // A new clip is fitted to the window unless its row keeps its own view.
+    if (item.has_saved_settings) state.view = ViewState{item.fit_mode, item.zoom, item.pan_x, item.pan_y};
+}
+
+}  // namespace
+
+void SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, PlaybackOutlets& outlets,
+                       const MediaSwitchHooks& hooks) {
+    if (!PendingLoadReady(state.switch_state == kRowSwitchPending, state.switch_state == kAppendPending,
+                          state.switch_probe))
+        return;
+    state.switch_state = 0;
+    const bool b_put_on_meanwhile = hooks.track_b_source && hooks.track_b_source() != media.track_b_source_at_ask;
+    const bool keep_b =
+        (media.keep_track_b || b_put_on_meanwhile) && hooks.track_b_has_source && hooks.track_b_has_source();
+    const int32_t saved_edit_target = state.edit_target;
+    LetGoOfTrackB(state, media, keep_b, hooks);
+
+    ResetPerClipState(state, outlets);
+    state.awaiting_first_picture = true;
+    if (media.switch_start_time > 0.0 && hooks.seconds_since_start) {
+        const auto ms = static_cast<int64_t>((hooks.seconds_since_start() - media.switch_start_time) * 1000.0);
+        WriteDebugLog("[Switch] media swap block reached at " + std::to_string(ms) + " ms");
+    }
+    const int32_t row = CurrentRowIndex();
+    RestoreRowSettings(state, media, row);
+    if (hooks.load_incoming_on_track_a) hooks.load_incoming_on_track_a(media.incoming, row);
+    media.last_switch_row = row;
+    state.shown_frame_a = -1;
+
+    // Playback goes on across a playlist transition in playlist playback, and
+    // when the switch was asked to play (a launch with files); else it stops
+    // on the new clip's first frame.
+    const bool keep_playing = state.playlist_transitioning && state.playlist_playback && state.playing;
+    if (!state.playlist_transitioning) state.current_frame = 0;
+    state.playing = keep_playing || media.play_after_switch;
+    media.play_after_switch = false;
+
+    if (keep_b) {
+        state.edit_target = saved_edit_target;
+        state.shown_frame_b = -1;
+    }
+}
+
+void KeepCommandedPlayingThroughSwitch(const MainLoopState& state, MediaSwitchState& media, bool playing) {
+    if (state.switch_state == kRowSwitchPending || media.play_after_switch) media.play_after_switch = playing;
+}
+
+void RunMediaSwitchStep(MainLoopState& state, MediaSwitchState& media, PlaybackOutlets& outlets,
+                        const MediaSwitchHooks& hooks) {
+    if (hooks.apply_clip_probe_results) hooks.apply_clip_probe_results(state);
+    SwapMediaOnTrackA(state, media, outlets, hooks);
+    if (!state.ab_compare_on) state.ab_view = 1;
+}

@@ -1,0 +1,145 @@
+#include "app/clip_switch/row_switch_tracks.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/thumbnails/thumbnail_strips.h"
+#include "foundation/owned_threads.h"
+#include "foundation/thread_names.h"
+#include "media/cache/texture_guard.h"
+#include "media/decode/track_movie_state.h"
+#include "model/decode_options.h"
+#include "model/frame_id.h"
+#include "platform/thread_priority_switch.h"
+#include "playback/clip_file_list.h"
+#include "playback/playlist_access.h"
+#include "playback/track_b_queries.h"
+#include "playlist/playlist_manager.h"
+#include "settings/session_layer_memory.h"
+#include "versions/pipeline_version_request.h"
+
+namespace {
+
+std::mutex& StripClearerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<void()>& StripClearer() {
+    static std::function<void()> clear;
+    return clear;
+}
+
+std::mutex& PinCheckMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+PinCheckResult& PinCheckSlot() {
+    static PinCheckResult result;
+    return result;
+}
+
+}  // namespace
+
+void TrackPictureFlags::Clear() {
+    has_alpha.store(false);
+    multi_layer.store(false);
+    precise_source.store(false);
+}
+
+void TrackPictureFlags::TakeFrom(const DecodeOptions& record) {
+    has_alpha.store(record.has_alpha);
+    multi_layer.store(record.multi_layer);
+    precise_source.store(record.precise_source);
+}
+
+std::string TrackLoadState::AwaitedFirstFramePath() const {
+    std::lock_guard<std::mutex> lock(awaited_mutex_);
+    return awaited_first_frame_path_;
+}
+
+void TrackLoadState::SetAwaitedFirstFramePath(std::string path) {
+    std::lock_guard<std::mutex> lock(awaited_mutex_);
+    awaited_first_frame_path_ = std::move(path);
+}
+
+TrackLoadState& TrackLoads() {
+    static TrackLoadState state;
+    return state;
+}
+
+void RememberRowLayerOnSwitch(int32_t row) {
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> rows(playlist.RowMutex);
+    const auto count = static_cast<int32_t>(playlist.size());
+    const int32_t old_row = CurrentRowIndex();
+    std::string old_path;
+    bool old_is_video = false;
+    if (old_row >= 0 && old_row < count) {
+        old_path = playlist.at(static_cast<uint64_t>(old_row)).path;
+        old_is_video = playlist.at(static_cast<uint64_t>(old_row)).is_video;
+    }
+    const std::string new_path = row >= 0 && row < count ? playlist.at(static_cast<uint64_t>(row)).path : std::string();
+    TrackLoadState& loads = TrackLoads();
+    std::lock_guard<std::mutex> layers(loads.layer_list_mutex);
+    SessionLayers().RememberOnSwitch(old_path, old_is_video, loads.layer_names_a, loads.active_layer_a.load(), new_path);
+}
+
+void SetTrackBStripCacheClearer(std::function<void()> clear) {
+    std::lock_guard<std::mutex> lock(StripClearerMutex());
+    StripClearer() = std::move(clear);
+}
+
+void ReleaseTrackBTextures() {
+    for (const uint32_t texture : TakeAllStripTextures(ShownTrackBTextures()))
+        FreeTrackBTexture(texture);
+}
+
+void ForgetTrackBFrames(bool releaseTextures) {
+    if (releaseTextures) ReleaseTrackBTextures();
+    ReadyFramesOfB().Forget();
+    std::function<void()> clear;
+    {
+        std::lock_guard<std::mutex> clearer_lock(StripClearerMutex());
+        clear = StripClearer();
+    }
+    if (clear) clear();
+}
+
+std::string TrackBSourcePath() { return CurrentTrackPath(1); }
+
+TrackClipKeys TrackBClipKeys() {
+    TrackClipKeys keys;
+    const std::string movie = TrackMovies().movie_b.load() ? TrackMovies().MoviePath(1) : std::string();
+    if (!movie.empty()) keys.movie = FrameID(movie).path;
+    const std::string first_frame = TrackClipFiles(1).FirstPath();
+    if (!first_frame.empty()) keys.sequence = FrameID(first_frame).path;
+    return keys;
+}
+
+bool PinnedFileIsPresent(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (error) return false;
+    return std::filesystem::is_regular_file(status) || std::filesystem::is_directory(status) ||
+           std::filesystem::is_symlink(status);
+}
+
+void StartPinCheckB(const std::string& path) {
+    StartOwnedThread("qj-pin-check-b", [path] {
+        SetCurrentThreadLowered(true);
+        const bool present = PinnedFileIsPresent(path);
+        std::lock_guard<std::mutex> lock(PinCheckMutex());
+        PinCheckSlot() = PinCheckResult{path, present, true};
+    });
+}
+
+bool TakeTrackBMissingReport(PinCheckResult& result) {
+    std::lock_guard<std::mutex> lock(PinCheckMutex());
+    if (!PinCheckSlot().done) return false;
+    result = PinCheckSlot();
+    PinCheckSlot() = PinCheckResult{};
+    return true;
+}

@@ -1,0 +1,113 @@
+#include "app/launch/launch_options.h"
+#include "foundation/app_link_scheme.h"
+
+#include <charconv>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "foundation/file_url.h"
+#include "foundation/text.h"
+
+namespace {
+
+bool IsCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+struct LeadingInteger {
+    int32_t value = 0;
+    bool whole_text = false;  // nothing but white space came after the digits
+};
+
+// Reads a base-10 integer the way the C library does (leading white space and
+// one sign allowed, reading stops at the first other character). Empty when
+// no digit was read or the value does not fit 32 bits, so an oversized number
+// is never cut down to an unrelated one.
+std::optional<LeadingInteger> ReadLeadingInteger(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && IsCSpace(text[at])) ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    const char* first = text.data() + at;
+    const char* last = text.data() + text.size();
+    if (first == last || *first < '0' || *first > '9') return std::nullopt;  // from_chars would take a second sign
+    int64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(first, last, magnitude);
+    if (error != std::errc()) return std::nullopt;
+    const int64_t value = negative ? -magnitude : magnitude;
+    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    std::string_view rest(end, static_cast<std::size_t>(last - end));
+    LeadingInteger result;
+    result.value = static_cast<int32_t>(value);
+    result.whole_text = !HasNonSpace(rest);
+    return result;
+}
+
+// The automation port must be a whole number in 1..65535; anything else falls
+// back to the default rather than listening on a port the user never named.
+int32_t ReadAutomationPort(std::string_view text) {
+    const auto number = ReadLeadingInteger(text);
+    if (!number || !number->whole_text) return LaunchOptions::kDefaultAutomationPort;
+    if (number->value < 1 || number->value > 65535) return LaunchOptions::kDefaultAutomationPort;
+    return number->value;
+}
+
+// An empty text names no file (made absolute it would be the working folder).
+// A desktop's file manager may hand a file over as a "file://" address.
+void AddFile(LaunchOptions& options, const std::string& path) {
+    if (!path.empty()) options.files.push_back(FileUrlToPath(path));
+}
+
+}  // namespace
+
+std::vector<std::string> CollectArguments(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    if (argv == nullptr) return arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    return arguments;
+}
+
+LaunchOptions ParseLaunchOptions(const std::vector<std::string>& arguments) {
+    LaunchOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool has_value = i + 1 < arguments.size();
+        if (has_value && argument == "--video") {
+            AddFile(options, arguments[++i]);
+        } else if (has_value && argument == "--frame") {
+            if (const auto frame = ReadLeadingInteger(arguments[++i])) options.start_frame = frame->value;
+        } else if (has_value && argument == "--ipc-port") {
+            options.automation_port = ReadAutomationPort(arguments[++i]);
+            options.automation_port_given = true;
+        } else if (has_value && argument == "--review-dir") {
+            options.review_dir = arguments[++i];
+        } else if (argument == "--export") {
+            options.headless_export = true;
+        } else if (argument == "--fullscreen-test") {
+            options.fullscreen_test = true;
+        } else if (argument == "--self-crash") {
+            options.self_crash = true;
+        } else if (argument == "--singleshot-child") {
+            options.singleshot_child = true;
+        } else if (IsAppLink(argument)) {
+            options.links.push_back(argument);
+        } else if (argument.size() >= 2 && argument.starts_with("--")) {
+            // Unknown options, "--singleshot" (its launcher reads the raw
+            // arguments) and a value option left without its value.
+        } else {
+            AddFile(options, argument);
+        }
+    }
+    if (!options.links.empty()) {
+        options.files.clear();
+        options.review_dir.clear();
+    }
+    return options;
+}
+
+bool StartsAutomationServer(bool singleshot_child, bool port_given) { return !singleshot_child || port_given; }

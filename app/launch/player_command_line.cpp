@@ -1,0 +1,138 @@
+#include "app/launch/player_command_line.h"
+
+#include <algorithm>
+
+#include "export/headless_export_usage.h"
+#include "foundation/app_link_scheme.h"
+
+namespace {
+
+std::vector<CommandLineOption> PlayerOptions() {
+    return {
+        {"--video", "FILE", "Open FILE, even when its name starts with a dash."},
+        {"--frame", "N", "Start on frame N of the first clip."},
+        {"--ipc-port", "PORT",
+         "Listen for automation commands on 127.0.0.1:PORT (1 to 65535; default 5556). A run given this option is "
+         "taken as scripted: no welcome question and no update offer."},
+        {"--review-dir", "FOLDER",
+         "Write the review folder FOLDER at the close (staged in FOLDER.part, published whole); the exit status is "
+         "74 when it could not be completed."},
+        {"--export", "[JOB.json] [EXPORT OPTIONS]",
+         "Export without a window and exit: 0 when all was exported, 1 when refused, 2 when an export failed. The "
+         "export options follow below."},
+        {"--singleshot", "",
+         "Start a player of its own beside the user's, with a private profile that starts from a copy of the "
+         "user's settings, and end with its exit status (71 when it cannot start)."},
+        {"--singleshot-child", "", "Used by --singleshot for the player it starts."},
+        {"--fullscreen-test", "", "Toggle full screen during playback, then close the player."},
+        {"--self-crash", "", "Crash on purpose once started, to check the crash report."},
+        {"--help", "", "Print this usage and exit."},
+        {"--version", "", "Print the version and the versions of the linked libraries and exit."},
+    };
+}
+
+std::vector<EnvironmentVariable> PlayerEnvironment() {
+    return {
+        {"APPDATA, XDG_CONFIG_HOME, HOME",
+         "The profile folder is $APPDATA/DovraneReview when APPDATA is set, else $XDG_CONFIG_HOME/DovraneReview, "
+         "else ~/.config/DovraneReview."},
+        {"XDG_CACHE_HOME", "The cache folder: $XDG_CACHE_HOME/DovraneReview, else ~/.cache/DovraneReview."},
+        {"LOCALAPPDATA", "When set, the root of the compression cache in place of the cache folder."},
+        {"XDG_DATA_HOME, XDG_DATA_DIRS", "Where fonts and the dictation models are looked for."},
+        {"XDG_RUNTIME_DIR",
+         "The private folder of the single-instance channel and of single-shot profiles (else /tmp/dovrane-review-UID); "
+         "also used to reach the desktop keyring."},
+        {"XDG_SESSION_ID", "Keeps the single-instance channel of one desktop session apart from another's."},
+        {"XDG_DOCUMENTS_DIR", "Where notes files are offered to be saved."},
+        {"DBUS_SESSION_BUS_ADDRESS", "The desktop keyring (Secret Service) that keeps tracker secrets."},
+        {"DISPLAY, WAYLAND_DISPLAY", "The display of the window and of the zenity file choosers."},
+        {"USER", "The user's name, before the password database."},
+        {"PATH", "Where ffmpeg, zenity, xdg-open, gsettings, xclip, python3 and Ruffle's exporter are looked for."},
+        {"LC_ALL, LC_MESSAGES, LANG", "The language named in a sent log."},
+        {"HTTPS_PROXY, HTTP_PROXY, NO_PROXY", "The proxy of tracker and relay connections (lower-case names too)."},
+        {"SSL_CERT_FILE", "A certificate file added to the system's roots for session connections."},
+        {"DOVRANE_TRACKER_<SITE>_SECRET", "A tracker site's secret, in place of the keyring's."},
+        {"DOVRANE_RELAY_URL", "The relay of hosted sessions and online reviews."},
+        {"DOVRANE_GOOGLE_CLIENT_ID", "The studio's Google sign-in client ID."},
+        {"DOVRANE_SSO_LISTENER_PORT", "The local port that takes the sign-in's answer (default 8080)."},
+        {"DOVRANE_GOOGLE_AUTH_URL, DOVRANE_GOOGLE_TOKEN_URL, DOVRANE_GOOGLE_USERINFO_URL, DOVRANE_GOOGLE_PEOPLE_URL, "
+         "DOVRANE_GOOGLE_GMAIL_URL",
+         "Other addresses of the sign-in's provider (https, or this machine)."},
+        {"DOVRANE_RUFFLE_EXPORTER", "Ruffle's exporter program, which draws Flash (.swf) files."},
+        {"DOVRANE_KEYBOARD_LAYOUT", "Use the us, fr, de or gb layout in place of the one XKB reports."},
+        {"DOVRANE_R3D_OPENCL_DEVICE", "The OpenCL device that debayers R3D frames; \"first\" keeps the loader's order."},
+        {"QJ_GPU_DECODE_API", "The GPU video decoder to open: nvdec or vaapi."},
+        {"DOVRANE_NO_UPDATE_CHECK", "1, true, yes or on: no update check."},
+        {"DOVRANE_SEND_LOG_URL", "Where Help > Send Log sends the log."},
+        {"DOVRANE_SHOW_WELCOME", "1: ask the first-launch question even under --ipc-port."},
+        {"DOVRANE_SHOW_RELEASE_NOTES", "1: show What's New even under --ipc-port."},
+        {"DOVRANEPLAYER_VERBOSE", "Any value but empty or 0: a verbose debug log."},
+        {"DOVRANEPLAYER_NO_CRASH_HANDLER", "Any value but empty or 0: no crash handler, no crash report."},
+        {"QJ_INSTANCE_NAME_SUFFIX",
+         "1 to 32 of A-Z a-z 0-9 _ -: a single-instance channel of its own, apart from other players."},
+        {"DOVRANE_SINGLESHOT_HOME_CONFIG", "Set by --singleshot for its child: the user's own settings folder."},
+        {"QJ_SIMULATED_RAM_GB, QJ_SIMULATED_COMMIT_GB", "Pose as a machine with this much memory (tests)."},
+        {"QJ_TEXTURE_GUARD", "Starting with 1: check every released thumbnail texture (tests)."},
+        {"KVOR_TRACE, KVOR_NO_SIMD", "Trace the KVOR reader; read KVOR without SIMD (tests)."},
+        {"DOVRANE_UPDATE_MANIFEST_URL, DOVRANE_UPDATE_TEST_KEY_FILE",
+         "A test update manifest and the key that signs it (tests)."},
+        {"DOVRANE_TEST_*, QJ_TEST_*",
+         "Test hooks: DOVRANE_TEST_PROBE_DELAY_MS, DOVRANE_TEST_NETWORK_PROFILE, DOVRANE_TEST_REVIEW_EXPORT_WORKERS, "
+         "DOVRANE_TEST_REMOTE_GUEST_STREAM, DOVRANE_TEST_PROXY_UPLOAD_SCRIPT, DOVRANE_TEST_NOTE_COPY_DELAY_MS, "
+         "QJ_TEST_REFUSE_ALLOCATIONS."},
+    };
+}
+
+CommandLineHelp MakePlayerCommandLine() {
+    CommandLineHelp help;
+    help.program = "DovraneReview";
+    help.summary = "review player for film, animation and VFX";
+    help.synopsis = {"[OPTION]... [FILE | PLAYLIST.qjl | FOLDER | dovranereview:LINK]...",
+                     "--export [JOB.json] [EXPORT OPTIONS]", "--help | --version"};
+    help.description =
+        "Plays movies, image sequences, camera-raw clips and pictures at full frame rate, compares versions, takes "
+        "drawings and notes, exports, syncs with production trackers and hosts live review sessions. A file given "
+        "while a player of the same user runs is handed to that player. A dovranereview: link opens the link only.";
+    help.options = PlayerOptions();
+    help.sections = {{"Export options", std::string(kExportUsage) + kRecipeExportUsage}};
+    help.environment = PlayerEnvironment();
+    help.files = {
+        "~/.config/DovraneReview/: the profile: session_config.json, keymap.json, naming_rules.json, trackers.json, "
+        "layouts, the autosave and the debug log.",
+        "~/.cache/DovraneReview/: the disk caches (DovraneCache, swf_cache).",
+        "<prefix>/share/dovrane-review/: the logo, icons and licence notices.",
+        "<prefix>/share/doc/dovrane-review/: the README, the guide and the automation reference, which the Help "
+        "menu opens.",
+        "<prefix>/lib/dovrane-review/dovrane-stream: the streaming companion.",
+    };
+    return help;
+}
+
+bool TakesValue(const CommandLineOption& option) { return !option.value.empty() && option.name != "--export"; }
+
+bool IsOption(const std::string& argument) { return argument.size() > 2 && argument.starts_with("--"); }
+
+}  // namespace
+
+const CommandLineHelp& PlayerCommandLine() {
+    static const CommandLineHelp help = MakePlayerCommandLine();
+    return help;
+}
+
+LaunchAnswerChoice ChooseLaunchAnswer(const std::vector<std::string>& arguments) {
+    const bool exporting = std::find(arguments.begin(), arguments.end(), "--export") != arguments.end();
+    LaunchAnswerChoice choice;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help") return {LaunchAnswer::help, ""};
+        if (argument == "--version") return {LaunchAnswer::version, ""};
+        if (exporting || !IsOption(argument) || IsAppLink(argument)) continue;
+        const auto option = FindOption(PlayerCommandLine(), argument);
+        if (!option) {
+            if (choice.answer == LaunchAnswer::run) choice = {LaunchAnswer::unknown_option, argument};
+            continue;
+        }
+        if (TakesValue(*option)) ++i;
+    }
+    return choice;
+}

@@ -1,0 +1,92 @@
+#include "app/menu_bar/levels_menu.h"
+#include "app/menu_bar/adjustment_menus.h"
+
+#include <imgui.h>
+
+#include <cstdint>
+
+#include "app/colour_panel/colour_panel_tab.h"
+#include "app/shared/main_loop_state.h"
+#include "model/grading_params.h"
+#include "model/grade_param_table.h"
+
+namespace {
+
+constexpr int32_t kLevelsParams[5] = {kParamInBlack, kParamInWhite, kParamInGamma, kParamOutBlack, kParamOutWhite};
+
+void LevelsHoverText(const std::string& text) {
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text.c_str());
+}
+
+ScopeRect LastItemScopeRect() {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    return {min.x, min.y, max.x, max.y};
+}
+
+// Keeps the next item on the row while it fits the column, so that a
+// narrow panel wraps the row instead of cutting its last items off. A menu
+// sizes itself to its rows, so there the row always stays whole.
+void SameLineIfFits(float width, bool wrap) {
+    if (!wrap) {
+        ImGui::SameLine();
+        return;
+    }
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right) ImGui::SameLine();
+}
+
+float CheckboxWidth(const char* label) {
+    return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(label).x;
+}
+
+}  // namespace
+
+std::string LevelPickerHint(int kind, const std::string& refusal) {
+    if (!refusal.empty()) return refusal;
+    switch (kind) {
+        case 0: return "Click a pixel of the picture: its luminance becomes Input Black";
+        case 1: return "Click a pixel of the picture: the RGB Multiplier makes it neutral gray";
+        case 2: return "Click a pixel of the picture: its luminance becomes Input White";
+        default: return "Set the levels from the picture's histogram";
+    }
+}
+
+void DrawLevelPickers(const MainLoopState& state, std::array<ScopeRect, 4>* rects) {
+    static const char* const kLabels[3] = {"Black picker", "Gray picker", "White picker"};
+    const std::string refusal = CurrentPickerRefusal(state);
+    const int32_t armed = ColourPanel().picker;
+    for (int kind = 0; kind < 3; ++kind) {
+        if (kind > 0) SameLineIfFits(CheckboxWidth(kLabels[kind]), rects != nullptr);
+        bool ticked = armed == kind;
+        ImGui::BeginDisabled(!refusal.empty());
+        if (ImGui::Checkbox(kLabels[kind], &ticked)) {
+            std::string why;
+            ArmPicker(state, ticked ? kind : -1, why);
+        }
+        ImGui::EndDisabled();
+        LevelsHoverText(LevelPickerHint(kind, refusal));
+        if (rects) (*rects)[static_cast<size_t>(kind)] = LastItemScopeRect();
+    }
+    const std::string auto_refusal = CurrentAutoRefusal(state);
+    SameLineIfFits(ImGui::CalcTextSize("Auto Levels").x + 2.0f * ImGui::GetStyle().FramePadding.x, rects != nullptr);
+    ImGui::BeginDisabled(!auto_refusal.empty());
+    if (ImGui::Button("Auto Levels")) RunAutoLevels(state);
+    ImGui::EndDisabled();
+    LevelsHoverText(LevelPickerHint(-1, auto_refusal));
+    if (rects) (*rects)[3] = LastItemScopeRect();
+}
+
+bool DrawLevelsMenu(GradingParams& grade, const MainLoopState& state) {
+    bool changed = false;
+    for (const int32_t id : kLevelsParams) changed |= DrawMenuGradeField(grade, id, "%.3f", id == kParamInGamma ? "Midtones (Gamma)##Lev" : nullptr);
+    if (ImGui::Button("Reset Levels")) {
+        for (const int32_t id : kLevelsParams) {
+            const float before = grade.ValueAt(id);
+            changed |= grade.SetValueAt(id, DefaultGradeParamValue(id)) != before;
+        }
+    }
+    LevelsHoverText("Reset Levels");
+    DrawLevelPickers(state);
+    return changed;
+}

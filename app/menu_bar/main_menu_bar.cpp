@@ -1,0 +1,251 @@
+#include "app/menu_bar/main_menu_bar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include <imgui.h>
+
+#include "app/frame/appearance_button.h"
+#include "app/shared/loop_step_rules.h"
+#include "settings/interface_state_appearance.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/theme_names.h"
+#include "ui/shortcut_label.h"
+#include "ui/theme_palette.h"
+#include "ui/toolkit/brand_lockup.h"
+#include "ui/toolkit/caption_text.h"
+
+namespace {
+
+constexpr float kWindowButtonWidth = 40.0f;
+// "Toggle Essential / Complete": its keys are shown beside the level caption.
+constexpr int32_t kLevelToggleCommand = 83;
+
+void ShowEntryTooltip(const MenuEntry& entry) {
+    if (!entry.tooltip.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", entry.tooltip.c_str());
+}
+
+void NoteDrawn(std::map<std::string, ItemRect>& rects, const std::string& label) {
+    const ImVec2 a = ImGui::GetItemRectMin();
+    const ImVec2 b = ImGui::GetItemRectMax();
+    rects[label] = ItemRect{a.x, a.y, b.x, b.y, true};
+}
+
+void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice, std::map<std::string, ItemRect>& rects) {
+    for (const MenuEntry& entry : entries) {
+        if (entry.separator) {
+            ImGui::Separator();
+            continue;
+        }
+        if (entry.label.empty() && !entry.children.empty()) {
+            if (entry.draw_in_place) entry.draw_in_place();
+            else DrawEntries(entry.children, choice, rects);
+            continue;
+        }
+        if (entry.draw_body || !entry.children.empty()) {
+            const bool open = ImGui::BeginMenu(entry.label.c_str(), entry.enabled);
+            NoteDrawn(rects, entry.label);  // a script hovers it to open the submenu
+            // A closed submenu's own tooltip; an open one shows its entries instead.
+            if (!open) ShowEntryTooltip(entry);
+            if (!open) continue;
+            if (entry.draw_body) entry.draw_body();
+            else DrawEntries(entry.children, choice, rects);
+            ImGui::EndMenu();
+            continue;
+        }
+        const char* shortcut = entry.shortcut.empty() ? nullptr : entry.shortcut.c_str();
+        if (ImGui::MenuItem(entry.label.c_str(), shortcut, entry.checked, entry.enabled))
+            choice = MenuChoice{entry.action, entry.index};
+        NoteDrawn(rects, entry.label);
+        ShowEntryTooltip(entry);
+    }
+}
+
+void DrawBrand(float scale) {
+    const float size = std::floor(std::min(18.0f * scale, ImGui::GetFrameHeight()));
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float top = ImGui::GetWindowPos().y + std::round((ImGui::GetFrameHeight() - size) * 0.5f);
+    DrawBrandMark(ImGui::GetWindowDrawList(), at.x, top, size, ImGui::GetColorU32(ImGuiCol_Text));
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + size + 6.0f * scale);
+}
+
+AppearanceRect LastItemRect() {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    return {min.x, min.y, max.x, max.y, true};
+}
+
+// The interface and theme chooser left of the window buttons; returns its
+// left edge. What it drew goes into the appearance button's record; a picked
+// level or theme goes into `out`, which the bar's caller applies together
+// with the level switch's pick.
+float DrawViewModeControlInBar(const MainMenuBarModel& model, float width, float bar_height, MainMenuBarOutput& out) {
+    AppearanceButtonState& record = AppearanceButton();
+    const float gap = BarSpacing(model.scale, true);
+    // The theme alone: the bar has no room for the level beside it.
+    const std::string label = ChooserLabel(model.interface_level, model.chosen_theme, model.applied_theme, 1);
+    const float control = std::round(std::max(bar_height - 8.0f * model.scale, ImGui::GetFontSize() + 2.0f));
+    const float button = ImGui::CalcTextSize(label.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+    const float left = std::round(width - kWindowButtonsReserve - gap - button);
+    ImGui::SetCursorPos(ImVec2(left, std::round((bar_height - control) * 0.5f)));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                        ImVec2(ImGui::GetStyle().FramePadding.x, (control - ImGui::GetFontSize()) * 0.5f));
+    if (ImGui::Button((label + "##ThemeModeButton").c_str(), ImVec2(button, control)))
+        ImGui::OpenPopup("##ThemeModeMenu");
+    ImGui::PopStyleVar();
+    const std::string tooltip = ChooserTooltip(model.interface_level, model.chosen_theme, model.applied_theme,
+                                               ShortcutLabelForLevel(kLevelToggleCommand));
+    record.label = label;
+    record.tooltip = tooltip;
+    record.button = LastItemRect();
+    record.hovered = ImGui::IsItemHovered();
+    record.interface_level = model.interface_level;
+    record.chosen_theme = model.chosen_theme;
+    record.frame = ImGui::GetFrameCount();
+    record.bar_left = ImGui::GetWindowPos().x;
+    record.bar_width = width;
+    record.popover_open = false;
+    if (record.hovered && !ImGui::IsPopupOpen("##ThemeModeMenu")) ImGui::SetTooltip("%s", tooltip.c_str());
+    const ImVec2 max = ImGui::GetItemRectMax();
+    ImGui::SetNextWindowPos(ImVec2(max.x, max.y + std::round(2.0f * model.scale)), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
+    if (ImGui::BeginPopup("##ThemeModeMenu")) {
+        record.popover_open = true;
+        CaptionRow("Interface", ShortcutLabelForCommand(kLevelToggleCommand).c_str(), model.scale);
+        if (ImGui::MenuItem("Essential##button", nullptr, model.interface_level == 0)) out.level = 0;
+        record.levels[0] = LastItemRect();
+        if (ImGui::MenuItem("Complete##button", nullptr, model.interface_level != 0)) out.level = 1;
+        record.levels[1] = LastItemRect();
+        ImGui::TextDisabled("%s", model.interface_level != 0 ? "Every panel and tool."
+                                                             : "The picture, the session and what a review needs.");
+        ImGui::Separator();
+        CaptionRow("Theme", "", model.scale);
+        record.theme_ids.fill(0);
+        std::size_t slot = 0;
+        for (const int32_t id : OfferedThemeIds()) {
+            if (ImGui::MenuItem(ThemeDisplayName(id), nullptr, id == model.chosen_theme)) out.theme = id;
+            if (slot < record.themes.size()) {
+                record.themes[slot] = LastItemRect();
+                record.theme_ids[slot++] = id;
+            }
+        }
+        const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+        record.popover = {at.x, at.y, at.x + size.x, at.y + size.y, true};
+        ImGui::EndPopup();
+    }
+    return left;
+}
+
+// The level switch, its right edge 8 units left of `right`; returns its left edge.
+float DrawLevelSwitch(const MainMenuBarModel& model, float right, float bar_height, MainMenuBarOutput& out) {
+    LevelSwitchInput input;
+    input.scale = model.scale;
+    input.height = std::round(std::max(bar_height - 6.0f * model.scale, ImGui::GetFontSize() + 4.0f));
+    input.tooltip = LevelSwitchTooltip(model.level_toggle_keys);
+    input.essential_width = ImGui::CalcTextSize("Essential").x;
+    input.complete_width = ImGui::CalcTextSize("Complete").x;
+    const float width = LevelSwitchWidth(model.scale, input.essential_width, input.complete_width);
+    const float left = std::round(right - 8.0f * model.scale - width);
+    const ImVec2 origin = ImGui::GetWindowPos();
+    ImGui::SetCursorScreenPos(ImVec2(origin.x + left, origin.y + std::round((bar_height - input.height) * 0.5f)));
+    out.level_switch = LevelSwitchLayout(input);
+    if (out.level_switch.clicked >= 0) out.level = out.level_switch.clicked;
+    PaintLevelSwitch(ImGui::GetWindowDrawList(), out.level_switch, model.interface_level, model.scale, 0.0f);
+    return left;
+}
+
+bool WindowButton(const char* id, ImVec2 at, float height) {
+    ImGui::SetCursorPos(at);
+    return ImGui::Button(id, ImVec2(kWindowButtonWidth, height));
+}
+
+ImVec2 CentreOfLastItem() {
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    return ImVec2(std::trunc(min.x + (max.x - min.x) * 0.5f), std::trunc(min.y + (max.y - min.y) * 0.5f));
+}
+
+void DrawWindowButtons(const MainMenuBarModel& model, float width, float height, MainMenuBarOutput& out) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const uint32_t text = ImGui::GetColorU32(ImGuiCol_Text);
+    const uint32_t hover_icon = ThemeColorU32(kThemeTextOnAccent);
+    float x = width - kWindowButtonWidth * 3.0f - 10.0f;
+
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 0.0f);
+    ImGui::PushStyleColor(ImGuiCol_Button, ThemeColorU32(kThemeTransparent));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ThemeColorU32(kThemeHoveredBackground));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ThemeColorU32(kThemeRaisedSurface));
+    out.minimise = WindowButton("##MinimizeBtn", ImVec2(x, 0.0f), height);
+    ImVec2 c = CentreOfLastItem();
+    draw->AddLine(ImVec2(c.x - 6, c.y), ImVec2(c.x + 6, c.y), text, 1.0f);
+    x += kWindowButtonWidth;
+
+    out.maximise_or_restore = WindowButton("##MaxRestoreBtn", ImVec2(x, 0.0f), height);
+    c = CentreOfLastItem();
+    const uint32_t max_colour = ImGui::IsItemHovered() ? hover_icon : text;
+    if (model.maximised) {
+        draw->AddRect(ImVec2(c.x - 3, c.y - 5), ImVec2(c.x + 5, c.y + 3), max_colour, 0.0f, 0, 1.0f);
+        draw->AddRect(ImVec2(c.x - 5, c.y - 3), ImVec2(c.x + 3, c.y + 5), max_colour, 0.0f, 0, 1.0f);
+    } else {
+        draw->AddRect(ImVec2(c.x - 4.5f, c.y - 4.5f), ImVec2(c.x + 4.5f, c.y + 4.5f), max_colour, 0.0f, 0, 1.0f);
+    }
+    x += kWindowButtonWidth;
+    ImGui::PopStyleColor(2);
+
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ThemeColorU32(kThemeRed));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ThemeColorU32(kThemeNegative));
+    out.close = WindowButton("##CloseBtn", ImVec2(x, 0.0f), height);
+    c = CentreOfLastItem();
+    const uint32_t close_colour = ImGui::IsItemHovered() ? hover_icon : text;
+    draw->AddLine(ImVec2(c.x - 5, c.y - 5), ImVec2(c.x + 5, c.y + 5), close_colour, 1.0f);
+    draw->AddLine(ImVec2(c.x - 5, c.y + 5), ImVec2(c.x + 5, c.y - 5), close_colour, 1.0f);
+    ImGui::PopStyleColor(3);
+    ImGui::PopStyleVar(2);
+}
+
+}  // namespace
+
+MenuChoice DrawMenuEntries(const std::vector<MenuEntry>& entries, std::map<std::string, ItemRect>* drawn) {
+    MenuChoice choice;
+    std::map<std::string, ItemRect> rects;
+    DrawEntries(entries, choice, drawn ? *drawn : rects);
+    return choice;
+}
+
+MainMenuBarOutput DrawMainMenuBar(const MainMenuBarModel& model) {
+    MainMenuBarOutput out;
+    if (!ImGui::BeginMainMenuBar()) return out;
+    const float height = ImGui::GetFrameHeight();
+    out.height = ImGui::GetWindowSize().y;
+    DrawBrand(model.scale);
+    for (const MenuColumn& menu : model.menus) {
+        const bool open = ImGui::BeginMenu(menu.title.c_str());
+        NoteDrawn(out.drawn_rects, menu.title);
+        if (open) {
+            DrawEntries(menu.open_entries ? menu.open_entries() : menu.entries, out.choice, out.drawn_rects);
+            ImGui::EndMenu();
+        }
+    }
+    const float menus_end = ImGui::GetCursorPosX();
+    const int64_t frame = ImGui::GetFrameCount();
+    TitleBarLayout() = {frame, menus_end};
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const float width = viewport->Size.x;
+    ImGui::PushClipRect(viewport->Pos, ImVec2(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y),
+                        false);
+    const float theme_left = DrawViewModeControlInBar(model, width, height, out);
+    const float level_left = DrawLevelSwitch(model, theme_left, height, out);
+    const float title_width = ImGui::CalcTextSize(model.title.c_str()).x;
+    const float left_limit = TitleLeftLimit(menus_end, width, TitleBarLayout(), frame, model.scale);
+    const float title_x = CentredTitleX(width, title_width, left_limit, width - level_left + std::round(8.0f * model.scale));
+    if (title_x >= 0.0f) {
+        const ImVec2 at(viewport->Pos.x + title_x, viewport->Pos.y + std::round((height - ImGui::GetFontSize()) * 0.5f));
+        ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), model.title.c_str());
+        out.title_drawn = true;
+    }
+    DrawWindowButtons(model, width, height, out);
+    ImGui::PopClipRect();
+    ImGui::EndMainMenuBar();
+    return out;
+}

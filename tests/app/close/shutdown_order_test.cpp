@@ -1,0 +1,108 @@
+// The shutdown order over fakes: what runs in which order, and that a worker
+// that never ends cannot hold the process.
+#include "app/close/shutdown_order.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/running_flag.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// A worker that ends only when released (at the end of the test, so the
+// left-behind thread does not outlive what it uses).
+// Runs until released, or 30 s at most: a join that waited for it then fails
+// a test's bound instead of hanging it.
+struct StuckWorker {
+    std::shared_ptr<std::atomic<bool>> released = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread{[flag = released, end = std::chrono::steady_clock::now() + std::chrono::seconds(30)] {
+        while (!flag->load() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(milliseconds(5));
+    }};
+    ~StuckWorker() {
+        released->store(true);
+        if (thread.joinable()) thread.join();
+    }
+};
+
+TEST(CloseStepOrder, FollowsTheFlags) {
+    using S = CloseStep;
+    struct Case {
+        CloseFlags flags;
+        std::vector<CloseStep> steps;
+    };
+    const Case cases[] = {
+        {{false, true, false, false}, {S::ProfileSessionLayout, S::SingleInstance, S::AutomationServer, S::Services, S::Export, S::EndOfProcess}},
+        {{false, true, true, false},
+         {S::ProfileSessionLayout, S::DiskCache, S::DiskCacheFiles, S::SingleInstance, S::AutomationServer, S::Services, S::Export,
+          S::EndOfProcess}},
+        // A review folder counts only with rows to export.
+        {{true, true, false, false}, {S::ProfileSessionLayout, S::SingleInstance, S::AutomationServer, S::Services, S::Export, S::EndOfProcess}},
+        {{true, false, false, true},
+         {S::ProfileSessionLayout, S::SingleInstance, S::ReviewFolder, S::AutomationServer, S::Services, S::Export,
+          S::OnlineReview, S::EndOfProcess}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CloseStepOrder(c.flags), c.steps);
+}
+
+TEST(SlowCloseText, OnlyAboveTwoSeconds) {
+    EXPECT_EQ(SlowCloseText("the watcher", 2.0), "");
+    EXPECT_EQ(SlowCloseText("the watcher", 2.5), "[Close] slow: the watcher took 2500 ms");
+    EXPECT_LE(SlowCloseText(std::string(400, 'x'), 3.0).size(), 159u);
+}
+
+TEST(JoinNamedThread, JoinsSkipsAndLeavesBehind) {
+    std::thread quick([] {});
+    EXPECT_EQ(JoinNamedThread(quick, "a thumbnail thread"), JoinOutcome::Joined);
+    EXPECT_FALSE(quick.joinable());
+    EXPECT_EQ(JoinNamedThread(quick, "a thumbnail thread"), JoinOutcome::Skipped);
+
+    StuckWorker stuck;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(JoinNamedThread(stuck.thread, "an image decode thread", milliseconds(100)), JoinOutcome::LeftBehind);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_FALSE(stuck.thread.joinable());  // the handle went to the helper left behind
+}
+
+TEST(RunShutdownOrder, JoinsThenRunsEveryCloseStepInOrderAndEndsDespiteAStuckWorker) {
+    std::vector<std::string> order;
+    StuckWorker stuck;
+    std::thread obedient([] {
+        while (RunningFlag().load()) std::this_thread::sleep_for(milliseconds(1));
+    });
+
+    ShutdownHooks hooks;
+    hooks.log_close_handoff = [&] { order.push_back("handoff"); };
+    hooks.hide_windows = [&] { order.push_back("hide"); };
+    hooks.send_review_exporting = [&] { order.push_back("review-exporting"); };
+    hooks.remove_wake = [&] { order.push_back("no-wake"); };
+    hooks.leave_reviews = [&] { order.push_back(RunningFlag().load() ? "leave-while-running" : "leave"); };
+    hooks.threads_to_join = [&] {
+        order.push_back("joins");
+        return std::vector<ThreadToJoin>{{&obedient, "the film thread of track A"}, {&stuck.thread, "the watcher"}};
+    };
+    hooks.final_autosave = [&] { order.push_back("autosave"); };
+    hooks.close_flags = [] { return CloseFlags{true, false, true, true}; };
+    hooks.run_close_step = [&](CloseStep step, int32_t frame, std::chrono::steady_clock::time_point) {
+        EXPECT_EQ(frame, 42);
+        order.push_back("step " + std::to_string(static_cast<int>(step)));
+    };
+    hooks.join_limit = milliseconds(100);
+
+    RunShutdownOrder(hooks, 42);
+
+    const std::vector<std::string> expected{"handoff", "hide",   "review-exporting", "no-wake", "leave",
+                                            "joins",   "autosave", "step 0",         "step 1",  "step 6",
+                                            "step 2",  "step 3", "step 4",           "step 5",  "step 7",
+                                            "step 8",  "step 9"};
+    EXPECT_EQ(order, expected);
+    EXPECT_FALSE(obedient.joinable());
+    EXPECT_FALSE(RunningFlag().load());
+}
+
+}  // namespace
