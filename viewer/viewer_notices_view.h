@@ -114,9 +114,11 @@ struct TrackBEmptyCard {
 // The track-B card in `side`, centred across and a third of the way down (clear
 // of the wipe handle at the line's middle): as wide as the text of natural width
 // `text_width` needs, narrowed to the side less its margins; its height from
-// the measure's wrapped text height.
+// the measure's wrapped text height. It moves down below `obstacles` (the
+// other overlays) while it still fits in the side.
 TrackBEmptyCard LayoutTrackBEmptyCard(const SessionUiRect& side, float text_width, float scale,
-                                      const ViewerNoticeMeasure& measure);
+                                      const ViewerNoticeMeasure& measure,
+                                      const std::vector<SessionUiRect>& obstacles = {});
 
 struct ViewerNoticesOutput {
     int32_t action = 0;

@@ -147,6 +147,8 @@ int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const
     return go_to < 0 ? -1 : std::max(go_to, 0);
 }
 
+ScreenRect TechnicalCheckCard() { return Copy().card; }
+
 json TechnicalCheckJson() {
     const OverlayCopy& copy = Copy();
     bool changed = false;

@@ -14,6 +14,7 @@
 #include "media/decode/decode_scratch_depth.h"
 #include "playback/playlist_access.h"
 #include "viewer/cache_precision_notice.h"
+#include "app/viewport/technical_check_overlay.h"
 #include "app/viewport/viewport_info_bar.h"
 #include "app/viewport/viewport_overlays.h"
 #include "viewer/toast_overlay.h"
@@ -116,7 +117,7 @@ NoticesPass& Pass() {
 }
 
 // The overlays over the viewer that the cards keep clear of: the info line,
-// the info bar, the toasts and the view switch.
+// the info bar, the toasts, the view switch and the technical check's card.
 std::vector<SessionUiRect> NoticeObstacles() {
     std::vector<SessionUiRect> obstacles;
     const auto take = [&obstacles](const ScreenRect& r) {
@@ -128,6 +129,7 @@ std::vector<SessionUiRect> NoticeObstacles() {
     // The view switch is drawn after the viewer window: its last drawing.
     const ViewSwitchPublished& chip = PublishedViewSwitch();
     if (chip.drawn_frame >= ImGui::GetFrameCount() - 2) take(chip.drawn);
+    take(TechnicalCheckCard());
     return obstacles;
 }
 
