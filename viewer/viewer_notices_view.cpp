@@ -394,7 +394,9 @@ ViewerNoticesOutput DrawViewerNotices(const ViewerNoticesModel& model, ViewerNot
         return std::round(2 * Px(10, scale) + ImGui::GetFont()->CalcTextSizeA(font * 0.75f, FLT_MAX, 0.0f, label.c_str()).x);
     };
     const float b_text_width = ImGui::GetFont()->CalcTextSizeA(font * 0.8125f, FLT_MAX, 0.0f, kTrackBEmptyText).x;
-    out.track_b_card = LayoutTrackBEmptyCard(model.track_b_empty_side, b_text_width, scale, measure, model.obstacles);
+    std::vector<SessionUiRect> around_b = model.obstacles;
+    around_b.insert(around_b.end(), model.track_b_obstacles.begin(), model.track_b_obstacles.end());
+    out.track_b_card = LayoutTrackBEmptyCard(model.track_b_empty_side, b_text_width, scale, measure, around_b);
     DrawTrackBEmptyCard(out.track_b_card, scale);
     out.layout = LayoutViewerNotices(model, state, measure);
     if (!out.layout.shown) return out;

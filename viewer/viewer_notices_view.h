@@ -66,6 +66,9 @@ struct ViewerNoticesModel {
     SessionUiRect viewer;
     SessionUiRect track_b_empty_side;  // B's part of the picture while its card shows; not drawn otherwise
     std::vector<SessionUiRect> obstacles;  // overlays the notices keep clear of
+    // Overlays only the track-B card keeps clear of (the technical check's
+    // card, which itself keeps clear of the notices).
+    std::vector<SessionUiRect> track_b_obstacles;
     std::vector<ViewerNotice> notices;
 };
 

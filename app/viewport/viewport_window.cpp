@@ -60,6 +60,7 @@ void RunTechnicalCheckOverlay(PlayerLoop& loop) {
     // The view switch is placed after the viewer's window: where it sat last frame.
     if (const ViewSwitchPublished& chip = PublishedViewSwitch(); chip.reserved_frame >= ImGui::GetFrameCount() - 2)
         facts.obstacles.push_back(chip.reserved);
+    facts.obstacles.push_back(ViewerNoticesStack());
     static const std::vector<std::string> kNoFiles;
     const int32_t go_to = DrawTechnicalCheckOverlay(facts, files ? *files : kNoFiles);
     if (go_to < 0) return;
