@@ -19,7 +19,7 @@ void LayOutThemed(const TimelinePanelLayoutInput& in, TimelinePanelLayout& out) 
     out.start_button_height = R(4.0f * s) + R(15.0f * s);
     out.start_edit_width = R(70.0f * s);
     out.range_text_size = R(12.0f * s);
-    out.end_label_size = R(15.0f * s);
+    out.end_label_size = R(12.0f * s);  // the ruler's numbers' size: it ends the ruler, not a heading
     out.current_label_size = R(11.0f * s);
     out.audio_row_min = 28.0f * s;
 }

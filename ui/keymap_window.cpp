@@ -11,6 +11,7 @@
 #include "playback/compare_as_b_state.h"
 #include "ui/command_pressed.h"
 #include "ui/command_table.h"
+#include "ui/themed_tabs.h"
 #include "ui/keymap_editing.h"
 #include "ui/keyboard_layout.h"
 #include "ui/keymap_file.h"
@@ -301,9 +302,10 @@ bool DrawKeymapWindow(float ui_scale) {
         const ImVec2 size = ImGui::GetWindowSize();
         run.window = {pos.x, pos.y, pos.x + size.x, pos.y + size.y};
         bool row_changed = false;
-        if (ImGui::BeginTabBar("##keymap_tabs")) {
+        // The themed tabs underline the open one, as every panel's tabs do.
+        if (BeginThemedTabBar("##keymap_tabs", 0)) {
             const auto flags = [&](int32_t tab) { return run.select_tab == tab ? ImGuiTabItemFlags_SetSelected : 0; };
-            const bool list = ImGui::BeginTabItem("Shortcuts", nullptr, flags(0));
+            const bool list = BeginThemedTabItem("Shortcuts", nullptr, flags(0));
             NoteButton(run, "tab_list");
             if (list) {
                 run.visual_tab = false;
@@ -311,9 +313,9 @@ bool DrawKeymapWindow(float ui_scale) {
                 ImGui::InputTextWithHint("##keymap_filter", "Filter commands or keys", run.filter.data(), run.filter.size());
                 if (!run.notice.empty()) ImGui::TextWrapped("%s", run.notice.c_str());
                 DrawListView(run, s);
-                ImGui::EndTabItem();
+                EndThemedTabItem();
             }
-            const bool visual = ImGui::BeginTabItem("Visual Keyboard", nullptr, flags(1));
+            const bool visual = BeginThemedTabItem("Visual Keyboard", nullptr, flags(1));
             run.select_tab = -1;
             NoteButton(run, "tab_visual");
             if (visual) {
@@ -325,9 +327,9 @@ bool DrawKeymapWindow(float ui_scale) {
                 DrawVisualKeyboard(run.keyboard, InterfaceState().keymap_f13_f24_row, 0, s, requests);
                 ImGui::EndChild();
                 row_changed = CarryOutKeyboardRequests(run, requests);
-                ImGui::EndTabItem();
+                EndThemedTabItem();
             }
-            ImGui::EndTabBar();
+            EndThemedTabBar();
         }
         settings_changed = row_changed;
         DrawFooter(run, s);

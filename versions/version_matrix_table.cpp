@@ -98,7 +98,7 @@ void DrawHeader(const VersionMatrixTableModel& model, const char* text, int ink,
 }  // namespace
 
 std::string BoardTextFor(const std::string& word) {
-    if (word == "department") return "Department";
+    if (word == "shot") return "Shot";
     if (word == "Version Board") return "Versions";
     return word;
 }
@@ -135,7 +135,8 @@ VersionMatrixTableOut DrawVersionMatrixTable(const VersionMatrixTableModel& mode
     }
     out.shown = true;
     ImGui::TableSetupScrollFreeze(1, 1);
-    const std::string corner = BoardTextFor("department");
+    // The first column lists the shots, one a row; the departments head the others.
+    const std::string corner = BoardTextFor("shot");
     ImGui::TableSetupColumn(corner.c_str(), ImGuiTableColumnFlags_WidthFixed, out.first_column_width);
     for (const std::string& name : scaled.columns)
         ImGui::TableSetupColumn(name.c_str(), ImGuiTableColumnFlags_WidthFixed, out.column_width);

@@ -10,7 +10,7 @@
 
 #include <imgui.h>
 
-// The display text of a fixed board word: "department" gives "Department",
+// The display text of a fixed board word: "shot" gives "Shot",
 // "Version Board" gives "Versions"; any other text comes back unchanged.
 std::string BoardTextFor(const std::string& word);
 

@@ -34,13 +34,19 @@ void AskForTheNextFrame(double age, float lifetime) {
     else RequestRedrawAt(glfwGetTime() + before_fade);
 }
 
+constexpr float kWrapEms = 30.0f;
+
 void DrawToast(const ToastEntry& toast, double now, bool last) {
     const double age = now - toast.shown_at;
     const float opacity = ToastOpacity(age, toast.duration);
     AskForTheNextFrame(age, toast.duration);
     const NotificationText split = SplitToastMarker(toast.text);
     ImGui::PushStyleColor(ImGuiCol_Text, Faded(toast.colour, opacity));
+    // A long message (a failure with its reason) wraps instead of running off the window.
+    const float wrap = std::min(ImGui::GetFontSize() * kWrapEms, ImGui::GetMainViewport()->Size.x * 0.4f);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
     ImGui::TextUnformatted(split.text.c_str());
+    ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
     if (split.icon == 1) {
         ImGui::SameLine();

@@ -361,7 +361,7 @@ NoticeStackLayout LayoutViewerNotices(const ViewerNoticesModel& model, const Vie
 }
 
 TrackBEmptyCard LayoutTrackBEmptyCard(const SessionUiRect& side, float text_width, float scale,
-                                      const ViewerNoticeMeasure& measure) {
+                                      const ViewerNoticeMeasure& measure, const std::vector<SessionUiRect>& obstacles) {
     TrackBEmptyCard card;
     const float margin = Px(16, scale), inner = Px(12, scale), pad = Px(10, scale);
     const float room = side.x1 - side.x0 - 2 * margin;
@@ -369,7 +369,10 @@ TrackBEmptyCard LayoutTrackBEmptyCard(const SessionUiRect& side, float text_widt
     const float width = std::min(std::ceil(text_width) + 2 * inner, room);
     const float text_height = measure.text_height(kTrackBEmptyText, width - 2 * inner);
     const float height = std::min(text_height + 2 * pad, side.y1 - side.y0);
-    const float left = std::round((side.x0 + side.x1 - width) / 2), top = std::round(side.y0 + (side.y1 - side.y0 - height) / 3);
+    const float left = std::round((side.x0 + side.x1 - width) / 2);
+    float top = std::round(side.y0 + (side.y1 - side.y0 - height) / 3);
+    const float below = TopBelowObstacles(left, top, width, height, obstacles, Px(8, scale));
+    if (below + height <= side.y1 - margin) top = below;
     card.box = Rect(left, top, left + width, top + height);
     card.text_box = Rect(left + inner, top + pad, left + width - inner, top + pad + text_height);
     return card;
@@ -391,7 +394,9 @@ ViewerNoticesOutput DrawViewerNotices(const ViewerNoticesModel& model, ViewerNot
         return std::round(2 * Px(10, scale) + ImGui::GetFont()->CalcTextSizeA(font * 0.75f, FLT_MAX, 0.0f, label.c_str()).x);
     };
     const float b_text_width = ImGui::GetFont()->CalcTextSizeA(font * 0.8125f, FLT_MAX, 0.0f, kTrackBEmptyText).x;
-    out.track_b_card = LayoutTrackBEmptyCard(model.track_b_empty_side, b_text_width, scale, measure);
+    std::vector<SessionUiRect> around_b = model.obstacles;
+    around_b.insert(around_b.end(), model.track_b_obstacles.begin(), model.track_b_obstacles.end());
+    out.track_b_card = LayoutTrackBEmptyCard(model.track_b_empty_side, b_text_width, scale, measure, around_b);
     DrawTrackBEmptyCard(out.track_b_card, scale);
     out.layout = LayoutViewerNotices(model, state, measure);
     if (!out.layout.shown) return out;

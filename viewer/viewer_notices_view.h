@@ -66,6 +66,9 @@ struct ViewerNoticesModel {
     SessionUiRect viewer;
     SessionUiRect track_b_empty_side;  // B's part of the picture while its card shows; not drawn otherwise
     std::vector<SessionUiRect> obstacles;  // overlays the notices keep clear of
+    // Overlays only the track-B card keeps clear of (the technical check's
+    // card, which itself keeps clear of the notices).
+    std::vector<SessionUiRect> track_b_obstacles;
     std::vector<ViewerNotice> notices;
 };
 
@@ -114,9 +117,11 @@ struct TrackBEmptyCard {
 // The track-B card in `side`, centred across and a third of the way down (clear
 // of the wipe handle at the line's middle): as wide as the text of natural width
 // `text_width` needs, narrowed to the side less its margins; its height from
-// the measure's wrapped text height.
+// the measure's wrapped text height. It moves down below `obstacles` (the
+// other overlays) while it still fits in the side.
 TrackBEmptyCard LayoutTrackBEmptyCard(const SessionUiRect& side, float text_width, float scale,
-                                      const ViewerNoticeMeasure& measure);
+                                      const ViewerNoticeMeasure& measure,
+                                      const std::vector<SessionUiRect>& obstacles = {});
 
 struct ViewerNoticesOutput {
     int32_t action = 0;

@@ -344,6 +344,13 @@ bool MenuOpenNow(int32_t track, int64_t now) {
 
 }  // namespace
 
+ScreenRect AbLabelDrawnRect(int32_t track) {
+    const AbLabelRecord& drawn = DrawnOf(track);
+    const int64_t now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
+    if (drawn.frame < 0 || now - drawn.frame >= 2 || !drawn.shown) return {};
+    return {drawn.x0, drawn.y0, drawn.x1, drawn.y1};
+}
+
 nlohmann::json AbLabelsJson() {
     nlohmann::json labels = nlohmann::json::array();
     const int64_t now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "ui/overlay_geometry.h"
+
 struct MainLoopState;
 
 // "A" or "B", then two spaces and the name when shown; a name of more than
@@ -59,6 +61,10 @@ float AbLabelOpacity(const MainLoopState& state, bool held);
 
 // Draws both labels over the picture at (x, y) of size w x h while comparing.
 void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float h);
+
+// The label's rectangle as drawn in the last frames; empty when it is not up
+// (the view switch keeps clear of it).
+ScreenRect AbLabelDrawnRect(int32_t track);
 
 // "ab_labels" of the report's "viewport": each label drawn in the last frames
 // with its track, text and rectangle.

@@ -8,6 +8,7 @@
 #include "app/compare/ab_labels.h"
 #include "app/compare/compare_row_as_b.h"
 #include "app/compare/compare_selection.h"
+#include "app/compare/track_b_version_step.h"
 #include "app/automation/frame_change_events.h"
 #include "app/loop/player_loop.h"
 #include "app/compare/wipe_divider_menu.h"
@@ -30,6 +31,12 @@ int32_t CommandNamed(const char* name) {
 
 // A menu item standing for a command: it shows the command's keys and, when
 // chosen, fires the command in the next frame as its keys would.
+// A refusal's words as a tooltip: its first letter upper case, a full stop.
+std::string SentenceOf(std::string reason) {
+    if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+    return reason + ".";
+}
+
 bool CommandItem(const char* label, const char* command, bool ticked, bool enabled = true) {
     const int32_t id = CommandNamed(command);
     const std::string keys = id >= 0 ? ShortcutLabelForCommand(id) : std::string();
@@ -99,7 +106,10 @@ void DrawCompareMenu(PlayerLoop& loop) {
     ViewItems(loop);
     ImGui::Separator();
     ImGui::TextDisabled("B");
-    CommandItem("Previous Version", "A/B: Previous Version on B", false);
+    const std::string no_previous = TrackBStepRefusal(loop.state, -1);
+    CommandItem("Previous Version", "A/B: Previous Version on B", false, no_previous.empty());
+    if (!no_previous.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", SentenceOf(no_previous).c_str());
     OtherVersionItems(loop);
     PlaylistShotItems(loop);
     if (ImGui::MenuItem("Compare the Selection")) {

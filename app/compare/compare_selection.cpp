@@ -82,6 +82,10 @@ int32_t PositionOfBInCompareSelection() {
     return PositionOfClipInRows(rows, CollectPlaylistClipPaths(), b);
 }
 
+bool CompareSelectionStepsB() {
+    return CompareSelectionRows(CompareAsB().compare_selection).size() >= 2 && PositionOfBInCompareSelection() >= 0;
+}
+
 SelectionStep StepCompareSelection(MainLoopState& state, RAMCache& cache, int32_t direction) {
     SelectionStep step;
     const std::vector<int32_t> rows = CompareSelectionRows(CompareAsB().compare_selection);

@@ -27,6 +27,10 @@ bool CompareSelection(MainLoopState& state, RAMCache& cache);
 // B's place in the running selection's rows, -1 when B shows none of them.
 int32_t PositionOfBInCompareSelection();
 
+// True while a selection of two rows or more runs with B on one of them:
+// the version steps then move B along it.
+bool CompareSelectionStepsB();
+
 // The first of `rows` (indexes into `clips`) whose clip is B's: its path key
 // equals B's movie or sequence key, or its sequence's first frame equals B's
 // sequence key. A movie row shown on B as a sequence is still found. -1 when

@@ -68,7 +68,42 @@ TrackBVersionStep Refused(std::string reason) {
     return answer;
 }
 
+// B's versions on the Version Board and the one a step by `direction` goes
+// to, or why there is none.
+struct VersionTarget {
+    ShotVersionList list;
+    int32_t target = -1;
+    std::string refusal;
+};
+
+VersionTarget VersionTargetOf(int32_t direction) {
+    VersionTarget version;
+    const std::string clip = TrackBSourcePath();
+    if (clip.empty()) {
+        version.refusal = "track B is empty";
+        return version;
+    }
+    version.list = CollectOnScreenShotVersions(clip);
+    const ShotVersionList& list = version.list;
+    if (list.versions.empty()) {
+        version.refusal = "track B's clip is not on the Version Board";
+        return version;
+    }
+    const bool next = direction > 0;
+    version.target = next ? list.next : list.previous;
+    const std::string current = list.current_label.empty() ? std::string("B's clip") : list.current_label;
+    if (version.target < 0 || version.target >= static_cast<int32_t>(list.versions.size()))
+        version.refusal = (next ? "no version after " : "no version before ") + current;
+    return version;
+}
+
 }  // namespace
+
+std::string TrackBStepRefusal(const MainLoopState& state, int32_t direction) {
+    if (!state.ab_compare_on) return "A/B mode is off";
+    if (CompareSelectionStepsB()) return "";  // it wraps: always a step
+    return VersionTargetOf(direction).refusal;
+}
 
 TrackBVersionStep StepTrackB(MainLoopState& state, RAMCache& cache, int32_t direction,
                                  const std::function<void(const std::string& line)>& send_event) {
@@ -88,15 +123,11 @@ TrackBVersionStep StepTrackB(MainLoopState& state, RAMCache& cache, int32_t dire
         Stepped() = true;
         return answer;
     }
-    const std::string clip = TrackBSourcePath();
-    if (clip.empty()) return Refused("track B is empty");
-    const ShotVersionList list = CollectOnScreenShotVersions(clip);
-    if (list.versions.empty()) return Refused("track B's clip is not on the Version Board");
+    const VersionTarget version = VersionTargetOf(direction);
+    if (!version.refusal.empty()) return Refused(version.refusal);
+    const ShotVersionList& list = version.list;
+    const int32_t target = version.target;
     const bool next = direction > 0;
-    const int32_t target = next ? list.next : list.previous;
-    const std::string current = list.current_label.empty() ? std::string("B's clip") : list.current_label;
-    if (target < 0 || target >= static_cast<int32_t>(list.versions.size()))
-        return Refused((next ? "no version after " : "no version before ") + current);
 
     const size_t at = static_cast<size_t>(target);
     TrackBVersionStep answer;

@@ -39,6 +39,10 @@ struct TrackBVersionStep {
 TrackBVersionStep StepTrackB(MainLoopState& state, RAMCache& cache, int32_t direction,
                                  const std::function<void(const std::string& line)>& send_event);
 
+// Why StepTrackB by `direction` would be refused now, "" when it would step
+// (or ask the pipeline); the menus grey the step out with it.
+std::string TrackBStepRefusal(const MainLoopState& state, int32_t direction);
+
 // The last successful step; empty until the first.
 const TrackBSwitch& LastTrackBVersionStep();
 

@@ -41,6 +41,11 @@ struct AskedRow {
     ContactSheetCellPicture picture;  // the picture to draw
     bool exact_strip = false;          // outside the synced mode: the strip holds the frame itself
     bool unmade_strip = false;         // the thumbnail maker could not make that frame
+    // Synced, while the cell's ring has no picture yet: the row's strip
+    // thumbnail nearest the frame, else its poster, which the player already
+    // holds (the Contact Sheet tab shows them), drawn dimmed meanwhile.
+    uint32_t stand_in = 0;
+    const char* stand_in_source = "none";
 };
 
 int32_t FreeFrame(const CardPictureContext& c, int32_t count, bool& scrubbing) {
@@ -82,6 +87,13 @@ ContactSheetCellAsk AskOf(const CardPictureContext& c, const PlaylistItem& row) 
     return ask;
 }
 
+void TakeStandIn(const CardPictureContext& c, const PlaylistItem& row, int32_t frame, AskedRow& asked) {
+    const auto layer = row.timeline_textures.find(0);
+    const uint32_t strip = layer != row.timeline_textures.end() ? layer->second.Nearest(frame, 0) : 0;
+    asked.stand_in = strip != 0 ? strip : c.poster;
+    asked.stand_in_source = strip != 0 ? "strip" : (c.poster != 0 ? "poster" : "none");
+}
+
 // The synced mode: the cell's ring beside the playhead, or, paused while the
 // pointer is over any card, every card scrubbing together.
 void AskRing(const CardPictureContext& c, const PlaylistItem& row, AskedRow& asked, CardPictureShown& out) {
@@ -97,18 +109,19 @@ void AskRing(const CardPictureContext& c, const PlaylistItem& row, AskedRow& ask
     ask.frame = out.frame;
     ask.scrubbing = out.scrubbing;
     asked.cell = RequestContactSheetCell(row, ask);
-    if (asked.cell == nullptr) return;
-    if (out.scrubbing) {
+    if (asked.cell != nullptr && out.scrubbing) {
         asked.picture = PickContactSheetCellPicture(*asked.cell, row, out.frame);
-        return;
+    } else if (asked.cell != nullptr) {
+        // The latest picture before the frame in play order; its gap and file
+        // number only tell of the frame wanted.
+        const ContactSheetCellSlot* slot = NearestRingSlot(*asked.cell, out.frame);
+        if (slot != nullptr) {
+            const bool wanted = slot->frame == out.frame;
+            asked.picture = {slot->texture, slot->upload, slot->frame, wanted ? slot->missing_before : 0,
+                             wanted ? slot->file_frame : -1, "ring"};
+        }
     }
-    // The latest picture before the frame in play order; its gap and file
-    // number only tell of the frame wanted.
-    const ContactSheetCellSlot* slot = NearestRingSlot(*asked.cell, out.frame);
-    if (slot == nullptr) return;
-    const bool wanted = slot->frame == out.frame;
-    asked.picture = {slot->texture, slot->upload, slot->frame, wanted ? slot->missing_before : 0,
-                     wanted ? slot->file_frame : -1, "ring"};
+    if (asked.picture.texture == 0) TakeStandIn(c, row, out.frame, asked);
 }
 
 // Outside the synced mode: the row's strip thumbnail of the frame (the
@@ -254,7 +267,13 @@ CardPictureShown DrawContactSheetCardPicture(const CardPictureContext& c) {
     // The marks' texts go to the footer's chip; here only what lies over the picture.
     switch (out.verdict.state) {
     case kCardUnreadable: DrawHatching(draw, slot); break;
-    case kCardWaiting: DrawWaitingDots(draw, slot, MarkZoom(slot)); break;
+    case kCardWaiting:
+        if (asked.stand_in != 0) {
+            DrawTexture(draw, asked.stand_in, c.rects);
+            draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming));
+        }
+        DrawWaitingDots(draw, slot, MarkZoom(slot));
+        break;
     case kCardLate: draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming)); break;
     case kCardMissing:
         if (texture != 0) draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming));
@@ -264,6 +283,7 @@ CardPictureShown DrawContactSheetCardPicture(const CardPictureContext& c) {
     if (out.scrubbing && asked.count >= 1) DrawScrubLine(draw, slot, out.frame, asked.count);
     if (cell != nullptr)
         NoteContactSheetCellDraw(ContactSheetCellKey(c.path, false), out.frame, facts.shown_frame, out.verdict, texture,
-                                 texture != 0 ? picked.identity : 0, c.playhead, texture != 0 ? picked.source : "none");
+                                 texture != 0 ? picked.identity : 0, c.playhead,
+                                 texture != 0 ? picked.source : asked.stand_in_source);
     return out;
 }

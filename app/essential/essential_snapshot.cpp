@@ -31,6 +31,7 @@ json ShotsJson(const EssentialDrawn& d) {
     return {{"cards", RectList(s.cards)},
             {"pills", RectList(s.pills)},
             {"versions", RectList(s.versions)},
+            {"popup_open", s.popup_open},
             {"filters", json::array({ItemRectJson(s.filter_all), ItemRectJson(s.filter_review)})},
             {"head", ItemRectJson(s.head)},
             {"list", ItemRectJson(s.list)},

@@ -123,7 +123,7 @@ ResumeCardFacts CardFactsOf(const PlayerLoop& loop) {
 
 }  // namespace
 
-void RunResumeOffer(PlayerLoop& loop) {
+void RunResumeOffer(PlayerLoop& loop, float below) {
     if (StepRowByRowRestore(loop)) return;
     FirstPlaylistResult& first = loop.owner.facts.first_playlist;
     if (first.restore_pending) {
@@ -136,7 +136,9 @@ void RunResumeOffer(PlayerLoop& loop) {
         WithdrawResumeOffer();
         return;
     }
-    const ResumeCardChoice choice = DrawResumeCard(CardFactsOf(loop));
+    ResumeCardFacts facts = CardFactsOf(loop);
+    facts.below = below;
+    const ResumeCardChoice choice = DrawResumeCard(facts);
     if (choice.reopen) {
         WriteDebugLog("[Session] reopen chosen on the resume card");
         ReopenLastSession(loop);

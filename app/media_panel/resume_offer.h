@@ -7,8 +7,9 @@ struct PlayerLoop;
 // playlist is empty with no row switch pending, the resume card is drawn:
 // "Reopen" restores the last session and opens its row at its playhead,
 // stopped; a recent playlist picked on the card is dropped on the window.
-// In any other state the offer ends.
-void RunResumeOffer(PlayerLoop& loop);
+// In any other state the offer ends. `below` is the screen height under the
+// empty viewer's wordmark and hint (0 when none): the card sits under it.
+void RunResumeOffer(PlayerLoop& loop, float below);
 
 // True while the last session's rows are being added, one a frame.
 bool SessionRestoreUnderWay();

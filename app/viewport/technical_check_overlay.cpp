@@ -16,6 +16,7 @@ using json = nlohmann::json;
 namespace {
 
 constexpr size_t kShownLines = 5;
+constexpr float kNarrowestWidth = 320.0f;  // still holds a finding's line
 
 // The overlay's copy of the checker's findings (the "status" answer reads it).
 struct OverlayCopy {
@@ -105,8 +106,9 @@ int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const
 
     const float s = facts.scale > 0.0f ? facts.scale : 1.0f;
     const ImVec2 window = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-    const float width = std::min(std::round(620.0f * s), size.x - std::round(24.0f * s));
-    ImVec2 at(std::round(window.x + (size.x - width) / 2.0f), std::round(window.y + 12.0f * s));
+    const float margin = std::round(12.0f * s);
+    const float left = window.x + margin, right = window.x + size.x - margin;
+    const float preferred = std::min(std::round(620.0f * s), right - left);
     int32_t go_to = -1;
     const size_t shown = std::min(kShownLines, copy.lines.lines.size());
     const std::string more = TechnicalCheckMoreText(copy.lines.lines.size(), copy.lines.omitted, kShownLines);
@@ -114,8 +116,12 @@ int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const
     const float rows = static_cast<float>(shown + (more.empty() ? 0 : 1));
     const float height = ImGui::GetFrameHeightWithSpacing() + rows * ImGui::GetTextLineHeightWithSpacing() +
                          2.0f * style.WindowPadding.y;
-    at.y += std::round(InfoLineLift({at.x, at.y, at.x + width, at.y + height}, facts.obstacles, std::round(6.0f * s)));
-    copy.card = {at.x, at.y, at.x + width, at.y + height};
+    // Beside the view switch and the labels rather than below them, so the
+    // card covers no more of the picture than its top.
+    copy.card = PlaceClearOfOverlays(left, right, std::round(window.y + margin), preferred, height,
+                                     std::round(kNarrowestWidth * s), facts.obstacles, std::round(6.0f * s));
+    const ImVec2 at(copy.card.x0, copy.card.y0);
+    const float width = copy.card.x1 - copy.card.x0;
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(at);
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ThemeColorU32(kThemeRaisedSurface));
@@ -146,6 +152,8 @@ int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const
     ImGui::SetCursorScreenPos(cursor);
     return go_to < 0 ? -1 : std::max(go_to, 0);
 }
+
+ScreenRect TechnicalCheckCard() { return Copy().card; }
 
 json TechnicalCheckJson() {
     const OverlayCopy& copy = Copy();

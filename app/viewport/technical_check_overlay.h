@@ -24,7 +24,7 @@ struct TechnicalCheckOverlayFacts {
     bool busy = false;  // playing, switching clips, or loading
     float scale = 1.0f;
     // What other overlays cover at the viewer's top (the Essential toolbar,
-    // the toasts): the card moves down below them.
+    // the toasts, the view switch): the card moves down below them.
     std::vector<ScreenRect> obstacles;
 };
 
@@ -35,6 +35,9 @@ TechnicalCheckRequest TechnicalCheckRequestOf(const TechnicalCheckOverlayFacts& 
 
 // Draws the box; the answer is the frame index to go to, or -1.
 int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const std::vector<std::string>& files);
+
+// The card as drawn in the last frame; empty when none (the notices keep clear of it).
+ScreenRect TechnicalCheckCard();
 
 // The "+N more" text under the shown lines; "" when all are shown.
 std::string TechnicalCheckMoreText(size_t kept, uint64_t omitted, size_t shown);

@@ -14,6 +14,7 @@
 #include "media/decode/decode_scratch_depth.h"
 #include "playback/playlist_access.h"
 #include "viewer/cache_precision_notice.h"
+#include "app/viewport/technical_check_overlay.h"
 #include "app/viewport/viewport_info_bar.h"
 #include "app/viewport/viewport_overlays.h"
 #include "viewer/toast_overlay.h"
@@ -46,6 +47,8 @@ struct NoticesPass {
     int32_t row_seen = -2;
     bool alpha_dismissed = false;
     bool layers_dismissed = false;
+    ScreenRect stack;  // the cards or their pill as drawn
+    int64_t stack_frame = -1;
 };
 
 // What decoding learnt about the edited track's clip: the record the film
@@ -116,7 +119,9 @@ NoticesPass& Pass() {
 }
 
 // The overlays over the viewer that the cards keep clear of: the info line,
-// the info bar, the toasts and the view switch.
+// the info bar, the toasts and the view switch. The technical check's card
+// keeps clear of the cards instead: it comes once the clip is read through,
+// and moving the cards then would take their buttons from under the pointer.
 std::vector<SessionUiRect> NoticeObstacles() {
     std::vector<SessionUiRect> obstacles;
     const auto take = [&obstacles](const ScreenRect& r) {
@@ -211,6 +216,8 @@ void DrawViewerOverlays(PlayerLoop& loop, const SessionUiRect& track_b_empty_sid
     model.notices = BuildViewerNotices(inputs);
     model.track_b_empty_side = track_b_empty_side;
     model.obstacles = NoticeObstacles();
+    if (const ScreenRect check = TechnicalCheckCard(); !check.IsEmpty())
+        model.track_b_obstacles.push_back(SessionUiRect{check.x0, check.y0, check.x1, check.y1, true});
     if (inputs.essential_level) {
         const std::vector<SessionUiRect> above = EssentialOverlaysAbovePicture();
         model.obstacles.insert(model.obstacles.end(), above.begin(), above.end());
@@ -222,6 +229,14 @@ void DrawViewerOverlays(PlayerLoop& loop, const SessionUiRect& track_b_empty_sid
     if (out.action == kDismissPostedNotice) DismissViewerNotice();
     if (out.action == kDismissLayersNotice) DismissLayersNotice(pass, loop_state.current_frame);
     pass.report = ViewerNoticesReportJson(model, pass.state, out, static_cast<uint64_t>(ImGui::GetFrameCount()));
+    const SessionUiRect& stack = out.layout.pill ? out.layout.pill_box : out.layout.stack;
+    pass.stack = out.layout.shown && stack.drawn ? ScreenRect{stack.x0, stack.y0, stack.x1, stack.y1} : ScreenRect{};
+    pass.stack_frame = ImGui::GetFrameCount();
+}
+
+ScreenRect ViewerNoticesStack() {
+    const NoticesPass& pass = Pass();
+    return pass.stack_frame >= ImGui::GetFrameCount() - 1 ? pass.stack : ScreenRect{};
 }
 
 std::string ViewerNoticesReportText() { return Pass().report; }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "playback/session_ui_rect.h"
+#include "ui/overlay_geometry.h"
 
 struct MainLoopState;
 struct PlayerLoop;
@@ -18,6 +19,10 @@ SessionUiRect TrackBEmptySide(const MainLoopState& state, bool track_b_empty);
 // choice made in them carried out. `track_b_empty_side` (TrackBEmptySide)
 // carries the track-B card when drawn.
 void DrawViewerOverlays(PlayerLoop& loop, const SessionUiRect& track_b_empty_side = {});
+
+// The notices' cards (or their pill) as drawn in this or the last frame;
+// empty when none shows.
+ScreenRect ViewerNoticesStack();
 
 // The "viewer_notices" report of the last frame, as JSON text; empty before one was drawn.
 std::string ViewerNoticesReportText();

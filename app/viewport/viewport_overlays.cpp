@@ -88,12 +88,14 @@ HoldFacts CountHeldPicture(const PlayerLoop& loop) {
     return facts;
 }
 
-void DrawSpinner(const PlayerLoop& loop, const HoldFacts& hold) {
+// True when it drew: the empty viewer's wordmark and hint then stay away, as
+// the spinner sits where they would.
+bool DrawSpinner(const PlayerLoop& loop, const HoldFacts& hold) {
     const bool something = Playlist().size() > 0 || loop.facts.playable_count > 0;
     if (!LoadingSpinnerShown(something, loop.picture.picture_drawn,
                              loop.state.playlist_transitioning || loop.state.awaiting_first_picture, hold.loading,
                              hold.hold_quiet))
-        return;
+        return false;
     RequestAnimation("spinner");
     const PictureRect& rect = loop.state.picture_rect;
     const ImVec2 window = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
@@ -115,6 +117,7 @@ void DrawSpinner(const PlayerLoop& loop, const HoldFacts& hold) {
     const ImVec2 measured = ImGui::CalcTextSize(text);
     list->AddText(ImVec2(centre.x - measured.x * 0.5f, centre.y + kRadius + 15.0f), ThemeColor(kThemeSecondaryText, 255),
                   text);
+    return true;
 }
 
 // What the frame locks add to the line: only while comparing.
@@ -206,6 +209,16 @@ void DrawInfoLine(const PlayerLoop& loop) {
     InfoLine().box = {placed.x0, placed.y0, placed.x1, placed.y1};
 }
 
+struct EmptyViewerDrawn {
+    float bottom = 0.0f;
+    int64_t frame = -1;
+};
+
+EmptyViewerDrawn& EmptyViewer() {
+    static EmptyViewerDrawn drawn;
+    return drawn;
+}
+
 void DrawEmptyViewer(const PlayerLoop& loop) {
     const float scale = loop.state.ui_scale;
     const ImVec2 origin = ImGui::GetCursorScreenPos(), avail = ImGui::GetContentRegionAvail();
@@ -220,11 +233,14 @@ void DrawEmptyViewer(const PlayerLoop& loop) {
     const ImVec2 hint_size = ImGui::CalcTextSize(hint);
     const float hint_y = centre.y + mark.box_height * 0.5f + 20.0f * scale;
     list->AddText(ImVec2(centre.x - hint_size.x * 0.5f, hint_y), dim, hint);
+    EmptyViewer() = {hint_y + hint_size.y, ImGui::GetFrameCount()};
     if (!Preferences().auto_hide_panels && !WindowFullScreen().on) return;
     const std::string panels = "Move mouse to edges or press " + ShortcutLabelForCommand(7) + "/" +
                                ShortcutLabelForCommand(6) + "/" + ShortcutLabelForCommand(8) + " to show panels";
     const ImVec2 panels_size = ImGui::CalcTextSize(panels.c_str());
-    list->AddText(ImVec2(centre.x - panels_size.x * 0.5f, hint_y + hint_size.y + 10.0f), dim, panels.c_str());
+    const float panels_y = hint_y + hint_size.y + 10.0f;
+    list->AddText(ImVec2(centre.x - panels_size.x * 0.5f, panels_y), dim, panels.c_str());
+    EmptyViewer().bottom = panels_y + panels_size.y;
 }
 
 // While a track-B chooser is open, a notice at the window's bottom left: the
@@ -251,8 +267,7 @@ void DrawViewportOverlays(PlayerLoop& loop) {
     DrawTrackBChooserNotice();
     if (loop.facts.playable_count <= 0) {
         InfoLine() = {};
-        DrawEmptyViewer(loop);
-        DrawSpinner(loop, hold);
+        if (!DrawSpinner(loop, hold)) DrawEmptyViewer(loop);
         return;
     }
     DrawSpinner(loop, hold);
@@ -277,6 +292,11 @@ std::vector<ScreenRect> InfoLineObstacles() {
 const std::string& ViewerInfoText() { return InfoLine().text; }
 
 ScreenRect InfoLineBox() { return InfoLine().box; }
+
+float EmptyViewerBottom() {
+    const EmptyViewerDrawn& drawn = EmptyViewer();
+    return drawn.frame >= ImGui::GetFrameCount() - 1 ? drawn.bottom : 0.0f;
+}
 
 nlohmann::json ViewerInfoLineJson() {
     const ViewerInfoLine& line = InfoLine();

@@ -23,6 +23,10 @@ nlohmann::json ViewerInfoLineJson();
 // The box the info line took this frame; empty when none.
 ScreenRect InfoLineBox();
 
+// The screen height under the empty viewer's wordmark and hint in the last
+// frames; 0 when the viewer shows a picture or the spinner.
+float EmptyViewerBottom();
+
 // At the Essential level the context line and the toolbar as drawn over the
 // viewer in this or the last frame, which the info line moves down to clear;
 // none at the Complete level.

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "app/colour_panel/colour_panel_tab.h"
+#include "app/compare/ab_labels.h"
 #include "app/compare/compare_row_as_b.h"
 #include "app/compare/picture_row_drop.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
@@ -54,6 +55,12 @@ void RunTechnicalCheckOverlay(PlayerLoop& loop) {
     facts.obstacles = InfoLineObstacles();
     if (const SessionUiRect toasts = ToastOverlayRect(); toasts.drawn)
         facts.obstacles.push_back({toasts.x0, toasts.y0, toasts.x1, toasts.y1});
+    for (const int32_t track : {0, 1})
+        if (const ScreenRect label = AbLabelDrawnRect(track); !label.IsEmpty()) facts.obstacles.push_back(label);
+    // The view switch is placed after the viewer's window: where it sat last frame.
+    if (const ViewSwitchPublished& chip = PublishedViewSwitch(); chip.reserved_frame >= ImGui::GetFrameCount() - 2)
+        facts.obstacles.push_back(chip.reserved);
+    facts.obstacles.push_back(ViewerNoticesStack());
     static const std::vector<std::string> kNoFiles;
     const int32_t go_to = DrawTechnicalCheckOverlay(facts, files ? *files : kNoFiles);
     if (go_to < 0) return;
@@ -70,6 +77,8 @@ void DrawViewSwitchOver(const ImVec2& at, const ImVec2& size, const ScreenRect& 
     around.heads_up_display = info_line;
     const SessionUiRect toasts = ToastOverlayRect();
     if (toasts.drawn) around.toasts = {toasts.x0, toasts.y0, toasts.x1, toasts.y1};
+    around.label_a = AbLabelDrawnRect(0);
+    around.label_b = AbLabelDrawnRect(1);
     around.full_screen = WindowFullScreen().on;
     around.floating_bar_overlap_frame = FloatingPaintToolsOverlapFrame();
     PlaceViewSwitch(ScreenRect{}, around);
@@ -117,7 +126,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     DrawModeBanner(loop);
     DrawViewerOverlays(loop, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
     RunTechnicalCheckOverlay(loop);
-    RunResumeOffer(loop);
+    RunResumeOffer(loop, EmptyViewerBottom());
     RunPixelProbe(loop, divider_has_pointer);
     const ImVec2 viewer_position = ImGui::GetWindowPos(), viewer_size = ImGui::GetWindowSize();
     HideRestingPointer(loop);

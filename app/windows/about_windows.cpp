@@ -169,8 +169,12 @@ void DrawAbout(float s) {
         const std::string notes = ComposeReleaseNotesText(WhatsNewItems());
         ImGui::SetTooltip("%s", notes.empty() ? "No release notes available." : notes.c_str());
     }
-    const std::string commit = a.info.commit.empty() ? "unknown" : a.info.commit;
-    ImGui::Text("Commit %s, %s", commit.c_str(), a.info.build_date.c_str());
+    // A build from sources outside git has no commit: only its date is said.
+    if (a.info.commit.empty())
+        ImGui::Text("Built %s", a.info.build_date.c_str());
+    else
+        ImGui::Text("Commit %s%s, %s", a.info.commit.c_str(), a.info.tree_modified ? " (modified)" : "",
+                    a.info.build_date.c_str());
     ImGui::EndGroup();
     ImGui::Separator();
     ImGui::TextUnformatted("Publisher:");

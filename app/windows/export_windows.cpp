@@ -250,7 +250,9 @@ void DrawExportDialog(const PlayerLoop& loop) {
     actions.clear_finished = ClearFinishedExportTasks;
     actions.show_in_folder = ShowExportTaskInFolder;
     const bool take_focus = state.queue_open && std::exchange(state.queue_focus, false);
-    state.queue_layout = DrawExportQueue(state.queue_open, tasks, actions, take_focus);
+    const ControlRect& header = state.window_layout.header;
+    const bool export_shown = state.export_open && state.window_layout.drawn && header.valid;
+    state.queue_layout = DrawExportQueue(state.queue_open, tasks, actions, take_focus, export_shown ? header.box[3] : 0.0f);
     if (state.queue_layout.drawn) state.queue_frame = frame;
     DrawRecipeOutputWindows(loop);
     if (!state.export_open) return;

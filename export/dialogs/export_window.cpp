@@ -527,7 +527,7 @@ void DrawQueueRows(const std::vector<ExportTask>& tasks, const ExportQueueAction
 }  // namespace
 
 ExportQueueLayout DrawExportQueue(bool& open, const std::vector<ExportTask>& tasks, const ExportQueueActions& actions,
-                                  bool take_focus) {
+                                  bool take_focus, float open_below) {
     ExportQueueLayout layout;
     if (!open) return layout;
     // Floats at the top right of the work area, placed again each time it opens.
@@ -536,7 +536,8 @@ ExportQueueLayout DrawExportQueue(bool& open, const std::vector<ExportTask>& tas
                                        viewport->WorkSize.y};
     const float width = std::min(std::max(work[2] - 32.0f, 200.0f), 740.0f);
     const float height = ExportQueueWindowHeight(tasks.size(), QueueRowHeight(), work[3]);
-    ImGui::SetNextWindowPos(ImVec2(work[0] + work[2] - width - 16.0f, work[1] + 16.0f), ImGuiCond_Appearing);
+    const float top = std::max(work[1] + 16.0f, open_below + 8.0f);
+    ImGui::SetNextWindowPos(ImVec2(work[0] + work[2] - width - 16.0f, top), ImGuiCond_Appearing);
     ImGui::SetNextWindowSize(ImVec2(width, height));
     if (take_focus) ImGui::SetNextWindowFocus();
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));

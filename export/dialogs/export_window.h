@@ -167,9 +167,12 @@ struct ExportQueueActions {
 };
 
 // The floating "Exports" window over copies of the tasks; `take_focus` is the
-// request of whoever opened it, consumed by this frame.
+// request of whoever opened it, consumed by this frame. It opens at the work
+// area's top right, or below `open_below` (the Export window's header while
+// that is open, so the queue never covers it; 0 for none).
 ExportQueueLayout DrawExportQueue(bool& open, const std::vector<ExportTask>& tasks,
-                                  const ExportQueueActions& actions = {}, bool take_focus = false);
+                                  const ExportQueueActions& actions = {}, bool take_focus = false,
+                                  float open_below = 0.0f);
 
 // The queue window's height for `rows` tasks in a work area `work_height`
 // high, with rows `row_height` high: at least 60% of the work area (or the

@@ -112,6 +112,21 @@ TEST(ViewerNotices, TheTrackBCardFitsBsSide) {
     EXPECT_FALSE(LayoutTrackBEmptyCard(SessionUiRect{}, 300.0f, 1.0f, measure).box.drawn);
 }
 
+// Another overlay where the card would sit (the technical check's box) puts
+// the card below it; one that leaves no room below leaves the card in place.
+TEST(ViewerNotices, TheTrackBCardMovesBelowAnOverlayWhileItFits) {
+    const ViewerNoticeMeasure measure = FixedMeasure();
+    const SessionUiRect side{600, 100, 1200, 400, true};
+    const TrackBEmptyCard free = LayoutTrackBEmptyCard(side, 300.0f, 1.0f, measure);
+    const SessionUiRect check{500, 90, 1100, free.box.y1 + 10.0f, true};
+    const TrackBEmptyCard moved = LayoutTrackBEmptyCard(side, 300.0f, 1.0f, measure, {check});
+    ASSERT_TRUE(moved.box.drawn);
+    EXPECT_GE(moved.box.y0, check.y1);
+    EXPECT_FLOAT_EQ(moved.text_box.y0 - moved.box.y0, free.text_box.y0 - free.box.y0);
+    const SessionUiRect tall{500, 90, 1100, 390, true};
+    EXPECT_FLOAT_EQ(LayoutTrackBEmptyCard(side, 300.0f, 1.0f, measure, {tall}).box.y0, free.box.y0);
+}
+
 TEST(ViewerNotices, ASessionNoticesClosingEmojiBecomesAnIconOrGoes) {
     struct Case {
         std::string text, shown;

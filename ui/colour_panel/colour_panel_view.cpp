@@ -175,8 +175,7 @@ void DrawPixelAspect(ColorPanelOutput& out, const ColorPanelModel& m, float row_
         ImGui::EndCombo();
     }
     Keep(out, "par", LastItem());
-    if (ImGui::IsItemHovered()) ImGui::SetItemUsingMouseWheel();  // the panel does not scroll under it
-    if (ImGui::IsItemHovered() && ImGui::GetIO().MouseWheel != 0.0f) {
+    if (WheelSetsHoveredItem() && ImGui::GetIO().MouseWheel != 0.0f) {
         // A notch up goes to the entry above.
         const int32_t next = std::clamp(current - static_cast<int32_t>(ImGui::GetIO().MouseWheel), 0, 5);
         if (next != current) out.par_index = next;

@@ -87,8 +87,7 @@ void SpaceCombo(ColorPanelOutput& out, int32_t id, const std::vector<std::string
     }
     ImGui::EndDisabled();
     Keep(out, spec.key, LastItem());
-    if (p.enabled && ImGui::IsItemHovered()) {
-        ImGui::SetItemUsingMouseWheel();
+    if (p.enabled && WheelSetsHoveredItem()) {
         const float wheel = ImGui::GetIO().MouseWheel;
         if (wheel != 0.0f)
             GradeEditTarget{out.grade, out.edits}.SetParam(id, static_cast<float>(current - static_cast<int32_t>(wheel)));

@@ -6,6 +6,7 @@
 
 #include "ui/essential/flat_button.h"
 #include "ui/essential/picture_fitted.h"
+#include "ui/layout/title_bar_button.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "ui/themed_tabs.h"
@@ -49,22 +50,36 @@ void DrawExportMenu(const EssentialInspectorModel& model, EssentialInspectorOutp
     ImGui::EndPopup();
 }
 
+// The header row's right end: short of the panel window's own pin and copy
+// buttons where they lie beside the row.
+float HeaderRight(const ImVec2& start, float right, float row_height, float s) {
+    const ImGuiWindow* root = ImGui::GetCurrentWindow()->RootWindow;
+    if (root == nullptr) return right;
+    const ImRect buttons = TitleButtonRect(*root, ImGui::GetStyle(), ImGui::GetFrameHeight(), 2);
+    const bool beside = buttons.Min.y < start.y + row_height && start.y < buttons.Max.y && buttons.Min.x < right;
+    return beside ? buttons.Min.x - Px(4, s) : right;
+}
+
 void DrawHeader(const EssentialInspectorModel& model, EssentialInspectorOutput& out, float s) {
     const ImVec2 start = ImGui::GetCursorScreenPos();
-    const float right = start.x + ImGui::GetContentRegionAvail().x;
     PushFontScaled(nullptr, 0.9f);
     const float export_w = std::round(Px(28, s) + ImGui::CalcTextSize("Export").x);
     const float export_h = ImGui::GetFrameHeight();
     PopFontScaled();
     PushFontScaled(nullptr, 1.2f);
     const float title_size = ImGui::GetFontSize();
+    // The row is as high as the taller of the title and the button, so
+    // neither starts above the panel's top, where it would be cut.
+    const float row_h = std::max(title_size, export_h);
+    const float right = HeaderRight(start, start.x + ImGui::GetContentRegionAvail().x, row_h, s);
     const std::string title = model.title.empty() ? "No shot" : model.title;
     const float room = std::max(right - export_w - Px(8, s) - start.x, 1.0f);
-    DrawTextFitWidth(ImGui::GetWindowDrawList(), start, ThemeColorU32(kThemeText), title.c_str(), room);
+    const float title_y = start.y + std::round((row_h - title_size) / 2.0f);
+    DrawTextFitWidth(ImGui::GetWindowDrawList(), ImVec2(start.x, title_y), ThemeColorU32(kThemeText), title.c_str(), room);
     PopFontScaled();
-    out.title = {start.x, start.y, start.x + room, start.y + title_size, true};
+    out.title = {start.x, title_y, start.x + room, title_y + title_size, true};
 
-    ImGui::SetCursorScreenPos(ImVec2(right - export_w, start.y + std::round((title_size - export_h) / 2.0f)));
+    ImGui::SetCursorScreenPos(ImVec2(right - export_w, start.y + std::round((row_h - export_h) / 2.0f)));
     PushFontScaled(nullptr, 0.9f);
     if (DrawFlatButton("##export", "Export", ImVec2(export_w, export_h), ThemeColorU32(kThemeFieldBackground),
                        ThemeColorU32(kThemeText), ThemeColorU32(kThemeBorder), Px(6, s), true, &out.export_button)) {
@@ -75,7 +90,7 @@ void DrawHeader(const EssentialInspectorModel& model, EssentialInspectorOutput& 
     if (ImGui::IsItemHovered()) SetTooltipInMainViewport("Export the notes and drawings");
     DrawExportMenu(model, out, s);
 
-    ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + title_size + Px(2, s)));
+    ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + row_h + Px(2, s)));
     ImGui::Dummy(ImVec2(1.0f, 1.0f));
     if (!model.context_line.empty()) {
         PushFontScaled(nullptr, 0.9f);

@@ -140,7 +140,9 @@ bool DrawCardControls(const EssentialShotCard& card, ImVec2 min, ImVec2 max, con
     ImGui::SetCursorScreenPos(ImVec2(text_x, y));
     const float width = DrawDecisionPill(ImGui::GetWindowDrawList(), ImVec2(text_x, y), h, card.decision, room, m.s);
     const ImVec2 mouse = ImGui::GetIO().MousePos;
-    const bool over = ImGui::IsWindowHovered() && mouse.x >= text_x && mouse.x < text_x + width && mouse.y >= y &&
+    // The card's own button, under the pill, takes the press first and becomes
+    // the active item: the window still counts as hovered for the pill.
+    const bool over = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) && mouse.x >= text_x && mouse.x < text_x + width && mouse.y >= y &&
                       mouse.y < y + h;
     out.pills[static_cast<size_t>(card.row)] = {text_x, y, text_x + width, y + h, true};
     if (over) {

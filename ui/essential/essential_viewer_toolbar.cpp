@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include "ui/essential/flat_button.h"
+#include "ui/layout/window_order.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "ui/themed_tabs.h"
@@ -303,6 +304,8 @@ EssentialContextLineOutput DrawEssentialContextLine(const EssentialContextLineMo
     ItemRect version_place;
     const bool several = model.versions.size() >= 2;
     if (ImGui::Begin("##EssentialContextLine", nullptr, kOverlayFlags | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+        // It never comes forward by a click, and the viewer can: kept over it each frame.
+        KeepJustAboveViewer(ImGui::GetCurrentWindow());
         out.line = WindowRect();
         PushFontScaled(nullptr, 0.92f);
         const float font = ImGui::GetFontSize();

@@ -69,7 +69,7 @@ ImGuiWindow* LowestSessionPanelHost() {
     return lowest;
 }
 
-void SettlePaintWindowOrder(ImGuiWindow* window) {
+void KeepJustAboveViewer(ImGuiWindow* window) {
     if (GImGui == nullptr || window == nullptr) return;
     const ImGuiWindow* viewer = ImGui::FindWindowByName(kViewerWindowName);
     const ImGuiWindow* group_root = viewer != nullptr ? viewer->RootWindow : nullptr;
@@ -84,6 +84,11 @@ void SettlePaintWindowOrder(ImGuiWindow* window) {
     }
     const int32_t behind = WindowToKeepBehind(kinds);
     if (behind >= 0) ImGui::BringWindowToDisplayBehind(window, roots[static_cast<size_t>(behind)]);
+}
+
+void SettlePaintWindowOrder(ImGuiWindow* window) {
+    if (GImGui == nullptr || window == nullptr) return;
+    KeepJustAboveViewer(window);
     KeptAboveRecord& record = Record();
     record.frame = ImGui::GetFrameCount();
     record.left = window->Pos.x;

@@ -23,7 +23,10 @@ int32_t WindowToKeepBehind(const std::vector<int32_t>& kinds);
 ImGuiWindow* LowestSessionPanelHost();
 
 // Moves `window` in the display order to just behind the first window above
-// the viewer's group, and records the frame and its rectangle.
+// the viewer's group: over the viewer, under whatever was above it.
+void KeepJustAboveViewer(ImGuiWindow* window);
+
+// KeepJustAboveViewer, recording the frame and the window's rectangle.
 void SettlePaintWindowOrder(ImGuiWindow* window);
 
 struct KeptAboveRecord {

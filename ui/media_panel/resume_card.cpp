@@ -16,6 +16,7 @@ namespace {
 constexpr std::size_t kRecentShown = 3;
 constexpr std::size_t kNamesInDetail = 3;
 constexpr float kBelowCentre = 70.0f;
+constexpr float kBelowHint = 14.0f;
 constexpr float kReopenWidth = 140.0f;
 
 void DrawRecentPlaylists(const ResumeCardFacts& facts, ResumeCardChoice& choice) {
@@ -101,8 +102,12 @@ ResumeCardChoice DrawResumeCard(const ResumeCardFacts& facts) {
     const float scale = ScaleOrOne(facts.scale);
     const ImVec2 origin = ImGui::GetWindowPos();
     const ImVec2 area = ImGui::GetWindowSize();
-    ImGui::SetNextWindowPos(ImVec2(origin.x + area.x * 0.5f, origin.y + area.y * 0.5f + ScaledPixels(kBelowCentre, scale)),
-                            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    if (facts.below > 0.0f)
+        ImGui::SetNextWindowPos(ImVec2(origin.x + area.x * 0.5f, facts.below + ScaledPixels(kBelowHint, scale)),
+                                ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+    else
+        ImGui::SetNextWindowPos(ImVec2(origin.x + area.x * 0.5f, origin.y + area.y * 0.5f + ScaledPixels(kBelowCentre, scale)),
+                                ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
                                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |

@@ -29,6 +29,9 @@ struct ResumeCardFacts {
     std::vector<std::string> recent_playlists;  // newest first
     std::string previous_session_path;          // labelled "Previous session" among them
     float scale = 1.0f;
+    // The screen height under the empty viewer's wordmark and hint: the card
+    // sits below it, so it covers neither. 0 when none is drawn.
+    float below = 0.0f;
 };
 
 struct ResumeCardChoice {

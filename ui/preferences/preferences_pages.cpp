@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "settings/burn_in_slots.h"
+#include "settings/interface_state_identity.h"
 #include "ui/preferences/preferences_page.h"
 #include "ui/preferences/preferences_sections.h"
 #include "ui/preferences/preferences_window.h"
@@ -20,11 +21,15 @@ namespace {
 
 using prefs_page::Page;
 
-std::string IdentityInUseLine(const PreferencesModel& model) {
-    if (model.identity_name.empty()) return "You appear without a name.";
-    std::string line = "You appear as " + model.identity_name;
-    if (!model.identity_email.empty()) line += " <" + model.identity_email + ">";
-    return line + (model.signed_in ? " (studio account)." : ".");
+// The name and e-mail in the fields as typed, each empty one falling back to
+// the account's or the system's (the model's), as the sessions resolve them.
+std::string IdentityInUseLine(const PreferencesModel& model, const PreferenceValues& v) {
+    const UserIdentity typed = MakeTrimmedIdentity(v.user_name, v.user_email);
+    const UserIdentity shown = ResolveUserIdentity(typed, {model.identity_name, model.identity_email}, "");
+    if (shown.name.empty()) return "You appear without a name.";
+    std::string line = "You appear as " + shown.name;
+    if (!shown.email.empty()) line += " <" + shown.email + ">";
+    return line + (model.signed_in && typed.name.empty() ? " (studio account)." : ".");
 }
 
 std::string PanelShortcutsLine(const PreferencesModel& model) {
@@ -69,7 +74,7 @@ void GeneralPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_identity", "You", "Your name and e-mail, for the watermark and your session guests.");
     p.Text("Name", p.state_.user_name, p.state_.user_name_taken, v.user_name, "Your account's name");
     p.Text("E-mail", p.state_.user_email, p.state_.user_email_taken, v.user_email, "E-mail (optional)");
-    p.Hint(IdentityInUseLine(p.facts_).c_str());
+    p.Hint(IdentityInUseLine(p.facts_, v).c_str());
     p.EndCardHere();
 }
 
@@ -85,7 +90,11 @@ void PlaybackPage(Page& p, PreferenceValues& v) {
     p.Int("Default Start Frame", v.default_start_number, 0, 100000);
     p.Float("Frame rate for image sequences without one", v.sequence_default_fps, 1.0f, 240.0f, "%.3f fps");
     p.Check("Auto-Detect Sequence", v.auto_detect_sequence);
-    p.Int("Still duration when playing a playlist", v.still_seconds, 0, 10);
+    p.Choice("Still duration when playing a playlist##still_seconds_page", v.still_seconds,
+             {"Off", "1 s", "2 s", "3 s", "4 s", "5 s", "6 s", "7 s", "8 s", "9 s", "10 s"});
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("How long Play shows a still (a picture of one frame) before the next shot, with Play All on. "
+                          "Off: Play stays on the still; with Play All, Off goes on to the next shot at once, as before.");
     p.Check("Drop-frame timecode at 29.97 and 59.94", v.timecode_drop_frame);
     p.EndCardHere();
 }

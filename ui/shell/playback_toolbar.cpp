@@ -150,7 +150,10 @@ std::string TooltipOf(int32_t control, const PlaybackToolbarModel& model) {
                 return Format("Enter Fullscreen [%s]", model.full_screen_label_without_escape);
             return Format("Enter Fullscreen\n%s leaves it", model.full_screen_label_with_escape);
         case kTlWatermark: return "Toggle Watermark\nRight-click for settings";
-        case kTlAbMode: return Format("A/B Mode [%s]\nRight-click: load or replace Version B, split direction", label);
+        // The right-click menu is there only while comparing: only then is it named.
+        case kTlAbMode:
+            return model.compare_on ? Format("A/B Mode [%s]\nRight-click: load or replace Version B, split direction", label)
+                                    : Format("A/B Mode [%s]", label);
         case kTlPaintBar: return model.paint_bar_linked ? model.paint_bar_tooltip : std::string();
         default: return {};
     }

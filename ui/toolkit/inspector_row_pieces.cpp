@@ -53,11 +53,17 @@ bool ResetIconButtonWith(const char* id, const IconTextures& icon) {
     return clicked;
 }
 
-void WheelAdjustHovered(float* value, float step, float minimum, float maximum) {
-    // Over the slider's frame, not its label: there the wheel scrolls the window.
-    if (value == nullptr || !ImGui::IsItemHovered() || GImGui->HoveredId != ImGui::GetItemID()) return;
-    // The window under the slider does not scroll while the wheel sets the value.
+bool WheelSetsHoveredItem() {
+    // Over the item's frame, not its label: there the wheel scrolls the window.
+    if (!ImGui::IsItemHovered() || GImGui->HoveredId != ImGui::GetItemID()) return false;
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!ImGui::IsItemActive() && !io.KeyCtrl && !io.KeyShift && !io.KeyAlt) return false;
     ImGui::SetItemUsingMouseWheel();
+    return true;
+}
+
+void WheelAdjustHovered(float* value, float step, float minimum, float maximum) {
+    if (value == nullptr || !WheelSetsHoveredItem()) return;
     const float wheel = ImGui::GetIO().MouseWheel;
     if (wheel == 0.0f) return;
     *value = std::min(std::max(*value + step * wheel, minimum), maximum);

@@ -20,9 +20,13 @@ bool ResetIconButtonWith(const char* id, const IconTextures& icon);
 // The reset buttons' circular arrow, `size` pixels across, around `centre`.
 void DrawResetArrowIcon(ImDrawList* list, ImVec2 centre, float size, uint32_t colour, float thickness);
 
-// While the last item's frame is hovered and the wheel moved w notches (w
-// not 0), value + step x w, kept within minimum..maximum; the window does not
-// scroll then. Over the item's label the wheel scrolls as usual.
+// True when the wheel over the last item, hovered on its frame, sets it: only
+// while it is being edited or with Ctrl, Shift or Alt held, so that a bare
+// wheel scrolls the panel past untouched fields; the window then does not
+// scroll under the item.
+bool WheelSetsHoveredItem();
+// The wheel over the last item steps `value` by `step` a notch, held within
+// [minimum, maximum], when WheelSetsHoveredItem.
 void WheelAdjustHovered(float* value, float step, float minimum, float maximum);
 
 // The tooltip of the last item while hovered: "name [chords]", or the name

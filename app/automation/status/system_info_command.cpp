@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include "app/automation/command_dispatch.h"
+#include "app/build_commit.h"
 #include "maintenance/system_info.h"
 
 namespace {
@@ -34,6 +35,8 @@ AboutInfo CollectSystemInfo() {
     AboutInfo info;
     info.product = "Dovrane Review";
     info.version = kBuildVersion;
+    info.commit = kBuildCommit;
+    info.tree_modified = kBuildTreeModified;
     info.build_date = __DATE__;
     info.compiler = "GCC " __VERSION__;
     info.gpu_vendor = GlStringText(GL_VENDOR);

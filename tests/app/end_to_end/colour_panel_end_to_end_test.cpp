@@ -26,6 +26,18 @@
 
 namespace {
 
+// A wheel notch ("4" up, "5" down) with Ctrl held, each step seen in a drawn
+// frame of its own as a hand makes them: a field under the pointer takes only
+// such a notch, a bare one scrolls the panel.
+void WheelWithCtrl(testsupport::PlayerProcess& player, const char* button) {
+    testsupport::RunProgram({"xdotool", "keydown", "ctrl"});
+    testsupport::WaitForDrawnFrames(player, 2);
+    testsupport::RunProgram({"xdotool", "click", button});
+    testsupport::WaitForDrawnFrames(player, 2);
+    testsupport::RunProgram({"xdotool", "keyup", "ctrl"});
+    testsupport::WaitForDrawnFrames(player, 2);
+}
+
 using namespace std::chrono_literals;
 using nlohmann::json;
 using testsupport::AskOk;
@@ -105,12 +117,12 @@ TEST_F(ColourPanelEndToEnd, PixelAspectChoiceReshapesThePicture) {
     testsupport::WaitForDrawnFrames(*player_, 2);
     // Auto, square, 1.33, 1.5, then 2.0: one notch a drawn frame.
     for (int notch = 0; notch < 4; ++notch) {
-        testsupport::RunProgram({"xdotool", "click", "5"});
+        WheelWithCtrl(*player_, "5");
         testsupport::WaitForDrawnFrames(*player_, 3);
     }
     EXPECT_TRUE(WaitFor([&] { return std::abs(shape() - 8.0 / 3.0) < 0.04; }, 20s)) << shape();
     for (int notch = 0; notch < 4; ++notch) {
-        testsupport::RunProgram({"xdotool", "click", "4"});
+        WheelWithCtrl(*player_, "4");
         testsupport::WaitForDrawnFrames(*player_, 3);
     }
     EXPECT_TRUE(WaitFor([&] { return std::abs(shape() - 4.0 / 3.0) < 0.02; }, 20s)) << shape();
@@ -225,7 +237,7 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
     EXPECT_GT(panel["levels"].value("in_black", 0.0), 0.01);
     EXPECT_LT(panel["levels"].value("in_black", 1.0), 0.2);
 
-    // A wheel notch over the Midtones field raises it by its step; the panel stays put.
+    // A wheel notch with Ctrl over the Midtones field raises it by its step; the panel stays put.
     panel = Panel();
     const json midtones = panel["rects"]["in_gamma"];
     ASSERT_TRUE(midtones.is_array()) << panel.dump();
@@ -234,11 +246,19 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
     const int gamma_y = Centre(midtones).second;
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(gamma_x), std::to_string(gamma_y)});
     testsupport::WaitForDrawnFrames(*player_, 2);
-    testsupport::RunProgram({"xdotool", "click", "4"});
+    WheelWithCtrl(*player_, "4");
     ASSERT_TRUE(WaitFor([&] { return (panel = Panel())["levels"].value("in_gamma", 0.0) > gamma_before; }, 20s))
         << panel.dump();
     EXPECT_NEAR(panel["levels"].value("in_gamma", 0.0), gamma_before + 0.01, 1e-4);
     EXPECT_EQ(panel["rects"]["in_gamma"], midtones) << "the wheel went to the field, not to the panel's scroll";
+    // A bare notch over it scrolls the panel and leaves the grade as it was.
+    testsupport::RunProgram({"xdotool", "click", "5"});
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
+    panel = Panel();
+    EXPECT_NEAR(panel["levels"].value("in_gamma", 0.0), gamma_before + 0.01, 1e-4);
+    // And a bare notch up scrolls the panel back.
+    testsupport::RunProgram({"xdotool", "click", "4"});
+    ASSERT_TRUE(WaitFor([&] { return Panel()["rects"]["in_gamma"] == midtones; }, 20s));
 
     // Exposure stepped by the wheel goes back to 0 with its reset button.
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(box_x), std::to_string(box_y)});
@@ -254,7 +274,7 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(exposure[0].get<int>() + 20),
                              std::to_string(Centre(exposure).second)});
     testsupport::WaitForDrawnFrames(*player_, 2);
-    testsupport::RunProgram({"xdotool", "click", "4"});
+    WheelWithCtrl(*player_, "4");
     ASSERT_TRUE(WaitFor([&] { return (panel = Panel()).value("exposure", 0.0) > 0.0; }, 20s)) << panel.dump();
     EXPECT_NEAR(panel.value("exposure", 0.0), 0.05, 1e-4);
     ASSERT_TRUE(ClickRect(panel["rects"]["reset_exposure"])) << panel.dump();

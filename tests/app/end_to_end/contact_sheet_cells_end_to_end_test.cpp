@@ -9,6 +9,7 @@
 // clip of anamorphic size that names no pixel aspect gets the guessed card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -169,6 +170,48 @@ TEST_F(ContactSheetCellsEndToEnd, PausedCardsShowTheirFrameAndMarkHolesAndDamage
     // The grey climbs as fast as it did from frame 10 to 60.
     EXPECT_NEAR(grey_later - grey60, (grey60 - grey10) * (target - 60) / 50.0, 8)
         << grey10 << " " << grey60 << " " << grey_later << " at " << target;
+    Quit(*player);
+}
+
+// Six clips the free sheet already shows by their thumbnails: made the
+// viewer's layout at a larger card size, whose pictures each cell decodes
+// afresh, every card shows the picture the player holds meanwhile, never an
+// empty card.
+TEST_F(ContactSheetCellsEndToEnd, TheViewersLayoutShowsThePicturesHeldWhileItsCellsDecode) {
+    json playlist = json::array();
+    for (int k = 0; k < 6; ++k) {
+        const std::string name = "clip" + std::to_string(k) + ".mp4";
+        std::filesystem::copy_file(Media("grey.mp4"), Media(name));
+        playlist.push_back({{"path", Media(name)}, {"is_video", true}});
+    }
+    testsupport::WriteWholeFile(dir_ / "six.qjl", json{{"current_idx", 0}, {"playlist", playlist}}.dump());
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "six.qjl").string()}});
+    testsupport::RunProgram({"xdotool", "mousemove", "0", "0"});
+    const auto sources = [&](const json& answer) {
+        std::vector<std::string> seen;
+        for (const json& cell : answer.value("cells", json::array())) seen.push_back(cell.value("source", ""));
+        return seen;
+    };
+    json answer;
+    ASSERT_TRUE(WaitFor([&] {
+        answer = AskSheet(*player, {{"open", true}, {"mode", "free"}, {"card_w", 120}});
+        const std::vector<std::string> seen = sources(answer);
+        return seen.size() == 6 && std::count(seen.begin(), seen.end(), "none") == 0;
+    }, 60s)) << answer.dump();
+
+    AskSheet(*player, {{"mode", "synced"}, {"layout_view", true}, {"card_w", 480}, {"reset", true}});
+    bool empty_card = false;
+    EXPECT_TRUE(WaitFor([&] {
+        answer = AskSheet(*player, json::object());
+        const std::vector<std::string> seen = sources(answer);
+        empty_card = std::count(seen.begin(), seen.end(), "none") > 0;
+        const json& cells = answer["cells"];
+        return empty_card || (cells.size() == 6 && std::all_of(cells.begin(), cells.end(), [](const json& c) {
+                                  return c["state"] == "exact" && c["source"] == "ring";
+                              }));
+    }, 60s)) << answer.dump();
+    EXPECT_FALSE(empty_card) << "a card drew nothing while the player held its picture: " << answer.dump();
     Quit(*player);
 }
 

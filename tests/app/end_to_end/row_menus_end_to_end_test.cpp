@@ -145,4 +145,16 @@ TEST_F(RowMenusEndToEnd, TheEssentialShotsListOpensThePlaylistRowMenu) {
         << "a card per row left: " << Status().value("/ui_level_ui/essential/shots"_json_pointer, json()).dump();
 }
 
+// A click on a card's decision pill opens its choices and leaves the row on
+// screen as it is.
+TEST_F(RowMenusEndToEnd, TheEssentialCardsDecisionPillOpensItsChoices) {
+    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    const auto shots = [&] { return Status().value("/ui_level_ui/essential/shots"_json_pointer, json()); };
+    ASSERT_TRUE(WaitFor([&] { return shots().value("pills", json::array()).size() == 3; }, 30s)) << shots().dump();
+    ASSERT_TRUE(ClickRect(shots()["pills"][2]));
+    EXPECT_TRUE(WaitFor([&] { return shots().value("popup_open", false); }, 20s)) << shots().dump();
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
+    EXPECT_EQ(Status().value("/playback/currentPlaylistIdx"_json_pointer, -1), 0) << "the pill loaded its row";
+}
+
 }  // namespace

@@ -154,8 +154,9 @@ TEST_F(ColourPanelView, DisabledControlsGiveNothingAndFoldedScopesNoBox) {
     EXPECT_TRUE(Press(model, "scope_open_in_window").scope_window_pressed);
 }
 
-// The pixel-aspect combo: a wheel notch down goes to the next entry and
-// stops at "Custom"; with "Custom" its value field stands beside it.
+// The pixel-aspect combo: a bare wheel scrolls past it; with Ctrl held a
+// notch down goes to the next entry and stops at "Custom"; with "Custom" its
+// value field stands beside it.
 TEST_F(ColourPanelView, PixelAspectComboStepsWithTheWheelAndStopsAtCustom) {
     ColorPanelModel model;
     model.has_rows = true;
@@ -166,6 +167,9 @@ TEST_F(ColourPanelView, PixelAspectComboStepsWithTheWheelAndStopsAtCustom) {
     ASSERT_GT(combo.x1, combo.x0);
     const ImVec2 over((combo.x0 + combo.x1) / 2, (combo.y0 + combo.y1) / 2);
     frames_.Io().MouseWheel = -1.0f;
+    EXPECT_EQ(Draw(model, over).par_index, -1) << "a bare wheel changes nothing";
+    frames_.Io().KeyCtrl = true;
+    frames_.Io().MouseWheel = -1.0f;
     EXPECT_EQ(Draw(model, over).par_index, 5);
     model.par_index = 5;
     frames_.Io().MouseWheel = -1.0f;
@@ -174,6 +178,7 @@ TEST_F(ColourPanelView, PixelAspectComboStepsWithTheWheelAndStopsAtCustom) {
     EXPECT_TRUE(Has(at_custom, "custom_par"));
     frames_.Io().MouseWheel = 1.0f;
     EXPECT_EQ(Draw(model, over).par_index, 4);
+    frames_.Io().KeyCtrl = false;
 }
 
 }  // namespace

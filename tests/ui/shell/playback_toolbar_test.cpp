@@ -214,6 +214,9 @@ TEST_F(PlaybackToolbarTest, TooltipsNameTheStateAndEndInTheShortcut) {
     model.full_screen = true;
     EXPECT_EQ(Hover(kTlFullscreen, model), "Leave Fullscreen [F11 / Esc]");
 
+    model.compare_on = false;
+    EXPECT_EQ(Hover(kTlAbMode, model), "A/B Mode [K32]") << "no menu to promise while not comparing";
+    model.compare_on = true;
     EXPECT_EQ(Hover(kTlAbMode, model), "A/B Mode [K32]\nRight-click: load or replace Version B, split direction");
     EXPECT_EQ(Hover(kTlPaintBar, model), "");
     model.paint_bar_linked = true;

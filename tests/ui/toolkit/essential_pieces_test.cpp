@@ -187,32 +187,35 @@ TEST(ToolbarOffset, StaysInsideItsBoundsButItsOwnPlaceIsNeverMoved) {
     EXPECT_EQ(big.x, 6.0f) << "a box wider than the bounds keeps to the left edge";
 }
 
-TEST_F(EssentialPieces, AWheelNotchOverTheHoveredSliderStepsWithinItsRange) {
+// A bare wheel scrolls the panel past a field and leaves it; with a modifier
+// held it steps the hovered field, within its range.
+TEST_F(EssentialPieces, AWheelNotchWithAModifierStepsTheHoveredSliderWithinItsRange) {
     float gamma = 9.98f;
     float hue = -179.5f;
-    for (int frame = 0; frame < 3; ++frame) {
-        frames_.Io().MouseWheel = frame == 2 ? 1.0f : 0.0f;
-        frames_.Step(ImVec2(20, 10), false, [&] {
-            ImGui::SetCursorScreenPos(ImVec2(0, 0));
-            ImGui::SetNextItemWidth(200.0f);
-            ImGui::DragFloat("##gamma", &gamma, 0.01f, 0.1f, 10.0f);
-            WheelAdjustHovered(&gamma, 0.05f, 0.1f, 10.0f);
-            ImGui::SetCursorScreenPos(ImVec2(0, 100));
-            ImGui::SetNextItemWidth(200.0f);
-            ImGui::DragFloat("##hue", &hue, 1.0f, -180.0f, 180.0f);
-            WheelAdjustHovered(&hue, 1.0f, -180.0f, 180.0f);
-        });
-    }
-    EXPECT_FLOAT_EQ(gamma, 10.0f) << "9.98 + 0.05 stops at the maximum";
-    EXPECT_FLOAT_EQ(hue, -179.5f) << "the slider not hovered keeps its value";
-    frames_.Io().MouseWheel = -2.0f;
-    frames_.Step(ImVec2(20, 110), false, [&] {
+    const auto draw = [&] {
+        ImGui::SetCursorScreenPos(ImVec2(0, 0));
+        ImGui::SetNextItemWidth(200.0f);
+        ImGui::DragFloat("##gamma", &gamma, 0.01f, 0.1f, 10.0f);
+        WheelAdjustHovered(&gamma, 0.05f, 0.1f, 10.0f);
         ImGui::SetCursorScreenPos(ImVec2(0, 100));
         ImGui::SetNextItemWidth(200.0f);
         ImGui::DragFloat("##hue", &hue, 1.0f, -180.0f, 180.0f);
         WheelAdjustHovered(&hue, 1.0f, -180.0f, 180.0f);
-    });
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        frames_.Io().MouseWheel = frame == 2 ? 1.0f : 0.0f;
+        frames_.Step(ImVec2(20, 10), false, draw);
+    }
+    EXPECT_FLOAT_EQ(gamma, 9.98f) << "a bare wheel leaves the field";
+    frames_.Io().KeyCtrl = true;
+    frames_.Io().MouseWheel = 1.0f;
+    frames_.Step(ImVec2(20, 10), false, draw);
+    EXPECT_FLOAT_EQ(gamma, 10.0f) << "9.98 + 0.05 stops at the maximum";
+    EXPECT_FLOAT_EQ(hue, -179.5f) << "the slider not hovered keeps its value";
+    frames_.Io().MouseWheel = -2.0f;
+    frames_.Step(ImVec2(20, 110), false, draw);
     EXPECT_FLOAT_EQ(hue, -180.0f);
+    frames_.Io().KeyCtrl = false;
 }
 
 TEST(InspectorTooltips, AnUnboundCommandShowsItsNameAloneOrUnboundInTheList) {

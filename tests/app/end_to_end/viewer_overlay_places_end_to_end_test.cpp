@@ -1,0 +1,174 @@
+// The overlays over the viewer know of each other: the technical check's box,
+// the empty track B card, the B label and the view switch never lie over one
+// another; the Essential context line stays over the viewer and takes its
+// pointer, and the inspector's Export button lies whole inside its panel; the
+// build's commit reaches "system-info".
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/build_paths.h"
+#include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+// Two rectangles [x0, y0, x1, y1] that share any area.
+bool Overlap(const json& a, const json& b) {
+    return a[0].get<double>() < b[2].get<double>() && b[0].get<double>() < a[2].get<double>() &&
+           a[1].get<double>() < b[3].get<double>() && b[1].get<double>() < a[3].get<double>();
+}
+
+bool IsRect(const json& rect) { return rect.is_array() && rect.size() == 4; }
+
+// A member of an object, null where there is no object or no member.
+json Member(const json& object, const char* key) {
+    return object.is_object() && object.contains(key) ? object[key] : json();
+}
+
+class ViewerOverlayPlacesEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        // Test bars hold clipped whites: the technical check has a finding to show.
+        for (const char* source : {"testsrc", "smptebars"}) {
+            const std::string name = std::string("overlay_") + source + ".mp4";
+            ASSERT_TRUE(testsupport::CopySharedSample(
+                name,
+                testsupport::FFmpegRecipe({"-f", "lavfi", "-i", std::string(source) + "=s=640x360:r=24:d=2", "-c:v",
+                                           "libx264", "-pix_fmt", "yuv420p", testsupport::kSampleOut}),
+                dir_ / name));
+        }
+        port_ = testsupport::PickFreeLoopbackPort();
+        player_ = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port_)});
+        ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+        AskOk(*player_, {{"cmd", "open"}, {"path", (dir_ / "overlay_testsrc.mp4").string()}});
+        AskOk(*player_, {{"cmd", "pause"}});
+    }
+
+    void TearDown() override {
+        if (!player_) return;
+        AskOk(*player_, {{"cmd", "quit"}});
+        EXPECT_TRUE(player_->WaitForExit(30s).has_value());
+    }
+
+    json Status() { return AskOk(*player_, {{"cmd", "status"}}); }
+
+    // The rectangle {"x", "y", "w", "h"} of a view as "windows" reports it; null when not on screen.
+    json ViewRect(const std::string& view) {
+        const json windows = AskOk(*player_, {{"cmd", "windows"}});
+        for (const json& entry : windows["views"])
+            if (entry.value("view", "") == view) return entry["rect"];
+        return nullptr;
+    }
+
+    testsupport::TempDir dir_;
+    uint16_t port_ = 0;
+    std::unique_ptr<PlayerProcess> player_;
+};
+
+TEST_F(ViewerOverlayPlacesEndToEnd, CompareOverlaysKeepClearOfOneAnother) {
+    json card, check;
+    ASSERT_TRUE(WaitFor([&] { return IsRect(check = Member(Status()["technical_check"], "card")); }, 60s))
+        << player_->Log();
+
+    // Wipe with nothing on B: the card of the empty side goes below the check's box.
+    AskOk(*player_, {{"cmd", "toggle-ab"}});
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json status = Status();
+            check = Member(status["technical_check"], "card");
+            card = Member(Member(status["viewer_notices"], "track_b_empty"), "box");
+            return IsRect(check) && IsRect(card) && !Overlap(check, card);
+        },
+        30s))
+        << "check " << check.dump() << " card " << card.dump();
+
+    // B loaded with its label always shown: the view switch and the check keep clear of the label and of each other.
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", (dir_ / "overlay_smptebars.mp4").string()}});
+    AskOk(*player_, {{"cmd", "set-ab-label-mode"}, {"value", "always"}});
+    json label, chip;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json status = Status();
+            label = json();
+            for (const json& drawn : Member(status["viewport"], "ab_labels"))
+                if (drawn.value("track", "") == "B" && drawn.value("shown", false)) label = drawn["rect"];
+            chip = Member(Member(status["view"], "control"), "rect");
+            check = Member(status["technical_check"], "card");
+            return IsRect(label) && IsRect(chip) && !Overlap(label, chip) &&
+                   (!IsRect(check) || (!Overlap(check, chip) && !Overlap(check, label)));
+        },
+        30s))
+        << "label " << label.dump() << " chip " << chip.dump() << " check " << check.dump();
+}
+
+TEST_F(ViewerOverlayPlacesEndToEnd, EssentialContextLineStaysOverTheViewer) {
+    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    const std::optional<testsupport::Box> window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    json path;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            path = Member(Member(Member(Status()["ui_level_ui"], "essential"), "context_line"), "path");
+            return IsRect(path);
+        },
+        30s));
+    // A click on the viewer brings the viewer forward; the line must stay above it.
+    const int x = window->x + static_cast<int>((path[0].get<double>() + path[2].get<double>()) / 2);
+    const int y = window->y + static_cast<int>((path[1].get<double>() + path[3].get<double>()) / 2);
+    ASSERT_TRUE(testsupport::ClickAt(x, y + 120));
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    std::string hovered;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            hovered = AskOk(*player_, {{"cmd", "windows"}})["hovered"].value("window", "");
+            return hovered == "##EssentialContextLine";
+        },
+        20s))
+        << hovered;
+
+    // The inspector's header starts inside its scrolled part: nothing of the Export button is cut at the top,
+    // and it ends inside the panel.
+    json inspector, panel;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            inspector = Member(Member(Status()["ui_level_ui"], "essential"), "inspector");
+            return IsRect(Member(inspector, "export")) && IsRect(Member(inspector, "scroll")) &&
+                   (panel = ViewRect("inspector")).is_object();
+        },
+        30s))
+        << inspector.dump();
+    EXPECT_GE(inspector["export"][1].get<double>(), inspector["scroll"][1].get<double>()) << inspector.dump();
+    EXPECT_LE(inspector["export"][2].get<double>(), panel["x"].get<double>() + panel["w"].get<double>());
+}
+
+// The commit is one of the sources' history (the build names it when it is
+// configured, so later commits may follow it), not "unknown".
+TEST_F(ViewerOverlayPlacesEndToEnd, SystemInformationNamesTheBuildsCommit) {
+    const std::string commit = AskOk(*player_, {{"cmd", "system-info"}}).value("commit", "");
+    const std::string git = "git -C '" + std::string(testsupport::kSourceDir) + "' ";
+    if (testsupport::ShellOutput(git + "rev-parse HEAD 2>/dev/null").empty()) {
+        EXPECT_EQ(commit, "unknown");
+        return;
+    }
+    const std::string hash = commit.substr(0, commit.find(' '));
+    ASSERT_GE(hash.size(), 7u) << commit;
+    EXPECT_EQ(testsupport::ShellOutput(git + "merge-base --is-ancestor " + hash + " HEAD && echo yes"), "yes\n")
+        << commit;
+}
+
+}  // namespace
