@@ -8,7 +8,7 @@
 #
 # dovrane_add_suite_tests(target [PROPERTIES name value ...]
 #                         [ISOLATED_SUITES suite ...] [SLOW_SUITES suite ...]
-#                         [SPLIT_PARAMETERS] [OWN_DISPLAY]) lists
+#                         [SPLIT_PARAMETERS] [OWN_DISPLAY] [PLAYER_PROCESSORS n]) lists
 # the program's suites after each link and registers them for ctest. Isolated
 # suites (those whose cases set process-wide state once, as the start-up does)
 # run one process per case; SPLIT_PARAMETERS runs each value of a
@@ -16,10 +16,16 @@
 # through tests/support/own_display.sh, on an X display of its own. Slow
 # suites (those that run for minutes) get the label "slow" beside the
 # program's labels; scripts/test.sh leaves them out unless DOVRANE_SLOW_TESTS=1.
+# PLAYER_PROCESSORS n: each entry runs a player drawing with software OpenGL,
+# which keeps busy as many processors as it finds, up to about n. An entry
+# asks ctest for half the processors ctest finds (`nproc` when ctest reads its
+# tests, so `taskset` counts), at least one and at most n: two entries run
+# side by side on two or four cores, and n-sized ones on a large machine.
 # An entry whose cases all skipped is reported as skipped (the test main's
 # status 77, see support/test_main.cpp).
 function(dovrane_add_suite_tests target)
-  cmake_parse_arguments(ARG "SPLIT_PARAMETERS;OWN_DISPLAY" "" "PROPERTIES;ISOLATED_SUITES;SLOW_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "SPLIT_PARAMETERS;OWN_DISPLAY" "PLAYER_PROCESSORS" "PROPERTIES;ISOLATED_SUITES;SLOW_SUITES"
+                        ${ARGN})
   set(launcher "")
   if(ARG_OWN_DISPLAY)
     set(launcher "${PROJECT_SOURCE_DIR}/tests/support/own_display.sh")
@@ -36,10 +42,19 @@ function(dovrane_add_suite_tests target)
     COMMAND "${CMAKE_COMMAND}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
             -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}" -D "TEST_PROPERTIES=${properties}"
             -D "TEST_ISOLATED_SUITES=${isolated}" -D "TEST_SLOW_SUITES=${slow}" -D "TEST_SPLIT_PARAMETERS=${ARG_SPLIT_PARAMETERS}"
-            -D "TEST_LAUNCHER=${launcher}"
+            -D "TEST_LAUNCHER=${launcher}" -D "TEST_PLAYER_PROCESSORS=${ARG_PLAYER_PROCESSORS}"
             -D "CTEST_FILE=${ctest_file}" -P "${PROJECT_SOURCE_DIR}/cmake/GTestSuitesList.cmake"
     VERBATIM)
-  file(WRITE "${include_file}" "if(EXISTS \"${ctest_file}\")\n  include(\"${ctest_file}\")\nelse()\n"
+  set(weigh "")
+  if(ARG_PLAYER_PROCESSORS)
+    string(CONCAT weigh "execute_process(COMMAND nproc OUTPUT_VARIABLE processors OUTPUT_STRIP_TRAILING_WHITESPACE)\n"
+              "if(NOT processors MATCHES \"^[0-9]+$\")\n  set(processors 2)\nendif()\n"
+              "math(EXPR dovrane_player_processors \"\${processors} / 2\")\n"
+              "if(dovrane_player_processors LESS 1)\n  set(dovrane_player_processors 1)\n"
+              "elseif(dovrane_player_processors GREATER ${ARG_PLAYER_PROCESSORS})\n"
+              "  set(dovrane_player_processors ${ARG_PLAYER_PROCESSORS})\nendif()\n")
+  endif()
+  file(WRITE "${include_file}" "${weigh}if(EXISTS \"${ctest_file}\")\n  include(\"${ctest_file}\")\nelse()\n"
                                "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

@@ -47,6 +47,10 @@ macro(add_one name filter)
          "add_test([==[${name}]==] ${launcher_text}[==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
          "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
          "${property_text})\n")
+  if(TEST_PLAYER_PROCESSORS)
+    # Set by the file that includes this one, when ctest reads it.
+    string(APPEND content "set_tests_properties([==[${name}]==] PROPERTIES PROCESSORS \${dovrane_player_processors})\n")
+  endif()
   if(bare_suite IN_LIST slow)
     string(APPEND content "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${slow_labels}]==])\n")
   endif()

@@ -1,5 +1,6 @@
 // Precompiled once for the libraries whose files read and write JSON:
-// nlohmann/json and the standard headers they use.
+// nlohmann/json, its parser and writer compiled once (model/json_instances.h),
+// and the standard headers they use.
 #pragma once
 
 #include <algorithm>
@@ -17,3 +18,5 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "model/json_instances.h"

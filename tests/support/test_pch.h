@@ -1,5 +1,6 @@
 // Precompiled once for every test program: GoogleTest, GoogleMock,
-// nlohmann/json and the standard headers most tests use.
+// nlohmann/json (its parser and writer compiled once, model/json_instances.h)
+// and the standard headers most tests use.
 #pragma once
 
 #include <algorithm>
@@ -29,3 +30,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include "model/json_instances.h"
