@@ -114,11 +114,16 @@ TEST(CompressionCacheEndToEnd, ANewUsersStoreIsMadePrivate) {
     for (const fs::path& folder : {root.parent_path(), root, root / "entries", root / "tmp"})
         EXPECT_EQ(CacheModeOf(folder), 0700u) << folder;
     EXPECT_EQ(CacheModeOf(root / ".dovrane-compression-cache"), 0600u);
-    // The store's maintenance worker is the one thread under its name.
-    int workers = 0;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(player.Pid()) + "/task"))
-        if (testsupport::ReadWholeFile(task.path() / "comm") == "qj-kvbx-cache\n") ++workers;
-    EXPECT_EQ(workers, 1);
+    // The store's maintenance worker is the one thread under its name; it
+    // names itself as its first step, which may come after the answer.
+    const auto count_workers = [&] {
+        int workers = 0;
+        for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(player.Pid()) + "/task"))
+            if (testsupport::ReadWholeFile(task.path() / "comm") == "qj-kvbx-cache\n") ++workers;
+        return workers;
+    };
+    EXPECT_TRUE(testsupport::WaitFor([&] { return count_workers() > 0; }, 30s));
+    EXPECT_EQ(count_workers(), 1);
     testsupport::AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(60s), 0) << player.Log();
 }
