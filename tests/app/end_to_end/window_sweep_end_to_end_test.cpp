@@ -275,13 +275,17 @@ protected:
             // The row's place is read again each time: the panels may still be settling.
             const auto [row_x, row_y] = RectCentre(FirstRow()["rect"]);
             SweepClick(*player_, row_x, row_y, "3");
-            const auto opened = RowMenuEntry(words);
-            if (!opened) return false;
-            // A menu takes clicks from its second frame on, once it has its size;
-            // the entry is clicked where it stands then, and only once it stays put.
-            testsupport::WaitForDrawnFrames(*player_, 2);
-            const auto entry = RowMenuEntry(words);
-            if (!entry || *entry != *opened) return false;
+            // A menu takes clicks from its second frame on, once it has its size
+            // and has been moved to fit the window: the entry is clicked where
+            // two reads a drawn frame apart agree.
+            std::optional<std::pair<int, int>> entry;
+            const bool settled = WaitFor([&] {
+                const auto before = entry;
+                testsupport::WaitForDrawnFrames(*player_, 1);
+                entry = RowMenuEntry(words);
+                return entry.has_value() && entry == before;
+            }, 10s);
+            if (!settled) return false;
             SweepClick(*player_, entry->first, entry->second);
             return WaitFor(done, 5s);
         }, 40s);
