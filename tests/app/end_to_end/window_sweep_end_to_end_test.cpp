@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
 #include "tests/support/run_program.h"
@@ -346,10 +347,10 @@ TEST_F(DarkPanelSweep, EveryTabReadsCleanlyAndTheRowMenuActs) {
     std::filesystem::create_directories(no_programs);
     Start("dark", {"PATH=" + no_programs.string()});
     SweepAll(TabOpenings());
-    Sweep({"Reveal in File Manager", [](PlayerProcess& player) {
-               SweepClick(player, kMenuX[0], kMenuY);
-               testsupport::WaitForDrawnFrames(player, 2);
-               SweepClick(player, 150, 542);  // "Reveal Current Media in File Manager"
+    // The entry is clicked where the open menu shows its word: a click at a
+    // fixed place can come before the menu is drawn there.
+    Sweep({"Reveal in File Manager", [this](PlayerProcess& player) {
+               testsupport::ChooseMenuBarEntry(player, dir_.Path(), "File", "Reveal", {0, 0, 700, 24});
            }, nullptr, "file manager"});
 
     EXPECT_TRUE(ChooseRowMenuEntry("Compare as B", [&] {
