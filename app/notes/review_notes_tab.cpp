@@ -353,6 +353,9 @@ void DrawReviewNotesTab(PlayerLoop& loop) {
     LastNotesView& last = Last();
     const bool open = BeginThemedTabItem("Review Notes", nullptr, 0);
     last.tab = LastItemRect();
+    // A tab bar places a new tab at the frame's end: until then its rectangle
+    // is empty and not a place anyone could click.
+    last.tab.drawn = last.tab.max_x > last.tab.min_x && last.tab.max_y > last.tab.min_y;
     if (!open) {
         last.shown = false;
         return;

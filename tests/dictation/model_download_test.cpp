@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
-#include <thread>
 
 #include "dictation/engine_loading.h"
 #include "tests/dictation/model_mirror.h"
@@ -52,13 +52,14 @@ protected:
         folder_ = dir_ / "data" / "models";
     }
 
-    ModelResult Download(const std::atomic<bool>& cancel = std::atomic<bool>{false}) {
+    ModelResult Download(const std::atomic<bool>& cancel = std::atomic<bool>{false},
+                         const std::function<void(uint64_t)>& progress = [](uint64_t) {}) {
         const ModelPlan plan{&model_, ModelFileUrl(model_.repository, model_.revision, model_.file_name, mirror_->Base()), (folder_ / "m.bin").string()};
         const ModelDownload::RangeGet get = [](const std::string& url, uint64_t offset,
                                                const UpdateInstall::RangeSink& sink, const std::atomic<bool>& stop) {
             return ModelDownload::ModelRangeGet(url, offset, sink, "DovraneReview/test", stop);
         };
-        return ModelDownload::RunModelDownload(plan, get, cancel, [](uint64_t) {}, 10);
+        return ModelDownload::RunModelDownload(plan, get, cancel, progress, 10);
     }
 
     std::filesystem::path Part() const { return folder_ / "m.bin.part"; }
@@ -144,21 +145,16 @@ TEST_F(ModelDownloadTest, ServerFaultsEndAsTheirOwnResults) {
               "deleted; nothing was kept.");
 }
 
-TEST_F(ModelDownloadTest, ACancelStopsTheTransferAndKeepsThePart) {
-    ASSERT_TRUE(mirror_->SetMode("slow"));
+// The server sends a little and then nothing: only the cancel can end this
+// transfer, so a cancel that is not heard keeps the test from passing.
+TEST_F(ModelDownloadTest, ACancelStopsAStalledTransferAndKeepsThePart) {
+    ASSERT_TRUE(mirror_->SetMode("stall"));
     std::atomic<bool> cancel{false};
-    std::thread stopper([&] {
-        while (!std::filesystem::exists(Part()) || std::filesystem::file_size(Part()) < 100000)
-            std::this_thread::sleep_for(5ms);
-        cancel = true;
-    });
-    const auto started = std::chrono::steady_clock::now();
-    const ModelResult result = Download(cancel);
-    stopper.join();
-    EXPECT_EQ(result.code, ModelDownload::kCancelled);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << "the whole file takes 10 s at this pace";
+    const ModelResult result = Download(cancel, [&](uint64_t bytes) { cancel = bytes > 0; });
+    EXPECT_EQ(result.code, ModelDownload::kCancelled) << result.detail;
     EXPECT_TRUE(std::filesystem::exists(Part()));
     EXPECT_GT(result.bytes, 0u);
+    EXPECT_LT(result.bytes, kSize);
 }
 
 TEST_F(ModelDownloadTest, TooLittleFreeSpaceIsRefusedWithTheSizesBeforeAnyRequest) {

@@ -14,6 +14,7 @@ GET /_mode/NAME sets the behaviour of the following requests:
   redirect_http 302 to an http:// address (a step down)
   loop         302 to itself for ever
   slow         64 KiB every 0.2 s
+  stall        the first 64 KiB, then nothing for a minute (the connection stays open)
 Every request is appended to FILE.log as "METHOD PATH RANGE".
 """
 import http.server
@@ -51,6 +52,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(body[at:at + 65536])
                 self.wfile.flush()
                 time.sleep(0.2)
+            return
+        if mode == "stall":
+            self.wfile.write(body[:65536])
+            self.wfile.flush()
+            time.sleep(60)
             return
         if mode.startswith("cut:") and not state["cut_done"]:
             state["cut_done"] = True

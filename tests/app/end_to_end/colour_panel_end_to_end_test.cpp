@@ -424,19 +424,15 @@ TEST_F(ColourPanelEndToEnd, CdlFileGivesTheShotItsCorrectionInOpenColorIOsColour
     // An export of the shot as shown carries the same correction.
     const std::string folder = (Dir() / "cdl_export").string() + "/";
     AskOk(*player_, {{"cmd", "export"}, {"output", folder}, {"format", "png"}, {"color", "viewer"}});
-    std::filesystem::path written;
-    std::array<int, 3> exported{-1, -1, -1};
-    // Waits until the file reads whole: a finished state can be an earlier export's.
-    ASSERT_TRUE(WaitFor([&] {
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
-            if (entry.path().extension() == ".png") written = entry.path();
-        if (written.empty() || AskOk(*player_, {{"cmd", "export-status"}})["state"] != "done") return false;
-        exported = testsupport::OiiotoolFirstPixel(written, {}, Dir());
-        return exported[0] >= 0;
-    }, 60s)) << player_->Log();
+    // The file the export reports: a scan of the folder could meet the
+    // ".name.part.png" the still is written to before it is renamed.
+    json status;
+    ASSERT_TRUE(WaitFor([&] { return (status = AskOk(*player_, {{"cmd", "export-status"}}))["state"] != "running"; }, 60s));
+    ASSERT_EQ(status["state"], "done") << status.dump();
+    const std::string written = status["outputs"].at(0).get<std::string>();
+    const std::array<int, 3> exported = testsupport::OiiotoolFirstPixel(written, {}, Dir());
     for (int c = 0; c < 3; ++c)
-        EXPECT_NEAR(exported[c], expected[c], 2) << "channel " << c << " of " << written.string();
+        EXPECT_NEAR(exported[c], expected[c], 2) << "channel " << c << " of " << written;
     AskOk(*player_, {{"cmd", "set-cdl"}, {"clear", true}});
 }
 

@@ -76,22 +76,20 @@ TEST_F(DecisionBarEndToEnd, AClickSetsTheShotOnScreenThenBothPickedShotsAndIsAut
 // share follows a click on a column.
 TEST_F(DecisionBarEndToEnd, TheNotesTabBarShowsTheDecidedShareAndSetsTheShotOnScreen) {
     auto player = StartWithTwoShots();
-    json report;
-    ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["tab"].is_array(); }, 60s)) << report.dump();
-    ASSERT_TRUE(ClickRect(report["tab"]));
+    // The tab is clicked once it stands where two drawn frames put it.
+    json tab;
+    ASSERT_TRUE(WaitFor([&] {
+        const json before = tab;
+        testsupport::WaitForDrawnFrames(*player, 1);
+        tab = Report(*player)["tab"];
+        return tab.is_array() && tab == before;
+    }, 60s)) << tab.dump();
+    ASSERT_TRUE(ClickRect(tab));
     json bar;
-    // A loaded machine may lose the click: the tab is clicked again after a
-    // while (a click on the chosen tab changes nothing).
-    auto click_again_at = std::chrono::steady_clock::now() + 8s;
     ASSERT_TRUE(WaitFor([&] {
         bar = Report(*player)["summary_bar"];
-        if (bar.value("shown", false) && bar["columns"][2].is_array()) return true;
-        if (std::chrono::steady_clock::now() > click_again_at) {
-            ClickRect(report["tab"]);
-            click_again_at = std::chrono::steady_clock::now() + 8s;
-        }
-        return false;
-    }, 40s)) << bar.dump() << player->Log();
+        return bar.value("shown", false) && bar["columns"][2].is_array();
+    }, 30s)) << bar.dump() << player->Log();
     EXPECT_EQ(bar["detail"], "0 / 2 shots decided (0%)");
     EXPECT_TRUE(bar["strip"].is_array() && bar["detail_rect"].is_array()) << bar.dump();
     EXPECT_EQ(bar["active"], 0) << "the shot on screen is pending";

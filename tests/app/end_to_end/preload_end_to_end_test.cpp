@@ -37,6 +37,14 @@ bool MakeSolidMovie(const std::filesystem::path& path, const std::string& colour
                                     "-pix_fmt", "yuv420p", path.string()}) == 0;
 }
 
+// A long-GOP movie of moving noise: each frame keeps a decoder busy for a
+// few milliseconds, as a real shot's do, where a flat colour takes almost none.
+bool MakeBusyMovie(const std::filesystem::path& path) {
+    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                    "testsrc2=size=480x270:rate=24:duration=3,noise=alls=60:allf=t", "-c:v",
+                                    "libx264", "-pix_fmt", "yuv420p", path.string()}) == 0;
+}
+
 // A grey movie with a 440 Hz tone.
 bool MakeToneMovie(const std::filesystem::path& path) {
     return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
@@ -434,7 +442,7 @@ TEST_F(PreloadEndToEnd, MoreMovieRowsThanFillWorkersTakeTurns) {
     const std::filesystem::path here = Dir() / "here_before_many.mp4";
     ASSERT_TRUE(MakeSolidMovie(here, "yellow"));
     const std::filesystem::path first = Dir() / "many_0.mp4";
-    ASSERT_TRUE(MakeSolidMovie(first, "teal"));
+    ASSERT_TRUE(MakeBusyMovie(first));
     std::vector<std::string> rows;
     AskOk(*player_, {{"cmd", "open"}, {"path", here.string()}});
     for (int i = 0; i < 11; ++i) {
@@ -464,6 +472,8 @@ TEST_F(PreloadEndToEnd, MoreMovieRowsThanFillWorkersTakeTurns) {
         }
         return held == static_cast<int>(rows.size()) && made_room > 0;
     };
+    // A fill holds its slot only while a batch decodes: the rows' busy
+    // frames keep the slots taken for most of the turns the report samples.
     const bool held = testsupport::WaitFor(every_start_held, 60s);
     AskOk(*player_, {{"cmd", "precache-playlist"}, {"value", false}});
     ASSERT_TRUE(held) << json(states).dump(1);

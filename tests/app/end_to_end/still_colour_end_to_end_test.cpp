@@ -107,29 +107,25 @@ protected:
         return testsupport::OiiotoolFirstPixel(shot, {}, Dir());
     }
 
-    // Waits for the export under way to end; the file it wrote with `extension`.
-    static std::filesystem::path WaitForExportIn(const std::string& folder, const std::string& extension) {
-        std::filesystem::path written;
+    // Waits for the export under way to end; the first file it reports
+    // written. The folder is not scanned: while a still is written, its
+    // ".name.part.ext" lies there beside the finished ones.
+    static std::filesystem::path WaitForExport() {
+        json status;
         testsupport::WaitFor([&] {
-            std::error_code ignored;
-            for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
-                if (entry.path().extension() == extension) written = entry.path();
-            return !written.empty() && AskOk(*player_, {{"cmd", "export-status"}})["state"] == "done";
+            return (status = AskOk(*player_, {{"cmd", "export-status"}}))["state"] != "running";
         }, 60s);
-        return written;
+        if (status["state"] != "done" || status["outputs"].empty()) return {};
+        return status["outputs"][0].get<std::string>();
     }
 
     // The first pixel of a PNG export of the row on screen in the viewer's colours.
     static std::array<int, 3> ExportedPixel(const std::string& name) {
         const std::string folder = (Dir() / (name + "_export")).string() + "/";
         AskOk(*player_, {{"cmd", "export"}, {"output", folder}, {"format", "png"}, {"color", "viewer"}});
-        const std::filesystem::path written = WaitForExportIn(folder, ".png");
-        if (written.empty()) return {-1, -1, -1};
-        // "done" may still be the state of the export before this one while
-        // this one's file is being written: read until the whole file reads.
-        std::array<int, 3> pixel{-1, -1, -1};
-        testsupport::WaitFor([&] { return (pixel = testsupport::OiiotoolFirstPixel(written, {}, Dir()))[0] >= 0; }, 30s);
-        return pixel;
+        const std::filesystem::path written = WaitForExport();
+        if (written.extension() != ".png") return {-1, -1, -1};
+        return testsupport::OiiotoolFirstPixel(written, {}, Dir());
     }
 
     static void ExpectNear(const std::array<int, 3>& got, const std::array<int, 3>& want, const std::string& what) {
@@ -179,8 +175,8 @@ TEST_F(StillColourEndToEnd, AFloatExrExportedFromAnEightBitMovieHoldsBytesOver25
     const std::string folder = (Dir() / "plates").string() + "/";
     AskOk(*player_, {{"cmd", "export"}, {"source", movie}, {"output", folder}, {"format", "exr"},
                      {"bit_depth", 32}, {"in", 0}, {"out", 0}});
-    const std::filesystem::path plate = WaitForExportIn(folder, ".exr");
-    ASSERT_FALSE(plate.empty()) << player_->Log();
+    const std::filesystem::path plate = WaitForExport();
+    ASSERT_EQ(plate.extension(), ".exr") << player_->Log();
 
     const testsupport::CapturedRun dump = testsupport::RunCaptured({"oiiotool", "--dumpdata", plate.string()}, Dir());
     ASSERT_EQ(dump.status, 0) << dump.err;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
 #include "tests/support/run_program.h"
@@ -275,13 +276,17 @@ protected:
             // The row's place is read again each time: the panels may still be settling.
             const auto [row_x, row_y] = RectCentre(FirstRow()["rect"]);
             SweepClick(*player_, row_x, row_y, "3");
-            const auto opened = RowMenuEntry(words);
-            if (!opened) return false;
-            // A menu takes clicks from its second frame on, once it has its size;
-            // the entry is clicked where it stands then, and only once it stays put.
-            testsupport::WaitForDrawnFrames(*player_, 2);
-            const auto entry = RowMenuEntry(words);
-            if (!entry || *entry != *opened) return false;
+            // A menu takes clicks from its second frame on, once it has its size
+            // and has been moved to fit the window: the entry is clicked where
+            // two reads a drawn frame apart agree.
+            std::optional<std::pair<int, int>> entry;
+            const bool settled = WaitFor([&] {
+                const auto before = entry;
+                testsupport::WaitForDrawnFrames(*player_, 1);
+                entry = RowMenuEntry(words);
+                return entry.has_value() && entry == before;
+            }, 10s);
+            if (!settled) return false;
             SweepClick(*player_, entry->first, entry->second);
             return WaitFor(done, 5s);
         }, 40s);
@@ -342,10 +347,10 @@ TEST_F(DarkPanelSweep, EveryTabReadsCleanlyAndTheRowMenuActs) {
     std::filesystem::create_directories(no_programs);
     Start("dark", {"PATH=" + no_programs.string()});
     SweepAll(TabOpenings());
-    Sweep({"Reveal in File Manager", [](PlayerProcess& player) {
-               SweepClick(player, kMenuX[0], kMenuY);
-               testsupport::WaitForDrawnFrames(player, 2);
-               SweepClick(player, 150, 542);  // "Reveal Current Media in File Manager"
+    // The entry is clicked where the open menu shows its word: a click at a
+    // fixed place can come before the menu is drawn there.
+    Sweep({"Reveal in File Manager", [this](PlayerProcess& player) {
+               testsupport::ChooseMenuBarEntry(player, dir_.Path(), "File", "Reveal", {0, 0, 700, 24});
            }, nullptr, "file manager"});
 
     EXPECT_TRUE(ChooseRowMenuEntry("Compare as B", [&] {
