@@ -95,9 +95,7 @@ namespace {
 void LogLayerSwitchShownFromCache(PlayerLoop& loop) {
     const FrameDataPtr& shown = loop.shown.choice.picture_a;
     if (!shown || shown->id.layer != TrackLoads().active_layer_a.load()) return;
-    const double start = TakeLayerSwitchStart();
-    if (start <= 0.0) return;
-    if (loop.media.switch_start_time <= 0.0) loop.media.switch_start_time = start;
+    if (!TimeSwitchFromLayerChange(loop.media)) return;
     LogViewportShown(loop.media, SecondsSinceStart(), "decoded frame in cache");
 }
 

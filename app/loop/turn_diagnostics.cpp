@@ -6,6 +6,7 @@
 
 #include "app/loop/interface_build_time.h"
 #include "app/clip_switch/media_switch.h"
+#include "app/playback/active_layer.h"
 #include "foundation/debug_log.h"
 #include "ui/layout/turn_phases.h"
 
@@ -37,6 +38,13 @@ void LogViewportShown(MediaSwitchState& media, double now, const std::string& ho
     if (line.empty()) return;
     WriteDebugLog(line);
     media.switch_start_time = 0.0;
+}
+
+bool TimeSwitchFromLayerChange(MediaSwitchState& media) {
+    const double layer_start = TakeLayerSwitchStart();
+    if (layer_start <= 0.0) return false;
+    if (media.switch_start_time <= 0.0) media.switch_start_time = layer_start;
+    return true;
 }
 
 int MonitorHoldingWindow(const std::vector<MonitorPlace>& monitors, int full_screen_on, int primary, int window_x,

@@ -26,6 +26,9 @@ void CountDrainedFrames(int32_t frames);
 std::string ViewportShownLine(double switch_start, double now, const std::string& how);
 // Logs that line and clears the switch's start time (seconds since start).
 void LogViewportShown(MediaSwitchState& media, double now, const std::string& how);
+// Takes a pending layer change of track A and, when no switch is being timed,
+// times the switch from it. False when no layer change was waiting.
+bool TimeSwitchFromLayerChange(MediaSwitchState& media);
 
 struct MonitorPlace {
     int x = 0;

@@ -27,8 +27,7 @@ bool IsTrackBFrame(const FrameData& frame) { return frame.id.path.rfind("seq_b_"
 // A picture of A's key path arrived: after a layer change it is the new
 // layer's, so the switch is timed from that change.
 void LogFreshPictureOfTrackA(MediaSwitchState& media) {
-    if (const double layer_start = TakeLayerSwitchStart(); layer_start > 0.0 && media.switch_start_time <= 0.0)
-        media.switch_start_time = layer_start;
+    TimeSwitchFromLayerChange(media);
     LogViewportShown(media, SecondsSinceStart(), kFreshDecodeReason);
 }
 
