@@ -243,4 +243,26 @@ TEST_F(CacheInspectorEndToEnd, PausedSeekIsTimedUntilTheFrameIsDrawn) {
     EXPECT_GT(seek.value("drawn_scale", 0.0), 0.0);
 }
 
+// A movie's jump to a frame not in RAM is asked of its film thread; the
+// record stamps that ask before the picture is drawn.
+TEST_F(CacheInspectorEndToEnd, AMoviesJumpOutOfRamStampsItsAskToTheFilmThread) {
+    const std::filesystem::path clip = Dir() / "long.mp4";
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=90",
+                                       "-c:v", "libx264", "-g", "48", "-pix_fmt", "yuv420p", clip.string()}),
+              0);
+    AskOk(*player_, {{"cmd", "open"}, {"path", clip.string()}});
+    AskOk(*player_, {{"cmd", "pause"}});
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
+    AskOk(*player_, {{"cmd", "seek"}, {"frame", 2000}});
+    json seek;
+    ASSERT_TRUE(WaitFor([&] {
+        seek = Status()["playback"]["seek"];
+        return seek.is_object() && seek.value("target", -1) == 2000 && seek["drawn_ms"].is_number();
+    }, 20s)) << seek.dump();
+    EXPECT_FALSE(seek.value("was_in_ram", true)) << seek.dump();
+    ASSERT_TRUE(seek["requested_ms"].is_number()) << seek.dump();
+    EXPECT_GE(seek["requested_ms"].get<double>(), 0.0);
+    EXPECT_LE(seek["requested_ms"].get<double>(), seek["drawn_ms"].get<double>());
+}
+
 }  // namespace
