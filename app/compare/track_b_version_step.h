@@ -39,9 +39,6 @@ struct TrackBVersionStep {
 TrackBVersionStep StepTrackB(MainLoopState& state, RAMCache& cache, int32_t direction,
                                  const std::function<void(const std::string& line)>& send_event);
 
-// The last successful step; empty until the first.
-const TrackBSwitch& LastTrackBVersionStep();
-
 // A switch of B made by the Steps view: filed as the last step ("step", to
 // the step's name) with a first-frame watch on B's cache key; the watch
 // ends, filing the milliseconds, when track B shows a frame of that key.

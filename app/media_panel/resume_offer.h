@@ -9,6 +9,3 @@ struct PlayerLoop;
 // stopped; a recent playlist picked on the card is dropped on the window.
 // In any other state the offer ends.
 void RunResumeOffer(PlayerLoop& loop);
-
-// True while the last session's rows are being added, one a frame.
-bool SessionRestoreUnderWay();
