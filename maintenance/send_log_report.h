@@ -4,7 +4,6 @@
 // build and the system, and the user's note, within 20 MiB (the oldest log
 // lines give way first), laid out as the parts of one multipart POST.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +36,6 @@ struct LogReport {
     LogReportInfo metadata;
     std::vector<LogReportFile> files;
     std::string note;
-    // Called once on the sending thread when the report fits and is about to be read and sent.
-    std::function<void()> on_sending;
 };
 
 // The window and the sender name the same records this way.

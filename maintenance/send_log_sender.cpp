@@ -133,7 +133,6 @@ LogUploadResult UploadLogReport(const LogReport& request, const TransportMaker& 
         result.state = SendLogState::TooLarge;
         return result;
     }
-    if (request.on_sending) request.on_sending();
     result.omitted = ReadSendLogUploads(uploads);
     HttpRequest http;
     http.method = "POST";

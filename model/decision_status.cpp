@@ -82,11 +82,4 @@ std::string StatusIconSvg(uint32_t index, int32_t size, std::string_view colour)
     return svg + "</svg>";
 }
 
-DecisionBadgeStyle DecisionBadgeStyleOf(DecisionStatus status) {
-    static constexpr std::array<std::array<uint32_t, 2>, 3> kDarkColours = {
-        {{0x1A1400, 0xFACC15}, {0x04140A, 0x22C55E}, {0xFFFFFF, 0xDC2626}}};
-    if (!IsDecision(status)) return {};
-    return {kCaptions[status], kDarkColours[status][0], kDarkColours[status][1], false};
-}
-
 std::string DecisionBracketLabel(DecisionStatus status) { return "[ " + DecisionStatusLabel(status) + " ]"; }

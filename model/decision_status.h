@@ -49,7 +49,6 @@ struct DecisionBadgeStyle {
     uint32_t fill_rgb = 0;
     bool transparent = true;  // a value outside 0..2
 };
-DecisionBadgeStyle DecisionBadgeStyleOf(DecisionStatus status);
 
 // "[ Pending ]", "[ Approved ]" or "[ Not Approved ]" (a value outside 0..2
 // reads "Pending"): the storyboard's title panels.

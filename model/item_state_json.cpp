@@ -56,21 +56,20 @@ void WriteViewSettings(nlohmann::json& entry, const PlaylistItem& row,
     }
 }
 
-nlohmann::json StrokesToJson(const std::vector<Stroke>& strokes, const ItemStateJsonHooks& hooks) {
+nlohmann::json StrokesToJson(const std::vector<Stroke>& strokes) {
     nlohmann::json array = nlohmann::json::array();
     for (const Stroke& stroke : strokes) {
         nlohmann::json object;
-        if (hooks.write_stroke_shape) hooks.write_stroke_shape(object, stroke);
-        else WriteStrokeShape(object, stroke);
+        WriteStrokeShape(object, stroke);
         array.push_back(std::move(object));
     }
     return array;
 }
 
-nlohmann::json AnnotationsToJson(const PlaylistItem& row, const ItemStateJsonHooks& hooks) {
+nlohmann::json AnnotationsToJson(const PlaylistItem& row) {
     nlohmann::json object = nlohmann::json::object();
     for (const auto& [frame, drawings] : row.annotations) {
-        object[std::to_string(frame)] = {{"strokes", StrokesToJson(drawings.strokes, hooks)}};
+        object[std::to_string(frame)] = {{"strokes", StrokesToJson(drawings.strokes)}};
     }
     return object;
 }
@@ -115,7 +114,7 @@ nlohmann::json WriteItemStateJson(const PlaylistItem& row) {
         // A CDL that could not be read is written back as it came.
         entry["cdl"] = *row.cdl.extra;
     }
-    entry["annotations"] = AnnotationsToJson(row, hooks);
+    entry["annotations"] = AnnotationsToJson(row);
     return entry;
 }
 

@@ -198,8 +198,6 @@ ServiceProbe ProbeSecretService(std::chrono::milliseconds limit) {
 
 }  // namespace
 
-bool SecretServiceAnswers() { return ProbeSecretService(kCredentialStoreAnswerLimit) == ServiceProbe::Answers; }
-
 CredentialStore CredentialStore::Open(const std::string& profile_folder, std::chrono::milliseconds answer_limit) {
     CredentialStore store = OpenPlainFile(profile_folder);
     store.answer_limit_ = answer_limit;

@@ -53,9 +53,6 @@ private:
     std::string file_path_;
 };
 
-// True when a Secret Service answers on the session bus.
-bool SecretServiceAnswers();
-
 // "DovraneReview/tracker/" + the site key in lower case.
 std::string TrackerSecretTarget(const std::string& site_key);
 // "DOVRANE_TRACKER_" + the id, letters and digits upper-cased and every other byte "_", + "_SECRET".

@@ -46,26 +46,6 @@ int SpawnSilent(const std::vector<std::string>& arguments, const posix_spawnattr
 
 }  // namespace
 
-ChildRun RunChildAndWait(const std::vector<std::string>& arguments) {
-    ChildRun run;
-    if (arguments.empty()) {
-        run.error = "no program given";
-        return run;
-    }
-    pid_t pid = -1;
-    const int spawned = SpawnSilent(arguments, nullptr, pid);
-    if (spawned != 0) {
-        run.error = std::generic_category().message(spawned);
-        return run;
-    }
-    run.started = true;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-    return run;
-}
-
 ChildRunWithDeadline RunChildWithDeadline(const std::vector<std::string>& arguments, int64_t deadline_ms) {
     ChildRunWithDeadline result;
     if (arguments.empty()) {

@@ -11,8 +11,6 @@ struct ChildRun {
     std::string error;   // why it could not be started
 };
 
-ChildRun RunChildAndWait(const std::vector<std::string>& arguments);
-
 // The same in a process group of its own, ended (the whole group killed) when
 // it runs past `deadline_ms`: `timed_out` says so. Groups that run are kept in
 // a list so that KillRunningChildGroups can end them at quit.

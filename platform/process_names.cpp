@@ -74,3 +74,13 @@ std::vector<ProcessMemoryEntry> ListProcessMemory() {
     ::closedir(proc);
     return entries;
 }
+
+bool InRemoteDesktopSession() {
+    const char* xrdp = std::getenv("XRDP_SESSION");
+    if (xrdp != nullptr && *xrdp != '\0') return true;
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr) return false;
+    const std::string name(display);
+    const std::string host = name.substr(0, name.find(':'));
+    return !host.empty() && host != "unix" && name.find(':') != std::string::npos;
+}

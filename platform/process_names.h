@@ -9,6 +9,10 @@
 
 std::vector<std::string> RunningProcessNames();
 
+// The desktop is a remote one: an xrdp session (XRDP_SESSION set), or a
+// display on another machine (DISPLAY names a host before its ':').
+bool InRemoteDesktopSession();
+
 // A running program and the memory it holds (its resident set).
 struct ProcessMemoryEntry {
     uint32_t processId = 0;

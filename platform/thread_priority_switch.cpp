@@ -88,12 +88,3 @@ bool Restore() {
 }  // namespace
 
 bool SetCurrentThreadLowered(bool lowered) { return lowered ? Lower() : Restore(); }
-
-ThreadPriorityState CurrentThreadPriority() {
-    ThreadPriorityState state;
-    errno = 0;
-    const int nice = ::getpriority(PRIO_PROCESS, CurrentThreadId());
-    if (errno == 0) state.nice = nice;
-    state.batch = ::sched_getscheduler(0) == SCHED_BATCH;
-    return state;
-}

@@ -19,4 +19,3 @@ struct ThreadPriorityState {
     int nice = 0;
     bool batch = false;
 };
-ThreadPriorityState CurrentThreadPriority();

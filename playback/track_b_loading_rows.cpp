@@ -29,8 +29,6 @@ void FollowTrackBClip() {
     located.path = located.row >= 0 ? path : std::string();
 }
 
-LocatedTrackBRow LocatedRowOfTrackB() { return Located(); }
-
 int32_t ShownRowOfTrack(int track) {
     if (track == 0) return CurrentRowOnScreen();
     const LocatedTrackBRow& located = Located();

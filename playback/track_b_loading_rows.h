@@ -19,7 +19,6 @@ struct LocatedTrackBRow {
     int32_t row = -1;
     std::string path;
 };
-LocatedTrackBRow LocatedRowOfTrackB();
 
 // Track 0: the current row while it lies inside the playlist. Any other
 // track: B's located row while it lies inside the playlist and still holds

@@ -9,7 +9,6 @@
 // How a drop's media are placed. The automation channel reports the names
 // of DropModeName.
 enum class DropMode : int32_t { Default = 0, InsertAfterCurrent = 1, LoadOnTrackB = 2 };
-const char* DropModeName(DropMode mode);
 
 struct DropPoint {
     float x = 0.0f;

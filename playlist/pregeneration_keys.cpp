@@ -38,12 +38,6 @@ bool PreGenerationKeyHeld(const std::string& key) {
     return started.keys.count(key) != 0;
 }
 
-void ForgetPreGenerationKeys() {
-    StartedKeys& started = Started();
-    std::lock_guard lock(started.mutex);
-    started.keys.clear();
-}
-
 int32_t PreGenerationSlotsInUse(const PreGenerationSlots& slots) {
     std::lock_guard lock(slots.mutex);
     return slots.count;

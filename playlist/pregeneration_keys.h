@@ -16,8 +16,6 @@ std::string ThumbnailPreGenerationKey(const std::string& base_path, int32_t trac
 bool ClaimPreGenerationKey(const std::string& key);
 void ReleasePreGenerationKey(const std::string& key);
 bool PreGenerationKeyHeld(const std::string& key);
-// Empties the set (a test's fresh start).
-void ForgetPreGenerationKeys();
 
 // The strip pool's busy workers out of `maximum`.
 struct PreGenerationSlots {

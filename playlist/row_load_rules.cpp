@@ -28,17 +28,3 @@ int32_t ChooseStartFrame(const StartFrameInputs& inputs) {
     }
     return start;
 }
-
-std::vector<int32_t> NeighbourRowsToFill(int32_t row, int32_t row_count, bool wrap) {
-    std::vector<int32_t> rows;
-    if (row_count <= 1) return rows;
-    for (const int32_t offset : {+1, -1}) {
-        int32_t neighbour = row + offset;
-        if (neighbour < 0 || neighbour >= row_count) {
-            if (!wrap) continue;
-            neighbour = (neighbour + row_count) % row_count;
-        }
-        if (neighbour != row) rows.push_back(neighbour);
-    }
-    return rows;
-}

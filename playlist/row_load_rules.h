@@ -4,7 +4,6 @@
 // neighbouring rows whose movies start filling the RAM cache.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // What the session client says at the moment of a switch.
 struct SessionSwitchFacts {
@@ -43,7 +42,3 @@ struct StartFrameInputs {
 // clip's last five frames.
 int32_t ChooseStartFrame(const StartFrameInputs& inputs);
 
-// The rows whose movies warm the RAM cache around `row`: the next, then the
-// previous. Nothing for a playlist of one row; an end wraps only when
-// `wrap` (playlist loop, or the whole playlist is being precached).
-std::vector<int32_t> NeighbourRowsToFill(int32_t row, int32_t row_count, bool wrap);

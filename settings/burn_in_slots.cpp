@@ -25,10 +25,6 @@ BurnInSpec BurnInSpec::Empty() {
     return spec;
 }
 
-const char* BurnInSlotName(int slot) {
-    return slot >= 0 && slot < kBurnInSlotCount ? kSlotNames[slot] : "";
-}
-
 int BurnInSlotIndex(std::string_view name) {
     const std::string lower = ToLowerAscii(name);
     for (int slot = 0; slot < kBurnInSlotCount; ++slot) {

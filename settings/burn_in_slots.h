@@ -33,8 +33,6 @@ struct BurnInSpec {
     static BurnInSpec Empty();
 };
 
-// The placement name written for each slot: "top_left" .. "bottom_right".
-const char* BurnInSlotName(int slot);
 // The slot a name stands for, ASCII letter case ignored: "top_left", "topleft"
 // or "tl", and so on for the six; -1 for anything else.
 int BurnInSlotIndex(std::string_view name);

@@ -71,7 +71,7 @@ void ReadNote(const nlohmann::json& entry, PlaylistItem& row) {
 void ReadNoteLists(const nlohmann::json& entry, PlaylistItem& row, const ItemStateReaders& readers) {
     const auto guests = entry.find("guest_notes");
     if (guests != entry.end() && guests->is_array()) {
-        row.guest_notes = readers.read_guest_notes ? readers.read_guest_notes(*guests) : ReadGuestNotes(*guests);
+        row.guest_notes = ReadGuestNotes(*guests);
     }
     const auto attachments = entry.find("attachments");
     if (attachments != entry.end() && attachments->is_array()) {
@@ -113,18 +113,13 @@ void ReadCdl(const nlohmann::json& entry, PlaylistItem& row) {
                   "); it is kept as saved and not applied.");
 }
 
-void ReadDrawings(const nlohmann::json& entry, PlaylistItem& row, const ItemStateReaders& readers) {
+void ReadDrawings(const nlohmann::json& entry, PlaylistItem& row) {
     const auto found = entry.find("annotations");
     if (found == entry.end() || !found->is_object()) return;
     for (const auto& [key, drawings] : found->items()) {
-        const int32_t frame = FrameNumberOfDrawingsKey(key);
-        if (readers.read_frame_strokes) {
-            row.annotations[frame] = readers.read_frame_strokes(drawings);
-        } else {
-            FrameAnnotations read;
-            ReadFileFrameStrokes(drawings, read.strokes, "frame " + key + " of the last session");
-            row.annotations[frame] = std::move(read);
-        }
+        FrameAnnotations read;
+        ReadFileFrameStrokes(drawings, read.strokes, "frame " + key + " of the last session");
+        row.annotations[FrameNumberOfDrawingsKey(key)] = std::move(read);
     }
 }
 
@@ -156,7 +151,7 @@ void ReadItemStateJson(const nlohmann::json& entry, PlaylistItem& row,
     row.has_saved_settings = entry.value("has_saved_settings", false);
     if (row.has_saved_settings) ReadSavedViewSettings(entry, row, readers);
     ReadCdl(entry, row);
-    ReadDrawings(entry, row, readers);
+    ReadDrawings(entry, row);
 }
 
 void ReadInputSpaceName(const nlohmann::json& entry, int32_t input_space_code, PlaylistItem& row) {

@@ -21,15 +21,12 @@
 struct PlaylistItem;
 
 // The readers of the parts of an item-state entry whose JSON form belongs to
-// the grading, drawing and notes code. Each may throw the JSON library's
-// errors for a value of the wrong kind; the restore catches them. An empty
-// drawing, guest-note or attachment reader means the model's own reader; the
-// grade reader lives above the settings and must be set.
+// the grading and notes code. Each may throw the JSON library's errors for a
+// value of the wrong kind; the restore catches them. Drawings and guest notes
+// are read by the model's own readers; an empty attachment reader means the
+// model's too; the grade reader lives above the settings and must be set.
 struct ItemStateReaders {
     std::function<GradingParams(const nlohmann::json& grade)> grade_from_json;
-    // One frame's drawings object (its "strokes" array).
-    std::function<FrameAnnotations(const nlohmann::json& frame)> read_frame_strokes;
-    std::function<std::vector<GuestNote>(const nlohmann::json& notes)> read_guest_notes;
     std::function<std::vector<NoteAttachment>(const nlohmann::json& attachments)>
         read_note_attachments;
 };

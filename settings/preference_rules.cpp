@@ -13,13 +13,6 @@ const nlohmann::json* RuleMember(const nlohmann::json& settings, const char* key
 
 }  // namespace
 
-bool ReadGuardedBool(const nlohmann::json& settings, const char* key, bool& value) {
-    const nlohmann::json* member = RuleMember(settings, key);
-    if (member == nullptr || !member->is_boolean()) return false;
-    value = member->get<bool>();
-    return true;
-}
-
 bool ReadGuardedText(const nlohmann::json& settings, const char* key, std::string& value) {
     const nlohmann::json* member = RuleMember(settings, key);
     if (member == nullptr || !member->is_string()) return false;
@@ -31,12 +24,5 @@ bool ReadGuardedObject(const nlohmann::json& settings, const char* key, nlohmann
     const nlohmann::json* member = RuleMember(settings, key);
     if (member == nullptr || !member->is_object()) return false;
     value = *member;
-    return true;
-}
-
-bool ReadPlainBool(const nlohmann::json& settings, const char* key, bool& value) {
-    const nlohmann::json* member = RuleMember(settings, key);
-    if (member == nullptr) return false;
-    value = member->get<bool>();  // throws type_error for anything but true or false
     return true;
 }

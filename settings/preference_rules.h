@@ -12,8 +12,5 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-bool ReadGuardedBool(const nlohmann::json& settings, const char* key, bool& value);
 bool ReadGuardedText(const nlohmann::json& settings, const char* key, std::string& value);
 bool ReadGuardedObject(const nlohmann::json& settings, const char* key, nlohmann::json& value);
-
-bool ReadPlainBool(const nlohmann::json& settings, const char* key, bool& value);

@@ -253,8 +253,6 @@ void OpenKeymapWindow(bool visual_keyboard) {
     run.select_tab = visual_keyboard ? 1 : 0;
 }
 
-bool KeymapWindowOpen() { return KeymapRun().open; }
-
 void BindChordChecked(int32_t command, int32_t slot, const KeyBinding& chord) {
     KeymapWindowRun& run = KeymapRun();
     const PendingChordConflict conflict = FindChordConflict(PrimaryKeymap(), SecondaryKeymap(), command, slot, chord);

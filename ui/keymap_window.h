@@ -11,7 +11,6 @@
 
 // Opens the window, on the Visual Keyboard tab when asked.
 void OpenKeymapWindow(bool visual_keyboard = false);
-bool KeymapWindowOpen();
 // Interface frame. True when a setting of session_config.json changed (the
 // visual keyboard's F13-F24 row), for the caller to save.
 bool DrawKeymapWindow(float ui_scale);

@@ -64,7 +64,6 @@ bool ApplyThemeIfChanged(ImGuiContext* context) {
     SetActiveThemeId(wanted);
 
     const ThemePalette& palette = CurrentThemePalette();
-    if (Hooks().offer_paint_colour) Hooks().offer_paint_colour(palette.style[kThemePaintColour]);
     if (Hooks().offer_contact_sheet_paint_colour) {
         Hooks().offer_contact_sheet_paint_colour(palette.style[kThemeContactSheetPaintColour]);
     }

@@ -20,12 +20,12 @@ struct ThemeChangeCounters {
 };
 ThemeChangeCounters ThemeChangeCountsSoFar();
 
-// What a theme change offers to the layers above: the new palette's default
-// paint colours (each owner adopts the colour only while the user has not
-// chosen one), and the refill of the panels' font block once the new atlas
-// is built. A hook left empty is skipped.
+// What a theme change offers to the layers above: the contact sheet's default
+// paint colour (adopted only while the user has not chosen one), and the
+// refill of the panels' font block once the new atlas is built. The viewer's
+// paint tools need no offer: a tool without a colour of its own reads style
+// colour 18 each frame. A hook left empty is skipped.
 struct ThemeChangeHooks {
-    std::function<void(const ThemeColour&)> offer_paint_colour;                // slot 18
     std::function<void(const ThemeColour&)> offer_contact_sheet_paint_colour;  // slot 337: new note items
     std::function<void()> fill_font_block;
 };

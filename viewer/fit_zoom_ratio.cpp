@@ -41,11 +41,6 @@ float FitZoomRatio::Update(bool fit_requested, float zoom, float fit_zoom, float
     return ratio;
 }
 
-FitZoomRatio& MainViewerFitZoomRatio() {
-    static FitZoomRatio record;
-    return record;
-}
-
 float FitScale(float viewer_width, float viewer_height, float picture_width, float picture_height) {
     if (!(viewer_width > 0.0f) || !(viewer_height > 0.0f) || !(picture_width > 0.0f) || !(picture_height > 0.0f)) {
         return 0.0f;

@@ -17,9 +17,6 @@ struct FitZoomRatio {
     float Update(bool fit_requested, float zoom, float fit_zoom, float picture_width, float picture_height);
 };
 
-// The main viewer's record. Main thread only.
-FitZoomRatio& MainViewerFitZoomRatio();
-
 // The zoom that fits a picture in the viewer: the smaller of the two size
 // ratios, 0 when any size is not above 0.
 float FitScale(float viewer_width, float viewer_height, float picture_width, float picture_height);

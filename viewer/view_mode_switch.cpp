@@ -123,15 +123,10 @@ void ReturnViewToPicture() {
     SwitchViewMode(mode);
 }
 
-void ValidateViewMode(bool* busy) {
+void ValidateViewMode() {
     const ViewModeHooks hooks = Hooks();
     if (hooks.steps_banner) hooks.steps_banner();
     if (ViewModeUnavailable(ViewMode(), CurrentViewAvailability())) ReturnViewToPicture();
-    if (contact_sheet_layout && hooks.contact_sheet_step) {
-        if (busy != nullptr) *busy = true;
-        hooks.contact_sheet_step();
-        if (busy != nullptr) *busy = false;
-    }
 }
 
 std::string ViewModeShortcutLabel(int32_t mode) {

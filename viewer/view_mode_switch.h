@@ -13,8 +13,6 @@ struct ViewModeHooks {
     std::function<void(const std::string& json)> send_event;
     // The steps view's timed banner, drawn before the per-frame check.
     std::function<void()> steps_banner;
-    // The contact sheet's per-frame step, run while its layout is on.
-    std::function<void()> contact_sheet_step;
 };
 
 void SetViewModeHooks(ViewModeHooks hooks);
@@ -58,11 +56,10 @@ void SetContactSheetLayout(bool on);
 // layout off and calls SwitchViewMode; nothing when the picture is shown.
 void ReturnViewToPicture();
 
-// Once per frame from the main loop: lets the steps banner draw, puts the
-// viewer back on the picture when the mode is no longer available, then runs
-// the contact sheet's step while its layout is on, with `busy` (when given)
-// raised around it.
-void ValidateViewMode(bool* busy);
+// Once per frame from the main loop: lets the steps banner draw and puts the
+// viewer back on the picture when the mode is no longer available. The
+// contact sheet's own frame is drawn by the viewport right after.
+void ValidateViewMode();
 
 // The shortcut label of the mode's command (contact sheet 90, edit 94) as
 // FormatShortcutPair makes it; empty for the picture and the steps.

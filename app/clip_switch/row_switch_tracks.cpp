@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/thumbnails/thumbnail_strips.h"
 #include "foundation/owned_threads.h"
 #include "foundation/thread_names.h"
@@ -19,16 +20,6 @@
 #include "versions/pipeline_version_request.h"
 
 namespace {
-
-std::mutex& StripClearerMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::function<void()>& StripClearer() {
-    static std::function<void()> clear;
-    return clear;
-}
 
 std::mutex& PinCheckMutex() {
     static std::mutex mutex;
@@ -86,11 +77,6 @@ void RememberRowLayerOnSwitch(int32_t row) {
     SessionLayers().RememberOnSwitch(old_path, old_is_video, loads.layer_names_a, loads.active_layer_a.load(), new_path);
 }
 
-void SetTrackBStripCacheClearer(std::function<void()> clear) {
-    std::lock_guard<std::mutex> lock(StripClearerMutex());
-    StripClearer() = std::move(clear);
-}
-
 void ReleaseTrackBTextures() {
     for (const uint32_t texture : TakeAllStripTextures(ShownTrackBTextures()))
         FreeTrackBTexture(texture);
@@ -99,12 +85,7 @@ void ReleaseTrackBTextures() {
 void ForgetTrackBFrames(bool releaseTextures) {
     if (releaseTextures) ReleaseTrackBTextures();
     ReadyFramesOfB().Forget();
-    std::function<void()> clear;
-    {
-        std::lock_guard<std::mutex> clearer_lock(StripClearerMutex());
-        clear = StripClearer();
-    }
-    if (clear) clear();
+    ClearThumbnailStripCache(SharedThumbnailStripStore());
 }
 
 std::string TrackBSourcePath() { return CurrentTrackPath(1); }

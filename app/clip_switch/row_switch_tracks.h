@@ -57,10 +57,6 @@ TrackLoadState& TrackLoads();
 void RememberRowLayerOnSwitch(int32_t row);
 
 // One track's frames the decode side reported ready.
-// Called for track B's index after the textures went: empties the strip
-// thumbnails of track B (installed by the main loop; nothing when unset).
-void SetTrackBStripCacheClearer(std::function<void()> clear);
-
 // Forgets B's ready frames and empties its strip thumbnails, first handing
 // B's textures back when `releaseTextures` (not when the GL context that
 // owned them is already gone).

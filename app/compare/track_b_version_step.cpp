@@ -158,8 +158,6 @@ TrackBVersionStep StepTrackB(MainLoopState& state, RAMCache& cache, int32_t dire
     return answer;
 }
 
-const TrackBSwitch& LastTrackBVersionStep() { return LastStep(); }
-
 void BeginTrackBSwitchWatch(const std::string& to, const std::string& watched_key) {
     TrackBSwitch step;
     step.version = to;

@@ -43,9 +43,6 @@ TrackBVersionStep StepTrackB(MainLoopState& state, RAMCache& cache, int32_t dire
 // (or ask the pipeline); the menus grey the step out with it.
 std::string TrackBStepRefusal(const MainLoopState& state, int32_t direction);
 
-// The last successful step; empty until the first.
-const TrackBSwitch& LastTrackBVersionStep();
-
 // A switch of B made by the Steps view: filed as the last step ("step", to
 // the step's name) with a first-frame watch on B's cache key; the watch
 // ends, filing the milliseconds, when track B shows a frame of that key.

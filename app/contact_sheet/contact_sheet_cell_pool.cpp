@@ -572,11 +572,6 @@ void StopContactSheetPool() {
     pool.stopping = false;
 }
 
-int32_t ContactSheetPoolWorkers() {
-    std::lock_guard lock(ThePool().mutex);
-    return ThePool().workers;
-}
-
 void ReplaceContactSheetJobs(std::vector<ContactSheetCellJob> jobs, int32_t demand) {
     Pool& pool = ThePool();
     {

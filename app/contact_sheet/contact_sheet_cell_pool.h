@@ -58,7 +58,6 @@ void StartContactSheetPool(uint64_t decoder_bytes);
 // test program returns from main and unloads the libraries a worker may still
 // be reading with (OpenImageIO's table of formats).
 void StopContactSheetPool();
-int32_t ContactSheetPoolWorkers();
 // Main thread: the new job list, the demand and the active worker count.
 void ReplaceContactSheetJobs(std::vector<ContactSheetCellJob> jobs, int32_t demand);
 // Main thread: a result taken, its claim released.

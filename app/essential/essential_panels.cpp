@@ -436,8 +436,6 @@ EssentialDrawn& EssentialLastDrawn() {
     return drawn;
 }
 
-bool EssentialToReviewFilter() { return ToReviewFilter(); }
-
 int32_t NextShotRow() {
     PlaylistManager& playlist = Playlist();
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);

@@ -29,7 +29,6 @@ bool IsOffsetMoved(float x, float y);
 // current one: the first later row with media that, under the shots list's
 // "To review" filter, is still pending or not approved.
 int32_t NextShotRow();
-bool EssentialToReviewFilter();
 
 // The entries of the toolbar's layers and channels popup: one per layer of
 // the clip on screen (choosing one shows it on track A), then the six

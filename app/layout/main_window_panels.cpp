@@ -47,6 +47,7 @@ void ApplyFullScreenRequest(PlayerLoop& loop) {
     GlfwFullScreenWindow window(loop.window);
     FullScreenHooks hooks;
     hooks.publish_monitor_size = StorePrimaryMonitorSize;
+    hooks.remote_session = InRemoteDesktopSession;
     hooks.process_names = RunningProcessNames;  // a screen-sharing server wants every frame through the compositor
     hooks.log = WriteDebugLog;
     SetFullscreen(WindowFullScreen(), &window, on, hooks);

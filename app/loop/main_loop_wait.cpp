@@ -125,9 +125,6 @@ bool HeldPictureWakeDue(FrameWaitState& state, double now) {
     return true;
 }
 
-FrameWaitState g_state;
-MainLoopWaitHooks g_hooks;
-
 }  // namespace
 
 FrameWaitDecision WaitDecision(const FrameWaitState& state, double now) {
@@ -221,25 +218,6 @@ void EndTickBookkeeping(FrameWaitState& state, double now, bool playing, double 
 
 void NoteInputTime(FrameWaitState& state, double now, bool has_queued_input) {
     if (has_queued_input) state.last_input_time = now;
-}
-
-FrameWaitState& MainFrameWaitState() { return g_state; }
-
-void InstallMainLoopWaitHooks(MainLoopWaitHooks hooks) { g_hooks = std::move(hooks); }
-
-void WaitForNextFrame() {
-    if (!g_hooks.clock || !g_hooks.poll_events || !g_hooks.wait_events) return;
-    WaitForNextFrame(g_state, g_hooks);
-}
-
-void EndTickBookkeeping(bool playing, double next_frame_due, double clip_rate, double refresh_rate, bool busy) {
-    const double now = g_hooks.clock ? g_hooks.clock() : 0.0;
-    EndTickBookkeeping(g_state, now, playing, next_frame_due, clip_rate, refresh_rate, busy);
-}
-
-void NoteInputTime() {
-    if (!g_hooks.clock || !g_hooks.has_queued_input) return;
-    NoteInputTime(g_state, g_hooks.clock(), g_hooks.has_queued_input());
 }
 
 MainLoopWaitHooks GlfwMainLoopWaitHooks(std::function<bool()> has_queued_input) {

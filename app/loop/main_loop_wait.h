@@ -59,13 +59,6 @@ inline uint64_t RedrawCount(const FrameWaitState& state) { return state.total_fr
 // a second after it.
 void NoteInputTime(FrameWaitState& state, double now, bool has_queued_input);
 
-// The process-wide state and hooks the running player uses.
-FrameWaitState& MainFrameWaitState();
-void InstallMainLoopWaitHooks(MainLoopWaitHooks hooks);
-void WaitForNextFrame();
-void EndTickBookkeeping(bool playing, double next_frame_due, double clip_rate, double refresh_rate, bool busy);
-void NoteInputTime();
-
 // The window library's hooks (its clock, event poll and timed event wait).
 // Queued interface input is the interface's business and is passed in.
 MainLoopWaitHooks GlfwMainLoopWaitHooks(std::function<bool()> has_queued_input);

@@ -56,7 +56,10 @@ void WaitForTheFrame(PlayerLoop& loop) {
 // clip facts' cache hints.
 void RunPlaylistUpkeep(PlayerLoop& loop) {
     PublishClipProxyTiers(Playlist());
-    if (loop.owner.ram_cache) PublishCachedFrameCounts(Playlist(), *loop.owner.ram_cache, loop.facts.key_path_b);
+    if (loop.owner.ram_cache) {
+        PublishCachedFrameCounts(Playlist(), *loop.owner.ram_cache, loop.facts.key_path_b);
+        PublishCacheSlackBytes(*loop.owner.ram_cache, loop.facts.key_path_a, loop.facts.layer_a, loop.facts.key_path_b);
+    }
     RunMemoryAccountsPass(loop);
 }
 

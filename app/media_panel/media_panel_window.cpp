@@ -1,6 +1,7 @@
 #include "app/steps/steps_send.h"
 #include "app/media_panel/media_panel_window.h"
 #include "app/media_panel/media_panel_ram_fit.h"
+#include "app/tracker/tracker_wiring.h"
 #include "app/layout/panels_around_full_screen.h"
 
 #include "ui/layout/dock_space.h"
@@ -117,6 +118,7 @@ void ConnectRowHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
         panel.after_rows.push_back([source, position] { MovePlaylistRow(source, position); });
     };
     panel.row_hooks.shortcut_of_command = ShortcutLabelForCommand;
+    panel.row_hooks.tracker_site_of_row = [&loop](int32_t row) { return TrackerStatusSiteOfRow(loop, row); };
     panel.row_hooks.run_row_menu = [&panel](int32_t row) {
         std::function<void()> choice =
             RunPlaylistRowMenuLater(row, Playlist(), panel.menu_hooks, panel.menu_record, ImGui::GetFrameCount());

@@ -92,8 +92,6 @@ bool StepRowByRowRestore(PlayerLoop& loop) {
 
 }  // namespace
 
-bool SessionRestoreUnderWay() { return static_cast<bool>(Restoring().restore); }
-
 namespace {
 
 // A recent playlist opens as a dropped playlist file would; one that is

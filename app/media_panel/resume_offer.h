@@ -10,6 +10,3 @@ struct PlayerLoop;
 // In any other state the offer ends. `below` is the screen height under the
 // empty viewer's wordmark and hint (0 when none): the card sits under it.
 void RunResumeOffer(PlayerLoop& loop, float below);
-
-// True while the last session's rows are being added, one a frame.
-bool SessionRestoreUnderWay();

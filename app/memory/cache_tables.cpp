@@ -1,5 +1,6 @@
 #include "app/memory/cache_tables.h"
 
+#include <atomic>
 #include <utility>
 
 #include "media/cache/ram_cache.h"
@@ -94,3 +95,18 @@ void PublishCachedFrameCounts(PlaylistManager& playlist, const RAMCache& cache, 
 void PublishCachedFrameCounts(PlaylistManager& playlist, const RAMCache& cache, const std::string& track_b_key) {
     PublishCachedFrameCounts(playlist, cache, track_b_key, PublishedCachedFrameCounts(), TrackBResidentFrameCount());
 }
+
+namespace {
+std::atomic<uint64_t>& CacheSlack() {
+    static std::atomic<uint64_t> bytes{0};
+    return bytes;
+}
+}  // namespace
+
+void PublishCacheSlackBytes(const RAMCache& cache, const std::string& key_a, int32_t layer_a, const std::string& key_b) {
+    uint64_t slack = key_a.empty() ? 0 : cache.BytesOfClipOtherThan(key_a, layer_a);
+    if (!key_b.empty() && FrameID(key_b).path != FrameID(key_a).path) slack += cache.BytesOfClip(key_b);
+    CacheSlack().store(slack);
+}
+
+uint64_t PublishedCacheSlackBytes() { return CacheSlack().load(); }

@@ -71,3 +71,10 @@ void PublishCachedFrameCounts(PlaylistManager& playlist, const RAMCache& cache, 
                               CachedFrameCountTable& table, std::atomic<int32_t>& track_b_resident);
 // The same against the process's table and resident count.
 void PublishCachedFrameCounts(PlaylistManager& playlist, const RAMCache& cache, const std::string& track_b_key);
+
+// The cache bytes that are not track A's own to fill past: the shown clip's
+// other layers (`key_a` at layers other than `layer_a`) and track B's clip
+// (`key_b`, "" for none, not counted again when it is A's). Published each
+// tick for the film threads' RAM budget (CacheSlackBytes).
+void PublishCacheSlackBytes(const RAMCache& cache, const std::string& key_a, int32_t layer_a, const std::string& key_b);
+uint64_t PublishedCacheSlackBytes();

@@ -408,8 +408,6 @@ void ShowOnlineReviewWindow() {
     Window().place_next = true;
 }
 
-bool OnlineReviewWindowOpen() { return Window().open; }
-
 const std::string& OnlineReviewSessionAddress() { return Window().session_address; }
 
 std::string CodeOnItsWayText(const std::string& email) {

@@ -47,7 +47,6 @@ bool OnlineReviewIsLive();
 // Signed in and ready to start a review (false while the client is not built).
 bool OnlineReviewSignedIn();
 void ShowOnlineReviewWindow();
-bool OnlineReviewWindowOpen();
 // The relay session address (with its token) the player joined as host;
 // empty when none.
 const std::string& OnlineReviewSessionAddress();

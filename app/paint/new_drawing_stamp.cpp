@@ -2,16 +2,18 @@
 
 #include <string>
 
-#include <imgui.h>
 
 #include "app/loop/player_loop.h"
 #include "platform/user_name.h"
 #include "session/drawing_exchange_tables.h"
 #include "settings/user_identity.h"
+#include "ui/theme_palette.h"
 
+// The applied theme's paint colour, read each frame: a theme change reaches
+// every tool that has no colour of its own.
 std::array<float, 4> DefaultPaintColor() {
-    const ImVec4 colour = ImGui::GetStyle().Colors[ImGuiCol_CheckMark];
-    return {colour.x, colour.y, colour.z, colour.w};
+    const ThemeColour& colour = CurrentThemePalette().style[kThemePaintColour];
+    return {colour.r, colour.g, colour.b, colour.a};
 }
 
 // The local user's stamp on new drawings: none under his own system name.

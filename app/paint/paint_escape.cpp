@@ -72,8 +72,6 @@ bool HandlePaintEscape(PlayerLoop& loop, const KeyboardReading& keys) {
     return record.taken_for != "none";
 }
 
-const PaintEscapeRecord& LastPaintEscape() { return EscapeRecord(); }
-
 void AddPaintFeatureRecords(nlohmann::json& paint_over, const PlayerLoop& loop, int64_t now) {
     const TypedValueEdit& typed = TypedValue();
     paint_over["field"] = TypingPaintValue(typed, now) ? typed.field_name : "";

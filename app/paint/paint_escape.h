@@ -33,7 +33,6 @@ std::string PaintEscapeTaker(const PaintEscapeFacts& facts);
 // Once per interface frame, before the player's own Escape handling: true
 // when a painting feature took this frame's Escape (and did its part).
 bool HandlePaintEscape(PlayerLoop& loop, const KeyboardReading& keys);
-const PaintEscapeRecord& LastPaintEscape();
 
 // The records of the paint features that "paint_over" reports besides its
 // main members: "field", "field_closed", "escape", "overlay_controls",

@@ -266,8 +266,6 @@ void PumpDecisionStates(const SessionState& session, PlaylistManager* playlist) 
     if (!queue.Empty()) RequestRedrawAt(budget.NextBurstTime());
 }
 
-OrderedRowTexts& DecisionStatesToSend() { return StateQueue(); }
-
 void FlushQueuedDecisions(const SessionState& session, double now) {
     GuestDecisionBook& book = GuestBook();
     if (book.queue.empty()) return;

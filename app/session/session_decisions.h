@@ -25,7 +25,6 @@ void PumpDecisionStates(const SessionState& session, PlaylistManager* playlist);
 // The host's queue of rows whose state is to be sent (a seat's arrival adds
 // every decided row).
 class OrderedRowTexts;
-OrderedRowTexts& DecisionStatesToSend();
 
 // Each frame: a guest's requests that wait for the host's answer are sent
 // again after 5 and 10 seconds and given up after 15; all are dropped once

@@ -13,6 +13,3 @@ void StorePrimaryMonitorSize(int32_t width, int32_t height) {
     g_width.store(width);
     g_height.store(height);
 }
-
-int32_t PrimaryMonitorWidth() { return g_width.load(); }
-int32_t PrimaryMonitorHeight() { return g_height.load(); }

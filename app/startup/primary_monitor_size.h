@@ -4,5 +4,3 @@
 #include <cstdint>
 
 void StorePrimaryMonitorSize(int32_t width, int32_t height);
-int32_t PrimaryMonitorWidth();
-int32_t PrimaryMonitorHeight();

@@ -11,6 +11,7 @@
 #include "app/clip_switch/row_switch_tracks.h"
 #include "model/framing_guides.h"
 #include "app/compare/track_b_keeping.h"
+#include "app/memory/cache_tables.h"
 #include "app/startup/camera_raw_start_up.h"
 #include "app/startup/flash_start_up.h"
 #include "colour/grade_json.h"
@@ -171,6 +172,7 @@ void InstallFilmThreadHooks(PlaylistManager& playlist) {
     film.awaited_clip_path = [] { return TrackLoads().AwaitedFirstFramePath(); };
     // A clip whose whole track is kept plays its sound from memory, not the film thread's ring.
     film.audio_taken_whole = [](const std::string& path) { return WholeAudioTracks().Find(path) != nullptr; };
+    film.cache_slack_bytes = PublishedCacheSlackBytes;
     film.extract_waveform = ExtractTrackBWaveform;
     film.show_waveform = [](std::vector<float> peaks) {
         ShownWaveforms& shown = TrackWaveforms();

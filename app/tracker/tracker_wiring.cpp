@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "app/loop/player_loop.h"
 #include "app/tracker/tracker_renders.h"
 #include "app/session/session_hosting.h"
+#include "app/session/session_policy_sharing.h"
 #include "app/shared/loop_rules.h"
 #include "foundation/interface_helpers.h"
 #include "foundation/debug_log.h"
@@ -36,7 +38,9 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/text.h"
 #include "tracker/tracker_controller.h"
+#include "tracker/status_mapping.h"
 #include "tracker/tracker_setup.h"
+#include "ui/media_panel/playlist_row_interaction.h"
 #include "viewer/viewer_notice.h"
 
 namespace {
@@ -247,3 +251,28 @@ std::string ConnectedTrackerKindLabel() {
 }
 
 void StopTrackerWork() { Tracker().Shutdown(); }
+
+std::optional<TrackerStatusSite> TrackerStatusSiteOfRow(const PlayerLoop& loop, int32_t row) {
+    const TrackerController& tracker = Tracker();
+    if (!tracker.Connected() || tracker.Statuses().empty() || LocalSeatMayDecide(loop.session)) return std::nullopt;
+    std::string row_site;
+    {
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard lock(playlist.RowMutex);
+        if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return std::nullopt;
+        row_site = playlist.at(static_cast<uint64_t>(row)).x_tracking.tracker_site;
+    }
+    if (row_site != tracker.SiteKey()) return std::nullopt;
+    const TrackerSiteConfig* site = tracker.FindSite(tracker.ConnectedSiteId());
+    const std::map<std::string, std::string> map = site != nullptr ? site->status_map : std::map<std::string, std::string>{};
+    TrackerStatusSite offered;
+    for (const TrackerStatus& status : tracker.Statuses()) {
+        TrackerStatusChoice choice{status.name, status.code, 0, false};
+        for (const auto& [word, decision] : {std::pair{"pending", 0}, {"approved", 1}, {"not_approved", 2}}) {
+            const std::optional<TrackerStatus> named = FindSiteStatus(word, map, tracker.Statuses());
+            if (named && *named == status) choice = {status.name, status.code, decision, true};
+        }
+        offered.statuses.push_back(std::move(choice));
+    }
+    return offered;
+}

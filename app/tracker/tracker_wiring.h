@@ -2,6 +2,8 @@
 // The tracker controller joined to the running player: its rows are the
 // playlist's, its events go out on the automation channel, and the close
 // path stops its worker.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,3 +28,10 @@ std::string OpenTrackerPlaylistMenuLabel();
 std::string ConnectedTrackerKindLabel();
 // Stops the tracker's worker, breaking a request in flight; bounded.
 void StopTrackerWork();
+
+struct TrackerStatusSite;
+// The connected site's statuses that a row's status popup offers, each with
+// the decision its status map gives it (mapped) or pending; none when no site
+// is connected, the site has no statuses, the row is of another site, or the
+// seat's decisions go through the host of an online session.
+std::optional<TrackerStatusSite> TrackerStatusSiteOfRow(const PlayerLoop& loop, int32_t row);

@@ -227,8 +227,6 @@ void RunPixelProbe(PlayerLoop& loop, bool divider_has_pointer) {
     if (probe.active) ReadAndDraw(probe, loop, frame, now);
 }
 
-bool PixelProbeActive() { return Probe().active; }
-
 int32_t PixelProbeOriginalState() { return Probe().original_state; }
 
 bool PixelProbeOriginalRefused() {

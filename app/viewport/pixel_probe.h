@@ -14,9 +14,6 @@ struct PlayerLoop;
 // `divider_has_pointer`: the A/B divider is hovered or dragged.
 void RunPixelProbe(PlayerLoop& loop, bool divider_has_pointer);
 
-// The pointer has rested on the picture long enough to probe.
-bool PixelProbeActive();
-
 // The original-frame state when its request is the frame on screen, else
 // idle (kOriginalIdle, kOriginalReading, kOriginalShown).
 int32_t PixelProbeOriginalState();

@@ -91,8 +91,6 @@ double last_mouse_move = 0.0;
 
 }  // namespace
 
-const PictureClickState& ViewportPictureClicks() { return ClickState(); }
-
 void RunViewportPictureClicks(PlayerLoop& loop, bool divider_has_pointer) {
     if (loop.facts.playable_count <= 0) return;  // the empty viewer has its own hints
     ApplyClickOutput(loop, StepPictureClicks(ClickState(), ReadClickFacts(loop, divider_has_pointer)));

@@ -18,5 +18,3 @@ void HideRestingPointer(PlayerLoop& loop);
 // The window-clock time the mouse last moved (noted each tick by the callers).
 double LastMouseMoveAt();
 void NoteMouseMove();
-
-const PictureClickState& ViewportPictureClicks();

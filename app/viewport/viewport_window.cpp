@@ -92,7 +92,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
     inputs.hold_holding = RowSwitch().hold.held;
     inputs.hold = &RowSwitch().hold;
-    ValidateViewMode(nullptr);
+    ValidateViewMode();
     if (StepsGridShown()) {
         EndViewportWindow();
         return;

@@ -68,8 +68,6 @@ void OpenWatermarkSettingsWindow() {
     run.open = true;
 }
 
-bool WatermarkSettingsWindowOpen() { return SettingsRun().open; }
-
 void DrawWatermarkSettingsWindow(PlayerLoop& loop) {
     WatermarkSettingsRun& run = SettingsRun();
     if (!run.open) return;

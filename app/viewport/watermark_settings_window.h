@@ -12,7 +12,6 @@
 struct PlayerLoop;
 
 void OpenWatermarkSettingsWindow();
-bool WatermarkSettingsWindowOpen();
 // Interface frame.
 void DrawWatermarkSettingsWindow(PlayerLoop& loop);
 // {"open": false} while closed; else its rectangle and each labelled control's.

@@ -68,8 +68,6 @@ int32_t DecodeQueueOrder(bool viewer, int32_t order[3]) {
 
 uint8_t* MarkDecodeThread() { return &decode_thread_mark; }
 
-uint64_t FramesServedByThisThread() { return frames_served; }
-
 int32_t DecodePoolSize(int32_t logicalProcessors) {
     return std::clamp(logicalProcessors - 2, kMinPoolSize, kMaxPoolSize);
 }

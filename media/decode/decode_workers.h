@@ -83,9 +83,6 @@ int32_t DecodeQueueOrder(bool viewer, int32_t order[3]);
 // The calling thread's decode-thread mark (set to 1 by the decode and film threads).
 uint8_t* MarkDecodeThread();
 
-// Requests this thread has served since it started.
-uint64_t FramesServedByThisThread();
-
 // The size of the decode pool: logical processors minus 2, within 4..24.
 int32_t DecodePoolSize(int32_t logicalProcessors);
 

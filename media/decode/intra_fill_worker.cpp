@@ -446,10 +446,12 @@ int32_t FillWorker::OffScreenWait(OpenSlotGuard& slot) {
 // A movie that is not intra-only decodes only in order: off screen the fill
 // holds its start, pass by pass; its film thread reads the rest on screen.
 void FillWorker::LongGopFill() {
-    const LongGopFillVoice voice{[this] { return KeepRunning(fill_); },
-                                 [this](const std::string& text) { SetState(fill_, index_, text); },
-                                 [this](int32_t ms) { Pause(fill_, ms); },
-                                 FillsWaiting, OnScreenFillWaiting};
+    LongGopFillVoice voice;
+    voice.keep_running = [this] { return KeepRunning(fill_); };
+    voice.set_state = [this](const std::string& text) { SetState(fill_, index_, text); };
+    voice.pause = [this](int32_t ms) { Pause(fill_, ms); };
+    voice.others_waiting = FillsWaiting;
+    voice.on_screen_fill_waiting = OnScreenFillWaiting;
     ::LongGopFill(decoder_, fill_.path, scale_, voice);
 }
 

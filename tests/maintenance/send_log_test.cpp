@@ -263,12 +263,9 @@ TEST(SendLogUpload, ARefusedSignInIsSentOnceMoreWithoutItAndNothingGoesWhenTooLa
     request.address = service.Url();
     request.token = "relay-token";
     request.files = CollectSendLogFiles(profile.Path().string());
-    std::atomic<int> sending{0};
-    request.on_sending = [&sending] { ++sending; };
 
     SendLogSender sender;
     const LogUploadResult result = SendAndWait(sender, request);
-    EXPECT_EQ(sending.load(), 1) << "told once, for both requests";
     EXPECT_EQ(result.state, SendLogState::RateLimited);
     EXPECT_EQ(result.attempts, 2);
     EXPECT_EQ(sender.Requests(), 2);
@@ -283,7 +280,6 @@ TEST(SendLogUpload, ARefusedSignInIsSentOnceMoreWithoutItAndNothingGoesWhenTooLa
     const LogUploadResult too_large = SendAndWait(sender, request);
     EXPECT_EQ(too_large.state, SendLogState::TooLarge);
     EXPECT_EQ(too_large.attempts, 0);
-    EXPECT_EQ(sending.load(), 1) << "a report that does not fit is never about to be sent";
     EXPECT_EQ(service.Requests().size(), 2u);
 
     // Nothing answers: offline with the transport's word.
@@ -303,7 +299,6 @@ TEST(SendLogUpload, AnUploadThatThrowsBecomesAnOfflineResultWithTheFileCount) {
     LogReport request;
     request.address = "http://127.0.0.1:9/logs";
     request.files = {{"log", "dovrane.log", log, 9}, {"log1", "dovrane.log", log, 9}};
-    request.on_sending = [] { throw std::runtime_error("disk gone"); };
     const TransportMaker throwing = [](const HttpTransportConfig&, std::string*) -> std::unique_ptr<ITransport> {
         throw std::bad_alloc();
     };

@@ -1,4 +1,5 @@
 #include "model/item_state_json.h"
+#include "model/stroke_json.h"
 #include "model/playlist_item_note.h"
 
 #include <string>
@@ -18,7 +19,6 @@ protected:
             [](const GradingParams& grade) {
                 return json{{"exposure", grade.exposure}, {"mask", grade.mask}};
             },
-            [](json& out, const Stroke& stroke) { out = json{{"size", stroke.size}}; },
         });
     }
     void TearDown() override { SetItemStateJsonHooks(previous_); }
@@ -133,12 +133,12 @@ TEST_F(ItemStateJsonTest, AnnotationsKeyedByFrameIncludingEmptyAndNegative) {
     row.annotations[12].strokes.resize(2);
     row.annotations[-1].strokes.resize(1);
     row.annotations[7];  // a frame whose drawings were all undone
+    json stroke;
+    WriteStrokeShape(stroke, Stroke{});
     const json annotations = WriteItemStateJson(row)["annotations"];
-    EXPECT_EQ(annotations, json::parse(R"({
-        "12": {"strokes": [{"size": 5.0}, {"size": 5.0}]},
-        "-1": {"strokes": [{"size": 5.0}]},
-        "7": {"strokes": []}
-    })"));
+    EXPECT_EQ(annotations, (json{{"12", {{"strokes", {stroke, stroke}}}},
+                                 {"-1", {{"strokes", {stroke}}}},
+                                 {"7", {{"strokes", json::array()}}}}));
 }
 
 TEST_F(ItemStateJsonTest, GuestNotesAndAttachmentsUseTheNoteForms) {

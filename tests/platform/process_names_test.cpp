@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <filesystem>
 
 #include "platform/process_names.h"
@@ -32,6 +34,28 @@ TEST(ProcessNames, AProgramRunningUnderARemoteDesktopNameIsListed) {
     ::kill(child, SIGTERM);
     ::waitpid(child, nullptr, 0);
     EXPECT_TRUE(found);
+}
+
+TEST(ProcessNames, ARemoteDesktopIsAnXrdpSessionOrADisplayOfAnotherHost) {
+    const char* kept_display = std::getenv("DISPLAY");
+    const std::string display = kept_display != nullptr ? kept_display : "";
+    const struct {
+        const char* xrdp;
+        const char* display;
+        bool remote;
+    } cases[] = {{nullptr, ":0", false},          {nullptr, "unix:1", false},     {nullptr, nullptr, false},
+                 {nullptr, "localhost:10.0", true}, {nullptr, "studio-7:0", true}, {"1", ":0", true},
+                 {"", ":0", false}};
+    for (const auto& c : cases) {
+        if (c.xrdp != nullptr) ::setenv("XRDP_SESSION", c.xrdp, 1);
+        else ::unsetenv("XRDP_SESSION");
+        if (c.display != nullptr) ::setenv("DISPLAY", c.display, 1);
+        else ::unsetenv("DISPLAY");
+        EXPECT_EQ(InRemoteDesktopSession(), c.remote) << (c.xrdp ? c.xrdp : "-") << " " << (c.display ? c.display : "-");
+    }
+    ::unsetenv("XRDP_SESSION");
+    if (kept_display != nullptr) ::setenv("DISPLAY", display.c_str(), 1);
+    else ::unsetenv("DISPLAY");
 }
 
 }  // namespace

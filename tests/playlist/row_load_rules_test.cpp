@@ -74,14 +74,4 @@ TEST(RowLoadRulesTest, StartFrameChoice) {
     EXPECT_EQ(ChooseStartFrame(no_path), 0);
 }
 
-TEST(RowLoadRulesTest, NeighbourRowsWrapOnlyWhenLooping) {
-    using Rows = std::vector<int32_t>;
-    EXPECT_EQ(NeighbourRowsToFill(1, 4, false), (Rows{2, 0}));
-    EXPECT_EQ(NeighbourRowsToFill(3, 4, false), (Rows{2}));
-    EXPECT_EQ(NeighbourRowsToFill(3, 4, true), (Rows{0, 2}));
-    EXPECT_EQ(NeighbourRowsToFill(0, 4, true), (Rows{1, 3}));
-    EXPECT_EQ(NeighbourRowsToFill(0, 1, true), Rows{}) << "one row starts no fill";
-    EXPECT_EQ(NeighbourRowsToFill(0, 2, true), (Rows{1, 1})) << "both neighbours of two rows are the other row";
-}
-
 }  // namespace

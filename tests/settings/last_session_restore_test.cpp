@@ -20,8 +20,8 @@ using nlohmann::json;
 
 namespace {
 
-// The grade and drawing JSON forms belong to higher floors; these stand-ins
-// carry enough of them to prove the values travel both ways.
+// The grade's JSON form belongs to a higher floor; these stand-ins carry
+// enough of it to prove the values travel both ways.
 json FakeGradeToJson(const GradingParams& grade) {
     return {{"exposure", grade.exposure}, {"input_space", grade.input_space}};
 }
@@ -31,24 +31,10 @@ GradingParams FakeGradeFromJson(const json& object) {
     grade.input_space = object.at("input_space").get<int32_t>();
     return grade;
 }
-void FakeWriteStroke(json& object, const Stroke& stroke) {
-    object = {{"text", stroke.text}, {"x", stroke.points.at(0).x}};
-}
-FrameAnnotations FakeReadStrokes(const json& frame) {
-    FrameAnnotations drawings;
-    for (const json& object : frame.at("strokes")) {
-        Stroke stroke;
-        stroke.text = object.at("text").get<std::string>();
-        stroke.points.push_back({object.at("x").get<float>(), 0.0f, 1.0f});
-        drawings.strokes.push_back(stroke);
-    }
-    return drawings;
-}
 
 ItemStateReaders FakeReaders() {
     ItemStateReaders readers;
     readers.grade_from_json = FakeGradeFromJson;
-    readers.read_frame_strokes = FakeReadStrokes;
     return readers;
 }
 
@@ -152,7 +138,7 @@ class LastSessionRestoreTest : public SettingsFileTest {
 protected:
     void SetUp() override {
         SettingsFileTest::SetUp();
-        previous_item_hooks_ = SetItemStateJsonHooks({FakeGradeToJson, FakeWriteStroke});
+        previous_item_hooks_ = SetItemStateJsonHooks({FakeGradeToJson});
         DeferredProbeList().clear();
         RestoredFrameRates().clear();
     }

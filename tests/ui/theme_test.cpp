@@ -116,8 +116,7 @@ TEST_F(ThemeTest, AtlasesAreSharedRebuiltOrKeptAsTheLooksNeed) {
 TEST_F(ThemeTest, AChosenThemeIsAppliedAtTheNextFrameOnly) {
     SetUpThemeAtStart(context_);
     std::vector<ThemeColour> offered;
-    SetThemeChangeHooks(ThemeChangeHooks{[&](const ThemeColour& c) { offered.push_back(c); },
-                                         [&](const ThemeColour& c) { offered.push_back(c); }, nullptr});
+    SetThemeChangeHooks(ThemeChangeHooks{[&](const ThemeColour& c) { offered.push_back(c); }, nullptr});
 
     EXPECT_FALSE(ApplyThemeIfChanged(context_));
     ASSERT_TRUE(SetThemeIfOffered(kThemeNeon));
@@ -128,9 +127,8 @@ TEST_F(ThemeTest, AChosenThemeIsAppliedAtTheNextFrameOnly) {
     EXPECT_EQ(ThemeChangeCountsSoFar().atlas_rebuilds, 0);
 
     const ThemePalette& neon = ThemePaletteFor(kThemeNeon);
-    ASSERT_EQ(offered.size(), 2u);
-    EXPECT_EQ(offered[0], neon.style[kThemePaintColour]);
-    EXPECT_EQ(offered[1], neon.style[kThemeContactSheetPaintColour]);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], neon.style[kThemeContactSheetPaintColour]);
     EXPECT_EQ(&CurrentThemePalette(), &neon);
 
     const std::string faces = std::to_string(ImGui::GetIO().Fonts->Fonts.Size);
@@ -233,7 +231,7 @@ TEST_F(ThemeTest, AnUnansweredSystemSettingGivesDarkAndIsLoggedOnce) {
 TEST_F(ThemeTest, ASwitchRestylesFromTheNewPaletteAndRefillsTheFontBlock) {
     SetUpThemeAtStart(context_);
     int refills = 0;
-    SetThemeChangeHooks(ThemeChangeHooks{nullptr, nullptr, [&] { ++refills; }});
+    SetThemeChangeHooks(ThemeChangeHooks{nullptr, [&] { ++refills; }});
     SetThemeIfOffered(kThemeLight);
     ASSERT_TRUE(ApplyThemeIfChanged(context_));
     const ImGuiStyle& style = ImGui::GetStyle();

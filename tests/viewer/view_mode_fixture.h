@@ -48,7 +48,6 @@ protected:
         SetViewModeHooks({
             .send_event = [this](const std::string& json) { events_.push_back(json); },
             .steps_banner = [this] { ++banners_; },
-            .contact_sheet_step = [this] { ++sheet_steps_; },
         });
     }
 
@@ -69,7 +68,6 @@ protected:
     int32_t rows_ = 0;
     std::vector<std::string> events_;
     int banners_ = 0;
-    int sheet_steps_ = 0;
 };
 
 }  // namespace viewtest

@@ -185,13 +185,12 @@ TEST_F(ViewModeTest, RemovingTheLastRowPutsTheEditViewBackOnThePictureNextFrame)
     LogLines();
     events_.clear();
     Playlist(0, -1);
-    bool busy = false;
-    ValidateViewMode(&busy);
+    ValidateViewMode();
     EXPECT_EQ(ViewMode(), kViewPicture);
     EXPECT_EQ(LogLines(), (std::vector<std::string>{"[View] edit -> picture"}));
     EXPECT_EQ(events_, (std::vector<std::string>{R"({"event":"view-changed","layout":"picture"})"}));
     EXPECT_EQ(banners_, 1);
-    ValidateViewMode(&busy);  // nothing more to do
+    ValidateViewMode();  // nothing more to do
     EXPECT_TRUE(LogLines().empty());
 }
 
@@ -199,25 +198,18 @@ TEST_F(ViewModeTest, StepsWithoutAShotAndEditInEssentialFallBackButTheContactShe
     Playlist(2, 1);
     ASSERT_EQ(RequestViewSwitch(kViewSteps, false), "");
     SetCurrentRowIndex(-1);
-    ValidateViewMode(nullptr);
+    ValidateViewMode();
     EXPECT_EQ(ViewMode(), kViewPicture);
 
     ASSERT_EQ(RequestViewSwitch(kViewEdit, false), "");
     StoreInterfaceLevel(kInterfaceEssential);
-    ValidateViewMode(nullptr);
+    ValidateViewMode();
     EXPECT_EQ(ViewMode(), kViewPicture);
 
     Playlist(0, -1);
     ASSERT_EQ(RequestViewSwitch(kViewContactSheet, false), "");
-    bool busy_during_step = false;
-    bool busy = false;
-    ViewModeHooks hooks;
-    hooks.contact_sheet_step = [&] { busy_during_step = busy; };
-    SetViewModeHooks(hooks);
-    ValidateViewMode(&busy);
+    ValidateViewMode();
     EXPECT_EQ(ViewMode(), kViewContactSheet);
-    EXPECT_TRUE(busy_during_step);
-    EXPECT_FALSE(busy);
 }
 
 TEST_F(ViewModeTest, TheContactSheetLayoutSwitchKeepsTheModeInStep) {

@@ -424,8 +424,6 @@ void InstallDockSpaceSettings() {
     ImGui::GetCurrentContext()->SettingsHandlers.push_back(handler);
 }
 
-const DockTree& LiveDockTree() { return Live().tree; }
-
 nlohmann::json DockSpaceSnapshot() {
     using nlohmann::json;
     const DockSpaceLive& live = Live();

@@ -58,6 +58,3 @@ void InstallDockSpaceSettings();
 
 // The tree, its places, bands and floating panels for "density_ui" › "dock".
 nlohmann::json DockSpaceSnapshot();
-
-// The live tree, for tests and the snapshot.
-const DockTree& LiveDockTree();

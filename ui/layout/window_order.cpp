@@ -97,8 +97,6 @@ void SettlePaintWindowOrder(ImGuiWindow* window) {
     record.bottom = window->Pos.y + window->Size.y;
 }
 
-const KeptAboveRecord& LastKeptAbove() { return Record(); }
-
 void KeepBehindSessionHost(ImGuiWindow* window, ImGuiWindow* host) {
     if (GImGui == nullptr || window == nullptr || host == nullptr) return;
     const ImGuiWindow* viewer = ImGui::FindWindowByName(kViewerWindowName);

@@ -33,8 +33,6 @@ struct KeptAboveRecord {
     int64_t frame = -1;
     float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
 };
-// What the last SettlePaintWindowOrder recorded, for the paint tools' hit test.
-const KeptAboveRecord& LastKeptAbove();
 
 // Moves `window` just behind `host` when the host lies above the viewer's
 // group and in front of `window`, so session panels stay above the tools.

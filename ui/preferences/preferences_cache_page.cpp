@@ -11,6 +11,7 @@
 #include "ui/preferences/cache_settings_rows.h"
 #include "ui/preferences/preferences_page.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/cards.h"
 
 namespace {
 
@@ -35,14 +36,6 @@ struct MeterBar {
     int second_colour = 248;
 };
 
-void MeterText(float size, uint32_t colour, const std::string& text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(colour));
-    PushFontScaled(nullptr, size);
-    ImGui::TextUnformatted(text.c_str());
-    PopFontScaled();
-    ImGui::PopStyleColor();
-}
-
 // A child window as tall as its content was in the last frame, so blocks can
 // stand side by side (the interface library sizes a child only by hand).
 void BeginMeasuredChild(Page& p, const char* id, float width) {
@@ -56,34 +49,17 @@ void EndMeasuredChild(Page& p, const char* id) {
     ImGui::EndChild();
 }
 
-// One meter: label, value, a bar with up to two filled parts, a note.
+// One meter (a setting card's labelled meter row) in a child of its own, so
+// the three stand side by side; its label is marked for the search.
 void DrawMeter(Page& p, const char* id, float width, const char* label, const std::string& value, MeterBar bar,
-               const std::string& note, const char* tooltip, bool enabled) {
-    const float s = p.s_;
+               const std::string& note, const char* tooltip) {
     BeginMeasuredChild(p, id, width);
     p.state_.last_card_top = ImGui::GetCursorScreenPos().y;
-    ImGui::BeginDisabled(!enabled);
-    ImGui::BeginGroup();
-    MeterText(0.86f, ThemeColorU32(kThemeSecondaryText), label);
-    MeterText(1.15f, ThemeColorU32(kThemeText), value);
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float w = ImGui::GetContentRegionAvail().x;
-    const float h = std::round(8 * s);
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(at, ImVec2(at.x + w, at.y + h), ThemeColorU32(kThemeSeparator), h * 0.5f);
-    const float first = std::clamp(bar.first, 0.0f, 1.0f);
-    const float second = std::clamp(bar.second, 0.0f, 1.0f - first);
-    if (first > 0.0f)
-        draw->AddRectFilled(at, ImVec2(at.x + w * first, at.y + h), ThemeColorU32(bar.first_colour), h * 0.5f);
-    if (second > 0.0f)
-        draw->AddRectFilled(ImVec2(at.x + w * first, at.y), ImVec2(at.x + w * (first + second), at.y + h),
-                            ThemeColorU32(bar.second_colour), h * 0.5f);
-    ImGui::Dummy(ImVec2(w, h + std::round(4 * s)));
-    MeterText(0.8f, ThemeColorU32(kThemeDimText), note);
-    ImGui::EndGroup();
-    ImGui::EndDisabled();
-    p.Mark(label);
-    if (tooltip != nullptr && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", tooltip);
+    SettingCard card;
+    card.scale = p.s_;
+    card.mark_item = [&p](const char* marked, float scale) { return MarkPreferenceItem(p.state_, marked, scale); };
+    DrawSettingLabel(card, label, value.c_str(), bar.first, bar.first_colour, bar.second, bar.second_colour,
+                     note.c_str(), tooltip);
     EndMeasuredChild(p, id);
 }
 
@@ -97,7 +73,7 @@ void MemoryMeters(Page& p, const PreferenceValues& v) {
     const std::string ram_note = f.track_b_present ? Format("A %.1f GB \xC2\xB7 B %.1f GB", a_gb, Gb(b_bytes))
                                                    : Format("A %.1f GB", Gb(f.ram_cache_bytes));
     DrawMeter(p, "##meter_ram", width, "Player RAM", Format("%.1f / %.0f GB", Gb(f.ram_cache_bytes), v.ram_limit_gb), ram,
-              ram_note, "The RAM cache: what track A's playlist holds, and track B's clip in an A/B comparison.", true);
+              ram_note, "The RAM cache: what track A's playlist holds, and track B's clip in an A/B comparison.");
     ImGui::SameLine(0.0f, std::round(24 * p.s_));
     const double budget = static_cast<double>(std::max<uint64_t>(f.vram_ring_budget, 1));
     MeterBar vram{static_cast<float>(static_cast<double>(f.vram_ring_bytes) / budget), 0.0f, 206, 206};
@@ -105,14 +81,14 @@ void MemoryMeters(Page& p, const PreferenceValues& v) {
         v.vram_ring_manual_gb == 0 ? std::string("Auto") : Format("Capped at %.0f GB", v.vram_ring_manual_gb);
     DrawMeter(p, "##meter_vram", width, "VRAM Ring (Instant Scrub Cache)",
               Format("%.1f / %.1f GB", Gb(f.vram_ring_bytes), Gb(f.vram_ring_budget)), vram, vram_note,
-              "GPU-resident textures held near the playhead for instant\nscrubbing, on top of the RAM cache.", true);
+              "GPU-resident textures held near the playhead for instant\nscrubbing, on top of the RAM cache.");
     ImGui::SameLine(0.0f, std::round(24 * p.s_));
     const double quota = std::max(v.disk_cache_max_gb, 1);
     MeterBar disk{v.disk_cache_enabled ? static_cast<float>(Gb(f.disk_cache_bytes) / quota) : 0.0f, 0.0f, 207, 207};
     DrawMeter(p, "##meter_disk", width, "NVMe Scratch Disk",
               v.disk_cache_enabled ? Format("%.1f / %.0f GB", Gb(f.disk_cache_bytes), v.disk_cache_max_gb) : "Off", disk,
               v.disk_cache_enabled ? std::to_string(f.disk_frames_written) + " frames written" : "The L2 disk cache is off",
-              nullptr, true);
+              nullptr);
 }
 
 CacheRowsContext RowsContext(Page& p) {

@@ -50,12 +50,6 @@ void DrawHoveredZone(const float* points, int32_t count, int32_t row, float scal
 
 }  // namespace
 
-const char* RowDropZoneWord(int32_t zone) {
-    if (zone == kRowDropTrackBRow) return "track_b_row";
-    if (zone == kRowDropPictureB) return "picture_b";
-    return "none";
-}
-
 int32_t DraggedPlaylistRowNow() {
     const ImGuiPayload* payload = ImGui::GetDragDropPayload();
     if (payload == nullptr || !payload->IsDataType(kPlaylistRowPayloadType) || payload->DataSize != sizeof(int32_t))

@@ -12,9 +12,6 @@ enum RowDropZone : int32_t {
     kRowDropPictureB = 2,
 };
 
-// The word a zone reports: "track_b_row", "picture_b", else "none".
-const char* RowDropZoneWord(int32_t zone);
-
 struct RowDropResult {
     int32_t row = -1;      // the row dropped in this frame, -1 none
     bool hovered = false;  // a dragged row hovers the zone

@@ -223,5 +223,3 @@ void PaintExchangeTick(PlayerLoop& loop) {
     if (!TakeDuePendingSend(throttle, now, CurrentRowIndex())) return;
     SendFrameDrawings(loop, *client, throttle.pending_track, throttle.pending_frame, false);
 }
-
-uint64_t DrawingProposalsSent() { return SendState().proposals.proposals_sent; }

@@ -72,5 +72,3 @@ void ConnectDrawingSends(PlayerLoop& loop);
 // Each tick after the panels: the drawing exchange's upkeep (waiting
 // proposals and decisions, refusals), then the pilot's waiting step once due.
 void PaintExchangeTick(PlayerLoop& loop);
-// Proposals sent by this seat (for the status answer).
-uint64_t DrawingProposalsSent();

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/playback/displayed_frames.h"
 #include "app/shared/main_loop_state.h"
 #include "app/clip_switch/media_switch.h"
@@ -321,13 +322,12 @@ TEST_F(RowSwitchTest, MeasuredProbeSetsPixelAspectAndPendingRowGetsItsFacts) {
 }
 
 TEST(RowSwitchTracksTest, ForgettingTrackBFramesEmptiesReadyFramesAndStrips) {
-    int strip_clears = 0;
-    SetTrackBStripCacheClearer([&strip_clears] { ++strip_clears; });
+    ASSERT_TRUE(StoreThumbnailStrip(SharedThumbnailStripStore(), "/clips/b.mov", 0, 4, std::vector<float>(4 * 8, 0.5f), 2));
+    ASSERT_GT(ThumbnailStripBytes(), 0u);
     ReadyFramesOfB().Note(4);
     ForgetTrackBFrames(true);
     EXPECT_FALSE(ReadyFramesOfB().Has(4));
-    EXPECT_EQ(strip_clears, 1);
-    SetTrackBStripCacheClearer(nullptr);
+    EXPECT_EQ(ThumbnailStripBytes(), 0u);
 }
 
 TEST(RowSwitchTracksTest, TrackBSourcePathFollowsWhatBHolds) {

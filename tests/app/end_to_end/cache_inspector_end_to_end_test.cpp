@@ -220,6 +220,16 @@ TEST_F(CacheInspectorEndToEnd, CompleteLevelDetailsCardReadsTheClipAndFoldsFromI
 
 namespace {
 
+// Jumps to `frame` and waits until the seek record has it drawn; `seek` is
+// the record last read.
+bool SeekAndAwaitDrawn(testsupport::PlayerProcess& player, int frame, json& seek) {
+    AskOk(player, {{"cmd", "seek"}, {"frame", frame}});
+    return WaitFor([&] {
+        seek = AskOk(player, {{"cmd", "status"}})["playback"]["seek"];
+        return seek.is_object() && seek.value("target", -1) == frame && seek["drawn_ms"].is_number();
+    }, 20s);
+}
+
 // A paused jump is timed from the ask to the picture on screen; "status"
 // "playback" "seek" gives the record.
 TEST_F(CacheInspectorEndToEnd, PausedSeekIsTimedUntilTheFrameIsDrawn) {
@@ -231,16 +241,30 @@ TEST_F(CacheInspectorEndToEnd, PausedSeekIsTimedUntilTheFrameIsDrawn) {
     AskOk(*player_, {{"cmd", "pause"}});
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
     const uint64_t before = Status()["playback"]["seek"].is_object() ? Status()["playback"]["seek"].value("count", 0u) : 0u;
-    AskOk(*player_, {{"cmd", "seek"}, {"frame", 30}});
     json seek;
-    ASSERT_TRUE(WaitFor([&] {
-        seek = Status()["playback"]["seek"];
-        return seek.is_object() && seek.value("target", -1) == 30 && seek["drawn_ms"].is_number();
-    }, 20s)) << seek.dump();
+    ASSERT_TRUE(SeekAndAwaitDrawn(*player_, 30, seek)) << seek.dump();
     EXPECT_GT(seek.value("count", 0u), before);
     EXPECT_GE(seek["drawn_ms"].get<double>(), 0.0);
     EXPECT_GE(seek.value("turns", 0), 1);
     EXPECT_GT(seek.value("drawn_scale", 0.0), 0.0);
+}
+
+// A movie's jump to a frame not in RAM is asked of its film thread; the
+// record stamps that ask before the picture is drawn.
+TEST_F(CacheInspectorEndToEnd, AMoviesJumpOutOfRamStampsItsAskToTheFilmThread) {
+    const std::filesystem::path clip = Dir() / "long.mp4";
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=90",
+                                       "-c:v", "libx264", "-g", "48", "-pix_fmt", "yuv420p", clip.string()}),
+              0);
+    AskOk(*player_, {{"cmd", "open"}, {"path", clip.string()}});
+    AskOk(*player_, {{"cmd", "pause"}});
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
+    json seek;
+    ASSERT_TRUE(SeekAndAwaitDrawn(*player_, 2000, seek)) << seek.dump();
+    EXPECT_FALSE(seek.value("was_in_ram", true)) << seek.dump();
+    ASSERT_TRUE(seek["requested_ms"].is_number()) << seek.dump();
+    EXPECT_GE(seek["requested_ms"].get<double>(), 0.0);
+    EXPECT_LE(seek["requested_ms"].get<double>(), seek["drawn_ms"].get<double>());
 }
 
 }  // namespace

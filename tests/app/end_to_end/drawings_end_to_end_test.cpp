@@ -1829,3 +1829,33 @@ TEST_F(DrawingsEndToEnd, ACentredTextOfTwoLinesIsPickedWhereItsLettersAre) {
     EXPECT_EQ(FrameStrokes(*player).size(), 1u) << "opening the text added no drawing";
     Quit(*player);
 }
+
+// A tool without a colour of its own draws in the applied theme's brush
+// colour, and follows a change of theme.
+TEST_F(DrawingsEndToEnd, TheBrushWithoutItsOwnColourFollowsTheTheme) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    const auto near = [](const json& colour, std::array<int, 3> rgb) {
+        if (!colour.is_array() || colour.size() != 4) return false;
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(colour[c].get<double>() * 255.0 - rgb[c]) > 1.0) return false;
+        return true;
+    };
+    const struct {
+        const char* theme;
+        std::array<int, 3> brush;
+    } cases[] = {{"dark", {0xF2, 0x99, 0x4A}}, {"neon", {0xFF, 0xB0, 0x20}}, {"light", {0xB5, 0x53, 0x0F}}};
+    for (const auto& c : cases) {
+        AskOk(*player, {{"cmd", "set-theme"}, {"value", c.theme}});
+        json status;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                status = Status(*player);
+                return near(status["paint_over"]["colour"]["start"], c.brush) &&
+                       near(status["paint_bar"]["tools"]["draw"]["color"], c.brush);
+            },
+            20s))
+            << c.theme << ": " << status["paint_over"]["colour"].dump() << " " << status["paint_bar"]["tools"].dump();
+    }
+    Quit(*player);
+}

@@ -370,4 +370,26 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
     again.WaitForExit(30s);
 }
 
+// The memory meters are setting cards' meter rows: the search finds them by
+// their labels on the cache page.
+TEST_F(PreferencesEndToEnd, TheSearchFindsTheMemoryMetersOnTheCachePage) {
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    ChooseFromMenu(player, kEditMenuX, kPreferencesItemY);
+    json prefs;
+    ASSERT_TRUE(WaitFor([&] { return (prefs = Status(player)["windows"]["preferences"]).contains("search"); }, 20s))
+        << "the Preferences window did not open\n" << player.Log();
+    ASSERT_TRUE(ClickRect(player, prefs["search"]));
+    TypeText(player, "scratch disk");
+    EXPECT_TRUE(WaitFor([&] {
+        prefs = Status(player)["windows"]["preferences"];
+        for (const json& m : prefs.value("matched", json::array()))
+            if (m["label"] == "NVMe Scratch Disk" && m["rect"].value("valid", false)) return true;
+        return false;
+    }, 20s)) << prefs.dump();
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
 }  // namespace

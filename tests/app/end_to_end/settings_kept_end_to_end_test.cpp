@@ -148,4 +148,20 @@ TEST_F(SettingsKeptEndToEnd, AMissingRowWhoseNameIsNotUtf8LeavesThePlayerRunning
     EXPECT_TRUE(saved["ocio_config"].is_null());
 }
 
+// A row added just before the close reaches the autosave file: the close
+// writes whatever changed since the last write.
+TEST_F(SettingsKeptEndToEnd, TheCloseWritesTheLastChangeToTheAutosave) {
+    PlayerProcess player(dir_.Path(), {Media("sh010_v001.mp4"), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        return testsupport::ReadWholeFile(ProfileFile("autosave.qjl")).find("sh010_v001.mp4") != std::string::npos;
+    }, 30s)) << player.Log();
+    AskOk(player, {{"cmd", "playlist-add"}, {"path", Media("sh010_v002.mp4")}});
+    Quit(player);
+    const json saved = json::parse(testsupport::ReadWholeFile(ProfileFile("autosave.qjl")), nullptr, false);
+    ASSERT_TRUE(saved.is_object()) << testsupport::ReadWholeFile(ProfileFile("autosave.qjl"));
+    ASSERT_EQ(saved.value("playlist", json::array()).size(), 2u) << saved.dump();
+    EXPECT_EQ(saved["playlist"][1].value("path", ""), Media("sh010_v002.mp4"));
+}
+
 }  // namespace

@@ -235,6 +235,24 @@ TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCall
 }
 
 // "--fullscreen-test" toggles full screen during playback and closes the player.
+// In a remote desktop session full screen goes through the compositor, and no
+// list of programs is taken.
+TEST_F(WindowChromeEndToEnd, FullScreenInARemoteSessionIsPresentedThroughTheCompositor) {
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)}, {"XRDP_SESSION=1"});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    testsupport::AskOk(player, {{"cmd", "set-fullscreen"}, {"value", true}});
+    json present;
+    EXPECT_TRUE(WaitFor([&] {
+        present = testsupport::AskOk(player, {{"cmd", "status"}})["window"]["present_through_dwm"];
+        return present.value("reason", "") == "remote_session";
+    }, 20s)) << present.dump();
+    EXPECT_TRUE(present.value("on", false));
+    EXPECT_NE(player.Log().find("[Fullscreen] presented through DWM: remote_session"), std::string::npos);
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
 TEST_F(WindowChromeEndToEnd, FullScreenTestHookTogglesAndCloses) {
     ASSERT_TRUE(MakeMovie(dir.Path() / "clip.mp4"));
     PlayerProcess player(dir.Path(), {(dir.Path() / "clip.mp4").string(), "--fullscreen-test"});

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "app/startup/service_hooks.h"
+#include "app/memory/cache_tables.h"
+#include "media/cache/ram_cache.h"
+#include "media/decode/film_thread_hooks.h"
 #include "media/decode/decode_workers_hooks.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/sequence_watcher.h"
@@ -70,6 +73,33 @@ TEST_F(ServiceHooksTest, TheDecodeWorkersListSequencesAndWakeTheLoop) {
     EXPECT_EQ(hooks->list_sequence_files(Frame(2)).size(), 3u);
     EXPECT_TRUE(hooks->request_wake);
     EXPECT_FALSE(hooks->current_row_path().has_value());  // no row on screen
+}
+
+// The film threads' budget leaves out the shown clip's other layers and
+// track B's clip, as the tick's cache upkeep publishes them.
+TEST_F(ServiceHooksTest, TheFilmThreadsReadThePublishedCacheSlack) {
+    RAMCache cache(64ull << 20, nullptr);
+    const auto put = [&cache](const std::string& path, int32_t frame, int32_t layer) {
+        FrameDataPtr data = MakeFrameData();
+        data->id = FrameID(path, frame, layer);
+        data->width = data->height = 2;
+        data->pixels = std::make_shared<std::vector<uint8_t>>(16, 0);
+        data->byte_size = 16;
+        data->filled = true;
+        data->state = kFrameStateReady;
+        cache.Put(data->id, data);
+    };
+    put("/shots/a.exr", 0, 0);  // A's own layer: not slack
+    put("/shots/a.exr", 0, 1);
+    put("/shots/a.exr", 1, 2);
+    put("/shots/b.mov", 4, 0);
+    PublishCacheSlackBytes(cache, "/shots/a.exr", 0, "/shots/b.mov");
+    EXPECT_EQ(CacheSlackBytes(), cache.BytesOfClipOtherThan("/shots/a.exr", 0) + cache.BytesOfClip("/shots/b.mov"));
+    EXPECT_GT(CacheSlackBytes(), 0u);
+    PublishCacheSlackBytes(cache, "/shots/a.exr", 0, "/shots/a.exr");  // B shows A's clip: counted once
+    EXPECT_EQ(CacheSlackBytes(), cache.BytesOfClipOtherThan("/shots/a.exr", 0));
+    PublishCacheSlackBytes(cache, "", 0, "");
+    EXPECT_EQ(CacheSlackBytes(), 0u);
 }
 
 }  // namespace

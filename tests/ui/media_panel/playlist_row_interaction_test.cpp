@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "model/playlist_item.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
 #include "tests/ui/headless_frame.h"
 
 namespace {
@@ -184,6 +187,33 @@ TEST(TrackerStatus, OffersNothingForARowOfNoConnectedSite) {
     hooks.tracker_site_of_row = [](int32_t) { return std::optional<TrackerStatusSite>(); };
     frames.Step(ImVec2(-1.0f, -1.0f), false, [&] { drawn = DrawTrackerStatusPill(0, true, hooks); });
     EXPECT_FALSE(drawn);
+}
+
+// The playlist's own hooks read and store a row's tracker status: a choice
+// that changes the decision marks and shares it, one that only names the
+// code of the same decision keeps it.
+TEST(TrackerStatus, ThePlaylistHooksStoreTheChosenStatusOnTheRow) {
+    Playlist().clear();
+    Playlist().AppendRowAsIs(PlaylistItemForPath("/shots/a.mov"));
+    std::vector<int32_t> shared;
+    PlaylistRowInteractionHooks hooks = PlaylistRowInteractionHooksForPlaylist([&](int32_t row) { shared.push_back(row); });
+    const uint64_t changes = PlaylistUnsavedChanges().row_change_count;
+
+    hooks.apply_tracker_status(0, 2, "rtk", 2, true);
+    RowTrackerStatus stored = hooks.row_tracker_status(0);
+    EXPECT_EQ(stored.decision, 2);
+    EXPECT_EQ(stored.code, "rtk");
+    EXPECT_EQ(stored.code_decision, 2);
+    EXPECT_EQ(shared, std::vector<int32_t>{0});
+    EXPECT_GT(PlaylistUnsavedChanges().row_change_count, changes) << "the change is marked";
+
+    hooks.apply_tracker_status(0, 2, "", -1, false);
+    stored = hooks.row_tracker_status(0);
+    EXPECT_EQ(stored.decision, 2);
+    EXPECT_EQ(stored.code, "");
+    EXPECT_EQ(shared.size(), 1u) << "no change, nothing shared";
+    EXPECT_EQ(hooks.row_tracker_status(5).code_decision, -1) << "a row outside the playlist holds nothing";
+    Playlist().clear();
 }
 
 }  // namespace
