@@ -97,8 +97,9 @@ std::string YuvShaderSource(int kind) {
            "        uv = chroma(ivec2(cx, pos.y));\n"
            "    } else {\n"
            "        int k = pos.y >> 1;\n"
-           "        uv = (pos.y & 1) == 1 ? chroma(ivec2(cx, k))\n"
-           "                              : 0.5 * (chroma(ivec2(cx, max(k - 1, 0))) + chroma(ivec2(cx, k)));\n"
+           "        int last = textureSize(u_u, 0).y - 1;\n"
+           "        int n = (pos.y & 1) == 0 ? max(k - 1, 0) : min(k + 1, last);\n"
+           "        uv = 0.75 * chroma(ivec2(cx, k)) + 0.25 * chroma(ivec2(cx, n));\n"
            "    }\n"
            "    vec3 rgb = clamp(u_m * vec3(luma, uv) + u_off, 0.0, 1.0);\n"
            "    float a = 1.0;\n"
@@ -219,16 +220,16 @@ void ReferenceYuvToRgb(const PlaneLayout& h, const uint8_t* buffer, uint32_t x, 
     if (h.chroma_shift_y == 0) {
         ChromaAt(h, buffer, cx, y, uv);
     } else {
-        // The CPU path's vertical placement: an odd luma row takes its chroma
-        // row alone, an even row the mean of that row and the one above.
+        // Each luma row sits between two chroma rows: 3/4 of the nearer and
+        // 1/4 of the other, the picture's edge rows taking their own alone.
         const uint32_t k = y / 2;
-        ChromaAt(h, buffer, cx, k, uv);
-        if (y % 2 == 0) {
-            double above[2];
-            ChromaAt(h, buffer, cx, k == 0 ? 0 : k - 1, above);
-            uv[0] = 0.5 * (uv[0] + above[0]);
-            uv[1] = 0.5 * (uv[1] + above[1]);
-        }
+        const uint32_t last = ChromaRows(h) - 1;
+        const uint32_t n = (y % 2 == 0) ? (k == 0 ? 0 : k - 1) : std::min(k + 1, last);
+        double near[2], far[2];
+        ChromaAt(h, buffer, cx, k, near);
+        ChromaAt(h, buffer, cx, n, far);
+        uv[0] = 0.75 * near[0] + 0.25 * far[0];
+        uv[1] = 0.75 * near[1] + 0.25 * far[1];
     }
     for (int ch = 0; ch < 3; ++ch) {
         const double value = c.m[ch] * luma + c.m[3 + ch] * uv[0] + c.m[6 + ch] * uv[1] + c.off[ch];

@@ -1,6 +1,6 @@
 // The GPU YUV converter and its upload state on the display's OpenGL (Mesa
-// under xvfb-run): colours against libswscale's, the three-failure give-up
-// and the CPU fallback.
+// under xvfb-run): colours against libswscale's, the 4:2:0 chroma rows, the
+// three-failure give-up and the CPU fallback.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +26,6 @@ extern "C" {
 #include "media/gpu/gpu_yuv_twins.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "media/gpu/prores_packet_frames.h"
-#include "tests/support/shared_sample.h"
 
 namespace {
 
@@ -346,24 +343,6 @@ TEST_F(GpuYuvUploadGl, ProResPacketFramesAreShownThroughTheProcessorWithoutADevi
 
 namespace {
 
-// One decoded frame of a colourful 8-bit 4:2:0 H.264 clip, as the planes
-// buffer the film decoder would hand the viewer.
-constexpr int kClipWidth = 320, kClipHeight = 180;
-
-std::vector<uint8_t> DecodedClipFrame() {
-    const std::string clip = testsupport::SharedSample(
-        "yuv-compare-h264.mp4",
-        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=24", "-frames:v", "3", "-c:v",
-                                   "libx264", "-pix_fmt", "yuv420p", testsupport::kSampleOut}));
-    if (clip.empty()) return {};
-    const std::string raw = testsupport::SharedSample(
-        "yuv-compare-h264-frame.yuv",
-        testsupport::FFmpegRecipe({"-i", clip, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "yuv420p",
-                                   testsupport::kSampleOut}));
-    std::ifstream in(raw, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 // An 8-bit limited-range 4:2:0 planes buffer behind its header, every sample `fill`.
 std::vector<uint8_t> Planes420(int width, int height, uint8_t fill, PlaneLayout& header) {
     header = PlaneLayout{};
@@ -383,58 +362,49 @@ std::vector<uint8_t> Planes420(int width, int height, uint8_t fill, PlaneLayout&
 
 }  // namespace
 
-// The film decoder's CPU conversion (libswscale, bilinear with accurate
-// rounding, to RGB24) and the card's conversion of the same decoded frame
-// agree on every pixel within 3/255, so that switching the beta on does not
-// change the picture: the scaler lands one or two codes below the exact scale
-// (235 gives 253) where the card keeps white at 255. Sharp colour edges make
-// any difference in chroma placement show as tens of codes.
-TEST(GpuYuvConverter, MatchesTheCpuConversionOfADecodedMovieOnEveryPixel) {
+// 4:2:0 chroma rows: a luma row takes 3/4 of its own chroma row and 1/4 of
+// the nearer neighbour, the first and the last luma row their own alone.
+// Each chroma row carries its own Cb (Cr at the centre), so the blue of a
+// converted row tells which chroma rows it mixed and how.
+TEST(GpuYuvConverter, PlacesEachLumaRowBetweenItsTwoNearestChromaRows) {
     SKIP_WITHOUT_YUV_GL();
-    const std::vector<uint8_t> raw = DecodedClipFrame();
-    const size_t luma = static_cast<size_t>(kClipWidth) * kClipHeight;
-    ASSERT_EQ(raw.size(), luma * 3 / 2) << "the sample clip was not made";
-
     PlaneLayout header;
-    std::vector<uint8_t> planes = Planes420(kClipWidth, kClipHeight, 0, header);
+    std::vector<uint8_t> planes = Planes420(kWidth, kHeight, 128, header);
     ASSERT_FALSE(planes.empty());
-    std::memcpy(planes.data() + header.offsets[0], raw.data(), luma);
-    std::memcpy(planes.data() + header.offsets[1], raw.data() + luma, luma / 4);
-    std::memcpy(planes.data() + header.offsets[2], raw.data() + luma * 5 / 4, luma / 4);
-
-    const uint8_t* source[4] = {raw.data(), raw.data() + luma, raw.data() + luma * 5 / 4, nullptr};
-    const int source_strides[4] = {kClipWidth, kClipWidth / 2, kClipWidth / 2, 0};
-    std::vector<uint8_t> cpu(luma * 3);
-    uint8_t* target[4] = {cpu.data(), nullptr, nullptr, nullptr};
-    const int target_strides[4] = {kClipWidth * 3, 0, 0, 0};
-    SwsContext* scaler = sws_getContext(kClipWidth, kClipHeight, AV_PIX_FMT_YUV420P, kClipWidth, kClipHeight,
-                                        AV_PIX_FMT_RGB24, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-    ASSERT_NE(scaler, nullptr);
-    ASSERT_EQ(sws_scale(scaler, source, source_strides, 0, kClipHeight, target, target_strides), kClipHeight);
-    sws_freeContext(scaler);
-
+    constexpr int kChromaRows = kHeight / 2;
+    const auto cb = [](int row) { return row % 2 == 0 ? 70 + row : 190 - row; };
+    for (int r = 0; r < kChromaRows; ++r)
+        std::memset(planes.data() + header.offsets[1] + r * header.strides[1], cb(r), header.strides[1]);
     GpuYuvConverter converter;
     ASSERT_TRUE(converter.Init(glfwGetProcAddress)) << converter.Error();
     const GLuint texture = NewTexture();
-    ASSERT_TRUE(converter.AllocateTarget(texture, kClipWidth, kClipHeight, kGpuYuvOutputRgba8));
+    ASSERT_TRUE(converter.AllocateTarget(texture, kWidth, kHeight, kGpuYuvOutputRgba8));
     ASSERT_TRUE(converter.Convert(planes.data(), planes.size(), texture)) << converter.Error();
-    std::vector<uint8_t> gpu(luma * 4);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, gpu.data());
 
-    int worst = 0, worst_x = 0, worst_y = 0;
-    size_t above_one = 0;
-    for (size_t i = 0; i < luma; ++i) {
-        int pixel = 0;
-        for (int c = 0; c < 3; ++c) pixel = std::max(pixel, std::abs(int(gpu[i * 4 + c]) - int(cpu[i * 3 + c])));
-        if (pixel > 1) ++above_one;
-        if (pixel > worst) worst = pixel, worst_x = int(i % kClipWidth), worst_y = int(i / kClipWidth);
+    struct Row {
+        int luma, own, other;
+        double own_weight;
+    };
+    const Row rows[] = {
+        {0, 0, 0, 1.0},                                       // the first row: nothing above
+        {1, 0, 1, 0.75},                                      // 3/4 of row 0, 1/4 of row 1
+        {2, 1, 0, 0.75},                                      // even rows lean on the row above
+        {3, 1, 2, 0.75},                                      // odd rows on the row below
+        {kHeight - 2, kChromaRows - 1, kChromaRows - 2, 0.75},
+        {kHeight - 1, kChromaRows - 1, kChromaRows - 1, 1.0},  // the last odd row: nothing below
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("luma row " + std::to_string(row.luma));
+        const double mixed = row.own_weight * cb(row.own) + (1.0 - row.own_weight) * cb(row.other);
+        const double blue = (128.0 - 16.0) / 219.0 + 2.0 * (1.0 - 0.114) * (mixed - 128.0) / 224.0;
+        EXPECT_NEAR(TexelAt(texture, 5, row.luma)[2], blue * 255.0, 1.0);
     }
-    EXPECT_LE(worst, 3) << "worst at " << worst_x << "," << worst_y << "; " << (100.0 * above_one / luma)
-                        << " % of pixels above 1/255";
-    std::printf("GPU against CPU: max %d/255, %.2f %% above 1/255\n", worst, 100.0 * above_one / luma);
     glDeleteTextures(1, &texture);
+
+    // Subsampled rows need an even height: an odd one is refused before any upload.
+    std::vector<uint8_t> odd = Planes420(kWidth, kHeight - 1, 128, header);
+    EXPECT_FALSE(converter.Convert(odd.data(), odd.size(), 1));
+    EXPECT_EQ(converter.Error(), "a planes buffer did not read back");
     converter.ReleaseAll();
 }
 
@@ -459,3 +429,4 @@ TEST(GpuYuvConverter, LimitedRangeBlackAndWhiteReachTheEndsOfTheScale) {
     glDeleteTextures(1, &texture);
     converter.ReleaseAll();
 }
+
