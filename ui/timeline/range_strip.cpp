@@ -17,6 +17,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "ui/timeline/range_strip_marks.h"
+#include "ui/typed_ahead.h"
 #include "ui/theme_style.h"
 
 namespace {
@@ -35,6 +36,7 @@ struct RangeStripKept {
     int32_t typing = kNoPoint;
     char buffer[kTypingBytes] = {};
     bool focus_pending = false;
+    TypedAhead typed;  // letters typed right after the click that opened the field
     int32_t menu_frame = 0;
     int32_t start = 0;
     int64_t count = 0;
@@ -193,11 +195,13 @@ void DrawTypingField(const TimelineStripCall& call) {
         kept.focus_pending = false;
     }
     ImGui::SetNextItemWidth(width);
+    ReplayTypedAhead(kept.typed);
     const ImGuiInputTextFlags flags = ImGuiInputTextFlags_AutoSelectAll | ImGuiInputTextFlags_EnterReturnsTrue |
                                       ImGuiInputTextFlags_CharsNoBlank;
     const bool entered =
         ImGui::InputText(in ? "##TypeInPointField" : "##TypeOutPointField", kept.buffer, sizeof kept.buffer, flags);
     const bool deactivated = ImGui::IsItemDeactivated();
+    KeepTypedAhead(kept.typed, ImGui::IsItemActive());
     if (ImGui::IsItemHovered() || ImGui::IsItemActive()) {
         const PlaybackRange& range = CurrentPlaybackRange();
         ImGui::SetTooltip(
@@ -303,6 +307,7 @@ void BeginTypingPoint(int32_t point, int32_t start) {
     kept.start = start;
     std::snprintf(kept.buffer, sizeof kept.buffer, "%d", start + (point == kInPoint ? range.in_point : range.out_point));
     kept.focus_pending = true;
+    StartTypedAhead(kept.typed);
 }
 
 const RangeStripRecord& LastRangeStrip() { return Record(); }
