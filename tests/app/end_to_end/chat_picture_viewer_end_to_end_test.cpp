@@ -217,6 +217,24 @@ TEST_F(ChatPictureViewerEndToEnd, ATypedTextDrawingTakesItsLookAndReachesTheOthe
     EXPECT_EQ(viewer["texts"].size(), 1u) << "a pick draws nothing";
 }
 
+// A hand clicks with the text tool and types at once, without waiting for the
+// caret: the letters typed before the box's field holds the keyboard are its
+// first ones.
+TEST_F(ChatPictureViewerEndToEnd, LettersTypedRightAfterTheClickThatMakesATextAreAllKept) {
+    ASSERT_NO_FATAL_FAILURE(SendAndOpenBoard());
+    json viewer;
+    ASSERT_TRUE(WaitFor([&] { return (viewer = Viewer(host_))["controls"].contains("Text"); }, 20s)) << viewer.dump();
+    ASSERT_TRUE(ClickControl(host_, viewer, "Text"));
+    ASSERT_TRUE(WaitFor([&] { return (viewer = Viewer(host_))["controls"].contains("Bold"); }, 20s)) << viewer.dump();
+    const json picture = viewer["picture"];
+    const double x0 = picture[0].get<double>(), y0 = picture[1].get<double>();
+    ASSERT_TRUE(MoveTo(host_, x0 + (picture[2].get<double>() - x0) * 0.3, y0 + (picture[3].get<double>() - y0) * 0.2));
+    // One xdotool run: the press, the release and the letters follow each other within milliseconds.
+    ASSERT_TRUE(Pointer(host_, {"click", "1", "type", "--delay", "1", "Quick note"}));
+    EXPECT_TRUE(WaitFor([&] { return (viewer = Viewer(host_))["texts"][0].value("text", "") == "Quick note"; }, 20s))
+        << viewer.dump();
+}
+
 TEST_F(ChatPictureViewerEndToEnd, TheExportWritesTheHistoryWithItsPictureBeside) {
     const std::filesystem::path board = dir_ / "plate.png";
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0xA06030:s=64x48",
