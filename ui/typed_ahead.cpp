@@ -11,6 +11,7 @@ namespace {
 constexpr int32_t kFramesToFocus = 8;
 
 void KeepThisFramesLetters(TypedAhead& typed) {
+    if (ImGui::GetCurrentContext() == nullptr) return;  // asked for outside the interface, e.g. by a test
     for (const ImWchar letter : ImGui::GetIO().InputQueueCharacters) typed.letters.push_back(letter);
     NoteTextFieldOpening();  // the letters are the field's, not commands
 }
