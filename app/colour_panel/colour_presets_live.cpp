@@ -21,7 +21,6 @@
 #include "ui/shell/dialog_service.h"
 #include "ui/shell/dialog_works.h"
 #include "ui/theme_colour_lookup.h"
-#include "ui/typed_ahead.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
@@ -36,7 +35,6 @@ struct PresetsLive {
     bool last_ok = true;
     char name[kPresetNameBuffer] = {};
     bool open_request = false;
-    TypedAhead typed;  // letters typed right after the click that asked for the dialog
     bool dialog_open = false;
 };
 
@@ -170,7 +168,6 @@ void OpenSavePresetDialog() {
     suggestion.resize(cut);
     std::memcpy(Presets().name, suggestion.c_str(), suggestion.size() + 1);
     Presets().open_request = true;
-    StartTypedAhead(Presets().typed);
 }
 
 void ExportColorPresetsFromDialog() {
@@ -219,10 +216,8 @@ void DrawColorPresetWindows(const MainLoopState& state) {
     ImGui::TextUnformatted("Preset name");
     if (focus) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(-1.0f);
-    ReplayTypedAhead(live.typed);
     const bool entered =
         ImGui::InputText("##color_preset_name", live.name, sizeof(live.name), ImGuiInputTextFlags_EnterReturnsTrue);
-    KeepTypedAhead(live.typed, ImGui::IsItemActive());
     const std::string clean = CleanPresetName(live.name);
     const ThemeColour warn = ThemeStyleColor(kWarningStyleColour);
     const ImVec4 warn_colour(warn.r, warn.g, warn.b, warn.a);

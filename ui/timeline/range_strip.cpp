@@ -137,6 +137,8 @@ int32_t TakePress(const RangeStripRecord& r, const TimelineStripCall& call, bool
     if ((on_in || on_out) && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
         Tracker().Update(false, kNoPoint, false, mouse.x, call.scale);
         BeginTypingPoint(on_in ? kInPoint : kOutPoint, call.start_number);
+        // Only a click's letters: a key that opens the field typed its own letter.
+        StartTypedAhead(Kept().typed);
         return kNoPoint;
     }
     return PickInOutHandle(mouse.x, mouse.y, r.in_handle, r.out_handle, r.in_x, r.out_x, ImGui::GetIO().KeyAlt,
@@ -307,7 +309,6 @@ void BeginTypingPoint(int32_t point, int32_t start) {
     kept.start = start;
     std::snprintf(kept.buffer, sizeof kept.buffer, "%d", start + (point == kInPoint ? range.in_point : range.out_point));
     kept.focus_pending = true;
-    StartTypedAhead(kept.typed);
 }
 
 const RangeStripRecord& LastRangeStrip() { return Record(); }
