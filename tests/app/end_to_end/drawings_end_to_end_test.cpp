@@ -1473,3 +1473,379 @@ TEST_F(DrawingsEndToEnd, LettersTypedRightAfterTheClickThatMakesATextBoxAreAllKe
 }
 
 }  // namespace
+
+// In the A/B wipe each side's drawings show on that side only: a line drawn
+// from A's side stops at the divider, one drawn from B's side goes to track B
+// and shows only beyond it, and moving the divider moves the cut.
+TEST_F(DrawingPenAndWipeEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
+    auto player = Start();
+    // B holds a clip of its own, as in a review: an empty B says so on its side,
+    // which would count as drawn pixels there.
+    CompareCopyInWipe(*player, "grey_b.mp4", false);
+    if (HasFatalFailure()) return;
+    Drag(*player, {0.2, 0.3}, {0.8, 0.3}, 4, "a");
+    Drag(*player, {0.8, 0.55}, {0.2, 0.55}, 4, "b");
+    EXPECT_EQ(FrameStrokes(*player, "a").size(), 1u);
+    EXPECT_EQ(FrameStrokes(*player, "b").size(), 1u) << "drawn from B's side, the line belongs to B";
+    EXPECT_EQ(FrameStrokes(*player, "b")[0]["track"], "B");
+    // The test's pointer is no pen: the lines keep pressure 1.
+    EXPECT_EQ(FrameStrokes(*player, "a")[0]["w_min"], 1.0);
+
+    // Drawn pixels in a band of rows from u0 to u1 (kept clear of the divider, its handle and the
+    // paint bar), with the pointer out of the picture.
+    const auto out_of_the_way = At(-0.2, 0.1);
+    const auto drawn = [&](double v, double u0, double u1) {
+        testsupport::Rgb8Picture screen;
+        EXPECT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+        return DrawnPixels(screen, At(u0, v - 0.05), At(u1, v + 0.05));
+    };
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(out_of_the_way[0]), std::to_string(out_of_the_way[1])}));
+    EXPECT_TRUE(WaitFor([&] { return drawn(0.3, 0.05, 0.45) > 100 && drawn(0.55, 0.55, 0.95) > 100; }, 20s));
+    EXPECT_EQ(drawn(0.3, 0.55, 0.95), 0) << "A's line is cut at the divider";
+    EXPECT_EQ(drawn(0.55, 0.05, 0.45), 0) << "B's line is cut at the divider";
+    // The divider and its handle are on-picture controls: an upright band, the handle on it.
+    const auto wipe_controls = [&] { return Status(*player)["paint_over"]["overlay_controls"]["controls"]; };
+    json controls = wipe_controls();
+    ASSERT_EQ(controls.size(), 2u) << controls.dump();
+    EXPECT_EQ(controls[0].value("kind", ""), "wipe_line");
+    EXPECT_EQ(controls[0].value("shape", ""), "band");
+    EXPECT_EQ(controls[1].value("kind", ""), "wipe_handle");
+    EXPECT_NEAR(controls[0]["rect"][0].get<double>(), controls[0]["rect"][2].get<double>(), 0.5) << controls.dump();
+    EXPECT_NEAR(controls[1]["rect"][0].get<double>(), controls[0]["rect"][0].get<double>(), 0.5) << controls.dump();
+    const double line_x = controls[0]["rect"][0].get<double>();
+
+    // Without a tool, the divider follows a drag from it; A's line now shows up to its new place.
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
+    const auto press = At(0.5, 0.15), release = At(0.75, 0.15);
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(press[0]), std::to_string(press[1])}));
+    Status(*player);
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    Status(*player);
+    // The first step stays near the divider: a busy player may see the press only with it.
+    for (int step = 0; step <= 5; ++step) {
+        const int x = step == 0 ? press[0] + 8 : press[0] + (release[0] - press[0]) * step / 5;
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(x), std::to_string(press[1])}));
+        Status(*player);
+    }
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    double position = 0.0;
+    EXPECT_TRUE(WaitFor([&] { return (position = Status(*player)["track_b"]["wipe_position"].get<double>()) > 0.7; }, 20s))
+        << position;
+    EXPECT_NEAR(position, 0.75, 0.03);
+    EXPECT_TRUE(WaitFor([&] { return wipe_controls()[0]["rect"][0].get<double>() > line_x + 0.2 * rect_[2]; }, 20s))
+        << "the band follows the divider: " << wipe_controls().dump();
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(out_of_the_way[0]), std::to_string(out_of_the_way[1])}));
+    EXPECT_TRUE(WaitFor([&] { return drawn(0.3, 0.55, 0.7) > 20 && drawn(0.55, 0.55, 0.7) == 0; }, 20s))
+        << "A's line reaches the moved divider and B's line stays beyond it";
+    Quit(*player);
+    // The pen was read on the window (the log is complete once the player has closed).
+    EXPECT_NE(player->Log().find("[Pen] pen events are read on 1 window(s)"), std::string::npos);
+}
+
+// Track B's clip is a playlist row: a line drawn from B's side belongs to
+// that row, as its notes do, and not to the clip on track A.
+// The colour picker reads the track under the pointer, every frame while
+// held: on B's side of the wipe B's picture, on A's side A's.
+TEST_F(DrawingPenAndWipeEndToEnd, ThePickerTakesTheColourOfTheWipesSideUnderThePointer) {
+    const std::filesystem::path red = dir_ / "red.mp4";
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "color=c=red:s=320x240:r=24", "-frames:v", "12", "-pix_fmt", "yuv420p",
+                                       red.string()}),
+              0);
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-track-b"}, {"path", red.string()}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*player)["track_b"].value("path", "") == red.string(); }, 30s));
+    AskOk(*player, {{"cmd", "set-ab-mode"}, {"value", true}});
+    AskOk(*player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    AskOk(*player, {{"cmd", "set-wipe"}, {"position", 0.5}, {"angle", 0}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    const std::string brush = Status(*player)["paint_bar"].value("tool", "");
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "pipette"}});
+    json colour;
+    const auto picked = [&](const std::function<bool(double, double, double)>& holds) {
+        return WaitFor(
+            [&] {
+                colour = Status(*player)["paint_bar"]["color"];
+                return holds(colour[0].get<double>(), colour[1].get<double>(), colour[2].get<double>());
+            },
+            20s);
+    };
+    PointerTo(*player, At(0.75, 0.5));
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    EXPECT_TRUE(picked([](double r, double g, double b) { return r > 0.8 && g < 0.2 && b < 0.2; }))
+        << "B's red on B's side: " << colour.dump();
+    const auto a_side = At(0.25, 0.5);
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(a_side[0]), std::to_string(a_side[1])}));
+    EXPECT_TRUE(picked([](double r, double g, double b) {
+        return std::abs(r - 0.5) < 0.06 && std::abs(g - 0.5) < 0.06 && std::abs(b - 0.5) < 0.06;
+    })) << "A's grey once the held pointer crossed the divider: " << colour.dump();
+    EXPECT_NE(Status(*player)["paint_bar"].value("tool", ""), brush) << "the picker stays while held";
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"].value("tool", "") == brush; }, 20s))
+        << "the release gives the brush back";
+    EXPECT_TRUE(FrameStrokes(*player, "a").empty() && FrameStrokes(*player, "b").empty()) << "the pick draws nothing";
+    Quit(*player);
+}
+
+TEST_F(DrawingPenAndWipeEndToEnd, DrawingsOnTrackBGoToTheRowOfItsClip) {
+    auto player = Start();
+    CompareCopyInWipe(*player, "grey_row_b.mp4", true);
+    if (HasFatalFailure()) return;
+    Drag(*player, {0.8, 0.55}, {0.6, 0.55}, 4, "b");
+    const auto drawn_frames = [&](size_t row) {
+        const json rows = Status(*player)["media_notes"]["rows"];
+        return rows.size() > row ? rows[row]["frames"].size() : size_t{0};
+    };
+    EXPECT_TRUE(WaitFor([&] { return drawn_frames(1) == 1; }, 20s)) << Status(*player)["media_notes"].dump();
+    EXPECT_EQ(drawn_frames(0), 0u);
+    Quit(*player);
+}
+
+// A drag on empty picture with the select tool takes the drawings its
+// rectangle touches; with the lasso (bound here to F8) those its path
+// encloses. Delete then removes only what was taken.
+TEST_F(DrawingSelectionPenAndViewEndToEnd, MarqueeAndLassoTakeTheDrawingsTheyTouch) {
+    const std::filesystem::path profile = dir_ / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    std::ofstream(profile / "keymap.json") << R"({"version": 4, "108": {"key": 579, "key2": 0}})";
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "rect"}});
+    Drag(*player, {0.15, 0.15}, {0.25, 0.25}, 2);
+    Drag(*player, {0.45, 0.15}, {0.55, 0.25}, 2);
+    Drag(*player, {0.75, 0.15}, {0.85, 0.25}, 2);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+
+    // Each path's second point lies next to its first: a busy player may see the press only with it.
+    const auto sweep = [&](const std::vector<std::array<double, 2>>& path) {
+        const auto start = At(path[0][0], path[0][1]);
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(start[0]), std::to_string(start[1])}));
+        Status(*player);
+        ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+        Status(*player);
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            const auto point = At(path[i][0], path[i][1]);
+            ASSERT_TRUE(Xdotool({"mousemove", std::to_string(point[0]), std::to_string(point[1])}));
+            Status(*player);
+        }
+        ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+        Status(*player);
+        Status(*player);
+    };
+    const auto first_xs = [&] {
+        std::vector<double> xs;
+        // To the nearest 0.05: the pointer lands on whole pixels.
+        for (const json& stroke : FrameStrokes(*player))
+            xs.push_back(std::round(stroke["first"][0].get<double>() * 20.0) / 20.0);
+        return xs;
+    };
+
+    // A rectangle over the first square's corner only.
+    sweep({{0.1, 0.1}, {0.105, 0.105}, {0.2, 0.2}});
+    ASSERT_TRUE(Xdotool({"key", "Delete"}));
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 2; }, 20s));
+    EXPECT_EQ(first_xs(), (std::vector<double>{0.45, 0.75}));
+
+    // A lasso around the last square, passing between the two left.
+    ASSERT_TRUE(Xdotool({"key", "F8"}));
+    Status(*player);
+    sweep({{0.65, 0.05}, {0.66, 0.05}, {0.95, 0.05}, {0.95, 0.35}, {0.65, 0.35}, {0.65, 0.06}});
+    ASSERT_TRUE(Xdotool({"key", "Delete"}));
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s));
+    EXPECT_EQ(first_xs(), (std::vector<double>{0.45}));
+
+    // A lasso that travels less than three pixels takes nothing.
+    sweep({{0.3, 0.6}, {0.301, 0.6}});
+    ASSERT_TRUE(Xdotool({"key", "Delete"}));
+    Status(*player);
+    Status(*player);
+    EXPECT_EQ(FrameStrokes(*player).size(), 1u);
+    Quit(*player);
+}
+
+// With the select tool, resting the pointer on a drawing shows a tag in its
+// author's colour beside the pointer; off the drawing there is none.
+TEST_F(DrawingsEndToEnd, TheAuthorOfTheDrawingUnderThePointerIsNamed) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    json line = ThickLine(0.3);
+    line["color"] = {0.0, 0.0, 1.0, 1.0};
+    line["author"] = {{"name", "Ines"}, {"rgb", "#3cb44b"}};
+    WritePlaylist(dir_ / "authors.qjl", {{"0", line}});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "authors.qjl").string()}});
+    AwaitPicture(*player);
+    ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s));
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+    // The author's green at alpha 235 over the grey picture.
+    const std::array<int, 3> tag_green = {65, 176, 80};
+    const auto tag_pixels = [&](double u, double v) {
+        const auto point = At(u, v);
+        EXPECT_TRUE(Xdotool({"mousemove", std::to_string(point[0]), std::to_string(point[1])}));
+        Status(*player);
+        Status(*player);
+        testsupport::Rgb8Picture screen;
+        if (!testsupport::GrabScreen(dir_.Path(), screen)) return -1;
+        int near = 0;
+        for (int y = point[1]; y < std::min(point[1] + 60, screen.height); ++y)
+            for (int x = point[0]; x < std::min(point[0] + 120, screen.width); ++x) {
+                const unsigned char* p = &screen.pixels[(static_cast<std::size_t>(y) * screen.width + x) * 3];
+                if (std::abs(p[0] - tag_green[0]) + std::abs(p[1] - tag_green[1]) + std::abs(p[2] - tag_green[2]) < 30)
+                    ++near;
+            }
+        return near;
+    };
+    int on_line = 0;
+    EXPECT_TRUE(WaitFor([&] { return (on_line = tag_pixels(0.4, 0.3)) > 150; }, 20s)) << on_line;
+    EXPECT_TRUE(WaitFor([&] { return tag_pixels(0.4, 0.6) == 0; }, 20s)) << "no drawing there, no tag";
+    Quit(*player);
+}
+
+// A pen turned over erases with its eraser end whatever the tool, and the
+// brush is back once it is lifted.
+TEST_F(DrawingPenAndWipeEndToEnd, ThePensEraserEndErasesAndGivesTheBrushBack) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    Drag(*player, {0.2, 0.4}, {0.6, 0.4}, 3);
+    ASSERT_EQ(FrameStrokes(*player).size(), 1u);
+
+    const auto pen_at = [&](double u, double v, bool eraser, bool down) {
+        json request = {{"cmd", "debug-mouse"},
+                        {"x", rect_[0] + u * rect_[2]},
+                        {"y", rect_[1] + v * rect_[3]},
+                        {"pen", {{"eraser", eraser}}}};
+        if (down) request["down"] = true;
+        AskOk(*player, request);
+    };
+    // The eraser end pressed on the line.
+    pen_at(0.4, 0.4, true, false);
+    pen_at(0.4, 0.4, true, true);
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).empty(); }, 20s)) << "the eraser end wiped the line";
+    AskOk(*player, {{"cmd", "debug-mouse"}, {"release", true}});
+    Status(*player);
+    Status(*player);
+
+    // The right way up again: the brush draws, above the paint bar that floats
+    // over the bottom of the viewer.
+    pen_at(0.2, 0.6, false, false);
+    pen_at(0.2, 0.6, false, true);
+    ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s)) << "the brush is back";
+    for (double u : {0.3, 0.4}) {
+        const json before = FrameStrokes(*player)[0]["last"];
+        pen_at(u, 0.6, false, true);
+        EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player)[0]["last"] != before; }, 20s));
+    }
+    AskOk(*player, {{"cmd", "debug-mouse"}, {"release", true}});
+    EXPECT_EQ(FrameStrokes(*player)[0]["type"], 0);
+    Quit(*player);
+}
+
+TEST_F(DrawingPenAndWipeEndToEnd, ThePensBarrelClickOpensItsQuickMenuAndEscapeClosesIt) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    auto pen = [&](PlayerProcess& p) { return AskOk(p, {{"cmd", "status"}})["paint_over"]["pen"]; };
+    const auto middle = At(0.5, 0.5);
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(middle[0]), std::to_string(middle[1])}));
+    // The script's pen hovers over the middle of the picture with its barrel button held.
+    AskOk(*player, {{"cmd", "debug-mouse"}, {"x", rect_[0] + 0.5 * rect_[2]}, {"y", rect_[1] + 0.5 * rect_[3]},
+                    {"pen", {{"barrel", true}}}});
+    ASSERT_TRUE(WaitFor([&] { return pen(*player).value("barrel", false); }, 20s)) << pen(*player).dump();
+    EXPECT_TRUE(pen(*player).value("ipc", false));
+    ASSERT_TRUE(Xdotool({"click", "3"}));
+    ASSERT_TRUE(WaitFor([&] { return pen(*player)["quick_menu"].value("open", false); }, 20s)) << pen(*player).dump();
+    const json menu = pen(*player)["quick_menu"];
+    EXPECT_EQ(menu.value("opened", 0), 1);
+    ASSERT_TRUE(menu["rect"].is_array());
+    EXPECT_GE(menu["rect"][0].get<double>(), rect_[0] + 0.5 * rect_[2]) << "opens at the pen: " << menu.dump();
+
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    ASSERT_TRUE(WaitFor([&] { return !pen(*player)["quick_menu"].value("open", true); }, 20s)) << pen(*player).dump();
+    EXPECT_EQ(pen(*player)["quick_menu"].value("closed_by", ""), "escape");
+    // That Escape was the menu's: the brush stays in hand until the next one.
+    json over;
+    EXPECT_TRUE(WaitFor([&] {
+        return (over = AskOk(*player, {{"cmd", "status"}})["paint_over"])["escape"].value("taken_for", "") == "pen_menu";
+    }, 20s)) << over["escape"].dump();
+    EXPECT_EQ(over.value("tool", -1), 0);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["paint_over"].value("tool", 0) == -1; }, 20s));
+    EXPECT_EQ(AskOk(*player, {{"cmd", "status"}})["paint_over"]["escape"].value("taken_for", ""), "none");
+    AskOk(*player, {{"cmd", "debug-mouse"}, {"pen", false}, {"release", true}});
+    Quit(*player);
+}
+
+// A centred text of two lines stands evenly on both sides of its anchor, one
+// line under the other, and a click on its lower line's left end picks it:
+// the box the player picks by holds every letter it draws.
+TEST_F(DrawingsEndToEnd, ACentredTextOfTwoLinesIsPickedWhereItsLettersAre) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    const json text = {{"points", {{{"x", 0.5}, {"y", 0.3}}}}, {"color", {1.0, 0.0, 0.0, 1.0}}, {"size", 16},
+                       {"type", 1}, {"alignment", 1}, {"text", "WWWWWW\nWWWWWWWWWW"}};
+    WritePlaylist(dir_ / "lines.qjl", {{"0", text}});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "lines.qjl").string()}});
+    AwaitPicture(*player);
+    ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s)) << player->Log();
+
+    // The letters' rows on screen, from just above the anchor down; the
+    // picture's size label sits higher, at its top, and so does the pointer.
+    PointerTo(*player, At(0.1, 0.08));
+    const auto anchor = At(0.5, 0.3), bottom_right = At(1.0, 1.0);
+    const int left = At(0.0, 0.0)[0] + 2, right = bottom_right[0] - 2;
+    std::vector<int> row_marks;
+    int x0 = 0, x1 = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        testsupport::Rgb8Picture screen;
+        if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+        row_marks.clear();
+        x0 = right, x1 = left;
+        for (int y = anchor[1] - 4; y < bottom_right[1] - 2; ++y) {
+            row_marks.push_back(MarkedPixels(screen, left, y, right, y + 1));
+            for (int x = left; x < right; ++x)
+                if (MarkedPixels(screen, x, y, x + 1, y + 1) == 1) x0 = std::min(x0, x), x1 = std::max(x1, x);
+        }
+        return x1 > x0;
+    }, 20s));
+    EXPECT_LT(x0, anchor[0] - 40) << "centred letters reach left of the anchor";
+    EXPECT_LT(std::abs((x0 + x1) / 2 - anchor[0]), 6) << x0 << ".." << x1 << " around " << anchor[0];
+    // Two bands of marked rows with a clear row between them.
+    const auto first = std::find_if(row_marks.begin(), row_marks.end(), [](int n) { return n > 0; });
+    const auto last = std::find_if(row_marks.rbegin(), row_marks.rend(), [](int n) { return n > 0; }).base();
+    ASSERT_LT(first, last);
+    EXPECT_NE(std::find(first, last, 0), last) << "the second line stands under the first";
+    const int bottom = anchor[1] - 4 + static_cast<int>(last - row_marks.begin()) - 1;
+
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+    PointerTo(*player, {x0 + 2, bottom - 2});
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"]["selection"]["indices"] == json::array({0}); }, 20s))
+        << Status(*player)["paint_over"]["selection"].dump();
+
+    // The red text opened with the Text tool shows its own settings, not the
+    // Text tool's; taking the brush brings the brush's back.
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "text"}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"]["settings_of"] == "text"; }, 20s));
+    PointerTo(*player, {x0 + 2, bottom - 2});
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    json bar;
+    EXPECT_TRUE(WaitFor([&] {
+        bar = Status(*player)["paint_bar"];
+        return bar["settings_of"] == "stroke";
+    }, 20s)) << bar.dump();
+    EXPECT_EQ(bar["values"].value("size", 0.0), 16.0);
+    EXPECT_EQ(bar["color"], json::array({1.0, 0.0, 0.0, 1.0}));
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"]["settings_of"] == "draw"; }, 20s));
+    EXPECT_EQ(FrameStrokes(*player).size(), 1u) << "opening the text added no drawing";
+    Quit(*player);
+}
