@@ -6,10 +6,12 @@
 
 namespace {
 
-// The focus of a field drawn after its click lands within a few frames.
-constexpr int32_t kFramesToFocus = 4;
+// The focus of a field drawn after its click lands within a few frames; a
+// press on the picture under a text drawing's field can take a request or two.
+constexpr int32_t kFramesToFocus = 8;
 
 void KeepThisFramesLetters(TypedAhead& typed) {
+    if (ImGui::GetCurrentContext() == nullptr) return;  // asked for outside the interface, e.g. by a test
     for (const ImWchar letter : ImGui::GetIO().InputQueueCharacters) typed.letters.push_back(letter);
     NoteTextFieldOpening();  // the letters are the field's, not commands
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "app/contact_sheet/contact_sheet_paint.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
+#include "ui/typed_ahead.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ struct NoteEditing {
     bool focus = false;
     int32_t caret = 0;
     bool typing = false;  // the field holds the keyboard
+    TypedAhead typed;     // letters typed right after the click that made the note
 };
 
 struct DrawnNote {
@@ -115,10 +118,8 @@ void NoteEditor(ContactSheetNote& note, const ContactSheetRect& box, float size)
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
     const float font_scale = size / std::max(ImGui::GetFontSize(), 1.0f);
     ImGui::SetWindowFontScale(font_scale);
-    if (editing.focus) {
-        ImGui::SetKeyboardFocusHere();
-        editing.focus = false;
-    }
+    if (std::exchange(editing.focus, false)) ImGui::SetKeyboardFocusHere();
+    ReplayTypedAhead(editing.typed);
     const float width = std::max(10 * size, box.x1 - box.x0 + 4 * size);
     const bool entered = ImGui::InputTextMultiline(
         "##CsNoteEdit", note.edit.data(), note.edit.size(), ImVec2(width, box.y1 - box.y0 + size),
@@ -126,6 +127,7 @@ void NoteEditor(ContactSheetNote& note, const ContactSheetRect& box, float size)
         CaretCallback);
     note.text = note.edit.data();
     editing.typing = ImGui::IsItemActive();
+    KeepTypedAhead(editing.typed, editing.typing);
     const bool ended = entered || ImGui::IsItemDeactivated();
     ImGui::SetWindowFontScale(1.0f);
     ImGui::PopStyleVar(2);
@@ -195,6 +197,7 @@ void BeginNoteEdit(int32_t index) {
     NoteEditing& editing = Editing();
     editing.index = index;
     editing.focus = true;
+    StartTypedAhead(editing.typed);
     editing.caret = static_cast<int32_t>(CopyNoteText(notes[static_cast<size_t>(index)].text, notes[static_cast<size_t>(index)].edit));
 }
 

@@ -19,6 +19,7 @@
 #include "settings/preference_store.h"
 #include "ui/fonts.h"
 #include "ui/toolkit/field_popups.h"
+#include "ui/typed_ahead.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ struct CanvasGesture {
     const DrawingsMap* text_map = nullptr;  // the drawings the box belongs to
     int32_t focus_frames = 0;  // frames left to ask for the keyboard
     bool text_active = false;  // the field had the keyboard in the last frame
+    TypedAhead typed;          // letters typed right after the click that made or picked the box
     int32_t caret = 0;         // byte offset of the field's caret, renewed each frame it is drawn
     int64_t escape_frame = -100;  // the interface frame Escape last ended the typing
     char text_buffer[kTextBufferBytes] = {};
@@ -114,6 +116,7 @@ void BeginTextEditing(const DrawingsMap* map, int32_t index, int32_t frame, cons
     gesture.text_frame = frame;
     gesture.focus_frames = kFocusFrames;
     gesture.text_active = false;
+    StartTypedAhead(gesture.typed);
     CopyIntoTextBuffer(gesture.text_buffer, kTextBufferBytes, text);
 }
 
@@ -176,18 +179,6 @@ void DragStroke(const PaintCanvasContext& context, FrameAnnotations& frame) {
     CommitFrameDrawings(context.track, context.frame, false);
 }
 
-// Characters typed before the field has the keyboard go into the box's text,
-// which the field starts from once it takes the keyboard.
-void KeepEarlyCharacters(CanvasGesture& gesture) {
-    ImVector<ImWchar>& queued = ImGui::GetIO().InputQueueCharacters;
-    if (queued.empty()) return;
-    std::string text = gesture.text_buffer;
-    for (ImWchar character : queued)
-        if (character >= 0x20 && character != 0x7F) AppendUtf8(text, static_cast<char32_t>(character));
-    queued.resize(0);
-    CopyIntoTextBuffer(gesture.text_buffer, kTextBufferBytes, text);
-}
-
 // The text box editor in place: an input field at the box's anchor whose text
 // is the drawing's text.
 void DrawTextEditor(const PaintCanvasContext& context) {
@@ -217,7 +208,6 @@ void DrawTextEditor(const PaintCanvasContext& context) {
         EndTextEditing(context);
         return;
     }
-    if (!gesture.text_active) KeepEarlyCharacters(gesture);
     const float wanted_width = std::max(ImGui::GetFontSize() * 16.0f, ImGui::CalcTextSize(gesture.text_buffer).x + 24.0f);
     const float height = ImGui::GetFontSize() * 3.2f;
     // The field stays inside the viewer: one reaching past its edge would
@@ -225,6 +215,7 @@ void DrawTextEditor(const PaintCanvasContext& context) {
     const ImVec2 limit(ImGui::GetWindowPos().x + ImGui::GetWindowSize().x, ImGui::GetWindowPos().y + ImGui::GetWindowSize().y);
     const float width = std::max(std::min(wanted_width, limit.x - anchor.x), ImGui::GetFontSize() * 4.0f);
     ImGui::SetCursorScreenPos(ImVec2(std::min(anchor.x, limit.x - width), std::min(anchor.y, limit.y - height)));
+    ReplayTypedAhead(gesture.typed);
     const bool entered = ImGui::InputTextMultiline("##text_drawing", gesture.text_buffer, sizeof gesture.text_buffer,
                                                    ImVec2(width, height),
                                                    ImGuiInputTextFlags_CtrlEnterForNewLine |
@@ -233,9 +224,10 @@ void DrawTextEditor(const PaintCanvasContext& context) {
                                                    TrackCaretCallback, &gesture.caret);
     const bool was_active = gesture.text_active;
     gesture.text_active = ImGui::IsItemActive();
+    KeepTypedAhead(gesture.typed, gesture.text_active);
     if (gesture.text_active) gesture.focus_frames = 0;
-    // Letters typed before the field had the keyboard are already in it: the
-    // caret goes after them, or the next letters would land in front.
+    // The caret starts after the box's text: the letters kept from before the
+    // field had the keyboard, and the next ones, go at its end.
     if (gesture.text_active && !was_active)
         if (ImGuiInputTextState* state = ImGui::GetInputTextState(ImGui::GetItemID()))
             state->Stb.cursor = state->Stb.select_start = state->Stb.select_end = state->CurLenW;

@@ -118,6 +118,7 @@ void StartTypedValue(TypedValueEdit& edit, uint32_t id, const char* name, float 
     edit.id = id;
     edit.value_before = value;
     edit.focus_pending = true;
+    StartTypedAhead(edit.typed);
     edit.field_name = name;
     FormatInto(edit.text, format, m * value);
 }
@@ -235,8 +236,10 @@ void RunTypedField(const char* name, float& value, float min, float max, const c
     ImGui::PushID(name);
     ImGui::SetNextItemWidth(width - 8.0f * s);
     if (std::exchange(edit.focus_pending, false)) ImGui::SetKeyboardFocusHere();
+    ReplayTypedAhead(edit.typed);
     const bool entered = ImGui::InputText("##typed", edit.text, sizeof edit.text,
                                           ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+    KeepTypedAhead(edit.typed, ImGui::IsItemActive());
     const bool left = ImGui::IsItemDeactivated();
     if (edit.clamp_shown)
         ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), ThemeColorU32(45), 3.0f,

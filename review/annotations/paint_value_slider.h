@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "model/item_rect.h"
+#include "ui/typed_ahead.h"
 
 // The box a bar gives the slider, with what it shows.
 struct PaintSliderGeometry {
@@ -26,6 +27,7 @@ struct TypedValueEdit {
     char text[32] = {};
     float value_before = 0.0f;
     bool focus_pending = false;  // the field takes the keyboard focus next frame
+    TypedAhead typed;            // letters typed right after the click that opened the field
     bool clamp_shown = false;    // an out-of-range number was clamped and shown once
     std::string field_name;      // the slider's name while typing
     std::string last_end;        // "escape", "enter" or "left"; empty before the first end

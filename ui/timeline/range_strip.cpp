@@ -17,6 +17,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "ui/timeline/range_strip_marks.h"
+#include "ui/typed_ahead.h"
 #include "ui/theme_style.h"
 
 namespace {
@@ -35,6 +36,7 @@ struct RangeStripKept {
     int32_t typing = kNoPoint;
     char buffer[kTypingBytes] = {};
     bool focus_pending = false;
+    TypedAhead typed;  // letters typed right after the click that opened the field
     int32_t menu_frame = 0;
     int32_t start = 0;
     int64_t count = 0;
@@ -135,6 +137,8 @@ int32_t TakePress(const RangeStripRecord& r, const TimelineStripCall& call, bool
     if ((on_in || on_out) && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
         Tracker().Update(false, kNoPoint, false, mouse.x, call.scale);
         BeginTypingPoint(on_in ? kInPoint : kOutPoint, call.start_number);
+        // Only a click's letters: a key that opens the field typed its own letter.
+        StartTypedAhead(Kept().typed);
         return kNoPoint;
     }
     return PickInOutHandle(mouse.x, mouse.y, r.in_handle, r.out_handle, r.in_x, r.out_x, ImGui::GetIO().KeyAlt,
@@ -193,11 +197,13 @@ void DrawTypingField(const TimelineStripCall& call) {
         kept.focus_pending = false;
     }
     ImGui::SetNextItemWidth(width);
+    ReplayTypedAhead(kept.typed);
     const ImGuiInputTextFlags flags = ImGuiInputTextFlags_AutoSelectAll | ImGuiInputTextFlags_EnterReturnsTrue |
                                       ImGuiInputTextFlags_CharsNoBlank;
     const bool entered =
         ImGui::InputText(in ? "##TypeInPointField" : "##TypeOutPointField", kept.buffer, sizeof kept.buffer, flags);
     const bool deactivated = ImGui::IsItemDeactivated();
+    KeepTypedAhead(kept.typed, ImGui::IsItemActive());
     if (ImGui::IsItemHovered() || ImGui::IsItemActive()) {
         const PlaybackRange& range = CurrentPlaybackRange();
         ImGui::SetTooltip(

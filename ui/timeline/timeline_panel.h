@@ -11,6 +11,7 @@
 #include "playback/edit_band_geometry.h"
 #include "playback/player_context.h"
 #include "playback/timeline_panel_layout.h"
+#include "ui/typed_ahead.h"
 
 struct ImDrawList;
 
@@ -20,6 +21,7 @@ struct TimelinePanelState {
     int32_t frames_since_editing = 0;  // frames without the field since it last closed
     int32_t start_edit_value = 0;
     bool start_focus_pending = false;
+    TypedAhead start_typed;  // letters typed right after the double click that opened the field
     bool select_timeline = false;  // one-frame requests of the main loop
     bool select_version_board = false;
     bool select_contact_sheet = false;

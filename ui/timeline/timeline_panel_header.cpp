@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <imgui.h>
 
@@ -57,13 +58,12 @@ void DrawStartField(TabFrame& frame, TimelinePanelState& kept, float y) {
     ImGui::SetNextItemWidth(layout.start_edit_width);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2.0f, 2.0f));
     ImGui::PushID(CurrentRowIndex());
-    if (kept.start_focus_pending) {
-        ImGui::SetKeyboardFocusHere();
-        kept.start_focus_pending = false;
-    }
+    if (std::exchange(kept.start_focus_pending, false)) ImGui::SetKeyboardFocusHere();
+    ReplayTypedAhead(kept.start_typed);
     const bool entered = ImGui::InputInt("##StartFrame", &kept.start_edit_value, 0, 0,
                                          ImGuiInputTextFlags_AutoSelectAll | ImGuiInputTextFlags_EnterReturnsTrue);
     const bool left = ImGui::IsItemDeactivated();
+    KeepTypedAhead(kept.start_typed, ImGui::IsItemActive());
     ImGui::PopID();
     ImGui::PopStyleVar();
     if (!entered && !left) return;
@@ -91,6 +91,7 @@ void DrawStartNumber(TabFrame& frame) {
             kept.start_editing = true;
             kept.start_edit_value = frame.start;
             kept.start_focus_pending = true;
+            StartTypedAhead(kept.start_typed);
         }
     }
     if (StartNumberCtrlClickFlips(CtrlClicked(), ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left),

@@ -115,10 +115,8 @@ void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput
     const float send_w = Px(60, s), attach_w = ImGui::GetFrameHeight();
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     const float picks_w = 2 * attach_w + Px(4, s) + spacing;
-    if (view.focus_input) {
-        ImGui::SetKeyboardFocusHere();
-        view.focus_input = false;
-    }
+    if (std::exchange(view.focus_input, false)) ImGui::SetKeyboardFocusHere();
+    ReplayTypedAhead(view.typed);
     const float field_w = std::max(Px(60, s), ImGui::GetContentRegionAvail().x - send_w - attach_w - picks_w - 2 * spacing);
     // Enter sends; Ctrl+Enter breaks the line, the field growing up to four lines.
     if (ImGui::InputTextMultiline("##ChatInput", draft.text, sizeof draft.text,
@@ -128,6 +126,7 @@ void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput
         view.focus_input = true;  // keep typing after Enter
     }
     out.input = LastItemRect();
+    KeepTypedAhead(view.typed, ImGui::IsItemActive());
     if (*draft.text == '\0' && !ImGui::IsItemActive()) {
         // A narrow chat keeps the hint's first words rather than a cut sentence.
         const char* full = "Write here... (Enter sends, Ctrl+Enter: new line)";

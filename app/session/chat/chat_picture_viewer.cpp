@@ -29,6 +29,7 @@
 #include "ui/fonts.h"
 #include "ui/toolkit/texture_delete_queue.h"
 #include "ui/toolkit/texture_upload.h"
+#include "ui/typed_ahead.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ struct TextEdit {
     int32_t index = -1;
     char buffer[kChatPictureTextBytes] = {};
     int focus_frames = 0;
+    TypedAhead typed;  // letters typed right after the click that made or picked the drawing
 };
 
 struct ViewerState {
@@ -130,6 +132,7 @@ void StartDrawing(ViewerState& viewer, PlayerLoop& loop, std::vector<Stroke>& st
         viewer.text.index = static_cast<int32_t>(strokes.size());
         viewer.text.buffer[0] = '\0';
         viewer.text.focus_frames = 3;
+        StartTypedAhead(viewer.text.typed);
     }
     strokes.push_back(std::move(stroke));
     viewer.drawing = true;
@@ -179,6 +182,7 @@ void BeginTextEdit(ViewerState& viewer, PlayerLoop& loop, const Stroke& stroke, 
     loop.state.paint_tool = kToolText;
     viewer.text.index = index;
     viewer.text.focus_frames = 3;
+    StartTypedAhead(viewer.text.typed);
     CopyToTextBuffer(viewer.text.buffer, stroke.text.c_str());
     LivePaintSettings& live = LivePaint();
     live.color = {stroke.color[0], stroke.color[1], stroke.color[2], 1.0f};
@@ -275,8 +279,10 @@ void DrawCanvasTextEditor(ViewerState& viewer, std::vector<Stroke>& strokes, con
         --viewer.text.focus_frames;
     }
     const float width = std::max(ImGui::GetFontSize() * 12.0f, ImGui::CalcTextSize(viewer.text.buffer).x + 24.0f);
+    ReplayTypedAhead(viewer.text.typed);
     ImGui::InputTextMultiline("##chat_picture_text", viewer.text.buffer, sizeof viewer.text.buffer,
                               ImVec2(width, ImGui::GetFontSize() * 3.2f), ImGuiInputTextFlags_CtrlEnterForNewLine);
+    KeepTypedAhead(viewer.text.typed, ImGui::IsItemActive());
     if (ImGui::IsItemActive()) viewer.text.focus_frames = 0;
     const std::string typed = SanitizeUtf8(std::string_view(viewer.text.buffer));
     if (typed != stroke->text) {

@@ -12,6 +12,7 @@
 
 #include "app/session/chat/chat_composer_picks.h"
 #include "app/session/window/session_ui_parts.h"
+#include "ui/typed_ahead.h"
 
 namespace chat_view {
 
@@ -49,6 +50,7 @@ struct ChatViewState {
     int hovered = -1, popup = -1;
     std::uint64_t seen = 0;
     bool focus_input = false;
+    TypedAhead typed;  // letters typed right after the click that asked for the field
     // Each message's height when last drawn, from the message numbered
     // `heights_first` on: a message off screen only takes its room.
     std::deque<float> heights;

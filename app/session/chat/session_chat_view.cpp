@@ -312,6 +312,7 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, 
                     draft.reply_text = ChatReplyExcerpt(entry.text);
                     SetChatInputText(draft.text, sizeof draft.text, "@" + entry.sender_name + " ");
                     view.focus_input = true;
+                    StartTypedAhead(view.typed);
                 }
             }
         }

@@ -167,20 +167,26 @@ bool ClickControl(const Seat& seat, const json& viewer, const std::string& name)
            Pointer(seat, {"click", "1"});
 }
 
+// Chooses the text tool and rests the pointer a third across, a fifth down the picture.
+bool TextToolOverPicture(const Seat& seat, json& viewer) {
+    if (!WaitFor([&] { return (viewer = Viewer(seat))["controls"].contains("Text"); }, 20s)) return false;
+    if (!ClickControl(seat, viewer, "Text")) return false;
+    if (!WaitFor([&] { return (viewer = Viewer(seat))["controls"].contains("Bold"); }, 20s)) return false;
+    const json picture = viewer["picture"];
+    const double x0 = picture[0].get<double>(), y0 = picture[1].get<double>();
+    return MoveTo(seat, x0 + (picture[2].get<double>() - x0) * 0.3, y0 + (picture[3].get<double>() - y0) * 0.2);
+}
+
 // The text tool: a click makes a box that takes the typed letters and the
 // keyboard from the shortcuts, Bold and the alignment apply to it, a click
 // away ends the edit without a new drawing, and the other seat gets the text.
 TEST_F(ChatPictureViewerEndToEnd, ATypedTextDrawingTakesItsLookAndReachesTheOtherSeat) {
     ASSERT_NO_FATAL_FAILURE(SendAndOpenBoard());
     json viewer;
-    ASSERT_TRUE(WaitFor([&] { return (viewer = Viewer(host_))["controls"].contains("Text"); }, 20s)) << viewer.dump();
-    ASSERT_TRUE(ClickControl(host_, viewer, "Text"));
-    ASSERT_TRUE(WaitFor([&] { return (viewer = Viewer(host_))["controls"].contains("Bold"); }, 20s)) << viewer.dump();
-
+    ASSERT_TRUE(TextToolOverPicture(host_, viewer)) << viewer.dump();
     const json picture = viewer["picture"];
     const double x0 = picture[0].get<double>(), y0 = picture[1].get<double>();
     const double w = picture[2].get<double>() - x0, h = picture[3].get<double>() - y0;
-    ASSERT_TRUE(MoveTo(host_, x0 + w * 0.3, y0 + h * 0.2));
     ASSERT_TRUE(Pointer(host_, {"click", "1"}));
     ASSERT_TRUE(WaitFor([&] { return (viewer = Viewer(host_))["editing"] == 0; }, 20s)) << viewer.dump();
     EXPECT_TRUE(viewer.value("keyboard_taken", false)) << "the player's shortcuts stay off while typing";
@@ -215,6 +221,19 @@ TEST_F(ChatPictureViewerEndToEnd, ATypedTextDrawingTakesItsLookAndReachesTheOthe
     EXPECT_NEAR(viewer["colour"][0].get<double>(), 0x30 / 255.0, 0.03);
     EXPECT_NEAR(viewer["colour"][1].get<double>(), 0x60 / 255.0, 0.03);
     EXPECT_EQ(viewer["texts"].size(), 1u) << "a pick draws nothing";
+}
+
+// A hand clicks with the text tool and types at once, without waiting for the
+// caret: the letters typed before the box's field holds the keyboard are its
+// first ones.
+TEST_F(ChatPictureViewerEndToEnd, LettersTypedRightAfterTheClickThatMakesATextAreAllKept) {
+    ASSERT_NO_FATAL_FAILURE(SendAndOpenBoard());
+    json viewer;
+    ASSERT_TRUE(TextToolOverPicture(host_, viewer)) << viewer.dump();
+    // One xdotool run: the press, the release and the letters follow each other within milliseconds.
+    ASSERT_TRUE(Pointer(host_, {"click", "1", "type", "--delay", "1", "Quick note"}));
+    EXPECT_TRUE(WaitFor([&] { return (viewer = Viewer(host_))["texts"][0].value("text", "") == "Quick note"; }, 20s))
+        << viewer.dump();
 }
 
 TEST_F(ChatPictureViewerEndToEnd, TheExportWritesTheHistoryWithItsPictureBeside) {

@@ -227,4 +227,37 @@ TEST_F(ContactSheetDrawingEndToEnd, StoryboardSlicesMoveThePlayheadAndThePaintBa
     Quit(*player);
 }
 
+// A hand clicks with the text tool and types at once, without waiting for the
+// caret: the note's field takes the keyboard frames after the click, and the
+// letters typed meanwhile are the note's first ones, not lost nor commands.
+TEST_F(ContactSheetDrawingEndToEnd, LettersTypedRightAfterTheClickThatMakesANoteAreAllKept) {
+    const json document = {{"current_idx", 0}, {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "typing.qjl", document.dump());
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "typing.qjl").string()}});
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 20));
+    ASSERT_EQ(AskSheet(*player, {{"open", true}, {"size", {1240, 640}}, {"card_w", 160}})["status"], "ok");
+    json sheet;
+    ASSERT_TRUE(WaitFor([&] { return (sheet = Sheet(*player))["bar"]["controls"]["paint"].is_array(); }, 60s))
+        << sheet.dump() << player->Log();
+    ASSERT_TRUE(ClickRect(sheet["bar"]["controls"]["paint"]));
+    ASSERT_TRUE(WaitFor([&] { return (sheet = Sheet(*player))["paint_over"]["bar"].is_object(); }, 10s)) << sheet.dump();
+    ASSERT_TRUE(HoverAndClick(*player, sheet["paint_over"]["bar"]["controls"]["text"]));
+    ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["paint_over"]["tool"] == "text"; }, 10s));
+    const json card = sheet["cards"][0]["ground"];
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window && card.is_array());
+    const int x = window->x + static_cast<int>(card[0].get<double>()) + 520;
+    const int y = window->y + static_cast<int>(card[3].get<double>()) + 60;
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
+    testsupport::WaitForDrawnFrames(*player, 2);
+    // One xdotool run: the press, the release and the letters follow each other within milliseconds.
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "1", "type", "--delay", "1", "Hello sheet"}), 0);
+    EXPECT_TRUE(WaitFor([&] {
+        const json notes = Sheet(*player)["paint_over"]["notes"];
+        return notes.size() == 1 && notes[0]["text"] == "Hello sheet";
+    }, 10s)) << Sheet(*player)["paint_over"].dump();
+    Quit(*player);
+}
+
 }  // namespace

@@ -1452,6 +1452,26 @@ TEST_F(DrawingsPaintBarEndToEnd, TheBarsSizeIsDraggedWheeledAndTyped) {
     Quit(*player);
 }
 
+// A hand clicks with the text tool and types at once, without waiting for the
+// caret: the letters typed before the box's field holds the keyboard are its
+// first ones, not lost nor taken as shortcuts.
+TEST_F(DrawingsEndToEnd, LettersTypedRightAfterTheClickThatMakesATextBoxAreAllKept) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "text"}});
+    const auto anchor = At(0.1, 0.1);
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(anchor[0]), std::to_string(anchor[1])}));
+    Status(*player);
+    // One xdotool run: the press, the release and the letters follow each other within milliseconds.
+    ASSERT_TRUE(Xdotool({"click", "1", "type", "--delay", "1", "Quick note"}));
+    EXPECT_TRUE(WaitFor([&] {
+        const json strokes = FrameStrokes(*player);
+        return strokes.size() == 1 && strokes[0].value("text", "") == "Quick note";
+    }, 20s)) << FrameStrokes(*player).dump();
+    Quit(*player);
+}
+
 }  // namespace
 
 // In the A/B wipe each side's drawings show on that side only: a line drawn
