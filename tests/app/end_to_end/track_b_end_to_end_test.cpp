@@ -254,12 +254,16 @@ TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
         FAIL() << "the More menu did not open";
     };
     // The open menu reports where it drew each item; reading the words off a
-    // software-rendered screen lost them now and then.
+    // software-rendered screen lost them now and then. A menu near the window's
+    // foot moves up to fit after its first frame, so the item is taken where
+    // two reads a drawn frame apart agree.
     const auto menu_item = [&](const char* label) {
         json rect;
         const bool drawn = WaitFor([&] {
+            const json before = rect;
+            testsupport::WaitForDrawnFrames(*player_, 1);
             rect = Status().value("/timeline_ui/tracks/b/item"_json_pointer, json::object()).value(label, json());
-            return rect.is_array();
+            return rect.is_array() && rect == before;
         }, 20s);
         return drawn ? std::optional<std::pair<int, int>>(CentreOf(rect)) : std::nullopt;
     };
