@@ -71,7 +71,7 @@ bool ApplyThemeIfChanged(ImGuiContext* context) {
     const ImGuiContextScope scope(context);
     const int change = SwitchFontAtlas(nullptr, old_theme, wanted, ClassicFontSlot(), ThemedFontSlot(),
                                        FontBuildScale(), SaveFontHandles, RestoreFontHandles);
-    if (Hooks().fill_font_block) Hooks().fill_font_block();
+    if (Hooks().hand_out_fonts) Hooks().hand_out_fonts();
     if (change == kFontAtlasRebuilt) ++g_counters.atlas_rebuilds;
     ++g_counters.changes;
 

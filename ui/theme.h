@@ -22,12 +22,12 @@ ThemeChangeCounters ThemeChangeCountsSoFar();
 
 // What a theme change offers to the layers above: the contact sheet's default
 // paint colour (adopted only while the user has not chosen one), and the
-// refill of the panels' font block once the new atlas is built. The viewer's
+// fonts handed out again (panels, watermark, captions) once the new atlas is built. The viewer's
 // paint tools need no offer: a tool without a colour of its own reads style
 // colour 18 each frame. A hook left empty is skipped.
 struct ThemeChangeHooks {
     std::function<void(const ThemeColour&)> offer_contact_sheet_paint_colour;  // slot 337: new note items
-    std::function<void()> fill_font_block;
+    std::function<void()> hand_out_fonts;
 };
 void SetThemeChangeHooks(ThemeChangeHooks hooks);
 

@@ -14,6 +14,7 @@
 #include "app/playback/clip_sound.h"
 #include "app/session/stream_capture.h"
 #include "app/shared/main_loop_state.h"
+#include "app/startup/window_start_up.h"
 #include "app/windows/finish_review_flow.h"
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
@@ -98,6 +99,7 @@ bool RunTickHead(PlayerLoop& loop) {
     CountTick(state);
     KeepSoundDevice(loop.owner.audio.get(), loop.audio_device, loop.owner.outlets, state.current_frame, glfwGetTime());
     WaitForTheFrame(loop);
+    TrackMainWindowNormalRect();
     TickGuestStream(loop);
     TickViewportStream();
     if (TakePlaylistUpkeepTurn(loop.upkeep)) RunPlaylistUpkeep(loop);

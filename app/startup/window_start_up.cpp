@@ -16,6 +16,7 @@
 #include "app/frame/logo_texture.h"
 #include "app/playback/texture_guard_gl.h"
 #include "app/frame/window_icon.h"
+#include "app/layout/main_window_panels.h"
 #include "app/startup/gpu_start_up.h"
 #include "ui/layout/layout_files.h"
 #include "app/startup/primary_monitor_size.h"
@@ -28,10 +29,12 @@
 #include "ui/theme.h"
 #include "ui/theme_follow_system.h"
 #include "ui/theme_style.h"
+#include "ui/toolkit/caption_text.h"
 #include "ui/window_placement_glfw.h"
 #include "viewer/gl_functions.h"
 #include "viewer/viewer_draw_state.h"
 #include "viewer/viewer_program.h"
+#include "viewer/watermark_text.h"
 
 namespace {
 
@@ -62,7 +65,7 @@ GLFWwindow* CreateFramelessWindow() {
 // Applies the saved placement (or centres the window) and shows the window,
 // maximised when the placement asks for it.
 bool PlaceAndShowWindow(GLFWwindow* window) {
-    g_placement_window = std::make_unique<GlfwMainWindow>(window, [] { return false; });
+    g_placement_window = std::make_unique<GlfwMainWindow>(window, [] { return WindowFullScreen().on; });
     const bool maximised = RestoreWindowPlacement(g_placement_window.get(), GlfwMainWindow::PrimaryMonitor());
     if (maximised) glfwMaximizeWindow(window);
     glfwShowWindow(window);
@@ -77,6 +80,14 @@ void PrepareOpenGl(GLFWwindow* window) {
     LoadGlFunctions(glfwGetProcAddress);
     InstallGlTextureGuard();
     ApplyGlDriverTexts(ReadGlDriverTexts());
+}
+
+// Hands the fonts of the atlas in use to the panels' block, the watermark
+// (the interface font) and the captions (the monospaced face).
+void HandOutInterfaceFonts() {
+    FillFontBlock(PanelFontBlock());
+    SetWatermarkFont(UiFont());
+    SetCaptionMonoFont(UiMonoFont());
 }
 
 void CreateInterfaceContext(GLFWwindow* window) {
@@ -103,10 +114,10 @@ void CreateInterfaceContext(GLFWwindow* window) {
     // scale and the style; then the first reading of the desktop's light or
     // dark setting starts (it is collected by a later frame).
     SetUpThemeAtStart(context);
-    // The panels' font block follows the atlas: now, and after every theme change.
-    FillFontBlock(PanelFontBlock());
+    // The fonts handed out follow the atlas: now, and after every theme change.
+    HandOutInterfaceFonts();
     ThemeChangeHooks theme_hooks;
-    theme_hooks.fill_font_block = [] { FillFontBlock(PanelFontBlock()); };
+    theme_hooks.hand_out_fonts = HandOutInterfaceFonts;
     theme_hooks.offer_contact_sheet_paint_colour = OfferContactSheetPaintColour;
     SetThemeChangeHooks(std::move(theme_hooks));
     FollowSystemTheme(glfwGetTime());
@@ -119,6 +130,10 @@ void CreateInterfaceContext(GLFWwindow* window) {
 }  // namespace
 
 const std::string& InterfaceLayoutFilePath() { return g_layout_path; }
+
+void TrackMainWindowNormalRect() {
+    if (g_placement_window) g_placement_window->TrackNormalRect();
+}
 
 std::string InterfaceLayoutPath(const std::string& profile_folder) {
     return profile_folder + "/" + kInterfaceLayoutFileName;

@@ -36,6 +36,11 @@ const std::string& InterfaceLayoutFilePath();
 // then ends with status 1); the window library's own text is on standard error.
 bool StartMainWindow(MainWindow& out, std::string& error);
 
+// Remembers the main window's rectangle while it is neither maximised,
+// minimised nor full screen, so that a placement saved in those states keeps
+// the size the window returns to. Once per frame, after the events are taken.
+void TrackMainWindowNormalRect();
+
 // Undoes StartMainWindow: for test programs only. The player leaves the
 // window and the interface context to the process end.
 void TearDownMainWindow(MainWindow& window);
