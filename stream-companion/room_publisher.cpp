@@ -396,7 +396,9 @@ bool RoomPublisher::Connect(const std::atomic<bool>& stop, std::string& error) {
     }
     {
         std::unique_lock wait(c->mu);
-        c->cv.wait_for(wait, 10s, [&] { return c->answered || stop.load(); });
+        // The offer leaves once the encoder's first caps reach the payloader,
+        // which on a busy machine can take several seconds of its own.
+        c->cv.wait_for(wait, 30s, [&] { return c->answered || stop.load(); });
         if (!c->answered || !c->answer_error.empty()) {
             const std::string reason = c->answered ? c->answer_error : "the room did not answer the offer";
             wait.unlock();

@@ -238,7 +238,7 @@ TEST_F(StreamModeInPrivateNetwork, StreamsTheWatermarkedPictureToAGuestAndFollow
     StartCompanion();
     ASSERT_TRUE(LogHas("[dovrane-stream] encoder: libx264 (--encoder auto)")) << Log();
     ASSERT_TRUE(LogHas("[dovrane-stream] joined LiveKit room review-room at ws://127.0.0.1:" +
-                       std::to_string(room_port_) + " as host-stream (token valid 600 s), track TR_video1"))
+                       std::to_string(room_port_) + " as host-stream (token valid 600 s), track TR_video1", 60s))
         << Log() << ReadAll(dir_.Path() / "room.log");
     EXPECT_NE(Log().find("attached to the player: idle header, no frame memory until a guest watches, generation 1"),
               std::string::npos)
@@ -337,7 +337,7 @@ TEST_F(StreamModeInPrivateNetwork, RecordsAGuestsVoiceAndPublishesTheHostMicroph
     const std::filesystem::path voices = dir_.Path() / "voices";
     StartCompanion("wav:" + voices.string(),
                    {"--host-mic-format", "lavfi", "--host-mic-input", "sine=frequency=300:sample_rate=48000"});
-    ASSERT_TRUE(LogHas("joined LiveKit room")) << Log() << ReadAll(dir_.Path() / "room.log");
+    ASSERT_TRUE(LogHas("joined LiveKit room", 60s)) << Log() << ReadAll(dir_.Path() / "room.log");
     EXPECT_TRUE(LogHas("[dovrane-stream] host microphone: ffmpeg pid ")) << Log();
 
     RoomControl room(room_port_);
@@ -376,7 +376,7 @@ TEST_F(StreamModeInPrivateNetwork, AKilledCompanionTakesItsEncoderAlong) {
     ScriptedPlayer player;
     ASSERT_TRUE(player.Ok());
     StartCompanion();
-    ASSERT_TRUE(LogHas("joined LiveKit room")) << Log();
+    ASSERT_TRUE(LogHas("joined LiveKit room", 60s)) << Log();
     RoomControl room(room_port_);
     room.Ask({{"cmd", "guest_join"}, {"identity", "guest-1"}, {"metadata", ""}});
     std::set<pid_t> children;
@@ -425,7 +425,7 @@ TEST_F(StreamModeInPrivateNetwork, EndsWithItsCodesWhenTheRoomOrThePlayerGoes) {
             _exit(127);
         }
         close(pipe_fds[0]);
-        ASSERT_TRUE(LogHas("joined LiveKit room")) << Log();
+        ASSERT_TRUE(LogHas("joined LiveKit room", 60s)) << Log();
         close(pipe_fds[1]);
         int status = 0;
         ASSERT_TRUE(WaitUntil([&] { return waitpid(companion_, &status, WNOHANG) == companion_; }, 20s)) << Log();

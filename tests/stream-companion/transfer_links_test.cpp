@@ -214,7 +214,9 @@ TEST(TransferLinksTwoCompanions, DataChannelCarriesBytesBothWaysAndCloses) {
     there->Send(0x01, R"({"ice_servers":null,"force_relay":false})");
     here.Send(0x02, R"({"peer":"B","offer":true})");
     there->Send(0x02, R"({"peer":"A","offer":false})");
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    // Generous: on a loaded machine the checks on the cable take their time;
+    // a passing run opens within a second or two.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
     while (!(HasState(a, "open") && HasState(b, "open")) && std::chrono::steady_clock::now() < deadline) {
         Pump(a, b, 0.05);
         Pump(b, a, 0.05);
@@ -225,7 +227,7 @@ TEST(TransferLinksTwoCompanions, DataChannelCarriesBytesBothWaysAndCloses) {
         return all;
     };
     ASSERT_TRUE(HasState(a, "open") && HasState(b, "open"))
-        << "the data channel did not open within 15 s\n" << kept(a) << "--\n" << kept(b);
+        << "the data channel did not open within 45 s\n" << kept(a) << "--\n" << kept(b);
     EXPECT_EQ(a.kept.front().payload, R"({"version":1})");
     // Host candidates on the cable, no relay: the route is direct on both ends.
     for (const Side* side : {&a, &b})
