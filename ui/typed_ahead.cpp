@@ -10,9 +10,13 @@ namespace {
 // press on the picture under a text drawing's field can take a request or two.
 constexpr int32_t kFramesToFocus = 8;
 
+// Each frame's letters are kept once, however many calls the frame makes.
 void KeepThisFramesLetters(TypedAhead& typed) {
     if (ImGui::GetCurrentContext() == nullptr) return;  // asked for outside the interface, e.g. by a test
-    for (const ImWchar letter : ImGui::GetIO().InputQueueCharacters) typed.letters.push_back(letter);
+    if (typed.kept_frame != ImGui::GetFrameCount()) {
+        for (const ImWchar letter : ImGui::GetIO().InputQueueCharacters) typed.letters.push_back(letter);
+        typed.kept_frame = ImGui::GetFrameCount();
+    }
     NoteTextFieldOpening();  // the letters are the field's, not commands
 }
 
@@ -32,6 +36,9 @@ void ReplayTypedAhead(TypedAhead& typed) {
     if (typed.frames_left <= 0) return;
     if (!typed.field_holds) {
         KeepThisFramesLetters(typed);
+        // They reach the field only through the replay: a field activated in
+        // this frame would read them now and again once it holds.
+        ImGui::GetIO().InputQueueCharacters.resize(0);
         return;
     }
     ImVector<ImWchar>& queue = ImGui::GetIO().InputQueueCharacters;

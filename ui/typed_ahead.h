@@ -12,13 +12,16 @@ struct TypedAhead {
     std::vector<uint32_t> letters;
     int32_t frames_left = 0;  // frames the field may still take to hold the keyboard
     bool field_holds = false;  // the field held the keyboard at the end of the last frame
+    int32_t kept_frame = -1;   // the interface frame whose letters were kept last
 };
 
 // In the frame of the click that opens the field: this frame's letters are
 // kept, and its keys fire no command.
 void StartTypedAhead(TypedAhead& typed);
 // Right before the field: once the field holds the keyboard, the kept letters
-// go back in front of this frame's; until then this frame's are kept too.
+// go back in front of this frame's; until then this frame's are kept too, and
+// taken out of the frame, so a field that takes the keyboard in this very
+// frame does not read them twice.
 void ReplayTypedAhead(TypedAhead& typed);
 // Right after the field, with whether it holds the keyboard now.
 void KeepTypedAhead(TypedAhead& typed, bool field_active);
