@@ -221,8 +221,10 @@ TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreens
     Drag(*player, {0.1, 0.35}, {0.3, 0.6}, 3);
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "circle"}});
     Drag(*player, {0.5, 0.4}, {0.7, 0.6}, 3);
-    const int shapes_marked = MarkedOnScreen();
-    EXPECT_GT(shapes_marked, marked + 300) << "arrow, square and circle shown";
+    const int brush_marked = marked;
+    int shapes_marked = -1;
+    EXPECT_TRUE(WaitFor([&] { return (shapes_marked = MarkedOnScreen()) > brush_marked + 300; }, 20s))
+        << "arrow, square and circle shown: " << shapes_marked << " against " << brush_marked;
 
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "text"}});
     const auto anchor = At(0.05, 0.05);
