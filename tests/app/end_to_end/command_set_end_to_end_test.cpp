@@ -407,7 +407,7 @@ TEST(CommandSetUnderAWindowManager, AMaximizedWindowSavesItsNormalRectangle) {
         testsupport::ReadWholeFile(dir.Path() / "profile" / "DovraneReview" / "session_config.json"), nullptr, false);
     const json window = saved.is_object() ? saved.value("window", json()) : json();
     ASSERT_TRUE(window.is_object()) << saved.dump();
-    EXPECT_TRUE(window.value("maximized", false)) << window.dump();
+    EXPECT_TRUE(window.value("maximized", false)) << window.dump() << player.Log();
     EXPECT_EQ(window.value("w", 0), 800) << window.dump();
     EXPECT_EQ(window.value("h", 0), 600) << window.dump();
 }
