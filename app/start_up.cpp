@@ -69,6 +69,7 @@
 #include "settings/playback_history_close.h"
 #include "settings/playback_history_writer.h"
 #include "settings/recent_lists.h"
+#include "settings/window_placement_restore.h"
 #include "settings/role_memory.h"
 #include "online/stream/viewport_shm_writer.h"
 #include "settings/session_config.h"
@@ -292,6 +293,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
         return flags;
     };
     hooks.hide_windows = [&] {
+        KeepWindowPlacementBeforeHiding();
         if (steps.hide_window) steps.hide_window(window);
     };
     hooks.remove_wake = RemoveWindowSystemWake;

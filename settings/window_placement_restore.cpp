@@ -64,6 +64,11 @@ WindowState CurrentWindowState() {
     return placement;
 }
 
+void KeepWindowPlacementBeforeHiding() {
+    LastSavedWindowPlacement() = MergeWindowPlacement(CurrentWindowState(), LastSavedWindowPlacement());
+    g_main_window = nullptr;
+}
+
 void WindowPlacementToSave(nlohmann::json& settings) {
     LastSavedWindowPlacement() = MergeWindowPlacement(CurrentWindowState(), LastSavedWindowPlacement());
     WriteWindowPlacement(settings, LastSavedWindowPlacement());

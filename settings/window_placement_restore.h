@@ -55,3 +55,8 @@ WindowState CurrentWindowState();
 // placement, which it then replaces. While no placement was ever read or
 // captured, the placement written is not valid and reads back as none.
 void WindowPlacementToSave(nlohmann::json& settings);
+
+// Before the window is hidden at close: takes its placement now and forgets
+// the window, so the close's save writes it as it was shown (a hidden window
+// is no longer maximised, and the system may have given back its normal size).
+void KeepWindowPlacementBeforeHiding();

@@ -168,9 +168,9 @@ std::string IpcToggleMute(IpcRequest&, MainLoopState& state, PlayerServices&, Pl
 
 std::vector<std::string> IpcLayerNamesOfTrack(int32_t track) {
     if (track != 0) return DecodeTracks().b.Layers();
-    TrackLoadState& loads = TrackLoads();
-    std::lock_guard<std::mutex> lock(loads.layer_list_mutex);
-    return loads.layer_names_a;
+    // Before a row switch found the clip's record, the record made by its
+    // first decode gives the layers.
+    return TrackALayers().names;
 }
 
 int32_t IpcLayerCountOfTrack(int32_t track) {
@@ -199,7 +199,7 @@ std::string IpcLayerInfo(IpcRequest& request, MainLoopState&, PlayerServices&, P
     const int32_t track_idx = static_cast<int32_t>(track.value_or(0));
     const std::vector<std::string> names = IpcLayerNamesOfTrack(track_idx);
     const int32_t active = (track_idx == 1 ? TrackLoads().active_layer_b : TrackLoads().active_layer_a).load();
-    const bool layered = (track_idx == 1 ? TrackLoads().flags_b : TrackLoads().flags_a).multi_layer.load();
+    const bool layered = track_idx == 1 ? TrackLoads().flags_b.multi_layer.load() : ShownPictureHasLayers();
     return CommandOk("layer-info", {{"track", track_idx},
                                     {"layer_count", IpcLayerCountOfTrack(track_idx)},
                                     {"layers", names},

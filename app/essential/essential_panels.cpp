@@ -497,7 +497,5 @@ void ConnectEssentialPanels(PlayerLoop& loop) {
     hooks.draw_transport = [&loop](PlayerContext& context) {
         if (!DrawOneLineTimelineWithMarks(context)) DrawEssentialTransportPanel(loop);
     };
-    hooks.last_export_rect = [] { return EssentialLastDrawn().inspector.export_button; };
-    hooks.interface_scale = [&loop] { return loop.state.ui_scale; };
     SetEssentialDockedPanelHooks(std::move(hooks));
 }

@@ -31,7 +31,8 @@ struct MediaPanelWindowState {
     MediaPanelRowsFacts rows_facts;  // this frame's, for the row hooks
     // Loads, moves and menu choices asked for while the rows are drawn; they
     // change the rows, so they run once the list is done with them.
-    std::vector<std::function<void()>> after_rows;
+    using RowChange = std::function<void()>;
+    std::vector<RowChange> after_rows;
     bool popup_open = false;
 };
 

@@ -16,6 +16,7 @@
 #include "app/session/chat/chat_attachments.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/startup/first_playlist.h"
+#include "ui/shell/dialog_service.h"
 #include "foundation/main_loop_wake.h"
 #include "colour/ocio_config_choice.h"
 #include "playback/playlist_access.h"
@@ -138,6 +139,8 @@ RelinkMissingMediaHooks RelinkHooks(PlayerLoop& loop) {
     hooks.scale = loop.state.ui_scale;
     hooks.current_row = CurrentRowIndex();
     hooks.load_row = RowLoader(loop, false);
+    hooks.mark_animating = [](const char* reason) { RequestAnimation(reason); };
+    hooks.start_dialog = StartDialogOffRenderThread;
     return hooks;
 }
 

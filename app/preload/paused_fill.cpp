@@ -256,7 +256,12 @@ private:
                                                   cache_.BytesOfClipLayer(tick_.path_b, tick_.layer_b));
     }
 
-    uint64_t InFlight(int32_t track) const { return services_.in_flight_count ? services_.in_flight_count(track) : 0; }
+    // A movie track's requests stay in its set undecoded (its own thread
+    // fills it), so they promise no bytes and count as none.
+    uint64_t InFlight(int32_t track) const {
+        const bool movie = track == kTrackA ? tick_.a_is_movie : tick_.b_is_movie;
+        return movie ? 0 : services_.in_flight_count(track);
+    }
 
     static uint64_t SaturatingSum(uint64_t a, uint64_t b) {
         return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
@@ -287,6 +292,9 @@ PausedFillServices PausedFillServicesThrough(const FrameRequestContext& context)
     PausedFillServices services;
     services.schedule = [&context](int32_t frame, int32_t track) {
         return RequestFrame(context, frame, track == kTrackB, {}, 0);
+    };
+    services.in_flight_count = [](int32_t track) {
+        return static_cast<uint64_t>(FrameRequests().InFlightCount(track == kTrackB));
     };
     services.drain_lower_queues = [] { DrainLowerFrameRequestQueues(); };
     return services;

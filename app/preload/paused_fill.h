@@ -71,7 +71,7 @@ struct PausedFillServices {
     // Requests `frame` of the track's own clip and layer at priority 0
     // (the guarded RequestFrame path); true when a request was posted.
     std::function<bool(int32_t frame, int32_t track)> schedule;
-    // Requests in flight on a track (0 = A, 1 = B); none known when empty.
+    // The size of a track's in-flight set (0 = A, 1 = B).
     std::function<uint64_t(int32_t track)> in_flight_count;
     // Empties the priority 0 and 1 queues, forgetting what they held.
     std::function<void()> drain_lower_queues;

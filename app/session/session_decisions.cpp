@@ -230,6 +230,10 @@ void ConnectDecisionSharing(PlayerLoop& loop) {
             WriteDebugLog("[Session] a decision could not be sent: the link is down");
         return true;
     };
+    hooks.wall_clock_ms = [] {
+        const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+        return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count());
+    };
     SetDecisionSharingHooks(std::move(hooks));
 }
 

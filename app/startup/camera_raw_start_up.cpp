@@ -8,6 +8,7 @@
 #include "media/decode/r3d_backend.h"
 #include "platform/camera_raw_adapters.h"
 #include "platform/folders.h"
+#include "platform/opencl_devices.h"
 #include "playlist/ari_sequence_range.h"
 #include "session/gl_device_identity.h"
 
@@ -22,6 +23,7 @@ RedSdkSharedState& PlayerR3dProcess() {
         made.programFolder = ExecutableFolder();
         made.cacheFolder = UserCacheDir({});
         made.deviceVariable = GetEnvironmentValue({}, "DOVRANE_R3D_OPENCL_DEVICE");
+        made.listOpenCl = ListOpenClGpuDevices;
         made.display = [] {
             const GlDeviceIdentity identity = ReadGlDeviceIdentity();
             return DisplayIdentity{identity.vendor, identity.renderer};

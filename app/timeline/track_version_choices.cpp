@@ -160,10 +160,7 @@ void FillTrackChoosers(int32_t track, TrackHeaderModel& model) {
     model.version_text = choices.found ? std::string() : choices.path_label;
     model.layers.clear();
     TrackLoadState& loads = TrackLoads();
-    if (track == 0) {
-        std::lock_guard lock(loads.layer_list_mutex);
-        model.layers = loads.layer_names_a;
-    }
+    if (track == 0) model.layers = TrackALayers().names;
     model.layer_index = (track == 1 ? loads.active_layer_b : loads.active_layer_a).load();
 }
 

@@ -117,10 +117,9 @@ ViewportMenuFacts MenuFactsNow(const PlayerLoop& loop) {
     facts.watermark_cell = prefs.watermark_layout.cell;
     facts.rows = RowNames(facts.current_row);
     facts.has_media = !MenuMediaPath(facts.rows, facts.current_row).empty();
+    if (!TrackMovies().movie_a.load()) facts.layers_a = TrackALayers().names;
     {
         TrackLoadState& loads = TrackLoads();
-        std::lock_guard<std::mutex> lock(loads.layer_list_mutex);
-        if (!TrackMovies().movie_a.load()) facts.layers_a = loads.layer_names_a;
         facts.layer_a = loads.active_layer_a.load();
         facts.layer_b = loads.active_layer_b.load();
     }

@@ -37,9 +37,13 @@ struct CacheDiskFigures {
     uint64_t available = 0;
 };
 
+// The size and free space of the file system holding `root` (statvfs);
+// false when it cannot be read or reports no size.
+bool ReadCacheDiskFigures(const std::string& root, CacheDiskFigures& figures);
+
 struct CompressionCacheHooks {
     std::function<int64_t()> clock;  // 100-ns ticks since 1970; empty: the system clock
-    std::function<bool(const std::string& root, CacheDiskFigures& figures)> disk_space;  // empty: statvfs
+    std::function<bool(const std::string& root, CacheDiskFigures& figures)> disk_space = ReadCacheDiskFigures;
     std::function<void(const std::string& line)> log;
     FileSystemTypeReader file_system_type;  // empty: statfs
 };

@@ -21,15 +21,16 @@ uint64_t CompressionCache::TotalBytes() const {
     return total;
 }
 
+bool ReadCacheDiskFigures(const std::string& root, CacheDiskFigures& figures) {
+    const std::optional<::DiskSpace> space = ReadDiskSpace(root);
+    if (!space || space->total_bytes == 0) return false;
+    figures = {space->total_bytes, space->available_bytes};
+    return true;
+}
+
 bool CompressionCache::DiskSpace(uint64_t& capacity, uint64_t& available) const {
     CacheDiskFigures figures;
-    if (hooks_.disk_space) {
-        if (!hooks_.disk_space(root_, figures)) return false;
-    } else {
-        const std::optional<::DiskSpace> space = ReadDiskSpace(root_);
-        if (!space || space->total_bytes == 0) return false;
-        figures = {space->total_bytes, space->available_bytes};
-    }
+    if (!hooks_.disk_space(root_, figures)) return false;
     capacity = figures.capacity;
     available = figures.available;
     return true;

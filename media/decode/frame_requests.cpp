@@ -77,6 +77,12 @@ bool FrameRequestQueues::IsInFlight(const FrameID& key, bool trackB) const {
     return set.keys.count(compact) > 0;
 }
 
+std::size_t FrameRequestQueues::InFlightCount(bool trackB) const {
+    const InFlightSet& set = SetOf(trackB);
+    std::lock_guard<std::mutex> lock(set.mutex);
+    return set.keys.size();
+}
+
 void FrameRequestQueues::Forget(const FrameID& key) {
     const CompactFrameKey compact = InternFrameKey(key);
     {

@@ -66,6 +66,7 @@ public:
     // False, and nothing posted, when the key was there already.
     bool InsertAndPost(const FrameID& key, bool trackB, bool post, int priority);
     bool IsInFlight(const FrameID& key, bool trackB) const;
+    std::size_t InFlightCount(bool trackB) const;
     // Removes the key from track A's set, then from track B's.
     void Forget(const FrameID& key);
     void ClearInFlight(bool trackB);

@@ -195,7 +195,7 @@ bool R3dDecoderBackend::Open(const std::string& path, float proxyScale, bool har
     if (hardwareDecode_) {
         std::call_once(process_.gpu.setupOnce, [this] {
             const DisplayIdentity display = process_.display ? process_.display() : DisplayIdentity{};
-            const OpenClListing listing = process_.listOpenCl ? process_.listOpenCl() : ListOpenClGpuDevices();
+            const OpenClListing listing = process_.listOpenCl();
             process_.gpu.ready =
                 process_.gpu.SetUp(*process_.sdk, listing, display, process_.deviceVariable, process_.cacheFolder)
                     ? 1

@@ -29,7 +29,7 @@ struct RedSdkSharedState {
     std::string cacheFolder;  // the user's cache folder, for compiled kernels
     std::function<DisplayIdentity()> display;
     std::string deviceVariable;  // DOVRANE_R3D_OPENCL_DEVICE
-    // The OpenCL GPU devices; empty: the system's, through the ICD loader.
+    // The OpenCL GPU devices (the system's, through the ICD loader).
     std::function<OpenClListing()> listOpenCl;
     std::once_flag initOnce;
     std::atomic<int32_t> initStatus{-1};

@@ -12,24 +12,12 @@ constexpr int32_t kSlotsForOneThreadEach = 3;
 constexpr int32_t kSlotsWithManyThreads = 4;
 
 // NVDEC's own codec numbers.
-constexpr int32_t kNvdecCodecJpeg = 5;
-constexpr int32_t kNvdecCodecH264 = 4;
-constexpr int32_t kNvdecCodecHevc = 8;
 
 int32_t SlotLimit(bool manyThreads) { return manyThreads ? kSlotsWithManyThreads : kSlotsForOneThreadEach; }
 
 bool MatchesFailure(const RecentFailure& f, const DecoderCapsKey& key, const FilmDescription& d) {
     return f.codecKind == key.codecKind && f.chromaFormat == key.chromaFormat && f.bitDepth == key.bitDepth &&
            f.width == d.codedWidth && f.height == d.codedHeight;
-}
-
-int32_t NvdecCodecOf(uint8_t codecKind) {
-    switch (codecKind) {
-        case kCodecMotionJpeg: return kNvdecCodecJpeg;
-        case kCodecH264: return kNvdecCodecH264;
-        case kCodecHevc: return kNvdecCodecHevc;
-        default: return -1;
-    }
 }
 
 }  // namespace
@@ -153,24 +141,22 @@ uint8_t Engine::WhyRefused(const FilmDescription& description) {
 
 DecoderCaps Engine::DecoderCapsOf(uint8_t engineKind, const DecoderCapsKey& key) {
     CapabilityProbe probe;
-    NvdecFunctions nvdecCopy;
     {
         std::lock_guard lock(mutex);
         for (const auto& [cachedKey, caps] : capabilityCache) {
             if (cachedKey == key) return caps;
         }
         probe = capabilityProbe;
-        if (!probe && engineKind == kEngineNvdec) nvdecCopy = nvdec;
     }
     // The device is asked without the lock: a driver query may take long.
     DecoderCaps answer;
     if (probe) {
         answer = probe(engineKind, key);
-    } else if (engineKind == kEngineNvdec) {
-        answer = ProbeNvdecCaps(nvdecCopy, key);
-    } else {
+    } else if (engineKind != kEngineNvdec) {
         return answer;  // unknown, and not cached
     }
+    // Without a probe NVDEC's answer is unknown (its driver query is not
+    // loaded), kept so the card is simply tried.
     std::lock_guard lock(mutex);
     for (const auto& [cachedKey, caps] : capabilityCache) {
         if (cachedKey == key) return caps;
@@ -219,27 +205,6 @@ Engine& TheEngine() {
     return engine;
 }
 
-DecoderCaps ProbeNvdecCaps(const NvdecFunctions& nvdec, const DecoderCapsKey& key) {
-    DecoderCaps caps;
-    const int32_t codec = NvdecCodecOf(key.codecKind);
-    if (codec < 0 || key.chromaFormat < 1 || key.chromaFormat > 3) return caps;
-    if (key.bitDepth < 8 || key.bitDepth > 16) return caps;
-    if (!nvdec.cudaContext || !nvdec.queryCaps || !nvdec.pushContext || !nvdec.popContext) return caps;
-    if (!nvdec.pushContext(nvdec.cudaContext)) return caps;
-    NvdecCapsAnswer answer;
-    const bool answered = nvdec.queryCaps(codec, key.chromaFormat, key.bitDepth - 8, answer);
-    nvdec.popContext();
-    if (!answered) return caps;
-    caps.known = 1;
-    caps.supported = answer.supported ? 1 : 0;
-    caps.maxWidth = answer.maxWidth;
-    caps.maxHeight = answer.maxHeight;
-    caps.minWidth = answer.minWidth;
-    caps.minHeight = answer.minHeight;
-    caps.maxMacroblocks = answer.maxMacroblocks;
-    return caps;
-}
-
 namespace detail {
 
 void ResetEngineForTest() {
@@ -256,7 +221,6 @@ void ResetEngineForTest() {
         engine.capabilityCache.clear();
         engine.capabilityQueries = 0;
         engine.capabilityProbe = nullptr;
-        engine.nvdec = NvdecFunctions{};
         engine.recentFailures.clear();
         engine.converterReady = engine.converterUnavailable = false;
         engine.converterReason.clear();

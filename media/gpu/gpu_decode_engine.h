@@ -45,21 +45,6 @@ struct RecentFailure {
     double endTime = 0.0;  // engine clock
 };
 
-// The NVIDIA decoder's capability query and CUDA context switch, present only
-// when the driver libraries were loaded (and a CUDA device made).
-struct NvdecCapsAnswer {
-    bool supported = false;
-    uint16_t maxWidth = 0, maxHeight = 0, minWidth = 0, minHeight = 0;
-    int64_t maxMacroblocks = 0;
-};
-struct NvdecFunctions {
-    void* cudaContext = nullptr;  // of the engine's CUDA device
-    std::function<bool(void* context)> pushContext;
-    std::function<void()> popContext;
-    // codec (NVDEC's numbering), chroma format, bit depth - 8 -> answer; false when the query failed.
-    std::function<bool(int32_t codec, int32_t chromaFormat, int32_t bitDepthMinus8, NvdecCapsAnswer& out)> queryCaps;
-};
-
 // Answers capability queries in place of the driver (tests, other interfaces).
 using CapabilityProbe = std::function<DecoderCaps(uint8_t engineKind, const DecoderCapsKey& key)>;
 
@@ -75,7 +60,6 @@ struct Engine {
     std::vector<std::pair<DecoderCapsKey, DecoderCaps>> capabilityCache;
     int64_t capabilityQueries = 0;
     CapabilityProbe capabilityProbe;
-    NvdecFunctions nvdec;
     std::vector<RecentFailure> recentFailures;
     // The GPU YUV converter that shows the card's frames: films go to the
     // card only while it is ready, and the engine is unavailable while it is.
@@ -152,10 +136,6 @@ struct Engine {
 
 // The process's engine.
 Engine& TheEngine();
-
-// The NVIDIA decoder's answer for `key`, "unknown" unless the codec, chroma
-// format and depth are ones NVDEC knows and its functions and context exist.
-DecoderCaps ProbeNvdecCaps(const NvdecFunctions& nvdec, const DecoderCapsKey& key);
 
 namespace detail {
 // Back to the state at start, for tests.

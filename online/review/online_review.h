@@ -68,6 +68,7 @@ class OnlineReview {
 public:
     using StoreFactory = std::function<std::unique_ptr<CredentialStore>()>;
     using TextHook = std::function<void(const std::string&)>;
+    using Job = std::function<void()>;
     struct KeepJob;
 
     OnlineReview(std::string relay_base, StoreFactory store_factory, int32_t request_timeout_s,
@@ -162,7 +163,7 @@ private:
     std::string pending_review_name_;
     OnlineReviewJoinRequest join_request_;
     std::thread worker_;
-    std::deque<std::function<void()>> queue_;
+    std::deque<Job> queue_;  // posted while a job runs, run in order by its worker
     bool closing_ = false;
     std::condition_variable idle_;
     std::string pending_close_id_;

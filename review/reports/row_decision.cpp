@@ -39,13 +39,6 @@ DecisionSharingHooks CurrentHooks() {
     return g_hooks;
 }
 
-double WallClockMs(const DecisionSharingHooks& hooks) {
-    if (hooks.wall_clock_ms) return hooks.wall_clock_ms();
-    return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::system_clock::now().time_since_epoch())
-                                   .count());
-}
-
 // The file name of a media path: the text after the last slash or backslash.
 std::string ItemIdOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
@@ -75,7 +68,7 @@ bool SendDecisionState(PlaylistManager& playlist, int32_t row, const std::string
         const bool stamped = item.decided_status >= 0 && item.decided_status == item.status;
         state.decided_by_id = stamped ? item.decided_by_id : seat->sender_id;
         state.decided_by_name = stamped ? item.decided_by_name : seat->name;
-        state.decided_at = stamped ? item.decided_at : WallClockMs(hooks);
+        state.decided_at = stamped ? item.decided_at : hooks.wall_clock_ms();
     }
     state.session_id = seat->session_id;
     state.sender_id = seat->sender_id;

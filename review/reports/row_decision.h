@@ -39,7 +39,7 @@ struct DecisionHostSeat {
 struct DecisionSharingHooks {
     std::function<std::optional<DecisionHostSeat>()> host_seat;  // nothing unless this seat hosts
     std::function<bool(const std::string& text)> send;           // false when the link refused it
-    std::function<double()> wall_clock_ms;                        // empty: the system clock
+    std::function<double()> wall_clock_ms;                        // the system clock, ms since 1970; set with send
     // A seat that does not host asks the host to decide the shot (its
     // position among rows with media and its file name); false when this seat
     // may not decide, and the change stays its own.

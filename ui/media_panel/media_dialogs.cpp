@@ -102,7 +102,9 @@ bool SavePlaylistAsDialog(const MediaDialogContext& context) {
 
 void SavePlaylistNowOrChoose(const MediaDialogContext& context, std::function<void()> on_saved, bool always_choose,
                              std::function<void(bool saved)> on_result) {
-    SavePlaylistCallbacks callbacks{std::move(on_saved), std::move(on_result)};
+    SavePlaylistCallbacks callbacks;
+    callbacks.on_saved = std::move(on_saved);
+    callbacks.on_result = std::move(on_result);
     if (TrySaveWithoutAsking(always_choose, callbacks, context.hooks)) return;
     const bool opened = StartMediaDialog(context, MediaDialog::SavePlaylist,
                                          [hooks = context.hooks, callbacks](const DialogPaths& paths) {

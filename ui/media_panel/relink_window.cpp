@@ -110,11 +110,7 @@ void TakeBackFinishedJob(PlaylistManager& playlist, RelinkMediaUi::JobSlot& slot
     if (!slot.current) return;
     const std::shared_ptr<RelinkMediaUi::Job> done = TakeFinishedRelinkJob(slot);
     if (!done) {
-        if (hooks.mark_animating) {
-            hooks.mark_animating("relink");
-        } else {
-            RequestAnimation("relink");
-        }
+        hooks.mark_animating("relink");
         return;
     }
     RelinkTakeBackHooks take_back;
@@ -135,11 +131,7 @@ void CarryOut(const RelinkWindowOutput& out, PlaylistManager& playlist, RelinkMe
                 return FindRelinksInFolder(missing, folder, kRelinkFolderFileLimit);
             });
         };
-        if (hooks.start_dialog) {
-            hooks.start_dialog(kRelinkTitle, ChooseRelinkFolder(), std::move(completion));
-        } else {
-            StartDialogOffRenderThread(kRelinkTitle, ChooseRelinkFolder(), std::move(completion));
-        }
+        hooks.start_dialog(kRelinkTitle, ChooseRelinkFolder(), std::move(completion));
     }
     if (out.replace) {
         StartSearch(playlist, slot, [from = out.from_text, to = out.to_text](const std::vector<MissingMediaEntry>& missing) {

@@ -36,9 +36,9 @@ struct RelinkMissingMediaHooks {
     std::function<void(int32_t row)> load_row;  // LoadPlaylistItem, not forced
     std::function<void(const std::string& old_path, const PlaylistItem& row)> follow_version_board;
     std::function<void(int32_t row, const PlaylistItem& item)> queue_row_path_request;
-    // Keeps the main loop drawing while a search runs; RequestAnimation when empty.
+    // Keeps the main loop drawing while a search runs (RequestAnimation).
     std::function<void(const char* reason)> mark_animating;
-    // StartDialogOffRenderThread when empty.
+    // Opens the folder chooser off the render thread (StartDialogOffRenderThread).
     std::function<bool(const std::string& title, DialogWork work, DialogCompletion completion)> start_dialog;
 };
 

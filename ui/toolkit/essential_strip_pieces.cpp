@@ -168,9 +168,7 @@ float DrawTransportIconButton(TransportPieceContext& context, int32_t element, c
     ImGui::SetCursorScreenPos(ImVec2(context.x, context.y));
     const bool disabled = context.frame_count < 1;
     if (disabled) ImGui::BeginDisabled();
-    const bool pressed = context.button_drawer
-                             ? context.button_drawer(id, kind, size, active)
-                             : VectorIconButton(id, kind, ImVec2(size, size), active, false, context.scale);
+    const bool pressed = VectorIconButton(id, kind, ImVec2(size, size), active, false, context.scale);
     rect = LastItemRect();
     if (pressed && context.frame_count > 0) clicked = true;
     if (disabled) ImGui::EndDisabled();

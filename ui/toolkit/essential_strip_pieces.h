@@ -6,7 +6,6 @@
 // what it reads and writes as arguments and draws at the cursor (or at the
 // position given) in the applied palette. Main thread, inside a window.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "model/item_rect.h"
@@ -78,9 +77,6 @@ struct TransportPieceContext {
     float pill_height = 0.0f;
     float button_size = 0.0f;
     int32_t frame_count = 0;
-    // Draws a button in place of the vector icon button: (id, icon kind,
-    // square size, active) -> clicked.
-    std::function<bool(const char* id, int kind, float size, bool active)> button_drawer;
 };
 
 // The transport element with its icon kind: 0 In, 1 previous shot (4),

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -328,22 +329,27 @@ TEST_F(CommandSet, GuidesAreKeptInTheAutosave) {
 
 namespace {
 
-// Under a window manager the window can be maximized: sizing it restores it
-// first and says so, and the size the answer reads back is the screen's.
-TEST(CommandSetUnderAWindowManager, SizingAMaximizedWindowRestoresItFirst) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (!std::filesystem::exists("/usr/bin/openbox")) GTEST_SKIP() << "needs openbox (scripts/install-deps.sh)";
-    testsupport::TempDir dir;
-    testsupport::PlayerProcess manager(dir.Path() / "wm", {}, {}, "/usr/bin/openbox");
+// A player under openbox, sized 800 x 600 and then maximized by its own
+// button; `work_w` is the width of the monitor's work area.
+struct MaximizedPlayer {
+    std::unique_ptr<testsupport::PlayerProcess> manager;
+    std::unique_ptr<testsupport::PlayerProcess> player;
+    int work_w = 0;
+};
+
+void StartMaximized(const testsupport::TempDir& dir, MaximizedPlayer& out) {
+    out.manager = std::make_unique<testsupport::PlayerProcess>(dir.Path() / "wm", std::vector<std::string>{},
+                                                               std::vector<std::string>{}, "/usr/bin/openbox");
     ASSERT_TRUE(testsupport::WaitFor(
         [] { return testsupport::ShellOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos; },
         20s));
     const uint16_t port = testsupport::PickFreeLoopbackPort();
-    testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
+    out.player = std::make_unique<testsupport::PlayerProcess>(dir.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)});
+    testsupport::PlayerProcess& player = *out.player;
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     const json report = AskOk(player, {{"cmd", "windows"}});
-    const int work_w = report.value("/monitor/w"_json_pointer, 0);
-    ASSERT_GT(work_w, 640) << report.dump();
+    out.work_w = report.value("/monitor/w"_json_pointer, 0);
+    ASSERT_GT(out.work_w, 800) << report.dump();
     AskOk(player, {{"cmd", "set-window-size"}, {"width", 800}, {"height", 600}});
     ASSERT_TRUE(testsupport::WaitFor([] {
         const std::optional<testsupport::Box> box = testsupport::WindowBox();
@@ -354,8 +360,20 @@ TEST(CommandSetUnderAWindowManager, SizingAMaximizedWindowRestoresItFirst) {
     ASSERT_TRUE(testsupport::WaitFor([&] {
         testsupport::ClickAt(box.x + box.w - 70, box.y + 13);
         const std::optional<testsupport::Box> now = testsupport::WindowBox();
-        return now && now->w == work_w;
+        return now && now->w == out.work_w;
     }, 15s)) << player.Log();
+}
+
+// Under a window manager the window can be maximized: sizing it restores it
+// first and says so, and the size the answer reads back is the screen's.
+TEST(CommandSetUnderAWindowManager, SizingAMaximizedWindowRestoresItFirst) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (!std::filesystem::exists("/usr/bin/openbox")) GTEST_SKIP() << "needs openbox (scripts/install-deps.sh)";
+    testsupport::TempDir dir;
+    MaximizedPlayer maximized;
+    StartMaximized(dir, maximized);
+    if (HasFatalFailure()) return;
+    testsupport::PlayerProcess& player = *maximized.player;
     const json sized = AskOk(player, {{"cmd", "set-window-size"}, {"width", 900}, {"height", 640}});
     EXPECT_TRUE(sized.value("left_maximized", false)) << sized.dump();
     EXPECT_EQ(sized.value("width", 0), 900) << sized.dump();
@@ -371,6 +389,27 @@ TEST(CommandSetUnderAWindowManager, SizingAMaximizedWindowRestoresItFirst) {
     }, 10s)) << player.Log();
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(60s), 0);
+}
+
+// A window closed while maximized keeps its normal size in the saved
+// placement, so leaving the maximized state in the next run gives it back.
+TEST(CommandSetUnderAWindowManager, AMaximizedWindowSavesItsNormalRectangle) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (!std::filesystem::exists("/usr/bin/openbox")) GTEST_SKIP() << "needs openbox (scripts/install-deps.sh)";
+    testsupport::TempDir dir;
+    MaximizedPlayer maximized;
+    StartMaximized(dir, maximized);
+    if (HasFatalFailure()) return;
+    testsupport::PlayerProcess& player = *maximized.player;
+    player.Ask({{"cmd", "quit"}}, 20s);
+    ASSERT_EQ(player.WaitForExit(60s), 0);
+    const json saved = json::parse(
+        testsupport::ReadWholeFile(dir.Path() / "profile" / "DovraneReview" / "session_config.json"), nullptr, false);
+    const json window = saved.is_object() ? saved.value("window", json()) : json();
+    ASSERT_TRUE(window.is_object()) << saved.dump();
+    EXPECT_TRUE(window.value("maximized", false)) << window.dump() << player.Log();
+    EXPECT_EQ(window.value("w", 0), 800) << window.dump();
+    EXPECT_EQ(window.value("h", 0), 600) << window.dump();
 }
 
 }  // namespace

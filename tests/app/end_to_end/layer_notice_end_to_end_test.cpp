@@ -167,6 +167,27 @@ TEST(LayerNoticeEndToEnd, WhileTrackBIsEditedTheNoticeNamesBsLayer) {
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
 
+// A layered picture named on the command line is never switched to by a row
+// switch that knew its record: "layer-info" still lists its layers, from the
+// record its first decode made.
+TEST(LayerNoticeEndToEnd, ALayeredPictureOnTheCommandLineListsItsLayers) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const std::string layered = (dir / "layered.exr").string(), plain = (dir / "plain.exr").string();
+    ASSERT_TRUE(MakeLayeredAndPlainExr(layered, plain));
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir / "home", {"--ipc-port", std::to_string(port), layered});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    json info;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return (info = testsupport::AskOk(player, {{"cmd", "layer-info"}})).value("layer_count", 0) == 2; }, 30s))
+        << info.dump() << player.Log();
+    EXPECT_EQ(info.value("layers", json::array()).size(), 2u) << info.dump();
+    EXPECT_TRUE(info.value("has_layers_flag", false)) << info.dump();
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
 // The layer picked on a sequence comes back when it is shown again, once its
 // layers are known.
 TEST(LayerNoticeEndToEnd, APickedLayerComesBackWhenTheSequenceIsShownAgain) {

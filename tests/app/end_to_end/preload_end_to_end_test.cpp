@@ -313,6 +313,40 @@ TEST_F(PreloadEndToEnd, AnIntraOnlyMovieOnTrackBFillsWhileTheViewShowsIt) {
     AskOk(*player_, {{"cmd", "clear-track-b"}});
 }
 
+// A paused compare of a movie on A with an image sequence on B: B's whole
+// sequence is filled into RAM, the requests still in flight counted against
+// its budget (A's movie, filled by its own thread, counting none).
+TEST_F(PreloadEndToEnd, ASequenceOnTrackBFillsWholeBesideAMovieOnA) {
+    const std::filesystem::path red = Dir() / "red_a.mp4";
+    ASSERT_TRUE(MakeSolidMovie(red, "red"));
+    const std::filesystem::path folder = Dir() / "b_plate";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path first = folder / "b_plate.0001.exr";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0,0,0.5", "96x54", "3", "-d", "half",
+                                       "-o", first.string()}),
+              0);
+    for (int frame = 2; frame <= 48; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "b_plate.%04d.exr", frame);
+        std::filesystem::copy_file(first, folder / name);
+    }
+    AskOk(*player_, {{"cmd", "open"}, {"path", red.string()}});
+    AskOk(*player_, {{"cmd", "pause"}});
+    AskOk(*player_, {{"cmd", "set-ab-mode"}, {"value", true}});
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "b"}});
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", first.string()}});
+    json b;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            b = AskOk(*player_, {{"cmd", "ram-info"}})["track_b"];
+            return b.value("fill_state", "") == "complete at this proxy scale" && b.value("cached_frames", 0) == 48;
+        },
+        40s))
+        << b.dump() << player_->Log();
+    AskOk(*player_, {{"cmd", "set-ab-mode"}, {"value", false}});
+    AskOk(*player_, {{"cmd", "clear-track-b"}});
+}
+
 // The row after the one on screen, a small intra-only movie, has the start
 // the preload window wants read into RAM by a fill of its own, and no more.
 TEST_F(PreloadEndToEnd, TheNextRowsIntraOnlyMovieFillsTheStartTheWindowWants) {

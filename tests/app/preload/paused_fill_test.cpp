@@ -95,6 +95,7 @@ struct FillFixture : ::testing::Test {
     PausedFillServices services;
     std::vector<std::pair<int32_t, int32_t>> posted;  // track, frame
     std::set<std::tuple<int32_t, std::string, int32_t>> in_flight;  // track, clip, frame
+    uint64_t in_flight_a_reported = 0;
     uint64_t in_flight_b_reported = 0;
     int drains = 0;
 
@@ -107,7 +108,9 @@ struct FillFixture : ::testing::Test {
             posted.emplace_back(track, frame);
             return true;
         };
-        services.in_flight_count = [this](int32_t track) { return track == 1 ? in_flight_b_reported : 0; };
+        services.in_flight_count = [this](int32_t track) {
+            return track == 1 ? in_flight_b_reported : in_flight_a_reported;
+        };
         services.drain_lower_queues = [this] { ++drains; };
         SetClips(0, 0, false, kAbViewA);
     }
@@ -332,6 +335,24 @@ TEST_F(FillFixture, TrackBStopsAtItsCeilingAndItsRamFitShare) {
     Pass();
     ASSERT_FALSE(PostedOf(1).empty());
     EXPECT_EQ(PostedOf(1).front(), 29);
+}
+
+// A's requests in flight count against B's ceiling, unless A shows a movie:
+// its film thread fills it and its set keeps keys that bring no frames.
+TEST_F(FillFixture, TrackAsRequestsInFlightCountAgainstBsCeilingUnlessAIsAMovie) {
+    for (const bool a_is_movie : {false, true}) {
+        state = PausedFillState();
+        in_flight.clear();
+        SetClips(0, 100, true, kAbViewWipe);
+        tick.frame_on_screen = 30;
+        tick.a_is_movie = a_is_movie;
+        tick.ram_fit_system_cap = 3 * kFrameBytes;
+        in_flight_a_reported = 5;
+        Cache(kPathB, 30);  // B's frame size; one frame held
+        Pass();
+        EXPECT_EQ(PostedOf(1).empty(), !a_is_movie) << (a_is_movie ? "movie on A" : "sequence on A");
+        if (!a_is_movie) EXPECT_EQ(StatusText(1), "waiting: RAM soft limit reached");
+    }
 }
 
 TEST_F(FillFixture, APlayingTickFollowsThePlayheadAndTheNextPauseDropsLeftovers) {

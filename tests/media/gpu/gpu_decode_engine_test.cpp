@@ -182,11 +182,6 @@ TEST_F(EngineTest, TheConverterGatesTheCardAndItsState) {
     EXPECT_FALSE(engine.IsLive());
 }
 
-TEST(NvdecCapabilities, UnknownWithoutTheDriver) {
-    const DecoderCaps caps = ProbeNvdecCaps(NvdecFunctions{}, DecoderCapsKey{kCodecH264, 1, 8});
-    EXPECT_EQ(caps.known, 0);
-}
-
 TEST(GpuDecodeSettings, TheDecodeInterfaceVariable) {
     struct Case {
         const char* text;

@@ -97,28 +97,24 @@ TEST_F(EssentialPieces, TransportPiecesWithoutAClipAreDisabledButKeepTheirToolti
     }
 }
 
-TEST_F(EssentialPieces, TransportButtonsUseTheirIconKindsAndTheGivenDrawer) {
+TEST_F(EssentialPieces, TransportButtonsUseTheirIconKindsAndReportAClick) {
     const int kinds[11] = {-1, 4, 100, 6, 7, 8, 101, 9, -1, 16, 14};
     for (int32_t element = 0; element < 11; ++element) EXPECT_EQ(TransportIconKind(element), kinds[element]);
     EXPECT_EQ(TransportIconKind(11), -1);
-    int drawn_kind = 0;
-    float drawn_size = 0.0f;
-    bool clicked = false;
-    ItemRect rect;
-    frames_.Step(ImVec2(0, 0), false, [&] {
-        TransportPieceContext context = TransportAt(10);
-        context.button_drawer = [&](const char* id, int kind, float size, bool) {
-            drawn_kind = kind;
-            drawn_size = size;
-            ImGui::InvisibleButton(id, ImVec2(size, size));
-            return true;
-        };
-        DrawTransportIconButton(context, 6, "##last", false, "", clicked, rect);
-    });
-    EXPECT_EQ(drawn_kind, 101);
-    EXPECT_EQ(drawn_size, 30.0f);
-    EXPECT_TRUE(clicked);
-    EXPECT_TRUE(rect.drawn);
+    for (const int32_t frames : {10, 0}) {
+        bool clicked = false;
+        ItemRect rect;
+        float end_x = 0.0f;
+        Click(ImVec2(25, 25), [&] {
+            TransportPieceContext context = TransportAt(frames);
+            end_x = DrawTransportIconButton(context, 6, "##last", false, "", clicked, rect);
+            return false;
+        });
+        EXPECT_EQ(clicked, frames > 0) << "a clip without frames reports no click";
+        EXPECT_TRUE(rect.drawn);
+        EXPECT_FLOAT_EQ(rect.min_x, 10.0f);
+        EXPECT_FLOAT_EQ(end_x, 40.0f) << "the button advanced the cursor by its size";
+    }
 }
 
 TEST_F(EssentialPieces, FoldButtonTogglesTheFoldAndItsChevronPointsTheWayItOpens) {
