@@ -187,6 +187,7 @@ bool ScopesEngine::TakeResults() {
     SwapScopeResults(published_, held_);
     held_generation_ = published_generation_;
     held_present_ = true;
+    fresh_ = fresh_ || published_generation_ > enabled_generation_;
     return true;
 }
 
@@ -196,6 +197,9 @@ void ScopesEngine::SetEnabled(bool on, uint32_t mask) {
     if (on) {
         enabled_ = true;
         gl_failed_ = false;
+        fresh_ = false;
+        std::lock_guard<std::mutex> lock(mutex_);
+        enabled_generation_ = published_generation_;
         return;
     }
     enabled_ = false;

@@ -55,6 +55,10 @@ public:
     bool enabled() const { return enabled_; }
     bool gl_failed() const { return gl_failed_; }
     bool held_present() const { return held_present_; }
+    // True from switching on until the first results computed since are
+    // taken: the readback, its fence and the worker each need a frame, so
+    // the interface keeps drawing until then rather than wait for a wake.
+    bool AwaitingFreshResults() const { return enabled_ && !gl_failed_ && !fresh_; }
     const ScopeResults& held() const { return held_; }
     uint64_t held_generation() const { return held_generation_; }
     // A hook for tests: replaces the start of the worker thread (throwing
@@ -93,7 +97,9 @@ private:
 
     ScopeResults work_, published_, held_;
     uint64_t published_generation_ = 0, held_generation_ = 0;
+    uint64_t enabled_generation_ = 0;  // published_generation_ when last switched on
     bool held_present_ = false;
+    bool fresh_ = false;  // results computed since the last switch on were taken
 
     std::atomic<uint64_t> captures_{0}, computes_{0};
     int32_t source_width_ = 0, source_height_ = 0;

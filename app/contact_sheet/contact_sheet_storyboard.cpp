@@ -1,4 +1,5 @@
 #include "app/contact_sheet/contact_sheet_storyboard.h"
+#include "app/thumbnails/shown_card_rows.h"
 
 #include <imgui.h>
 
@@ -87,6 +88,7 @@ std::vector<StoryRow> ReadStoryRows() {
     std::lock_guard lock(playlist.RowMutex);
     std::vector<StoryRow> rows;
     rows.reserve(playlist.size());
+    NoteEveryCardRowShown();  // the storyboard lays out every row's poster
     const int32_t default_start = Preferences().default_start_number;
     for (uint64_t i = 0; i < playlist.size(); ++i) {
         const PlaylistItem& item = playlist.at(i);

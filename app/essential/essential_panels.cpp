@@ -1,4 +1,5 @@
 #include "app/essential/essential_panels.h"
+#include "app/thumbnails/shown_card_rows.h"
 #include "app/automation/frame_change_events.h"
 #include "app/clip_switch/version_switch_hooks.h"
 #include "app/playback/track_a_seek.h"
@@ -102,6 +103,7 @@ EssentialShotsModel ShotsModelOf(PlayerLoop& loop) {
     PlaylistManager& playlist = Playlist();
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
     model.row_count = static_cast<int32_t>(playlist.size());
+    NoteEveryCardRowShown();
     for (int32_t row = 0; row < model.row_count; ++row) {
         const PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
         if (ShotStillToReview(item.status)) ++model.to_review_count;
@@ -269,6 +271,7 @@ EssentialInspectorModel InspectorModelOf(PlayerLoop& loop, const NotesShotCard* 
     model.passage_text = card->passage_text;
     model.tracker_status = card->tracker_text;
     PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
+    NoteCardRowShown(row);  // its card stands in for paint-overs without a picture
     // Only the main thread adds or removes rows: the note outlives this frame's drawing.
     model.note = &item.notes;
     model.note_editor_id = NoteEditorId(row, item);

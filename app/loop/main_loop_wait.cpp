@@ -115,6 +115,13 @@ bool HoldPictureWake(FrameWaitState& state, uint32_t bits, bool playing, double 
     return true;
 }
 
+// A paused wake for arrived pictures alone whose row cards are all for rows
+// no window shows: they are taken now, and nothing is drawn for them.
+bool PicturesOffScreen(uint32_t bits, bool playing, const MainLoopWaitHooks& hooks) {
+    if (playing || bits != (uint32_t{1} << static_cast<int>(WakeReason::Thumbnail))) return false;
+    return hooks.take_row_cards && !hooks.take_row_cards();
+}
+
 // The held picture wake whose time has come ends the wait as the wake would have.
 bool HeldPictureWakeDue(FrameWaitState& state, double now) {
     if (state.card_redraw_due < 0.0 || now + kScheduledTolerance < state.card_redraw_due) return false;
@@ -165,6 +172,7 @@ void WaitForNextFrame(FrameWaitState& state, const MainLoopWaitHooks& hooks) {
         state.slept += this_sleep;
 
         if (const uint32_t bits = TakeMainLoopWakeWord(); bits != 0) {
+            if (PicturesOffScreen(bits, playing, hooks)) continue;
             if (HoldPictureWake(state, bits, playing, hooks.clock())) continue;
             if (bits & (uint32_t{1} << static_cast<int>(WakeReason::Thumbnail))) {
                 state.last_card_redraw = hooks.clock();

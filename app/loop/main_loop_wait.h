@@ -17,6 +17,10 @@ struct MainLoopWaitHooks {
     std::function<void()> poll_events;               // process pending events, no wait
     std::function<void(double)> wait_events;         // wait for events up to a time-out in seconds
     std::function<bool()> has_queued_input;          // the interface has queued input events
+    // Paused, a wake for finished pictures alone first takes the row cards
+    // waiting; false when none of them shows on screen, and the wait goes on
+    // without a frame. Empty: every such wake is drawn.
+    std::function<bool()> take_row_cards;
 };
 
 // The refresh rate the wait assumes when the monitor reports none (0 Hz under

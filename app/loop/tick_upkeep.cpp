@@ -46,8 +46,14 @@ void CountTick(MainLoopState& state) {
         WriteVerboseLog("[MainLoop] Loop tick count: " + std::to_string(state.tick_count));
 }
 
+MainLoopWaitHooks LoopWaitHooks(PlayerLoop& loop) {
+    MainLoopWaitHooks hooks = PlayerMainLoopWaitHooks();
+    hooks.take_row_cards = [&loop] { return TakeRowCardsBetweenFrames(loop); };
+    return hooks;
+}
+
 void WaitForTheFrame(PlayerLoop& loop) {
-    static const MainLoopWaitHooks wait = PlayerMainLoopWaitHooks();
+    static const MainLoopWaitHooks wait = LoopWaitHooks(loop);  // one loop for the process
     WaitForNextFrame(loop.state.wait, wait);
 }
 

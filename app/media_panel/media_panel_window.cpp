@@ -1,5 +1,6 @@
 #include "app/steps/steps_send.h"
 #include "app/media_panel/media_panel_window.h"
+#include "app/thumbnails/shown_card_rows.h"
 #include "app/media_panel/media_panel_ram_fit.h"
 #include "app/tracker/tracker_wiring.h"
 #include "app/layout/panels_around_full_screen.h"
@@ -208,6 +209,7 @@ void DrawRowsLocked(MediaPanelWindowState& panel, const MediaPanelRowsFacts& fac
     BeginPlaylistRowFrame(panel.row_state);
     PlaylistRowsOutput drawn = DrawPlaylistRows(model, hooks);
     EndPlaylistRowFrame(panel.row_state);
+    for (const int32_t row : drawn.drawn_rows) NoteCardRowShown(row);
     SetPlaylistPanelRows(layout, std::move(drawn.rows));
 }
 

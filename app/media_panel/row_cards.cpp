@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/thumbnails/frame_notices.h"
+#include "app/thumbnails/shown_card_rows.h"
 #include "app/colour_panel/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "app/thumbnails/thumbnail_intake.h"
@@ -129,9 +130,9 @@ int64_t TimelineThumbsACount() {
     return static_cast<int64_t>(map.textures.size());
 }
 
-void TakeRowCards(PlayerLoop& loop) {
-    NoteThumbnailStripLayers(loop.facts.layer_a, loop.facts.layer_b);
-    TakeStripPictures(loop);
+namespace {
+
+ThumbnailCardHooks RowCardIntakeHooks(PlayerLoop& loop) {
     ImportDirectoryState& import = loop.state.drop.import_directory;
     ThumbnailCardHooks hooks;
     hooks.take_next = TakeRowThumbnailResult;
@@ -142,7 +143,24 @@ void TakeRowCards(PlayerLoop& loop) {
     hooks.queue_row_path_request = QueueRowPathRequest;
     hooks.queue_row_thumb = QueueRowThumb;
     hooks.textures = GlThumbnailTextureHooks();
+    return hooks;
+}
+
+}  // namespace
+
+void TakeRowCards(PlayerLoop& loop) {
+    EndCardRowsFrame();
+    NoteThumbnailStripLayers(loop.facts.layer_a, loop.facts.layer_b);
+    TakeStripPictures(loop);
+    const ThumbnailCardHooks hooks = RowCardIntakeHooks(loop);
     for (int taken = 0; taken < kThumbnailResultsPerTick; ++taken) {
         if (!HandleNextThumbnailCard(Playlist(), hooks)) return;
     }
+}
+
+bool TakeRowCardsBetweenFrames(PlayerLoop& loop) {
+    const auto shown = [](int32_t row) { return row == CurrentRowIndex() || CardRowShown(row); };
+    // The worker stops at its result limit: taking twice that drains it.
+    constexpr int kLimit = 2 * static_cast<int>(RowThumbnailWorker::kResultLimit);
+    return TakeWaitingCardsQuietly(Playlist(), RowCardIntakeHooks(loop), shown, kLimit);
 }

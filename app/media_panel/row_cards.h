@@ -19,6 +19,12 @@ RowThumbnailHooks RowCardWorkerHooks(const std::atomic<bool>& playing);
 // thumbnails. The OpenGL context must be current.
 void TakeRowCards(PlayerLoop& loop);
 
+// Paused, inside the wait for the next frame: takes every finished card into
+// its texture; true when one of them is for a row a window drew last frame
+// (or the current row, or the import list), so that a frame must show it.
+// The OpenGL context must be current.
+bool TakeRowCardsBetweenFrames(PlayerLoop& loop);
+
 struct TimelineThumbnailMap;
 // The timeline thumbnails of the clip on screen (current row, track A's
 // layer) as the strip pictures arrive; the timeline draws from it.

@@ -74,20 +74,33 @@ void PlaceRowCard(PlaylistManager& playlist, uint64_t index, const ThumbnailResu
     KeepCardPixels(row, card);
 }
 
-void HandleCard(const ThumbnailResult& card, PlaylistManager& playlist, const ThumbnailCardHooks& hooks) {
+CardResultUse HandleCard(const ThumbnailResult& card, PlaylistManager& playlist, const ThumbnailCardHooks& hooks) {
     const size_t import_entries = hooks.import_list_size ? hooks.import_list_size() : 0;
     std::lock_guard lock(playlist.RowMutex);
     const bool row_exists = RowExists(playlist, card.row);
     const std::string* row_path = row_exists ? &playlist.at(static_cast<uint64_t>(card.row)).path : nullptr;
-    switch (DecideCardResultUse(card, import_entries, row_path)) {
-    case CardResultUse::kDrop: return;
-    case CardResultUse::kTrackBEntry: PlaceImportEntryCard(card, hooks); return;
+    const CardResultUse use = DecideCardResultUse(card, import_entries, row_path);
+    switch (use) {
+    case CardResultUse::kDrop: break;
+    case CardResultUse::kTrackBEntry: PlaceImportEntryCard(card, hooks); break;
     case CardResultUse::kRequestAgain:
         // The row holds another clip now: its own card is asked for instead.
         if (hooks.queue_row_path_request && !row_path->empty()) hooks.queue_row_path_request(card.row, *row_path);
-        return;
-    case CardResultUse::kUpload: PlaceRowCard(playlist, static_cast<uint64_t>(card.row), card, hooks); return;
+        break;
+    case CardResultUse::kUpload: PlaceRowCard(playlist, static_cast<uint64_t>(card.row), card, hooks); break;
     }
+    return use;
+}
+
+// Whether placing the card changed anything a window may be showing.
+bool CardChangesScreen(CardResultUse use, int32_t row, const std::function<bool(int32_t)>& row_shown) {
+    switch (use) {
+    case CardResultUse::kDrop:
+    case CardResultUse::kRequestAgain: return false;
+    case CardResultUse::kTrackBEntry: return true;  // the import list draws every entry it holds
+    case CardResultUse::kUpload: return !row_shown || row_shown(row);
+    }
+    return true;
 }
 
 }  // namespace
@@ -101,6 +114,20 @@ bool HandleNextThumbnailCard(PlaylistManager& playlist, const ThumbnailCardHooks
     if (!card) return false;
     HandleCard(*card, playlist, hooks);
     return true;
+}
+
+bool TakeWaitingCardsQuietly(PlaylistManager& playlist, const ThumbnailCardHooks& hooks,
+                             const std::function<bool(int32_t row)>& row_shown, int limit) {
+    if (!hooks.take_next) return true;
+    bool took = false;
+    bool shown = false;
+    for (int taken = 0; taken < limit; ++taken) {
+        std::optional<ThumbnailResult> card = hooks.take_next();
+        if (!card) break;
+        took = true;
+        if (CardChangesScreen(HandleCard(*card, playlist, hooks), card->row, row_shown)) shown = true;
+    }
+    return !took || shown;
 }
 
 void KeepTimelineThumbnailPicture(PlaylistItem& row, int32_t layer, int32_t frame, const std::vector<float>& pixels,

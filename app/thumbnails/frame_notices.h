@@ -43,6 +43,14 @@ bool ReleaseOldCardTexture(uint32_t old_texture, uint32_t new_texture, bool othe
 // Handles the next row thumbnail card; false when the queue was empty.
 bool HandleNextThumbnailCard(PlaylistManager& playlist, const ThumbnailCardHooks& hooks);
 
+// Paused, between frames: handles up to `limit` waiting cards as the tick
+// would. True when a frame must follow: one of them is for a row `row_shown`
+// names (every row when it is empty) or for the import list, or no card was
+// waiting (the wake came from another picture maker). Cards dropped or asked
+// again change nothing shown.
+bool TakeWaitingCardsQuietly(PlaylistManager& playlist, const ThumbnailCardHooks& hooks,
+                             const std::function<bool(int32_t row)>& row_shown, int limit);
+
 // Keeps a timeline thumbnail's ungraded pixels with the row for later
 // re-grades, keeping the row's byte count; pixels whose length does not fit
 // their size are not kept. Call under the playlist's mutex.

@@ -1,4 +1,5 @@
 #include "app/timeline/version_board_window.h"
+#include "app/thumbnails/shown_card_rows.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +37,7 @@ uint32_t RowTexture(int32_t row) {
     PlaylistManager& rows = Playlist();
     std::lock_guard lock(rows.RowMutex);
     if (row < 0 || static_cast<uint64_t>(row) >= rows.size()) return 0;
+    NoteCardRowShown(row);
     return rows.at(static_cast<uint64_t>(row)).thumb_texture;
 }
 

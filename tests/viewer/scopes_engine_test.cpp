@@ -68,6 +68,23 @@ TEST(ScopesEngine, ResultsAreTakenOncePerComputation) {
     EXPECT_TRUE(engine.held_present());  // the held results stay
 }
 
+TEST(ScopesEngine, AwaitsFreshResultsFromEachSwitchOnUntilTheyAreTaken) {
+    ScopesEngine engine;
+    std::vector<uint8_t> pixels(4 * 4 * 4, 128);
+    EXPECT_FALSE(engine.AwaitingFreshResults()) << "off";
+    for (int round = 0; round < 2; ++round) {
+        engine.SetEnabled(true, kScopeHistogramBit);
+        EXPECT_TRUE(engine.AwaitingFreshResults()) << round << ": results held from before are not fresh";
+        EXPECT_FALSE(engine.TakeResults());
+        ASSERT_TRUE(engine.Submit(pixels.data(), 4, 4, 0.0));
+        ASSERT_TRUE(WaitForComputes(engine, static_cast<uint64_t>(round) + 1));
+        EXPECT_TRUE(engine.AwaitingFreshResults()) << round << ": computed, not yet taken";
+        EXPECT_TRUE(engine.TakeResults());
+        EXPECT_FALSE(engine.AwaitingFreshResults()) << round;
+        engine.SetEnabled(false, 0);
+    }
+}
+
 TEST(ScopesEngine, AWorkerThatCannotStartLeavesTheScopesOff) {
     ScopesEngine engine;
     engine.start_thread = [](std::function<void()>) -> std::thread {

@@ -196,6 +196,41 @@ TEST_F(MainLoopWaitTest, PausedPictureWakesAreDrawnTogetherAtMostTenTimesASecond
     EXPECT_LT(state.card_redraw_due, 0.0);
 }
 
+TEST_F(MainLoopWaitTest, PausedCardsOfRowsOffScreenAreTakenWithoutAFrame) {
+    constexpr int kThumbnail = static_cast<int>(WakeReason::Thumbnail);
+    int takes = 0;
+    bool on_screen = false;
+    hooks.take_row_cards = [&] {
+        ++takes;
+        return on_screen;
+    };
+    auto card = [this](double) {
+        window.now += 0.2;
+        RequestMainLoopWake(WakeReason::Thumbnail);
+    };
+    // Five cards of rows off screen: each is taken, none ends the wait, so
+    // the one frame drawn is the safety wake's after the last of them.
+    for (int i = 0; i < 5; ++i) window.script.push_back(card);
+    const double start = window.now;
+    EndFrame(false);
+    Wait();
+    EXPECT_EQ(takes, 5);
+    EXPECT_EQ(state.last_wake, kSafety);
+    EXPECT_NEAR(window.now - start, 5 * 0.2 + 1.0, 1e-9);
+
+    // A card on screen ends the wait; while playing the cards are left to the tick.
+    on_screen = true;
+    window.script.push_back(card);
+    EndFrame(false);
+    Wait();
+    EXPECT_EQ(takes, 6);
+    EXPECT_EQ(state.last_wake, kThumbnail);
+    window.script.push_back(card);
+    EndFrame(true, window.now + 0.5, 24.0, 60.0);
+    Wait();
+    EXPECT_EQ(takes, 6);
+}
+
 TEST_F(MainLoopWaitTest, WakeWeightDecidesHowManyFollowingTicksPoll) {
     // An automation line asks for two polled frames: the tick that handles it
     // and the one after, which carries its answer's effects to the screen.

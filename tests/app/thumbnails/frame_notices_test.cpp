@@ -87,6 +87,39 @@ TEST_F(ThumbnailCardsTest, NewCardReplacesTheRowCardAndFreesTheOldOneWhenUnshare
     EXPECT_EQ(log[0], "[Thumbs] card published for /shots/a.mov");
 }
 
+TEST_F(ThumbnailCardsTest, CardsTakenBetweenFramesAskForAFrameOnlyWhenOneIsOnScreen) {
+    playlist.at(1).path = "/shots/new.mov";  // row 1's cards are stale: asked again
+    hooks.import_list_size = [] { return size_t{1}; };
+    hooks.swap_import_texture = [](size_t, uint32_t) { return uint32_t{0}; };
+    const auto row_zero_shown = [](int32_t row) { return row == 0; };
+    struct Case {
+        const char* name;
+        std::vector<int32_t> rows;  // rows of the waiting cards; -1 is import entry 0
+        bool frame;
+    };
+    const Case cases[] = {
+        {"nothing waiting: another picture maker woke the loop", {}, true},
+        {"a card of a row on screen", {0}, true},
+        {"off screen, asked again or dropped", {2, 1, 9}, false},
+        {"off screen then on screen", {2, 0}, true},
+        {"an import list entry", {-1}, true},
+    };
+    playlist.AppendRowAsIs(PlaylistItemForPath("/shots/c.mov"));
+    const std::string paths[] = {"/shots/a.mov", "/shots/b.mov", "/shots/c.mov"};
+    for (const Case& c : cases) {
+        for (const int32_t row : c.rows)
+            queue.push_back(Card(row, row >= 0 && row < 3 ? paths[row] : std::string("/import/x.exr")));
+        EXPECT_EQ(TakeWaitingCardsQuietly(playlist, hooks, row_zero_shown, 16), c.frame) << c.name;
+        EXPECT_TRUE(queue.empty()) << c.name << ": every card is taken";
+    }
+    EXPECT_NE(playlist.at(2).thumb_texture, 0u) << "an off-screen card still reaches its row";
+
+    queue.push_back(Card(2, "/shots/c.mov"));
+    queue.push_back(Card(2, "/shots/c.mov"));
+    EXPECT_FALSE(TakeWaitingCardsQuietly(playlist, hooks, row_zero_shown, 1));
+    EXPECT_EQ(queue.size(), 1u) << "the limit holds";
+}
+
 TEST(ThumbnailCardRules, TheOldCardIsReleasedOnlyWhenNothingShowsItAnyMore) {
     EXPECT_TRUE(ReleaseOldCardTexture(5, 6, false));
     EXPECT_FALSE(ReleaseOldCardTexture(0, 6, false)) << "no old card";

@@ -1,0 +1,90 @@
+// Row cards arriving while the player is paused, in a playlist longer than
+// the list shows: the cards of rows out of view reach their rows between
+// frames (the loop takes them in its wait without drawing for them), and the
+// list scrolled down to the last rows draws them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/support/shared_sample.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr int kRows = 40;
+constexpr const char* kPublished = "[Thumbs] card published for ";
+
+// The paths whose cards the main loop has placed, from the verbose log.
+std::set<std::string> PublishedCards(const std::string& log) {
+    std::set<std::string> paths;
+    for (size_t at = log.find(kPublished); at != std::string::npos; at = log.find(kPublished, at + 1)) {
+        const size_t start = at + std::char_traits<char>::length(kPublished);
+        paths.insert(log.substr(start, log.find('\n', start) - start));
+    }
+    return paths;
+}
+
+json PlaylistView(testsupport::PlayerProcess& player) {
+    const json views = testsupport::AskOk(player, {{"cmd", "status"}})["playlist_ui"]["views"];
+    return views.empty() ? json::object() : views[0];
+}
+
+TEST(RowCardsEndToEnd, CardsOfRowsOutOfViewLandWhilePausedAndShowWhenScrolledTo) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const std::string clip = testsupport::SharedSample(
+        "row_cards_clip.mp4", testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=320x180:r=24:d=1", "-c:v",
+                                                         "mpeg4", "-q:v", "10", testsupport::kSampleOut}));
+    ASSERT_FALSE(clip.empty());
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    std::vector<std::string> arguments = {"--ipc-port", std::to_string(port)};
+    for (int row = 0; row < kRows; ++row) {
+        const fs::path link = dir / ("shot" + std::to_string(100 + row) + ".mp4");
+        std::error_code linked;
+        fs::create_hard_link(clip, link, linked);
+        if (linked) fs::copy_file(clip, link);
+        arguments.push_back(link.string());
+    }
+    testsupport::PlayerProcess player(dir.Path(), arguments, {"DOVRANEPLAYER_VERBOSE=1"});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    testsupport::AskOk(player, {{"cmd", "pause"}});
+
+    json view;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (view = PlaylistView(player))["rows"].size() == kRows; }, 60s))
+        << view.dump();
+    const json& last_row = view["rows"][kRows - 1];
+    const json& list_box = view["rows"][0]["box"];
+    ASSERT_GT(last_row["box"][1].get<double>(), 720.0) << "the last rows start out of view: " << view.dump();
+
+    std::set<std::string> published;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (published = PublishedCards(player.Log())).size() == kRows; }, 120s))
+        << published.size() << " cards\n" << player.Log();
+
+    // Wheel steps over the list until its last row is drawn.
+    const double x = (list_box[0].get<double>() + list_box[2].get<double>()) / 2.0;
+    const double y = list_box[1].get<double>() + 10.0;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            testsupport::AskOk(player, {{"cmd", "debug-mouse"}, {"x", x}, {"y", y}, {"wheel", -20}});
+            view = PlaylistView(player);
+            const json& box = view["rows"][kRows - 1]["box"];
+            return box[3].get<double>() < 720.0;
+        },
+        30s))
+        << view.dump();
+    testsupport::AskOk(player, {{"cmd", "debug-mouse"}, {"release", true}});
+    EXPECT_EQ(PublishedCards(player.Log()).size(), static_cast<size_t>(kRows)) << "no card is asked again";
+    testsupport::AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+}  // namespace
