@@ -451,7 +451,7 @@ int32_t NextShotRow() {
     return -1;
 }
 
-void DrawEssentialTransportPanel(PlayerLoop& loop);
+void DrawEssentialTransportPanel(PlayerLoop& loop, PlayerContext& context);
 
 namespace {
 
@@ -495,7 +495,7 @@ void ConnectEssentialPanels(PlayerLoop& loop) {
     hooks.draw_inspector = [&loop](PlayerContext&) { DrawEssentialInspectorPanel(loop); };
     // Folded by the window's chevron, the transport gives way to the one-line timeline.
     hooks.draw_transport = [&loop](PlayerContext& context) {
-        if (!DrawOneLineTimelineWithMarks(context)) DrawEssentialTransportPanel(loop);
+        if (!DrawOneLineTimelineWithMarks(context)) DrawEssentialTransportPanel(loop, context);
     };
     hooks.last_export_rect = [] { return EssentialLastDrawn().inspector.export_button; };
     hooks.interface_scale = [&loop] { return loop.state.ui_scale; };

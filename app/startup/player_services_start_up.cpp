@@ -1,6 +1,7 @@
 #include "app/startup/player_services_start_up.h"
 #include "app/close/unpublished_reminder.h"
 #include "foundation/paths.h"
+#include "media/decode/intra_fill.h"
 #include "platform/path_rules.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "settings/role_memory.h"
@@ -343,8 +344,9 @@ void CloseDiskCache(PlayerServicesOwner& owner) {
 }
 
 void ReleaseFrameMemory(PlayerServicesOwner& owner) {
-    // A thread left behind may still read these: they stay until the process ends.
-    if (owner.workers_left_behind) {
+    // A thread left behind, or a movie fill still finishing its frame, may
+    // still use these: they stay until the process ends.
+    if (owner.workers_left_behind || IntraFillsRunning() > 0) {
         (void)owner.ram_cache.release();
         (void)owner.disk_cache.release();
         (void)owner.pool.release();

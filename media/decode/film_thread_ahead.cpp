@@ -112,14 +112,22 @@ bool FilmThreadCore::FillPausedLookAhead() {
     const int32_t playhead = track_.dynamic_target.load();
     const int32_t look_ahead = std::min(std::max(shared_.preferences.video_lookahead_frames.load(), 1), window_);
     const int64_t end = std::min<int64_t>(static_cast<int64_t>(playhead) + look_ahead, FrameCount() - 1);
-    for (int64_t frame = std::max(playhead, 0); frame <= end; ++frame) {
-        const FrameID key = KeyOf(static_cast<int32_t>(frame));
-        if (cache->HasFrameAtScale(key, scale_) || cache->ClaimReservation(key, scale_)) continue;
-        next_frame_to_read_ = static_cast<int32_t>(frame);
-        seek_first_ = true;
-        return true;
-    }
-    return false;
+    const auto read_from_first_hole = [&](int64_t from, int64_t to) {
+        for (int64_t frame = from; frame <= to; ++frame) {
+            const FrameID key = KeyOf(static_cast<int32_t>(frame));
+            if (cache->HasFrameAtScale(key, scale_) || cache->ClaimReservation(key, scale_)) continue;
+            next_frame_to_read_ = static_cast<int32_t>(frame);
+            seek_first_ = true;
+            return true;
+        }
+        return false;
+    };
+    if (read_from_first_hole(std::max(playhead, 0), end)) return true;
+    // Then, while the cache has room, the frames behind the playhead: paused,
+    // the whole clip comes into RAM, so it scrubs back without a wait and the
+    // A/B difference band, which never decodes, finds every frame of B.
+    if (!cache->IsBelowShare(kBudgetShare)) return false;
+    return read_from_first_hole(0, std::min<int64_t>(playhead, FrameCount()) - 1);
 }
 
 bool FilmThreadCore::ChooseNextFrame() {

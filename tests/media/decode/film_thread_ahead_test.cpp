@@ -81,6 +81,22 @@ TEST_F(FilmThreadFixture, FilmThreadPausedDecodesTheLookAheadAndFollowsThePlayhe
     ExpectEveryPictureMatches();
 }
 
+// Paused mid-clip, track B's thread reads its look-ahead and then the frames
+// behind the playhead while the cache has room: the A/B difference band,
+// which never decodes, finds every frame of B in RAM.
+TEST_F(FilmThreadFixture, FilmThreadBPausedFillsTheFramesBehindThePlayheadToo) {
+    const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);  // 60 frames
+    MakeCache(64ull << 20);
+    ShowMovie(kFilmTrackB, path, 30);
+    Start(kFilmTrackB);
+    ASSERT_TRUE(PumpUntil([&] {
+        for (int32_t frame = 0; frame < 60; ++frame)
+            if (!CacheHolds(path, frame)) return false;
+        return true;
+    })) << "frames posted: " << PostedFramesOf(path).size();
+    ExpectEveryPictureMatches();
+}
+
 // A main loop that lags (a long tick) takes no frames while steps keep asking
 // for seeks: the thread holds once a window of frames waits untaken, instead
 // of posting every step's look-ahead again.
