@@ -96,6 +96,10 @@ bool FilmThreadCore::ApplyPauseRules() {
     // Frames posted and not yet taken: while the main loop lags (a long tick),
     // a window of them is all it can use, and every seek would post more.
     const bool backlog_reached = shared_.frames_ready->SizeApprox() > static_cast<std::size_t>(std::max(window_, 1));
+    // A look-ahead that reaches the clip's end never trips the paused hold;
+    // paused there, the frames behind the playhead are filled all the same.
+    const bool paused_at_end = !playing_ && FrameCount() > 0 && next_frame_to_read_ >= FrameCount();
+    if (policy_.fills_paused_lookahead && paused_at_end && FillPausedLookAhead()) return true;
     if (!paused_reached && !window_reached && !audio_reached && !backlog_reached) return false;
     if (policy_.fills_paused_lookahead && paused_reached && FillPausedLookAhead()) return true;
     SleepMs(kHoldPollMs);
