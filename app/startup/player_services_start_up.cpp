@@ -344,9 +344,8 @@ void CloseDiskCache(PlayerServicesOwner& owner) {
 }
 
 void ReleaseFrameMemory(PlayerServicesOwner& owner) {
-    // A thread left behind, or a movie fill still finishing its frame, may
-    // still use these: they stay until the process ends.
-    if (owner.workers_left_behind || IntraFillsRunning() > 0) {
+    // A thread left behind may still read these: they stay until the process ends.
+    if (owner.workers_left_behind) {
         (void)owner.ram_cache.release();
         (void)owner.disk_cache.release();
         (void)owner.pool.release();
@@ -360,6 +359,14 @@ void ReleaseFrameMemory(PlayerServicesOwner& owner) {
     owner.services.ram_cache = nullptr;
     owner.services.disk_cache = nullptr;
     owner.services.pool = nullptr;
+    // A movie fill still finishing its frame may hold the cache or the pool
+    // it took before they were unhooked: those stay until the process ends.
+    if (IntraFillsRunning() > 0) {
+        (void)owner.ram_cache.release();
+        (void)owner.disk_cache.release();
+        (void)owner.pool.release();
+        return;
+    }
     owner.ram_cache.reset();
     owner.disk_cache.reset();
     owner.pool.reset();
