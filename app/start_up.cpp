@@ -209,6 +209,7 @@ void WaitForOnlineReviewAtClose(std::chrono::steady_clock::time_point close_star
 }
 
 void EndOfRun(const PlayerRunSteps& steps) {
+    WaitIntraFillsAtEnd();
     // The last line of the run: the log stays held until the process is gone.
     WriteDebugLog("[Close] the process ends");
     FlushDebugLogThen(steps.end_process);
@@ -301,7 +302,9 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
     hooks.after_joins = [] {
         // A full-size read in progress is abandoned: nothing waits for it now.
         StopOriginalFrameReads();
-        StopIntraFills();
+        // Fills still decoding end after their frame; the close's last step
+        // gives them their bounded wait, and the frame memory stays meanwhile.
+        AskIntraFillsToStop();
         // A proxy being made or uploaded for a session is abandoned too.
         StopProxyTranscoding();
         StopAudioExtraction(kJoinLimit);

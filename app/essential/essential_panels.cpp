@@ -454,7 +454,7 @@ int32_t NextShotRow() {
     return -1;
 }
 
-void DrawEssentialTransportPanel(PlayerLoop& loop);
+void DrawEssentialTransportPanel(PlayerLoop& loop, PlayerContext& context);
 
 namespace {
 
@@ -498,7 +498,7 @@ void ConnectEssentialPanels(PlayerLoop& loop) {
     hooks.draw_inspector = [&loop](PlayerContext&) { DrawEssentialInspectorPanel(loop); };
     // Folded by the window's chevron, the transport gives way to the one-line timeline.
     hooks.draw_transport = [&loop](PlayerContext& context) {
-        if (!DrawOneLineTimelineWithMarks(context)) DrawEssentialTransportPanel(loop);
+        if (!DrawOneLineTimelineWithMarks(context)) DrawEssentialTransportPanel(loop, context);
     };
     SetEssentialDockedPanelHooks(std::move(hooks));
 }

@@ -33,6 +33,7 @@ struct EssentialDrawn {
     int64_t transport_frame = -100;
     EssentialStatusRowOutput status_row;
     int32_t counts[3] = {0, 0, 0};  // pending, approved, not approved
+    int32_t strip_outline = -1;     // theme slot of the outline round the tall strip; -1 none
     int64_t status_frame = -100;
     EssentialToolbarOutput toolbar;
     bool toolbar_folded = false;

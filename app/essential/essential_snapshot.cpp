@@ -6,6 +6,7 @@
 #include "app/essential/essential_panels.h"
 #include "app/essential/essential_panels_state.h"
 #include "app/session/session_people.h"
+#include "playback/toolbar_controls.h"
 #include "review/notes/item_rect_json.h"
 
 namespace {
@@ -92,6 +93,7 @@ json TransportJson(const EssentialDrawn& d) {
             {"timecode", ItemRectJson(t.timecode)},
             {"fps", ItemRectJson(t.fps)},
             {"status_y", t.status_y},
+            {"strip_drawn", t.strip_drawn},
             {"in_grab", ItemRectJson(t.in_grab)},
             {"out_grab", ItemRectJson(t.out_grab)},
             {"in_x", t.in_x},
@@ -105,6 +107,16 @@ json TransportJson(const EssentialDrawn& d) {
             {"tag_text", t.tag_text},
             {"ticks", t.ticks},
             {"marks", RectList(t.marks)}};
+}
+
+// The theme colour's name of the outline round the tall strip, or null.
+json StripOutlineName(int32_t slot) {
+    for (const int32_t decision : {kDecisionApproved, kDecisionNotApproved, kDecisionPending})
+        if (DecisionColoursOf(decision).fill == slot)
+            return decision == kDecisionApproved      ? "review_approved_bg"
+                   : decision == kDecisionNotApproved ? "review_not_approved_bg"
+                                                      : "review_pending_bg";
+    return nullptr;
 }
 
 json StatusRowJson(const EssentialDrawn& d) {
@@ -127,7 +139,8 @@ json StatusRowJson(const EssentialDrawn& d) {
             {"next_enabled", r.all_decided || r.has_next},
             {"next_label", r.all_decided ? "Finish Review" : "Next Shot"},
             {"hint", r.hint_shown ? ItemRectJson(r.hint) : json(nullptr)},
-            {"row", ItemRectJson(r.row)}};
+            {"row", ItemRectJson(r.row)},
+            {"strip_outline", StripOutlineName(d.strip_outline)}};
 }
 
 json PublishDialogJson(const NotesTrackerStripRects& dialog) {

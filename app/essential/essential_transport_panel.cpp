@@ -15,11 +15,15 @@
 #include "media/decode/track_b_alignment.h"
 #include "playback/clock_helpers.h"
 #include "playback/playlist_access.h"
+#include "playback/toolbar_controls.h"
+#include "playback/track_view_flags.h"
 #include "playlist/playlist_manager.h"
 #include "review/reports/row_decision.h"
 #include "ui/command_table.h"
 #include "ui/command_triggers.h"
 #include "ui/decision_summary_model.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/timeline/timeline_panel.h"
 #include "ui/timeline/timeline_panel_hooks.h"
 
 namespace {
@@ -42,6 +46,8 @@ EssentialTransportModel TransportModelOf(PlayerLoop& loop, ClickOrDrag& drag) {
     model.out_point = state.out_point;
     model.drag = &drag;
     model.loop_mode = static_cast<int32_t>(PlaybackLoopSettings().loop_mode);
+    const TimelineTrackFlags& tracks = TimelineTracks();
+    model.tall_strip_allowed = model.frame_count > 0 && (tracks.tracks[0].expanded || tracks.tracks[1].expanded);
     model.tooltips = {"Set the in point here",  "Previous shot", "First frame", "Previous frame",
                       "Play / Pause",           "Next frame",    "Last frame",  "Next shot",
                       "Set the out point here", "Loop: off, this shot, the playlist, ping-pong", "Sound"};
@@ -142,6 +148,27 @@ void DrawPassageOnMarksBand(const EssentialTransportModel& model, const ItemRect
     DrawNotePassageOnStrip(call, 2, band.min_y, band.max_y);
 }
 
+// The outline around a tall strip takes the colour of the shot's decision;
+// the slot drawn, or -1 when none was.
+int32_t DrawStripOutline(const EssentialTransportOutput& transport, float scale) {
+    if (!transport.strip_drawn || !transport.bar.drawn) return -1;
+    const int32_t row = CurrentRowIndex();
+    int32_t decision = -1;
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size())
+            decision = Playlist().at(static_cast<uint64_t>(row)).status;
+    }
+    if (decision < 0 || decision > 2) return -1;
+    const int32_t slot = DecisionColoursOf(decision).fill;
+    const float t = std::max(std::round(2.0f * (scale > 0.0f ? scale : 1.0f)), 2.0f);
+    const ItemRect& bar = transport.bar;
+    ImGui::GetWindowDrawList()->AddRect(ImVec2(bar.min_x - t / 2.0f, bar.min_y - t / 2.0f),
+                                        ImVec2(bar.max_x + t / 2.0f, bar.max_y + t / 2.0f), ThemeColorU32(slot), 0.0f,
+                                        0, t);
+    return slot;
+}
+
 }  // namespace
 
 void PressCommandNamed(const char* name) {
@@ -152,12 +179,18 @@ void PressCommandNamed(const char* name) {
         }
 }
 
-void DrawEssentialTransportPanel(PlayerLoop& loop) {
+void DrawEssentialTransportPanel(PlayerLoop& loop, PlayerContext& context) {
     static ClickOrDrag drag;
     EssentialDrawn& drawn = EssentialLastDrawn();
-    const EssentialTransportModel model = TransportModelOf(loop, drag);
+    EssentialTransportModel model = TransportModelOf(loop, drag);
+    // The tall strip shows the clip's timeline row: its thumbnails.
+    model.strip_drawer = [&context](ImDrawList* list, const ItemRect& strip, float in_x, float out_x) {
+        DrawEssentialThumbnailStrip(context, list, TimelineRect{strip.min_x, strip.min_y, strip.max_x, strip.max_y, true},
+                                    in_x, out_x);
+    };
     drawn.transport = DrawEssentialTransport(model);
     DrawPassageOnMarksBand(model, drawn.transport.marks_band);
+    drawn.strip_outline = DrawStripOutline(drawn.transport, model.scale);
     drawn.number_text = model.frame_number_text;
     drawn.timecode_text = model.timecode_text;
     drawn.transport_frame = ImGui::GetFrameCount();

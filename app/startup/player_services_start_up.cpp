@@ -1,6 +1,7 @@
 #include "app/startup/player_services_start_up.h"
 #include "app/close/unpublished_reminder.h"
 #include "foundation/paths.h"
+#include "media/decode/intra_fill.h"
 #include "platform/path_rules.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "settings/role_memory.h"
@@ -358,6 +359,14 @@ void ReleaseFrameMemory(PlayerServicesOwner& owner) {
     owner.services.ram_cache = nullptr;
     owner.services.disk_cache = nullptr;
     owner.services.pool = nullptr;
+    // A movie fill still finishing its frame may hold the cache or the pool
+    // it took before they were unhooked: those stay until the process ends.
+    if (IntraFillsRunning() > 0) {
+        (void)owner.ram_cache.release();
+        (void)owner.disk_cache.release();
+        (void)owner.pool.release();
+        return;
+    }
     owner.ram_cache.reset();
     owner.disk_cache.reset();
     owner.pool.reset();

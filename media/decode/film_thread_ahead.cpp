@@ -96,6 +96,10 @@ bool FilmThreadCore::ApplyPauseRules() {
     // Frames posted and not yet taken: while the main loop lags (a long tick),
     // a window of them is all it can use, and every seek would post more.
     const bool backlog_reached = shared_.frames_ready->SizeApprox() > static_cast<std::size_t>(std::max(window_, 1));
+    // A look-ahead that reaches the clip's end never trips the paused hold;
+    // paused there, the frames behind the playhead are filled all the same.
+    const bool paused_at_end = !playing_ && FrameCount() > 0 && next_frame_to_read_ >= FrameCount();
+    if (policy_.fills_paused_lookahead && paused_at_end && FillPausedLookAhead()) return true;
     if (!paused_reached && !window_reached && !audio_reached && !backlog_reached) return false;
     if (policy_.fills_paused_lookahead && paused_reached && FillPausedLookAhead()) return true;
     SleepMs(kHoldPollMs);
@@ -112,14 +116,22 @@ bool FilmThreadCore::FillPausedLookAhead() {
     const int32_t playhead = track_.dynamic_target.load();
     const int32_t look_ahead = std::min(std::max(shared_.preferences.video_lookahead_frames.load(), 1), window_);
     const int64_t end = std::min<int64_t>(static_cast<int64_t>(playhead) + look_ahead, FrameCount() - 1);
-    for (int64_t frame = std::max(playhead, 0); frame <= end; ++frame) {
-        const FrameID key = KeyOf(static_cast<int32_t>(frame));
-        if (cache->HasFrameAtScale(key, scale_) || cache->ClaimReservation(key, scale_)) continue;
-        next_frame_to_read_ = static_cast<int32_t>(frame);
-        seek_first_ = true;
-        return true;
-    }
-    return false;
+    const auto read_from_first_hole = [&](int64_t from, int64_t to) {
+        for (int64_t frame = from; frame <= to; ++frame) {
+            const FrameID key = KeyOf(static_cast<int32_t>(frame));
+            if (cache->HasFrameAtScale(key, scale_) || cache->ClaimReservation(key, scale_)) continue;
+            next_frame_to_read_ = static_cast<int32_t>(frame);
+            seek_first_ = true;
+            return true;
+        }
+        return false;
+    };
+    if (read_from_first_hole(std::max(playhead, 0), end)) return true;
+    // Then, while the cache has room, the frames behind the playhead: paused,
+    // the whole clip comes into RAM, so it scrubs back without a wait and the
+    // A/B difference band, which never decodes, finds every frame of B.
+    if (!cache->IsBelowShare(kBudgetShare)) return false;
+    return read_from_first_hole(0, std::min<int64_t>(playhead, FrameCount()) - 1);
 }
 
 bool FilmThreadCore::ChooseNextFrame() {

@@ -139,10 +139,20 @@ void GiveBackCameraRawTurn();
 // wait give their workers up to it. A fill no worker can take leaves nothing
 // behind, so a later call may try again. Any thread.
 void StartIntraFill(const std::string& path, bool on_screen);
-// Refuses new fills, drops the queued ones, waits up to 150 ms for the
-// running ones to end (they end once asked, or once the film threads' run
-// flag is cleared), logs how many still ran, then joins the workers. Program
-// end, after the film threads stopped.
+// Refuses new fills, drops the queued ones and asks the running ones to
+// stop; they end after their current frame (or once the film threads' run
+// flag is cleared). Waits for nothing. Program end, after the film threads
+// stopped.
+void AskIntraFillsToStop();
+// Fills still running; while any does, the cache and the frame pool it
+// writes into must stay.
+size_t IntraFillsRunning();
+// The close's last wait: up to 150 ms for the running fills to end, then
+// "[Close] N fills still running after M ms". The workers are joined when
+// none runs; a fill still decoding is left to the end of the process.
+void WaitIntraFillsAtEnd();
+// The whole stop where nothing ends the process after it: asks, waits up to
+// 150 ms, logs as above, then joins every worker.
 void StopIntraFills();
 // "[Close] N fills still running after M ms".
 std::string CloseFillWaitText(int32_t count, int64_t elapsed_ms);

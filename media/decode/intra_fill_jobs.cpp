@@ -117,15 +117,23 @@ void StartIntraFill(const std::string& path, bool on_screen) {
         WriteDebugLog("[IntraFill] could not start the fill of " + FileNameOf(path) + ": no fill worker");
 }
 
-void StopIntraFills() {
+void AskIntraFillsToStop() { (void)Registry().pool.Stop(std::chrono::milliseconds(0)); }
+
+size_t IntraFillsRunning() { return Registry().pool.Running(); }
+
+void WaitIntraFillsAtEnd() {
     FillRegistry& registry = Registry();
     const auto begun = std::chrono::steady_clock::now();
     const size_t still_running = registry.pool.Stop(kCloseWait);
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
     WriteDebugLog(CloseFillWaitText(static_cast<int32_t>(still_running), waited.count()));
-    // A fill still decoding holds the cache and the frame pool the close
-    // frees next; asked to stop, it ends after its current frame.
-    registry.pool.JoinWorkers();
+    if (still_running == 0) registry.pool.JoinWorkers();
+}
+
+void StopIntraFills() {
+    WaitIntraFillsAtEnd();
+    // Asked to stop, a fill still decoding ends after its current frame.
+    Registry().pool.JoinWorkers();
 }
 
 std::string IntraFillStateOf(const std::string& path) {

@@ -199,13 +199,22 @@ void DrawStrip(const EssentialTransportModel& model, const StripPlace& strip, fl
 
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 min(strip.left, strip.top), max(strip.right, strip.top + strip.height);
-    list->AddRectFilled(min, max, ThemeColorU32(kThemeFieldBackground), strip.height / 2.0f);
-    if (n < 1) return;
-    const float r = n > 1 ? std::clamp(static_cast<float>(model.current_frame) / static_cast<float>(n - 1), 0.0f, 1.0f) : 0.0f;
-    if (r > 0.0f)
-        list->AddRectFilled(min, ImVec2(std::max(strip.left + width * r, strip.left + strip.height), max.y),
-                            ThemeColorU32(kThemeAccent), strip.height / 2.0f);
-    list->AddRectFilled(ImVec2(out.in_x, min.y), ImVec2(out.out_x, max.y), ThemeColorWithAlpha(kInOutBandSlot, 0.25f));
+    if (out.layout.tall) {
+        list->AddRectFilled(min, max, ThemeColorU32(kThemeFieldBackground));
+        model.strip_drawer(list, out.bar, out.in_x, out.out_x);
+        out.strip_drawn = true;
+        if (n < 1) return;
+    } else {
+        list->AddRectFilled(min, max, ThemeColorU32(kThemeFieldBackground), strip.height / 2.0f);
+        if (n < 1) return;
+        const float r =
+            n > 1 ? std::clamp(static_cast<float>(model.current_frame) / static_cast<float>(n - 1), 0.0f, 1.0f) : 0.0f;
+        if (r > 0.0f)
+            list->AddRectFilled(min, ImVec2(std::max(strip.left + width * r, strip.left + strip.height), max.y),
+                                ThemeColorU32(kThemeAccent), strip.height / 2.0f);
+        list->AddRectFilled(ImVec2(out.in_x, min.y), ImVec2(out.out_x, max.y),
+                            ThemeColorWithAlpha(kInOutBandSlot, 0.25f));
+    }
     const float w = std::max(TPx(2, s), 2.0f), tall = TPx(4, s);
     const uint32_t ink = ThemeColorU32(kThemeText);
     list->AddRectFilled(ImVec2(out.in_x - w, min.y - tall), ImVec2(out.in_x, max.y + tall), ink);
@@ -286,6 +295,19 @@ void DrawMarksAndCache(const EssentialTransportModel& model, float left, float r
     }
 }
 
+// Over a tall strip the picture shows no progress, so the playhead's line
+// runs from the marks band down through the strip.
+void DrawPlayheadLine(const EssentialTransportModel& model, float left, float right, float top,
+                      const StripPlace& strip, float s) {
+    const int32_t n = model.frame_count;
+    if (n < 1) return;
+    const int32_t span = std::max(n - 1, 1);
+    const float x = left + (right - left) * static_cast<float>(std::clamp(model.current_frame, 0, span)) /
+                               static_cast<float>(span);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(x, top), ImVec2(x, strip.top + strip.height), ThemeColorU32(kThemeAccent),
+                                        std::max(TPx(2, s), 2.0f));
+}
+
 }  // namespace
 
 TransportLayout TransportLayoutFor(float height, float scale, bool tall_wanted) {
@@ -343,7 +365,7 @@ EssentialTransportOutput DrawEssentialTransport(const EssentialTransportModel& m
     ImGui::PushID("##essential_transport");
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const ImVec2 avail = ImGui::GetContentRegionAvail();
-    out.layout = TransportLayoutFor(avail.y, s, false);
+    out.layout = TransportLayoutFor(avail.y, s, model.tall_strip_allowed && model.strip_drawer != nullptr);
     out.status_y = origin.y + out.layout.status_y;
     const float m = TPx(12, s);
     const float left = origin.x + m, right = origin.x + std::max(avail.x - m, m + 1.0f);
@@ -355,6 +377,7 @@ EssentialTransportOutput DrawEssentialTransport(const EssentialTransportModel& m
     DrawMarksAndCache(model, left, right, out.layout, origin.y, s, out);
     StripPlace strip{left, right, origin.y + out.layout.strip_y, out.layout.strip_height, TPx(6, s)};
     DrawStrip(model, strip, s, out);
+    if (out.strip_drawn) DrawPlayheadLine(model, left, right, origin.y + out.layout.marks_y, strip, s);
     ImGui::SetCursorScreenPos(ImVec2(origin.x, out.status_y));
     ImGui::PopID();
     return out;

@@ -12,6 +12,7 @@
 #include "model/item_rect.h"
 
 class ClickOrDrag;
+struct ImDrawList;
 
 struct TransportLayout {
     float top_row_y = 0.0f;
@@ -71,6 +72,10 @@ struct EssentialTransportModel {
     ClickOrDrag* drag = nullptr;  // owned by the caller; null: no dragging of the points
     int32_t loop_mode = 0;
     bool audio_on = false;
+    // The strip grows tall, filled by the drawer, when allowed, a drawer is
+    // set and the panel has room for it.
+    bool tall_strip_allowed = false;
+    std::function<void(ImDrawList*, const ItemRect& strip, float in_x, float out_x)> strip_drawer;
 };
 
 struct EssentialTransportOutput {
@@ -82,6 +87,7 @@ struct EssentialTransportOutput {
     float in_x = 0.0f;
     float out_x = 0.0f;
     float status_y = 0.0f;
+    bool strip_drawn = false;  // the strip was drawn tall by the model's drawer
     TransportLayout layout;
     std::array<ItemRect, kTransportButtonCount> buttons{};
     ItemRect bar, row, cache, counter, timecode, fps, in_grab, out_grab, ruler, marks_band, tag;

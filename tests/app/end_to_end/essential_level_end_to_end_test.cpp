@@ -326,6 +326,43 @@ TEST_F(EssentialLevelEndToEnd, TheOneLineTimelineDecidesTheShotOnScreen) {
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
+// The transport's tall strip shows the shot's pictures inside an outline in
+// the colour of the shot's decision, and "status" names that colour; a
+// decision taken on the status row recolours it.
+TEST_F(EssentialLevelEndToEnd, TheTallStripIsOutlinedInTheColourOfTheShotsDecision) {
+    const json document = {{"current_idx", 0},
+                           {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"status", 1}}}}};
+    testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+    json shown;
+    const auto outline = [&] {
+        shown = Essential(*player);
+        return shown.value("/status_row/strip_outline"_json_pointer, json());
+    };
+    ASSERT_TRUE(WaitFor([&] { return outline() == "review_approved_bg"; }, 30s)) << shown.dump();
+    EXPECT_TRUE(shown["transport"].value("strip_drawn", false)) << shown["transport"].dump();
+    const json bar = shown["transport"]["bar"];
+    ASSERT_TRUE(bar.is_array()) << shown["transport"].dump();
+    EXPECT_GE(bar[3].get<double>() - bar[1].get<double>(), 24.0) << "the strip is tall: " << bar.dump();
+    // With DOVRANE_KEEP_SCREENS naming a folder, the transport is kept there to be looked at.
+    if (const char* keep = std::getenv("DOVRANE_KEEP_SCREENS")) {
+        testsupport::WaitForDrawnFrames(*player, 3);
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-i",
+                                 std::getenv("DISPLAY"), "-frames:v", "1",
+                                 (std::filesystem::path(keep) / "essential_tall_strip.png").string()});
+    }
+
+    // The first segment is "Not Approved".
+    ASSERT_TRUE(WaitFor([&] {
+        if (outline() == "review_not_approved_bg") return true;
+        Click(*player, shown["status_row"]["segments"][0]["rect"]);
+        return WaitFor([&] { return outline() == "review_not_approved_bg"; }, 5s);
+    }, 30s)) << shown["status_row"].dump();
+    AskOk(*player, {{"cmd", "quit"}});
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
 // The test is the pipeline tool: the shot it tracks offers its earlier notes
 // under the inspector's fold; opening it asks for them, the answer's card
 // shows and closing tells the tool.

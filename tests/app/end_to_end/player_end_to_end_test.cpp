@@ -310,14 +310,23 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     EXPECT_EQ(log.find("left behind"), std::string::npos) << "a worker outlived the shutdown\n" << log;
     EXPECT_EQ(log.find("left to the end of the process"), std::string::npos) << "a one-job worker outlived the close\n" << log;
     // The close runs in its order: the profile is saved first, the automation
-    // server stops before the services, and the process ends last.
+    // server stops before the services, the movie fills get their last wait,
+    // and the process ends last.
     size_t last = 0;
     for (const char* step : {"[Close] profile and session saved in ", "[IPC] server stopped in ", "[Close] tracker stopped in ",
-                             "[Close] dictation stopped in ", "[Close] one-job workers joined in ", "[Close] the process ends"}) {
+                             "[Close] dictation stopped in ", "[Close] one-job workers joined in ",
+                             " fills still running after ", "[Close] the process ends"}) {
         const size_t at = log.find(step, last);
         EXPECT_NE(at, std::string::npos) << step << " missing or out of order\n" << log;
         if (at != std::string::npos) last = at;
     }
+    const size_t wait = log.find(" fills still running after ");
+    ASSERT_NE(wait, std::string::npos);
+    const size_t next_line = log.find('\n', wait);
+    EXPECT_EQ(log.find("[Close] ", wait), log.find("[Close] the process ends", wait))
+        << "the fill wait is the line before the end\n" << log.substr(wait - std::min<size_t>(wait, 200));
+    EXPECT_EQ(log.find('\n', next_line + 1), log.find('\n', log.find("[Close] the process ends", wait)))
+        << "nothing comes between the fill wait and the end\n" << log.substr(wait - std::min<size_t>(wait, 200));
 }
 
 // The keyboard drives playback and the timeline under the viewer follows the

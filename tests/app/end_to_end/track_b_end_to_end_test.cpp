@@ -221,9 +221,14 @@ std::pair<int, int> CentreOf(const json& rect) {
 TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
     Start();
     AskOk(*player_, {{"cmd", "pause"}});
-    // B's film decodes forward from B's frame and the band reads only what is
-    // in RAM: from the first frame, every frame of B is decoded.
+    // A is read whole first; then B comes on paused mid-clip. The band reads
+    // only what RAM holds, so B's frames behind the playhead must be read too.
     AskOk(*player_, {{"cmd", "seek"}, {"frame", 0}});
+    ASSERT_TRUE(WaitFor([&] {
+        const json items = AskOk(*player_, {{"cmd", "ram-info"}})["items"];
+        return !items.empty() && items[0].value("cached_frames", 0) >= 48;
+    }, 40s)) << AskOk(*player_, {{"cmd", "ram-info"}}).dump();
+    AskOk(*player_, {{"cmd", "seek"}, {"frame", 24}});
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("boxed.mp4")}});
     AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "difference"}});
     json band;

@@ -237,4 +237,36 @@ TEST(UpdateEndToEnd, TheBannerOpensTheNotesAndLaterSetsTheVersionAsideForGood) {
     EXPECT_EQ(again.WaitForExit(30s), std::optional<int>(0));
 }
 
+// A manifest the site does not have, and one past the size limit, end the
+// check with their own reasons; the oversized one is refused before its
+// signature or its contents are read.
+TEST(UpdateEndToEnd, AMissingOrOversizedManifestFailsTheCheckWithItsReason) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    struct Case {
+        const char* name;
+        bool remove;  // else the manifest grows one byte past 262,144
+        const char* error;
+    };
+    for (const Case& c : {Case{"missing", true, "HTTP 404"},
+                          Case{"oversized", false, "the manifest is larger than 262144 bytes"}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        testsupport::SignedUpdateSite site(dir.Path(), "2.0.0", "Notes.\n");
+        ASSERT_TRUE(site.Ready());
+        const fs::path manifest = dir / "site" / "latest.json";
+        if (c.remove) fs::remove(manifest);
+        else testsupport::WriteWholeFile(manifest, "{\"pad\":\"" + std::string(262144 - 10, 'x') + "\"}\n");
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)},
+                             site.Environment(std::string("e2e-update-") + c.name), site.Program().string());
+        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+        nlohmann::json update;
+        ASSERT_TRUE(testsupport::WaitFor([&] { return (update = UpdateState(player))["state"] == "failed"; }, 60s))
+            << update.dump();
+        EXPECT_EQ(update["error"], c.error) << update.dump();
+        AskOk(player, {{"cmd", "quit"}});
+        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+    }
+}
+
 }  // namespace

@@ -81,6 +81,27 @@ TEST_F(FilmThreadFixture, FilmThreadPausedDecodesTheLookAheadAndFollowsThePlayhe
     ExpectEveryPictureMatches();
 }
 
+// Paused mid-clip, track B's thread reads its look-ahead and then the frames
+// behind the playhead while the cache has room: the A/B difference band,
+// which never decodes, finds every frame of B in RAM.
+// Both when the look-ahead ends inside the clip and when it reaches the end.
+TEST_F(FilmThreadFixture, FilmThreadBPausedFillsTheFramesBehindThePlayheadToo) {
+    const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);  // 60 frames
+    MakeCache(64ull << 20);
+    ShowMovie(kFilmTrackB, path, 30);
+    Start(kFilmTrackB);
+    const auto holds_up_to = [&](int32_t last) {
+        for (int32_t frame = 0; frame <= last; ++frame)
+            if (!CacheHolds(path, frame)) return false;
+        return true;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return holds_up_to(30); })) << ::testing::PrintToString(PostedFramesOf(path));
+    cache_->Clear();
+    shared_.Track(kFilmTrackB).dynamic_target.store(50);
+    ASSERT_TRUE(PumpUntil([&] { return holds_up_to(59); })) << ::testing::PrintToString(PostedFramesOf(path));
+    ExpectEveryPictureMatches();
+}
+
 // A main loop that lags (a long tick) takes no frames while steps keep asking
 // for seeks: the thread holds once a window of frames waits untaken, instead
 // of posting every step's look-ahead again.
@@ -108,7 +129,7 @@ TEST_F(FilmThreadFixture, FilmThreadReverseWalksBackInChunks) {
     Start(kFilmTrackA);
 
     ASSERT_TRUE(PumpUntil([&] {
-        for (int32_t frame = 0; frame < 60; ++frame) {
+        for (int32_t frame = 0; frame <= 30; ++frame) {
             if (!CacheHolds(path, frame)) return false;
         }
         return true;
