@@ -226,8 +226,9 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
     }
     ImGui::TextUnformatted(layout.summary.c_str());
     const std::string& line = layout.blocker.empty() ? form.status : layout.blocker;
+    layout.blocker_is_error = !layout.blocker.empty() && form.output_text[0] != '\0';
     if (!line.empty()) {
-        const bool error = !layout.blocker.empty() || form.status_is_error;
+        const bool error = layout.blocker.empty() ? form.status_is_error : layout.blocker_is_error;
         ImGui::TextColored(error ? ImVec4(1.0f, 0.45f, 0.4f, 1.0f) : ImVec4(0.7f, 0.7f, 0.7f, 1.0f), "%s", line.c_str());
     }
     if (view.queued_tasks > 0 && !view.recipe_output) {
@@ -348,7 +349,8 @@ ExportWindowLayout DrawExportWindow(bool& open, ExportForm& form, const ExportSe
 }
 
 std::string ExportPresetTooltip(const std::string& name, bool studio) {
-    return studio ? name + " (the studio's preset)" : name;
+    const std::string shown = ExportPresetLabel(name);
+    return studio ? shown + " (the studio's preset)" : shown;
 }
 
 std::string ExportTaskStateLabel(int32_t state) {

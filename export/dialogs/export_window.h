@@ -102,6 +102,9 @@ struct ExportWindowLayout {
     std::vector<PresetEntryLayout> presets;
     std::string scope_clip_label, scope_playlist_label, export_label, blocker, summary, status, preset_label;
     std::string header_summary;
+    // The blocker is shown in red only when it is a fault; a step not yet
+    // taken (no place chosen to save to) reads as a hint.
+    bool blocker_is_error = false;
     float header_height = 0, body_height = 0, footer_height = 0;
     // The bands as drawn, each the window's width: header down to where the
     // body starts, the two columns, and the footer's separator to its last row.

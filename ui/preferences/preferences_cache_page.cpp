@@ -8,6 +8,7 @@
 
 #include <imgui.h>
 
+#include "ui/inspector/cache_inspector_texts.h"
 #include "ui/preferences/cache_settings_rows.h"
 #include "ui/preferences/preferences_page.h"
 #include "ui/theme_colour_lookup.h"
@@ -87,7 +88,7 @@ void MemoryMeters(Page& p, const PreferenceValues& v) {
     MeterBar disk{v.disk_cache_enabled ? static_cast<float>(Gb(f.disk_cache_bytes) / quota) : 0.0f, 0.0f, 207, 207};
     DrawMeter(p, "##meter_disk", width, "NVMe Scratch Disk",
               v.disk_cache_enabled ? Format("%.1f / %.0f GB", Gb(f.disk_cache_bytes), v.disk_cache_max_gb) : "Off", disk,
-              v.disk_cache_enabled ? std::to_string(f.disk_frames_written) + " frames written" : "The L2 disk cache is off",
+              v.disk_cache_enabled ? CountedFrames(static_cast<int64_t>(f.disk_frames_written)) + " written" : "The L2 disk cache is off",
               nullptr);
 }
 

@@ -95,6 +95,10 @@ TEST(CacheInspectorView, DetailsRows) {
     EXPECT_EQ(values[5], "Fits if fixed clips go lower · 12.0 / 10.0 GB");
     f.clip_frame_count = 0;
     EXPECT_EQ(CacheInspectorDetailTexts(f)[4], "400 frames");
+    f.clip_frames_in_ram = 1;
+    EXPECT_EQ(CacheInspectorDetailTexts(f)[4], "1 frame");
+    f.clip_frame_count = 1;
+    EXPECT_EQ(CacheInspectorDetailTexts(f)[4], "1 / 1 frame \xC2\xB7 100 %");
     f.clip_known = false;
     f.ab_compare = false;
     values = CacheInspectorDetailTexts(f);
