@@ -42,13 +42,16 @@ owning_packages() {
         esac
     done
     [ ${#candidates[@]} -gt 0 ] || return 0
-    dpkg -S "${candidates[@]}" 2>/dev/null | sed -n 's/^\([^:,]*\)[:,].*/\1/p' | sort -u
+    # dpkg fails for the candidates it does not know; the others still count.
+    { dpkg -S "${candidates[@]}" 2>/dev/null || true; } | sed -n 's/^\([^:,]*\)[:,].*/\1/p' | sort -u
 }
 
 mapfile -t files < <(linked_library_files "${programs[@]}")
 mapfile -t packages < <({ owning_packages "${files[@]}"; printf '%s\n' "${compiled_in[@]}"; } | sed '/^$/d' | sort -u)
 
 mkdir -p "$out"
+# A library the build no longer links leaves no notice behind.
+rm -f "$out"/*.md
 main="$out/THIRD_PARTY_LICENSES.md.tmp"
 {
     echo "# Third-party notices"

@@ -186,7 +186,8 @@ float ExportQueueWindowHeight(std::size_t rows, float row_height, float work_hei
 std::array<float, 2> ClampIntoWorkArea(std::array<float, 2> pos, std::array<float, 2> size,
                                        const std::array<float, 4>& work);
 
-// A preset entry's tooltip: its name, marked when the studio saved it.
+// A preset entry's tooltip: the name the list shows (never a built-in's id),
+// marked when the studio saved it.
 std::string ExportPresetTooltip(const std::string& name, bool studio);
 
 // "Queued", "Running", "Done", "Failed", "Cancelled".

@@ -53,6 +53,11 @@ std::string MemoryFooterText(uint64_t display_texture_bytes, uint64_t recycled_b
 
 std::string CountedFrames(int64_t n) { return FormatWithThousands(n) + (n == 1 ? " frame" : " frames"); }
 
+std::string DiskCacheCountsText(uint64_t written, uint64_t skipped) {
+    return "Written " + CountedFrames(static_cast<int64_t>(written)) + ", skipped " +
+           FormatWithThousands(static_cast<int64_t>(skipped)) + " cheaper to re-decode.";
+}
+
 std::string FormatWithThousands(int64_t n) {
     const bool negative = n < 0;
     uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);

@@ -310,10 +310,7 @@ bool DrawDiskCacheSettings(prefs_page::Page& p, PreferenceValues& v) {
                           "(persistent mode), cached frames are preserved across sessions.");
     RowHint(p, "Keeps the SSD clean; off, cached frames stay for the next session.");
     ImGui::EndDisabled();
-    char counts[160];
-    std::snprintf(counts, sizeof counts, "Written %llu frames, skipped %llu cheaper to re-decode.",
-                  static_cast<unsigned long long>(f.disk_frames_written), static_cast<unsigned long long>(f.disk_frames_skipped));
-    p.Hint(counts);
+    p.Hint(DiskCacheCountsText(f.disk_frames_written, f.disk_frames_skipped).c_str());
     const bool changed = p.requests_.changed;
     p.requests_.changed = was_changed || changed;
     return changed;

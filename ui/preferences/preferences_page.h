@@ -133,13 +133,14 @@ public:
     bool ValueRow(const char* label, float room, Draw&& draw) {
         const char* shown_end = std::strstr(label, "##");
         const float width = ImGui::GetContentRegionAvail().x;
-        const float x = ImGui::GetCursorPosX();
+        const ImVec2 start = ImGui::GetCursorScreenPos();
         const float column = std::max(std::round(width * 0.42f), std::round(120 * s_));
         ImGui::AlignTextToFramePadding();
-        ImGui::PushTextWrapPos(x + column - std::round(12 * s_));
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column - std::round(12 * s_));
         ImGui::TextUnformatted(label, shown_end);
         ImGui::PopTextWrapPos();
-        ImGui::SameLine(x + column);
+        ImGui::SameLine();
+        ImGui::SetCursorScreenPos(ImVec2(start.x + column, start.y));
         ImGui::SetNextItemWidth(std::max(width - column - room, std::round(60 * s_)));
         const std::string id = std::string("##") + label;
         return draw(id.c_str());
