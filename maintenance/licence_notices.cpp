@@ -156,6 +156,35 @@ NoticeFileResult ReadNoticeFile(const std::string& folder, const std::string& na
     return result;
 }
 
+std::string ReadableNoticeText(const std::string& markdown) {
+    std::string out;
+    bool quoted = false;
+    size_t start = 0;
+    while (start < markdown.size()) {
+        size_t end = markdown.find('\n', start);
+        if (end == std::string::npos) end = markdown.size();
+        std::string line = markdown.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("```", 0) == 0) {
+            quoted = !quoted;
+            continue;
+        }
+        if (!quoted) {
+            const size_t hashes = line.find_first_not_of('#');
+            if (hashes > 0 && hashes != std::string::npos && line[hashes] == ' ') line = line.substr(hashes + 1);
+            else if (line.rfind("- ", 0) == 0) line = "\xE2\x80\xA2 " + line.substr(2);
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+std::string NoticeFileLabel(const std::string& name) {
+    if (name == kNoticesMainFile) return "All libraries";
+    const size_t dot = name.size() > 3 ? name.size() - 3 : std::string::npos;
+    return dot != std::string::npos && name.compare(dot, 3, ".md") == 0 ? name.substr(0, dot) : name;
+}
+
 const char* NoticeStateWord(int32_t state) {
     switch (state) {
         case kNoticeShown: return "shown";

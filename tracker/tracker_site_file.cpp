@@ -121,6 +121,16 @@ std::vector<std::pair<std::string, std::string>> TrackerFieldMapKeys(const std::
     return {};
 }
 
+std::string TrackerFieldLabel(const std::string& key) {
+    if (key == "fps") return "Frame rate";
+    if (key == "colorspace") return "Colour space";
+    std::string label = key;
+    for (char& c : label)
+        if (c == '_') c = ' ';
+    if (!label.empty() && label[0] >= 'a' && label[0] <= 'z') label[0] = static_cast<char>(label[0] - 'a' + 'A');
+    return label;
+}
+
 TrackerSitesRead ReadTrackerSites(const std::string& path) {
     TrackerSitesRead read;
     std::ifstream in(path, std::ios::binary);

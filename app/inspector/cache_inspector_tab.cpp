@@ -1,4 +1,5 @@
 #include "app/inspector/cache_inspector_tab.h"
+#include "app/loop/interface_build_time.h"
 #include "app/preload/playback_proxy_tier.h"
 
 #include <cstdio>
@@ -231,7 +232,7 @@ CacheInspectorModel BuildCacheInspectorModel(const PlayerLoop& loop) {
         model.recycled_bytes = loop.owner.pool->HeldBytes();
         model.recycled_capacity = loop.owner.pool->KeepLimit();
     }
-    model.ui_fps = ImGui::GetIO().Framerate;
+    model.ui_fps = static_cast<float>(InterfaceDrawingFrameRate());
     model.complete = InterfaceLevel() == kInterfaceComplete;
     model.settings_folded = InterfaceState().cache_inspector.settings_folded;
     model.details_folded = InterfaceState().cache_inspector.details_folded;
@@ -328,7 +329,7 @@ ClassicCacheModel ClassicCacheModelOf(const PlayerLoop& loop) {
     const VramBudgetFigures vram = ReadVramBudgetFigures();
     model.vram_auto_gb = static_cast<float>(static_cast<double>(vram.auto_budget) / 1073741824.0);
     model.vram_total_bytes = vram.process_budget;
-    model.interface_fps = ImGui::GetIO().Framerate;
+    model.interface_fps = static_cast<float>(InterfaceDrawingFrameRate());
     model.ram_used_gb = static_cast<double>(themed.cache_bytes) / 1073741824.0;
     model.vram_budget_mb = static_cast<double>(themed.vram_budget_bytes) / 1048576.0;
     const DiskCache& disk = ProcessDiskCache();

@@ -36,6 +36,22 @@ void BringPanelBack(PlayerLoop& loop, PanelKind panel) {
     WriteDebugLog(std::string("[UI] panel brought back from its edge handle: ") + PanelKindInfoFor(panel).window_name);
 }
 
+// The way the panel comes back from, drawn as a chevron: a letter "v" or
+// ">" would read as text, not as a sign. `direction` is "v", ">" or "<".
+void DrawChevron(ImDrawList* draw, ImVec2 centre, const char* direction, ImU32 colour) {
+    const float a = kEdgeHandleRadius * 0.32f, b = kEdgeHandleRadius * 0.18f;
+    ImVec2 points[3];
+    if (direction[0] == 'v') {
+        points[0] = ImVec2(centre.x - a, centre.y - b), points[1] = ImVec2(centre.x, centre.y + b);
+        points[2] = ImVec2(centre.x + a, centre.y - b);
+    } else {
+        const float x = direction[0] == '>' ? b : -b;
+        points[0] = ImVec2(centre.x - x, centre.y - a), points[1] = ImVec2(centre.x + x, centre.y);
+        points[2] = ImVec2(centre.x - x, centre.y + a);
+    }
+    draw->AddPolyline(points, 3, colour, ImDrawFlags_None, 2.0f);
+}
+
 // A window of its own per handle, so that its click never reaches the viewer below.
 bool DrawHandle(const EdgeHandlePlace& place) {
     const float r = kEdgeHandleRadius;
@@ -56,9 +72,7 @@ bool DrawHandle(const EdgeHandlePlace& place) {
     const ImVec2 centre(place.x, place.y);
     draw->AddCircleFilled(centre, r, ThemeColorU32(active ? kDiscActiveColour : kDiscColour), 24);
     draw->AddCircle(centre, r, ThemeColorU32(kOutlineColour), 24, 1.5f);
-    const ImVec2 text = ImGui::CalcTextSize(place.glyph);
-    draw->AddText(ImVec2(centre.x - text.x / 2, centre.y - text.y / 2),
-                  ThemeColorU32(active ? kGlyphActiveColour : kGlyphColour), place.glyph);
+    DrawChevron(draw, centre, place.glyph, ThemeColorU32(active ? kGlyphActiveColour : kGlyphColour));
     ImGui::End();
     return clicked;
 }

@@ -106,6 +106,16 @@ void RecordFrameTurnMs(double busy_ms) {
     ++t.count;
 }
 
+double InterfaceDrawingFrameRate() {
+    const TurnTimes& t = BusyTurns();
+    const uint64_t kept = std::min<uint64_t>(t.count, 60);
+    double sum = 0.0;
+    for (uint64_t i = t.count - kept; i < t.count; ++i) sum += t.recent[i % t.recent.size()];
+    if (kept == 0) return 0.0;
+    // A turn too quick for the clock would give no rate at all.
+    return 1000.0 / std::max(sum / static_cast<double>(kept), 0.01);
+}
+
 nlohmann::json InterfaceBuildTimesJson() {
     return {{"count", UiTimeCount()},
             {"last", LastUiBuildMs()},

@@ -29,6 +29,11 @@ std::vector<double> RecentUiBuildMs();
 // Files the busy time of a main-loop turn that built an interface frame (its
 // wait for events left out): the whole frame's cost on the main thread.
 void RecordFrameTurnMs(double busy_ms);
+// The frame rate the interface draws at when it has something to draw:
+// 1000 over the mean busy time of the last 60 such turns, so that the idle
+// waits between frames of a still screen do not read as a slow interface.
+// 0 before any turn.
+double InterfaceDrawingFrameRate();
 // {"count", "last", "recent", "recent_max", "total", "turn_count", "turn_recent"}:
 // the turns' times oldest first, at most 240.
 nlohmann::json InterfaceBuildTimesJson();

@@ -134,6 +134,9 @@ MediaDetectedModel BuildMediaDetectedModel(const DropPlacingState& placing, bool
                                            float scale) {
     MediaDetectedModel model;
     model.open_request = placing.media_detected_request;
+    std::vector<std::string> files = placing.detected_media_paths;
+    files.insert(files.end(), placing.detected_playlist_paths.begin(), placing.detected_playlist_paths.end());
+    model.files_line = DetectedFilesLine(files);
     model.unsupported_notice_waiting = unsupported_notice_waiting;
     model.replace_confirmation = placing.replace_confirmation;
     model.replace_needs_confirmation = ReplaceNeedsConfirmation();

@@ -1,4 +1,5 @@
 #include "app/preferences/preferences_window.h"
+#include "app/loop/interface_build_time.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "media/cache/vram_clip_ring.h"
 #include "media/cache/ram_scan.h"
@@ -94,7 +95,7 @@ void AddClipAndMemoryFacts(const PlayerLoop& loop, PreferencesModel& facts) {
     ScratchBufferPool& pool = PictureScratchPool();
     facts.pool_bytes = ReadScratchPoolFigures(pool).held_bytes;
     facts.pool_limit_bytes = pool.limit_bytes;
-    facts.ui_fps = ImGui::GetIO().Framerate;
+    facts.ui_fps = static_cast<float>(InterfaceDrawingFrameRate());
     facts.texture_bytes = DisplayTextureBytes(loop.shown, loop.state.ab_compare_on);
     const VramBudgetFigures vram = ReadVramBudgetFigures();
     facts.vram_ring_budget = vram.ring_budget;

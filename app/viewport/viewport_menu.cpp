@@ -262,8 +262,15 @@ nlohmann::json ViewportMenuJson() {
 void DrawModeBanner(const PlayerLoop& loop) {
     if (!WindowFullScreen().on || PresentationModeOn()) return;
     const GradeDragModes& modes = loop.picture.grade_drag;
-    const ModeBanner banner = ModeBannerText(loop.state.paint_tool,
-                                             {modes.exposure, modes.gamma, modes.contrast, modes.brightness}, KeysOf);
+    ModeBanner banner = ModeBannerText(loop.state.paint_tool,
+                                       {modes.exposure, modes.gamma, modes.contrast, modes.brightness}, KeysOf);
+    // The channel view tells itself before the keys' reminder does.
+    const ModeBanner channel =
+        ChannelViewBannerText(ChannelChoices().channel_a, ChannelChoices().channel_b, loop.state.ab_compare_on);
+    if (!banner.alert && !channel.text.empty() &&
+        InfoLineBannerText(loop.state.paint_tool, {modes.exposure, modes.gamma, modes.contrast, modes.brightness})
+            .text.empty())
+        banner = channel;
     const ImVec2 window = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     const ImVec2 text = ImGui::CalcTextSize(banner.text.c_str());
     // Over the picture: the dark palette's colours whatever the theme.

@@ -213,6 +213,17 @@ ModeBanner DragBanner(const GradeDragFlags& drag) {
 
 }  // namespace
 
+ModeBanner ChannelViewBannerText(int32_t channel_a, int32_t channel_b, bool compare_on) {
+    static const char* const kNames[] = {"RGBA", "Red", "Green", "Blue", "Alpha", "Luminance"};
+    const auto known = [](int32_t channel) { return channel >= 0 && channel <= 5 ? channel : 0; };
+    const auto name = [](int32_t channel) { return kNames[channel]; };
+    channel_a = known(channel_a);
+    channel_b = compare_on ? known(channel_b) : channel_a;
+    if (channel_a == 0 && channel_b == 0) return {};
+    if (channel_a == channel_b) return {std::string("Channel: ") + name(channel_a), true};
+    return {std::string("Channel: ") + name(channel_a) + " on A, " + name(channel_b) + " on B", true};
+}
+
 ModeBanner InfoLineBannerText(int32_t tool, const GradeDragFlags& drag) {
     ModeBanner banner = DragBanner(drag);
     return banner.text.empty() ? ToolBanner(tool) : banner;

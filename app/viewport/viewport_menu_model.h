@@ -53,3 +53,8 @@ ModeBanner ModeBannerText(int32_t tool, const GradeDragFlags& drag,
 // first there (the drag is what the pointer does now), then a drawing tool,
 // then the laser; empty text when none applies.
 ModeBanner InfoLineBannerText(int32_t tool, const GradeDragFlags& drag);
+// The banner of a channel view (0 RGBA, 1 red ... 5 luminance) so that a
+// picture shown as one channel is never taken for the picture itself:
+// "Channel: Red", or per track while comparing ("Channel: Red on A, RGBA on
+// B"); empty text when every track shown is in RGBA. In the alert colour.
+ModeBanner ChannelViewBannerText(int32_t channel_a, int32_t channel_b, bool compare_on);

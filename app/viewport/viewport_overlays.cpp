@@ -15,6 +15,7 @@
 #include "ui/toolkit/caption_text.h"
 #include "media/cache/ram_cache.h"
 #include "settings/interface_state_level.h"
+#include "viewer/viewer_channel_view.h"
 #include "viewer/decode_health.h"
 #include "app/clip_switch/row_switch.h"
 #include "app/clip_switch/switch_hold.h"
@@ -167,7 +168,10 @@ void DrawInfoLineText(ImDrawList* list, ImFont* font, float size, const InfoLine
 ModeBanner WindowedModeBanner(const PlayerLoop& loop) {
     if (WindowFullScreen().on) return {};
     const GradeDragModes& modes = loop.picture.grade_drag;
-    return InfoLineBannerText(loop.state.paint_tool, {modes.exposure, modes.gamma, modes.contrast, modes.brightness});
+    const ModeBanner banner =
+        InfoLineBannerText(loop.state.paint_tool, {modes.exposure, modes.gamma, modes.contrast, modes.brightness});
+    if (!banner.text.empty()) return banner;
+    return ChannelViewBannerText(ChannelChoices().channel_a, ChannelChoices().channel_b, loop.state.ab_compare_on);
 }
 
 // The picture's size just above it at its right edge, the decode text to its

@@ -125,6 +125,7 @@ void SelectNotice(int32_t index) {
     n.file = n.selected < 0 ? NoticeFileResult{}
                             : ReadNoticeFile(n.lookup.folder, n.lookup.files[static_cast<size_t>(n.selected)],
                                              kNoticeReadLimit);
+    if (n.file.state == kNoticeShown) n.file.text = ReadableNoticeText(n.file.text);
 }
 
 void CentreAboutWindow(ImGuiCond cond) {
@@ -264,8 +265,9 @@ void DrawNoticesFind(NoticesState& n, float s, bool loaded) {
 
 void DrawNoticePage(NoticesState& n, float s) {
     const bool loaded = n.file.state == kNoticeShown;
-    if (n.selected >= 0)
-        ImGui::TextUnformatted((n.lookup.folder + "/" + n.lookup.files[static_cast<size_t>(n.selected)]).c_str());
+    // The library's name, not the folder: a build or install path means
+    // nothing to the reader.
+    if (n.selected >= 0) ImGui::TextUnformatted(NoticeFileLabel(n.lookup.files[static_cast<size_t>(n.selected)]).c_str());
     DrawNoticesFind(n, s, loaded);
     if (!loaded) {
         ImGui::TextWrapped("%s", n.file.message.c_str());
@@ -309,7 +311,9 @@ void DrawNotices(float s) {
         } else {
             ImGui::BeginChild("##notice_files", ImVec2(std::round(240 * s), 0), true);
             for (size_t i = 0; i < n.lookup.files.size(); ++i)
-                if (ImGui::Selectable(n.lookup.files[i].c_str(), int32_t(i) == n.selected)) SelectNotice(int32_t(i));
+                if (ImGui::Selectable((NoticeFileLabel(n.lookup.files[i]) + "##" + n.lookup.files[i]).c_str(),
+                                      int32_t(i) == n.selected))
+                    SelectNotice(int32_t(i));
             ImGui::EndChild();
             ImGui::SameLine();
             ImGui::BeginChild("##notice_text", ImVec2(0, 0), true, ImGuiWindowFlags_HorizontalScrollbar);

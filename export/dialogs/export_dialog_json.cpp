@@ -166,6 +166,7 @@ bool ExportFooterVisible(const ExportWindowLayout& layout) {
 
 json ExportDialogJson(const ExportWindowLayout& layout, int frame) {
     json out = {{"blocker", layout.blocker},
+                {"blocker_is_error", layout.blocker_is_error},
                 {"body", Rect(layout.body)},
                 {"buttons",
                  {{"cancel", Rect(layout.cancel)},

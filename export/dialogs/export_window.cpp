@@ -78,8 +78,12 @@ void DrawHeader(ExportForm& form, const ExportSettingsView& view, ExportWindowLa
 
 // Cuts a text drawn at `size` to `width`, so long names never spill out of
 // their entry.
-void DrawCutText(float size, ImVec2 at, ImU32 colour, const std::string& text, float width) {
-    const ImVec4 clip(at.x, at.y, at.x + width, at.y + size * 1.5f);
+// A line of text at `size`, kept inside the entry's box `box` and cut at
+// the right to `width`. The box, not the line, bounds it: the interface
+// font's glyphs can reach above the line's top, and a clip at the line cut
+// through the letters.
+void DrawCutText(float size, ImVec2 at, ImU32 colour, const std::string& text, float width, const ImVec4& box) {
+    const ImVec4 clip(at.x, box.y, std::min(at.x + width, box.z), box.w);
     ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, at, colour, text.c_str(), nullptr, 0.0f, &clip);
 }
 
@@ -91,9 +95,11 @@ bool DrawPresetEntry(int32_t index, const std::string& label, const std::string&
     const ImVec2 top = ImGui::GetCursorScreenPos();
     const bool clicked = ImGui::Selectable("##preset_entry", selected, 0, ImVec2(0.0f, height));
     const float width = ImGui::GetItemRectSize().x - 20.0f;
-    DrawCutText(0.85f * font, ImVec2(top.x + 10.0f, top.y + 8.0f), ImGui::GetColorU32(ImGuiCol_Text), label, width);
+    const ImVec4 box(ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetItemRectMax().x,
+                     ImGui::GetItemRectMax().y);
+    DrawCutText(0.85f * font, ImVec2(top.x + 10.0f, top.y + 8.0f), ImGui::GetColorU32(ImGuiCol_Text), label, width, box);
     DrawCutText(0.72f * font, ImVec2(top.x + 10.0f, top.y + 8.0f + 0.85f * font + 1.0f),
-                ImGui::GetColorU32(ImGuiCol_TextDisabled), description, width);
+                ImGui::GetColorU32(ImGuiCol_TextDisabled), description, width, box);
     ImGui::PopID();
     return clicked;
 }
@@ -226,8 +232,9 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
     }
     ImGui::TextUnformatted(layout.summary.c_str());
     const std::string& line = layout.blocker.empty() ? form.status : layout.blocker;
+    layout.blocker_is_error = !layout.blocker.empty() && form.output_text[0] != '\0';
     if (!line.empty()) {
-        const bool error = !layout.blocker.empty() || form.status_is_error;
+        const bool error = layout.blocker.empty() ? form.status_is_error : layout.blocker_is_error;
         ImGui::TextColored(error ? ImVec4(1.0f, 0.45f, 0.4f, 1.0f) : ImVec4(0.7f, 0.7f, 0.7f, 1.0f), "%s", line.c_str());
     }
     if (view.queued_tasks > 0 && !view.recipe_output) {
@@ -348,7 +355,8 @@ ExportWindowLayout DrawExportWindow(bool& open, ExportForm& form, const ExportSe
 }
 
 std::string ExportPresetTooltip(const std::string& name, bool studio) {
-    return studio ? name + " (the studio's preset)" : name;
+    const std::string shown = ExportPresetLabel(name);
+    return studio ? shown + " (the studio's preset)" : shown;
 }
 
 std::string ExportTaskStateLabel(int32_t state) {

@@ -102,6 +102,9 @@ struct ExportWindowLayout {
     std::vector<PresetEntryLayout> presets;
     std::string scope_clip_label, scope_playlist_label, export_label, blocker, summary, status, preset_label;
     std::string header_summary;
+    // The blocker is shown in red only when it is a fault; a step not yet
+    // taken (no place chosen to save to) reads as a hint.
+    bool blocker_is_error = false;
     float header_height = 0, body_height = 0, footer_height = 0;
     // The bands as drawn, each the window's width: header down to where the
     // body starts, the two columns, and the footer's separator to its last row.
@@ -183,7 +186,8 @@ float ExportQueueWindowHeight(std::size_t rows, float row_height, float work_hei
 std::array<float, 2> ClampIntoWorkArea(std::array<float, 2> pos, std::array<float, 2> size,
                                        const std::array<float, 4>& work);
 
-// A preset entry's tooltip: its name, marked when the studio saved it.
+// A preset entry's tooltip: the name the list shows (never a built-in's id),
+// marked when the studio saved it.
 std::string ExportPresetTooltip(const std::string& name, bool studio);
 
 // "Queued", "Running", "Done", "Failed", "Cancelled".

@@ -118,6 +118,24 @@ TEST(NoticeNamesTest, OrderAndPlainNames) {
     EXPECT_TRUE(IsPlainNoticeName("libssl3.md"));
 }
 
+// What the notices script writes, as a reader sees it: the licence text
+// inside a fence is kept to the letter, even lines that look like Markdown.
+TEST(NoticeNamesTest, MarkdownReadsAsTextAndFilesByTheirLibrary) {
+    const struct {
+        const char* markdown;
+        const char* readable;
+    } cases[] = {
+        {"# libssl3 3.0.11\n\n```\nFormat: x\n# not a heading\n- not an item\n```\n",
+         "libssl3 3.0.11\n\nFormat: x\n# not a heading\n- not an item\n"},
+        {"## Libraries\n- zlib1g 1:1.2.13\n#hashtag\n", "Libraries\n\xE2\x80\xA2 zlib1g 1:1.2.13\n#hashtag\n"},
+        {"no newline at the end", "no newline at the end\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadableNoticeText(c.markdown), c.readable) << c.markdown;
+    EXPECT_EQ(NoticeFileLabel("libavcodec59.md"), "libavcodec59");
+    EXPECT_EQ(NoticeFileLabel(kNoticesMainFile), "All libraries");
+    EXPECT_EQ(NoticeFileLabel("notes.txt"), "notes.txt");
+}
+
 TEST(WhatsNewTest, NotesTextVersionLineAndTitles) {
     WhatsNewList notes;
     notes.fixed_items = {"One."};

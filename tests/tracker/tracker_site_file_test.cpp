@@ -82,4 +82,11 @@ TEST(TrackerSiteFile, WritingReplacesTheFileWholeOrLeavesItAlone) {
     EXPECT_FALSE(std::filesystem::exists(folder / "occupied.part"));
 }
 
+TEST(TrackerSiteFile, FieldMapKeysAreShownInWords) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"media_path", "Media path"}, {"fps", "Frame rate"}, {"colorspace", "Colour space"},
+        {"location_prefix", "Location prefix"}, {"task", "Task"}};
+    for (const auto& [key, label] : cases) EXPECT_EQ(TrackerFieldLabel(key), label) << key;
+}
+
 }  // namespace

@@ -58,7 +58,7 @@ void DrawKindCombo(TrackerSiteConfig& site) {
 // Each entry the kind knows, created empty when missing, edited under its key.
 void DrawFieldMap(TrackerSiteConfig& site) {
     for (const auto& [key, hint] : TrackerFieldMapKeys(site.kind))
-        InputTextForString(key.c_str(), site.field_map[key], hint.c_str());
+        InputTextForString((TrackerFieldLabel(key) + "##field_" + key).c_str(), site.field_map[key], hint.c_str());
 }
 
 void DrawStatusMap(TrackerSiteConfig& site) {

@@ -51,6 +51,13 @@ std::string MemoryFooterText(uint64_t display_texture_bytes, uint64_t recycled_b
     return text;
 }
 
+std::string CountedFrames(int64_t n) { return FormatWithThousands(n) + (n == 1 ? " frame" : " frames"); }
+
+std::string DiskCacheCountsText(uint64_t written, uint64_t skipped) {
+    return "Written " + CountedFrames(static_cast<int64_t>(written)) + ", skipped " +
+           FormatWithThousands(static_cast<int64_t>(skipped)) + " cheaper to re-decode.";
+}
+
 std::string FormatWithThousands(int64_t n) {
     const bool negative = n < 0;
     uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
@@ -90,10 +97,10 @@ std::array<std::string, 7> CacheInspectorDetailTexts(const CacheInspectorDetailF
         values[4] = "No clip on screen";
     } else if (f.clip_frame_count > 0) {
         const int64_t c = std::clamp<int64_t>(f.clip_frames_in_ram, 0, f.clip_frame_count);
-        values[4] = FormatWithThousands(c) + " / " + FormatWithThousands(f.clip_frame_count) + " frames \xC2\xB7 " +
+        values[4] = FormatWithThousands(c) + " / " + CountedFrames(f.clip_frame_count) + " \xC2\xB7 " +
                     std::to_string(c * 100 / f.clip_frame_count) + " %";
     } else {
-        values[4] = FormatWithThousands(f.clip_frames_in_ram) + " frames";
+        values[4] = CountedFrames(f.clip_frames_in_ram);
     }
     values[5] = f.plan_known ? RamFitStateText(f.plan_state, f.not_measured) + " \xC2\xB7 " + InspectorGigabytes(f.need_bytes) +
                                    " / " + InspectorGigabytes(f.budget_bytes) + " GB"

@@ -28,6 +28,10 @@ struct CacheInspectorDetailFacts {
 
 // "1,234,567"; negatives with a leading "-".
 std::string FormatWithThousands(int64_t n);
+// The count with thousands and "frame" or "frames" as it takes: "1 frame", "1,200 frames".
+std::string CountedFrames(int64_t n);
+// "Written 1 frame, skipped 3 cheaper to re-decode.": the disk cache's counts.
+std::string DiskCacheCountsText(uint64_t written, uint64_t skipped);
 // "Fits", "Fits if fixed clips go lower", "Does not fit, even at 1/8", "2 clips not measured yet".
 std::string RamFitStateText(int32_t state, int32_t not_measured);
 // The seven values of the details rows.

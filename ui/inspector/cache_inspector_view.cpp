@@ -338,7 +338,7 @@ std::array<StatsRowRecord, 3> MeterRecords(const CacheInspectorModel& m) {
                  static_cast<float>(static_cast<double>(m.vram_used_bytes) / budget), 206};
     if (m.disk_cache_on) {
         meters[2] = {"NVMe Scratch Disk", InspectorGigabytes(m.disk_used_bytes) + " / " + std::to_string(m.disk_limit_gb) + " GB",
-                     std::to_string(m.disk_frames_written) + " frames written", "", 0,
+                     CountedFrames(static_cast<int64_t>(m.disk_frames_written)) + " written", "", 0,
                      static_cast<float>(static_cast<double>(m.disk_used_bytes) / (std::max(m.disk_limit_gb, 1) * kInspectorGiB)),
                      207};
     } else {

@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "ui/inspector/cache_inspector_texts.h"
 #include "ui/inspector/resource_meter.h"
 #include "ui/preferences/cache_settings_rows.h"
 #include "ui/theme_colour_lookup.h"
@@ -120,8 +121,7 @@ void DrawDiskCache(ClassicCacheModel& model, float scale, ClassicCacheOutput& ou
         ImGui::TextUnformatted("Disk cache cleared! (0 MB)");
     }
     ImGui::TextDisabled("Location: %s", model.disk_folder.c_str());
-    ImGui::TextDisabled("Written %llu frames, skipped %llu cheaper to re-decode.", static_cast<unsigned long long>(model.disk_written),
-                        static_cast<unsigned long long>(model.disk_skipped));
+    ImGui::TextDisabled("%s", DiskCacheCountsText(model.disk_written, model.disk_skipped).c_str());
 }
 
 }  // namespace

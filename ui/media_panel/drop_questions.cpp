@@ -23,8 +23,9 @@ void CentreNextPopup() {
     ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
 }
 
-MediaDetectedChoice DrawNormalState(float scale) {
+MediaDetectedChoice DrawNormalState(const std::string& files_line, float scale) {
     ImGui::TextUnformatted("New media detected.");
+    if (!files_line.empty()) ImGui::TextDisabled("%s", files_line.c_str());
     ImGui::TextUnformatted("Do you want to replace current playback or add it to the Playlist?");
     ImGui::Separator();
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
@@ -54,6 +55,17 @@ MediaDetectedChoice DrawConfirmationState(float scale) {
 
 }  // namespace
 
+std::string DetectedFilesLine(const std::vector<std::string>& paths) {
+    const auto name = [](const std::string& path) {
+        const size_t slash = path.find_last_of('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    };
+    if (paths.empty()) return {};
+    if (paths.size() == 1) return name(paths[0]);
+    if (paths.size() == 2) return name(paths[0]) + " and " + name(paths[1]);
+    return name(paths[0]) + ", " + name(paths[1]) + " and " + std::to_string(paths.size() - 2) + " more";
+}
+
 float WideButtonWidth(float minimum, float text_width, float scale) {
     return std::max(Scaled(minimum, scale), text_width + Scaled(44.0f, scale));
 }
@@ -67,7 +79,7 @@ MediaDetectedOutput DrawMediaDetectedModal(const MediaDetectedModel& model) {
     CentreNextPopup();
     if (!ImGui::BeginPopupModal(kMediaDetected, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return output;
     const bool confirming = model.replace_confirmation && !output.opened;
-    output.choice = confirming ? DrawConfirmationState(model.scale) : DrawNormalState(model.scale);
+    output.choice = confirming ? DrawConfirmationState(model.scale) : DrawNormalState(model.files_line, model.scale);
     const MediaDetectedChoice choice = output.choice;
     const bool replaces_at_once = choice == MediaDetectedChoice::Replace && !model.replace_needs_confirmation;
     if (choice == MediaDetectedChoice::AddToPlaylist || choice == MediaDetectedChoice::Cancel ||

@@ -5,8 +5,10 @@
 // model and report what the user pressed.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct MediaDetectedModel {
+    std::string files_line;                 // which files came, as DetectedFilesLine gives it
     bool open_request = false;              // the popup must open this frame (when nothing blocks it)
     bool unsupported_notice_waiting = false;  // the "Unsupported Format" notice goes first
     bool replace_confirmation = false;      // show the "clear the playlist?" state
@@ -26,6 +28,10 @@ struct MediaDetectedOutput {
 float WideButtonWidth(float minimum, float text_width, float scale);
 
 MediaDetectedOutput DrawMediaDetectedModal(const MediaDetectedModel& model);
+
+// The files a question is about, by name without their folders: "a.mov",
+// "a.mov and b.mov", "a.mov, b.mov and 3 more"; empty for none.
+std::string DetectedFilesLine(const std::vector<std::string>& paths);
 
 // "Unsupported Format": opens while `lines` (one refused file a line) is not
 // empty and neither it nor "Media Detected" is open; "OK" empties `lines`.

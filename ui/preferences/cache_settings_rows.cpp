@@ -68,7 +68,7 @@ bool LookAheadRow(const CacheRowsContext& c, PreferenceValues& v) {
     row.id = "##Look-ahead (frames, paused)";
     row.low = 0;
     row.high = 600;
-    row.format = "%d frames";
+    row.format = v.video_lookahead_frames == 1 ? "%d frame" : "%d frames";
     row.flags = ImGuiSliderFlags_AlwaysClamp;
     row.tooltip = "While paused, the player decodes this many frames past the playhead in order,\nthen the rest of the clip "
                   "is filled coarse-to-fine (every Nth frame first, then denser),\nso the whole clip becomes scrubbable "

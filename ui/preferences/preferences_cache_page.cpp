@@ -8,6 +8,7 @@
 
 #include <imgui.h>
 
+#include "ui/inspector/cache_inspector_texts.h"
 #include "ui/preferences/cache_settings_rows.h"
 #include "ui/preferences/preferences_page.h"
 #include "ui/theme_colour_lookup.h"
@@ -87,7 +88,7 @@ void MemoryMeters(Page& p, const PreferenceValues& v) {
     MeterBar disk{v.disk_cache_enabled ? static_cast<float>(Gb(f.disk_cache_bytes) / quota) : 0.0f, 0.0f, 207, 207};
     DrawMeter(p, "##meter_disk", width, "NVMe Scratch Disk",
               v.disk_cache_enabled ? Format("%.1f / %.0f GB", Gb(f.disk_cache_bytes), v.disk_cache_max_gb) : "Off", disk,
-              v.disk_cache_enabled ? std::to_string(f.disk_frames_written) + " frames written" : "The L2 disk cache is off",
+              v.disk_cache_enabled ? CountedFrames(static_cast<int64_t>(f.disk_frames_written)) + " written" : "The L2 disk cache is off",
               nullptr);
 }
 
@@ -309,10 +310,7 @@ bool DrawDiskCacheSettings(prefs_page::Page& p, PreferenceValues& v) {
                           "(persistent mode), cached frames are preserved across sessions.");
     RowHint(p, "Keeps the SSD clean; off, cached frames stay for the next session.");
     ImGui::EndDisabled();
-    char counts[160];
-    std::snprintf(counts, sizeof counts, "Written %llu frames, skipped %llu cheaper to re-decode.",
-                  static_cast<unsigned long long>(f.disk_frames_written), static_cast<unsigned long long>(f.disk_frames_skipped));
-    p.Hint(counts);
+    p.Hint(DiskCacheCountsText(f.disk_frames_written, f.disk_frames_skipped).c_str());
     const bool changed = p.requests_.changed;
     p.requests_.changed = was_changed || changed;
     return changed;

@@ -16,6 +16,7 @@
 #include "ui/theme_palette.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/cards.h"
+#include "ui/toolkit/settings_rows.h"
 #include "ui/toolkit/themed_buttons.h"
 
 namespace prefs_page {
@@ -58,29 +59,41 @@ public:
     void Mark(const char* label) { MarkPreferenceItem(state_, label, s_); }
     void Edited(bool edited) { requests_.changed |= edited; }
 
+    // Every row stands the same way: its label at the left and its control at
+    // the right, a setting that is on or off as a switch.
     void Check(const char* label, bool& value) {
-        Edited(ImGui::Checkbox(label, &value));
+        ToggleRowSpec row;
+        row.label = label;
+        Edited(DrawToggleRow(row, value, s_));
         Mark(label);
     }
     // A switch whose subsystem is absent: grey, with the reason.
     void AbsentCheck(const char* label, bool value, const char* reason) {
-        ImGui::BeginDisabled();
-        ImGui::Checkbox(label, &value);
-        ImGui::EndDisabled();
+        ToggleRowSpec row;
+        row.label = label;
+        row.tooltip = reason;
+        row.enabled = false;
+        DrawToggleRow(row, value, s_);
         Mark(label);
-        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", reason);
     }
     void Int(const char* label, int32_t& value, int32_t low, int32_t high) {
-        Edited(ImGui::SliderInt(label, &value, low, high, "%d", ImGuiSliderFlags_AlwaysClamp));
+        Edited(ValueRow(label, 0.0f, [&](const char* id) {
+            return ImGui::SliderInt(id, &value, low, high, "%d", ImGuiSliderFlags_AlwaysClamp);
+        }));
         Mark(label);
     }
-    void Float(const char* label, float& value, float low, float high, const char* format) {
-        Edited(ImGui::SliderFloat(label, &value, low, high, format, ImGuiSliderFlags_AlwaysClamp));
+    // `room` is kept free at the right for a button the caller puts beside it.
+    void Float(const char* label, float& value, float low, float high, const char* format, float room = 0.0f) {
+        Edited(ValueRow(label, room, [&](const char* id) {
+            return ImGui::SliderFloat(id, &value, low, high, format, ImGuiSliderFlags_AlwaysClamp);
+        }));
         Mark(label);
     }
     void Choice(const char* label, int32_t& value, const std::vector<const char*>& items) {
         int current = std::clamp<int>(value, 0, static_cast<int>(items.size()) - 1);
-        if (ImGui::Combo(label, &current, items.data(), static_cast<int>(items.size()))) {
+        if (ValueRow(label, 0.0f, [&](const char* id) {
+                return ImGui::Combo(id, &current, items.data(), static_cast<int>(items.size()));
+            })) {
             value = current;
             Edited(true);
         }
@@ -88,14 +101,18 @@ public:
     }
     template <size_t N>
     void Text(const char* label, std::array<char, N>& buffer, std::string& taken, std::string& value,
-              const char* hint = "") {
+              const char* hint = "", float room = 0.0f) {
         SyncBuffer(buffer, taken, value);
-        if (ImGui::InputTextWithHint(label, hint, buffer.data(), N)) {
+        if (ValueRow(label, room, [&](const char* id) { return ImGui::InputTextWithHint(id, hint, buffer.data(), N); })) {
             value = buffer.data();
             taken = value;
             Edited(true);
         }
         Mark(label);
+    }
+    // The room a button takes beside a row's control.
+    float ButtonRoom(const char* label) const {
+        return ImGui::CalcTextSize(label, nullptr, true).x + std::round(28 * s_) + ImGui::GetStyle().ItemSpacing.x;
     }
     bool Button(const char* label, bool enabled = true, const char* reason = nullptr) {
         const ImVec2 size(ImGui::CalcTextSize(label, nullptr, true).x + std::round(28 * s_), std::round(30 * s_));
@@ -108,6 +125,26 @@ public:
         return pressed && enabled;
     }
     void Hint(const char* text) { DrawWrappedHintText(text, kThemeDimText, 0.0f); }
+
+    // The label, wrapped in the left part of the card, and on its first line
+    // the control `draw` makes with the id it is given, from there to the
+    // card's right edge less `room`.
+    template <typename Draw>
+    bool ValueRow(const char* label, float room, Draw&& draw) {
+        const char* shown_end = std::strstr(label, "##");
+        const float width = ImGui::GetContentRegionAvail().x;
+        const ImVec2 start = ImGui::GetCursorScreenPos();
+        const float column = std::max(std::round(width * 0.42f), std::round(120 * s_));
+        ImGui::AlignTextToFramePadding();
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column - std::round(12 * s_));
+        ImGui::TextUnformatted(label, shown_end);
+        ImGui::PopTextWrapPos();
+        ImGui::SameLine();
+        ImGui::SetCursorScreenPos(ImVec2(start.x + column, start.y));
+        ImGui::SetNextItemWidth(std::max(width - column - room, std::round(60 * s_)));
+        const std::string id = std::string("##") + label;
+        return draw(id.c_str());
+    }
 
     PreferencesWindowState& state_;
     const PreferencesModel& facts_;

@@ -61,7 +61,8 @@ void GeneralPage(Page& p, PreferenceValues& v) {
     if (!p.facts_.update_check_note.empty()) p.Hint(p.facts_.update_check_note.c_str());
     p.EndCardHere();
     p.BeginCardWith("##card_flash", "Flash", "The Ruffle exporter renders Flash animations into frames.");
-    p.Text("Ruffle exporter", p.state_.ruffle_path, p.state_.ruffle_taken, v.ruffle_exporter_path, "Not set");
+    p.Text("Ruffle exporter", p.state_.ruffle_path, p.state_.ruffle_taken, v.ruffle_exporter_path, "Not set",
+           p.ButtonRoom("Browse..."));
     ImGui::SameLine();
     if (p.Button("Browse...##ruffle")) p.requests_.browse_ruffle_exporter = true;
     p.Hint(p.facts_.flash_exporter.empty() ? "No Ruffle exporter found."
@@ -72,8 +73,11 @@ void GeneralPage(Page& p, PreferenceValues& v) {
     p.Choice("Dictation language", v.dictation_language_pos, {"Auto", "English", "French", "Spanish", "German"});
     p.EndCardHere();
     p.BeginCardWith("##card_identity", "You", "Your name and e-mail, for the watermark and your session guests.");
-    p.Text("Name", p.state_.user_name, p.state_.user_name_taken, v.user_name, "Your account's name");
-    p.Text("E-mail", p.state_.user_email, p.state_.user_email_taken, v.user_email, "E-mail (optional)");
+    // Empty fields show what is used in their place: the account's or the system's name.
+    const std::string& name_hint = p.facts_.identity_name;
+    const std::string email_hint = p.facts_.identity_email.empty() ? "No e-mail" : p.facts_.identity_email;
+    p.Text("Name", p.state_.user_name, p.state_.user_name_taken, v.user_name, name_hint.c_str());
+    p.Text("E-mail", p.state_.user_email, p.state_.user_email_taken, v.user_email, email_hint.c_str());
     p.Hint(IdentityInUseLine(p.facts_, v).c_str());
     p.EndCardHere();
 }
@@ -114,7 +118,7 @@ void AppearancePage(Page& p, PreferenceValues& v) {
     p.Check("Auto-Hide Panels (Fullscreen)", v.auto_hide_panels);
     p.Check("Double-click on the picture: fullscreen", v.double_click_fullscreen);
     p.Check("Bilinear Image Filtering (Smooth)", v.bilinear_filtering);
-    p.Float("Global UI Scale", v.dpi_scale, 0.5f, 3.0f, "%.2f");
+    p.Float("Global UI Scale", v.dpi_scale, 0.5f, 3.0f, "%.2f", p.ButtonRoom("Reset"));
     ImGui::SameLine();
     if (p.Button("Reset##ui_scale")) {
         v.dpi_scale = 1.0f;

@@ -11,6 +11,7 @@
 #include <imgui.h>
 
 #include "settings/burn_in_slots.h"
+#include "ui/inspector/cache_inspector_texts.h"
 #include "ui/preferences/preferences_page.h"
 #include "ui/preferences/preferences_sections.h"
 
@@ -269,10 +270,9 @@ void Tabs::Cache() {
             ImGui::TextUnformatted("Disk cache cleared! (0 MB)");
         }
         ImGui::TextDisabled("Location: %s", f.disk_cache_folder.c_str());
-        ImGui::TextDisabled("Written %llu frames, skipped %llu cheaper to re-decode. Persists across sessions unless "
-                            "cleared on exit; a frame is never served for a modified source file.",
-                            static_cast<unsigned long long>(f.disk_frames_written),
-                            static_cast<unsigned long long>(f.disk_frames_skipped));
+        ImGui::TextDisabled("%s Persists across sessions unless cleared on exit; a frame is never served for a "
+                            "modified source file.",
+                            DiskCacheCountsText(f.disk_frames_written, f.disk_frames_skipped).c_str());
         ImGui::Unindent(15.0f);
     }
     ImGui::Spacing();

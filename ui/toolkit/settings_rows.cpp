@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <imgui.h>
 
@@ -15,8 +16,14 @@ constexpr int kTrackOn = 11, kKnobOn = 13, kTrackOffHover = 29, kTrackOff = 3, k
 constexpr int kRowHintColour = 9;
 constexpr float kRowDisabledAlpha = 0.45f;
 
-ImVec2 RowWrappedSize(const char* text, float size, float width) {
-    return ImGui::GetFont()->CalcTextSizeA(size, 1e9f, std::max(width, 1.0f), text);
+ImVec2 RowWrappedSize(const char* text, float size, float width, const char* end = nullptr) {
+    return ImGui::GetFont()->CalcTextSizeA(size, 1e9f, std::max(width, 1.0f), text, end);
+}
+
+// Where a label's shown text ends: before its "##" id, if it has one.
+const char* ShownEnd(const char* label) {
+    const char* id = std::strstr(label, "##");
+    return id != nullptr ? id : label + std::strlen(label);
 }
 
 void DrawRowHint(const char* hint, float width) {
@@ -57,13 +64,13 @@ bool DrawToggleRow(const ToggleRowSpec& row, bool& value, float scale) {
     const float sw = std::round(40 * s), sh = std::round(22 * s);
     const float width = ImGui::GetContentRegionAvail().x;
     const float column = std::max(width - sw - std::round(16 * s), std::round(80 * s));
-    const float label_h = RowWrappedSize(row.label, ImGui::GetFontSize(), column).y;
+    const float label_h = RowWrappedSize(row.label, ImGui::GetFontSize(), column, ShownEnd(row.label)).y;
     const float height = std::max(sh, label_h + RowHintHeight(row.hint, column));
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::BeginGroup();
     ImGui::BeginDisabled(!row.enabled);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
-    ImGui::TextUnformatted(row.label);
+    ImGui::TextUnformatted(row.label, ShownEnd(row.label));
     ImGui::PopTextWrapPos();
     if (row.hint != nullptr && row.hint[0] != '\0') DrawRowHint(row.hint, column);
     ImGui::EndDisabled();

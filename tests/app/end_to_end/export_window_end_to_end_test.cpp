@@ -244,6 +244,7 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     EXPECT_TRUE(window["footer_visible"]) << window["footer"] << window["work_area"];
     EXPECT_EQ(window["queue"], json({{"open", false}}));
     EXPECT_EQ(window["blocker"], "Choose where to save: a folder and a file name (Browse...).");
+    EXPECT_FALSE(window["blocker_is_error"]) << "nothing is wrong yet: the step to take is a hint, not red";
 
     const std::string movie = (dir_ / "out" / "review.mov").string();
     std::filesystem::create_directories(dir_ / "out");

@@ -112,6 +112,12 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     EXPECT_NEAR(drawn["box"][0].get<double>(), std::max(edge[0].get<double>(), 5.0), 6.0) << drawn.dump();
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
     EXPECT_TRUE(WaitFor([&] { return line().value("banner", "x").empty(); }, 20s)) << line().dump();
+    // A channel view is named there too, until the picture is whole again.
+    AskOk(*player, {{"cmd", "set-channel"}, {"value", "A"}});
+    EXPECT_TRUE(WaitFor([&] { return line().value("banner", "") == "Channel: Alpha"; }, 20s)) << line().dump();
+    Shot("channel");
+    AskOk(*player, {{"cmd", "set-channel"}, {"value", "RGBA"}});
+    EXPECT_TRUE(WaitFor([&] { return line().value("banner", "x").empty(); }, 20s)) << line().dump();
 
     // A notice raised for a moment shows at the window's top right and goes.
     AskOk(*player, {{"cmd", "export-notes"}, {"output_dir", movie + "/notes"}});

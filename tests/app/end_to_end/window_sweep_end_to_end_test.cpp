@@ -1,7 +1,7 @@
 // Every menu, popup, tab and window of the player as a user opens them, in
 // each theme: each opening changes the screen, the text tesseract reads
-// there holds no widget id ("##"), Escape closes what it opened, and the
-// log names no missing glyph. A few of the openings check what the control
+// there holds no widget id ("##") nor internal name ("media_path"), Escape
+// closes what it opened, and the log names no missing glyph. A few of the openings check what the control
 // does: the decision pill shows the decisions, Compare as B puts the row on
 // track B, a folder that cannot be shown says so, and the New review
 // session dialog's Advanced line stays inside the dialog.
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,6 +71,15 @@ Box SweepChangedBox(const Rgb8Picture& before, const Rgb8Picture& after) {
 }
 
 int BoxArea(const Box& box) { return box.w * box.h; }
+
+// The first word of `text` written as a program names things, lower case
+// joined by underscores ("jpg_review", "media_path"), which no user reads;
+// empty when there is none.
+std::string InternalIdIn(const std::string& text) {
+    static const std::regex kSnakeCase("\\b[a-z][a-z0-9]*(_[a-z0-9]+)+\\b");
+    std::smatch found;
+    return std::regex_search(text, found, kSnakeCase) ? found.str() : std::string();
+}
 
 // One thing a user opens: how, how it is closed, and what its text must hold.
 struct SweepOpening {
@@ -187,6 +197,7 @@ protected:
         };
         const std::string text = ReadText(changed);
         EXPECT_EQ(text.find("##"), std::string::npos) << opening.name << " shows a widget id: " << text;
+        EXPECT_EQ(InternalIdIn(text), "") << opening.name << " shows an internal name: " << text;
         if (!opening.must_read.empty())
             EXPECT_NE(text.find(opening.must_read), std::string::npos) << opening.name << " reads: " << text;
         if (opening.close) {

@@ -47,6 +47,17 @@ TEST(UiBuildTimes, TheTotalsKeepEveryFrameBeyondTheRing) {
     EXPECT_EQ(InterfaceBuildTimesJson()["count"].get<uint64_t>(), UiTimeCount());
 }
 
+// The idle waits between turns are no part of it: 60 turns busy for 20 ms
+// read as 50 frames a second however far apart they came.
+TEST(UiBuildTimes, TheDrawingFrameRateIsThatOfTheLastSixtyBusyTurns) {
+    for (int turn = 0; turn < 60; ++turn) RecordFrameTurnMs(100.0);
+    EXPECT_NEAR(InterfaceDrawingFrameRate(), 10.0, 1e-9);
+    for (int turn = 0; turn < 60; ++turn) RecordFrameTurnMs(20.0);
+    EXPECT_NEAR(InterfaceDrawingFrameRate(), 50.0, 1e-9) << "older turns have left the measure";
+    RecordFrameTurnMs(0.0);
+    EXPECT_GT(InterfaceDrawingFrameRate(), 0.0);
+}
+
 namespace {
 double g_frame_timer_seconds = 0.0;
 double FrameTimerSeconds() { return g_frame_timer_seconds; }

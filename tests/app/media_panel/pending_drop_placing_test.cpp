@@ -216,10 +216,25 @@ TEST_F(PendingDropPlacing, ReplaceAsksBeforeClearingOneRowWithReviewWork) {
     Playlist().at(0).notes = "Warm up the key light";
     Pend(DropMode::Default, {Clip("m.mov")});
     ApplyPendingDrop(pending_, placing_, hooks_);
-    EXPECT_TRUE(BuildMediaDetectedModel(placing_, false, 1.0f).replace_needs_confirmation);
+    const MediaDetectedModel model = BuildMediaDetectedModel(placing_, false, 1.0f);
+    EXPECT_TRUE(model.replace_needs_confirmation);
+    EXPECT_EQ(model.files_line, "m.mov") << "the question names the file it is about";
     Answer(MediaDetectedChoice::Replace);
     EXPECT_TRUE(placing_.replace_confirmation);
     EXPECT_EQ(RowPaths(), Paths{Clip("r0")});
+}
+
+TEST(DetectedFilesLine, NamesTheFilesWithoutTheirFolders) {
+    const struct {
+        std::vector<std::string> paths;
+        std::string line;
+    } cases[] = {
+        {{}, ""},
+        {{"/shots/sq010_sh010_v003.mov"}, "sq010_sh010_v003.mov"},
+        {{"/a/x.mov", "y.exr"}, "x.mov and y.exr"},
+        {{"/a/x.mov", "/b/y.mov", "/c/z.mov", "/c/w.dovrane"}, "x.mov, y.mov and 2 more"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DetectedFilesLine(c.paths), c.line) << c.line;
 }
 
 TEST_F(PendingDropPlacing, NothingHappensWithoutAPendingDrop) {

@@ -88,4 +88,25 @@ TEST(ModeBanner, OnTheInfoLineTheGradeDragWinsAndNothingIsSaidWithoutAMode) {
     EXPECT_EQ(InfoLineBannerText(-1, {}).text, "");
 }
 
+// A picture shown as one channel says so; B's own channel counts only while comparing.
+TEST(ModeBanner, AChannelViewIsNamedOnThePicture) {
+    const struct {
+        int32_t a, b;
+        bool compare;
+        const char* text;
+    } cases[] = {
+        {0, 0, false, ""},
+        {0, 4, false, ""},
+        {1, 0, false, "Channel: Red"},
+        {5, 5, true, "Channel: Luminance"},
+        {0, 4, true, "Channel: RGBA on A, Alpha on B"},
+        {9, 0, true, ""},
+    };
+    for (const auto& c : cases) {
+        const ModeBanner banner = ChannelViewBannerText(c.a, c.b, c.compare);
+        EXPECT_EQ(banner.text, c.text) << c.a << " " << c.b << " " << c.compare;
+        EXPECT_EQ(banner.alert, !banner.text.empty());
+    }
+}
+
 }  // namespace

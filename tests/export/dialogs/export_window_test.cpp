@@ -241,7 +241,7 @@ TEST_F(ExportWindowPresets, EachEntryDescribesItsPresetOnASecondLine) {
         std::string tooltip;
     };
     const TooltipCase tooltips[] = {
-        {"client_h264", false, "client_h264"},
+        {"jpg_review", false, "Review stills \xC2\xB7 JPEG"},  // the name a user reads, never the id
         {"grey dailies", true, "grey dailies (the studio's preset)"},
     };
     for (const TooltipCase& c : tooltips) EXPECT_EQ(ExportPresetTooltip(c.name, c.studio), c.tooltip);

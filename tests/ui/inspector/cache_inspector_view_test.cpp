@@ -95,6 +95,12 @@ TEST(CacheInspectorView, DetailsRows) {
     EXPECT_EQ(values[5], "Fits if fixed clips go lower · 12.0 / 10.0 GB");
     f.clip_frame_count = 0;
     EXPECT_EQ(CacheInspectorDetailTexts(f)[4], "400 frames");
+    f.clip_frames_in_ram = 1;
+    EXPECT_EQ(CacheInspectorDetailTexts(f)[4], "1 frame");
+    f.clip_frame_count = 1;
+    EXPECT_EQ(CacheInspectorDetailTexts(f)[4], "1 / 1 frame \xC2\xB7 100 %");
+    EXPECT_EQ(DiskCacheCountsText(1, 2500), "Written 1 frame, skipped 2,500 cheaper to re-decode.");
+    EXPECT_EQ(DiskCacheCountsText(0, 0), "Written 0 frames, skipped 0 cheaper to re-decode.");
     f.clip_known = false;
     f.ab_compare = false;
     values = CacheInspectorDetailTexts(f);
