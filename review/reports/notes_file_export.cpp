@@ -158,14 +158,7 @@ std::string NotesFileNameOf(const std::string& name, const std::string& date, No
     }
     const std::size_t first = cleaned.find_first_not_of('_');
     cleaned = first == std::string::npos ? "" : cleaned.substr(first, cleaned.find_last_not_of('_') - first + 1);
-    // A playlist already named for a review ("review_day1") is not named
-    // twice: "review_day1_<date>", never "Review_review_day1_<date>".
-    const std::string start = cleaned.substr(0, 7);
-    const bool named_review = (cleaned.size() == 6 || (cleaned.size() > 6 && (cleaned[6] == '_' || cleaned[6] == '-'))) &&
-                              (start.rfind("review", 0) == 0 || start.rfind("Review", 0) == 0 ||
-                               start.rfind("REVIEW", 0) == 0);
-    const std::string prefix = named_review ? "" : "Review_";
-    return prefix + (cleaned.empty() ? "" : cleaned + "_") + date + "." + NotesFileFormatWord(format);
+    return "Review_" + (cleaned.empty() ? "" : cleaned + "_") + date + "." + NotesFileFormatWord(format);
 }
 
 std::string TodayText() {

@@ -44,8 +44,7 @@ void JoinNotesFileExport();
 // The "notes-file-exported" event.
 nlohmann::json SendNotesFileExportedEvent(const NotesFileExportResult& result);
 
-// "Review_" + cleaned name + "_" + date + "." + word; a name that already
-// starts with the word "review" takes no second "Review_".
+// "Review_" + cleaned name + "_" + date + "." + word.
 std::string NotesFileNameOf(const std::string& name, const std::string& date, NotesFileFormat format);
 // Today's local date as "%Y-%m-%d".
 std::string TodayText();

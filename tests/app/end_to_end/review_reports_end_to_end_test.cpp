@@ -334,7 +334,7 @@ TEST_F(ReviewReportsEndToEnd, TheNextNotesFileIsProposedWhereTheLastOneWent) {
     ASSERT_TRUE(ask_for_csv()) << player->Log();
     std::string asked;
     ASSERT_TRUE(WaitFor([&] { return (asked = testsupport::ReadWholeFile(dir_ / "zenity_args")).find("--filename=") != std::string::npos; }, 30s));
-    EXPECT_NE(asked.find("--filename=" + (dir_ / "chosen").string() + "/review_"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("--filename=" + (dir_ / "chosen").string() + "/Review_review_"), std::string::npos) << asked;
 
     player->Ask({{"cmd", "quit"}}, 20s);
     ASSERT_TRUE(player->WaitForExit(60s).has_value());
