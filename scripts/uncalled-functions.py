@@ -108,7 +108,9 @@ def read_object(graph, path):
             graph.functions.setdefault(node, (path, section.name, value, []))[3].append(name)
         if bind != STB_LOCAL:
             graph.defined[name].add(node)
-        if name == "main" and bind != STB_LOCAL:
+        # Entry points: each program's main, the static initialisers, and the
+        # stand-ins the linker's --wrap puts in place of a library's function.
+        if (name == "main" and bind != STB_LOCAL) or name.startswith(("_GLOBAL__sub_I_", "__wrap_")):
             graph.roots.add(node)
     for section in sections:
         section.starts = sorted(section.symbols)
