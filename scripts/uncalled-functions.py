@@ -261,7 +261,10 @@ def identifier(readable):
     return re.split(r"::|\s", re.sub(r"<.*>", "", head))[-1]
 
 
-DECLARATION = r"^\s*(?!return\b)[A-Za-z_][\w:<>,*&\s]*[\s*&](?:\w+::)*{}\s*\("
+# A line that declares or defines the function: a type, then the name. Labels
+# ("case X:", "done:") and statements that start with a keyword are calls.
+DECLARATION = (r"^\s*(?!(?:return|case|default|else|do|throw|delete|new|goto|co_return|co_await)\b)"
+               r"(?![\w:<>,*&\s]*[^:]:\s)[A-Za-z_][\w:<>,*&\s]*[\s*&](?:\w+::)*{}\s*\(")
 
 
 class SourceUses:
