@@ -298,6 +298,22 @@ class SourceUses:
         return False
 
 
+def checkout_path(place, checkout):
+    """`place` (file:line) relative to the checkout, or None for a file outside it.
+
+    An object ccache compiled in another clone names that clone's folders, so
+    the path is matched by its longest tail that exists here."""
+    file, _, line = place.rpartition(":")
+    if file.startswith(checkout + os.sep):
+        return os.path.relpath(file, checkout) + ":" + line
+    parts = file.split(os.sep)
+    for i in range(1, len(parts)):
+        tail = os.path.join(*parts[i:])
+        if parts[i - 1] != "include" and os.path.isfile(os.path.join(checkout, tail)):
+            return tail + ":" + line
+    return None
+
+
 def demangle(names):
     result = subprocess.run(["c++filt"], input="\n".join(names), capture_output=True, text=True)
     return dict(zip(names, result.stdout.splitlines()))
@@ -320,10 +336,9 @@ def main():
     called = referenced(graph)
     rows = set()
     for node, (_, _, _, names) in dead.items():
-        place = places.get(node, "??:0")
-        if not place.startswith(checkout + os.sep):
+        relative = checkout_path(places.get(node, "??:0"), checkout)
+        if relative is None:
             continue
-        relative = os.path.relpath(place, checkout)
         if relative.split(os.sep)[0] in SKIPPED_FOLDERS or relative.startswith("build" + os.sep):
             continue
         if args.only_roots and node in called:
