@@ -136,11 +136,4 @@ void kvorParallelFor(std::size_t count, const std::function<void(std::size_t ind
     Pool::instance().parallelFor(count, [&function](std::size_t index, uint32_t) { function(index); });
 }
 
-void kvorParallelForWorker(std::size_t count, const Pool::IndexFunction& function) {
-    if (count == 0) {
-        return;
-    }
-    Pool::instance().parallelFor(count, function);
-}
-
 }  // namespace kvor

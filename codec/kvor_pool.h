@@ -57,7 +57,5 @@ private:
 // Does nothing for count 0; otherwise the pool's parallelFor without the worker number.
 void kvorParallelFor(std::size_t count, const std::function<void(std::size_t index)>& function);
 
-// Does nothing for count 0; otherwise the pool's parallelFor.
-void kvorParallelForWorker(std::size_t count, const Pool::IndexFunction& function);
 
 }  // namespace kvor

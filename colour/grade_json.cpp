@@ -90,12 +90,6 @@ void ReadJsonFloat3(const json& object, const char* key, std::array<float, 3>& v
     }
 }
 
-std::array<float, 3> ReadJsonFloat3Or(const json& object, const char* key, float fallback) {
-    std::array<float, 3> values{fallback, fallback, fallback};
-    ReadJsonFloat3(object, key, values);
-    return values;
-}
-
 json StagesOffToJson(int32_t stages_off) {
     json words = json::array();
     for (int bit = 0; bit < kGradeStageCount; ++bit) {

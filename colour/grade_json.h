@@ -23,7 +23,6 @@ int32_t ReadJsonInt(const nlohmann::json& object, const char* key, int32_t fallb
 // An array of exactly three elements; each usable number replaces its own
 // element of `values`.
 void ReadJsonFloat3(const nlohmann::json& object, const char* key, std::array<float, 3>& values);
-std::array<float, 3> ReadJsonFloat3Or(const nlohmann::json& object, const char* key, float fallback);
 
 // "stages_off": the words of set bits 0-9 in bit order, and back (an integer
 // above 0 from older files gives its low 10 bits).

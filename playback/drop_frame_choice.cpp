@@ -89,11 +89,6 @@ bool DropFrameChoice(double fps, int32_t media_flag, bool fallback) {
     return fallback;
 }
 
-bool UseDropFrameTimecodeFor(const std::string& path, double rate) {
-    if (!IsDropFrameRate(rate)) return false;
-    return DropFrameChoice(rate, DropFrameOfMedia(path), Preferences().timecode_drop_frame);
-}
-
 bool UseDropFrameTimecode(double rate, bool fallback) {
     if (!IsDropFrameRate(rate)) return false;
     return DropFrameChoice(rate, DropFrameOfMedia(CurrentRowMediaPath()), fallback);

@@ -4,6 +4,6 @@
 #include <cstdint>
 #include <string>
 
-// The timecode uses the drop-frame choice of UseDropFrameTimecodeFor for the
-// current row's media. Main thread.
+// The timecode uses the drop-frame choice (DropFrameChoice) of the current
+// row's media. Main thread.
 std::string FrameLabelText(int32_t frame, double fps);

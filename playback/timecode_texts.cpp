@@ -16,10 +16,6 @@ std::string ShortTimecodeText(int64_t frame, double fps, bool drop_frame) {
     return text;
 }
 
-std::string ClipTimeText(int32_t frame, double fps) {
-    return ShortTimecodeText(frame, fps, DropFrameForRate(fps));
-}
-
 std::string FormatHms(double seconds) {
     constexpr double kMostSeconds = 360000000.0;  // 100000 hours
     // NaN fails every comparison, so it lands on 0 like a negative value.

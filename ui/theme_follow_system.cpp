@@ -77,8 +77,6 @@ int32_t ReadSystemLightTheme() {
     return kSystemThemeUnknown;
 }
 
-int32_t ReadSystemThemeSetting() { return ReadSystemLightTheme(); }
-
 int32_t SystemThemeReading() { return State().reading; }
 
 bool SystemThemeKnown() { return State().has_read; }

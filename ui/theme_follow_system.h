@@ -33,7 +33,6 @@ void SetSystemThemeReader(SystemThemeReader reader);
 // The desktop's setting through the platform layer, as a reading: light,
 // dark, or unknown when the desktop gives no usable answer.
 int32_t ReadSystemLightTheme();
-int32_t ReadSystemThemeSetting();  // the same, older name
 
 namespace detail {
 // Back to the state before the first frame (tests).

@@ -40,10 +40,3 @@ float FitZoomRatio::Update(bool fit_requested, float zoom, float fit_zoom, float
     just_fitted = false;
     return ratio;
 }
-
-float FitScale(float viewer_width, float viewer_height, float picture_width, float picture_height) {
-    if (!(viewer_width > 0.0f) || !(viewer_height > 0.0f) || !(picture_width > 0.0f) || !(picture_height > 0.0f)) {
-        return 0.0f;
-    }
-    return std::min(viewer_height / picture_height, viewer_width / picture_width);
-}

@@ -17,6 +17,3 @@ struct FitZoomRatio {
     float Update(bool fit_requested, float zoom, float fit_zoom, float picture_width, float picture_height);
 };
 
-// The zoom that fits a picture in the viewer: the smaller of the two size
-// ratios, 0 when any size is not above 0.
-float FitScale(float viewer_width, float viewer_height, float picture_width, float picture_height);

@@ -9,8 +9,6 @@ PresentationState& CurrentPresentationState() {
     return state;
 }
 
-double PresentationEnteredAt() { return CurrentPresentationState().entered_at; }
-
 PresentationOutput UpdatePresentationMode(PresentationState& state, const PresentationInput& input) {
     PresentationOutput out;
     out.escape_consumed = input.escape_consumed;

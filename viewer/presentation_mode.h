@@ -15,8 +15,6 @@ struct PresentationState {
 // The process's one record. Main thread only.
 PresentationState& CurrentPresentationState();
 
-// When presentation mode was last turned on (window-clock seconds).
-double PresentationEnteredAt();
 
 // This frame's facts, gathered by the main loop.
 struct PresentationInput {

@@ -43,18 +43,6 @@ int32_t DisplayFrameNumber(const RowFrameNumbering& numbering, int32_t index) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-bool FrameIndexOfNumber(const RowFrameNumbering& numbering, int64_t number, int32_t frame_count, int32_t& index) {
-    const int64_t first = RowFrameNumbering::FirstFrameNumber(numbering);
-    // Numbers far outside any clip must not wrap into it.
-    if (number < std::numeric_limits<int64_t>::min() / 2 || number > std::numeric_limits<int64_t>::max() / 2) {
-        return false;
-    }
-    const int64_t candidate = number - first;
-    if (candidate < 0 || candidate >= frame_count) return false;
-    index = static_cast<int32_t>(candidate);
-    return true;
-}
-
 const char* ChannelShortName(int32_t channel) {
     switch (channel) {
         case 1: return "R";
@@ -76,25 +64,6 @@ int32_t DifferenceToggleCommand(const AbCompareState& state) {
         state.ab_mode && state.view == AbView::Wipe && state.difference && !state.true_difference;
     return plain_difference_shown ? kCommandWipeView : kCommandDifferenceView;
 }
-
-bool WipeSplitsTopBottom(float angle_degrees) {
-    const double radians = static_cast<double>(angle_degrees) * 3.14159265358979323846 / 180.0;
-    return std::fabs(std::cos(radians)) < std::fabs(std::sin(radians));
-}
-
-float AbLabelFontScale(bool single_track_view) { return single_track_view ? 1.6f : 1.25f; }
-
-bool AbLabelsAreObstacles(int32_t label_setting) { return label_setting != 2; }
-
-bool TrackBChipShown(bool compare_on, bool track_b_has_media, float row_height_less_margin, float font_size) {
-    return compare_on && track_b_has_media && row_height_less_margin >= font_size;
-}
-
-bool RateDiffers(double edit_rate, double entry_rate) {
-    return edit_rate > 0.0 && entry_rate > 0.0 && std::fabs(edit_rate - entry_rate) >= 0.001;
-}
-
-int32_t OtherOfTwo(int32_t value) { return value == 0 ? 1 : 0; }
 
 float PointSegmentDistance(PlanePoint p, PlanePoint a, PlanePoint b) {
     const float dx = b.x - a.x;
@@ -119,12 +88,4 @@ std::string AttachmentImageName(std::string_view path, int32_t kind) {
     std::string name = CutAtCharacter(CleanUtf8(FileNameAfterSeparator(path, true)), kAttachmentNameBytes);
     if (name.empty()) name = std::string("image") + AttachmentExtension(kind);
     return name;
-}
-
-bool IsIsoKeyboardLayout(const KeyboardLayout& layout) { return IsIsoLayout(layout); }
-
-const std::vector<const char*>& DisplaySpaceNamesCStr() {
-    // DisplaySpaceNames lives for the process, so its pointers stay valid.
-    static const std::vector<const char*> names = CStringPointers(DisplaySpaceNames());
-    return names;
 }

@@ -10,15 +10,11 @@
 #include "playlist/row_frame_numbering.h"
 
 struct AbCompareState;
-struct KeyboardLayout;
 
 // ---- Frame numbers ---------------------------------------------------------------------
 
 // The row's first frame number plus the index, saturated to the int32 range.
 int32_t DisplayFrameNumber(const RowFrameNumbering& numbering, int32_t index);
-// The index of a displayed number: true and `index` set when it lies in
-// 0 .. frame_count - 1, else false with `index` untouched.
-bool FrameIndexOfNumber(const RowFrameNumbering& numbering, int64_t number, int32_t frame_count, int32_t& index);
 
 // ---- Channels and compare ------------------------------------------------------------
 
@@ -30,20 +26,6 @@ std::string AbChannelLabel(int32_t channel_a, int32_t channel_b);
 // The command whose shortcut the difference button shows: 73 (back to the
 // plain wipe) while the plain difference shows, else 95 (the difference).
 int32_t DifferenceToggleCommand(const AbCompareState& state);
-// True when the wipe at this angle puts A above and B below.
-bool WipeSplitsTopBottom(float angle_degrees);
-// 1.6 for A alone or B alone, 1.25 for the wipe: the label font's size factor.
-float AbLabelFontScale(bool single_track_view);
-// The picture labels are obstacles for other overlays unless they never show
-// (label setting 2 "never").
-bool AbLabelsAreObstacles(int32_t label_setting);
-// The track B chip of a timeline row: compare on, B holds media and the row
-// (its height less 4 x the interface scale) is at least a font size high.
-bool TrackBChipShown(bool compare_on, bool track_b_has_media, float row_height_less_margin, float font_size);
-// True when both rates are above 0 and differ by 0.001 or more.
-bool RateDiffers(double edit_rate, double entry_rate);
-// 1 for 0, else 0.
-int32_t OtherOfTwo(int32_t value);
 
 // ---- Geometry --------------------------------------------------------------------------
 
@@ -68,13 +50,8 @@ std::string AttachmentImageName(std::string_view path, int32_t kind);
 
 // ---- Keyboard --------------------------------------------------------------------------
 
-// True when the layout's Backslash key types something other than "\": the
-// keyboard has the ISO shape (the keymap window shows "ISO", else "ANSI").
-bool IsIsoKeyboardLayout(const KeyboardLayout& layout);
 
 // ---- Interface queries (need the interface toolkit) -----------------------------------
 
 // True while a modal popup of the interface is open. Main thread, with a context.
 bool IsModalPopupOpen();
-// The display space names as C strings for combo boxes, built once.
-const std::vector<const char*>& DisplaySpaceNamesCStr();

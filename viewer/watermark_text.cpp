@@ -59,10 +59,3 @@ void DrawWatermarkText(ImDrawList* draw_list, ImFont* font, float size, const Im
         draw_list->AddText(font, size, ImVec2(position.x + pass.dx, position.y + pass.dy), pass.colour, text.c_str());
     }
 }
-
-void MeasureWatermarkText(const std::string& text, float size, float& width, float& height) {
-    if (watermark_font == nullptr) return;
-    const ImVec2 extent = watermark_font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
-    width = extent.x;
-    height = extent.y;
-}

@@ -40,6 +40,3 @@ void SetWatermarkFont(ImFont* font);
 void DrawWatermarkText(ImDrawList* draw_list, ImFont* font, float size, const ImVec2& position,
                        const std::string& text);
 
-// The text's size at `size` in the watermark font when one is loaded; else
-// `width` and `height` keep the fallback the caller put there.
-void MeasureWatermarkText(const std::string& text, float size, float& width, float& height);

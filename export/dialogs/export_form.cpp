@@ -76,18 +76,6 @@ std::string ExportRunBlocker(const ExportForm& form, int32_t clip_count, bool cl
     return first;
 }
 
-const std::vector<std::string>& ExportFormatLabels() {
-    static const std::vector<std::string> labels = {"EXR", "DPX", "TIFF", "JPEG", "PNG", "KVBX", "MOV", "MP4"};
-    return labels;
-}
-
-const std::vector<std::string>& ExportCodecLabels() {
-    static const std::vector<std::string> labels = {
-        "ProRes 422 Proxy", "ProRes 422 LT", "ProRes 422", "ProRes 422 HQ", "ProRes 4444", "DNxHR LB", "DNxHR SQ",
-        "DNxHR HQ",         "DNxHR HQX",     "DNxHR 444",  "H.264",         "HEVC",        "Motion JPEG"};
-    return labels;
-}
-
 void SettleExportPresetChoice(ExportForm& form, const ExportJob& before, const std::vector<ExportPreset>& presets,
                               int32_t clicked) {
     if (clicked >= 0 && clicked < static_cast<int32_t>(presets.size())) {

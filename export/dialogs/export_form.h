@@ -52,9 +52,6 @@ std::string ExportButtonLabel(const ExportForm& form, int32_t clip_count);
 std::string ExportRunBlocker(const ExportForm& form, int32_t clip_count, bool clip_on_screen,
                              const std::vector<std::string>* offered = nullptr);
 
-// The formats and codecs offered, with their labels.
-const std::vector<std::string>& ExportFormatLabels();
-const std::vector<std::string>& ExportCodecLabels();
 
 // After the body is drawn: a clicked preset (-1 none) loads its settings but
 // keeps this export's clip, range, output and watermark; without a click, any

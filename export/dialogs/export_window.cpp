@@ -359,17 +359,6 @@ std::string ExportPresetTooltip(const std::string& name, bool studio) {
     return studio ? shown + " (the studio's preset)" : shown;
 }
 
-std::string ExportTaskStateLabel(int32_t state) {
-    switch (state) {
-        case kTaskQueued: return "Queued";
-        case kTaskRunning: return "Running";
-        case kTaskDone: return "Done";
-        case kTaskFailed: return "Failed";
-        case kTaskCancelled: return "Cancelled";
-        default: return "Queued";
-    }
-}
-
 std::string ExportTaskStateText(const ExportTask& task) {
     switch (task.state) {
         case kTaskRunning: return std::to_string(task.frames_done) + " / " + std::to_string(task.frames_total);

@@ -190,8 +190,6 @@ std::array<float, 2> ClampIntoWorkArea(std::array<float, 2> pos, std::array<floa
 // marked when the studio saved it.
 std::string ExportPresetTooltip(const std::string& name, bool studio);
 
-// "Queued", "Running", "Done", "Failed", "Cancelled".
-std::string ExportTaskStateLabel(int32_t state);
 // A row's short state ("12 / 48", "done", "queued"...), its detail line and
 // its button: "Remove", "Cancel", "Show in Folder" or "Retry".
 std::string ExportTaskStateText(const ExportTask& task);

@@ -87,9 +87,6 @@ struct RecipeTabLayout {
     int32_t queued = 0;
 };
 
-// The editor at start: version 1, no name, the playlist, the grade as shown,
-// no outputs, nothing selected, not dirty.
-RecipeEditor NewRecipeEditor();
 
 // Resizes the ticks to the row count: new positions ticked, positions past
 // the end dropped.

@@ -25,8 +25,6 @@ std::string ShortSpaceLabel(const std::string& label) {
 
 }  // namespace
 
-RecipeEditor NewRecipeEditor() { return RecipeEditor{}; }
-
 void FitRecipeTicks(std::vector<bool>& ticked, std::size_t rows) { ticked.resize(rows, true); }
 
 int32_t RecipeClipCount(const ExportRecipe& recipe, const std::vector<bool>& ticked, int32_t current_clip) {

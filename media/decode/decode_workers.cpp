@@ -128,10 +128,6 @@ void DecodeThread(MemoryPool* pool, bool viewer) {
     RunDecodeThread(environment, viewer);
 }
 
-void DecodeThreadMain(MemoryPool* pool) { DecodeThread(pool, false); }
-
-void DecodeViewThreadMain(MemoryPool* pool) { DecodeThread(pool, true); }
-
 void DecodeThreads::Start(const DecodeWorkerEnvironment& environment, int32_t workers) {
     Stop();
     environment_ = detail::ResolveDecodeEnvironment(environment);

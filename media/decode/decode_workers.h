@@ -72,9 +72,6 @@ struct DecodeWorkerEnvironment {
 // (noticed within 100 ms), then releases its buffers and returns.
 void DecodeThread(MemoryPool* pool, bool viewer);
 void RunDecodeThread(const DecodeWorkerEnvironment& environment, bool viewer);
-// DecodeThread as a pool member and as the viewer thread.
-void DecodeThreadMain(MemoryPool* pool);
-void DecodeViewThreadMain(MemoryPool* pool);
 
 // The queues a thread looks at, in order: 0 now, 1 near, 2 background. The
 // viewer thread looks at the now queue only. Returns how many were written.

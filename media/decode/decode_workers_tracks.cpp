@@ -16,5 +16,3 @@ DecodeTrackFacts& DecodeTracks() {
     static auto* const facts = new DecodeTrackFacts();
     return *facts;
 }
-
-std::atomic<float>& ProxyScaleInForce() { return DecodeTracks().proxy_scale_in_force; }

@@ -48,5 +48,3 @@ struct DecodeTrackFacts {
 // The process's one record.
 DecodeTrackFacts& DecodeTracks();
 
-// The proxy scale of the clip on screen, read by RequestFrame and the workers.
-std::atomic<float>& ProxyScaleInForce();

@@ -174,7 +174,3 @@ std::thread StartFilmThread(FilmThreadShared& shared, int track, MemoryPool* poo
                             [&shared, track, pool] { RunFilmThread(shared, track, pool); });
 }
 
-void VideoThreadWrapper(MemoryPool* pool) { RunFilmThread(FilmThreads(), kFilmTrackA, pool); }
-
-void VideoThreadWrapperB(MemoryPool* pool) { RunFilmThread(FilmThreads(), kFilmTrackB, pool); }
-

@@ -16,10 +16,6 @@
 class MemoryPool;
 struct FilmThreadShared;
 
-// The bodies of "qj-video-a" and "qj-video-b" over the process's shared
-// record. `pool` gives every frame's pixel buffer (may be null).
-void VideoThreadWrapper(MemoryPool* pool);
-void VideoThreadWrapperB(MemoryPool* pool);
 
 // The body of either thread (0 = A, 1 = B) over a given shared record.
 void RunFilmThread(FilmThreadShared& shared, int track, MemoryPool* pool);

@@ -146,6 +146,5 @@ void JpegRowDecoder::CountRefusedPicture() {
 uint64_t JpegFastPathPicturesDecoded() { return ProcessCounts().decoded.load(std::memory_order_relaxed); }
 uint64_t JpegFastPathPicturesRefused() { return ProcessCounts().refused.load(std::memory_order_relaxed); }
 
-bool JpegRowDecoder::IsCreated() const { return state_->created; }
 uint64_t JpegRowDecoder::PicturesDecoded() const { return state_->decoded; }
 uint64_t JpegRowDecoder::PicturesRefused() const { return state_->refused; }

@@ -32,7 +32,6 @@ public:
     // Counts a picture turned away before decoding (its header did not suit).
     void CountRefusedPicture();
 
-    bool IsCreated() const;
     uint64_t PicturesDecoded() const;
     uint64_t PicturesRefused() const;
 

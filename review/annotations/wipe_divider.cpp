@@ -286,14 +286,6 @@ uint32_t ScaleColourAlpha(float factor, uint32_t colour) {
     return (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(scaled) << 24);
 }
 
-float DistanceToSegment(WipePoint p, const WipeSegment& segment) {
-    const float dx = segment.b.x - segment.a.x, dy = segment.b.y - segment.a.y;
-    const float length2 = dx * dx + dy * dy;
-    const float t =
-        length2 > 0.0f ? std::clamp(((p.x - segment.a.x) * dx + (p.y - segment.a.y) * dy) / length2, 0.0f, 1.0f) : 0.0f;
-    return std::hypot(p.x - (segment.a.x + t * dx), p.y - (segment.a.y + t * dy));
-}
-
 WipeHalfPlanes WipeSides(const WipeViewGeometry& view, float angle, float position) {
     if (!(view.w > 0.0f) || !(view.h > 0.0f)) return {};
     auto f = [&](float u, float v) { return WipeAxisFraction(u, v, angle, view.flip_x, view.flip_y, view.rotation); };

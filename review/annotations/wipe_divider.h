@@ -96,7 +96,6 @@ float WipeHandleRadius(float scale);
 // "50%" while dragging, else "A|B".
 std::string WipeLabelText(bool dragging, float position);
 uint32_t ScaleColourAlpha(float factor, uint32_t colour);
-float DistanceToSegment(WipePoint p, const WipeSegment& segment);
 
 // a x + b y + c >= 0 is inside.
 struct HalfPlane {

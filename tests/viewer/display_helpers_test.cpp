@@ -28,17 +28,6 @@ TEST(DisplayFrameNumberTest, SaturatesAndMapsBack) {
               std::numeric_limits<int32_t>::min());
     EXPECT_EQ(DisplayFrameNumber(StartingAt(5), std::numeric_limits<int32_t>::min()),
               std::numeric_limits<int32_t>::min() + 5);
-
-    int32_t index = -7;
-    EXPECT_TRUE(FrameIndexOfNumber(StartingAt(1001), 1001, 10, index));
-    EXPECT_EQ(index, 0);
-    EXPECT_TRUE(FrameIndexOfNumber(StartingAt(1001), 1010, 10, index));
-    EXPECT_EQ(index, 9);
-    index = -7;
-    EXPECT_FALSE(FrameIndexOfNumber(StartingAt(1001), 1011, 10, index));  // first + count
-    EXPECT_FALSE(FrameIndexOfNumber(StartingAt(1001), 1000, 10, index));
-    EXPECT_FALSE(FrameIndexOfNumber(StartingAt(1001), std::numeric_limits<int64_t>::min(), 10, index));
-    EXPECT_EQ(index, -7);
 }
 
 TEST(DisplayFrameNumberTest, TheFirstNumberComesFromTheRowTheFileNameOrTheDefault) {
@@ -74,21 +63,6 @@ TEST(DisplayHelpersTest, ChannelAndCompareTexts) {
     state.true_difference = false;
     state.ab_mode = false;
     EXPECT_EQ(DifferenceToggleCommand(state), 95);
-
-    EXPECT_FALSE(WipeSplitsTopBottom(0.0f));
-    EXPECT_TRUE(WipeSplitsTopBottom(90.0f));
-    EXPECT_TRUE(WipeSplitsTopBottom(-100.0f));
-    EXPECT_FALSE(AbLabelsAreObstacles(2));
-    EXPECT_TRUE(AbLabelsAreObstacles(1));
-    EXPECT_TRUE(TrackBChipShown(true, true, 13.0f, 13.0f));
-    EXPECT_FALSE(TrackBChipShown(true, true, 12.9f, 13.0f));
-    EXPECT_FALSE(TrackBChipShown(true, false, 30.0f, 13.0f));
-    EXPECT_TRUE(RateDiffers(24.0, 25.0));
-    EXPECT_FALSE(RateDiffers(24.0, 24.0005));
-    EXPECT_FALSE(RateDiffers(0.0, 25.0));
-    EXPECT_EQ(OtherOfTwo(0), 1);
-    EXPECT_EQ(OtherOfTwo(1), 0);
-    EXPECT_EQ(OtherOfTwo(5), 0);
 }
 
 TEST(DisplayHelpersTest, PointSegmentDistance) {
@@ -122,19 +96,6 @@ TEST(DisplayHelpersTest, LutTooltipTellsWhenNothingIsLoaded) {
               loaded + "\nNo LUT loaded: nothing to apply yet (Load .cube LUT in the Inspector).");
 }
 
-TEST(DisplayHelpersTest, IsoKeyboardsTypeSomethingElseOnTheBackslashKey) {
-    KeyboardLayout layout = UsReferenceLayout();
-    EXPECT_FALSE(IsIsoKeyboardLayout(layout));
-    for (const char* text : {"#", "\\\\", "\xc3\xb9"}) {
-        layout.keys[kKeyBackslash].plain = text;
-        EXPECT_TRUE(IsIsoKeyboardLayout(layout)) << text;
-    }
-    layout.keys[kKeyBackslash].plain = "";
-    EXPECT_FALSE(IsIsoKeyboardLayout(layout));
-    layout.keys.erase(kKeyBackslash);
-    EXPECT_FALSE(IsIsoKeyboardLayout(layout));
-}
-
 TEST(FitZoomRatioTest, RatioFollowsZoomAfterAFitAndMeasuresNewPicturesAgainstTheirFit) {
     FitZoomRatio record;
     EXPECT_FLOAT_EQ(record.Update(true, 2.0f, 2.0f, 1920.0f, 1080.0f), 1.0f);
@@ -152,9 +113,6 @@ TEST(FitZoomRatioTest, RatioFollowsZoomAfterAFitAndMeasuresNewPicturesAgainstThe
     FitZoomRatio unknown_fit;
     EXPECT_FLOAT_EQ(unknown_fit.Update(false, 3.0f, 0.0f, 10.0f, 10.0f), 1.0f);
     EXPECT_FALSE(unknown_fit.valid);
-
-    EXPECT_FLOAT_EQ(FitScale(1000.0f, 500.0f, 2000.0f, 500.0f), 0.5f);
-    EXPECT_FLOAT_EQ(FitScale(1000.0f, 0.0f, 2000.0f, 500.0f), 0.0f);
 }
 
 TEST(WatermarkTextTest, LegibilityPassesContrastWithTheTextColour) {

@@ -20,8 +20,6 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-const std::array<std::string_view, kRemoteToolCount>& RemoteAccessServerNames() { return kRemoteTools; }
-
 std::string FindRemoteAccessServer(const std::vector<std::string>& process_names) {
     for (const std::string& name : process_names) {
         const std::string lower = Lower(name);

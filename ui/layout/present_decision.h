@@ -20,7 +20,6 @@ struct DwmPresentDecision {
 
 // Lower-case names of the processes of remote-display tools.
 inline constexpr size_t kRemoteToolCount = 11;
-const std::array<std::string_view, kRemoteToolCount>& RemoteAccessServerNames();
 
 // The first name whose lower-case form is a remote-display tool, unchanged; empty when none.
 std::string FindRemoteAccessServer(const std::vector<std::string>& process_names);

@@ -14,8 +14,6 @@ TopBarDockFit& TopSessionBarNode() {
     return state;
 }
 
-void RequestSessionBarRefit() { TopSessionBarNode().forced = true; }
-
 void RecordSessionBarNode(const PanelRect& bar, const PanelRect& shown, float bar_height) {
     TopBarDockFit& state = TopSessionBarNode();
     state.docked = false;

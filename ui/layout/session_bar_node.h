@@ -27,8 +27,6 @@ struct TopBarDockFit {
 
 TopBarDockFit& TopSessionBarNode();
 
-// Asks the next drawing of the bar to fit its band to the bar again.
-void RequestSessionBarRefit();
 
 // Called by the bar's drawing each frame with its band and its shown part.
 void RecordSessionBarNode(const PanelRect& bar, const PanelRect& shown, float bar_height);

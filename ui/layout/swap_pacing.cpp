@@ -24,10 +24,6 @@ SwapPacingState& PresentPacingState() {
     return state;
 }
 
-bool WindowNotCoveringMonitor() { return PresentPacingState().window_not_covering_monitor; }
-
-double DisplayRefreshPeriod() { return PresentPacingState().display_refresh_period; }
-
 bool& MonitorRedetectRequested() { return PresentPacingState().monitor_redetect_requested; }
 
 int ApplySwapInterval(SwapPacingState& state, const FullScreenState& full_screen, const SwapPacingInputs& inputs,

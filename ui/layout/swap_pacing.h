@@ -50,10 +50,6 @@ struct SwapPacingState {
 // The running player's present state, kept by UpdateWindowPresentState just
 // before each swap. Main thread only.
 SwapPacingState& PresentPacingState();
-// The client area is not exactly its monitor (false when it cannot be read).
-bool WindowNotCoveringMonitor();
-// The monitor's refresh period in seconds, read at most every 2 seconds.
-double DisplayRefreshPeriod();
 // Set when the compositor preference changes: the next present looks for the
 // full-screen window's monitor again.
 bool& MonitorRedetectRequested();

@@ -33,15 +33,6 @@ SessionUiRect DialogItemRect() {
 // Single and multiple picks share the runner's open-file dialog, which gives
 // back every path it was handed; empty entries are dropped.
 DialogWork MediaDialogBody(MediaDialog dialog) { return MakeDialogWork(MediaDialogRequest(dialog)); }
-DialogWork SelectMediaDialogBody() { return MediaDialogBody(MediaDialog::SelectMedia); }
-DialogWork OpenFileOrSequenceDialogBody() { return MediaDialogBody(MediaDialog::OpenFileOrSequence); }
-DialogWork MainOpenFileDialogBody() { return MediaDialogBody(MediaDialog::MainOpenFile); }
-DialogWork SelectFolderToAddDialogBody() { return MediaDialogBody(MediaDialog::SelectFolderToAdd); }
-DialogWork OpenFolderDialogBody() { return MediaDialogBody(MediaDialog::OpenFolder); }
-DialogWork ImportPlaylistDialogBody() { return MediaDialogBody(MediaDialog::ImportPlaylist); }
-DialogWork SavePlaylistAsDialogBody() { return MediaDialogBody(MediaDialog::SavePlaylistAs); }
-DialogWork SavePlaylistDialogBody() { return MediaDialogBody(MediaDialog::SavePlaylist); }
-DialogWork ExportWithImagesDialogBody() { return MediaDialogBody(MediaDialog::ExportWithImages); }
 
 // ---- Starters ----------------------------------------------------------------------
 

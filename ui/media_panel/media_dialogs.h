@@ -28,15 +28,6 @@ struct MediaDialogContext {
 // ---- Bodies: the chosen paths (open kinds) or one path (save and folder
 // kinds), none when cancelled ----------------------------------------------------
 DialogWork MediaDialogBody(MediaDialog dialog);
-DialogWork SelectMediaDialogBody();
-DialogWork OpenFileOrSequenceDialogBody();
-DialogWork MainOpenFileDialogBody();
-DialogWork SelectFolderToAddDialogBody();
-DialogWork OpenFolderDialogBody();
-DialogWork ImportPlaylistDialogBody();
-DialogWork SavePlaylistAsDialogBody();
-DialogWork SavePlaylistDialogBody();
-DialogWork ExportWithImagesDialogBody();
 
 // ---- Starters: true when the dialog opened -------------------------------------
 

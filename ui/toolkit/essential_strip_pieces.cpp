@@ -62,17 +62,6 @@ void DrawToolbarFoldButton(const ToolbarPieceContext& context, ToolbarFold& fold
     if (hovered) StripTooltipOnHover(tooltip);
 }
 
-void DrawToolbarSeparator(const ToolbarPieceContext& context) {
-    const float s = StripScale(context.scale);
-    ImGui::SameLine();
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    StripDrawList(context)->AddLine(ImVec2(at.x, at.y + StripPx(4.0f, s)),
-                             ImVec2(at.x, at.y + context.height - StripPx(4.0f, s)), ThemeColorU32(325),
-                             std::max(s, 1.0f));
-    ImGui::Dummy(ImVec2(1.0f, context.height));
-    ImGui::SameLine();
-}
-
 uint32_t DrawToolbarDropdownButton(const ToolbarPieceContext& context, const char* button_id, const char* popup_id,
                                    float width, bool lit, bool enabled, ItemRect& rect) {
     const float s = StripScale(context.scale);

@@ -40,8 +40,6 @@ struct FoldChevron {
 };
 FoldChevron FoldChevronPoints(bool folded, float cx, float cy, float h);
 
-// A vertical line between groups, then a 1-pixel item on the same line.
-void DrawToolbarSeparator(const ToolbarPieceContext& context);
 
 // An invisible button of `width` that opens `popup_id`; disabled unless
 // `enabled`. Filled with the accent when lit, the hover colour while hovered

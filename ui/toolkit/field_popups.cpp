@@ -110,8 +110,6 @@ bool ComboInMainViewport(const char* label, int* current, const char* const item
     return ImGui::Combo(label, current, items, count, height_in_items);
 }
 
-bool BeginPopupInMainViewport(const char* id, ImGuiWindowFlags flags) { return ImGui::BeginPopup(id, flags); }
-
 bool BeginContextPopupInMainViewport(const char* name, ImGuiWindowFlags flags, bool may_open) {
     // Hovering is false over an open popup, so a right-click there leaves this menu closed.
     if (may_open && ImGui::IsMouseReleased(ImGuiMouseButton_Right) && ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows))

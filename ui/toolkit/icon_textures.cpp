@@ -120,5 +120,3 @@ void LoadEmojiIconsWith(const IconTextureLoader& loader) {
         Emoji().push_back(EmojiIcon{file.shortcode, LoadTextureFromPathWith(loader, file.file, false)});
     }
 }
-
-void LoadIcons() { LoadIconsWith(IconTextureLoader{}); }

@@ -74,22 +74,6 @@ std::string CommandTooltipText(int32_t command) {
     return label.empty() ? CommandName(command) : CommandName(command) + " [" + label + "]";
 }
 
-void CommandTooltip(int32_t command) {
-    if (ImGui::IsItemHovered()) SetTooltipInMainViewport("%s", CommandTooltipText(command).c_str());
-}
-
-void ShortcutListTooltip(int32_t first, int32_t count) {
-    if (ImGui::IsItemHovered()) SetTooltipInMainViewport("%s", ShortcutsTooltip(first, count).c_str());
-}
-
-void ChannelColorBar(uint32_t colour) {
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float h = ImGui::GetFrameHeight();
-    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x, at.y + 3.0f), ImVec2(at.x + 3.0f, at.y + h - 3.0f), colour,
-                                              1.5f);
-    ImGui::SetCursorScreenPos(ImVec2(at.x + 5.0f, at.y));
-}
-
 bool FitsOnLineWithCheckbox(float right_limit, const char* label) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float needed = ImGui::GetItemRectMax().x + style.ItemSpacing.x + ImGui::GetFrameHeight() +

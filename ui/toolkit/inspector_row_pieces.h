@@ -29,19 +29,10 @@ bool WheelSetsHoveredItem();
 // [minimum, maximum], when WheelSetsHoveredItem.
 void WheelAdjustHovered(float* value, float step, float minimum, float maximum);
 
-// The tooltip of the last item while hovered: "name [chords]", or the name
-// alone when the command has no chord.
-void CommandTooltip(int32_t command);
-// The text CommandTooltip shows.
+// A command's tooltip: "name [chords]", or the name alone when it has no chord.
 std::string CommandTooltipText(int32_t command);
 
-// "Shortcuts:\n" and "name: [chords or Unbound]\n" for `count` commands from
-// `first`, as the last item's tooltip while hovered.
-void ShortcutListTooltip(int32_t first, int32_t count);
 
-// A bar 3 pixels wide and the frame height less 3 at each end, at the cursor,
-// in `colour`; the cursor then moves 5 pixels right on the same line.
-void ChannelColorBar(uint32_t colour);
 
 // True when a checkbox with `label` still fits before screen x `right_limit`
 // after the last item on the same line.

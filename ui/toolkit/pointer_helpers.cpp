@@ -17,13 +17,6 @@ double AxisPoint(double value, int32_t low, int32_t high) {
 
 }  // namespace
 
-bool IsMouseNearPoint(ImVec2 point, float scale) {
-    if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem)) return false;
-    const ImVec2 mouse = ImGui::GetIO().MousePos;
-    const float reach = std::round(scale * 10.0f);
-    return std::hypot(mouse.x - point.x, mouse.y - point.y) <= reach;
-}
-
 void DropImGuiActiveItem() {
     ImGuiContext* context = ImGui::GetCurrentContext();
     if (context == nullptr) return;
@@ -32,12 +25,6 @@ void DropImGuiActiveItem() {
     edit.ClearFreeMemory();
     edit.CurLenA = 0;
     edit.CurLenW = 0;
-}
-
-void HideAllWindows(GLFWwindow* main_window) {
-    // Without the docking branch every panel lives in the main window, so
-    // there are no platform windows of other viewports to hide.
-    if (main_window != nullptr) glfwHideWindow(main_window);
 }
 
 ScreenPoint ClampIntoVirtualScreen(const VirtualScreen& screen, double x, double y) {
@@ -77,13 +64,4 @@ ScreenPoint MouseScreenPoint(GLFWwindow* window, bool synthetic, double x, doubl
     glfwGetWindowPos(window, &window_x, &window_y);
     return ScreenPoint{static_cast<int32_t>(std::lround(cursor_x)) + window_x,
                        static_cast<int32_t>(std::lround(cursor_y)) + window_y};
-}
-
-void MouseClientPoint(GLFWwindow* window, bool synthetic, double x, double y, double& out_x, double& out_y) {
-    const ScreenPoint point = MouseScreenPoint(window, synthetic, x, y);
-    int window_x = 0;
-    int window_y = 0;
-    if (window != nullptr) glfwGetWindowPos(window, &window_x, &window_y);
-    out_x = static_cast<double>(point.x - window_x);
-    out_y = static_cast<double>(point.y - window_y);
 }

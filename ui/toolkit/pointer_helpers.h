@@ -22,16 +22,11 @@ struct VirtualScreen {
     int32_t bottom = 0;
 };
 
-// True when the current window is hovered (also while another item is
-// active) and the mouse is at most round(scale x 10) from `point`.
-bool IsMouseNearPoint(ImVec2 point, float scale);
 
 // Clears an active text field and releases the text-edit buffer, so that a
 // screen that resets itself keeps no stale edit. Nothing without a context.
 void DropImGuiActiveItem();
 
-// Hides the main window (when given) before the slow shutdown steps.
-void HideAllWindows(GLFWwindow* main_window);
 
 // (x, y) clamped into the screen: a coordinate that is infinite or not a
 // number becomes the screen's centre on that axis; then clamped to
@@ -46,5 +41,3 @@ VirtualScreen CurrentVirtualScreen();
 // screen.
 ScreenPoint MouseScreenPoint(GLFWwindow* window, bool synthetic, double x, double y);
 
-// MouseScreenPoint converted to the client coordinates of `window`.
-void MouseClientPoint(GLFWwindow* window, bool synthetic, double x, double y, double& out_x, double& out_y);

@@ -5,9 +5,6 @@
 // window creation to watch.
 struct ImGuiContext;
 
-// True when the named window is drawn on the main viewport: always here.
-bool WindowOnMainViewport(const char* window_name);
-
 // Would log each system window the interface opens; with one viewport there
 // is none, so it installs nothing.
 void HookViewportWindows(ImGuiContext* context);

@@ -11,18 +11,6 @@
 
 namespace {
 
-TEST(TrimTextTest, TrimsBlanksAndSpeechTails) {
-    EXPECT_EQ(TrimWhitespace(" \t\r\nabc d\n "), "abc d");
-    EXPECT_EQ(TrimWhitespace(" \t\r\n"), "");
-    EXPECT_EQ(TrimWhitespace("a,"), "a,");
-    // Leading blanks and a mixed tail of punctuation and blanks go in one call.
-    EXPECT_EQ(TrimSpeechText("  hello world.,; "), "hello world");
-    EXPECT_EQ(TrimSpeechText("a - b:-"), "a - b");
-    // No-break spaces count as blanks; the one inside stays as a plain space.
-    EXPECT_EQ(TrimSpeechText("\xC2\xA0one\xE2\x80\xAFtwo\xC2\xA0"), "one two");
-    EXPECT_EQ(TrimSpeechText(".,;"), "");
-}
-
 TEST(ScaleSizeTest, ScalesByThePixelAspectAndKeepsUselessResults) {
     struct Case {
         int32_t size;
@@ -47,60 +35,6 @@ TEST(VersionNumberTest, ReadsTheVersionOfAName) {
         {"a_v1234567890", 123456789},           {"take2", -1},         {"v_v7", 7},
     };
     for (const auto& c : cases) EXPECT_EQ(VersionNumberOf(c.name), c.version) << c.name;
-}
-
-TEST(VersionNumberTest, OrdersNamesByVersionStably) {
-    EXPECT_EQ(VersionIndicesSorted({"b_v10", "notes", "a_v2", "c_v10"}), (std::vector<int32_t>{2, 0, 3}));
-    EXPECT_EQ(VersionIndicesSorted({"", "7", "x_v3"}), (std::vector<int32_t>{2, 1}));
-    EXPECT_TRUE(VersionIndicesSorted({}).empty());
-}
-
-TEST(HexDecodeTest, DecodesPairsAndRefusesBadText) {
-    std::vector<uint8_t> out;
-    EXPECT_TRUE(HexDecode("0aFF", out));
-    EXPECT_EQ(out, (std::vector<uint8_t>{0x0A, 0xFF}));
-    EXPECT_TRUE(HexDecode("", out));
-    EXPECT_TRUE(out.empty());
-    for (const char* bad : {"abc", "0g", "aa0z", "  "}) {
-        out = {1, 2, 3};
-        EXPECT_FALSE(HexDecode(bad, out)) << bad;
-        EXPECT_TRUE(out.empty()) << bad;
-    }
-}
-
-TEST(SmallNumberTest, PercentAndSaturatingSum) {
-    EXPECT_EQ(PercentOf(0, 5), 0.0f);
-    EXPECT_FLOAT_EQ(PercentOf(3, 1), 33.333333f);
-    EXPECT_FLOAT_EQ(PercentOf(UINT64_MAX, UINT64_MAX), 100.0f);
-    const int32_t max = std::numeric_limits<int32_t>::max();
-    EXPECT_EQ(SaturatingAddNonNeg(max, 1), max);
-    EXPECT_EQ(SaturatingAddNonNeg(max, max), max);
-    EXPECT_EQ(SaturatingAddNonNeg(-5, 3), 0);
-    EXPECT_EQ(SaturatingAddNonNeg(-5, 5), 0);
-    EXPECT_EQ(SaturatingAddNonNeg(40, 2), 42);
-    EXPECT_EQ(NameOrOverride("own", "other", true), "other");
-    EXPECT_EQ(NameOrOverride("own", "", true), "own");
-    EXPECT_EQ(NameOrOverride("own", "other", false), "own");
-}
-
-TEST(TriangleEdgeDistanceTest, SignedDistanceWhateverTheWinding) {
-    const EdgePoint a{0, 0}, b{6, 0}, c{0, 6};
-    const EdgePoint centroid{2, 2};
-    const float one_way = TriangleEdgeDistance(centroid, a, b, c);
-    // The legs are 2 away, but the hypotenuse x + y = 6 is nearer: 2 / sqrt(2).
-    EXPECT_NEAR(one_way, std::sqrt(2.0f), 1e-5f);
-    EXPECT_NEAR(TriangleEdgeDistance(centroid, a, c, b), one_way, 1e-5f);
-    EXPECT_LT(TriangleEdgeDistance({-1, 2}, a, b, c), 0.0f);  // outside, beyond a leg
-    EXPECT_NEAR(TriangleEdgeDistance({-1, 2}, a, b, c), -1.0f, 1e-5f);
-    EXPECT_EQ(TriangleEdgeDistance(centroid, a, b, {12, 0}), -1e9f);  // collinear
-}
-
-TEST(EmptySharedListTest, EveryCallSharesOneEmptyList) {
-    const SharedPathList first = EmptySharedList();
-    const SharedPathList second = EmptySharedList();
-    ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->empty());
-    EXPECT_EQ(first.get(), second.get());
 }
 
 class FullscreenShortcutTest : public ::testing::Test {
