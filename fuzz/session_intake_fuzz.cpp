@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -25,10 +26,10 @@ void Check(bool condition) {
 
 template <typename Reader>
 void Read(const Reader& reader) {
-    // The intake catches the JSON library's errors for the whole message.
+    // The intake catches a standard exception for the whole message.
     try {
         reader();
-    } catch (const nlohmann::json::exception&) {
+    } catch (const std::exception&) {
     }
 }
 

@@ -1,12 +1,14 @@
 // libFuzzer target for what other seats of a review session send: any bytes
 // as one received text, scanned shallowly as the intake does, and, when it is
 // JSON, read by every message reader. Nothing may crash or hang. A reader
-// whose required member is missing or of another kind throws the JSON
-// library's exception, which the player's intake catches for the whole
-// message: each reader is called as the intake calls it. The hand and
+// whose required member is missing or of another kind throws (the JSON
+// library's exception, or a standard one such as a laser pointer without
+// its point), which the player's intake catches for the whole message as a
+// standard exception: each reader is called as the intake calls it. The hand and
 // package-distribution handlers keep their tables across inputs, as a long
 // session does, and those stay within their bounds.
 #include <cstddef>
+#include <exception>
 #include <cstdlib>
 #include <cstdint>
 #include <string>
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const auto read = [](const auto& reader) {
         try {
             reader();
-        } catch (const nlohmann::json::exception&) {
+        } catch (const std::exception&) {
         }
     };
     read([&] { ReadTransportMessage(message); });
