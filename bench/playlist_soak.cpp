@@ -32,6 +32,11 @@ struct Figures {
     int64_t threads = 0, resident_kb = 0, descriptors = 0;
 };
 
+// What the player's own memory accounts say of where its bytes are.
+struct Accounts {
+    int64_t cache_mb = -1, pool_mb = -1, thumbnails_mb = -1, other_mb = -1;
+};
+
 int64_t StatusFigure(pid_t pid, const std::string& key) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)
@@ -92,10 +97,23 @@ bool Round(benchplayer::LineClient& player, const std::vector<std::string>& rows
     return Ask(player, {{"cmd", "playlist-clear"}}).value("status", "") == "ok";
 }
 
-void PrintFigures(int minute, int rounds, const Figures& f) {
-    std::printf("minute %3d  rounds %5d  threads %4lld  resident %8lld kB  descriptors %4lld\n", minute, rounds,
-                static_cast<long long>(f.threads), static_cast<long long>(f.resident_kb),
-                static_cast<long long>(f.descriptors));
+Accounts ReadAccounts(benchplayer::LineClient& player) {
+    const json answer = Ask(player, {{"cmd", "ram-info"}});
+    Accounts accounts;
+    if (!answer.is_object()) return accounts;
+    const json posts = answer.value("memory", json::object()).value("posts", json::object());
+    const auto megabytes = [&](const char* key) { return posts.value(key, int64_t{0}) >> 20; };
+    accounts = {megabytes("cache"), megabytes("pool_idle"), megabytes("thumbnails"), megabytes("other")};
+    return accounts;
+}
+
+void PrintFigures(int minute, int rounds, const Figures& f, const Accounts& a) {
+    std::printf("minute %3d  rounds %5d  threads %4lld  resident %8lld kB  descriptors %4lld  |  cache %5lld MB  "
+                "pool %4lld MB  thumbnails %4lld MB  other %5lld MB\n",
+                minute, rounds, static_cast<long long>(f.threads), static_cast<long long>(f.resident_kb),
+                static_cast<long long>(f.descriptors), static_cast<long long>(a.cache_mb),
+                static_cast<long long>(a.pool_mb), static_cast<long long>(a.thumbnails_mb),
+                static_cast<long long>(a.other_mb));
     std::fflush(stdout);
 }
 
@@ -143,7 +161,7 @@ int main(int argc, char** argv) {
         if (minute == 1) first = last;
         highest = {std::max(highest.threads, last.threads), std::max(highest.resident_kb, last.resident_kb),
                    std::max(highest.descriptors, last.descriptors)};
-        PrintFigures(minute, rounds, last);
+        PrintFigures(minute, rounds, last, ReadAccounts(player));
     }
     std::printf("growth after minute 1: threads %+lld (highest %lld), resident %+lld kB (highest %lld kB), "
                 "descriptors %+lld (highest %lld)\n",

@@ -1,9 +1,12 @@
 // libFuzzer target for the production trackers' answers: each connector
 // (Kitsu, ftrack, Flow) talks to a site that answers every request with the
 // same fuzzed body and status 200, through sign-in, listings, a playlist's
-// rows and the statuses. Nothing may crash or loop without end; whatever the
-// body, each call comes back with a result or an error.
+// rows, links to versions and tasks, the statuses, a note with a status
+// change and a preview's download. Nothing may crash or loop without end;
+// whatever the body, each call comes back with a result or an error, and a
+// download never hands over more bytes than it counts.
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,7 +53,23 @@ void Walk(TrackerConnector& connector) {
     connector.ListPlaylists("1");
     connector.GetPlaylistItems("1");
     connector.OpenVersionLink({"1"});
+    connector.OpenTaskLink({"1"});
     connector.ListStatuses();
+    TrackerNote note;
+    note.version_id = "1";
+    note.task_id = "1";
+    note.text = "fuzz";
+    note.status = "wip";
+    connector.PublishNote(note);
+    connector.SetStatus("1", "wip");
+    int64_t received = 0;
+    const auto counted = connector.Download(
+        "https://tracker.example.com/api/preview.mp4", [&] { received = 0; },
+        [&](const char*, std::size_t bytes) {
+            received += static_cast<int64_t>(bytes);
+            return true;
+        });
+    if (const int64_t* total = std::get_if<int64_t>(&counted); total != nullptr && *total != received) std::abort();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/system_memory.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -176,6 +178,8 @@ SystemMemory SystemMemoryFromFacts(const MemInfo& info, int overcommit_mode, con
 MemInfo ReadMemInfo() { return ParseMemInfo(ReadSmallFile("/proc/meminfo")); }
 
 int ReadOvercommitMode() { return ParseOvercommitMode(ReadSmallFile("/proc/sys/vm/overcommit_memory")); }
+
+void ReturnFreeHeapToSystem() { malloc_trim(0); }
 
 ProcessMemory ReadProcessMemory() { return ParseProcessStatus(ReadSmallFile("/proc/self/status")); }
 

@@ -105,3 +105,8 @@ ProcessMemory ReadProcessMemory();
 // The live figures under the given simulation (the process's private bytes
 // are read only when a commit is simulated).
 SystemMemory ReadSystemMemoryFigures(const MemorySimulation& simulation);
+
+// Hands the heap's free pages back to the system. Memory freed in bulk (a
+// cleared playlist's frames) otherwise stays resident for as long as the
+// allocator keeps it for later, which reads as growth over a long day.
+void ReturnFreeHeapToSystem();

@@ -9,7 +9,9 @@
 #include "app/loop/player_loop.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "app/notes/earlier_notes_view.h"
+#include "media/cache/memory_pool.h"
 #include "media/cache/ram_cache.h"
+#include "platform/system_memory.h"
 #include "playback/playback_audio.h"
 #include "playlist/clear_rows.h"
 #include "versions/pending_version_requests.h"
@@ -49,6 +51,16 @@ void ResetPlayback(PlayerLoop& loop) {
     loop.state.shown_frame_b = -1;
 }
 
+// With no rows left nothing will ask for pictures of the old sizes again: the
+// pool's idle buffers and the heap's free pages go back to the system, so a
+// day of loading and clearing playlists does not keep the largest mix of
+// frame sizes it ever saw.
+void ForgetCachedFrames(PlayerLoop& loop) {
+    if (loop.owner.ram_cache) loop.owner.ram_cache->Clear();
+    if (loop.owner.pool) loop.owner.pool->Clear();
+    ReturnFreeHeapToSystem();
+}
+
 }  // namespace
 
 void ConnectClearRows(PlayerLoop& loop) {
@@ -60,9 +72,7 @@ void ConnectClearRows(PlayerLoop& loop) {
     hooks.release_track_b = [&loop] { ReleaseTrackB(loop); };
     hooks.delete_hold_textures = [&loop] { DeleteHoldTextures(loop); };
     hooks.version_board_mutex = &VersionMatrixMutex();
-    hooks.clear_ram_cache = [&loop] {
-        if (loop.owner.ram_cache) loop.owner.ram_cache->Clear();
-    };
+    hooks.clear_ram_cache = [&loop] { ForgetCachedFrames(loop); };
     hooks.clear_version_state = [] {
         ClearVersionMatrixAndRequests();
         VersionDiscovery::TheScanner().Forget();

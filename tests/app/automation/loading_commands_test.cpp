@@ -18,6 +18,7 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/loading_commands.h"
 #include "app/loop/player_loop.h"
+#include "app/media_panel/clear_playlist_wiring.h"
 #include "app/media_panel/window_drop.h"
 #include "app/playback/playback_wiring.h"
 #include "app/clip_switch/row_switch.h"
@@ -27,6 +28,7 @@
 #include "media/cache/ram_cache.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_probe.h"
+#include "playlist/clear_rows.h"
 #include "playlist/playlist_manager.h"
 #include "settings/recent_lists.h"
 #include "tests/app/recording_sink.h"
@@ -264,6 +266,21 @@ TEST_F(Loading, PlayRemoveMoveAndClear) {
 
     EXPECT_EQ(AnswerTo({{"cmd", "playlist-clear"}}), R"({"status":"ok","cmd":"playlist-clear"})");
     EXPECT_TRUE(playlist_.empty());
+}
+
+// A cleared playlist leaves no frame buffers idle in the pool: nothing will
+// ask for pictures of the old rows' sizes again.
+TEST_F(Loading, ClearEmptiesTheCacheAndTheFramePool) {
+    ConnectClearRows(loop_);
+    AnswerTo({{"cmd", "open"}, {"path", File("shot_v001.mov")}});
+    loop_.owner.pool->GiveBack(std::make_shared<std::vector<uint8_t>>(uint64_t{4} << 20));
+    ASSERT_GT(loop_.owner.pool->HeldBytes(), 0u);
+
+    EXPECT_EQ(AnswerTo({{"cmd", "playlist-clear"}}), R"({"status":"ok","cmd":"playlist-clear"})");
+    EXPECT_TRUE(playlist_.empty());
+    EXPECT_EQ(loop_.owner.pool->HeldBytes(), 0u);
+    EXPECT_EQ(loop_.owner.ram_cache->UsedBytes(), 0u);
+    SetClearRowsHooks({});
 }
 
 // The window's own drop, fed at a point on screen; the timeline's row of

@@ -138,13 +138,14 @@ TEST_F(SessionMessagesTest, BadMessagesAreDroppedWhole) {
     Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", "12"}});
     Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", int64_t{1} << 33}});
     Apply(json{{"sender_id", "pilot"}});
+    Apply(json{{"type", "laser_pointer"}, {"sender_id", "pilot"}, {"session_id", "s1"}});  // no point
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(state_.current_frame, 10);
     std::size_t lines = 0;
     for (std::size_t at = printed.find("JSON parse error: "); at != std::string::npos;
          at = printed.find("JSON parse error: ", at + 1))
         ++lines;
-    EXPECT_EQ(lines, 5u);
+    EXPECT_EQ(lines, 6u);
 }
 
 TEST_F(SessionMessagesTest, PresenceKeepsOnePilotAndTracksDepartures) {
