@@ -1,4 +1,5 @@
 #include "app/essential/essential_session_block.h"
+#include "app/session/window/session_end_confirm.h"
 
 #include <imgui.h>
 
@@ -48,6 +49,7 @@ EssentialSessionModel EssentialSessionModelOf(PlayerLoop& loop) {
     model.title_line = summary.title + " \xC2\xB7 " + session_ui::SessionElapsedText();
     model.status_line = summary.banner;
     model.muted = summary.muted;
+    model.has_microphone = session.local.has_microphone;
     model.hand_raised = summary.hand_raised;
     model.unread_chat = summary.unread;
     model.chat_shown = summary.chat_open;
@@ -75,7 +77,7 @@ void ApplyEssentialSessionOutput(PlayerLoop& loop, const EssentialSessionOutput&
         else session_ui::RequestInvite();
     }
     if (!session.session_active) return;
-    if (out.leave) return LeaveSyncSession(session);
+    if (out.leave) return session_ui::EndOrLeaveSession(session);
     if (out.chat) session_ui::ToggleChatWindow();
     if (out.mic) SetLocalMuted(session, !session.local.muted);
     if (out.hand) SetLocalHandRaised(session, !session.local.hand_raised);

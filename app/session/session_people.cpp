@@ -55,7 +55,13 @@ struct ParticipantRow {
     std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
     bool is_pilot = false, is_local = false, hand_up = false, muted = false;
     int decision_right = -1;
+    bool has_microphone = false;
 };
+
+// A seat whose microphone never opened is not said to talk.
+const char* MicrophoneWord(bool muted, bool has_microphone) {
+    return muted ? "Muted" : has_microphone ? "Mic on" : "No microphone";
+}
 
 struct SessionPeopleOutput {
     bool open = false;
@@ -158,10 +164,11 @@ void DrawPeopleRow(const ParticipantRow& row, bool hosting, bool local_hand_rais
     if (row.is_pilot) draw->AddCircle(centre, radius, ThemeColorU32(11), 0, std::max(Px(2, s), 1.0f));
     const ImVec2 initials = ImGui::CalcTextSize(row.initials.c_str());
     draw->AddText(ImVec2(centre.x - initials.x / 2, centre.y - initials.y / 2), ThemeColorU32(74), row.initials.c_str());
-    const char* mic = row.muted ? "Muted" : "Mic on";
+    const char* mic = MicrophoneWord(row.muted, row.has_microphone);
     const ImVec2 mic_size = ImGui::CalcTextSize(mic);
     float right_most = rect.x2 - Px(10, s) - mic_size.x;
-    draw->AddText(ImVec2(right_most, middle - mic_size.y / 2), row.muted ? ThemeColorU32(9) : ThemeColorU32(19), mic);
+    const bool talking = !row.muted && row.has_microphone;
+    draw->AddText(ImVec2(right_most, middle - mic_size.y / 2), talking ? ThemeColorU32(19) : ThemeColorU32(9), mic);
     if (row.hand_up) {
         const ImVec2 text = ImGui::CalcTextSize("Hand up");
         const float pill_w = text.x + Px(14, s);
@@ -236,7 +243,7 @@ SessionPeopleOutput DrawSessionPeople(const std::vector<ParticipantRow>& rows, b
 
 ParticipantRow RowOf(const SessionState& session, const Participant& seat) {
     return {seat.sender_id, seat.name,        seat.initials, seat.colour, seat.is_driver, IsLocalSeat(session, seat),
-            seat.hand_raised, seat.is_muted, ParticipantDecisionRight(session, seat)};
+            seat.hand_raised, seat.is_muted, ParticipantDecisionRight(session, seat), seat.has_microphone};
 }
 
 }  // namespace
@@ -253,6 +260,7 @@ void BroadcastLocalPresence(SessionState& session) {
     if (Participant* seat = FindParticipant(session.participants, session.local.sender_id)) {
         seat->hand_raised = session.local.hand_raised;
         seat->is_muted = session.local.muted;
+        seat->has_microphone = session.local.has_microphone;
     }
     SyncClient* client = CurrentSessionClient();
     if (client == nullptr || !client->IsConnected() || !session.opening_presence_sent) return;
@@ -479,7 +487,7 @@ json SessionPeopleStateJson(const SessionState& session) {
         rows.push_back({{"id", seat->sender_id},
                         {"name", local ? seat->name + " (you)" : seat->name},
                         {"role", PersonRoleText(seat->is_driver, local, hosting, decider)},
-                        {"mic", seat->is_muted ? "Muted" : "Mic on"},
+                        {"mic", MicrophoneWord(seat->is_muted, seat->has_microphone)},
                         {"hand_up", seat->hand_raised},
                         {"rect", k < state.last.row_rects.size() ? RectJson(state.last.row_rects[k]) : json(nullptr)}});
     }

@@ -201,11 +201,14 @@ void FooterInSession(const EssentialSessionModel& model, float x, float top, flo
         out.chat = true;
     if (ImGui::IsItemHovered()) SetTooltipInMainViewport(model.chat_shown ? "Hide the chat" : "Show the chat");
     ImGui::SameLine(0.0f, gap);
-    if (FooterButton("##mic", model.muted ? "Muted" : "Mic on", b, h, kThemeFieldHovered, kThemeText, kThemeBorder, s,
+    const char* mic = model.muted ? "Muted" : model.has_microphone ? "Mic on" : "No mic";
+    if (FooterButton("##mic", mic, b, h, kThemeFieldHovered, kThemeText, kThemeBorder, s,
                      out.mic_button))
         out.mic = true;
     if (ImGui::IsItemHovered())
-        SetTooltipInMainViewport(model.muted ? "Turn your microphone on" : "Mute your microphone");
+        SetTooltipInMainViewport(model.muted            ? "Turn your microphone on"
+                                 : model.has_microphone ? "Mute your microphone"
+                                                        : "No microphone could be opened: the others cannot hear you");
     ImGui::SameLine(0.0f, gap);
     const bool up = model.hand_raised;
     if (FooterButton("##hand", up ? "Lower Hand" : "Raise Hand", b, h, up ? kHandFillSlot : kThemeFieldHovered,

@@ -17,6 +17,7 @@
 #include "app/online/guest_stream_wiring.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/session_hosting.h"
+#include "app/session/window/session_end_confirm.h"
 #include "app/session/window/session_invite.h"
 #include "app/session/session_messages.h"
 #include "app/session/session_people.h"
@@ -89,7 +90,11 @@ SessionSummary SummaryOfThisFrame(const SessionState& session, float scale) {
     SessionSummaryFacts facts;
     facts.scale = scale;
     facts.hosts = LocalSeatHosts(session);
-    const std::string stored_name = StoredSessionName(session, facts.hosts_locally);
+    std::string stored_name = StoredSessionName(session, facts.hosts_locally);
+    if (!facts.hosts && !session.host_session_name.empty()) {
+        stored_name = session.host_session_name;
+        facts.title_from_host = true;
+    }
     facts.synced = session.sync_locked;
     facts.muted = session.local.muted;
     facts.hand_raised = session.local.hand_raised;
@@ -300,7 +305,7 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
             x = rect.x2 + Px(3, s);
             continue;
         }
-        const char* shown = icon ? (button == SessionBarButton::Microphone ? (summary.muted ? "M/" : "M") : "C") : label;
+        const char* shown = icon ? "" : label;
         const ImVec2 text = ImGui::CalcTextSize(shown);
         const ImU32 ink = button == SessionBarButton::Invite ? ThemeColorU32(13)
                           : !icon                             ? ThemeColorU32(25)
@@ -308,6 +313,8 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
                                                               : ThemeColorU32(8);
         if (icon && button == SessionBarButton::Microphone)
             DrawMicrophoneIcon(draw, (rect.x1 + rect.x2) / 2, middle, Px(18, s), ink, summary.muted, std::max(1.5f * s, 1.0f));
+        else if (icon && button == SessionBarButton::Chat)
+            DrawChatBubbleIcon(draw, (rect.x1 + rect.x2) / 2, middle, Px(15, s), ink, std::max(1.3f * s, 1.0f));
         else
             draw->AddText(ImVec2((rect.x1 + rect.x2 - text.x) / 2, middle - text.y / 2), ink, shown);
         if (button == SessionBarButton::Chat && summary.unread > 0) {
@@ -393,7 +400,7 @@ void DrawActiveSessionDropdown(PlayerLoop& loop) {
     } else if (ImGui::MenuItem("[*] Sign in via SSO...")) {
         sso_ui::RequestSignIn();
     }
-    if (ImGui::MenuItem(hosts ? "[x] End Session" : "[x] Leave Session")) LeaveSyncSession(session);
+    if (ImGui::MenuItem(hosts ? "[x] End Session" : "[x] Leave Session")) session_ui::EndOrLeaveSession(session);
     ImGui::Separator();
     if (ImGui::MenuItem("Create New Session...")) session_ui::RequestNewSession();
     if (ImGui::MenuItem("Join Session...")) session_ui::RequestJoin();
@@ -409,7 +416,7 @@ void ApplyBarButtons(PlayerLoop& loop, const SessionBarOutput& out) {
             case SessionBarButton::Hand: SetLocalHandRaised(session, !session.local.hand_raised); break;
             case SessionBarButton::Invite: session_ui::RequestInvite(); break;
             case SessionBarButton::EndSession:
-            case SessionBarButton::Leave: LeaveSyncSession(session); return;
+            case SessionBarButton::Leave: session_ui::EndOrLeaveSession(session); return;
         }
     }
 }

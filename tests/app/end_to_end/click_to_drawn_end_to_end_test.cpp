@@ -1,0 +1,142 @@
+// A click on a control that acts on the release shows its result within two
+// display frames of an idle player: the About window's Close button, the
+// view switch and a row of its menu, the appearance button and a theme in
+// its popover. Before each click the player is let fall asleep; after it
+// nothing but the screen is read until the result shows, since an automation
+// answer would itself wake the loop and hide a late frame. The player's own
+// record of the release then says how long the result took.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+constexpr int kMenuY = 11, kHelpMenuX = 492, kAboutItemY = 220;  // 1280 x 720, Complete level
+constexpr double kMostFrames = 2.0;
+
+json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
+
+std::string RedrawState(PlayerProcess& player) { return Status(player)["redraw"].value("state", ""); }
+
+void PointerTo(PlayerProcess& player, int x, int y) {
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    testsupport::WaitForDrawnFrames(player, 2);
+}
+
+// The centre of [x0, y0, x1, y1]; false when `rect` is not one.
+bool CentreOf(const json& rect, int& x, int& y) {
+    if (!rect.is_array() || rect.size() != 4) return false;
+    x = static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
+    y = static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2);
+    return true;
+}
+
+bool ScreenChangedFrom(const std::filesystem::path& folder, const testsupport::Rgb8Picture& before) {
+    testsupport::Rgb8Picture now;
+    return testsupport::GrabScreen(folder, now) && now.pixels != before.pixels;
+}
+
+struct ClickCase {
+    const char* what;
+    std::function<json(const json& status)> control;  // its rectangle in a status answer
+    std::function<bool(const json& status)> done;     // the click's result, as the status reads it
+};
+
+class ClickToDrawnEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    }
+
+    // Hovers the control, waits for the loop to fall asleep, clicks, and
+    // waits for the screen alone to change; then reads the release's record.
+    void ClickAndCheck(PlayerProcess& player, const ClickCase& c) {
+        SCOPED_TRACE(c.what);
+        int x = 0, y = 0;
+        json status;
+        ASSERT_TRUE(WaitFor([&] { return CentreOf(c.control(status = Status(player)), x, y); }, 20s)) << status.dump();
+        PointerTo(player, x, y);
+        EXPECT_EQ(RedrawState(player), "animating") << "a pointer move keeps the loop drawing";
+        ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
+        testsupport::Rgb8Picture before;
+        ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), before));
+        testsupport::RunProgram({"xdotool", "click", "1"});
+        ASSERT_TRUE(WaitFor([&] { return ScreenChangedFrom(dir_.Path(), before); }, 10s));
+        status = Status(player);
+        ASSERT_TRUE(c.done(status)) << status.dump();
+        const json clicks = status["redraw"]["clicks"];
+        ASSERT_FALSE(clicks.empty());
+        const json& last = clicks.back();
+        ASSERT_TRUE(last["drawn_frame"].is_number()) << last.dump();
+        EXPECT_EQ(last["drawn_frame"].get<int64_t>(), last["read_frame"].get<int64_t>() + 1) << last.dump();
+        EXPECT_LE(last["frames_to_drawn"].get<double>(), kMostFrames) << last.dump();
+    }
+
+    testsupport::TempDir dir_;
+};
+
+TEST_F(ClickToDrawnEndToEnd, ReleaseActingControlsShowTheirResultWithinTwoFrames) {
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir_.Path(), {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+
+    const auto about = [](const json& s) { return s["windows"]["about"]; };
+    const auto view = [](const json& s) { return s["view"]["control"]; };
+    const auto appearance = [](const json& s) { return s["view_control"]; };
+    const json first = Status(player);
+    const std::string layout = first["view"].value("layout", ""), theme = first.value("theme", "");
+    const ClickCase cases[] = {
+        {"the view switch", [&](const json& s) { return view(s)["rect"]; },
+         [&](const json& s) { return view(s).value("menu_open", false); }},
+        {"a row of the view switch's menu",
+         [&](const json& s) {
+             for (const json& row : view(s)["menu_rows"])
+                 if (row.value("layout", "") != layout) return row["rect"];
+             return json(nullptr);
+         },
+         [&](const json& s) { return s["view"].value("layout", "") != layout; }},
+        {"the appearance button", [&](const json& s) { return appearance(s)["rect"]; },
+         [&](const json& s) { return appearance(s)["popover"].is_object(); }},
+        {"a theme in the appearance popover",
+         [&](const json& s) {
+             for (const json& theme : appearance(s)["popover"]["themes"])
+                 if (!theme.value("ticked", true)) return theme["rect"];
+             return json(nullptr);
+         },
+         [&](const json& s) { return s.value("theme", "") != theme; }},
+    };
+    for (const ClickCase& c : cases) ClickAndCheck(player, c);
+
+    // Help › About opens on the menu's press; its Close acts on the release.
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(kHelpMenuX), std::to_string(kMenuY), "click", "1"});
+    testsupport::WaitForDrawnFrames(player, 2);
+    PointerTo(player, kHelpMenuX + 40, kAboutItemY);
+    testsupport::RunProgram({"xdotool", "click", "1"});
+    ASSERT_TRUE(WaitFor([&] { return about(Status(player)).value("open", false); }, 20s));
+    ClickAndCheck(player, {"the About window's Close button", [&](const json& s) { return about(s)["close"]; },
+                           [&](const json& s) { return !about(s).value("open", false); }});
+
+    // The wheel, as a move does, keeps the loop drawing.
+    ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
+    testsupport::RunProgram({"xdotool", "click", "5"});
+    EXPECT_TRUE(WaitFor([&] { return RedrawState(player) == "animating"; }, 5s));
+
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+}  // namespace
