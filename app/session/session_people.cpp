@@ -19,6 +19,7 @@
 #include "session/session_message_writers.h"
 #include "session/sync_client.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/selection_controls.h"
 #include "ui/toolkit/themed_buttons.h"
 
@@ -410,10 +411,13 @@ void DrawRaisedHandNotice(const WaitingHand& hand, const ImVec2& at, float width
     record.notice = {at.x, at.y, end.x, end.y, true};
     const float text_x = at.x + Px(24, s);
     const float line = ImGui::GetTextLineHeight();
-    if (give_x - Px(8, s) > text_x) {
-        draw->PushClipRect(ImVec2(text_x, at.y), ImVec2(give_x - Px(8, s), end.y), true);
-        draw->AddText(ImVec2(text_x, at.y + (height - line) / 2), ThemeColorU32(7), record.notice_text.c_str());
-        draw->PopClipRect();
+    // Short of room the hand icon and the name say it, cut with an ellipsis;
+    // the whole sentence is the notice's tooltip.
+    const float text_room = give_x - Px(8, s) - text_x;
+    if (text_room > 0.0f) {
+        const bool whole = ImGui::CalcTextSize(record.notice_text.c_str()).x <= text_room;
+        DrawTextFitWidth(draw, ImVec2(text_x, at.y + (height - line) / 2), ThemeColorU32(7),
+                         whole ? record.notice_text.c_str() : hand.name.c_str(), text_room);
     }
     ImGui::PushID("raised_hand_notice");
     const float button_y = at.y + (height - button_h) / 2;

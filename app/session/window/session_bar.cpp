@@ -133,6 +133,13 @@ void DrawOverflowDisc(ImDrawList* draw, ImVec2 centre, float diameter, float sca
     draw->AddText(ImVec2(centre.x - text.x / 2, centre.y - text.y / 2), ThemeColorU32(8), more.c_str());
 }
 
+// Avatars stand side by side with a small gap: overlapping discs hid the
+// initials of all but the last.
+float AvatarStep(float s) { return Px(24, s) + Px(3, s); }
+float AvatarRowWidth(int discs, float s) {
+    return discs > 0 ? Px(24, s) + AvatarStep(s) * static_cast<float>(discs - 1) : 0.0f;
+}
+
 // An invisible button over a rectangle of the bar; true when clicked.
 bool BarButton(const char* id, ImVec2 at, ImVec2 size, Rect& rect) {
     ImGui::SetCursorScreenPos(at);
@@ -167,13 +174,18 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
     const float right = origin.x + size.x - Px(10, s) - text_buttons - Px(102, s) - Px(10, s) - sync_w - Px(10, s);
     const int people_count = static_cast<int>(summary.rows.size());
     const int discs = std::min(people_count, 3) + (people_count > 3 ? 1 : 0);
-    // A host asked about a hand shows the notice in place of the count; the
-    // name gives way to it first.
+    // A host asked about a hand shows the notice in place of the count. When
+    // room is short the notice's words give way first (its buttons stay,
+    // the words are its tooltip), then the session's name.
     const bool notice = summary.hosts && !summary.pending_hand.sender_id.empty();
     const float notice_buttons = ImGui::CalcTextSize("Give ControlNot Now").x + Px(32, s) + Px(8, s) + Px(24, s) + Px(8, s);
     const float notice_want = notice_buttons + ImGui::CalcTextSize(RaisesAHandText(summary.pending_hand.name).c_str()).x;
-    const float people_w = (discs > 0 ? Px(24, s) + Px(19, s) * static_cast<float>(discs - 1) + Px(8, s) : 0.0f) +
-                           (notice ? notice_want : ImGui::CalcTextSize(PeopleInRoomText(people_count).c_str()).x) + Px(8, s);
+    // What the notice keeps before the name gives way: its buttons and the
+    // start of the person's name.
+    const float notice_least =
+        notice_buttons + std::min(ImGui::CalcTextSize(summary.pending_hand.name.c_str()).x, Px(96, s));
+    const float people_w = AvatarRowWidth(discs, s) + (discs > 0 ? Px(8, s) : 0.0f) +
+                           (notice ? notice_least : ImGui::CalcTextSize(PeopleInRoomText(people_count).c_str()).x) + Px(8, s);
     // The session's name and subtitle open the dropdown.
     const float name_w = std::max(Px(60, s), std::min(std::max(ImGui::CalcTextSize(summary.title.c_str()).x + Px(12, s),
                                                                ImGui::CalcTextSize(summary.subtitle.c_str()).x),
@@ -197,10 +209,10 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
     const int people = static_cast<int>(summary.rows.size());
     out.avatars_shown = std::min(people, 3);
     out.avatars_hidden = people - out.avatars_shown;
-    const float disc = Px(24, s), step = disc - Px(5, s);
+    const float disc = Px(24, s), step = AvatarStep(s);
     if (people > 0) {
         const int discs = out.avatars_shown + (out.avatars_hidden > 0 ? 1 : 0);
-        const float width = disc + step * static_cast<float>(discs - 1);
+        const float width = AvatarRowWidth(discs, s);
         const bool left = BarButton("##session_avatars", ImVec2(x, middle - disc / 2), ImVec2(width, disc), out.avatars);
         ImGui::SetItemAllowOverlap();
         if (left) out.open_people = true;

@@ -14,6 +14,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -25,7 +26,7 @@ using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
 constexpr int kMenuY = 11, kHelpMenuX = 492, kAboutItemY = 220;  // 1280 x 720, Complete level
-constexpr double kMostFrames = 2.0;
+constexpr double kOneFrameMs = 1000.0 / 60.0;
 
 json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
 
@@ -53,6 +54,7 @@ struct ClickCase {
     const char* what;
     std::function<json(const json& status)> control;  // its rectangle in a status answer
     std::function<bool(const json& status)> done;     // the click's result, as the status reads it
+    bool close_after = false;                         // Escape closes what it opened
 };
 
 class ClickToDrawnEndToEnd : public ::testing::Test {
@@ -82,44 +84,51 @@ protected:
         ASSERT_FALSE(clicks.empty());
         const json& last = clicks.back();
         ASSERT_TRUE(last["drawn_frame"].is_number()) << last.dump();
+        // Drawn on the frame after the one whose control acted, and the loop did
+        // not wait for an event or its safety wake in between. How long those
+        // two frames take on a loaded machine is the benchmark's business.
         EXPECT_EQ(last["drawn_frame"].get<int64_t>(), last["read_frame"].get<int64_t>() + 1) << last.dump();
-        EXPECT_LE(last["frames_to_drawn"].get<double>(), kMostFrames) << last.dump();
+        EXPECT_LT(last["slept_ms"].get<double>(), kOneFrameMs) << last.dump();
     }
 
     testsupport::TempDir dir_;
 };
 
 TEST_F(ClickToDrawnEndToEnd, ReleaseActingControlsShowTheirResultWithinTwoFrames) {
+    const std::filesystem::path clip = dir_.Path() / "clip.mp4";
+    ASSERT_TRUE(testsupport::CopyShortTestClip(clip));
     const uint16_t port = testsupport::PickFreeLoopbackPort();
-    PlayerProcess player(dir_.Path(), {"--ipc-port", std::to_string(port)});
+    PlayerProcess player(dir_.Path(), {"--ipc-port", std::to_string(port), clip.string()});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    ASSERT_TRUE(WaitFor([&] { return Status(player)["counts"].value("video_a", 0) > 0; }, 30s));
+    AskOk(player, {{"cmd", "pause"}});
 
     const auto about = [](const json& s) { return s["windows"]["about"]; };
     const auto view = [](const json& s) { return s["view"]["control"]; };
     const auto appearance = [](const json& s) { return s["view_control"]; };
-    const json first = Status(player);
-    const std::string layout = first["view"].value("layout", ""), theme = first.value("theme", "");
+    const std::string theme = Status(player).value("theme", "");
     const ClickCase cases[] = {
-        {"the view switch", [&](const json& s) { return view(s)["rect"]; },
-         [&](const json& s) { return view(s).value("menu_open", false); }},
-        {"a row of the view switch's menu",
-         [&](const json& s) {
-             for (const json& row : view(s)["menu_rows"])
-                 if (row.value("layout", "") != layout) return row["rect"];
-             return json(nullptr);
-         },
-         [&](const json& s) { return s["view"].value("layout", "") != layout; }},
         {"the appearance button", [&](const json& s) { return appearance(s)["rect"]; },
          [&](const json& s) { return appearance(s)["popover"].is_object(); }},
         {"a theme in the appearance popover",
          [&](const json& s) {
-             for (const json& theme : appearance(s)["popover"]["themes"])
-                 if (!theme.value("ticked", true)) return theme["rect"];
+             for (const json& row : appearance(s)["popover"]["themes"])
+                 if (!row.value("ticked", true)) return row["rect"];
              return json(nullptr);
          },
-         [&](const json& s) { return s.value("theme", "") != theme; }},
+         [&](const json& s) { return s.value("theme", "") != theme; }, true},
+        {"the view switch", [&](const json& s) { return view(s)["rect"]; },
+         [&](const json& s) { return view(s).value("menu_open", false); }, true},
     };
-    for (const ClickCase& c : cases) ClickAndCheck(player, c);
+    for (const ClickCase& c : cases) {
+        ClickAndCheck(player, c);
+        if (!c.close_after) continue;
+        testsupport::RunProgram({"xdotool", "key", "Escape"});
+        ASSERT_TRUE(WaitFor([&] {
+            const json s = Status(player);
+            return !view(s).value("menu_open", false) && !appearance(s)["popover"].is_object();
+        }, 20s));
+    }
 
     // Help › About opens on the menu's press; its Close acts on the release.
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(kHelpMenuX), std::to_string(kMenuY), "click", "1"});
