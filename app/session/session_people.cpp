@@ -414,7 +414,7 @@ void DrawRaisedHandNotice(const WaitingHand& hand, const ImVec2& at, float width
     // Short of room the hand icon and the name say it, cut with an ellipsis;
     // the whole sentence is the notice's tooltip.
     const float text_room = give_x - Px(8, s) - text_x;
-    if (text_room > 0.0f) {
+    if (text_room >= ImGui::CalcTextSize("M\xE2\x80\xA6").x) {  // a lone ellipsis says nothing
         const bool whole = ImGui::CalcTextSize(record.notice_text.c_str()).x <= text_room;
         DrawTextFitWidth(draw, ImVec2(text_x, at.y + (height - line) / 2), ThemeColorU32(7),
                          whole ? record.notice_text.c_str() : hand.name.c_str(), text_room);

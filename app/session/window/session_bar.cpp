@@ -180,10 +180,9 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
     const bool notice = summary.hosts && !summary.pending_hand.sender_id.empty();
     const float notice_buttons = ImGui::CalcTextSize("Give ControlNot Now").x + Px(32, s) + Px(8, s) + Px(24, s) + Px(8, s);
     const float notice_want = notice_buttons + ImGui::CalcTextSize(RaisesAHandText(summary.pending_hand.name).c_str()).x;
-    // What the notice keeps before the name gives way: its buttons and the
-    // start of the person's name.
-    const float notice_least =
-        notice_buttons + std::min(ImGui::CalcTextSize(summary.pending_hand.name.c_str()).x, Px(96, s));
+    // What the notice keeps before the name gives way: its buttons (the
+    // avatar's hand badge and the tooltip say whose hand it is).
+    const float notice_least = notice_buttons;
     const float people_w = AvatarRowWidth(discs, s) + (discs > 0 ? Px(8, s) : 0.0f) +
                            (notice ? notice_least : ImGui::CalcTextSize(PeopleInRoomText(people_count).c_str()).x) + Px(8, s);
     // The session's name and subtitle open the dropdown.

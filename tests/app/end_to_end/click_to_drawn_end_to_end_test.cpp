@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
@@ -72,7 +73,6 @@ protected:
         json status;
         ASSERT_TRUE(WaitFor([&] { return CentreOf(c.control(status = Status(player)), x, y); }, 20s)) << status.dump();
         PointerTo(player, x, y);
-        EXPECT_EQ(RedrawState(player), "animating") << "a pointer move keeps the loop drawing";
         ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
         testsupport::Rgb8Picture before;
         ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), before));
@@ -112,7 +112,8 @@ TEST_F(ClickToDrawnEndToEnd, ReleaseActingControlsShowTheirResultWithinTwoFrames
          [&](const json& s) { return appearance(s)["popover"].is_object(); }},
         {"a theme in the appearance popover",
          [&](const json& s) {
-             for (const json& row : appearance(s)["popover"]["themes"])
+             const json themes = appearance(s)["popover"]["themes"];
+             for (const json& row : themes)
                  if (!row.value("ticked", true)) return row["rect"];
              return json(nullptr);
          },
@@ -139,10 +140,19 @@ TEST_F(ClickToDrawnEndToEnd, ReleaseActingControlsShowTheirResultWithinTwoFrames
     ClickAndCheck(player, {"the About window's Close button", [&](const json& s) { return about(s)["close"]; },
                            [&](const json& s) { return !about(s).value("open", false); }});
 
-    // The wheel, as a move does, keeps the loop drawing.
-    ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
-    testsupport::RunProgram({"xdotool", "click", "5"});
-    EXPECT_TRUE(WaitFor([&] { return RedrawState(player) == "animating"; }, 5s));
+    // A move, the wheel and a button each wake the sleeping loop into its
+    // keep-drawing hold, as a key does (over the title bar's empty middle,
+    // where none of them does anything else; the pointer rests there after the first).
+    for (const std::vector<std::string> input : {std::vector<std::string>{"mousemove", "700", "14"},
+                                                 {"mousemove", "700", "14", "click", "5"},
+                                                 {"mousemove", "700", "14", "click", "1"}}) {
+        SCOPED_TRACE(input[0] + " " + input.back());
+        ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
+        std::vector<std::string> command{"xdotool"};
+        command.insert(command.end(), input.begin(), input.end());
+        testsupport::RunProgram(command);
+        EXPECT_TRUE(WaitFor([&] { return RedrawState(player) == "animating"; }, 5s));
+    }
 
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
