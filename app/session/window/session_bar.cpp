@@ -179,7 +179,8 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
     // the words are its tooltip), then the session's name.
     const bool notice = summary.hosts && !summary.pending_hand.sender_id.empty();
     const float notice_buttons = ImGui::CalcTextSize("Give ControlNot Now").x + Px(32, s) + Px(8, s) + Px(24, s) + Px(8, s);
-    const float notice_want = notice_buttons + ImGui::CalcTextSize(RaisesAHandText(summary.pending_hand.name).c_str()).x;
+    const float notice_want =
+        notice_buttons + ImGui::CalcTextSize(RaisesAHandText(summary.pending_hand.name).c_str()).x + Px(8, s);
     // What the notice keeps before the name gives way: its buttons (the
     // avatar's hand badge and the tooltip say whose hand it is).
     const float notice_least = notice_buttons;
