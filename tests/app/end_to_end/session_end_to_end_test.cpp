@@ -1293,7 +1293,8 @@ TEST_F(SessionFromTheWindowEndToEnd, SeatsHearEachOtherUntilOneMutes) {
     EXPECT_TRUE(voice.value("capture", false));
     // The guest's presence says its microphone opened, so its seat may read "Mic on".
     EXPECT_TRUE(WaitFor([&] {
-        for (const json& seat : Status(*host)["participants"])
+        const json seats = Status(*host)["participants"];
+        for (const json& seat : seats)
             if (seat.value("name", "") == "Guest") return seat.value("has_microphone", false);
         return false;
     }, 20s)) << Status(*host)["participants"].dump();
