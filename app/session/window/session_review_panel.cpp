@@ -95,7 +95,7 @@ void DrawStatus(PlayerLoop& loop, PanelSeen& seen, float scale) {
     if (session.session_active) {
         ThemedText(kConnectedColour, "Connected");
         ImGui::SameLine();
-        if (ImGui::Button("Disconnect")) LeaveSyncSession(session);
+        if (ImGui::Button("Disconnect")) session_ui::EndOrLeaveSession(session);
         seen.disconnect = session_ui::LastItemRect();
         if (!session.error_text.empty()) {
             ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(ThemeColorU32(kNoticeColour)));
