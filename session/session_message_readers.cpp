@@ -137,6 +137,8 @@ PresenceMessage ReadPresenceMessage(const nlohmann::json& message) {
     read.is_muted = message.at("is_muted").get<bool>();
     read.is_synced = message.at("is_synced").get<bool>();
     read.is_disconnecting = BoolMemberOr(message, "is_disconnecting", false);
+    read.has_microphone = BoolMemberOr(message, "has_microphone", false);
+    read.session_name = StringMemberOr(message, "session_name", "");
     read.password = StringMemberOr(message, "password", "");
     read.host_token = StringMemberOr(message, "host_token", "");
     return read;

@@ -62,10 +62,12 @@ struct PresenceMessage {
     bool is_driver = false;
     bool hand_raised = false;
     bool is_muted = false;
+    bool has_microphone = false;  // absent from older seats: not known to have one
     bool is_synced = true;
     bool is_disconnecting = false;
     std::string password;
     std::string host_token;
+    std::string session_name;  // the host's: the name it gave the session
 };
 
 TransportMessage ReadTransportMessage(const nlohmann::json& message);

@@ -15,6 +15,7 @@ struct Participant {
     bool is_synced = true;
     bool hand_raised = false;
     bool is_muted = false;
+    bool has_microphone = false;  // its presence says a microphone opened
 };
 
 // The first participant with that sender id; null for none.

@@ -45,7 +45,7 @@ SessionSummary BuildSessionPanelModel(const SessionSummaryFacts& facts, std::siz
     // The host of a local session sees the name it gave; everyone else the session id.
     const bool listed = facts.listed_title != nullptr;
     summary.title = SessionTitle(listed ? *facts.listed_title : std::string(), facts.session_id,
-                                 listed && facts.hosts_locally);
+                                 listed && (facts.hosts_locally || facts.title_from_host));
     summary.route = facts.route;
     if (route_out != nullptr) *route_out = facts.route;
     summary.subtitle = SessionSubtitle(facts.elapsed, facts.route, facts.stream_size);

@@ -12,3 +12,15 @@ void DrawMicrophoneIcon(ImDrawList* draw, float x, float y, float s, uint32_t co
     draw->AddLine(ImVec2(x, y + 0.22f * s), ImVec2(x, y + 0.42f * s), colour, thickness);
     if (struck) draw->AddLine(ImVec2(x - 0.4f * s, y - 0.4f * s), ImVec2(x + 0.4f * s, y + 0.4f * s), colour, thickness);
 }
+
+void DrawChatBubbleIcon(ImDrawList* draw, float x, float y, float s, uint32_t colour, float thickness) {
+    const float left = x - 0.5f * s, right = x + 0.5f * s, top = y - 0.4f * s, bottom = y + 0.2f * s;
+    const ImVec2 outline[] = {{left, top},
+                              {right, top},
+                              {right, bottom},
+                              {left + 0.42f * s, bottom},
+                              {left + 0.12f * s, y + 0.46f * s},
+                              {left + 0.18f * s, bottom},
+                              {left, bottom}};
+    draw->AddPolyline(outline, 7, colour, ImDrawFlags_Closed, thickness);
+}

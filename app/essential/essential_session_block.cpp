@@ -1,4 +1,5 @@
 #include "app/essential/essential_session_block.h"
+#include "app/session/window/session_end_confirm.h"
 
 #include <imgui.h>
 
@@ -28,6 +29,16 @@ InspectorPersonRow PersonRowOf(const Participant& seat, bool local, bool hosting
     return row;
 }
 
+// The card has news when the session starts and when a hand waits for the host.
+bool SessionCardHasNews(bool in_session, const std::string& waiting_hand) {
+    static bool was_in_session = false;
+    static std::string was_waiting;
+    const bool news = (in_session && !was_in_session) || (!waiting_hand.empty() && waiting_hand != was_waiting);
+    was_in_session = in_session;
+    was_waiting = waiting_hand;
+    return news;
+}
+
 // The raised-hand notice adds its answers here; they are applied with the card's.
 std::vector<ParticipantChange>& NoticeChanges() {
     static std::vector<ParticipantChange> changes;
@@ -42,17 +53,22 @@ EssentialSessionModel EssentialSessionModelOf(PlayerLoop& loop) {
     model.scale = loop.state.ui_scale;
     model.online_signed_in = OnlineReviewSignedIn();
     model.in_session = session.session_active;
-    if (!model.in_session) return model;
+    if (!model.in_session) {
+        SessionCardHasNews(false, {});
+        return model;
+    }
     const SessionSummary summary = session_ui::SessionSummaryNow(session, loop.state.ui_scale);
     model.hosting = summary.hosts;
     model.title_line = summary.title + " \xC2\xB7 " + session_ui::SessionElapsedText();
     model.status_line = summary.banner;
     model.muted = summary.muted;
+    model.has_microphone = session.local.has_microphone;
     model.hand_raised = summary.hand_raised;
     model.unread_chat = summary.unread;
     model.chat_shown = summary.chat_open;
     for (const Participant& seat : session.participants)
         model.people.push_back(PersonRowOf(seat, seat.sender_id == session.local.sender_id, model.hosting));
+    model.bring_into_view = SessionCardHasNews(true, summary.hosts ? summary.pending_hand.sender_id : std::string());
     if (!summary.pending_hand.sender_id.empty()) {
         const WaitingHand hand = summary.pending_hand;
         const float scale = loop.state.ui_scale;
@@ -75,7 +91,7 @@ void ApplyEssentialSessionOutput(PlayerLoop& loop, const EssentialSessionOutput&
         else session_ui::RequestInvite();
     }
     if (!session.session_active) return;
-    if (out.leave) return LeaveSyncSession(session);
+    if (out.leave) return session_ui::EndOrLeaveSession(session);
     if (out.chat) session_ui::ToggleChatWindow();
     if (out.mic) SetLocalMuted(session, !session.local.muted);
     if (out.hand) SetLocalHandRaised(session, !session.local.hand_raised);

@@ -1,4 +1,5 @@
 #include "app/contact_sheet/contact_sheet_window.h"
+#include "app/online/online_review_window.h"
 #include "app/layout/session_panels_window.h"
 #include "app/playback/track_a_seek.h"
 #include "viewer/viewer_channel_view.h"
@@ -136,6 +137,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.channel_shown = channel_track == 1 ? ChannelChoices().channel_b : ChannelChoices().channel_a;
     facts.review_session_shown = ReviewSessionBarShown();
     facts.session_review_shown = SessionReviewShown();
+    facts.online_review_shown = OnlineReviewWindowOpen();
     facts.version_board_shown = VersionBoardShown();
     facts.shortcut = MenuShortcut;
     facts.versions = VersionMenuEntries;
@@ -336,6 +338,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
             break;
         case MenuAction::kToggleReviewSession: ToggleReviewSessionBar(); break;
         case MenuAction::kToggleSessionReview: ToggleSessionReview(); break;
+        case MenuAction::kToggleOnlineReview: ToggleOnlineReviewWindow(); break;
         case MenuAction::kToggleVersionBoard: ChooseVersionBoardMenuItem(loop); break;
         case MenuAction::kPickVersion: PickVersionMenuEntry(loop, choice.index); break;
         case MenuAction::kLoadOcioConfig: AskOcioConfigFile(); break;

@@ -1,5 +1,7 @@
 #include "app/input/mouse_button_pacing.h"
 
+#include "app/input/click_to_drawn.h"
+
 #include <array>
 #include <deque>
 #include <utility>
@@ -12,13 +14,18 @@ namespace {
 constexpr int kPacedButtons = 3;  // left, right, middle
 constexpr std::size_t kMostQueuedChanges = 16;  // a stuck queue never outgrows a burst
 
+struct ButtonChange {
+    bool pressed = false;
+    double at = 0.0;  // when it reached the window
+};
+
 struct ButtonPacing {
     GLFWmousebuttonfun chained = nullptr;
     GLFWcursorposfun chained_move = nullptr;
     GLFWscrollfun chained_scroll = nullptr;
     bool pointer_input_seen = false;
     GLFWwindow* window = nullptr;
-    std::array<std::deque<bool>, kPacedButtons> changes;  // true: pressed
+    std::array<std::deque<ButtonChange>, kPacedButtons> changes;
     std::array<bool, kPacedButtons> shown{};
 };
 
@@ -31,8 +38,8 @@ void QueueButtonChange(GLFWwindow* window, int button, int action, int mods) {
     ButtonPacing& pacing = Pacing();
     pacing.pointer_input_seen = true;
     if (button >= 0 && button < kPacedButtons && (action == GLFW_PRESS || action == GLFW_RELEASE)) {
-        std::deque<bool>& queue = pacing.changes[static_cast<std::size_t>(button)];
-        if (queue.size() < kMostQueuedChanges) queue.push_back(action == GLFW_PRESS);
+        std::deque<ButtonChange>& queue = pacing.changes[static_cast<std::size_t>(button)];
+        if (queue.size() < kMostQueuedChanges) queue.push_back({action == GLFW_PRESS, glfwGetTime()});
     }
     if (pacing.chained) pacing.chained(window, button, action, mods);
 }
@@ -74,15 +81,19 @@ void PaceMouseButtons() {
     bool waiting = false;
     for (int button = 0; button < kPacedButtons; ++button) {
         const auto index = static_cast<std::size_t>(button);
-        std::deque<bool>& queue = pacing.changes[index];
+        std::deque<ButtonChange>& queue = pacing.changes[index];
         // Changes that repeat the state shown are no change.
-        while (!queue.empty() && queue.front() == pacing.shown[index]) queue.pop_front();
+        while (!queue.empty() && queue.front().pressed == pacing.shown[index]) queue.pop_front();
+        const bool was_down = pacing.shown[index];
+        double at = glfwGetTime();
         if (!queue.empty()) {
-            pacing.shown[index] = queue.front();
+            pacing.shown[index] = queue.front().pressed;
+            at = queue.front().at;
             queue.pop_front();
         } else {
             pacing.shown[index] = glfwGetMouseButton(pacing.window, button) == GLFW_PRESS;
         }
+        if (was_down && !pacing.shown[index]) PlayerClickLog().NoteReleaseRead(button, at);
         io.MouseDown[button] = pacing.shown[index];
         waiting = waiting || !queue.empty();
     }

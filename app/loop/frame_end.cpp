@@ -1,5 +1,6 @@
 #include "app/loop/frame_end.h"
 
+#include "app/input/click_to_drawn.h"
 #include "app/shared/hook_calls.h"
 #include "app/loop/main_loop_wait.h"
 #include "app/shared/main_loop_state.h"
@@ -34,12 +35,14 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
 
     const double now = hooks.clock();
     RefreshRateWhenStale(pacing, hooks, now);
+    const auto frame = static_cast<int64_t>(state.wait.total_frames);
     EndTickBookkeeping(state.wait, now, facts.playback_advances,
                        facts.playback_advances ? facts.next_frame_due : -1.0, facts.clip_rate, pacing.refresh_rate,
                        facts.busy);
     PaceAndCountFrame(pacing, facts.pacing, now, hooks.monitor_refresh_rate, hooks.verbose_log);
     if (hooks.publish_playing) hooks.publish_playing(state.playing);
     SwapPaced(pacing, hooks);
+    PlayerClickLog().NoteFramePresented(frame, pacing.last_present, state.wait.slept);
 }
 
 void CheckFrameEndHooks(const FrameEndHooks& hooks) {

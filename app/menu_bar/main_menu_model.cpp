@@ -470,6 +470,7 @@ MenuColumn WindowMenu(const MainMenuFacts& facts) {
     w.Checked("Review Session", MenuAction::kToggleReviewSession, facts.review_session_shown);
     DrawVersionBoardMenuItem(facts, w);
     w.Checked("Session Review", MenuAction::kToggleSessionReview, facts.session_review_shown);
+    w.Checked("Online Review", MenuAction::kToggleOnlineReview, facts.online_review_shown);
     w.Checked("Chat & Comms", MenuAction::kToggleChat, facts.chat_open);
     w.Checked("Console", MenuAction::kToggleConsole, facts.console_open, kCommandConsole);
     w.Checked("Scopes", MenuAction::kToggleScopes, facts.scopes_open);

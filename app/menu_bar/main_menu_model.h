@@ -41,6 +41,7 @@ enum class MenuAction : int32_t {
     kToggleContactSheetWindow,  // Window > Contact Sheet 2D
     kSetMenuChannel,  // `index`: the channel, on the track `ChannelMenuTrack` names
     kToggleReviewSession, kToggleVersionBoard, kToggleSessionReview,
+    kToggleOnlineReview,  // Window > Online Review
     kNewPanelCopy,          // `index`: the panel kind
     kBringPanelCopyToFront, kClosePanelCopy,  // `index`: the open copy
     kCloseAllPanelCopies, kOpenProgramTerminal, kToggleAbMode,
@@ -198,6 +199,7 @@ struct MainMenuFacts {
     bool contact_sheet_window_shown = false;  // the Contact Sheet 2D window
     int32_t channel_shown = 0;  // the channel of the track the Channels items change
     bool review_session_shown = false, session_review_shown = false, version_board_shown = false;
+    bool online_review_shown = false;  // the Online review window is open
     // The Window menu from "New Window" on (copies, terminal, layouts); null:
     // those entries are not in this build.
     std::function<std::vector<MenuEntry>()> window_copies_and_layouts;

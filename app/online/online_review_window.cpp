@@ -387,6 +387,13 @@ void OpenOnlineReviewWindow(const std::string& review_name) {
     }
 }
 
+bool OnlineReviewWindowOpen() { return Window().open; }
+
+void ToggleOnlineReviewWindow() {
+    if (Window().open) Window().open = false;
+    else OpenOnlineReviewWindow("Online review");
+}
+
 std::string LocalSessionRefusal(const SessionState& session) {
     if (!InReviewSession(session)) return "";
     return "A review session is open in this player. End it or leave it first (End session, at the top), then start "

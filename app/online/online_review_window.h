@@ -47,6 +47,9 @@ bool OnlineReviewIsLive();
 // Signed in and ready to start a review (false while the client is not built).
 bool OnlineReviewSignedIn();
 void ShowOnlineReviewWindow();
+// Window › Online Review: whether the window is open, and its toggle.
+bool OnlineReviewWindowOpen();
+void ToggleOnlineReviewWindow();
 // The relay session address (with its token) the player joined as host;
 // empty when none.
 const std::string& OnlineReviewSessionAddress();

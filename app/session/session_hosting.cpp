@@ -220,6 +220,7 @@ bool JoinSyncSession(SessionState& session, const std::string& address_text, con
 
 void LeaveSyncSession(SessionState& session) {
     TheStreamCompanion().RequestStop("the session ended");
+    session.host_session_name.clear();
     SessionLinks& links = CurrentSessionLinks();
     if (links.client && links.client->IsConnected()) {
         try {

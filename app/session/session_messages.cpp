@@ -49,6 +49,7 @@ void RefreshLocalParticipant(SessionState& session) {
     if (Participant* existing = FindParticipant(session.participants, session.local.sender_id)) {
         existing->hand_raised = session.local.hand_raised;
         existing->is_muted = session.local.muted;
+        existing->has_microphone = session.local.has_microphone;
         existing->is_synced = session.sync_locked;
         return;
     }
@@ -135,6 +136,7 @@ void CopyPresence(const PresenceMessage& presence, Participant& seat, bool take_
     if (take_driver_flag) seat.is_driver = presence.is_driver;
     seat.hand_raised = presence.hand_raised;
     seat.is_muted = presence.is_muted;
+    seat.has_microphone = presence.has_microphone;
     seat.is_synced = presence.is_synced;
 }
 
@@ -146,6 +148,8 @@ void ApplyPresence(const json& message, MainLoopState& state, SessionState& sess
     // that seat heard of the hand-over still carries the old pilot, and
     // taking it would make the host ignore the new pilot's play and framing.
     const bool take_driver_flag = !(remote && LocalSeatHosts(session));
+    if (remote && !LocalSeatHosts(session) && !presence.session_name.empty())
+        session.host_session_name = presence.session_name;
     bool known = false;
     for (Participant& seat : session.participants) {
         if (seat.sender_id != presence.sender_id) {
@@ -374,6 +378,7 @@ Participant MakeLocalParticipant(const SessionState& session) {
     local.is_synced = session.sync_locked;
     local.hand_raised = session.local.hand_raised;
     local.is_muted = session.local.muted;
+    local.has_microphone = session.local.has_microphone;
     return local;
 }
 
@@ -392,6 +397,7 @@ json PresenceJson(const SessionState& session, const Participant& seat, double t
                 {"is_driver", seat.is_driver},
                 {"hand_raised", seat.hand_raised},
                 {"is_muted", seat.is_muted},
+                {"has_microphone", seat.has_microphone},
                 {"is_synced", seat.is_synced},
                 {"is_disconnecting", disconnecting}};
 }
@@ -401,6 +407,12 @@ std::string BuildPresenceText(const SessionState& session, bool opening, double 
     Participant local = MakeLocalParticipant(session);
     local.is_driver = listed != nullptr && listed->is_driver;
     json presence = PresenceJson(session, local, timestamp);
+    // The host names the session for its guests, who know only its id.
+    if (LocalSeatHosts(session)) {
+        bool hosts_locally = false;
+        if (const std::string name = StoredSessionName(session, hosts_locally); !name.empty())
+            presence["session_name"] = name;
+    }
     if (opening) {
         presence["password"] = session.local.password;
         if (!session.local.host_token.empty()) presence["host_token"] = session.local.host_token;

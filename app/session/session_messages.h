@@ -55,6 +55,7 @@ struct LocalSeat {
     std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
     bool hand_raised = false;
     bool muted = false;
+    bool has_microphone = false;  // a microphone opened for this seat's voice
     std::string password;   // given when joining; sent only in the opening presence
     std::string host_token; // non-empty: this seat holds a host token
     std::string ipv4_address;  // this machine's address, recorded when the profile loads
@@ -77,6 +78,7 @@ struct SessionState {
     LocalSeat local;
     std::vector<Participant> participants;
     std::vector<SessionListEntry> session_list;  // oldest first; kept across sessions
+    std::string host_session_name;  // the name the host gave the session, as its presence says (guests)
     PilotTransportState pilot;
     // The hold at the range end the playback clock keeps for a following
     // seat; a seek of the pilot reads it to tell a wrap from a lag.

@@ -19,6 +19,7 @@
 #include "session/session_message_writers.h"
 #include "session/sync_client.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/selection_controls.h"
 #include "ui/toolkit/themed_buttons.h"
 
@@ -55,7 +56,13 @@ struct ParticipantRow {
     std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
     bool is_pilot = false, is_local = false, hand_up = false, muted = false;
     int decision_right = -1;
+    bool has_microphone = false;
 };
+
+// A seat whose microphone never opened is not said to talk.
+const char* MicrophoneWord(bool muted, bool has_microphone) {
+    return muted ? "Muted" : has_microphone ? "Mic on" : "No microphone";
+}
 
 struct SessionPeopleOutput {
     bool open = false;
@@ -158,10 +165,11 @@ void DrawPeopleRow(const ParticipantRow& row, bool hosting, bool local_hand_rais
     if (row.is_pilot) draw->AddCircle(centre, radius, ThemeColorU32(11), 0, std::max(Px(2, s), 1.0f));
     const ImVec2 initials = ImGui::CalcTextSize(row.initials.c_str());
     draw->AddText(ImVec2(centre.x - initials.x / 2, centre.y - initials.y / 2), ThemeColorU32(74), row.initials.c_str());
-    const char* mic = row.muted ? "Muted" : "Mic on";
+    const char* mic = MicrophoneWord(row.muted, row.has_microphone);
     const ImVec2 mic_size = ImGui::CalcTextSize(mic);
     float right_most = rect.x2 - Px(10, s) - mic_size.x;
-    draw->AddText(ImVec2(right_most, middle - mic_size.y / 2), row.muted ? ThemeColorU32(9) : ThemeColorU32(19), mic);
+    const bool talking = !row.muted && row.has_microphone;
+    draw->AddText(ImVec2(right_most, middle - mic_size.y / 2), talking ? ThemeColorU32(19) : ThemeColorU32(9), mic);
     if (row.hand_up) {
         const ImVec2 text = ImGui::CalcTextSize("Hand up");
         const float pill_w = text.x + Px(14, s);
@@ -236,7 +244,7 @@ SessionPeopleOutput DrawSessionPeople(const std::vector<ParticipantRow>& rows, b
 
 ParticipantRow RowOf(const SessionState& session, const Participant& seat) {
     return {seat.sender_id, seat.name,        seat.initials, seat.colour, seat.is_driver, IsLocalSeat(session, seat),
-            seat.hand_raised, seat.is_muted, ParticipantDecisionRight(session, seat)};
+            seat.hand_raised, seat.is_muted, ParticipantDecisionRight(session, seat), seat.has_microphone};
 }
 
 }  // namespace
@@ -253,6 +261,7 @@ void BroadcastLocalPresence(SessionState& session) {
     if (Participant* seat = FindParticipant(session.participants, session.local.sender_id)) {
         seat->hand_raised = session.local.hand_raised;
         seat->is_muted = session.local.muted;
+        seat->has_microphone = session.local.has_microphone;
     }
     SyncClient* client = CurrentSessionClient();
     if (client == nullptr || !client->IsConnected() || !session.opening_presence_sent) return;
@@ -402,10 +411,13 @@ void DrawRaisedHandNotice(const WaitingHand& hand, const ImVec2& at, float width
     record.notice = {at.x, at.y, end.x, end.y, true};
     const float text_x = at.x + Px(24, s);
     const float line = ImGui::GetTextLineHeight();
-    if (give_x - Px(8, s) > text_x) {
-        draw->PushClipRect(ImVec2(text_x, at.y), ImVec2(give_x - Px(8, s), end.y), true);
-        draw->AddText(ImVec2(text_x, at.y + (height - line) / 2), ThemeColorU32(7), record.notice_text.c_str());
-        draw->PopClipRect();
+    // Short of room the hand icon and the name say it, cut with an ellipsis;
+    // the whole sentence is the notice's tooltip.
+    const float text_room = give_x - Px(8, s) - text_x;
+    if (text_room >= ImGui::CalcTextSize("M\xE2\x80\xA6").x) {  // a lone ellipsis says nothing
+        const bool whole = ImGui::CalcTextSize(record.notice_text.c_str()).x <= text_room;
+        DrawTextFitWidth(draw, ImVec2(text_x, at.y + (height - line) / 2), ThemeColorU32(7),
+                         whole ? record.notice_text.c_str() : hand.name.c_str(), text_room);
     }
     ImGui::PushID("raised_hand_notice");
     const float button_y = at.y + (height - button_h) / 2;
@@ -479,7 +491,7 @@ json SessionPeopleStateJson(const SessionState& session) {
         rows.push_back({{"id", seat->sender_id},
                         {"name", local ? seat->name + " (you)" : seat->name},
                         {"role", PersonRoleText(seat->is_driver, local, hosting, decider)},
-                        {"mic", seat->is_muted ? "Muted" : "Mic on"},
+                        {"mic", MicrophoneWord(seat->is_muted, seat->has_microphone)},
                         {"hand_up", seat->hand_raised},
                         {"rect", k < state.last.row_rects.size() ? RectJson(state.last.row_rects[k]) : json(nullptr)}});
     }

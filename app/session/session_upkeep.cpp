@@ -5,12 +5,29 @@
 #include "app/loop/player_loop.h"
 #include "app/automation/review_change_events.h"
 #include "app/online/review_note_sender.h"
+#include "app/session/session_people.h"
 #include "app/session/pilot/session_chosen_layer.h"
 #include "app/session/pilot/session_playlist_thumbs.h"
 #include "session/last_session_set_aside.h"
+#include "session/session_participants.h"
+
+namespace {
+
+// A raised hand asks for control: once the seat is given it, the hand has
+// been answered and comes down (only on the change, so a pilot may still
+// raise a hand of its own).
+void LowerHandOnTakingControl(SessionState& session) {
+    static bool drove = false;
+    const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+    if (drives && !drove && session.local.hand_raised) SetLocalHandRaised(session, false);
+    drove = drives;
+}
+
+}  // namespace
 
 void SessionUpkeepTick(PlayerLoop& loop) {
     SetPreviousSessionAsideOnceRowsCame();
+    LowerHandOnTakingControl(loop.session);
     RestoreChosenLayer();
     SendReviewChangeEvents(loop);
     // Notes first: they set the byte allowance the playlist pictures then share.

@@ -15,6 +15,7 @@
 
 #include "app/session/session_hosting.h"
 #include "app/session/session_messages.h"
+#include "app/session/session_people.h"
 #include "foundation/debug_log.h"
 #include "platform/voice_audio.h"
 #include "session/sync_client.h"
@@ -188,6 +189,7 @@ void RunVoiceStep(SessionState& session, bool link_live) {
             ShutdownVoiceAndRates();
         }
         voice.tried_this_link = false;
+        session.local.has_microphone = false;
         return;
     }
     // A device that failed is not tried again every frame: once per link.
@@ -195,6 +197,11 @@ void RunVoiceStep(SessionState& session, bool link_live) {
         voice.tried_this_link = true;
         OpenVoicePlayback(voice);
         OpenVoiceCapture(voice);
+    }
+    // The others are told whether this seat can be heard at all.
+    if (const bool open = voice.microphone != nullptr; open != session.local.has_microphone) {
+        session.local.has_microphone = open;
+        BroadcastLocalPresence(session);
     }
     SendCapturedVoice(voice, session);
 }

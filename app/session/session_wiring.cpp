@@ -195,6 +195,7 @@ json ParticipantsJson(const SessionState& session) {
                         {"is_synced", seat.is_synced},
                         {"hand_raised", seat.hand_raised},
                         {"is_muted", seat.is_muted},
+                        {"has_microphone", seat.has_microphone},
                         {"email", seat.email},
                         {"id", seat.sender_id},
                         {"is_local", seat.sender_id == session.local.sender_id}});

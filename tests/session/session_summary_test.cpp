@@ -81,6 +81,9 @@ TEST(SessionSummary, TitleRowsAndPilot) {
     summary = BuildSessionPanelModel(facts, read);
     EXPECT_EQ(summary.title, "SESS-A") << "a guest sees the session id";
     EXPECT_TRUE(summary.rows[1].sender_id.empty());
+    facts.title_from_host = true;
+    EXPECT_EQ(BuildSessionPanelModel(facts, read).title, "Dailies") << "until its host's presence names the session";
+    facts.title_from_host = false;
     facts.session_id.clear();
     EXPECT_EQ(BuildSessionPanelModel(facts, read).title, "Review session");
 }

@@ -201,11 +201,14 @@ void FooterInSession(const EssentialSessionModel& model, float x, float top, flo
         out.chat = true;
     if (ImGui::IsItemHovered()) SetTooltipInMainViewport(model.chat_shown ? "Hide the chat" : "Show the chat");
     ImGui::SameLine(0.0f, gap);
-    if (FooterButton("##mic", model.muted ? "Muted" : "Mic on", b, h, kThemeFieldHovered, kThemeText, kThemeBorder, s,
+    const char* mic = model.muted ? "Muted" : model.has_microphone ? "Mic on" : "No mic";
+    if (FooterButton("##mic", mic, b, h, kThemeFieldHovered, kThemeText, kThemeBorder, s,
                      out.mic_button))
         out.mic = true;
     if (ImGui::IsItemHovered())
-        SetTooltipInMainViewport(model.muted ? "Turn your microphone on" : "Mute your microphone");
+        SetTooltipInMainViewport(model.muted            ? "Turn your microphone on"
+                                 : model.has_microphone ? "Mute your microphone"
+                                                        : "No microphone could be opened: the others cannot hear you");
     ImGui::SameLine(0.0f, gap);
     const bool up = model.hand_raised;
     if (FooterButton("##hand", up ? "Lower Hand" : "Raise Hand", b, h, up ? kHandFillSlot : kThemeFieldHovered,
@@ -271,7 +274,11 @@ void DrawEssentialSessionCard(const EssentialSessionModel& model, EssentialSessi
     float height = storage->GetFloat(key, 0.0f);
     out.card_estimated = height <= 0.0f;
     if (out.card_estimated) height = EstimatedCardHeight(model, s);
-    const float push = ImGui::GetContentRegionAvail().y - height - ImGui::GetStyle().ItemSpacing.y;
+    // Room under the card as deep as the scroll area's bottom padding, which
+    // clips half of it: scrolled to the end, the card's border stays whole.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float under = std::round(style.WindowPadding.y);
+    const float push = ImGui::GetContentRegionAvail().y - height - 2.0f * style.ItemSpacing.y - under;
     ImGui::Dummy(ImVec2(1.0f, std::max(push, ScaledPixels(10, s))));
     BeginCard("##essential_session", s);
     const float inner = std::max(ImGui::GetContentRegionAvail().x - ScaledPixels(12, s), 1.0f);
@@ -279,6 +286,10 @@ void DrawEssentialSessionCard(const EssentialSessionModel& model, EssentialSessi
     else CardOutside(model, inner, out);
     out.card = EndCard(s);
     storage->SetFloat(key, out.card.max_y - out.card.min_y);
+    ImGui::Dummy(ImVec2(1.0f, under));
+    // It sits at the bottom of the scroll area, below the notes: on a short
+    // window it would wait there unseen with a hand up.
+    if (model.bring_into_view) ImGui::SetScrollHereY(1.0f);
 }
 
 void DrawEssentialSessionFooter(const EssentialSessionModel& model, EssentialSessionOutput& out) {

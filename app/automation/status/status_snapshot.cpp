@@ -27,6 +27,7 @@
 #include "app/compare/ab_difference_step.h"
 #include "app/compare/compare_commands.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
+#include "app/input/click_to_drawn.h"
 #include "app/loop/main_loop_wait.h"
 #include "app/shared/main_loop_state.h"
 #include "app/timeline/timeline_track_rows.h"
@@ -145,6 +146,24 @@ json PlaybackObject(const MainLoopState& state, const StatusFigures& figures) {
     return playback;
 }
 
+// The last mouse button releases: the frame that read each, the frame that
+// showed its result, and how long that took in display frames.
+json ClicksJson(const FrameWaitState& wait) {
+    const double rate = wait.refresh_rate > 0.0 ? wait.refresh_rate : kAssumedRefreshRate;
+    const ClickToDrawnLog& log = PlayerClickLog();
+    json clicks = json::array();
+    for (std::size_t i = 0; i < log.Count(); ++i) {
+        const ClickToDrawn& click = log.At(i);
+        const bool drawn = click.drawn_frame >= 0;
+        clicks.push_back({{"button", click.button},
+                          {"read_frame", click.read_frame},
+                          {"drawn_frame", drawn ? json(click.drawn_frame) : json(nullptr)},
+                          {"frames_to_drawn", drawn ? json(FramesToDrawn(click, rate)) : json(nullptr)},
+                          {"slept_ms", 1000.0 * click.slept}});
+    }
+    return clicks;
+}
+
 json RedrawObject(const MainLoopState& state, const StatusFigures& figures) {
     const FrameWaitState& wait = state.wait;
     FrameWaitState inputs = wait;
@@ -154,6 +173,7 @@ json RedrawObject(const MainLoopState& state, const StatusFigures& figures) {
         wakes[WakeReasonName(reason)] = wait.wake_counts[static_cast<std::size_t>(reason)];
     const json ui_ms = InterfaceBuildTimesJson();
     return {{"animation", wait.animation_name},
+            {"clicks", ClicksJson(wait)},
             {"fps", RedrawsInLastSecond(state, figures.now)},
             {"frames", RedrawCount(wait)},
             {"last_wake", WakeReasonName(wait.last_wake)},

@@ -53,7 +53,7 @@ json ChatStateJson() {
         for (const auto& [emoji, rect] : drawn.chips) chips.push_back({{"emoji", emoji}, {"rect", RectJson(rect)}});
         messages.push_back({{"bubble", RectJson(drawn.bubble)}, {"react", RectJson(drawn.react)},
                             {"reply", RectJson(drawn.reply)}, {"chips", chips}, {"picture", RectJson(drawn.picture)},
-                            {"picture_name", drawn.picture_name}});
+                            {"picture_name", drawn.picture_name}, {"initials", drawn.initials}});
     }
     json picker = json::array();
     for (const auto& [emoji, rect] : ui.last.picker) picker.push_back({{"emoji", emoji}, {"rect", RectJson(rect)}});

@@ -29,6 +29,7 @@ struct ChatDraft {
 struct DrawnMessage {
     Rect bubble, react, reply, picture;
     std::string picture_name;
+    std::string initials;  // on the sender's disc; empty where none is drawn
     std::vector<std::pair<std::string, Rect>> chips;
 };
 

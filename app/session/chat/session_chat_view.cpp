@@ -30,6 +30,7 @@
 #include "platform/user_name.h"
 #include "review/notes/strokes_thumbnail.h"
 #include "session/session_message_writers.h"
+#include "session/session_participants.h"
 #include "session/session_people_rules.h"
 #include "session/sync_client.h"
 #include "settings/user_identity.h"
@@ -142,6 +143,13 @@ void DrawMessagePicture(const SessionState& session, const std::string& name, co
 // One message: the sender and time where a group starts, the bubble with its
 // quote, text and picture, the reaction chips under it, and while hovered the
 // react and reply buttons beside it with the reaction picker.
+// The disc of a seat still in the room carries the initials its avatar in the
+// bar shows; a seat that has left keeps initials made from its name.
+std::string SenderInitials(const SessionState& session, const ChatMessage& entry) {
+    const Participant* seat = FindParticipant(session.participants, entry.sender_id);
+    return seat != nullptr && !seat->initials.empty() ? seat->initials : ChatInitials(entry.sender_name);
+}
+
 DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, int index, bool group, float s,
                          ChatViewState& view, ChatViewOutput& out) {
     DrawnMessage drawn;
@@ -163,7 +171,8 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, 
             const ImVec4 c(entry.colour[0], entry.colour[1], entry.colour[2], entry.colour[3]);
             const ImVec2 centre(left + avatar / 2, top + avatar / 2);
             draw->AddCircleFilled(centre, avatar / 2, ImGui::ColorConvertFloat4ToU32(c));
-            const std::string initials = ChatInitials(entry.sender_name);
+            const std::string initials = SenderInitials(session, entry);
+            drawn.initials = initials;
             const ImVec2 size = ImGui::CalcTextSize(initials.c_str());
             draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), PaletteSlotU32(74), initials.c_str());
             ImGui::SetCursorScreenPos(ImVec2(left + avatar + Px(8, s), top));

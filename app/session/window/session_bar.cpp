@@ -17,6 +17,7 @@
 #include "app/online/guest_stream_wiring.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/session_hosting.h"
+#include "app/session/window/session_end_confirm.h"
 #include "app/session/window/session_invite.h"
 #include "app/session/session_messages.h"
 #include "app/session/session_people.h"
@@ -89,7 +90,11 @@ SessionSummary SummaryOfThisFrame(const SessionState& session, float scale) {
     SessionSummaryFacts facts;
     facts.scale = scale;
     facts.hosts = LocalSeatHosts(session);
-    const std::string stored_name = StoredSessionName(session, facts.hosts_locally);
+    std::string stored_name = StoredSessionName(session, facts.hosts_locally);
+    if (!facts.hosts && !session.host_session_name.empty()) {
+        stored_name = session.host_session_name;
+        facts.title_from_host = true;
+    }
     facts.synced = session.sync_locked;
     facts.muted = session.local.muted;
     facts.hand_raised = session.local.hand_raised;
@@ -128,6 +133,13 @@ void DrawOverflowDisc(ImDrawList* draw, ImVec2 centre, float diameter, float sca
     draw->AddText(ImVec2(centre.x - text.x / 2, centre.y - text.y / 2), ThemeColorU32(8), more.c_str());
 }
 
+// Avatars stand side by side with a small gap: overlapping discs hid the
+// initials of all but the last.
+float AvatarStep(float s) { return Px(24, s) + Px(3, s); }
+float AvatarRowWidth(int discs, float s) {
+    return discs > 0 ? Px(24, s) + AvatarStep(s) * static_cast<float>(discs - 1) : 0.0f;
+}
+
 // An invisible button over a rectangle of the bar; true when clicked.
 bool BarButton(const char* id, ImVec2 at, ImVec2 size, Rect& rect) {
     ImGui::SetCursorScreenPos(at);
@@ -162,13 +174,18 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
     const float right = origin.x + size.x - Px(10, s) - text_buttons - Px(102, s) - Px(10, s) - sync_w - Px(10, s);
     const int people_count = static_cast<int>(summary.rows.size());
     const int discs = std::min(people_count, 3) + (people_count > 3 ? 1 : 0);
-    // A host asked about a hand shows the notice in place of the count; the
-    // name gives way to it first.
+    // A host asked about a hand shows the notice in place of the count. When
+    // room is short the notice's words give way first (its buttons stay,
+    // the words are its tooltip), then the session's name.
     const bool notice = summary.hosts && !summary.pending_hand.sender_id.empty();
     const float notice_buttons = ImGui::CalcTextSize("Give ControlNot Now").x + Px(32, s) + Px(8, s) + Px(24, s) + Px(8, s);
-    const float notice_want = notice_buttons + ImGui::CalcTextSize(RaisesAHandText(summary.pending_hand.name).c_str()).x;
-    const float people_w = (discs > 0 ? Px(24, s) + Px(19, s) * static_cast<float>(discs - 1) + Px(8, s) : 0.0f) +
-                           (notice ? notice_want : ImGui::CalcTextSize(PeopleInRoomText(people_count).c_str()).x) + Px(8, s);
+    const float notice_want =
+        notice_buttons + ImGui::CalcTextSize(RaisesAHandText(summary.pending_hand.name).c_str()).x + Px(8, s);
+    // What the notice keeps before the name gives way: its buttons (the
+    // avatar's hand badge and the tooltip say whose hand it is).
+    const float notice_least = notice_buttons;
+    const float people_w = AvatarRowWidth(discs, s) + (discs > 0 ? Px(8, s) : 0.0f) +
+                           (notice ? notice_least : ImGui::CalcTextSize(PeopleInRoomText(people_count).c_str()).x) + Px(8, s);
     // The session's name and subtitle open the dropdown.
     const float name_w = std::max(Px(60, s), std::min(std::max(ImGui::CalcTextSize(summary.title.c_str()).x + Px(12, s),
                                                                ImGui::CalcTextSize(summary.subtitle.c_str()).x),
@@ -192,10 +209,10 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
     const int people = static_cast<int>(summary.rows.size());
     out.avatars_shown = std::min(people, 3);
     out.avatars_hidden = people - out.avatars_shown;
-    const float disc = Px(24, s), step = disc - Px(5, s);
+    const float disc = Px(24, s), step = AvatarStep(s);
     if (people > 0) {
         const int discs = out.avatars_shown + (out.avatars_hidden > 0 ? 1 : 0);
-        const float width = disc + step * static_cast<float>(discs - 1);
+        const float width = AvatarRowWidth(discs, s);
         const bool left = BarButton("##session_avatars", ImVec2(x, middle - disc / 2), ImVec2(width, disc), out.avatars);
         ImGui::SetItemAllowOverlap();
         if (left) out.open_people = true;
@@ -300,7 +317,7 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
             x = rect.x2 + Px(3, s);
             continue;
         }
-        const char* shown = icon ? (button == SessionBarButton::Microphone ? (summary.muted ? "M/" : "M") : "C") : label;
+        const char* shown = icon ? "" : label;
         const ImVec2 text = ImGui::CalcTextSize(shown);
         const ImU32 ink = button == SessionBarButton::Invite ? ThemeColorU32(13)
                           : !icon                             ? ThemeColorU32(25)
@@ -308,6 +325,8 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
                                                               : ThemeColorU32(8);
         if (icon && button == SessionBarButton::Microphone)
             DrawMicrophoneIcon(draw, (rect.x1 + rect.x2) / 2, middle, Px(18, s), ink, summary.muted, std::max(1.5f * s, 1.0f));
+        else if (icon && button == SessionBarButton::Chat)
+            DrawChatBubbleIcon(draw, (rect.x1 + rect.x2) / 2, middle, Px(15, s), ink, std::max(1.3f * s, 1.0f));
         else
             draw->AddText(ImVec2((rect.x1 + rect.x2 - text.x) / 2, middle - text.y / 2), ink, shown);
         if (button == SessionBarButton::Chat && summary.unread > 0) {
@@ -393,7 +412,7 @@ void DrawActiveSessionDropdown(PlayerLoop& loop) {
     } else if (ImGui::MenuItem("[*] Sign in via SSO...")) {
         sso_ui::RequestSignIn();
     }
-    if (ImGui::MenuItem(hosts ? "[x] End Session" : "[x] Leave Session")) LeaveSyncSession(session);
+    if (ImGui::MenuItem(hosts ? "[x] End Session" : "[x] Leave Session")) session_ui::EndOrLeaveSession(session);
     ImGui::Separator();
     if (ImGui::MenuItem("Create New Session...")) session_ui::RequestNewSession();
     if (ImGui::MenuItem("Join Session...")) session_ui::RequestJoin();
@@ -409,7 +428,7 @@ void ApplyBarButtons(PlayerLoop& loop, const SessionBarOutput& out) {
             case SessionBarButton::Hand: SetLocalHandRaised(session, !session.local.hand_raised); break;
             case SessionBarButton::Invite: session_ui::RequestInvite(); break;
             case SessionBarButton::EndSession:
-            case SessionBarButton::Leave: LeaveSyncSession(session); return;
+            case SessionBarButton::Leave: session_ui::EndOrLeaveSession(session); return;
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "app/session/session_proxies.h"
 #include "app/loop/player_loop.h"
 #include "app/session/session_hosting.h"
+#include "app/session/window/session_end_confirm.h"
 #include "app/session/window/session_invite.h"
 #include "app/session/session_messages.h"
 #include "app/session/window/session_sign_in.h"
@@ -557,7 +558,10 @@ void RequestJoinAt(const std::string& link) {
     CopyTextToBufferAtCharacter(link, Modals().join.link, sizeof Modals().join.link);
     Modals().request_join = true;
 }
-void DrawModals(PlayerLoop& loop) { DrawSessionModals(loop); }
+void DrawModals(PlayerLoop& loop) {
+    DrawSessionModals(loop);
+    DrawEndSessionConfirm(loop.session);
+}
 json NewSessionStateJson() { return NewSessionReport(); }
 json JoinStateJson() { return JoinReport(); }
 

@@ -1,4 +1,5 @@
 #include "app/session/window/session_review_panel.h"
+#include "app/session/window/session_end_confirm.h"
 
 #include "app/session/send_to_guests.h"
 
@@ -94,7 +95,7 @@ void DrawStatus(PlayerLoop& loop, PanelSeen& seen, float scale) {
     if (session.session_active) {
         ThemedText(kConnectedColour, "Connected");
         ImGui::SameLine();
-        if (ImGui::Button("Disconnect")) LeaveSyncSession(session);
+        if (ImGui::Button("Disconnect")) session_ui::EndOrLeaveSession(session);
         seen.disconnect = session_ui::LastItemRect();
         if (!session.error_text.empty()) {
             ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(ThemeColorU32(kNoticeColour)));
@@ -218,7 +219,7 @@ void ApplySkinnedOutput(PlayerLoop& loop, const ParticipantsPanelOutput& out) {
     }
     if (out.invite) session_ui::RequestInvite();
     if (out.copy_link) ImGui::SetClipboardText(CurrentSessionLinks().session_link.c_str());
-    if (out.disconnect || out.leave) LeaveSyncSession(session);
+    if (out.disconnect || out.leave) session_ui::EndOrLeaveSession(session);
     if (out.host) session_ui::RequestNewSession();
     if (out.join) {
         // The join dialog asks for the password and the name a seat needs.

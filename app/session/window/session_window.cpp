@@ -1,4 +1,5 @@
 #include "app/session/window/session_window.h"
+#include "app/session/window/session_end_confirm.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -223,6 +224,7 @@ json SessionUiSnapshotJson(const PlayerLoop& loop) {
     return {{"popup_open", SessionPopupOpenThisFrame()},
             {"bar", session_ui::SessionBarStateJson()},
             {"create", session_ui::NewSessionStateJson()},
+            {"end_confirm", session_ui::EndSessionConfirmJson()},
             {"join", session_ui::JoinStateJson()},
             {"invite", session_ui::InviteRouteStateJson()},
             {"people", SessionPeopleStateJson(loop.session)},

@@ -131,6 +131,13 @@ TEST_F(EssentialSessionEndToEnd, TheInspectorsFooterStartsTheSessionAndItsCardHa
         << Seats(*host_).dump();
     EXPECT_TRUE(WaitFor([&] { return Inspector(*host_)["raised_hand"]["notice"].is_object(); }, 20s))
         << Inspector(*host_).dump();
+    // The waiting hand brings the host's session card into view, whole, in a
+    // 720-pixel window.
+    EXPECT_TRUE(WaitFor([&] {
+        shown = Inspector(*host_);
+        return shown["session_card"].is_array() &&
+               shown["session_card"][3].get<double>() <= shown["scroll"][3].get<double>();
+    }, 20s)) << shown.dump();
 
     // Give Control hands the session to the guest, once the card is scrolled into view.
     const auto in_view = [&] {

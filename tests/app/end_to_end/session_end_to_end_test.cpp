@@ -1202,6 +1202,8 @@ TEST_F(SessionFromTheWindowEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndI
         return bar.is_object() && bar["room"] == "2 in the room" && bar["sync"]["state"] == "following";
     }, 30s)) << bar.dump();
     EXPECT_EQ(bar["role"], "guest");
+    EXPECT_TRUE(WaitFor([&] { return SessionUi(*guest)["bar"].value("title", "") == "Review Session 1"; }, 20s))
+        << "the guest sees the name the host gave, not the id: " << SessionUi(*guest)["bar"].dump();
     // The host started without a typed name, so it appears under the system's.
     if (const char* user = std::getenv("USER"); user != nullptr && std::strlen(user) >= 2 && std::isalpha(user[0]) &&
                                                  std::isalpha(user[1]))
@@ -1250,6 +1252,19 @@ TEST_F(SessionFromTheWindowEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndI
     ClickRect(*guest, sessions[0]["rect"]);
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*guest)["join"].value("link_recognised", false); }, 20s))
         << SessionUi(*guest).dump();
+
+    // The host's End Session ends it for everyone, so it asks first: Cancel keeps it.
+    const auto end_button = [&] { return SessionUi(*host)["bar"]["buttons"][4]["rect"]; };
+    json confirm;
+    for (const char* answer : {"cancel", "end"}) {
+        ClickRect(*host, end_button());
+        ASSERT_TRUE(WaitFor([&] { return (confirm = SessionUi(*host)["end_confirm"]).is_object(); }, 20s))
+            << SessionUi(*host).dump();
+        EXPECT_TRUE(Status(*host).value("in_session", false)) << "not ended before the answer";
+        ClickRect(*host, confirm[answer]);
+        ASSERT_TRUE(WaitFor([&] { return SessionUi(*host)["end_confirm"].is_null(); }, 20s));
+    }
+    EXPECT_TRUE(WaitFor([&] { return !Status(*host).value("in_session", true); }, 30s)) << host->Log();
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
 }
@@ -1276,6 +1291,13 @@ TEST_F(SessionFromTheWindowEndToEnd, SeatsHearEachOtherUntilOneMutes) {
     }, 30s)) << Status(*host)["voice"].dump() << Status(*guest)["voice"].dump() << guest->Log();
     const json voice = Status(*guest)["voice"];
     EXPECT_TRUE(voice.value("capture", false));
+    // The guest's presence says its microphone opened, so its seat may read "Mic on".
+    EXPECT_TRUE(WaitFor([&] {
+        const json seats = Status(*host)["participants"];
+        for (const json& seat : seats)
+            if (seat.value("name", "") == "Guest") return seat.value("has_microphone", false);
+        return false;
+    }, 20s)) << Status(*host)["participants"].dump();
     EXPECT_EQ(voice["backend"], "dummy");
     EXPECT_EQ(Status(*host)["voice"].value("refused_over_rate", -1), 0);
     // Clips that reach the host before the guest is in its list of seats are

@@ -150,6 +150,9 @@ TEST_F(SessionPeopleEndToEnd, TheHostAnswersARaisedHandAndGivesControlFromThePeo
     ASSERT_TRUE(WaitFor([&] { return Ui(guest_)["bar"]["sync"].value("state", "") == "leading"; }, 30s))
         << Ui(guest_)["bar"].dump() << guest_.player->Log();
     ASSERT_TRUE(WaitFor([&] { return Ui(host_)["bar"]["sync"].value("state", "") == "following"; }, 30s));
+    // Given control, the guest's hand has been answered: it comes down on both seats.
+    EXPECT_TRUE(WaitFor([&] { return !Ui(guest_)["bar"].value("hand_raised", true); }, 20s)) << Ui(guest_)["bar"].dump();
+    EXPECT_TRUE(WaitFor([&] { return Ui(host_)["bar"].value("hands", "x").empty(); }, 30s)) << Ui(host_)["bar"].dump();
 }
 
 json Panel(const Seat& seat) {
@@ -260,6 +263,7 @@ TEST_F(SessionChatEndToEnd, SeatsChatWithAReplyAndAReaction) {
     json chat;
     ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"]).is_object() && chat["messages"].size() == 1; }, 20s));
     EXPECT_EQ(Ui(host_)["bar"].value("chat_unread", -1), 0);
+    EXPECT_EQ(chat["messages"][0].value("initials", ""), "VI") << "the initials of the Viewer's disc in the bar";
     Hover(host_, chat["messages"][0]["bubble"]);
     ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"])["messages"][0]["react"].is_array(); }, 20s)) << chat.dump();
     Click(host_, chat["messages"][0]["react"]);

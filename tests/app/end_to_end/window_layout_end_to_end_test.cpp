@@ -28,9 +28,9 @@ using testsupport::WaitFor;
 
 // Places in the first window (1280 x 720, interface scale 1, Complete level).
 constexpr int kLayoutMenuY = 11, kLayoutWindowMenuX = 428;
-constexpr int kLayoutMediaSessionY = 143, kLayoutInspectorY = 169, kLayoutContactSheetY = 221, kLayoutNewWindowY = 413, kLayoutTerminalY = 475, kLayoutAbModeY = 511, kLayoutLayoutsY = 547;
+constexpr int kLayoutMediaSessionY = 143, kLayoutInspectorY = 169, kLayoutContactSheetY = 221, kLayoutNewWindowY = 439, kLayoutTerminalY = 501, kLayoutAbModeY = 537, kLayoutLayoutsY = 573;
 constexpr int kLayoutSubmenuX = 860;  // the submenus open right of the Window menu
-constexpr int kLayoutSaveY = 547, kLayoutLoadY = 573;
+constexpr int kLayoutSaveY = 573, kLayoutLoadY = 599;
 
 void LayoutPointerTo(PlayerProcess& player, int x, int y) {
     // Two moves: a submenu opens on a hover seen in a frame of its own.
@@ -502,7 +502,7 @@ TEST_F(WindowMenuEndToEnd, ABModeSwitchesTheCompareAndAsksForTrackBWhenItIsEmpty
 // panel, the board's switch and the copies come back after a restart.
 class SessionWindowsEndToEnd : public WindowLayoutEndToEnd {};
 
-constexpr int kLayoutReviewSessionY = 247, kLayoutVersionsY = 273, kLayoutSessionReviewY = 299;
+constexpr int kLayoutReviewSessionY = 247, kLayoutVersionsY = 273, kLayoutSessionReviewY = 299, kLayoutOnlineReviewY = 325;
 constexpr int kLayoutViewMenuX = 148;
 
 json LevelWindows(PlayerProcess& player) { return LayoutStatus(player)["level_windows"]; }
@@ -552,6 +552,13 @@ TEST_F(SessionWindowsEndToEnd, TheWindowMenuSwitchesTheSessionWindowsAndTheirCop
         EXPECT_TRUE(WaitFor([&] { return LayoutStatus(*player)["session_ui"]["create"].is_object(); }, 20s))
             << LayoutStatus(*player)["session_ui"].dump();
         testsupport::RunProgram({"xdotool", "key", "Escape"});
+
+        // Window › Online Review opens the online review window and closes it again.
+        const auto online_open = [&] { return LayoutStatus(*player)["online_review"].value("open", false); };
+        ChooseWindowMenu(*player, kLayoutOnlineReviewY);
+        EXPECT_TRUE(WaitFor(online_open, 20s)) << LayoutStatus(*player)["online_review"].dump();
+        ChooseWindowMenu(*player, kLayoutOnlineReviewY);
+        EXPECT_TRUE(WaitFor([&] { return !online_open(); }, 20s));
 
         ChooseWindowMenu(*player, kLayoutReviewSessionY);
         EXPECT_TRUE(WaitFor([&] {

@@ -165,6 +165,14 @@ TEST_F(SessionMessagesTest, PresenceKeepsOnePilotAndTracksDepartures) {
     Apply(own);  // this seat's echo updates its record but raises no toast
     EXPECT_TRUE(session_.participants[0].hand_raised);
     EXPECT_TRUE(TakeToastTexts().empty());
+
+    // A seat tells whether its microphone opened; one that says nothing has none known.
+    json heard = Presence("pilot", false);
+    heard["has_microphone"] = true;
+    Apply(heard);
+    EXPECT_TRUE(session_.participants[1].has_microphone);
+    Apply(Presence("pilot", false));
+    EXPECT_FALSE(session_.participants[1].has_microphone);
 }
 
 // The host hands control over at once; a presence the new pilot wrote before

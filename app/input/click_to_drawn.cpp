@@ -1,0 +1,37 @@
+#include "app/input/click_to_drawn.h"
+
+void ClickToDrawnLog::NoteReleaseRead(int32_t button, double arrived) {
+    ring_[next_] = ClickToDrawn{button, arrived};
+    next_ = (next_ + 1) % kKept;
+    if (count_ < kKept) ++count_;
+}
+
+void ClickToDrawnLog::NoteFramePresented(int64_t frame, double at, double slept_before) {
+    for (std::size_t i = 0; i < count_; ++i) {
+        ClickToDrawn& click = ring_[i];
+        if (click.drawn_frame >= 0) continue;
+        if (click.read_frame < 0) {
+            click.read_frame = frame;  // the frame that read it is the one presented now
+            continue;
+        }
+        if (frame <= click.read_frame) continue;
+        click.slept = slept_before;
+        click.drawn_frame = frame;
+        click.drawn_at = at;
+    }
+}
+
+const ClickToDrawn& ClickToDrawnLog::At(std::size_t i) const {
+    const std::size_t oldest = count_ < kKept ? 0 : next_;
+    return ring_[(oldest + i) % kKept];
+}
+
+ClickToDrawnLog& PlayerClickLog() {
+    static ClickToDrawnLog log;
+    return log;
+}
+
+double FramesToDrawn(const ClickToDrawn& click, double refresh_rate) {
+    if (click.drawn_at < 0.0) return -1.0;
+    return (click.drawn_at - click.arrived) * refresh_rate;
+}

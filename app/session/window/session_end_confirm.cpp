@@ -1,0 +1,64 @@
+#include "app/session/window/session_end_confirm.h"
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/session/session_hosting.h"
+#include "app/session/window/session_ui_parts.h"
+
+namespace session_ui {
+
+namespace {
+
+constexpr const char* kPopup = "End the session?###end_session_confirm";
+constexpr const char* kQuestion = "End the session for everyone? Every guest leaves it with you.";
+
+struct EndConfirm {
+    bool asked = false;  // opened on the next frame
+    int frame = -100;
+    Rect end, cancel;
+};
+
+EndConfirm& Confirm() {
+    static EndConfirm state;
+    return state;
+}
+
+}  // namespace
+
+void EndOrLeaveSession(SessionState& session) {
+    if (LocalSeatHosts(session)) Confirm().asked = true;
+    else LeaveSyncSession(session);
+}
+
+void DrawEndSessionConfirm(SessionState& session) {
+    EndConfirm& ui = Confirm();
+    if (!session.session_active) ui.asked = false;
+    if (ui.asked) {
+        ImGui::OpenPopup(kPopup);
+        ui.asked = false;
+    }
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(main->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal(kPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
+        return;
+    ImGui::TextUnformatted(kQuestion);
+    ImGui::Spacing();
+    const bool end = ImGui::Button("End Session");
+    ui.end = LastItemRect();
+    ImGui::SameLine();
+    const bool cancel = ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+    ui.cancel = LastItemRect();
+    ui.frame = ImGui::GetFrameCount();
+    if (end || cancel || !session.session_active) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+    if (end && session.session_active) LeaveSyncSession(session);
+}
+
+nlohmann::json EndSessionConfirmJson() {
+    const EndConfirm& ui = Confirm();
+    if (!DrawnRecently(true, ui.frame)) return nullptr;
+    return {{"frame", ui.frame}, {"text", kQuestion}, {"end", RectJson(ui.end)}, {"cancel", RectJson(ui.cancel)}};
+}
+
+}  // namespace session_ui

@@ -1,0 +1,161 @@
+// A click on a control that acts on the release shows its result within two
+// display frames of an idle player: the About window's Close button, the
+// view switch and a row of its menu, the appearance button and a theme in
+// its popover. Before each click the player is let fall asleep; after it
+// nothing but the screen is read until the result shows, since an automation
+// answer would itself wake the loop and hide a late frame. The player's own
+// record of the release then says how long the result took.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+constexpr int kMenuY = 11, kHelpMenuX = 492, kAboutItemY = 220;  // 1280 x 720, Complete level
+constexpr double kOneFrameMs = 1000.0 / 60.0;
+
+json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
+
+std::string RedrawState(PlayerProcess& player) { return Status(player)["redraw"].value("state", ""); }
+
+void PointerTo(PlayerProcess& player, int x, int y) {
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    testsupport::WaitForDrawnFrames(player, 2);
+}
+
+// The centre of [x0, y0, x1, y1]; false when `rect` is not one.
+bool CentreOf(const json& rect, int& x, int& y) {
+    if (!rect.is_array() || rect.size() != 4) return false;
+    x = static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
+    y = static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2);
+    return true;
+}
+
+bool ScreenChangedFrom(const std::filesystem::path& folder, const testsupport::Rgb8Picture& before) {
+    testsupport::Rgb8Picture now;
+    return testsupport::GrabScreen(folder, now) && now.pixels != before.pixels;
+}
+
+struct ClickCase {
+    const char* what;
+    std::function<json(const json& status)> control;  // its rectangle in a status answer
+    std::function<bool(const json& status)> done;     // the click's result, as the status reads it
+    bool close_after = false;                         // Escape closes what it opened
+};
+
+class ClickToDrawnEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    }
+
+    // Hovers the control, waits for the loop to fall asleep, clicks, and
+    // waits for the screen alone to change; then reads the release's record.
+    void ClickAndCheck(PlayerProcess& player, const ClickCase& c) {
+        SCOPED_TRACE(c.what);
+        int x = 0, y = 0;
+        json status;
+        ASSERT_TRUE(WaitFor([&] { return CentreOf(c.control(status = Status(player)), x, y); }, 20s)) << status.dump();
+        PointerTo(player, x, y);
+        ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
+        testsupport::Rgb8Picture before;
+        ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), before));
+        testsupport::RunProgram({"xdotool", "click", "1"});
+        ASSERT_TRUE(WaitFor([&] { return ScreenChangedFrom(dir_.Path(), before); }, 10s));
+        status = Status(player);
+        ASSERT_TRUE(c.done(status)) << status.dump();
+        const json clicks = status["redraw"]["clicks"];
+        ASSERT_FALSE(clicks.empty());
+        const json& last = clicks.back();
+        ASSERT_TRUE(last["drawn_frame"].is_number()) << last.dump();
+        // Drawn on the frame after the one whose control acted, and the loop did
+        // not wait for an event or its safety wake in between. How long those
+        // two frames take on a loaded machine is the benchmark's business.
+        EXPECT_EQ(last["drawn_frame"].get<int64_t>(), last["read_frame"].get<int64_t>() + 1) << last.dump();
+        EXPECT_LT(last["slept_ms"].get<double>(), kOneFrameMs) << last.dump();
+    }
+
+    testsupport::TempDir dir_;
+};
+
+TEST_F(ClickToDrawnEndToEnd, ReleaseActingControlsShowTheirResultWithinTwoFrames) {
+    const std::filesystem::path clip = dir_.Path() / "clip.mp4";
+    ASSERT_TRUE(testsupport::CopyShortTestClip(clip));
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir_.Path(), {"--ipc-port", std::to_string(port), clip.string()});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    ASSERT_TRUE(WaitFor([&] { return Status(player)["counts"].value("video_a", 0) > 0; }, 30s));
+    AskOk(player, {{"cmd", "pause"}});
+
+    const auto about = [](const json& s) { return s["windows"]["about"]; };
+    const auto view = [](const json& s) { return s["view"]["control"]; };
+    const auto appearance = [](const json& s) { return s["view_control"]; };
+    const std::string theme = Status(player).value("theme", "");
+    const ClickCase cases[] = {
+        {"the appearance button", [&](const json& s) { return appearance(s)["rect"]; },
+         [&](const json& s) { return appearance(s)["popover"].is_object(); }},
+        {"a theme in the appearance popover",
+         [&](const json& s) {
+             const json themes = appearance(s)["popover"]["themes"];
+             for (const json& row : themes)
+                 if (!row.value("ticked", true)) return row["rect"];
+             return json(nullptr);
+         },
+         [&](const json& s) { return s.value("theme", "") != theme; }, true},
+        {"the view switch", [&](const json& s) { return view(s)["rect"]; },
+         [&](const json& s) { return view(s).value("menu_open", false); }, true},
+    };
+    for (const ClickCase& c : cases) {
+        ClickAndCheck(player, c);
+        if (!c.close_after) continue;
+        testsupport::RunProgram({"xdotool", "key", "Escape"});
+        ASSERT_TRUE(WaitFor([&] {
+            const json s = Status(player);
+            return !view(s).value("menu_open", false) && !appearance(s)["popover"].is_object();
+        }, 20s));
+    }
+
+    // Help › About opens on the menu's press; its Close acts on the release.
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(kHelpMenuX), std::to_string(kMenuY), "click", "1"});
+    testsupport::WaitForDrawnFrames(player, 2);
+    PointerTo(player, kHelpMenuX + 40, kAboutItemY);
+    testsupport::RunProgram({"xdotool", "click", "1"});
+    ASSERT_TRUE(WaitFor([&] { return about(Status(player)).value("open", false); }, 20s));
+    ClickAndCheck(player, {"the About window's Close button", [&](const json& s) { return about(s)["close"]; },
+                           [&](const json& s) { return !about(s).value("open", false); }});
+
+    // A move, the wheel and a button each wake the sleeping loop into its
+    // keep-drawing hold, as a key does (over the title bar's empty middle,
+    // where none of them does anything else; the pointer rests there after the first).
+    for (const std::vector<std::string> input : {std::vector<std::string>{"mousemove", "700", "14"},
+                                                 {"mousemove", "700", "14", "click", "5"},
+                                                 {"mousemove", "700", "14", "click", "1"}}) {
+        SCOPED_TRACE(input[0] + " " + input.back());
+        ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
+        std::vector<std::string> command{"xdotool"};
+        command.insert(command.end(), input.begin(), input.end());
+        testsupport::RunProgram(command);
+        EXPECT_TRUE(WaitFor([&] { return RedrawState(player) == "animating"; }, 5s));
+    }
+
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+}  // namespace
