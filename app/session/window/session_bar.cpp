@@ -133,9 +133,8 @@ void DrawOverflowDisc(ImDrawList* draw, ImVec2 centre, float diameter, float sca
     draw->AddText(ImVec2(centre.x - text.x / 2, centre.y - text.y / 2), ThemeColorU32(8), more.c_str());
 }
 
-// Avatars stand side by side with a small gap: overlapping discs hid the
-// initials of all but the last.
-float AvatarStep(float s) { return Px(24, s) + Px(3, s); }
+// Each avatar overlaps the previous one by 5 s, clear of its centred initials.
+float AvatarStep(float s) { return Px(24, s) - Px(5, s); }
 float AvatarRowWidth(int discs, float s) {
     return discs > 0 ? Px(24, s) + AvatarStep(s) * static_cast<float>(discs - 1) : 0.0f;
 }
