@@ -16,6 +16,7 @@
 # through tests/support/own_display.sh, on an X display of its own. Slow
 # suites (those that run for minutes) get the label "slow" beside the
 # program's labels; scripts/test.sh leaves them out unless DOVRANE_SLOW_TESTS=1.
+# When included, a slow entry starts first (its COST), beside the others.
 # PLAYER_PROCESSORS n: each entry runs a player drawing with software OpenGL,
 # which keeps busy as many processors as it finds, up to about n. An entry
 # asks ctest for half the processors ctest finds (`nproc` when ctest reads its

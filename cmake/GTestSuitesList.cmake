@@ -52,7 +52,9 @@ macro(add_one name filter)
     string(APPEND content "set_tests_properties([==[${name}]==] PROPERTIES PROCESSORS \${dovrane_player_processors})\n")
   endif()
   if(bare_suite IN_LIST slow)
-    string(APPEND content "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${slow_labels}]==])\n")
+    # A high cost starts a slow entry first, so the others run beside it
+    # rather than after it.
+    string(APPEND content "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${slow_labels}]==] COST 1000)\n")
   endif()
 endmacro()
 # With TEST_SPLIT_PARAMETERS, a value-parameterized suite ("Instance/Suite.",

@@ -59,17 +59,23 @@ protected:
     json Status() { return AskOk(*player_, {{"cmd", "status"}}); }
 
     // Clicks the centre of a status rectangle [x0, y0, x1, y1] with `button`,
-    // holding `modifier` ("" none) around the click.
-    static bool ClickRect(const json& rect, const char* button = "1", const std::string& modifier = "") {
+    // holding `modifier` ("" none) around the click as a hand does: the
+    // pointer rests there for a drawn frame and the modifier stays down for
+    // two frames each side of the click, so a slow frame on a busy machine
+    // cannot fold the move, the modifier and the click into one.
+    bool ClickRect(const json& rect, const char* button = "1", const std::string& modifier = "") {
         const auto window = testsupport::WindowBox();
         if (!window || !rect.is_array() || rect.size() != 4) return false;
         const int x = window->x + static_cast<int>(std::lround((rect[0].get<double>() + rect[2].get<double>()) / 2));
         const int y = window->y + static_cast<int>(std::lround((rect[1].get<double>() + rect[3].get<double>()) / 2));
-        std::vector<std::string> command = {"xdotool", "mousemove", std::to_string(x), std::to_string(y), "sleep", "0.3"};
-        if (!modifier.empty()) command.insert(command.end(), {"keydown", modifier});
-        command.insert(command.end(), {"click", button});
-        if (!modifier.empty()) command.insert(command.end(), {"keyup", modifier});
-        return testsupport::RunProgram(command) == 0;
+        if (testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}) != 0) return false;
+        if (!testsupport::WaitForDrawnFrames(*player_, 1)) return false;
+        if (modifier.empty()) return testsupport::RunProgram({"xdotool", "click", button}) == 0;
+        if (testsupport::RunProgram({"xdotool", "keydown", modifier}) != 0) return false;
+        testsupport::WaitForDrawnFrames(*player_, 2);
+        const bool clicked = testsupport::RunProgram({"xdotool", "click", button}) == 0;
+        testsupport::WaitForDrawnFrames(*player_, 2);
+        return testsupport::RunProgram({"xdotool", "keyup", modifier}) == 0 && clicked;
     }
 
     // The playlist panel's row rectangle, or the Essential list's card.
@@ -84,7 +90,11 @@ protected:
     }
 
     // Right-clicks the rectangle until the row menu is open and still, then
-    // clicks its entry `words`; the menu's entries as they were drawn.
+    // clicks its entry `words`; the menu's entries as they were drawn. The
+    // menu is placed over its first frames (it moves to fit the window), so
+    // the entry is taken where two reads a drawn frame apart agree, and a
+    // right-click is sent again only when two drawn frames after the last one
+    // still show no menu.
     json ChooseRowMenuEntry(const std::function<json()>& target, const std::string& words) {
         json entries, seen;
         const auto entry_rect = [&] {
@@ -94,6 +104,7 @@ protected:
         };
         EXPECT_TRUE(WaitFor(
             [&] {
+                testsupport::WaitForDrawnFrames(*player_, 2);
                 const json menu = Status().value("playlist_row_menu", json());
                 entries = menu.is_object() ? menu.value("entries", json::array()) : json::array();
                 const json rect = entry_rect();
