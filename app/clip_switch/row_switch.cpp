@@ -1,6 +1,7 @@
 #include "app/clip_switch/row_switch.h"
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "foundation/installed_steps.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/decode_records.h"
+#include "media/decode/decode_workers_tracks.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/clip_probe.h"
@@ -152,16 +154,22 @@ void ResetClipCounters(const RowSwitchHooks& hooks) {
     if (hooks.clock != nullptr) hooks.clock->shot_wait.StartShot();
 }
 
+// The incoming clip's first decode publishes its own facts (input space,
+// metadata, layers), not those of the clip it replaces.
 void LowerTrackFacts(bool keep_b) {
     TrackLoadState& loads = TrackLoads();
     loads.flags_a.Clear();
     loads.metadata_loaded_a.store(false);
+    DecodeTracks().a.first_frame_decoded.store(0);
     if (keep_b) return;
     loads.flags_b.Clear();
     loads.metadata_loaded_b.store(false);
+    DecodeTracks().b.first_frame_decoded.store(0);
 }
 
-// A clip seen before brings its layers and flags back at once.
+// A clip seen before brings its layers, flags and metadata back at once (its
+// frames may all be in memory, with no decode to tell them again); a new one
+// shows none of the last clip's metadata while its first frame decodes.
 void TakeClipRecord(const std::string& path) {
     TrackLoadState& loads = TrackLoads();
     DecodeOptions record;
@@ -170,6 +178,7 @@ void TakeClipRecord(const std::string& path) {
         std::lock_guard<std::mutex> lock(loads.layer_list_mutex);
         loads.layer_names_a = found ? record.layer_names : std::vector<std::string>{};
     }
+    ReplaceCurrentFrameMetadata(found ? record.metadata : std::map<std::string, std::string>{});
     if (!found) return;
     loads.flags_a.TakeFrom(record);
     loads.metadata_loaded_a.store(true);

@@ -18,6 +18,7 @@
 #include "media/decode/clip_measure_viewer.h"
 #include "media/decode/clip_proxy_scale_limit.h"
 #include "media/decode/decode_records.h"
+#include "media/decode/decode_workers_tracks.h"
 #include "media/decode/frame_requests.h"
 #include "media/cache/frame_memory_refusal.h"
 #include "media/cache/memory_accounts.h"
@@ -106,6 +107,7 @@ void ResetTrackBFacts(const std::string& source) {
     loads.flags_b.Clear();
     loads.metadata_loaded_b.store(false);
     loads.active_layer_b.store(0);
+    DecodeTracks().b.first_frame_decoded.store(0);
     DecodeOptions record;
     if (source.empty() || !ClipRecords().Get(source, record)) return;
     loads.flags_b.TakeFrom(record);

@@ -312,7 +312,11 @@ void DecodeInto(const DecodeWorkerEnvironment& environment, const DecodeWorkerHo
         environment.clip_records->Put(job.file_key, ClipRecordOf(result));
         RecordDecodeTimingIn(*environment.timings, frame, job.scale, start_ns, end_ns);
     }
-    if (job.current) PublishCurrentClipFacts(environment, hooks, result, job.file, job.track_b_key);
+    // The clip may have left the screen while its frame decoded: only a clip
+    // still on screen may speak for the one there now.
+    if (job.current && IsCurrentClip(environment, hooks, job.request, job.track_b_key, job.file_key)) {
+        PublishCurrentClipFacts(environment, hooks, result, job.file, job.track_b_key);
+    }
 }
 
 void Finish(const DecodeWorkerEnvironment& environment, const DecodeWorkerHooks& hooks, const FrameDataPtr& frame,

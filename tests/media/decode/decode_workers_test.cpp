@@ -2,6 +2,7 @@
 // sequence frames through the picture reader (movies are left to the film
 // threads), spill files instead of decoding, placeholders
 // for what cannot be read; and they stop promptly when asked.
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -336,6 +337,21 @@ TEST_F(DecodeWorkers, TheFirstDecodeOfTheCurrentClipSetsItsFactsOnce) {
     requests.Enqueue(SequenceKey(1), 2);
     ASSERT_TRUE(NextFrame());
     EXPECT_EQ(tracks.a.input_space.load(), 3);
+    EXPECT_FALSE(tracks.colour_state_changed.load());
+}
+
+// The row switches while a frame of the clip it leaves decodes: that frame
+// must not take the first decode of the clip now on screen.
+TEST_F(DecodeWorkers, AFrameOfAClipLeftWhileItDecodedSetsNoFacts) {
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    hooks->current_row_path = [asked] {
+        return std::optional<std::string>(asked->fetch_add(1) == 0 ? SequenceFiles4().front() : "/elsewhere/next.exr");
+    };
+    Start(1);
+    requests.Enqueue(SequenceKey(0), 2);
+    ASSERT_TRUE(NextFrame());
+    EXPECT_GE(asked->load(), 2) << "the clip on screen is asked again once the frame is decoded";
+    EXPECT_EQ(tracks.a.first_frame_decoded.load(), 0);
     EXPECT_FALSE(tracks.colour_state_changed.load());
 }
 
