@@ -20,6 +20,8 @@ struct ButtonPacing {
     GLFWwindow* window = nullptr;
     std::array<std::deque<bool>, kPacedButtons> changes;  // true: pressed
     std::array<bool, kPacedButtons> shown{};
+    int64_t presses_queued = 0;
+    int64_t presses_shown = 0;
 };
 
 ButtonPacing& Pacing() {
@@ -32,7 +34,10 @@ void QueueButtonChange(GLFWwindow* window, int button, int action, int mods) {
     pacing.pointer_input_seen = true;
     if (button >= 0 && button < kPacedButtons && (action == GLFW_PRESS || action == GLFW_RELEASE)) {
         std::deque<bool>& queue = pacing.changes[static_cast<std::size_t>(button)];
-        if (queue.size() < kMostQueuedChanges) queue.push_back(action == GLFW_PRESS);
+        if (queue.size() < kMostQueuedChanges) {
+            queue.push_back(action == GLFW_PRESS);
+            if (action == GLFW_PRESS) ++pacing.presses_queued;
+        }
     }
     if (pacing.chained) pacing.chained(window, button, action, mods);
 }
@@ -49,6 +54,13 @@ void NoteScroll(GLFWwindow* window, double x, double y) {
     if (pacing.chained_scroll) pacing.chained_scroll(window, x, y);
 }
 
+bool TakeChange(ButtonPacing& pacing, std::deque<bool>& queue) {
+    const bool pressed = queue.front();
+    queue.pop_front();
+    if (pressed) ++pacing.presses_shown;
+    return pressed;
+}
+
 }  // namespace
 
 void KeepEveryMouseButtonChange(GLFWwindow* window) {
@@ -58,6 +70,10 @@ void KeepEveryMouseButtonChange(GLFWwindow* window) {
     pacing.chained_move = glfwSetCursorPosCallback(window, NoteMove);
     pacing.chained_scroll = glfwSetScrollCallback(window, NoteScroll);
 }
+
+int64_t MousePressesQueued() { return Pacing().presses_queued; }
+
+int64_t MousePressesShown() { return Pacing().presses_shown; }
 
 bool TakePointerInputSeen() {
     ButtonPacing& pacing = Pacing();
@@ -76,10 +92,9 @@ void PaceMouseButtons() {
         const auto index = static_cast<std::size_t>(button);
         std::deque<bool>& queue = pacing.changes[index];
         // Changes that repeat the state shown are no change.
-        while (!queue.empty() && queue.front() == pacing.shown[index]) queue.pop_front();
+        while (!queue.empty() && queue.front() == pacing.shown[index]) TakeChange(pacing, queue);
         if (!queue.empty()) {
-            pacing.shown[index] = queue.front();
-            queue.pop_front();
+            pacing.shown[index] = TakeChange(pacing, queue);
         } else {
             pacing.shown[index] = glfwGetMouseButton(pacing.window, button) == GLFW_PRESS;
         }
