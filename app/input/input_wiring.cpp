@@ -2,6 +2,7 @@
 
 #include "app/compare/track_b_version_step.h"
 #include "app/input/key_taps.h"
+#include "app/input/keys_after_press.h"
 #include "app/loop/player_loop.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
@@ -39,4 +40,5 @@ void ConnectKeyboardCommands(PlayerLoop& loop) {
         return StepToNeighbourPictureClip(loop, direction);
     };
     WatchKeyTaps(loop.window);
+    HoldKeysAfterPresses(loop.window);  // first in line: the taps see keys only after the press before them
 }

@@ -27,6 +27,8 @@ struct ButtonPacing {
     GLFWwindow* window = nullptr;
     std::array<std::deque<ButtonChange>, kPacedButtons> changes;
     std::array<bool, kPacedButtons> shown{};
+    int64_t presses_queued = 0;
+    int64_t presses_shown = 0;
 };
 
 ButtonPacing& Pacing() {
@@ -39,7 +41,10 @@ void QueueButtonChange(GLFWwindow* window, int button, int action, int mods) {
     pacing.pointer_input_seen = true;
     if (button >= 0 && button < kPacedButtons && (action == GLFW_PRESS || action == GLFW_RELEASE)) {
         std::deque<ButtonChange>& queue = pacing.changes[static_cast<std::size_t>(button)];
-        if (queue.size() < kMostQueuedChanges) queue.push_back({action == GLFW_PRESS, glfwGetTime()});
+        if (queue.size() < kMostQueuedChanges) {
+            queue.push_back({action == GLFW_PRESS, glfwGetTime()});
+            if (action == GLFW_PRESS) ++pacing.presses_queued;
+        }
     }
     if (pacing.chained) pacing.chained(window, button, action, mods);
 }
@@ -56,6 +61,13 @@ void NoteScroll(GLFWwindow* window, double x, double y) {
     if (pacing.chained_scroll) pacing.chained_scroll(window, x, y);
 }
 
+ButtonChange TakeChange(ButtonPacing& pacing, std::deque<ButtonChange>& queue) {
+    const ButtonChange change = queue.front();
+    queue.pop_front();
+    if (change.pressed) ++pacing.presses_shown;
+    return change;
+}
+
 }  // namespace
 
 void KeepEveryMouseButtonChange(GLFWwindow* window) {
@@ -65,6 +77,10 @@ void KeepEveryMouseButtonChange(GLFWwindow* window) {
     pacing.chained_move = glfwSetCursorPosCallback(window, NoteMove);
     pacing.chained_scroll = glfwSetScrollCallback(window, NoteScroll);
 }
+
+int64_t MousePressesQueued() { return Pacing().presses_queued; }
+
+int64_t MousePressesShown() { return Pacing().presses_shown; }
 
 bool TakePointerInputSeen() {
     ButtonPacing& pacing = Pacing();
@@ -83,13 +99,13 @@ void PaceMouseButtons() {
         const auto index = static_cast<std::size_t>(button);
         std::deque<ButtonChange>& queue = pacing.changes[index];
         // Changes that repeat the state shown are no change.
-        while (!queue.empty() && queue.front().pressed == pacing.shown[index]) queue.pop_front();
+        while (!queue.empty() && queue.front().pressed == pacing.shown[index]) TakeChange(pacing, queue);
         const bool was_down = pacing.shown[index];
         double at = glfwGetTime();
         if (!queue.empty()) {
-            pacing.shown[index] = queue.front().pressed;
-            at = queue.front().at;
-            queue.pop_front();
+            const ButtonChange change = TakeChange(pacing, queue);
+            pacing.shown[index] = change.pressed;
+            at = change.at;
         } else {
             pacing.shown[index] = glfwGetMouseButton(pacing.window, button) == GLFW_PRESS;
         }

@@ -4,6 +4,8 @@
 // takes longer than the gap between a release and the next press (a busy
 // machine, a double-click) the pair is lost and the double-click becomes one
 // long click. The changes are queued as they come and handed out in order.
+#include <cstdint>
+
 struct GLFWwindow;
 
 // After the toolkit's back end put its callbacks in place: chains to them
@@ -16,3 +18,7 @@ void PaceMouseButtons();
 // call: the loop keeps drawing after pointer input as it does after keys, so
 // a control acting on the release shows its result on the next frame.
 bool TakePointerInputSeen();
+// The presses queued so far and those handed to the interface (shown, or
+// dropped as no change): input that comes after a press can wait for it.
+int64_t MousePressesQueued();
+int64_t MousePressesShown();

@@ -21,6 +21,7 @@
 #include "app/input/decision_keys.h"
 #include "app/input/full_screen_keys.h"
 #include "app/input/key_taps.h"
+#include "app/input/keys_after_press.h"
 #include "app/input/mouse_button_pacing.h"
 #include "app/layout/main_window_panels.h"
 #include "app/layout/panels_around_full_screen.h"
@@ -282,6 +283,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     // The system's light or dark setting is followed before the frame's style is used.
     PollSystemTheme(glfwGetTime());
     ApplyThemeIfChanged(ImGui::GetCurrentContext());
+    LetKeysPastShownPresses();
     ApplyKeyTapsToInterface();
     KeepLayoutDuringAutoHide(PanelsAutoHideActive());
     WidenDoubleClickForSlowFrames();
