@@ -82,13 +82,16 @@ TEST_F(ColourMenuEndToEnd, APickerArmedFromTheTabsLevelsTakesInputBlackFromTheCl
     const json picture = Status()["viewport"]["picture_rect"];
     ASSERT_TRUE(picture.is_array());
     json panel;
-    // The pickers stand in the Levels stage; in a short window the tab scrolls to them.
+    // The pickers stand in the Levels stage; in a short window the tab scrolls
+    // to them under a wheel held where the scope first stood.
+    std::optional<std::pair<int, int>> over;
     ASSERT_TRUE(WaitFor([&] {
         panel = Panel();
         const json rect = panel["rects"]["picker_black"];
         if (rect.is_array() && rect[3].get<int>() < picture[1].get<int>() + picture[3].get<int>()) return true;
-        if (panel["rects"]["scope_box"].is_array()) {
-            Move(Centre(panel["rects"]["scope_box"]).first, Centre(panel["rects"]["scope_box"]).second);
+        if (!over && panel["rects"]["scope_box"].is_array()) over = Centre(panel["rects"]["scope_box"]);
+        if (over) {
+            Move(over->first, over->second);
             testsupport::RunProgram({"xdotool", "click", "5"});
             testsupport::WaitForDrawnFrames(*player_, 2);
         }
