@@ -1,7 +1,6 @@
 #include "app/colour_panel/shown_picture_space.h"
 #include "app/colour_panel/colour_panel_tab.h"
 #include "app/colour_panel/grade_target.h"
-#include "app/menu_bar/levels_menu.h"
 #include "app/layout/panels_around_full_screen.h"
 
 #include "app/inspector/metadata_panel.h"
@@ -199,8 +198,6 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     m.draw_hue_ranges_editor = [host](float width) {
         DrawHueRangesPanel(*host, ColourEditors().hue_tab, width, false, false);
     };
-    const MainLoopState* live_state = &state;
-    m.draw_picker_row = [live_state](std::array<ScopeRect, 4>& rects) { DrawLevelPickers(*live_state, &rects); };
     FillStackModel(m, state);
     const ColorPanelScopesState block = LoadColorPanelScopes();
     m.scopes_folded = ScopesBlockFolded(block, InterfaceState().scopes.open);

@@ -21,6 +21,7 @@
 #include "ui/shell/dialog_service.h"
 #include "ui/shell/dialog_works.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/typed_ahead.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
@@ -36,6 +37,7 @@ struct PresetsLive {
     char name[kPresetNameBuffer] = {};
     bool open_request = false;
     bool dialog_open = false;
+    TypedAhead typed;  // letters typed before the name field holds the keyboard
 };
 
 PresetsLive& Presets() {
@@ -168,6 +170,9 @@ void OpenSavePresetDialog() {
     suggestion.resize(cut);
     std::memcpy(Presets().name, suggestion.c_str(), suggestion.size() + 1);
     Presets().open_request = true;
+    // The field takes the keyboard a frame or two after the click that asked
+    // for it; what is typed at once goes into it, not lost.
+    StartTypedAhead(Presets().typed);
 }
 
 void ExportColorPresetsFromDialog() {
@@ -216,8 +221,10 @@ void DrawColorPresetWindows(const MainLoopState& state) {
     ImGui::TextUnformatted("Preset name");
     if (focus) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(-1.0f);
+    ReplayTypedAhead(live.typed);
     const bool entered =
         ImGui::InputText("##color_preset_name", live.name, sizeof(live.name), ImGuiInputTextFlags_EnterReturnsTrue);
+    KeepTypedAhead(live.typed, ImGui::IsItemActive());
     const std::string clean = CleanPresetName(live.name);
     const ThemeColour warn = ThemeStyleColor(kWarningStyleColour);
     const ImVec4 warn_colour(warn.r, warn.g, warn.b, warn.a);

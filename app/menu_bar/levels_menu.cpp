@@ -18,28 +18,6 @@ void LevelsHoverText(const std::string& text) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text.c_str());
 }
 
-ScopeRect LastItemScopeRect() {
-    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-    return {min.x, min.y, max.x, max.y};
-}
-
-// Keeps the next item on the row while it fits the column, so that a
-// narrow panel wraps the row instead of cutting its last items off. A menu
-// sizes itself to its rows, so there the row always stays whole.
-void SameLineIfFits(float width, bool wrap) {
-    if (!wrap) {
-        ImGui::SameLine();
-        return;
-    }
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-    if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right) ImGui::SameLine();
-}
-
-float CheckboxWidth(const char* label) {
-    return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(label).x;
-}
-
 }  // namespace
 
 std::string LevelPickerHint(int kind, const std::string& refusal) {
@@ -52,12 +30,12 @@ std::string LevelPickerHint(int kind, const std::string& refusal) {
     }
 }
 
-void DrawLevelPickers(const MainLoopState& state, std::array<ScopeRect, 4>* rects) {
+void DrawLevelPickers(const MainLoopState& state) {
     static const char* const kLabels[3] = {"Black picker", "Gray picker", "White picker"};
     const std::string refusal = CurrentPickerRefusal(state);
     const int32_t armed = ColourPanel().picker;
     for (int kind = 0; kind < 3; ++kind) {
-        if (kind > 0) SameLineIfFits(CheckboxWidth(kLabels[kind]), rects != nullptr);
+        if (kind > 0) ImGui::SameLine();
         bool ticked = armed == kind;
         ImGui::BeginDisabled(!refusal.empty());
         if (ImGui::Checkbox(kLabels[kind], &ticked)) {
@@ -66,15 +44,13 @@ void DrawLevelPickers(const MainLoopState& state, std::array<ScopeRect, 4>* rect
         }
         ImGui::EndDisabled();
         LevelsHoverText(LevelPickerHint(kind, refusal));
-        if (rects) (*rects)[static_cast<size_t>(kind)] = LastItemScopeRect();
     }
     const std::string auto_refusal = CurrentAutoRefusal(state);
-    SameLineIfFits(ImGui::CalcTextSize("Auto Levels").x + 2.0f * ImGui::GetStyle().FramePadding.x, rects != nullptr);
+    ImGui::SameLine();
     ImGui::BeginDisabled(!auto_refusal.empty());
     if (ImGui::Button("Auto Levels")) RunAutoLevels(state);
     ImGui::EndDisabled();
     LevelsHoverText(LevelPickerHint(-1, auto_refusal));
-    if (rects) (*rects)[3] = LastItemScopeRect();
 }
 
 bool DrawLevelsMenu(GradingParams& grade, const MainLoopState& state) {

@@ -1,18 +1,13 @@
 #pragma once
 
-#include <array>
 #include <string>
-
-#include "colour/scopes/scope_geometry.h"
 
 struct GradingParams;
 struct MainLoopState;
 
 // The compact picker row: the black, grey and white picker checkboxes, then
 // "Auto Levels", each with the text that says what it does or why it cannot.
-// `rects`, when given, takes the four items' screen rectangles in that order;
-// a row drawn for them (a panel's column) wraps where the column ends.
-void DrawLevelPickers(const MainLoopState& state, std::array<ScopeRect, 4>* rects = nullptr);
+void DrawLevelPickers(const MainLoopState& state);
 // The hover text of picker `kind` (0 black, 1 grey, 2 white) or, with -1, of
 // "Auto Levels": the refusal when there is one, else what a click does.
 std::string LevelPickerHint(int kind, const std::string& refusal);

@@ -41,6 +41,20 @@ bool FlatButton(const char* id, const char* label, ImVec2 size, bool lit, bool e
     return pressed && enabled;
 }
 
+bool ResetButton(const char* id, float side, bool enabled, const Sizes& z) {
+    ImGui::BeginDisabled(!enabled);
+    const bool pressed = ImGui::InvisibleButton(id, ImVec2(side, side));
+    ImGui::EndDisabled();
+    const bool hovered = enabled && ImGui::IsItemHovered();
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (hovered) list->AddRectFilled(a, b, Slot(kThemeHoveredBackground), z.Px(2));
+    const int colour = !enabled ? kThemeDisabledText : hovered ? kThemeText : kThemeSecondaryText;
+    DrawResetArrowIcon(list, ImVec2(std::round((a.x + b.x) / 2), std::round((a.y + b.y) / 2)), z.Px(16), Slot(colour),
+                       1.5f * z.s);
+    return pressed && enabled;
+}
+
 float LabelWidth(const char* label, float font_scale) {
     return ImGui::GetFont()->CalcTextSizeA(ImGui::GetFontSize() * font_scale, 1e9f, 0.0f, label).x;
 }

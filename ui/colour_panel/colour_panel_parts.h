@@ -26,6 +26,9 @@ uint32_t Slot(int slot, float alpha = 1.0f);
 // A flat button drawn by hand so that its fill says whether it is lit.
 bool FlatButton(const char* id, const char* label, ImVec2 size, bool lit, bool enabled, uint32_t lit_fill,
                 uint32_t text_colour, float rounding, float font_scale = 1.0f);
+// An invisible square of `side` with the panel's reset arrow centred in it,
+// one size wherever the panel resets something. Returns the click.
+bool ResetButton(const char* id, float side, bool enabled, const Sizes& z);
 float LabelWidth(const char* label, float font_scale = 1.0f);
 void Rule(float x0, float x1, float y);
 // A drag field of parameter `id` with the table's range, speed, format and

@@ -341,18 +341,6 @@ void DrawScopeBox(ColorPanelOutput& out, const ColorPanelModel& m, float left, f
     ImGui::SetCursorScreenPos(ImVec2(left, y + size + z.Px(18)));
 }
 
-// The pickers and Auto stay in reach under the picture's measure, whether
-// or not the Levels stage is open.
-void DrawPickerRow(ColorPanelOutput& out, const ColorPanelModel& m, float left, const Sizes& z) {
-    if (!m.draw_picker_row) return;
-    ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
-    std::array<ScopeRect, 4> rects{};
-    m.draw_picker_row(rects);
-    static constexpr const char* kNames[4] = {"picker_row_black", "picker_row_grey", "picker_row_white", "picker_row_auto"};
-    for (size_t i = 0; i < rects.size(); ++i) Keep(out, kNames[i], rects[i]);
-    ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetItemRectMax().y + z.Px(8)));
-}
-
 // The last message of a picker, Auto or a preset, above the stack.
 void DrawNotice(ColorPanelOutput& out, const ColorPanelModel& m, float left, float width, const Sizes& z) {
     if (m.notice.empty()) return;
@@ -414,7 +402,6 @@ void DrawColorPanel(ColorPanelOutput& out, const ColorPanelModel& model) {
     DrawChannelRow(out, model, left, width, z);
     DrawScopeTabs(out, model, left, width, z);
     DrawScopeBox(out, model, left, width, z);
-    DrawPickerRow(out, model, left, z);
     DrawNotice(out, model, left, width, z);
     DrawPipelineStack(out, model, left, width);
     ImGui::PopID();

@@ -59,10 +59,6 @@ struct ColorPanelModel {
     std::function<void(float)> draw_curves_editor, draw_hue_ranges_editor;
     // The Levels band's histogram, drawn into the given box; null: the box stays empty.
     std::function<void(ImDrawList*, const ScopeRect&)> draw_levels_histogram;
-    // The compact picker row under the scope, drawn at the cursor; it fills
-    // the rectangles of its black, grey and white pickers and of Auto. Null:
-    // no row.
-    std::function<void(std::array<ScopeRect, 4>&)> draw_picker_row;
     // The pipeline stack.
     uint32_t stages_open_default = 24;  // Exposure and Levels open before the user touches them
     uint32_t sections_folded = 0;       // bit k: section k folded

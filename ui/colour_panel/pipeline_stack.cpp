@@ -116,14 +116,8 @@ void StageRowAndControls(Stack& s, int32_t stage, const char* label) {
     const float chevron_x = right - z.Px(8) - z.Px(14);
     const float reset = z.Px(22), reset_x = chevron_x - z.Px(6) - reset;
     ImGui::SetCursorScreenPos(ImVec2(reset_x, std::round(top + (h - reset) / 2)));
-    ImGui::BeginDisabled(!enabled);
-    const bool reset_pressed = ImGui::InvisibleButton("##reset", ImVec2(reset, reset)) && enabled;
-    ImGui::EndDisabled();
-    const ScopeRect reset_rect = LastItem();
-    KeepStage(s, stage, "reset", reset_rect);
-    DrawResetArrowIcon(list, ImVec2((reset_rect.x0 + reset_rect.x1) / 2, (reset_rect.y0 + reset_rect.y1) / 2), z.Px(14),
-                       Slot(!enabled ? kThemeDisabledText : ImGui::IsItemHovered() ? kThemeText : kThemeSecondaryText),
-                       1.5f * z.s);
+    const bool reset_pressed = ResetButton("##reset", reset, enabled, z);
+    KeepStage(s, stage, "reset", LastItem());
     if (enabled) {
         const std::string levels = GradeControlTooltip(s.m, kHintLevelsReset);
         Hint(s.out, stage == 4 ? (levels.empty() ? "Reset Levels" : levels) : std::string(row.reset_label));

@@ -10,7 +10,6 @@
 #include "model/grade_param_table.h"
 #include "ui/colour_panel/colour_panel_parts.h"
 #include "ui/theme_palette.h"
-#include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/inspector_row_pieces.h"
 
 using namespace colour_panel;
@@ -61,9 +60,8 @@ void SliderRow(ColorPanelOutput& out, const ColorPanelModel& m, int32_t id, cons
     ImGui::EndDisabled();
     Hint(out, hint.empty() ? std::string(spec.label) : hint);
     ImGui::SameLine(0.0f, p.z.Px(6));
-    ImGui::BeginDisabled(!p.enabled);
-    if (ResetIconButton("##reset") && p.enabled) GradeEditTarget{out.grade, out.edits}.SetParam(id, DefaultGradeParamValue(id));
-    ImGui::EndDisabled();
+    if (ResetButton("##reset", ImGui::GetFrameHeight(), p.enabled, p.z))
+        GradeEditTarget{out.grade, out.edits}.SetParam(id, DefaultGradeParamValue(id));
     Keep(out, (std::string("reset_") + spec.key).c_str(), LastItem());
     if (p.enabled) Hint(out, std::string("Reset ") + spec.label);
     ImGui::PopID();
@@ -120,15 +118,22 @@ void OcioInputRow(ColorPanelOutput& out, const ColorPanelModel& m, const Place& 
     }
 }
 
-void StackedField(ColorPanelOutput& out, const ColorPanelModel& m, int32_t id, float width, const Place& p) {
+// The label above a stacked field, wrapped at the field's width so that the
+// whole of it stays readable in a narrow panel.
+float StackedLabelHeight(const char* label, float width) {
+    const float size = ImGui::GetFontSize() * 0.82f;
+    return ImGui::GetFont()->CalcTextSizeA(size, 1e9f, width, label).y;
+}
+
+void StackedField(ColorPanelOutput& out, const ColorPanelModel& m, int32_t id, float width, float label_h,
+                  const Place& p) {
     const GradeParamSpec& spec = Spec(id);
     ImGui::BeginGroup();
-    // The label is cut to its field so that neighbouring labels never overlap.
     const float size = ImGui::GetFontSize() * 0.82f;
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const std::string label = TextCutToWidth(ImGui::GetFont(), size, spec.label, width);
-    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, at, Slot(kThemeSecondaryText), label.c_str());
-    ImGui::Dummy(ImVec2(width, size));
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, at, Slot(kThemeSecondaryText), spec.label, nullptr, width);
+    // The three fields stand on one line below the tallest label.
+    ImGui::Dummy(ImVec2(width, label_h));
     ImGui::PushID(id);
     ImGui::BeginDisabled(!p.enabled);
     ParamDrag(out, id, width, "##v");
@@ -237,9 +242,11 @@ void LevelsBand(ColorPanelOutput& out, const ColorPanelModel& m, const Place& p)
     const float field_w = std::floor((p.width - 2 * gap) / 3);
     float tallest = fields_top;
     static constexpr int32_t kInputs[3] = {kParamInBlack, kParamInGamma, kParamInWhite};
+    float label_h = 0.0f;
+    for (const int32_t id : kInputs) label_h = std::max(label_h, StackedLabelHeight(Spec(id).label, field_w));
     for (int k = 0; k < 3; ++k) {
         ImGui::SetCursorScreenPos(ImVec2(x0 + static_cast<float>(k) * (field_w + gap), fields_top));
-        StackedField(out, m, kInputs[k], field_w, p);
+        StackedField(out, m, kInputs[k], field_w, label_h, p);
         tallest = std::max(tallest, ImGui::GetItemRectMax().y);
     }
     // The output row: its two fields and the grey ramp between them.

@@ -12,6 +12,7 @@
 #include "colour/colour_preset_worker.h"
 #include "colour/colour_presets.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/headless_frame.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
@@ -64,6 +65,29 @@ TEST_F(ColourPresetsLiveTest, NothingIsAppliedOrSavedUntilTheFolderIsRead) {
     EXPECT_EQ(ColorPresetNames(), (std::vector<std::string>{"Night", "Warm"}));
     ASSERT_TRUE(ApplyColorPresetByName(state_, FindColorPresetIndex("Warm"), message)) << message;
     EXPECT_FLOAT_EQ(MainViewerDrawState().grade_a.exposure, 1.0f);
+}
+
+// A quick hand types the name at once after choosing "Save as Preset...":
+// the letters of the frames before the field holds the keyboard are its too.
+TEST_F(ColourPresetsLiveTest, ANameTypedAtOnceAfterOpeningTheSaveDialogIsKeptWhole) {
+    ReloadColorPresets();
+    ASSERT_TRUE(WaitForColorPresets(5s));
+    testsupport::HeadlessFrames frames;
+    ImGuiIO& io = frames.Io();
+    io.KeyMap[ImGuiKey_Enter] = 13;
+    const std::vector<std::string> typed = {"Ni", "ght", "Gr", "ade"};
+    for (int frame = 0; frame < 8; ++frame) {
+        if (frame < static_cast<int>(typed.size()))
+            for (const char letter : typed[static_cast<size_t>(frame)]) io.AddInputCharacter(static_cast<unsigned>(letter));
+        io.KeysDown[13] = frame == 6;
+        frames.Step(ImVec2(-100.0f, -100.0f), false, [&] {
+            if (frame == 0) OpenSavePresetDialog();  // the click's frame
+            DrawColorPresetWindows(state_);
+        });
+    }
+    EXPECT_EQ(ColourPanel().notice, "Saving preset: NightGrade");
+    ASSERT_TRUE(WaitForColorPresets(5s));
+    EXPECT_EQ(ColorPresetNames(), std::vector<std::string>{"NightGrade"});
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The Color menu's adjustment submenus and the compact picker row of the
-// Color & Image tab in the running player: a field dragged in Color >
-// Brightness & Contrast changes the grade, and a picker armed from the tab's
-// row takes the Levels from the pixel clicked on the picture.
+// The Color menu's adjustment submenus and the pickers of the Color & Image
+// tab in the running player: a field dragged in Color > Brightness & Contrast
+// changes the grade, and a picker armed from the tab's Levels stage takes the
+// Levels from the pixel clicked on the picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,7 +73,7 @@ TEST_F(ColourMenuEndToEnd, DraggingBrightnessInTheColorMenuChangesTheGrade) {
     testsupport::WaitForDrawnFrames(*player_, 2);
 }
 
-TEST_F(ColourMenuEndToEnd, APickerArmedFromTheTabsRowTakesInputBlackFromTheClickedPixel) {
+TEST_F(ColourMenuEndToEnd, APickerArmedFromTheTabsLevelsTakesInputBlackFromTheClickedPixel) {
     ASSERT_NO_FATAL_FAILURE(OpenGreys());
     for (int attempt = 0; attempt < 3 && !Panel().value("inspector_shown", false); ++attempt) {
         testsupport::RunProgram({"xdotool", "key", "F1"});
@@ -82,13 +82,16 @@ TEST_F(ColourMenuEndToEnd, APickerArmedFromTheTabsRowTakesInputBlackFromTheClick
     const json picture = Status()["viewport"]["picture_rect"];
     ASSERT_TRUE(picture.is_array());
     json panel;
-    // The row stands under the scope; in a short window the tab scrolls to it.
+    // The pickers stand in the Levels stage; in a short window the tab scrolls
+    // to them under a wheel held where the scope first stood.
+    std::optional<std::pair<int, int>> over;
     ASSERT_TRUE(WaitFor([&] {
         panel = Panel();
-        const json rect = panel["rects"]["picker_row_black"];
+        const json rect = panel["rects"]["picker_black"];
         if (rect.is_array() && rect[3].get<int>() < picture[1].get<int>() + picture[3].get<int>()) return true;
-        if (panel["rects"]["scope_box"].is_array()) {
-            Move(Centre(panel["rects"]["scope_box"]).first, Centre(panel["rects"]["scope_box"]).second);
+        if (!over && panel["rects"]["scope_box"].is_array()) over = Centre(panel["rects"]["scope_box"]);
+        if (over) {
+            Move(over->first, over->second);
             testsupport::RunProgram({"xdotool", "click", "5"});
             testsupport::WaitForDrawnFrames(*player_, 2);
         }
@@ -96,7 +99,7 @@ TEST_F(ColourMenuEndToEnd, APickerArmedFromTheTabsRowTakesInputBlackFromTheClick
     }, 30s)) << panel.dump();
     ASSERT_TRUE(panel.value("pick_why", "x").empty()) << panel.dump();
     const double black_before = panel["levels"].value("in_black", 1.0);
-    const auto [bx, by] = Centre(panel["rects"]["picker_row_black"]);
+    const auto [bx, by] = Centre(panel["rects"]["picker_black"]);
     ASSERT_TRUE(testsupport::ClickAt(bx, by));
     ASSERT_TRUE(WaitFor([] { return Panel().value("picker", json()) == "black"; }, 20s)) << Panel().dump();
 

@@ -229,6 +229,30 @@ TEST_F(ColourPanelView, AFollowerSeatOpensRowsButCannotTurnOrResetThem) {
     EXPECT_FALSE(Draw(model).section_modified[3]) << "no dot while the panel is disabled";
 }
 
+// In a narrow panel the Levels' input labels wrap whole above their fields
+// (never "Midtones (…"), and the three fields stay on one line.
+TEST(ColourPanelLevels, InputLabelsWrapWholeAboveFieldsOnOneLine) {
+    testsupport::HeadlessFrames frames(ImVec2(280.0f, 1400.0f));
+    ColorPanelModel model;
+    model.has_rows = true;
+    ColorPanelOutput out;
+    for (int frame = 0; frame < 2; ++frame) {
+        out = ColorPanelOutput{};
+        frames.Step(ImVec2(-100, -100), false, [&] { DrawColorPanel(out, model); });
+    }
+    const auto rect = [&](const std::string& name) {
+        for (const auto& [item, r] : out.rectangles)
+            if (item == name) return r;
+        ADD_FAILURE() << name << " not drawn";
+        return ScopeRect{};
+    };
+    const ScopeRect handle = rect("handle_black"), black = rect("in_black"), gamma = rect("in_gamma"), white = rect("in_white");
+    const float label_height = black.y0 - (handle.y1 + 4.0f);
+    EXPECT_GE(label_height, 2.0f * 0.82f * ImGui::GetFontSize() - 0.5f) << "Midtones (Gamma) takes two lines";
+    EXPECT_FLOAT_EQ(gamma.y0, black.y0);
+    EXPECT_FLOAT_EQ(white.y0, black.y0);
+}
+
 TEST_F(ColourPanelView, CurvesRowWithoutAnEditorStaysShut) {
     ColorPanelModel model;
     model.has_rows = true;
