@@ -53,9 +53,11 @@ TEST_F(ColourMenuEndToEnd, DraggingBrightnessInTheColorMenuChangesTheGrade) {
     const testsupport::Box bar{0, 0, 900, 24};
     ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player_, Dir(), "Color", "Brightness", bar));
     // The submenu opens right of the column: its field's label is the second
-    // "Brightness" on screen, well right of the entry's own word.
+    // "Brightness" on screen, well right of the entry. The entry is found by
+    // its other word, "Contrast": the pointer that clicked it rests over
+    // "Brightness" and can hide a letter from the reading.
     std::optional<std::pair<int, int>> entry, label;
-    ASSERT_TRUE(WaitFor([&] { return (entry = testsupport::FindWordOnScreen(Dir(), "Brightness", 640, 720)).has_value(); },
+    ASSERT_TRUE(WaitFor([&] { return (entry = testsupport::FindWordOnScreen(Dir(), "Contrast", 640, 720)).has_value(); },
                         20s));
     const testsupport::Box right_of_entry{entry->first + 200, std::max(entry->second - 60, 0), 560, 120};
     ASSERT_TRUE(WaitFor([&] {
