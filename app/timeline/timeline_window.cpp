@@ -188,13 +188,11 @@ bool TimelineStripHeld() {
     return ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() - TimelineStripHeldFrame() <= 1;
 }
 
-float TimelineHeight(float ui_scale) {
+float TimelineHeight(float ui_scale, bool two_tracks) {
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
     const bool live = ImGui::GetCurrentContext() != nullptr;
-    // Track B's room is kept whether compare is on or off; the Essential
-    // timeline draws no track rows, so it keeps none.
-    const bool track_rows = InterfaceLevel() != kInterfaceEssential;
-    const float standard = std::round(kTimelineHeight * s) + (track_rows ? std::round(kSecondTrackRowHeight * s) : 0.0f);
+    // Comparing, track B's row gets the room of one more row with its sound.
+    const float standard = std::round(kTimelineHeight * s) + (two_tracks ? std::round(kSecondTrackRowHeight * s) : 0.0f);
     if (!live) return TimelineHeightWithDrag(standard, 0.0f, 0.0f);
     const TimelineFormHeights heights = LevelFormHeights(s);
     // The edit view's band sits over the tracks: the window grows by it.

@@ -20,11 +20,9 @@ struct TimelineToolbarTick {
     PlaybackToolbarOutput out;
 };
 
-// The window's height at an interface scale (0 or less counts as 1). It
-// always holds room for track B's row and its sound, so turning compare on or
-// off leaves the viewer/timeline split where it is: with one track, track A's
-// row takes the room. The Essential level, without track rows, keeps none.
-float TimelineHeight(float ui_scale);
+// The window's height at an interface scale (0 or less counts as 1), taller
+// by a row while both tracks are shown.
+float TimelineHeight(float ui_scale, bool two_tracks);
 
 // The timeline folded to one line with the notes' marks on its scrub bar, at
 // either interface level; false when the level's timeline is not folded.

@@ -957,13 +957,6 @@ TEST_F(TrackSoundEndToEnd, BothSoundRowsFitInsideTheTimeline) {
               0);
     std::filesystem::copy_file(Media("tone.mp4"), Media("tone_b.mp4"));
     Start(true, {"tone.mp4"});
-    // Where the panels lie: compare on or off moves none of them.
-    const auto panel_rects = [&] {
-        json rects = json::array();
-        for (const json& node : Status()["density_ui"]["dock"]["nodes"]) rects.push_back(node["rect"]);
-        return rects;
-    };
-    const json one_track = panel_rects();
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("tone_b.mp4")}});
     const auto row = [&](const char* track) {
         return Status().value(json::json_pointer(std::string("/timeline_ui/tracks/") + track + "/audio_row"), json());
@@ -980,8 +973,4 @@ TEST_F(TrackSoundEndToEnd, BothSoundRowsFitInsideTheTimeline) {
     const json box = Status().value("/timeline_ui/tracks/b/box"_json_pointer, json());
     ASSERT_TRUE(box.is_array());
     EXPECT_LE(box[3].get<double>(), bottom - 4.0) << box.dump();
-    EXPECT_EQ(panel_rects(), one_track) << "compare on keeps the viewer/timeline split";
-    AskOk(*player_, {{"cmd", "set-ab-mode"}, {"value", false}});
-    ASSERT_TRUE(WaitFor([&] { return row("b").is_null(); }, 20s)) << Status()["timeline_ui"]["tracks"].dump();
-    EXPECT_EQ(panel_rects(), one_track) << "compare off keeps it too";
 }
