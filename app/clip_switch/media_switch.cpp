@@ -89,6 +89,12 @@ void SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, PlaybackOu
     if (!state.playlist_transitioning) state.current_frame = 0;
     state.playing = keep_playing || media.play_after_switch;
     media.play_after_switch = false;
+    if (media.frame_after_switch >= 0) {
+        state.current_frame = media.frame_after_switch;
+        PublishPlayheadForAudio(state, outlets);
+        RaiseReseekRequest(outlets, kFilmTrackA, state.current_frame);
+    }
+    media.frame_after_switch = -1;
 
     if (keep_b) {
         state.edit_target = saved_edit_target;
@@ -98,6 +104,10 @@ void SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, PlaybackOu
 
 void KeepCommandedPlayingThroughSwitch(const MainLoopState& state, MediaSwitchState& media, bool playing) {
     if (state.switch_state == kRowSwitchPending || media.play_after_switch) media.play_after_switch = playing;
+}
+
+void KeepFollowedFrameThroughSwitch(const MainLoopState& state, MediaSwitchState& media, int32_t frame) {
+    if (state.switch_state == kRowSwitchPending) media.frame_after_switch = frame;
 }
 
 void RunMediaSwitchStep(MainLoopState& state, MediaSwitchState& media, PlaybackOutlets& outlets,

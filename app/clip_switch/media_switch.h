@@ -27,6 +27,9 @@ struct MediaSwitchState {
     // Set by whoever asks for the new clip to play at once (a launch with
     // files and start_playback_on_open); the swap takes it.
     bool play_after_switch = false;
+    // The frame a followed driver is on, given while the new clip loads: the
+    // swap shows it instead of the first frame (-1 none).
+    int32_t frame_after_switch = -1;
     bool keep_track_b = false;        // B is pinned: the switch leaves it
     // B's source when the switch was asked: a B put on while the new clip
     // loads belongs to the new clip and is kept too.
@@ -65,6 +68,8 @@ struct MediaSwitchHooks {
 // switch's own rule (start playing after a launch with files, else stop on
 // the new clip's first frame): the swap leaves the state the script asked for.
 void KeepCommandedPlayingThroughSwitch(const MainLoopState& state, MediaSwitchState& media, bool playing);
+// While a row switch is pending, the frame the swap lands on.
+void KeepFollowedFrameThroughSwitch(const MainLoopState& state, MediaSwitchState& media, int32_t frame);
 
 // Tick, right after the frame-change events and the pending drop: lands the
 // probes and, when a row switch waits and its probe has landed, swaps the

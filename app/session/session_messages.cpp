@@ -71,15 +71,22 @@ void ApplyTransport(const json& message, PlayerLoop& loop) {
     SessionState& session = loop.session;
     TransportMessage transport = ReadTransportMessage(message);
     if (!ParticipantIsDriver(session.participants, transport.sender_id)) return;
+    // Counted in the clip being loaded, when one is: the shown one's length does not bound it.
+    const int32_t asked_frame = transport.frame;
     if (transport.frame >= 0) transport.frame = ClampToClip(transport.frame, loop);
     session.pilot.playing = transport.is_playing;
     session.pilot.reverse = transport.is_playing_reverse;
     if (transport.frame >= 0) session.pilot.frame = transport.frame;
+    if (transport.frame >= 0) session.pilot_frame_since_navigation = true;
     if (!session.sync_locked) return;
     const int32_t jump = DriverFlipFrame(state.playing, state.reverse, transport.is_playing,
                                          transport.is_playing_reverse, transport.frame);
     state.playing = transport.is_playing;
     state.reverse = transport.is_playing_reverse;
+    // A shot the driver just named may still be loading: the swap takes the
+    // driver's transport, else it would land paused on the first frame.
+    KeepCommandedPlayingThroughSwitch(state, loop.media, transport.is_playing);
+    if (!transport.is_playing && asked_frame >= 0) KeepFollowedFrameThroughSwitch(state, loop.media, asked_frame);
     state.current_frame = TakeTransportFrame(session.follow_hold.hold_start, jump, state.current_frame);
     if (!transport.is_playing && transport.frame >= 0) {
         state.current_frame = transport.frame;
@@ -93,9 +100,12 @@ void ApplySeek(const json& message, PlayerLoop& loop) {
     const SessionStepHooks& hooks = loop.session_hooks;
     SeekMessage seek = ReadSeekMessage(message);
     if (!ParticipantIsDriver(session.participants, seek.sender_id)) return;
+    const int32_t asked_frame = seek.frame;
     seek.frame = ClampToClip(seek.frame, loop);
     session.pilot.frame = seek.frame;
+    session.pilot_frame_since_navigation = true;
     if (!session.sync_locked) return;
+    if (asked_frame >= 0) KeepFollowedFrameThroughSwitch(state, loop.media, asked_frame);
     const DriverFollowStep step =
         FollowDriverFrame(session.follow_hold, Now(hooks.window_time), state.current_frame, state.playing,
                           state.reverse, seek.frame, state.in_point, PlaybackLoopSettings().loop_mode,
@@ -310,7 +320,11 @@ void ApplyParsedMessage(const json& message, std::size_t text_bytes, PlayerLoop&
         case SessionMessageType::Seek: return ApplySeek(message, loop);
         case SessionMessageType::Viewport: return ApplyViewState(message, session);
         case SessionMessageType::Presence: return ApplyPresence(message, state, session, hooks);
-        case SessionMessageType::Navigation: return ApplyNavigation(message, session, hooks);
+        case SessionMessageType::Navigation:
+            if (message.contains("sender_id") && message["sender_id"].is_string() &&
+                ParticipantIsDriver(session.participants, message["sender_id"].get<std::string>()))
+                session.pilot_frame_since_navigation = false;
+            return ApplyNavigation(message, session, hooks);
         case SessionMessageType::PlaylistSync: return ApplyPlaylistSync(message, session, hooks);
         case SessionMessageType::AnnotationSync: return ApplyStrokesSync(message, session, hooks);
         case SessionMessageType::LaserPointer: return ApplyLaser(message, state, session, hooks);

@@ -97,6 +97,9 @@ struct SessionState {
     // when none), taken again once the playlist grows: the clip may still be
     // on its way in from the pilot's playlist.
     nlohmann::json pilot_navigation_waiting;
+    // The driver's transport or a seek came after its last shot change, so
+    // `pilot.frame` is a frame of that shot.
+    bool pilot_frame_since_navigation = false;
     uint64_t rows_when_navigation_waited = 0;
     // Labels of the pilot's clips that are not on this machine, and how many
     // were last reported in a toast.

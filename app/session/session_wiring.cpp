@@ -458,6 +458,14 @@ void ConnectSession(PlayerLoop& loop) {
     hooks.interface_time = [] { return ImGui::GetTime(); };
     hooks.window_time = glfwGetTime;
     hooks.interface_frame = [] { return static_cast<uint64_t>(ImGui::GetFrameCount()); };
-    hooks.load_row = RowLoader(loop, true);
+    // The driver's shot opens on the frame the driver is paused on when that
+    // frame came before the shot could load here (a guest joining, a clip
+    // the driver's playlist adds meanwhile), not on its first frame.
+    hooks.load_row = [&loop, load = RowLoader(loop, true)](int32_t row) {
+        load(row);
+        const SessionState& session = loop.session;
+        if (session.pilot_frame_since_navigation && !session.pilot.playing && session.pilot.frame >= 0)
+            KeepFollowedFrameThroughSwitch(loop.state, loop.media, session.pilot.frame);
+    };
     hooks.shown_layer_a = [&loop] { return loop.facts.layer_a; };
 }

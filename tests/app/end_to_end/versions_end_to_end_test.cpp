@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
@@ -497,6 +498,56 @@ TEST_F(VersionsEndToEnd, BsLabelMenuLoadsAVersionLyingBesideTheClip) {
     ClickRectWhenDrawn(player, entry["rect"]);
     EXPECT_TRUE(testsupport::WaitFor(
         [&] { return AskOk(player, {{"cmd", "status"}}).value("/track_b/path"_json_pointer, "") == Media("sq1_sh2_comp_v002.mp4"); },
+        30s))
+        << player.Log();
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+// The Essential toolbar's compare menu offers, under Other Version, the
+// version lying beside the clip in no row, and choosing it puts it on B.
+// The menu reports no item places, so its words are read off the screen;
+// the small version name reads as "v002", "vo02" or "vO02".
+TEST_F(VersionsEndToEnd, TheEssentialCompareMenuLoadsAVersionLyingBesideTheClip) {
+    std::filesystem::copy_file(Media("SQ.sh010.anim.v003.mp4"), Media("sq3_sh4_comp_v001.mp4"));
+    std::filesystem::copy_file(Media("SQ.sh010.anim.v003.mp4"), Media("sq3_sh4_comp_v002.mp4"));
+    PlayerProcess player(dir_.Path(), {Media("sq3_sh4_comp_v001.mp4"), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "pause"}});
+    AskOk(player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    AskOk(player, {{"cmd", "set-track-b"}, {"path", Media("sq3_sh4_comp_v001.mp4")}});
+    AskOk(player, {{"cmd", "set-ab-mode"}, {"value", true}});
+    const auto toolbar = [&] {
+        return AskOk(player, {{"cmd", "status"}}).value("/ui_level_ui/essential/toolbar"_json_pointer, json::object());
+    };
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        const json bar = toolbar();
+        if (bar.value("/menus_open/compare"_json_pointer, false)) return true;
+        if (bar["compare_menu"].is_array()) ClickRectWhenDrawn(player, bar["compare_menu"]);
+        return testsupport::WaitFor([&] { return toolbar().value("/menus_open/compare"_json_pointer, false); }, 3s);
+    }, 60s)) << toolbar().dump();
+    std::optional<std::pair<int, int>> other;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return (other = testsupport::FindWordOnScreen(dir_.Path(), "Other", 1280, 720)).has_value(); }, 30s));
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(other->first), std::to_string(other->second)});
+    testsupport::WaitForDrawnFrames(player, 2);
+    // The submenu opens on the same row, right of the menu.
+    std::optional<testsupport::ScreenWord> version;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        const testsupport::Box row{other->first + 60, other->second - 16, 1280 - other->first - 60, 32};
+        for (const testsupport::ScreenWord& word : testsupport::ReadScreenWords(dir_.Path(), row))
+            if (word.text.size() == 4 && (word.text[0] == 'v' || word.text[0] == 'V') && word.text.ends_with("02"))
+                version = word;
+        return version.has_value();
+    }, 30s)) << testsupport::ReadScreenText(dir_.Path(), {0, other->second - 16, 1280, 32});
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(version->x), std::to_string(other->second)});
+    testsupport::WaitForDrawnFrames(player, 2);
+    testsupport::RunProgram({"xdotool", "click", "1"});
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            return AskOk(player, {{"cmd", "status"}}).value("/track_b/path"_json_pointer, "") ==
+                   Media("sq3_sh4_comp_v002.mp4");
+        },
         30s))
         << player.Log();
     AskOk(player, {{"cmd", "quit"}});
