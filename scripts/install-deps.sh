@@ -8,8 +8,10 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   # lld links the test programs in a quarter of the processor time of ld.bfd
   lld
-  # the fuzz targets: clang with libFuzzer (scripts/fuzz.sh)
-  clang
+  # the fuzz targets: clang with libFuzzer (scripts/fuzz.sh); the sanitizer and
+  # libFuzzer runtimes are only a recommendation of clang, which the install
+  # below leaves out
+  clang libclang-rt-14-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev lighttpd openssl
   # libraries

@@ -91,7 +91,7 @@ protected:
     void SetUp() override {
         const std::string refusal = testsupport::EnterPrivateNetwork();
         if (!refusal.empty()) GTEST_SKIP() << refusal;
-        if (testsupport::RunProgram({"tinyproxy", "-v"}) != 0) GTEST_SKIP() << "tinyproxy is not installed";
+        if (testsupport::RunProgram({"tinyproxy", "-v"}) != 0) GTEST_SKIP() << "needs tinyproxy";
         // Added once per process; a second add fails harmlessly.
         testsupport::RunProgram({"ip", "addr", "add", std::string(kSiteAddress) + "/32", "dev", "lo"});
         for (const char* name : {"HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy", "NO_PROXY", "no_proxy"})

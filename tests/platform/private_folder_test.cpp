@@ -9,7 +9,7 @@
 
 namespace {
 
-unsigned ModeOf(const std::filesystem::path& path) {
+unsigned FolderModeOf(const std::filesystem::path& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
@@ -21,14 +21,14 @@ TEST(PrivateFolder, AnOpenFolderIsRefusedByTheCheckAndTightenedOnlyWhenAsked) {
     ASSERT_EQ(::chmod(open.c_str(), 0755), 0);
 
     EXPECT_FALSE(EnsurePrivateFolder(open.string()).usable);
-    EXPECT_EQ(ModeOf(open), 0755u) << "the check alone changes nothing";
+    EXPECT_EQ(FolderModeOf(open), 0755u) << "the check alone changes nothing";
     const PrivateFolderCheck tightened = TightenPrivateFolder(open.string());
     EXPECT_TRUE(tightened.usable) << tightened.problem;
-    EXPECT_EQ(ModeOf(open), 0700u);
+    EXPECT_EQ(FolderModeOf(open), 0700u);
 
     const std::filesystem::path made = dir / "new" / "crashes";
     EXPECT_TRUE(TightenPrivateFolder(made.string()).usable);
-    EXPECT_EQ(ModeOf(made), 0700u);
+    EXPECT_EQ(FolderModeOf(made), 0700u);
 }
 
 TEST(PrivateFolder, ALinkIsRefusedAndWhatItLeadsToIsLeftAlone) {
@@ -41,7 +41,7 @@ TEST(PrivateFolder, ALinkIsRefusedAndWhatItLeadsToIsLeftAlone) {
     const PrivateFolderCheck check = TightenPrivateFolder((dir / "crashes").string());
     EXPECT_FALSE(check.usable);
     EXPECT_NE(check.problem.find("symbolic link"), std::string::npos) << check.problem;
-    EXPECT_EQ(ModeOf(target), 0755u);
+    EXPECT_EQ(FolderModeOf(target), 0755u);
 }
 
 }  // namespace

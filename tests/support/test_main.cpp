@@ -1,11 +1,12 @@
 // The main of every test program. A program whose cases all skipped ends with
 // kAllSkippedStatus, which its ctest entries report as skipped rather than
-// passed. Built with DOVRANE_SKIPS_FAIL_UNDER_CI (the end-to-end program), a
-// run under CI (CI set, not "0" or "false") fails on a case skipped for what
-// the machine lacks (its reason says it "needs" a display, a tool or a
-// device): CI installs everything and must run every such case. A case that
-// skips by design (one kind of a parameterised suite checked on the other)
-// or for root, which installing cannot give, does not fail the run.
+// passed. A run under CI (CI set, not "0" or "false") fails on a case skipped
+// for what the machine lacks (its reason says it "needs" a display, a tool or
+// a device), in the drawing unit tests as in the end-to-end ones: ctest counts
+// a skipped entry as no failure, and CI installs everything, so it must run
+// every such case. A case that skips by design (one kind of a parameterised
+// suite checked on the other) or for root, which installing cannot give, does
+// not fail the run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -50,13 +51,11 @@ int main(int argc, char** argv) {
     const int status = RUN_ALL_TESTS();
     if (status != 0) return status;
     const testing::UnitTest& run = *testing::UnitTest::GetInstance();
-#ifdef DOVRANE_SKIPS_FAIL_UNDER_CI
     if (const int missing = UnderCi() ? SkipsForWhatIsMissing(run) : 0; missing > 0) {
         std::fprintf(stderr, "%d case(s) skipped under CI: each needs a display, tool or device this machine lacks\n",
                      missing);
         return 1;
     }
-#endif
     if (run.test_to_run_count() > 0 && run.skipped_test_count() == run.test_to_run_count()) return kAllSkippedStatus;
     return status;
 }

@@ -48,7 +48,7 @@ bool FindDejaVu(std::string& sans, std::string& mono) {
 
 #define REQUIRE_DEJAVU(sans, mono) \
     std::string sans, mono;        \
-    if (!FindDejaVu(sans, mono)) GTEST_SKIP() << "DejaVu fonts are not installed"
+    if (!FindDejaVu(sans, mono)) GTEST_SKIP() << "needs the DejaVu fonts (fonts-dejavu-core)"
 
 InterfaceFontSources NoFaces() {
     InterfaceFontSources sources;

@@ -43,7 +43,7 @@ void Load(Entry& entry, const char* name) {
 
 std::string MakeContext() {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return "no DISPLAY: the OpenGL tests run under xvfb-run";
+    if (!display || !*display) return "needs a display: the OpenGL tests run under xvfb-run";
     if (!glfwInit()) return "GLFW could not start on this display";
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);

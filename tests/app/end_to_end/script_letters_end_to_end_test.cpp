@@ -42,7 +42,7 @@ std::string DisplaySize() {
 
 TEST(ScriptLettersEndToEnd, CyrillicGreekAndJapaneseNamesShowAsLettersAtBothSizes) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display";
-    if (testsupport::ShellOutput("fc-list ':charset=65e5' file").empty()) GTEST_SKIP() << "no installed face holds Japanese (fonts-noto-cjk)";
+    if (testsupport::ShellOutput("fc-list ':charset=65e5' file").empty()) GTEST_SKIP() << "needs a face that holds Japanese (fonts-noto-cjk)";
     testsupport::TempDir dir;
     const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
         {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",

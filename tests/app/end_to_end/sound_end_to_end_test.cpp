@@ -138,7 +138,7 @@ protected:
 };
 
 TEST_F(SoundEndToEnd, TheDeviceStopsWhenIdleAndStartsAgainToPlay) {
-    if (!Start(true)) GTEST_SKIP() << "no dummy sound device";
+    if (!Start(true)) GTEST_SKIP() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
     PlayerProcess& player = *player_;
     // The launch starts playing once the clip is on screen; then it pauses.
     bool moved = false;
@@ -156,7 +156,7 @@ TEST_F(SoundEndToEnd, TheDeviceStopsWhenIdleAndStartsAgainToPlay) {
 // A clip with sound opened and never played: the device that runs since the
 // start is not needed, so it stops 3 s after the start.
 TEST_F(SoundEndToEnd, TheDeviceStopsBeforeAnythingEverPlayed) {
-    if (!Start(false)) GTEST_SKIP() << "no dummy sound device";
+    if (!Start(false)) GTEST_SKIP() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
     PlayerProcess& player = *player_;
     ASSERT_TRUE(player.Ask({{"cmd", "open"}, {"path", movie_}}, 20s));
     EXPECT_NE(WaitForLogLine(player, "[Audio] device stopped: not needed for 3 s", 0), std::string::npos)
@@ -178,7 +178,7 @@ TEST_F(SoundEndToEnd, ACraftedSoundHeaderLeavesThePlayerRunning) {
                                        "pcm_s16le", crafted}),
               0);
     ASSERT_TRUE(DeclareLongSound(crafted, 14000));
-    if (!Start(false)) GTEST_SKIP() << "no dummy sound device";
+    if (!Start(false)) GTEST_SKIP() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
     PlayerProcess& player = *player_;
     const int64_t address_space_kb = testsupport::ProcessStatusFigure(player.Pid(), "VmSize");
     ASSERT_GT(address_space_kb, 0);

@@ -216,7 +216,7 @@ class ViewportDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no DISPLAY: the drawing test runs under xvfb-run";
+        if (!display || !*display) GTEST_SKIP() << "needs a display: the drawing test runs under xvfb-run";
         if (!glfwInit()) GTEST_SKIP() << "GLFW could not start on this display";
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);

@@ -14,7 +14,7 @@
 namespace {
 
 TEST(MainWindowStartUp, FramelessGl3WindowWithInterface) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display";
     testsupport::TempDir appdata;
     testsupport::ScopedEnv env{"APPDATA", appdata.Path().string()};
     const auto profile = appdata / "DovraneReview";

@@ -200,7 +200,7 @@ TEST(WatermarkRecord, JsonAndPositionNames) {
 TEST(BurnInFonts, ACharacterTheFaceLacksIsDrawnFromTheFallbackFace) {
     const std::string liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
     const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!std::filesystem::exists(liberation) || !std::filesystem::exists(dejavu)) GTEST_SKIP() << "fonts missing";
+    if (!std::filesystem::exists(liberation) || !std::filesystem::exists(dejavu)) GTEST_SKIP() << "needs Liberation Sans and DejaVu Sans (fonts-liberation, fonts-dejavu-core)";
     BurnInFontStore store([&](int, bool, bool) { return std::vector<std::string>{liberation}; });
     const std::shared_ptr<BurnInFont> font = store.Get(0, false, false);
     const std::shared_ptr<BurnInFont> reference = BurnInFont::Load(dejavu);

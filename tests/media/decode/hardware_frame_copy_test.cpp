@@ -62,7 +62,7 @@ protected:
     void SetUp() override {
         AVBufferRef* device = nullptr;
         if (av_hwdevice_ctx_create(&device, AV_HWDEVICE_TYPE_VULKAN, nullptr, nullptr, 0) < 0)
-            GTEST_SKIP() << "no Vulkan device (mesa-vulkan-drivers provides lavapipe)";
+            GTEST_SKIP() << "needs a Vulkan device (mesa-vulkan-drivers provides lavapipe)";
         device_.reset(device);
     }
     void TearDown() override { gpu_decode::detail::ResetEngineForTest(); }

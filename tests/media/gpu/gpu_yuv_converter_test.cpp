@@ -31,7 +31,7 @@ namespace {
 
 std::string MakeYuvContext() {
     const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') return "no DISPLAY: the OpenGL tests run under xvfb-run";
+    if (display == nullptr || *display == '\0') return "needs a display: the OpenGL tests run under xvfb-run";
     if (!glfwInit()) return "GLFW could not start on this display";
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     GLFWwindow* window = glfwCreateWindow(8, 8, "yuv tests", nullptr, nullptr);

@@ -71,7 +71,7 @@ class KvorGpuComputeOnMesa : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY: the OpenGL tests run under xvfb-run";
+        if (display == nullptr || *display == '\0') GTEST_SKIP() << "needs a display: the OpenGL tests run under xvfb-run";
         previous_ = glfwGetCurrentContext();
         window_ = OpenHiddenGlWindow("kvbx compute tests");
         ASSERT_NE(window_, nullptr) << "no OpenGL 4.5 context on this display";

@@ -163,7 +163,7 @@ TEST(NotesPdf, EveryScriptAndTheCheckMarkReadBackAsWritten) {
     EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
     EXPECT_EQ(fonts.find(" no "), std::string::npos) << "every face is embedded\n" << fonts;
     if (testsupport::ShellOutput("fc-list ':charset=65e5:fontformat=TrueType' file").empty()) {
-        GTEST_SKIP() << "no TrueType face here holds Japanese (fonts-droid-fallback)";
+        GTEST_SKIP() << "needs a TrueType face that holds Japanese (fonts-droid-fallback)";
     }
     EXPECT_NE(text.find(japanese), std::string::npos) << text;
 }

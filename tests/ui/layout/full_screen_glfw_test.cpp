@@ -8,7 +8,7 @@ namespace {
 
 // Needs a display (Xvfb); skipped without one.
 TEST(GlfwFullScreenTest, AHiddenWindowCoversItsMonitorAndComesBack) {
-    if (glfwInit() != GLFW_TRUE) GTEST_SKIP() << "no display";
+    if (glfwInit() != GLFW_TRUE) GTEST_SKIP() << "needs a display";
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
     glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);

@@ -13,7 +13,7 @@ class HiddenGlWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+        if (display == nullptr || *display == '\0') GTEST_SKIP() << "needs a display (run under xvfb-run)";
         if (!glfwInit()) GTEST_SKIP() << "GLFW could not start on this display";
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         window_ = glfwCreateWindow(8, 8, "layer textures", nullptr, nullptr);
