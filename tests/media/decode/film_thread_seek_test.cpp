@@ -149,7 +149,10 @@ TEST_F(FilmThreadSeekTest, TrackBDecodesItsOwnClipAlongsideTrackA) {
     PumpFor(std::chrono::milliseconds(100));
 
     const std::vector<int32_t> frames_b = PostedFramesOf(path_b);
-    EXPECT_EQ(*std::min_element(frames_b.begin(), frames_b.end()), 12);  // opened at B's own playhead
+    // Opened at B's own playhead: its first picture is frame 12. A paused B
+    // may go on to fill the frames behind its playhead once its look-ahead is in.
+    ASSERT_FALSE(frames_b.empty());
+    EXPECT_EQ(frames_b.front(), 12);
     EXPECT_EQ(*std::max_element(frames_b.begin(), frames_b.end()), 22);
     EXPECT_EQ(shared_.Track(kFilmTrackB).total_frames.load(), 30);
     EXPECT_EQ(shared_.Track(kFilmTrackA).total_frames.load(), 60);
