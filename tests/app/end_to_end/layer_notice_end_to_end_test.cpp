@@ -19,14 +19,22 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-json CardOfKind(testsupport::PlayerProcess& player, const std::string& kind) {
+// Null until the viewer has drawn its first frame.
+json ViewerNotices(testsupport::PlayerProcess& player) {
     const auto status = player.Ask({{"cmd", "status"}}, 20s);
-    // Null until the viewer has drawn its first frame.
     const json notices = status ? status->value("viewer_notices", json()) : json();
+    return notices.is_object() ? notices : json();
+}
+
+json CardIn(const json& notices, const std::string& kind) {
     if (!notices.is_object()) return json();
     for (const json& card : notices.value("cards", json::array()))
         if (card.value("kind", "") == kind) return card;
     return json();
+}
+
+json CardOfKind(testsupport::PlayerProcess& player, const std::string& kind) {
+    return CardIn(ViewerNotices(player), kind);
 }
 
 json LayerCard(testsupport::PlayerProcess& player) { return CardOfKind(player, "layers"); }
@@ -39,10 +47,22 @@ json ButtonRect(const json& card, const std::string& label) {
     return json();
 }
 
-// A card of the kind whose button is laid out, as the last frame drew it.
+// A card of the kind whose button is laid out and has stayed in place for a
+// drawn frame: the stack steps below the viewer's overlays once they are
+// drawn, so a card read on its first frame may still move.
 json LaidOutCard(testsupport::PlayerProcess& player, const std::string& kind, const std::string& label) {
-    json card;
-    testsupport::WaitFor([&] { return !ButtonRect(card = CardOfKind(player, kind), label).is_null(); }, 30s);
+    json card, rect_before;
+    int64_t frame_before = -1;
+    testsupport::WaitFor([&] {
+        const json notices = ViewerNotices(player);
+        card = CardIn(notices, kind);
+        const json rect = ButtonRect(card, label);
+        const int64_t frame = notices.is_object() ? notices.value("frame", int64_t{-1}) : -1;
+        const bool settled = !rect.is_null() && rect == rect_before && frame > frame_before && frame_before >= 0;
+        if (rect != rect_before) frame_before = rect.is_null() ? -1 : frame;
+        rect_before = rect;
+        return settled;
+    }, 30s);
     return card;
 }
 
@@ -290,7 +310,8 @@ TEST(LayerNoticeEndToEnd, AnAlphaMovieOffersAlphaAndAGradeInTheEightBitCacheOffe
     json card = LaidOutCard(player, "alpha", "Enable Alpha");
     EXPECT_TRUE(CardOfKind(player, "precision").is_null()) << "no grade yet";
     ASSERT_TRUE(ClickButton(card, "Enable Alpha")) << card.dump() << player.Log();
-    ASSERT_TRUE(testsupport::WaitFor([&] { return CardOfKind(player, "alpha").is_null(); }, 30s)) << "alpha is loaded";
+    ASSERT_TRUE(testsupport::WaitFor([&] { return CardOfKind(player, "alpha").is_null(); }, 30s))
+        << "alpha is loaded; clicked " << card.dump() << " now " << CardOfKind(player, "alpha").dump() << player.Log();
     EXPECT_TRUE(testsupport::WaitFor([&] { return SavedConfig(dir / "home").value("load_alpha", false); }, 20s));
 
     testsupport::AskOk(player, {{"cmd", "set-exposure"}, {"value", 0.5}});
