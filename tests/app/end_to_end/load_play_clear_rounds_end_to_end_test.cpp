@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/process_figures.h"
@@ -46,8 +47,12 @@ protected:
 
     // One round: three rows added, each played until its frames move, then cleared.
     void Round(PlayerProcess& player) {
+        // The three rows go in at one frame: a round checks the workers their
+        // loading starts, not the frames between the adds.
+        std::vector<json> adds;
         for (const char* name : {"movie.mp4", "seq.1001.png", "still.png"})
-            AskOk(player, {{"cmd", "playlist-add"}, {"path", (dir_ / name).string()}});
+            adds.push_back({{"cmd", "playlist-add"}, {"path", (dir_ / name).string()}});
+        testsupport::AskAllOk(player, adds);
         for (int row = 0; row < 3; ++row) {
             AskOk(player, {{"cmd", "playlist-play"}, {"index", row}});
             ASSERT_TRUE(testsupport::WaitFor([&] {

@@ -151,6 +151,23 @@ std::optional<nlohmann::json> PlayerProcess::Ask(const nlohmann::json& command,
     return std::move(line->value);
 }
 
+std::vector<std::optional<nlohmann::json>> PlayerProcess::AskInOneGo(const std::vector<nlohmann::json>& commands,
+                                                                     std::chrono::milliseconds patience) {
+    std::string lines;
+    for (const nlohmann::json& command : commands) lines += command.dump() + "\n";
+    std::vector<std::optional<nlohmann::json>> answers(commands.size());
+    if (!WriteToSocketWithin(socket_, lines, 2000)) return answers;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    ReceivedLine line;
+    for (std::size_t taken = 0; taken < answers.size() && ReadLine(deadline, line);) {
+        if (line.value.is_object() && line.value.contains("event"))
+            events_.push_back(line);
+        else
+            answers[taken++] = std::move(line.value);
+    }
+    return answers;
+}
+
 std::vector<ReceivedLine> PlayerProcess::TakeEvents(std::chrono::milliseconds span) {
     const auto deadline = std::chrono::steady_clock::now() + span;
     ReceivedLine line;
@@ -185,6 +202,14 @@ nlohmann::json AskOk(PlayerProcess& player, const nlohmann::json& command) {
     if (!answer) return nlohmann::json::object();
     EXPECT_EQ(answer->value("status", ""), "ok") << command.dump() << " -> " << answer->dump();
     return *answer;
+}
+
+void AskAllOk(PlayerProcess& player, const std::vector<nlohmann::json>& commands) {
+    const auto answers = player.AskInOneGo(commands, std::chrono::seconds(20));
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        EXPECT_TRUE(answers[i].has_value()) << commands[i].dump() << "\n" << player.Log();
+        if (answers[i]) EXPECT_EQ(answers[i]->value("status", ""), "ok") << commands[i].dump() << " -> " << answers[i]->dump();
+    }
 }
 
 bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience) {

@@ -47,6 +47,12 @@ public:
     // The same, with the answer's line as it came.
     std::optional<ReceivedLine> AskLine(const nlohmann::json& command, std::chrono::milliseconds patience);
 
+    // Sends `commands` at once and returns their answers in order (nullopt
+    // from the first one missing): the player takes every line waiting at
+    // its next frame, so a script's setup costs one frame, not one each.
+    std::vector<std::optional<nlohmann::json>> AskInOneGo(const std::vector<nlohmann::json>& commands,
+                                                          std::chrono::milliseconds patience);
+
     // Reads for `span` and returns every event received so far.
     std::vector<ReceivedLine> TakeEvents(std::chrono::milliseconds span);
 
@@ -74,6 +80,8 @@ private:
 // naming the command and the player's log otherwise); the answer, or an
 // empty object when none came.
 nlohmann::json AskOk(PlayerProcess& player, const nlohmann::json& command);
+// The same for commands sent at once (AskInOneGo), each expected "ok".
+void AskAllOk(PlayerProcess& player, const std::vector<nlohmann::json>& commands);
 
 // Polls `holds` (soon at first, then every 100 ms) until it is true or
 // `patience` runs out; its last answer. The player works at its own pace:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/end_to_end/root_window_grab.h"
 #include "tests/support/run_program.h"
 
 namespace testsupport {
@@ -24,13 +25,21 @@ bool ReadPpm(const std::filesystem::path& path, Rgb8Picture& picture) {
     return static_cast<std::size_t>(in.gcount()) == picture.pixels.size();
 }
 
+namespace {
+
+// Kept as a file too: tests hand the last grab to ffmpeg or oiiotool.
+bool WritePpm(const std::filesystem::path& path, const Rgb8Picture& picture) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(picture.pixels.data()), static_cast<std::streamsize>(picture.pixels.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
 bool GrabScreen(const std::filesystem::path& folder, Rgb8Picture& screen) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr) return false;
-    const std::filesystem::path grab = folder / "screen.ppm";
-    return RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", display, "-frames:v", "1", "-c:v", "ppm",
-                       "-f", "image2", grab.string()}) == 0 &&
-           ReadPpm(grab, screen);
+    if (std::getenv("DISPLAY") == nullptr) return false;
+    return ReadRootWindow(screen) && WritePpm(folder / "screen.ppm", screen);
 }
 
 namespace {
@@ -49,15 +58,12 @@ int CountPixelsIn(const Rgb8Picture& picture, int x0, int y0, int x1, int y1, co
 // tesseract's small-text reading. One ffmpeg run writes both: starting it is
 // most of a grab's cost.
 bool GrabScreenAndEnlargedPart(const std::filesystem::path& folder, const Box& area, const std::filesystem::path& big) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr) return false;
-    const std::filesystem::path grab = folder / "screen.ppm";
+    Rgb8Picture screen;
+    if (!GrabScreen(folder, screen)) return false;
     const std::string crop = "format=rgb24,crop=" + std::to_string(area.w) + ":" + std::to_string(area.h) + ":" +
                              std::to_string(area.x) + ":" + std::to_string(area.y) + ",scale=iw*2:ih*2";
-    Rgb8Picture screen;
-    return RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", display, "-frames:v", "1", "-c:v", "ppm",
-                       "-f", "image2", grab.string(), "-frames:v", "1", "-vf", crop, "-f", "image2", big.string()}) == 0 &&
-           ReadPpm(grab, screen);
+    return RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (folder / "screen.ppm").string(), "-frames:v", "1", "-vf",
+                       crop, "-f", "image2", big.string()}) == 0;
 }
 
 }  // namespace
