@@ -41,7 +41,10 @@ bool RequestFrame(const FrameRequestContext& context, int32_t frame, bool trackB
 
     const bool explicit_path = !path.empty();
     const bool track_b_set = trackB && !explicit_path;
-    const bool shows_movie = track_b_set ? movies.movie_b.load() : movies.movie_a.load();
+    // Only the track's own clip can be its film thread's movie: a request
+    // naming another clip (a row kept warm) goes to the workers, or it would
+    // stay in flight unposted and refuse that clip's frame once it is on screen.
+    const bool shows_movie = !explicit_path && (trackB ? movies.movie_b.load() : movies.movie_a.load());
 
     const int32_t count = FrameCountFor(context, trackB, path, shows_movie);
     if (count <= 0) return false;

@@ -188,10 +188,12 @@ TEST_F(RequestFrameTest, MoviesOnTheTracksAreLeftToTheFilmThreads) {
     EXPECT_TRUE(Posted().empty());
     EXPECT_FALSE(queues.IsInFlight(FrameID(key_a, 3), false));
 
-    // An explicit path while A shows a movie is marked but never posted.
-    EXPECT_FALSE(Request(0, false, "/other/x.0001.png"));
-    EXPECT_TRUE(Posted().empty());
-    EXPECT_TRUE(queues.IsInFlight(FrameID("/other/x.0001.png", 0), false));
+    // Another row's picture asked while A shows a movie goes to the workers:
+    // marked in flight but never posted, it refused that row's own request
+    // once the row was on screen, and its picture waited for the switch's
+    // three-second give-up.
+    EXPECT_TRUE(Request(0, false, "/other/x.0001.png"));
+    EXPECT_EQ(Posted(), std::vector<FrameID>{FrameID("/other/x.0001.png", 0)});
 
     EXPECT_TRUE(Request(1, true)) << "track B does not show a movie";
 }
