@@ -19,7 +19,7 @@ using viewertest::Rgba;
 
 constexpr int kFrame = 8;
 
-bool Near(const Rgba& a, const Rgba& b) {
+bool CompositeNear(const Rgba& a, const Rgba& b) {
     for (int c = 0; c < 3; ++c) {
         if (std::fabs(a[c] - b[c]) > 2e-3f) return false;
     }
@@ -77,9 +77,9 @@ TEST_F(StreamComposite, TheOverlayCoversOnlyThePictureRectangle) {
     StreamCompositeTarget target;
     target.overlay_texture = TextureId(overlay_);
     const std::vector<Rgba> out = Compose(target);
-    EXPECT_TRUE(Near(At(out, 3, 3), {0, 1, 0, 1}));
-    EXPECT_TRUE(Near(At(out, 0, 0), {0, 0, 1, 1}));
-    EXPECT_TRUE(Near(At(out, 7, 7), {0, 0, 1, 1}));
+    EXPECT_TRUE(CompositeNear(At(out, 3, 3), {0, 1, 0, 1}));
+    EXPECT_TRUE(CompositeNear(At(out, 0, 0), {0, 0, 1, 1}));
+    EXPECT_TRUE(CompositeNear(At(out, 7, 7), {0, 0, 1, 1}));
 }
 
 TEST_F(StreamComposite, AReadyPictureIsGradedBeneathAClearOverlay) {
@@ -87,12 +87,12 @@ TEST_F(StreamComposite, AReadyPictureIsGradedBeneathAClearOverlay) {
     target.overlay_texture = TextureId(clear_overlay_);
     target.picture = StreamViewerPicture{&state_, TextureId(picture_), true};
     std::vector<Rgba> out = Compose(target);
-    EXPECT_TRUE(Near(At(out, 3, 3), {0.5f, 0, 0, 1}));  // one stop up
-    EXPECT_TRUE(Near(At(out, 0, 0), {0, 0, 1, 1}));
+    EXPECT_TRUE(CompositeNear(At(out, 3, 3), {0.5f, 0, 0, 1}));  // one stop up
+    EXPECT_TRUE(CompositeNear(At(out, 0, 0), {0, 0, 1, 1}));
 
     target.picture.ready = false;  // not ready: only the overlay is drawn
     out = Compose(target);
-    EXPECT_TRUE(Near(At(out, 3, 3), {0, 0, 1, 1}));
+    EXPECT_TRUE(CompositeNear(At(out, 3, 3), {0, 0, 1, 1}));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ using viewertest::Rgba;
 
 constexpr int kDisplay = 8;
 
-bool Near(const Rgba& a, const Rgba& b) {
+bool NearInRgb(const Rgba& a, const Rgba& b) {
     for (int c = 0; c < 3; ++c) {
         if (std::fabs(a[c] - b[c]) > 2e-3f) return false;
     }
@@ -79,10 +79,10 @@ protected:
 TEST_F(InterfaceDraw, TheViewerCallbackGradesAndOrientsTheInterfaceImage) {
     const std::vector<Rgba> out = RenderFrame(DrawViewerPicture, &state_, kDisplay);
     // Mirrored and one stop up: top row 0.4 0.2, bottom row 0.8 0.6.
-    EXPECT_TRUE(Near(At(out, 1, 1), {0.4f, 0, 0, 1}));
-    EXPECT_TRUE(Near(At(out, 6, 1), {0.2f, 0, 0, 1}));
-    EXPECT_TRUE(Near(At(out, 1, 6), {0.8f, 0, 0, 1}));
-    EXPECT_TRUE(Near(At(out, 6, 6), {0.6f, 0, 0, 1}));
+    EXPECT_TRUE(NearInRgb(At(out, 1, 1), {0.4f, 0, 0, 1}));
+    EXPECT_TRUE(NearInRgb(At(out, 6, 1), {0.2f, 0, 0, 1}));
+    EXPECT_TRUE(NearInRgb(At(out, 1, 6), {0.8f, 0, 0, 1}));
+    EXPECT_TRUE(NearInRgb(At(out, 6, 6), {0.6f, 0, 0, 1}));
 }
 
 TEST_F(InterfaceDraw, OnlyTheMainStateRefreshesItsCdlBeforeDrawing) {
@@ -97,7 +97,7 @@ TEST_F(InterfaceDraw, OnlyTheMainStateRefreshesItsCdlBeforeDrawing) {
     MainViewerDrawState() = state_;
     const std::vector<Rgba> out = RenderFrame(DrawViewerPicture, &MainViewerDrawState(), kDisplay);
     EXPECT_EQ(refreshes, 1);
-    EXPECT_TRUE(Near(At(out, 1, 1), {0.8f, 0, 0, 1}));  // drawn after the refresh
+    EXPECT_TRUE(NearInRgb(At(out, 1, 1), {0.8f, 0, 0, 1}));  // drawn after the refresh
 }
 
 TEST_F(InterfaceDraw, TheOffScreenCallbackUsesTheTargetsOwnProjection) {
@@ -105,13 +105,13 @@ TEST_F(InterfaceDraw, TheOffScreenCallbackUsesTheTargetsOwnProjection) {
     // origin, so its quad of 4x4 fills the whole framebuffer.
     ViewerTargetCallbackData data{&state_, 4.0f, 4.0f};
     std::vector<Rgba> out = RenderFrame(ViewerDrawCallback, &data, 4.0f);
-    EXPECT_TRUE(Near(At(out, 1, 1), {0.4f, 0, 0, 1}));
-    EXPECT_TRUE(Near(At(out, 6, 6), {0.6f, 0, 0, 1}));
+    EXPECT_TRUE(NearInRgb(At(out, 1, 1), {0.4f, 0, 0, 1}));
+    EXPECT_TRUE(NearInRgb(At(out, 6, 6), {0.6f, 0, 0, 1}));
 
     // The plain callback keeps the interface's projection: a quarter of the display.
     out = RenderFrame(DrawViewerPicture, &state_, 4.0f);
-    EXPECT_TRUE(Near(At(out, 1, 1), {0.4f, 0, 0, 1}));
-    EXPECT_TRUE(Near(At(out, 6, 6), {0.0f, 0, 1, 1}));
+    EXPECT_TRUE(NearInRgb(At(out, 1, 1), {0.4f, 0, 0, 1}));
+    EXPECT_TRUE(NearInRgb(At(out, 6, 6), {0.0f, 0, 1, 1}));
 }
 
 }  // namespace

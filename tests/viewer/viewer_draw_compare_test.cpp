@@ -16,7 +16,7 @@ constexpr Rgba kRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr Rgba kBlue{0.0f, 0.0f, 1.0f, 1.0f};
 constexpr Rgba kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 
-bool Near(const Rgba& a, const Rgba& b) {
+bool NearWithAlpha(const Rgba& a, const Rgba& b) {
     for (int c = 0; c < 4; ++c) {
         if (std::fabs(a[c] - b[c]) > 2e-3f) return false;
     }
@@ -28,7 +28,7 @@ std::string Letters(const std::vector<Rgba>& pixels, int width, const Rgba& a, c
     std::string out;
     for (size_t i = 0; i < pixels.size(); ++i) {
         if (i > 0 && i % width == 0) out += '/';
-        out += Near(pixels[i], a) ? 'A' : Near(pixels[i], b) ? 'B' : '?';
+        out += NearWithAlpha(pixels[i], a) ? 'A' : NearWithAlpha(pixels[i], b) ? 'B' : '?';
     }
     return out;
 }
@@ -100,9 +100,9 @@ TEST_F(ViewerCompare, EachTrackIsGradedWithItsOwnNumbers) {
     state_.grade_b.curves.channels[kCurveMaster].points[1] = {1.0f, 0.5f};  // halves B's ACEScct codes
     state_.grade_b.mask = kMaskRed;
     const std::vector<Rgba> out = Draw(Plain({0.25f, 0.0f, 0.0f, 1.0f}, 2, 1), 2, 1);
-    EXPECT_TRUE(Near(out[0], {0.5f, 0.0f, 0.0f, 1.0f}));  // A: one stop up, no curve
+    EXPECT_TRUE(NearWithAlpha(out[0], {0.5f, 0.0f, 0.0f, 1.0f}));  // A: one stop up, no curve
     // B: two stops up to 1.0 (ACEScct 0.554795), halved to 0.277397 = 0.0344345 linear, red as grey.
-    EXPECT_TRUE(Near(out[1], {0.0344345f, 0.0344345f, 0.0344345f, 1.0f}));
+    EXPECT_TRUE(NearWithAlpha(out[1], {0.0344345f, 0.0344345f, 0.0344345f, 1.0f}));
 }
 
 TEST_F(ViewerCompare, WithoutCompareBIsNeverShown) {
@@ -126,12 +126,12 @@ TEST_F(ViewerCompare, TrueDifferenceShowsTheGainedAbsoluteDifference) {
     switches_.true_difference = true;
     switches_.difference_gain = 4;
     std::vector<Rgba> out = Draw(a, 2, 1);
-    EXPECT_TRUE(Near(out[0], {0.4f, 0.4f, 0.0f, 1.0f})) << out[0][0] << " " << out[0][1];
-    EXPECT_TRUE(Near(out[1], kBlack));
+    EXPECT_TRUE(NearWithAlpha(out[0], {0.4f, 0.4f, 0.0f, 1.0f})) << out[0][0] << " " << out[0][1];
+    EXPECT_TRUE(NearWithAlpha(out[1], kBlack));
 
     switches_.difference_gain = 40;  // sent as 16: 0.1 x 16 is clamped to 1
     out = Draw(a, 2, 1);
-    EXPECT_TRUE(Near(out[0], {1.0f, 1.0f, 0.0f, 1.0f}));
+    EXPECT_TRUE(NearWithAlpha(out[0], {1.0f, 1.0f, 0.0f, 1.0f}));
 }
 
 TEST_F(ViewerCompare, MarkedDifferenceShowsTheColourOrAsLumaInGrey) {
@@ -141,9 +141,9 @@ TEST_F(ViewerCompare, MarkedDifferenceShowsTheColourOrAsLumaInGrey) {
     const uint32_t a = Picture(2, 1, {{0.5f, 0.5f, 0.53f, 1.0f}, {0.2f, 0.6f, 0.4f, 1.0f}});
     switches_.wipe_difference = true;
     const std::vector<Rgba> out = Draw(a, 2, 1);
-    EXPECT_TRUE(Near(out[0], {1.0f, 0.0f, 1.0f, 1.0f}));  // 0.03 apart: marked
+    EXPECT_TRUE(NearWithAlpha(out[0], {1.0f, 0.0f, 1.0f, 1.0f}));  // 0.03 apart: marked
     const float luma = 0.2126f * 0.2f + 0.7152f * 0.6f + 0.0722f * 0.4f;
-    EXPECT_TRUE(Near(out[1], {luma, luma, luma, 1.0f}));  // the same: A's luma in grey
+    EXPECT_TRUE(NearWithAlpha(out[1], {luma, luma, luma, 1.0f}));  // the same: A's luma in grey
 }
 
 TEST_F(ViewerCompare, DifferenceNeedsARealPictureForB) {
@@ -187,9 +187,9 @@ TEST_F(ViewerCompare, ClippingMarksOverAndUnder) {
     const uint32_t picture =
         Picture(3, 1, {{1.2f, 0.5f, -0.1f, 1.0f}, {0.5f, -0.2f, 0.5f, 1.0f}, {0.5f, 0.5f, 1.0f, 1.0f}});
     const std::vector<Rgba> out = Draw(picture, 3, 1);
-    EXPECT_TRUE(Near(out[0], kRed));   // above 1 wins over below 0
-    EXPECT_TRUE(Near(out[1], kBlue));
-    EXPECT_TRUE(Near(out[2], {0.5f, 0.5f, 1.0f, 1.0f}));
+    EXPECT_TRUE(NearWithAlpha(out[0], kRed));   // above 1 wins over below 0
+    EXPECT_TRUE(NearWithAlpha(out[1], kBlue));
+    EXPECT_TRUE(NearWithAlpha(out[2], {0.5f, 0.5f, 1.0f, 1.0f}));
 }
 
 }  // namespace viewer_draw_compare_test

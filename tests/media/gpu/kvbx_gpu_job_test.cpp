@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 200, kHeight = 130, kTile = 64;  // 4 x 3 tiles, the last row and column partial
+constexpr uint32_t kPictureWidth = 200, kPictureHeight = 130, kTile = 64;  // 4 x 3 tiles, the last row and column partial
 
 std::vector<uint8_t> Halves(uint32_t channels) {
-    std::vector<uint8_t> bytes(size_t{kWidth} * kHeight * channels * 2);
+    std::vector<uint8_t> bytes(size_t{kPictureWidth} * kPictureHeight * channels * 2);
     for (size_t i = 0; i < bytes.size() / 2; ++i) {
         const uint16_t h = kvor::kvorFloatToHalf(0.002f * static_cast<float>((i * 7) % 400));
         std::memcpy(&bytes[i * 2], &h, 2);
@@ -27,7 +27,7 @@ std::vector<uint8_t> Halves(uint32_t channels) {
 }
 
 std::string WritePicture(const testsupport::TempDir& dir, const char* name, uint16_t dataType, uint8_t coder) {
-    kvor::KvorWriter writer(kWidth, kHeight, kTile);
+    kvor::KvorWriter writer(kPictureWidth, kPictureHeight, kTile);
     const uint32_t beauty = writer.addLayer("beauty", 3, dataType, 0, coder);
     std::vector<uint8_t> pixels = Halves(3);
     if (dataType == 2) pixels.resize(pixels.size() * 2, 0);
@@ -42,7 +42,7 @@ TEST(KvbxGpuJob, AnHtj2kLayerBecomesJobsThatPassTheCardsChecks) {
     const std::string path = WritePicture(dir, "shot.kvbx", 1, 4);
     kvor::KvbxGpuJob job;
     ASSERT_EQ(kvor::PrepareKvbxGpuJob(path, 5, {}, nullptr, job), 0);
-    EXPECT_EQ(job.width, kWidth);
+    EXPECT_EQ(job.width, kPictureWidth);
     EXPECT_EQ(job.tile_size, kTile);
     EXPECT_EQ(job.channels, 3u);
     EXPECT_EQ(job.layer_name, "beauty");
