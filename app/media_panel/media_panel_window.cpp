@@ -306,7 +306,8 @@ nlohmann::json PlaylistUiReport(const PlayerLoop& loop) {
     in.drag_allowed = in.shown >= in.total;
     in.continuous = panel.hooks.continuous_playback && panel.hooks.continuous_playback();
     in.auto_detect = panel.hooks.auto_detect_sequence && panel.hooks.auto_detect_sequence();
-    {
+    // With nothing picked there is no row to find, and no copy of every row's path to make.
+    if (!PlaylistPickState().picked_paths().empty()) {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
         in.picked = PlaylistPickState().Picks(CopyRowPaths(Playlist())).rows;
     }

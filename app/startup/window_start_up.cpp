@@ -1,4 +1,5 @@
 #include "app/startup/window_start_up.h"
+#include "app/automation/status/window_snapshot.h"
 #include "app/contact_sheet/contact_sheet_paint.h"
 #include "ui/toolkit/viewport_windows.h"
 #include "app/loop/interface_build_time.h"
@@ -124,6 +125,7 @@ void CreateInterfaceContext(GLFWwindow* window) {
     // The back end chains to callbacks installed before it.
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     KeepEveryMouseButtonChange(window);
+    WatchWindowFigures(window);
     ImGui_ImplOpenGL3_Init(kInterfaceShaderVersion);
 }
 
