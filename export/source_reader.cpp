@@ -249,9 +249,9 @@ private:
     };
 
     BandedScaler* ScalerFor(const AVFrame* source, int out_width, int out_height) {
-        const ScalerKey key{source->width,         source->height,      source->format,    out_width,
-                            out_height,            PictureMatrixOf(source), PictureIsFullRange(source), HoldsBytes(source),
-                            IsYuv(source)};
+        const ScalerKey key{source->width,           source->height,     source->format,
+                            out_width,               out_height,         PictureMatrixOf(source),
+                            PictureIsFullRange(source), HoldsBytes(source), IsYuv(source)};
         if (scaler_.Ready() && key == scaler_key_) return &scaler_;
         const auto make = [&key](int in_height, int scaled_height) {
             SwsContext* context = sws_getContext(key.width, in_height, static_cast<AVPixelFormat>(key.format),

@@ -80,7 +80,8 @@ TEST(ExportPassThrough, UntouchedFramesReachTheEncoderAsDecoded) {
         // the export's encoder options codes.
         const std::string source = Hd422TenBitClip();
         ASSERT_FALSE(source.empty());
-        const ExportResult result = RunExportJob(MovieJob(source, kCodecProresHq, (dir / "hq.mov").string()), nullptr, {});
+        const ExportResult result =
+            RunExportJob(MovieJob(source, kCodecProresHq, (dir / "hq.mov").string()), nullptr, {});
         ASSERT_TRUE(result.ok) << result.error;
         EXPECT_EQ(result.frames_passed_through, kFrames);
         const std::string reference = (dir / "ffmpeg_hq.mov").string();
@@ -133,9 +134,8 @@ TEST(ExportPassThrough, FramesThatNeedRgbKeepTheRoundTrip) {
     for (const RoundTripCase& c : cases) {
         const std::string source = c.source();
         ASSERT_FALSE(source.empty()) << c.name;
-        ExportJob job =
-            MovieJob(source, c.codec, (dir / ("case" + std::to_string(index++) + (c.codec == kCodecH264 ? ".mp4" : ".mov")))
-                                          .string());
+        const std::string name = "case" + std::to_string(index++) + (c.codec == kCodecH264 ? ".mp4" : ".mov");
+        ExportJob job = MovieJob(source, c.codec, (dir / name).string());
         c.change(job);
         const ExportResult result = RunExportJob(job, nullptr, {});
         ASSERT_TRUE(result.ok) << c.name << ": " << result.error;
