@@ -1029,3 +1029,41 @@ TEST_F(TrackSoundEndToEnd, CompareOnOrOffLeavesThePictureAndTheSplitInPlace) {
         EXPECT_EQ(places(), one_track) << "compare off";
     }
 }
+
+// The Essential toolbar's compare menu and the A/B button's right-click menu
+// list the same views by the same names, in the order of their keys.
+TEST_F(CompareDropEndToEnd, BothCompareMenusListTheViewsAlikeInTheOrderOfTheirKeys) {
+    StartWithThreeClips();
+    const auto drawn = [&](const char* menu) {
+        return Status().value(json::json_pointer(std::string("/compare_menus/") + menu + "/entries"), json());
+    };
+    const auto click = [&](const json& rect, const char* button) {
+        const auto [x, y] = HandleCentreOf(rect);
+        ASSERT_TRUE(MoveTo(x, y));
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+        ASSERT_TRUE(TimelineXdotool({"click", button}));
+    };
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("second.mp4")}});
+    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    const auto essential = [&] { return Status()["ui_level_ui"].value("essential", json::object()); };
+    ASSERT_TRUE(WaitFor([&] { return essential()["toolbar"]["compare_menu"].is_array(); }, 30s)) << essential().dump();
+    click(essential()["toolbar"]["compare_menu"], "1");
+    ASSERT_TRUE(WaitFor([&] { return drawn("essential").is_array(); }, 10s));
+    const json essential_views = drawn("essential");
+    ASSERT_TRUE(testsupport::TypeKeys("Escape"));
+
+    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "complete"}});
+    const auto ab_button = [&] {
+        return Status().value("/timeline_ui/toolbar/faces/ab"_json_pointer, json());
+    };
+    ASSERT_TRUE(WaitFor([&] { return ab_button().is_array(); }, 30s));
+    click(ab_button(), "3");
+    ASSERT_TRUE(WaitFor([&] { return drawn("toolbar").is_array(); }, 10s)) << "the A/B button's menu did not open";
+    const json toolbar_views = drawn("toolbar");
+    EXPECT_EQ(toolbar_views, essential_views);
+    const json expected = json::array({json::array({"A Alone", "Shift+1"}), json::array({"B Alone", "Shift+2"}),
+                                       json::array({"Wipe", "Shift+3"}), json::array({"Difference", "Shift+4"}),
+                                       json::array({"True Difference (|A-B| x Gain)", ""}),
+                                       json::array({"Difference Gain", ""})});
+    EXPECT_EQ(essential_views, expected);
+}
