@@ -51,9 +51,22 @@ void CompareOnB(PlayerLoop& loop, int32_t row) {
 }
 
 void ViewItems(PlayerLoop& loop) {
-    DrawAbViewItems(loop.state, "essential");
+    const MainLoopState& state = loop.state;
+    const ViewerViewSwitches& view = MainViewerViewSwitches();
+    const bool on = state.ab_compare_on;
+    CommandItem("A Alone", "A/B View: A Alone", on && state.ab_view == 0);
+    CommandItem("Wipe", "A/B View: Wipe (A and B)", on && state.ab_view == 1 && !view.wipe_difference);
+    CommandItem("B Alone", "A/B View: B Alone", on && state.ab_view == 2);
     ImGui::MenuItem("Side by Side", nullptr, false, false);
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("Not in the player yet");
+    const bool difference = on && state.ab_view == 1 && view.wipe_difference && !view.true_difference;
+    const char* difference_command = "A/B View: Difference (A in Gray, Changes in Color)";
+    const int32_t difference_id = CommandNamed(difference_command);
+    const std::string keys = difference_id >= 0 ? ShortcutLabelForCommand(difference_id) : std::string();
+    if (ImGui::MenuItem("Difference", keys.c_str(), difference))
+        PressCommand(CommandNamed(difference ? "A/B View: Wipe (A and B)" : difference_command));
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("A in gray, the pixels where A and B differ in color");
+    DrawDifferenceControl(loop.state);
 }
 
 void OtherVersionItems(PlayerLoop& loop) {
@@ -108,5 +121,5 @@ void DrawCompareMenu(PlayerLoop& loop) {
         const std::string next = ShortcutLabelForCommand(CommandNamed("A/B: Next Version on B"));
         ImGui::SetTooltip("%s", CompareSelectionTooltip(previous, next).c_str());
     }
-    DrawLoadVersionBItems();
+    if (ImGui::MenuItem("Open a File...")) AskVersionBFile();
 }

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <string>
-#include <vector>
 
 #include <imgui.h>
-#include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop.h"
 #include "media/cache/ram_cache.h"
@@ -17,9 +14,6 @@
 #include "playback/track_b_words.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
-#include "ui/command_table.h"
-#include "ui/command_triggers.h"
-#include "ui/shortcut_label.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
@@ -41,40 +35,11 @@ constexpr SplitChoice kSplits[] = {{"Horizontal Split", 0.0f},
                                    {"Vertical Split", 90.0f},
                                    {"Diagonal \\ Split (45\xC2\xB0)", 45.0f},
                                    {"Diagonal / Split (135\xC2\xB0)", 135.0f}};
-struct DrawnEntry {
-    std::string label;
-    std::string keys;
-};
-
-// The view entries each compare menu drew last, with the frame it drew them.
-struct DrawnViewEntries {
-    int frame = -1;
-    std::vector<DrawnEntry> entries;
-};
-
-std::map<std::string, DrawnViewEntries>& DrawnViews() {
-    static std::map<std::string, DrawnViewEntries> drawn;
-    return drawn;
-}
-
-int32_t CommandNamed(const char* name) {
-    for (const auto& [id, text] : KeyCommandNames())
-        if (text == name) return id;
-    return -1;
-}
-
-// A menu item standing for a command: it shows the command's keys and, when
-// chosen, fires `fired` (the command itself unless given) in the next frame
-// as its keys would.
-void CommandItem(DrawnViewEntries& drawn, const char* label, const char* command, bool ticked,
-                 const char* fired = nullptr) {
-    const int32_t id = CommandNamed(command);
-    const std::string keys = id >= 0 ? ShortcutLabelForCommand(id) : std::string();
-    drawn.entries.push_back({label, keys});
-    if (!ImGui::MenuItem(label, keys.c_str(), ticked)) return;
-    const int32_t pressed = fired != nullptr ? CommandNamed(fired) : id;
-    if (pressed >= 0) PressCommand(pressed);
-}
+// The same four directions as the toolbar's A/B menu names them.
+constexpr SplitChoice kToolbarSplits[] = {{"Horizontal (A/B Left-Right)", 0.0f},
+                                          {"Vertical (A/B Top-Bottom)", 90.0f},
+                                          {"Diagonal \\ (Top-Left to Bottom-Right)", 45.0f},
+                                          {"Diagonal / (Bottom-Left to Top-Right)", 135.0f}};
 
 void LoadMenuItems() {
     const char* label = VersionBMenuLabel(TrackBHasSource());
@@ -124,39 +89,18 @@ void FrameLockItems(PlayerLoop& loop, const char* suffix) {
                  loop.facts.frame_count_b, loop.state.current_frame);
 }
 
-}  // namespace
-
-void DrawAbViewItems(MainLoopState& state, const char* menu) {
-    DrawnViewEntries& drawn = DrawnViews()[menu];
-    drawn.frame = ImGui::GetFrameCount();
-    drawn.entries.clear();
-    const ViewerViewSwitches& view = MainViewerViewSwitches();
-    const bool on = state.ab_compare_on;
-    const char* wipe = "A/B View: Wipe (A and B)";
-    CommandItem(drawn, "A Alone", "A/B View: A Alone", on && state.ab_view == 0);
-    CommandItem(drawn, "B Alone", "A/B View: B Alone", on && state.ab_view == 2);
-    CommandItem(drawn, "Wipe", wipe, on && state.ab_view == 1 && !view.wipe_difference);
-    const bool difference = on && state.ab_view == 1 && view.wipe_difference && !view.true_difference;
-    const char* difference_command = "A/B View: Difference (A in Gray, Changes in Color)";
-    // Chosen again, the difference goes back to the plain wipe.
-    CommandItem(drawn, "Difference", difference_command, difference, difference ? wipe : difference_command);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("A in gray, the pixels where A and B differ in color");
-    drawn.entries.push_back({"True Difference (|A-B| x Gain)", ""});
-    drawn.entries.push_back({"Difference Gain", ""});
+void DifferenceItems(MainLoopState& state) {
+    ViewerViewSwitches& view = MainViewerViewSwitches();
+    const bool difference = state.ab_view == 1 && view.wipe_difference && !view.true_difference;
+    if (ImGui::MenuItem("Difference (A in Gray, Changes in Color)", nullptr, difference)) {
+        state.ab_view = 1;
+        view.wipe_difference = !difference;
+        view.true_difference = false;
+    }
     DrawDifferenceControl(state);
 }
 
-nlohmann::json AbViewMenusJson() {
-    nlohmann::json menus = nlohmann::json::object();
-    for (const auto& [menu, drawn] : DrawnViews()) {
-        nlohmann::json entries = nlohmann::json::array();
-        for (const DrawnEntry& entry : drawn.entries) entries.push_back({entry.label, entry.keys});
-        menus[menu] = {{"frame", drawn.frame}, {"entries", entries}};
-    }
-    return menus;
-}
-
-void DrawLoadVersionBItems() { LoadMenuItems(); }
+}  // namespace
 
 void DrawDifferenceControl(MainLoopState& state) {
     ViewerViewSwitches& view = MainViewerViewSwitches();
@@ -202,13 +146,15 @@ void DrawWipeDividerMenu(PlayerLoop& loop) {
 void DrawToolbarAbMenu(PlayerLoop& loop) {
     if (!ImGui::BeginPopup(kToolbarMenuId)) return;
     MainLoopState& state = loop.state;
-    DrawAbViewItems(state, "toolbar");
+    DifferenceItems(state);
     ImGui::Separator();
-    LoadMenuItems();
+    ImGui::TextUnformatted("Load Version B");
+    if (ImGui::MenuItem("Load File...")) AskVersionBFile();
+    if (ImGui::MenuItem("Load Folder...")) AskVersionBFolder();
     ImGui::Separator();
     ImGui::TextUnformatted("Swipe Comparison Direction");
     ImGui::Separator();
-    SplitItems(state, kSplits, "##ABMenuAngleSlider");
+    SplitItems(state, kToolbarSplits, "##ABMenuAngleSlider");
     if (ImGui::MenuItem("Show Wipe Line", nullptr, WipeLineShown())) SetWipeLineShown(!WipeLineShown());
     ImGui::Separator();
     ImGui::TextUnformatted("Reference / Frame Lock");

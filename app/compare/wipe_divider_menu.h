@@ -3,25 +3,12 @@
 // replacing track B's clip or folder, the four split directions, a custom
 // angle, and the frame lock of each track ("Reference / Frame Lock"). Also
 // the wipe line switch that View > A/B Wipe Line turns. Main thread.
-#include <nlohmann/json_fwd.hpp>
-
 struct MainLoopState;
 struct PlayerLoop;
 
 // The true difference of the wipe view with its "Difference Gain" submenu,
 // inside an open menu; both disabled while compare is off.
 void DrawDifferenceControl(MainLoopState& state);
-
-// The views both compare menus offer, named alike and in the order of their
-// keys (A alone, B alone, the wipe, the difference), then the true difference
-// and its gain. `menu` names the menu for "status", which keeps what each
-// menu drew last.
-void DrawAbViewItems(MainLoopState& state, const char* menu);
-nlohmann::json AbViewMenusJson();
-
-// "Load Version B..." (or "Replace Version B...") and "Load Version B
-// Folder...", as every compare menu names them.
-void DrawLoadVersionBItems();
 
 // Whether the divider is shown and handled in the wipe view (on at start).
 bool WipeLineShown();
@@ -34,7 +21,7 @@ void OpenWipeDividerMenu();
 void DrawWipeDividerMenu(PlayerLoop& loop);
 
 // The toolbar A/B control's right-click menu ("ABMenu"), reachable while
-// compare is on: the views and difference displays, loading version B, the wipe
+// compare is on: the difference displays, loading version B, the wipe
 // directions, a custom angle, "Show Wipe Line", "Align Start Frames" and the
 // frame locks. Opened and drawn from the toolbar's window.
 void OpenToolbarAbMenu();

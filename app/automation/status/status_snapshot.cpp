@@ -293,7 +293,6 @@ void WriteAbViewStatus(json& answer, const MainLoopState& state) {
     answer["ab_view"] = answer["playback"]["ab_view"];
     answer["ab_difference_band"] = answer["playback"]["ab_difference_band"];
     answer["wipe"] = WipeHandleJson(state);
-    answer["compare_menus"] = AbViewMenusJson();
 }
 
 // Neighbours whose areas this build does not have report an empty object.
