@@ -348,6 +348,7 @@ void RunPanelMenu(PlayerLoop& loop, PanelKind kind) {
     facts.move_allowed = PanelMayFloat(facts.window_name);
     facts.scale = loop.state.ui_scale;
     if (EnlargeAllowed()) facts.enlarge_shortcut = ShortcutLabelForLevel(kCommandEnlargePanel);
+    DrawFloatingTitleGrip(facts.window_name, box.x);
     DrawPanelMenuButton(facts);
     const PanelMenuChoice choice = DrawPanelMenu();
     if (choice.enlarge) TogglePanelEnlargement(facts.window_name, EnlargeAllowed(), false);
