@@ -121,8 +121,8 @@ void ConnectRowHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     panel.row_hooks.shortcut_of_command = ShortcutLabelForCommand;
     panel.row_hooks.tracker_site_of_row = [&loop](int32_t row) { return TrackerStatusSiteOfRow(loop, row); };
     panel.row_hooks.run_row_menu = [&panel](int32_t row) {
-        std::function<void()> choice =
-            RunPlaylistRowMenuLater(row, Playlist(), panel.menu_hooks, panel.menu_record, ImGui::GetFrameCount());
+        std::function<void()> choice;
+        RunPlaylistRowMenu(row, Playlist(), panel.menu_hooks, panel.menu_record, ImGui::GetFrameCount(), &choice);
         if (choice) panel.after_rows.push_back(std::move(choice));
     };
 

@@ -158,7 +158,8 @@ void ConnectClock(PlayerLoop& loop) {
         if (FrameLatency().target_frame.load() == frame) FrameLatency().StampRequested(SecondsSinceStart());
     };
     hooks.follower_end_hold = [&loop](double now, double fps) {
-        return HoldAtRangeEndForDriver(loop.session.follow_hold, SeatFollowsDriver(loop.session), now, fps);
+        return HoldAtRangeEndForDriver(loop.session.follow_hold, SeatFollowsDriver(loop.session), now, fps,
+                                       loop.state.current_frame);
     };
     hooks.still_picture_end_hold = [&loop](double now, double fps) {
         static StillHoldState hold;
