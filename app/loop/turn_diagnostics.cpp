@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/loop/interface_build_time.h"
+#include "app/shared/interface_build_time.h"
 #include "app/clip_switch/media_switch.h"
 #include "app/playback/active_layer.h"
 #include "foundation/debug_log.h"

@@ -1,7 +1,7 @@
 #include "app/startup/window_start_up.h"
 #include "app/contact_sheet/contact_sheet_paint.h"
 #include "ui/toolkit/viewport_windows.h"
-#include "app/loop/interface_build_time.h"
+#include "app/shared/interface_build_time.h"
 #include "app/input/mouse_button_pacing.h"
 
 #include <cstdio>
