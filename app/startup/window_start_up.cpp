@@ -19,7 +19,7 @@
 #include "app/layout/main_window_panels.h"
 #include "app/startup/gpu_start_up.h"
 #include "ui/layout/layout_files.h"
-#include "app/startup/primary_monitor_size.h"
+#include "app/shared/primary_monitor_size.h"
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
 #include "platform/display_loss.h"
