@@ -24,7 +24,7 @@
 #include "app/session/chat/chat_picture_viewer.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/session/window/session_window.h"
-#include "app/startup/primary_monitor_size.h"
+#include "app/shared/primary_monitor_size.h"
 #include "app/timeline/version_board_window.h"
 #include "app/viewport/viewport_window.h"
 #include "foundation/debug_log.h"

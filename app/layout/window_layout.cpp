@@ -8,7 +8,6 @@
 #include "app/layout/session_panels_window.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/contact_sheet/contact_sheet_window.h"
-#include "app/media_panel/media_panel_window.h"
 #include "app/layout/panel_auto_hide.h"
 #include "app/layout/panels_around_full_screen.h"
 #include "ui/layout/docked_headers.h"

@@ -17,7 +17,6 @@
 #include <imgui_internal.h>
 
 #include "app/frame/chrome_commands.h"
-#include "app/compare/compare_commands.h"
 #include "app/compare/compare_row_as_b.h"
 #include "app/compare/compare_selection.h"
 #include "app/windows/export_windows.h"

@@ -15,7 +15,6 @@
 #include "app/clip_switch/row_switch.h"
 #include "app/session/chat/chat_attachments.h"
 #include "app/session/chat/session_chat_view.h"
-#include "app/startup/first_playlist.h"
 #include "ui/shell/dialog_service.h"
 #include "foundation/main_loop_wake.h"
 #include "colour/ocio_config_choice.h"

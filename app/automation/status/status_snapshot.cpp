@@ -22,7 +22,7 @@
 #include "app/compare/compare_row_as_b.h"
 #include "app/timeline/earlier_note_markers.h"
 #include "app/windows/export_windows.h"
-#include "app/loop/interface_build_time.h"
+#include "app/shared/interface_build_time.h"
 #include "app/playback/skip_tally_tick.h"
 #include "app/compare/ab_difference_step.h"
 #include "app/compare/compare_commands.h"
