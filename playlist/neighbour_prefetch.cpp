@@ -114,6 +114,12 @@ PublishedPrefetchPlan CurrentPrefetchPlan() {
     return state.published;
 }
 
+void ReadPrefetchPlan(const std::function<void(const PublishedPrefetchPlan&)>& read) {
+    PlanState& state = Published();
+    std::lock_guard lock(state.mutex);
+    read(state.published);
+}
+
 bool PreloadWindowEntryIn(const PublishedPrefetchPlan& published, const std::string& path, PreloadWindowEntry& entry) {
     entry = PreloadWindowEntry{};
     const std::string key = NormalizePathKey(path);
@@ -137,7 +143,9 @@ bool PreloadWindowEntryIn(const PublishedPrefetchPlan& published, const std::str
 }
 
 bool FindPreloadPlanEntry(const std::string& path, PreloadWindowEntry& entry) {
-    return PreloadWindowEntryIn(CurrentPrefetchPlan(), path, entry);
+    bool found = false;
+    ReadPrefetchPlan([&](const PublishedPrefetchPlan& plan) { found = PreloadWindowEntryIn(plan, path, entry); });
+    return found;
 }
 
 int32_t PreloadFramesForPath(const PublishedPrefetchPlan& published, const std::string& path) {
@@ -150,4 +158,8 @@ int32_t PreloadFramesForPath(const PublishedPrefetchPlan& published, const std::
     return entry.frame_budget;
 }
 
-int32_t PreloadFramesForPath(const std::string& path) { return PreloadFramesForPath(CurrentPrefetchPlan(), path); }
+int32_t PreloadFramesForPath(const std::string& path) {
+    int32_t frames = 0;
+    ReadPrefetchPlan([&](const PublishedPrefetchPlan& plan) { frames = PreloadFramesForPath(plan, path); });
+    return frames;
+}

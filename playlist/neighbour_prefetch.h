@@ -4,6 +4,7 @@
 // when it plays next), every row when the whole playlist is precached. The
 // main loop publishes a fresh plan every tick; the fill reads the latest.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ struct PublishedPrefetchPlan {
 void PublishPrefetchPlan(const PrefetchTickFacts& facts);
 // A copy of the plan published last; safe from any thread.
 PublishedPrefetchPlan CurrentPrefetchPlan();
+// The plan published last, read in place under its lock (no copy of every
+// row's path); `read` must not publish or read the plan again.
+void ReadPrefetchPlan(const std::function<void(const PublishedPrefetchPlan&)>& read);
 
 // The window's entry for the path (compared as a path key): true when one of
 // its items is the path's row; `entry.listed` also when the path is a row

@@ -62,6 +62,7 @@ SkinnedRowLayout PlaylistRowGeometry(const PlaylistRowGeometryInput& input) {
         g.pill_width = input.pill_width;
         g.pill_height = full_pill_height;
         g.text_width = std::max(g.rest, 0.0f);
+        g.facts_width = g.rest;
         g.row_height = std::round(2.0f * g.pad + std::max(g.thumb_height, h));
         g.text_top = std::round((g.row_height - h) / 2.0f);
         g.pill_x = a - g.pad - g.pill_width;
@@ -69,6 +70,11 @@ SkinnedRowLayout PlaylistRowGeometry(const PlaylistRowGeometryInput& input) {
     } else {
         g.pill_inline = false;
         g.text_width = std::max(a - g.text_x - g.pad, 0.0f);
+        // With the pill below, nothing stands right of the texts: the facts
+        // line (the clip's size in RAM) has the whole text width. Clipped at
+        // `rest`, which counts a pill that is not there, a narrow panel cut
+        // the line away whole.
+        g.facts_width = g.text_width;
         g.full_pill = input.pill_width <= g.text_width;
         g.pill_width = g.full_pill ? input.pill_width : input.compact_width;
         g.pill_height = g.full_pill ? full_pill_height : RoundScaled(15.0f, s);

@@ -50,6 +50,7 @@ struct SkinnedRowLayout {
     float pill_width = 0.0f;
     float pill_height = 0.0f;
     float text_width = 0.0f;
+    float facts_width = 0.0f;    // where the facts line is clipped: `rest` beside the pill, else the text width
     float row_height = 0.0f;
     float text_top = 0.0f;       // from the row's top
     float pill_x = 0.0f;         // from the row's left

@@ -2,7 +2,10 @@
 """Reports where the tree is off the house's rules: include circles between
 app/ folders, hooks records defined and filled inside app/, folders of more
 than about 40 files and product files of more than about 700 lines.
-Usage: scripts/app_layout.py [--details]. Exits 0; it reports, it does not judge."""
+Usage: scripts/app_layout.py [--details]. With --details it prints, for each
+circle, every folder-to-folder edge with the includes that make it, and a
+small set of edges whose removal breaks the circle. Exits 0; it reports, it
+does not judge."""
 import os
 import re
 import sys
@@ -69,6 +72,49 @@ def circles(edges):
     return groups
 
 
+# The composition root: start-up, the loop's tick and the close may include
+# every feature, so they sit on top and an include into them is always a cut.
+COMPOSITION = ('app', 'app/loop', 'app/startup', 'app/close')
+
+
+def order_for_cuts(group, edges):
+    """A folder order with few includes pointing backwards (the greedy of
+    Eades, Lin and Smyth weighted by includes): sinks go last, sources first,
+    else the folder whose outgoing includes most outweigh its incoming ones."""
+    weight = {(a, b): len(edges[a][b]) for a in group for b in group if b in edges.get(a, {})}
+    left = set(group) - set(COMPOSITION)
+    head = [f for f in COMPOSITION if f in group]
+    tail = []
+
+    def out_w(n):
+        return sum(w for (a, b), w in weight.items() if a == n and b in left)
+
+    def in_w(n):
+        return sum(w for (a, b), w in weight.items() if b == n and a in left)
+
+    while left:
+        sinks = sorted(n for n in left if out_w(n) == 0)
+        sources = sorted(n for n in left if in_w(n) == 0)
+        if sinks:
+            tail.insert(0, sinks[0])
+            left.discard(sinks[0])
+        elif sources:
+            head.append(sources[0])
+            left.discard(sources[0])
+        else:
+            best = max(sorted(left), key=lambda n: out_w(n) - in_w(n))
+            head.append(best)
+            left.discard(best)
+    return head + tail
+
+
+def edges_to_cut(group, edges):
+    """The edges against the order: removing them leaves no circle."""
+    place = {f: i for i, f in enumerate(order_for_cuts(group, edges))}
+    cuts = [(a, b) for a in group for b in edges.get(a, {}) if b in place and place[b] < place[a]]
+    return sorted(cuts, key=lambda ab: (len(edges[ab[0]][ab[1]]), ab))
+
+
 def hooks_inside_app():
     """Hooks records defined in app/ with their users in app/ and tests/."""
     found = []
@@ -87,10 +133,18 @@ def main():
     for group in groups:
         print(f'  {len(group)} folders: {" ".join(group)}')
         if details:
+            print('  edges:')
             for a in group:
                 for b in group:
                     if b in edges[a]:
-                        print(f'    {a} -> {b}: {len(edges[a][b])} includes, e.g. {edges[a][b][0]}')
+                        print(f'    {a} -> {b}: {len(edges[a][b])} includes')
+                        for include in edges[a][b]:
+                            print(f'      {include}')
+            cuts = edges_to_cut(group, edges)
+            total = sum(len(edges[a][b]) for a, b in cuts)
+            print(f'  edges to cut ({len(cuts)} edges, {total} includes; the composition {", ".join(COMPOSITION)} on top):')
+            for a, b in cuts:
+                print(f'    {a} -> {b}: {", ".join(edges[a][b])}')
     records = hooks_inside_app()
     print(f'hooks records defined in app/: {len(records)}')
     for name, path, users in records:

@@ -11,7 +11,6 @@
 
 #include "app/automation/review/screenshot_command.h"
 #include "app/colour_panel/ocio_view_pump.h"
-#include "app/media_panel/row_cards.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/thumbnails/thumbnail_strips.h"

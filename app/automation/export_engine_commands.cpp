@@ -29,11 +29,6 @@ namespace {
 // Texts that are not UTF-8 (a path from an old volume) show U+FFFD.
 std::string Line(const json& answer) { return JsonText(answer); }
 
-void ReadTextMember(const json& request, const char* key, std::string& target) {
-    const auto found = request.find(key);
-    if (found != request.end() && found->is_string()) target = found->get<std::string>();
-}
-
 std::string Refusal(const std::vector<std::string>& reasons, const std::string& start_error) {
     json answer = {{"status", "error"}, {"cmd", "export"}, {"reason", reasons.empty() ? start_error : reasons.front()}};
     if (reasons.size() >= 2) answer["reasons"] = reasons;
@@ -58,11 +53,12 @@ std::string HandleExportEngineCommand(const json& request, const PlaylistManager
     std::vector<ExportJob> jobs;
     if (whole_playlist) {
         if (!ExpandExportJobOverPlaylist(job, playlist, jobs, error)) return Refusal({}, error);
+        if (!StartExportThread(jobs, error)) return Refusal({}, error);
     } else {
         if (!ResolveExportJobSource(job, playlist, current_row, error)) return Refusal({}, error);
+        if (!StartExport(job, error)) return Refusal({}, error);
         jobs.push_back(job);
     }
-    if (!StartExportThread(jobs, error)) return Refusal({}, error);
     json answer = {{"status", "ok"},
                    {"cmd", "export"},
                    {"source", whole_playlist ? "(playlist)" : job.source},

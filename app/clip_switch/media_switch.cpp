@@ -3,8 +3,10 @@
 #include "app/shared/loop_rules.h"
 #include "app/shared/playlist_rows.h"
 
+#include <cmath>
 #include <utility>
 
+#include "app/playback/active_layer.h"
 #include "app/playback/playback_clock_step.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_words.h"
@@ -115,4 +117,24 @@ void RunMediaSwitchStep(MainLoopState& state, MediaSwitchState& media, PlaybackO
     if (hooks.apply_clip_probe_results) hooks.apply_clip_probe_results(state);
     SwapMediaOnTrackA(state, media, outlets, hooks);
     if (!state.ab_compare_on) state.ab_view = 1;
+}
+
+std::string ViewportShownLine(double switch_start, double now, const std::string& how) {
+    if (switch_start <= 0.0) return {};
+    const auto ms = static_cast<int64_t>(std::floor((now - switch_start) * 1000.0));
+    return "[Switch] viewport shown after " + std::to_string(ms) + " ms via " + how;
+}
+
+void LogViewportShown(MediaSwitchState& media, double now, const std::string& how) {
+    const std::string line = ViewportShownLine(media.switch_start_time, now, how);
+    if (line.empty()) return;
+    WriteDebugLog(line);
+    media.switch_start_time = 0.0;
+}
+
+bool TimeSwitchFromLayerChange(MediaSwitchState& media) {
+    const double layer_start = TakeLayerSwitchStart();
+    if (layer_start <= 0.0) return false;
+    if (media.switch_start_time <= 0.0) media.switch_start_time = layer_start;
+    return true;
 }

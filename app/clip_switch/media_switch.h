@@ -81,3 +81,12 @@ void RunMediaSwitchStep(MainLoopState& state, MediaSwitchState& media, PlaybackO
 // switch is pending and its probe has landed.
 void SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, PlaybackOutlets& outlets,
                        const MediaSwitchHooks& hooks);
+
+// "[Switch] viewport shown after N ms via how", N the whole milliseconds
+// since the switch began; "" when no switch is pending (start at or below 0).
+std::string ViewportShownLine(double switch_start, double now, const std::string& how);
+// Logs that line and clears the switch's start time (seconds since start).
+void LogViewportShown(MediaSwitchState& media, double now, const std::string& how);
+// Takes a pending layer change of track A and, when no switch is being timed,
+// times the switch from it. False when no layer change was waiting.
+bool TimeSwitchFromLayerChange(MediaSwitchState& media);

@@ -37,6 +37,7 @@
 #include "colour/grade_mirror.h"
 #include "colour/scopes/auto_levels.h"
 #include "colour/scopes/level_pickers.h"
+#include "colour/scopes/scope_geometry.h"
 #include "media/gpu/read_frame_pixel.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "playback/playlist_access.h"
@@ -103,13 +104,9 @@ float ClipPercent(const ScopeResults& results, bool white) {
     return static_cast<float>(100.0 * count / static_cast<double>(results.clip.total));
 }
 
-// The box's height: the stored one, else 168 on a tall main window and 120
-// otherwise, scaled and held between 72 and half the panel's window.
-float ScopeBoxHeight(float stored, float scale, float panel_height) {
-    const float main_lines = ImGui::GetMainViewport()->Size.y * ImGui::GetIO().DisplayFramebufferScale.y;
-    const float unscaled = stored > 0.0f ? stored : (main_lines <= 0.0f || main_lines > 1080.0f ? 168.0f : 120.0f);
-    const float low = 72.0f * scale;
-    return std::round(std::min(std::max(unscaled * scale, low), std::max(std::floor(panel_height / 2.0f), low)));
+// The main window's height in framebuffer lines: the box is taller on a tall window.
+int32_t MainWindowLines() {
+    return static_cast<int32_t>(ImGui::GetMainViewport()->Size.y * ImGui::GetIO().DisplayFramebufferScale.y);
 }
 
 // The pipeline stack's part of the model: folds, the view switches, the
@@ -201,7 +198,7 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     FillStackModel(m, state);
     const ColorPanelScopesState block = LoadColorPanelScopes();
     m.scopes_folded = ScopesBlockFolded(block, InterfaceState().scopes.open);
-    m.scope_height = ScopeBoxHeight(block.height, scale, panel_height);
+    m.scope_height = ScopesBlockHeightPixels(block.height, scale, panel_height, MainWindowLines());
     m.scope_drag_start = &live.scope_drag_start;
     return m;
 }

@@ -133,13 +133,6 @@ std::string ScopesClipLabel(const ScopeResults* results, bool white) {
     return text;
 }
 
-std::string ScopesBlockPercent(const ScopeResults* results, bool white) {
-    if (results == nullptr || results->samples == 0) return "\xE2\x80\x94";
-    char text[48];
-    std::snprintf(text, sizeof text, "%.1f %%", ClipShare(results, white));
-    return text;
-}
-
 int32_t ScopesInterfaceFrame() { return ImGui::GetFrameCount(); }
 
 void SetScopesOpen(bool open, int32_t playhead) {

@@ -51,8 +51,6 @@ const ScopesBlockView& ScopesWindowView();
 
 // "Black clip %.1f%%" and "White clip %.1f%%" of held results (0 without).
 std::string ScopesClipLabel(const ScopeResults* results, bool white);
-// The block footer's percentage: "%.1f %%", or "\xE2\x80\x94" without results.
-std::string ScopesBlockPercent(const ScopeResults* results, bool white);
 // The description under a plot of a kind.
 const char* ScopeKindDescription(int32_t kind);
 

@@ -9,7 +9,6 @@
 #include "app/compare/compare_row_as_b.h"
 #include "app/compare/compare_selection.h"
 #include "app/compare/track_b_version_step.h"
-#include "app/automation/frame_change_events.h"
 #include "app/loop/player_loop.h"
 #include "app/compare/wipe_divider_menu.h"
 #include "media/decode/film_thread_shared.h"

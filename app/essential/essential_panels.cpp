@@ -144,8 +144,8 @@ std::function<void()> ShotsPopups(PlayerLoop& loop, const EssentialShotsOutput& 
     if (ImGui::BeginPopup("##EssentialRowMenu")) {
         // The playlist's own row menu, with the playlist panel's hooks.
         MediaPanelWindowState& panel = loop.media_panel.window;
-        row_choice =
-            RunPlaylistRowMenuLater(menu_row, Playlist(), panel.menu_hooks, panel.menu_record, ImGui::GetFrameCount());
+        RunPlaylistRowMenu(menu_row, Playlist(), panel.menu_hooks, panel.menu_record, ImGui::GetFrameCount(),
+                           &row_choice);
         ImGui::EndPopup();
     }
     if (ImGui::BeginPopup("##EssentialEmptyMenu")) {

@@ -13,7 +13,7 @@
 #include "app/viewport/framing_guides_view.h"
 #include "app/playback/displayed_frames.h"
 #include "app/shared/main_loop_state.h"
-#include "app/loop/main_loop_tick.h"
+#include "app/viewport/viewport_window.h"
 #include "app/clip_switch/switch_hold.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "viewer/viewer_draw.h"

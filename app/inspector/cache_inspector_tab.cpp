@@ -1,5 +1,5 @@
 #include "app/inspector/cache_inspector_tab.h"
-#include "app/loop/interface_build_time.h"
+#include "app/shared/interface_build_time.h"
 #include "app/preload/playback_proxy_tier.h"
 
 #include <cstdio>

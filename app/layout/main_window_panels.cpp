@@ -24,7 +24,7 @@
 #include "app/session/chat/chat_picture_viewer.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/session/window/session_window.h"
-#include "app/startup/primary_monitor_size.h"
+#include "app/shared/primary_monitor_size.h"
 #include "app/timeline/version_board_window.h"
 #include "app/viewport/viewport_window.h"
 #include "foundation/debug_log.h"
@@ -148,7 +148,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     // which come over it when called; in the window the tree still places
     // the rest.
     const bool sliding = PanelsAutoHideActive();
-    const float timeline_height = TimelineHeight(loop.state.ui_scale, loop.state.ab_compare_on);
+    const float timeline_height = TimelineHeight(loop.state.ui_scale);
     const float timeline_reveal = PanelReveal(loop.chrome.panels, kPanelTimeline, sliding);
     const float bottom_strip = sliding ? 0.0f : timeline_height * timeline_reveal;
     const LeftPanelPlace left = PlaceLeftPanel(loop, ImGui::GetMainViewport()->WorkSize.x, sliding);

@@ -8,7 +8,6 @@
 #include "app/layout/session_panels_window.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/contact_sheet/contact_sheet_window.h"
-#include "app/media_panel/media_panel_window.h"
 #include "app/layout/panel_auto_hide.h"
 #include "app/layout/panels_around_full_screen.h"
 #include "ui/layout/docked_headers.h"
@@ -348,6 +347,7 @@ void RunPanelMenu(PlayerLoop& loop, PanelKind kind) {
     facts.move_allowed = PanelMayFloat(facts.window_name);
     facts.scale = loop.state.ui_scale;
     if (EnlargeAllowed()) facts.enlarge_shortcut = ShortcutLabelForLevel(kCommandEnlargePanel);
+    DrawFloatingTitleGrip(facts.window_name, box.x);
     DrawPanelMenuButton(facts);
     const PanelMenuChoice choice = DrawPanelMenu();
     if (choice.enlarge) TogglePanelEnlargement(facts.window_name, EnlargeAllowed(), false);

@@ -23,10 +23,6 @@ struct MainLoopWaitHooks {
     std::function<bool()> take_row_cards;
 };
 
-// The refresh rate the wait assumes when the monitor reports none (0 Hz under
-// a virtual display).
-constexpr double kAssumedRefreshRate = 60.0;
-
 // What one wait does: poll without sleeping (pending work, recent input, or
 // a sleep too short to be worth it), or sleep up to `timeout` seconds.
 struct FrameWaitDecision {

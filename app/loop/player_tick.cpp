@@ -27,7 +27,7 @@
 #include "app/layout/panels_around_full_screen.h"
 #include "app/layout/presentation_step.h"
 #include "app/layout/window_layout.h"
-#include "app/loop/interface_build_time.h"
+#include "app/shared/interface_build_time.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/turn_diagnostics.h"

@@ -4,9 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/loop/interface_build_time.h"
-#include "app/clip_switch/media_switch.h"
-#include "app/playback/active_layer.h"
+#include "app/shared/interface_build_time.h"
 #include "foundation/debug_log.h"
 #include "ui/layout/turn_phases.h"
 
@@ -26,26 +24,6 @@ void BeginLoopTurn(double now, double waited, bool playing, int32_t frame) {
 void MarkLoopTurnPhase(int phase, double now) { MarkTurnPhase(LoopTurnPhases(), phase, now); }
 
 void CountDrainedFrames(int32_t frames) { LoopTurnPhases().drained_frames += frames; }
-
-std::string ViewportShownLine(double switch_start, double now, const std::string& how) {
-    if (switch_start <= 0.0) return {};
-    const auto ms = static_cast<int64_t>(std::floor((now - switch_start) * 1000.0));
-    return "[Switch] viewport shown after " + std::to_string(ms) + " ms via " + how;
-}
-
-void LogViewportShown(MediaSwitchState& media, double now, const std::string& how) {
-    const std::string line = ViewportShownLine(media.switch_start_time, now, how);
-    if (line.empty()) return;
-    WriteDebugLog(line);
-    media.switch_start_time = 0.0;
-}
-
-bool TimeSwitchFromLayerChange(MediaSwitchState& media) {
-    const double layer_start = TakeLayerSwitchStart();
-    if (layer_start <= 0.0) return false;
-    if (media.switch_start_time <= 0.0) media.switch_start_time = layer_start;
-    return true;
-}
 
 int MonitorHoldingWindow(const std::vector<MonitorPlace>& monitors, int full_screen_on, int primary, int window_x,
                          int window_y, int window_width, int window_height) {

@@ -1,13 +1,12 @@
 #pragma once
 // Diagnostics of the main loop's turns: the "[SlowTurn]" line of a slow turn,
-// the "[Switch] viewport shown after" line of a clip switch, the line telling
-// of a system window the interface opens for a detached panel, and the
-// monitor that holds the window with its refresh rate. Main thread only.
+// the line telling of a system window the interface opens for a detached
+// panel, and the monitor that holds the window with its refresh rate. Main
+// thread only.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct MediaSwitchState;
 struct GLFWwindow;
 
 // At the top of each turn: logs the "[SlowTurn]" line of the turn that ended
@@ -20,15 +19,6 @@ inline void MarkStage4(double now) { MarkLoopTurnPhase(4, now); }
 inline void MarkStage6(double now) { MarkLoopTurnPhase(6, now); }
 // Frames drained into the RAM cache this turn.
 void CountDrainedFrames(int32_t frames);
-
-// "[Switch] viewport shown after N ms via how", N the whole milliseconds
-// since the switch began; "" when no switch is pending (start at or below 0).
-std::string ViewportShownLine(double switch_start, double now, const std::string& how);
-// Logs that line and clears the switch's start time (seconds since start).
-void LogViewportShown(MediaSwitchState& media, double now, const std::string& how);
-// Takes a pending layer change of track A and, when no switch is being timed,
-// times the switch from it. False when no layer change was waiting.
-bool TimeSwitchFromLayerChange(MediaSwitchState& media);
 
 struct MonitorPlace {
     int x = 0;

@@ -17,7 +17,6 @@
 #include <imgui_internal.h>
 
 #include "app/frame/chrome_commands.h"
-#include "app/compare/compare_commands.h"
 #include "app/compare/compare_row_as_b.h"
 #include "app/compare/compare_selection.h"
 #include "app/windows/export_windows.h"
@@ -121,8 +120,8 @@ void ConnectRowHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     panel.row_hooks.shortcut_of_command = ShortcutLabelForCommand;
     panel.row_hooks.tracker_site_of_row = [&loop](int32_t row) { return TrackerStatusSiteOfRow(loop, row); };
     panel.row_hooks.run_row_menu = [&panel](int32_t row) {
-        std::function<void()> choice =
-            RunPlaylistRowMenuLater(row, Playlist(), panel.menu_hooks, panel.menu_record, ImGui::GetFrameCount());
+        std::function<void()> choice;
+        RunPlaylistRowMenu(row, Playlist(), panel.menu_hooks, panel.menu_record, ImGui::GetFrameCount(), &choice);
         if (choice) panel.after_rows.push_back(std::move(choice));
     };
 
@@ -306,7 +305,8 @@ nlohmann::json PlaylistUiReport(const PlayerLoop& loop) {
     in.drag_allowed = in.shown >= in.total;
     in.continuous = panel.hooks.continuous_playback && panel.hooks.continuous_playback();
     in.auto_detect = panel.hooks.auto_detect_sequence && panel.hooks.auto_detect_sequence();
-    {
+    // With nothing picked there is no row to find, and no copy of every row's path to make.
+    if (!PlaylistPickState().picked_paths().empty()) {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
         in.picked = PlaylistPickState().Picks(CopyRowPaths(Playlist())).rows;
     }

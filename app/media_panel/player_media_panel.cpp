@@ -15,7 +15,6 @@
 #include "app/clip_switch/row_switch.h"
 #include "app/session/chat/chat_attachments.h"
 #include "app/session/chat/session_chat_view.h"
-#include "app/startup/first_playlist.h"
 #include "ui/shell/dialog_service.h"
 #include "foundation/main_loop_wake.h"
 #include "colour/ocio_config_choice.h"
@@ -45,6 +44,8 @@
 #include "review/notes/earlier_notes_store.h"
 #include "versions/pending_version_requests.h"
 #include "versions/pipeline_version_request.h"
+#include "versions/relink_version_board.h"
+#include "playlist/row_thumbnail_worker.h"
 #include "review/annotations/wipe_divider.h"
 #include "viewer/viewer_draw_state.h"
 
@@ -139,6 +140,8 @@ RelinkMissingMediaHooks RelinkHooks(PlayerLoop& loop) {
     hooks.scale = loop.state.ui_scale;
     hooks.current_row = CurrentRowIndex();
     hooks.load_row = RowLoader(loop, false);
+    hooks.follow_version_board = FollowRelinkOnVersionBoard;
+    hooks.queue_row_path_request = [](int32_t row, const PlaylistItem& item) { QueueRowPathRequest(row, item.path); };
     hooks.mark_animating = [](const char* reason) { RequestAnimation(reason); };
     hooks.start_dialog = StartDialogOffRenderThread;
     return hooks;

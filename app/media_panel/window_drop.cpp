@@ -5,7 +5,6 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/startup/first_playlist.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "media/readers/file_kind.h"

@@ -75,15 +75,19 @@ void RunMemoryAccountsPass(PlayerLoop& loop) {
 void ToggleWholePlaylistPrecacheWithNotice() { ToggleWholePlaylistPrecache(ShowMemoryNotice); }
 
 nlohmann::json PreloadWindowJson() {
-    const PublishedPrefetchPlan published = CurrentPrefetchPlan();
     nlohmann::json entries = nlohmann::json::array();
-    for (const PrefetchItem& item : published.plan.items) {
-        const int32_t count = item.row >= 0 && static_cast<size_t>(item.row) < published.frame_counts.size()
-                                  ? published.frame_counts[static_cast<size_t>(item.row)]
-                                  : 0;
-        entries.push_back({{"item", item.row}, {"frames", item.frame_limit > 0 ? item.frame_limit : count}, {"why", item.reason}});
-    }
-    return {{"paused", published.plan.interactive},
+    bool paused = false;
+    ReadPrefetchPlan([&](const PublishedPrefetchPlan& published) {
+        for (const PrefetchItem& item : published.plan.items) {
+            const int32_t count = item.row >= 0 && static_cast<size_t>(item.row) < published.frame_counts.size()
+                                      ? published.frame_counts[static_cast<size_t>(item.row)]
+                                      : 0;
+            entries.push_back(
+                {{"item", item.row}, {"frames", item.frame_limit > 0 ? item.frame_limit : count}, {"why", item.reason}});
+        }
+        paused = published.plan.interactive;
+    });
+    return {{"paused", paused},
             {"precache_whole_playlist", WholePlaylistPrecacheOn()},
             {"entries", std::move(entries)}};
 }

@@ -13,7 +13,6 @@
 
 #include "app/loop/player_loop.h"
 #include "app/notes/review_notes_parts.h"
-#include "app/automation/frame_change_events.h"
 #include "app/shared/playlist_rows.h"
 #include "foundation/json_text.h"
 #include "media/readers/preview_picture_loader.h"

@@ -25,7 +25,6 @@
 #include "app/notes/review_notes_parts.h"
 #include "app/clip_switch/media_switch.h"
 #include "app/playback/track_a_seek.h"
-#include "app/timeline/earlier_note_markers.h"
 #include "app/tracker/notes_tracker_actions.h"
 #include "app/shared/playlist_rows.h"
 #include "foundation/debug_log.h"

@@ -1,6 +1,6 @@
 #include "app/playback/frame_pacing.h"
 
-#include "app/loop/main_loop_wait.h"  // kAssumedRefreshRate
+#include "app/shared/frame_wait_state.h"  // kAssumedRefreshRate
 
 #include <algorithm>
 #include <atomic>

@@ -9,9 +9,9 @@
 #include "app/compare/compare_commands.h"
 #include "app/compare/track_b_keeping.h"
 #include "app/loop/player_loop.h"
-#include "app/loop/turn_diagnostics.h"
 #include "app/playback/clip_sound.h"
 #include "app/playback/playback_start_hold.h"
+#include "app/clip_switch/media_switch.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "app/session/session_hosting.h"
 #include "app/playback/row_write_back.h"
@@ -158,7 +158,8 @@ void ConnectClock(PlayerLoop& loop) {
         if (FrameLatency().target_frame.load() == frame) FrameLatency().StampRequested(SecondsSinceStart());
     };
     hooks.follower_end_hold = [&loop](double now, double fps) {
-        return HoldAtRangeEndForDriver(loop.session.follow_hold, SeatFollowsDriver(loop.session), now, fps);
+        return HoldAtRangeEndForDriver(loop.session.follow_hold, SeatFollowsDriver(loop.session), now, fps,
+                                       loop.state.current_frame);
     };
     hooks.still_picture_end_hold = [&loop](double now, double fps) {
         static StillHoldState hold;

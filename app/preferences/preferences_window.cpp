@@ -1,5 +1,5 @@
 #include "app/preferences/preferences_window.h"
-#include "app/loop/interface_build_time.h"
+#include "app/shared/interface_build_time.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "media/cache/vram_clip_ring.h"
 #include "media/cache/ram_scan.h"

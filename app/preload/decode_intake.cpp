@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "app/loop/turn_diagnostics.h"
 #include "app/playback/active_layer.h"
 #include "app/playback/clip_facts.h"
 #include "app/clip_switch/media_switch.h"

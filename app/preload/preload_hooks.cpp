@@ -53,9 +53,15 @@ bool PlaysNextRowOfPlan(const PublishedPrefetchPlan& plan, PreloadRowFacts& row,
 void ConnectPreloadHooks(PlayerLoop& loop) {
     DecodeAheadHooks& hooks = loop.ahead_hooks;
     hooks.proxy_scale_for = [](const std::string& path) { return ProxyScaleFor(path, IsMoviePath(path), false); };
-    hooks.rows = [] { return PreloadRowsOfPlan(CurrentPrefetchPlan()); };
+    hooks.rows = [] {
+        std::vector<PreloadRowFacts> rows;
+        ReadPrefetchPlan([&rows](const PublishedPrefetchPlan& plan) { rows = PreloadRowsOfPlan(plan); });
+        return rows;
+    };
     hooks.next_shot = [](PreloadRowFacts& row, int32_t& planned) {
-        return PlaysNextRowOfPlan(CurrentPrefetchPlan(), row, planned);
+        bool found = false;
+        ReadPrefetchPlan([&](const PublishedPrefetchPlan& plan) { found = PlaysNextRowOfPlan(plan, row, planned); });
+        return found;
     };
     // The fill asks the preload window itself how much of the row it wants;
     // a row the window leaves out, or a window paused by the user, starts none.

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+// The refresh rate the wait assumes when the monitor reports none (0 Hz under
+// a virtual display).
+constexpr double kAssumedRefreshRate = 60.0;
+
 enum class FrameWaitMode : int32_t { Asleep = 0, Playing = 1, Animating = 2 };
 
 // Inputs, outputs, wake counts and the frame-time ring of the wait. Main

@@ -1,5 +1,4 @@
 #include "app/startup/player_services_start_up.h"
-#include "app/close/unpublished_reminder.h"
 #include "foundation/paths.h"
 #include "media/decode/intra_fill.h"
 #include "platform/path_rules.h"

@@ -7,7 +7,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/decoder_hand_over_slot.h"
+#include "app/startup/decoder_hand_over_slot.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "model/framing_guides.h"
 #include "app/compare/track_b_keeping.h"

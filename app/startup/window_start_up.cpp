@@ -1,7 +1,8 @@
 #include "app/startup/window_start_up.h"
+#include "app/automation/status/window_snapshot.h"
 #include "app/contact_sheet/contact_sheet_paint.h"
 #include "ui/toolkit/viewport_windows.h"
-#include "app/loop/interface_build_time.h"
+#include "app/shared/interface_build_time.h"
 #include "app/input/mouse_button_pacing.h"
 
 #include <cstdio>
@@ -19,7 +20,7 @@
 #include "app/layout/main_window_panels.h"
 #include "app/startup/gpu_start_up.h"
 #include "ui/layout/layout_files.h"
-#include "app/startup/primary_monitor_size.h"
+#include "app/shared/primary_monitor_size.h"
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
 #include "platform/display_loss.h"
@@ -124,6 +125,7 @@ void CreateInterfaceContext(GLFWwindow* window) {
     // The back end chains to callbacks installed before it.
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     KeepEveryMouseButtonChange(window);
+    WatchWindowFigures(window);
     ImGui_ImplOpenGL3_Init(kInterfaceShaderVersion);
 }
 

@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/shared/main_loop_state.h"
-#include "app/media_panel/row_cards.h"
 #include "app/thumbnails/thumbnail_strips.h"
 #include "app/compare/track_b_item.h"
 #include "media/decode/film_thread_shared.h"

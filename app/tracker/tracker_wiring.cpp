@@ -11,7 +11,6 @@
 #include <imgui_internal.h>
 
 #include "app/layout/presentation_step.h"
-#include "app/automation/frame_change_events.h"
 #include "app/loop/player_loop.h"
 #include "app/tracker/tracker_renders.h"
 #include "app/session/session_hosting.h"

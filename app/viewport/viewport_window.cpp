@@ -1,5 +1,6 @@
 #include "app/viewport/viewport_window.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,8 @@
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/essential/essential_panels.h"
 #include "app/layout/main_window_panels.h"
-#include "app/loop/main_loop_tick.h"
 #include "app/loop/player_loop.h"
+#include "app/shared/main_loop_state.h"
 #include "app/media_panel/resume_offer.h"
 #include "app/paint/floating_paint_tools.h"
 #include "app/paint/paint_layer.h"
@@ -33,6 +34,8 @@
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/clip_file_list.h"
+#include "ui/layout/dock_space.h"
+#include "ui/theme_palette.h"
 #include "viewer/toast_overlay.h"
 #include "viewer/view_mode_switch.h"
 #include "viewer/view_switch.h"
@@ -134,3 +137,32 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     DrawEssentialViewerToolbarFor(loop, viewer_position, viewer_size);
     DrawViewSwitchOver(viewer_position, viewer_size, InfoLineBox());
 }
+
+uint32_t ViewerBackgroundColour() { return CurrentThemePalette().packed[kThemeViewerBackground]; }
+
+void BeginViewportWindow(MainLoopState& state, float bottom_strip_height, float left_column_width,
+                         float top_strip_height, float right_column_width) {
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + left_column_width, main->WorkPos.y + top_strip_height));
+    // The viewer ends where the playback toolbar's strip begins, between the media panel
+    // and the inspector, and starts below the session strip.
+    ImGui::SetNextWindowSize(ImVec2(std::max(main->WorkSize.x - left_column_width - right_column_width, 1.0f),
+                                    std::max(main->WorkSize.y - bottom_strip_height - top_strip_height, 1.0f)));
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                        ImGuiWindowFlags_NoScrollWithMouse;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    // The viewer stands on the theme's neutral viewer colour, not the window colour.
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ViewerBackgroundColour());
+    PlaceDockedPanel("Viewport");
+    ImGui::Begin("Viewport", nullptr, kFlags);
+    // The padding is the window's own from its Begin on: popped here, the
+    // tooltips and popups opened over the picture keep the theme's padding.
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor();
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const ImVec2 size = ImGui::GetContentRegionAvail();
+    state.picture_rect = PictureRect{origin.x, origin.y, size.x, size.y};
+}
+
+void EndViewportWindow() { ImGui::End(); }

@@ -2,7 +2,18 @@
 // The viewport window of one frame: the picture or the contact sheet, the
 // overlays, the paint canvas, the clicks and menus over it, the technical
 // check and the view switch.
+#include <cstdint>
 
+struct MainLoopState;
 struct PlayerLoop;
 
 void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip, float right_column);
+
+// The viewport fills the window right of the left column and above the
+// bottom strip; without docking it is one fixed window. Begin records its content area as the picture rectangle.
+void BeginViewportWindow(MainLoopState& state, float bottom_strip_height = 0.0f, float left_column_width = 0.0f,
+                         float top_strip_height = 0.0f, float right_column_width = 0.0f);
+void EndViewportWindow();
+
+// The applied theme's viewer background (packed RGBA), behind and around the picture.
+uint32_t ViewerBackgroundColour();

@@ -155,6 +155,11 @@ nlohmann::json NotePictures::StateJson(PlaylistManager& playlist) const {
         for (uint64_t i = 0; i < playlist.size(); ++i) {
             const PlaylistItem& item = playlist.at(i);
             const std::string refusal = RowImageRefusalText(playlist, static_cast<int32_t>(i));
+            // Most rows hold no picture: skip them before building anything.
+            if (item.attachments.empty() && refusal.empty() &&
+                std::none_of(item.guest_notes.begin(), item.guest_notes.end(),
+                             [](const GuestNote& note) { return !note.attachments.empty(); }))
+                continue;
             nlohmann::json pictures = nlohmann::json::array();
             for (const NoteAttachment& picture : item.attachments)
                 pictures.push_back({{"sha256", picture.sha256}, {"name", picture.name},

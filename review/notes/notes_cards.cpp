@@ -12,6 +12,7 @@
 #include "playlist/kept_notes_matching.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_frame_numbering.h"
+#include "review/annotations/notes_publishing.h"
 #include "review/notes/note_texts.h"
 
 namespace {
@@ -36,24 +37,6 @@ std::vector<int32_t> DrawingFrames(const PlaylistItem& item) {
         if (!drawings.strokes.empty()) frames.push_back(frame);
     std::sort(frames.begin(), frames.end());
     return frames;
-}
-
-// "A v003 | B v005": each track that holds a drawing of the frame, with the
-// version its first drawing there was made on.
-std::string VersionsText(const FrameAnnotations& drawings, int8_t& track) {
-    std::string text;
-    bool on[2] = {false, false};
-    for (int32_t side = 0; side < 2; ++side) {
-        const auto found = std::find_if(drawings.strokes.begin(), drawings.strokes.end(),
-                                        [side](const Stroke& stroke) { return (stroke.track == 1 ? 1 : 0) == side; });
-        if (found == drawings.strokes.end()) continue;
-        on[side] = true;
-        if (!text.empty()) text += " | ";
-        text += side == 0 ? "A" : "B";
-        if (!found->version.empty()) text += " " + found->version;
-    }
-    track = on[0] && on[1] ? -1 : (on[1] ? 1 : 0);
-    return text;
 }
 
 // The timeline thumbnail nearest to the frame (the earlier one on a tie),
@@ -108,7 +91,9 @@ NotesShotCard CardOf(int32_t row, PlaylistItem& item, const NotesCardsInput& inp
         thumb.label = "frame " + std::to_string(shown);
         const std::string timecode = FormatTimecode(shown, fps, false);
         if (!timecode.empty()) thumb.label = JoinWithMiddleDot(thumb.label, timecode);
-        thumb.versions = VersionsText(item.annotations.at(frame), thumb.track);
+        const std::vector<Stroke>& strokes = item.annotations.at(frame).strokes;
+        thumb.versions = DrawingVersionsLabel(strokes);
+        thumb.track = static_cast<int8_t>(DrawingsTrackOf(strokes));
         thumb.picture = PictureNear(item, frame);
         card.paint_overs.push_back(std::move(thumb));
     }

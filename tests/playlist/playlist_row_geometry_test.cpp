@@ -90,6 +90,17 @@ TEST(PlaylistRowGeometryTest, BelowTheInlineThresholdThePillGoesUnderTheTexts) {
     EXPECT_FLOAT_EQ(compact.pill_x, 274.0f - 8.0f - 90.0f);
 }
 
+// The facts line (the clip's size in RAM) is clipped beside an inline pill,
+// and has the whole text width once the pill sits below: a narrow panel
+// (at 720p) clipped it at a rest that counted the absent pill, so it vanished.
+TEST(PlaylistRowGeometryTest, TheFactsLineKeepsTheTextWidthWhenThePillSitsBelow) {
+    for (const float width : {600.0f, 420.0f, 274.0f}) {
+        const SkinnedRowLayout g = PlaylistRowGeometry(SkinnedInput(width));
+        EXPECT_FLOAT_EQ(g.facts_width, g.pill_inline ? g.rest : g.text_width) << width;
+        EXPECT_GT(g.facts_width, 0.0f) << width;
+    }
+}
+
 TEST(PlaylistRowGeometryTest, SmallerClassicThumbnailShrinksTheSkinnedOne) {
     PlaylistRowGeometryInput input = SkinnedInput(600.0f, 2.0f);
     input.classic_thumb_width = 120.0f;  // half of 120 s

@@ -70,16 +70,11 @@ bool Contains(const PanelRect& rect, const ImVec2& point) {
 std::string TabLabel(const std::string& window) { return VisibleLabel(ShortPanelLabel(window.c_str(), true).c_str()); }
 
 // The rectangle a panel's own window takes: below the tab strip of a shared
-// leaf or the grip of a floating panel.
+// leaf, or the whole place of a floating panel, whose own title row is its grip.
 std::optional<PanelRect> PanelArea(const DockSpaceLive& live, const std::string& window) {
     // A panel the tree holds as not shown (one sliding over the picture) places itself.
     if (live.shown && !live.shown(window)) return std::nullopt;
-    if (const int32_t f = FloatOfPanel(live.tree, window); f >= 0) {
-        PanelRect rect = live.tree.floating[static_cast<std::size_t>(f)].rect;
-        rect.y += live.grip;
-        rect.h = std::max(rect.h - live.grip, 1.0f);
-        return rect;
-    }
+    if (const int32_t f = FloatOfPanel(live.tree, window); f >= 0) return live.tree.floating[static_cast<std::size_t>(f)].rect;
     const int32_t leaf = LeafOfPanel(live.tree, window);
     if (leaf < 0 || !live.placement.live[static_cast<std::size_t>(leaf)]) return std::nullopt;
     PanelRect rect = live.placement.rects[static_cast<std::size_t>(leaf)];
@@ -225,31 +220,10 @@ void ClampIntoArea(PanelRect& rect, const PanelRect& area, float grip) {
     rect.y = std::clamp(rect.y, area.y, std::max(area.y, area.y + area.h - grip));
 }
 
-// Returns true when the panel docked (the floating list changed).
-bool DrawFloatGrip(DockSpaceLive& live, std::size_t index) {
+// The drag of a floating panel's title row: it moves the panel, and dropped
+// on a leaf docks it there as a tab.
+void FollowFloatGrip(DockSpaceLive& live, std::size_t index, bool activated, bool active, bool released) {
     FloatingPanel& panel = live.tree.floating[index];
-    if (!live.shown(panel.window)) return false;
-    const std::string name = "##DockGrip" + panel.window;
-    ImGui::SetNextWindowPos(ImVec2(panel.rect.x, panel.rect.y));
-    ImGui::SetNextWindowSize(ImVec2(panel.rect.w, live.grip));
-    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                                        ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav;
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(Px(8.0f, live.scale), 0.0f));
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::GetStyleColorVec4(ImGuiCol_TitleBgActive));
-    ImGui::Begin(name.c_str(), nullptr, kFlags);
-    ImGui::PopStyleColor();
-    ImGui::PopStyleVar();
-    if (live.brought_up == panel.window || ImGui::IsWindowAppearing())
-        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-    const ImVec2 origin = ImGui::GetCursorScreenPos();
-    ImGui::InvisibleButton("##grip", ImVec2(std::max(panel.rect.w - Px(16.0f, live.scale), 1.0f), live.grip));
-    const bool activated = ImGui::IsItemActivated(), active = ImGui::IsItemActive();
-    const bool released = ImGui::IsItemDeactivated();
-    ImGui::GetWindowDrawList()->AddText(ImVec2(origin.x, origin.y + (live.grip - ImGui::GetFontSize()) / 2.0f),
-                                        ImGui::GetColorU32(ImGuiCol_Text), TabLabel(panel.window).c_str());
-    if (ImGui::IsItemHovered() && !active) ImGui::SetTooltip("Drag onto a panel to dock it there as a tab");
-    ImGui::End();
     if (activated) live.bring_up = panel.window;
     if (active && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0.0f)) {
         const ImVec2 delta = ImGui::GetIO().MouseDelta;
@@ -266,14 +240,13 @@ bool DrawFloatGrip(DockSpaceLive& live, std::size_t index) {
         list->AddRect(ImVec2(zone.x, zone.y), ImVec2(zone.x + zone.w, zone.y + zone.h),
                       ImGui::GetColorU32(ImGuiCol_DragDropTarget), 0.0f, 0, std::max(1.0f, Px(2.0f, live.scale)));
     }
-    if (!released) return false;
+    if (!released) return;
     TreeChanged();
-    if (drop < 0) return false;
+    if (drop < 0) return;
     const std::string window = panel.window;
     DockPanelAsTab(live.tree, window, drop);
     ++live.docks;
     WriteDebugLog("[UI] panel docked as a tab: " + window);
-    return true;
 }
 
 }  // namespace
@@ -301,6 +274,28 @@ bool DockPanelDrawnNow(const char* window) {
     if (leaf < 0) return true;
     const std::vector<std::string> tabs = ShownTabsOf(live.tree, leaf, live.shown);
     return tabs.size() < 2 || DrawnTabOf(live.tree, leaf, live.shown) == window;
+}
+
+void DrawFloatingTitleGrip(const char* window, float right) {
+    DockSpaceLive& live = Live();
+    if (!live.laid_out || window == nullptr) return;
+    const int32_t f = FloatOfPanel(live.tree, window);
+    ImGuiWindow* host = ImGui::GetCurrentWindow();
+    if (f < 0 || host == nullptr || host->SkipItems) return;
+    // The window's title bar, or the top row where a panel draws its own header.
+    const ImVec2 top = host->Pos;
+    const float height = host->TitleBarHeight() > 0.0f ? host->TitleBarHeight() : live.grip;
+    const float width = std::max(right - top.x, 1.0f);
+    const ImVec2 cursor = ImGui::GetCursorScreenPos();
+    ImGui::PushClipRect(top, ImVec2(top.x + width, top.y + height), false);
+    ImGui::SetCursorScreenPos(top);
+    ImGui::InvisibleButton("##float_grip", ImVec2(width, height));
+    const bool activated = ImGui::IsItemActivated(), active = ImGui::IsItemActive();
+    const bool released = ImGui::IsItemDeactivated();
+    if (ImGui::IsItemHovered() && !active) ImGui::SetTooltip("Drag onto a panel to dock it there as a tab");
+    ImGui::PopClipRect();
+    ImGui::SetCursorScreenPos(cursor);
+    FollowFloatGrip(live, static_cast<std::size_t>(f), activated, active, released);
 }
 
 bool PreparePanelWindow(PanelKind kind) { return PlaceDockedPanel(PanelKindInfoFor(kind).window_name); }
@@ -383,8 +378,7 @@ bool SetFloatingPanelRect(const std::string& window, float x, float y, float wid
     DockSpaceLive& live = Live();
     const int32_t f = FloatOfPanel(live.tree, window);
     if (f < 0) return false;
-    // The grip sits over the window: the panel's rectangle holds both.
-    live.tree.floating[static_cast<std::size_t>(f)].rect = {x, y - live.grip, width, height + live.grip};
+    live.tree.floating[static_cast<std::size_t>(f)].rect = {x, y, width, height};
     TreeChanged();
     return true;
 }
@@ -399,8 +393,6 @@ void DrawDockSpaceChrome(float scale) {
         if (tabs.size() > 1) DrawTabStrip(live, static_cast<int32_t>(i), tabs);
     }
     RunSplitters(live);
-    for (std::size_t i = 0; i < live.tree.floating.size(); ++i)
-        if (DrawFloatGrip(live, i)) break;
     live.brought_up.clear();
 }
 

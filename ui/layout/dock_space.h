@@ -28,6 +28,12 @@ bool PlaceDockedPanel(const char* window);
 // inspector, the timeline), as each panel window does before it begins.
 enum class PanelKind : int32_t;
 bool PreparePanelWindow(PanelKind kind);
+
+// Inside a floating panel's window: its own title row, up to `right` (where
+// the title's buttons begin), is the grip that moves it and docks it on a
+// drop. A floating panel has no strip of its own above the window, which
+// would repeat the title.
+void DrawFloatingTitleGrip(const char* window, float right);
 // The panel's rectangle from the last layout; nothing when the tree does not place it.
 std::optional<PanelRect> DockedPanelRect(const std::string& window);
 

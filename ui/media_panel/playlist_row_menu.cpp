@@ -237,19 +237,18 @@ RowMenuFrame DrawAndRecordRowMenu(int32_t row, PlaylistManager& playlist, Playli
 }  // namespace
 
 PlaylistRowMenuChoice RunPlaylistRowMenu(int32_t row, PlaylistManager& playlist, PlaylistRowMenuHooks& hooks,
-                                         PlaylistRowMenuRecord& record, int64_t frame) {
-    const RowMenuFrame run = DrawAndRecordRowMenu(row, playlist, hooks, record, frame);
-    if (run.choice.action != kRowMenuNone) CarryOutPlaylistRowMenuChoice(run.choice.action, run.plan, playlist, hooks);
-    return run.choice;
-}
-
-std::function<void()> RunPlaylistRowMenuLater(int32_t row, PlaylistManager& playlist, PlaylistRowMenuHooks& hooks,
-                                              PlaylistRowMenuRecord& record, int64_t frame) {
+                                         PlaylistRowMenuRecord& record, int64_t frame, std::function<void()>* later) {
     RowMenuFrame run = DrawAndRecordRowMenu(row, playlist, hooks, record, frame);
-    if (run.choice.action == kRowMenuNone) return {};
-    return [action = run.choice.action, plan = std::move(run.plan), &playlist, &hooks] {
+    if (later) *later = {};
+    if (run.choice.action == kRowMenuNone) return run.choice;
+    if (!later) {
+        CarryOutPlaylistRowMenuChoice(run.choice.action, run.plan, playlist, hooks);
+        return run.choice;
+    }
+    *later = [action = run.choice.action, plan = std::move(run.plan), &playlist, &hooks] {
         CarryOutPlaylistRowMenuChoice(action, plan, playlist, hooks);
     };
+    return run.choice;
 }
 
 void CarryOutPlaylistRowMenuChoice(int32_t action, const PlaylistRowMenuPlan& plan, PlaylistManager& playlist,

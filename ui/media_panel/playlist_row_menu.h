@@ -96,14 +96,12 @@ PlaylistRowMenuHooks PlaylistRowMenuHooksForPlaylist();
 
 // The menu for `row` inside the caller's open popup: builds the model, draws
 // it, stores it in `record` stamped with `frame`, and carries out the choice.
-// A row outside the playlist draws nothing.
+// A row outside the playlist draws nothing. A caller that must not change the
+// rows while it draws them passes `later`: the choice is left there to run
+// once the rows are drawn (empty when nothing was chosen).
 PlaylistRowMenuChoice RunPlaylistRowMenu(int32_t row, PlaylistManager& playlist, PlaylistRowMenuHooks& hooks,
-                                         PlaylistRowMenuRecord& record, int64_t frame);
-
-// The same, leaving the choice to the returned call (empty when nothing was
-// chosen), for a caller that must not change the rows while it draws them.
-std::function<void()> RunPlaylistRowMenuLater(int32_t row, PlaylistManager& playlist, PlaylistRowMenuHooks& hooks,
-                                              PlaylistRowMenuRecord& record, int64_t frame);
+                                         PlaylistRowMenuRecord& record, int64_t frame,
+                                         std::function<void()>* later = nullptr);
 
 // Carries out a choice (exposed for the Essential shots list's own menu).
 void CarryOutPlaylistRowMenuChoice(int32_t action, const PlaylistRowMenuPlan& plan, PlaylistManager& playlist,

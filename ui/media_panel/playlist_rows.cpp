@@ -234,7 +234,7 @@ void DrawSkinnedTexts(RowPass& pass, const PlaylistItem& row, bool current, ImVe
     const RowRamFitFacts fit = pass.hooks.ram_fit_of ? pass.hooks.ram_fit_of(row.path) : RowRamFitFacts{};
     const PlaylistRowFacts text = BuildPlaylistRowFacts(row, current, fit, context);
     const SkinnedRowLayout& g = pass.skinned;
-    DrawPlaylistRowText(text, ImVec2(row_min.x + g.text_x, row_min.y + g.text_top), g.text_width, g.rest,
+    DrawPlaylistRowText(text, ImVec2(row_min.x + g.text_x, row_min.y + g.text_top), g.text_width, g.facts_width,
                         g.line_gap);
     layout.title_text = text.title;
     layout.second_text = text.second_line;

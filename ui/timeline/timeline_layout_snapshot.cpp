@@ -195,7 +195,9 @@ json FitJson() {
             {"audio_a", timeline.audio_a},
             {"audio_b", timeline.audio_b},
             {"strips", timeline.strips},
-            {"tracks", timeline.tracks}};
+            {"tracks", timeline.tracks},
+            {"scrolls", timeline.scrolls},
+            {"scroll", json::array({timeline.scroll_y, timeline.scroll_max})}};
 }
 
 // Each track's waveform strip: null when stale, else its rectangle, peak,

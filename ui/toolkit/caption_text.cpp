@@ -197,7 +197,12 @@ void AddTextSnapped(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2
 std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text, float width,
                            std::string_view ellipsis, CutOverflow overflow) {
     ImFont* face = FontOrCurrent(font);
-    if (TextWidthWith(face, font_size, text) <= width) return std::string(text);
+    // Callers size a slot to the text's own width and hand back right − left,
+    // which floating point can leave a hair below it (the viewer's "1920×1080"
+    // came out "1920×10..." at some window widths): within a hundredth of a
+    // pixel the text fits.
+    constexpr float kSlack = 0.01f;
+    if (TextWidthWith(face, font_size, text) <= width + kSlack) return std::string(text);
     const float ellipsis_width = TextWidthWith(face, font_size, ellipsis);
     std::string kept(text);
     while (!kept.empty() && ellipsis_width + TextWidthWith(face, font_size, kept) > width) DropLastUtf8Character(kept);

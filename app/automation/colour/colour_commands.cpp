@@ -14,6 +14,7 @@
 #include "app/shared/main_loop_state.h"
 #include "app/colour_panel/ocio_view_pump.h"
 #include "colour/builtin_colour_spaces.h"
+#include "colour/input_space_notes.h"
 #include "colour/track_input_space_choice.h"
 #include "colour/ocio_config_listing.h"
 #include "colour/ocio_config_loader.h"
@@ -37,25 +38,9 @@ constexpr size_t kLongestCdlId = 128;
 constexpr size_t kLongestCdlFile = 4096;
 constexpr int32_t kChosenSourceFlag = 1;
 
-struct NamedInputSpace {
-    const char* name;
-    int32_t index;
-};
-
-constexpr NamedInputSpace kBuiltinInputSpaces[] = {
-    {"Linear", 0}, {"ACEScg", 0}, {"sRGB", 1},     {"ACES2065-1", 2}, {"AP0", 2},  {"AdobeRGB", 3},
-    {"ProPhoto", 4}, {"Rec709", 5}, {"LinearsRGB", 5}, {"LogC3", 6},    {"LogC4", 7},
-};
-
 std::string ColourSpaceRefusal(const std::string& reason) {
     return json{{"status", "error"}, {"cmd", "set-colorspace"}, {"reason", reason}, {"error", "unknown color space"}}
         .dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-int32_t BuiltinIndexOfName(const std::string& name) {
-    for (const NamedInputSpace& space : kBuiltinInputSpaces)
-        if (name == space.name) return space.index;
-    return -1;
 }
 
 // Applies `change` to the row on screen under the playlist lock; false without one.
@@ -138,26 +123,18 @@ std::string HandleSetColorspaceIpc(IpcRequest& request, MainLoopState& state) {
     const json& body = request.Json();
     const auto value = body.find("value");
     if (value == body.end()) return {};
-    if (!value->is_string()) return ColourSpaceRefusal("value must be a color space name (a string)");
-    const std::string name = value->get<std::string>();
-    if (std::string check = CheckNameText(name); !check.empty()) return ColourSpaceRefusal("value " + check);
     const OcioConfigState& ocio = TheOcioConfigState();
-    GradingParams& grade = MainViewerDrawState().grade_a;
-    if (name == "Auto") {
-        SetRowOnScreenSpaceAutomatic(state.current_frame);
-    } else if (const int32_t builtin = BuiltinIndexOfName(name); builtin >= 0) {
-        SetRowOnScreenBuiltinSpace(builtin);
-    } else if (ocio.loaded && FindConfigColorSpace(ocio.listing, name) >= 0) {
-        const int32_t position = FindConfigColorSpace(ocio.listing, name);
-        SetTrackInputColorSpace(0, position, true);
-        const std::string listed = ocio.listing.colour_spaces[static_cast<size_t>(position)];
-        return CommandOk("set-colorspace", {{"input_space_name", listed}, {"input_space", grade.input_space}});
-    } else if (ocio.loaded && BuiltinSpaceIndexOf(name, ocio.listing.colour_spaces) >= 0) {
-        grade.input_space = BuiltinSpaceIndexOf(name, ocio.listing.colour_spaces);
-    } else {
-        return ColourSpaceRefusal(ocio.loaded ? "unknown color space: neither a built-in input space nor a color "
-                                                "space of the OCIO config in use"
-                                              : "unknown color space");
+    const ColorSpaceValue parsed = ParseColorSpaceValue(*value, ocio.loaded ? &ocio.listing : nullptr);
+    switch (parsed.kind) {
+        case 1: SetRowOnScreenSpaceAutomatic(state.current_frame); break;
+        case 2: SetRowOnScreenBuiltinSpace(parsed.index); break;
+        case 3: {
+            SetTrackInputColorSpace(0, parsed.index, true);
+            const std::string& listed = ocio.listing.colour_spaces[static_cast<size_t>(parsed.index)];
+            return CommandOk("set-colorspace",
+                             {{"input_space_name", listed}, {"input_space", MainViewerDrawState().grade_a.input_space}});
+        }
+        default: return ColourSpaceRefusal(parsed.error);
     }
     MarkTrackAGradeEdited();
     return R"({"status":"ok","cmd":"set-colorspace"})";

@@ -13,7 +13,6 @@
 #include "app/compare/compare_commands.h"
 #include "app/automation/frame_change_events.h"
 #include "app/clip_switch/media_switch.h"
-#include "app/clip_switch/row_switch_tracks.h"
 #include "app/shared/main_loop_state.h"
 #include "app/loop/player_loop.h"
 #include "automation/ipc_arguments.h"

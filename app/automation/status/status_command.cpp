@@ -49,6 +49,7 @@
 #include "app/windows/send_log_window.h"
 #include "app/windows/update_interface.h"
 #include "app/viewport/viewer_notices_pass.h"
+#include "app/session/pilot/driver_following.h"
 #include "app/session/window/session_window.h"
 #include "app/session/window/session_sign_in.h"
 #include "media/cache/memory_accounts.h"
@@ -206,55 +207,70 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     return figures;
 }
 
+// A following seat's wait on the range end for the driver's next frame.
+nlohmann::json FollowerHoldJson(const DriverFollowHold& hold, double now) {
+    return {{"holding", HoldingAtRangeEnd(hold, now)},
+            {"holds", hold.holds_begun},
+            {"frame", hold.held_frame},
+            {"held_seconds", hold.held_seconds}};
+}
+
+// The running player's own reports beside the snapshot, and the per-row
+// members it hands over as text already written.
+std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoopState& state, PlayerLoop& loop) {
+    answer["review_notes_ui"] = ReviewNotesStateReport(loop);
+    answer["playlist_ui"] = PlaylistUiReport(loop);
+    answer["playlist_ui"]["import_directory"] = ImportDirectoryStatusJson(loop);
+    answer["clip_traces"] = ClipTracesJson(loop);
+    answer["playback"]["switch_hold"] =
+        SwitchHoldJson(RowSwitch().hold, static_cast<int32_t>(loop.picture.present_kind));
+    answer["playback"]["follower_hold"] = FollowerHoldJson(loop.session.follow_hold, glfwGetTime());
+    answer["annotations"] = AnnotationsSnapshotJson(loop);
+    WritePlaybackHealth(answer, loop);
+    answer["paint_over"] = PaintOverSnapshot(loop);
+    answer["paint_bar"] = PaintBarStateJson(loop);
+    answer["color_panel"] = ColorPanelStateJson(state);
+    answer["media_notes"] = MediaNotesStateJson();
+    // The row the session's driver last named, and the local row showing its clip.
+    answer["media_notes"]["session_nav"] = {{"driver_idx", loop.session.pilot_playlist_index},
+                                            {"local_idx", loop.session.pilot_local_row}};
+    AddDeleteNotesReport(answer["media_notes"], loop);
+    answer["session_ui"] = SessionUiSnapshotJson(loop);
+    answer["session_ui"]["stream_menu"] = StreamMenuJson(loop.session);
+    answer["online_review"] = OnlineReviewStateJson(loop.session);
+    answer["native_dialog"] =
+        NativeDialogSnapshotJson(NativeDialogServiceInstance().Snapshot(ImGui::GetFrameCount()));
+    answer["playlist_row_menu"] =
+        PlaylistRowMenuStatusJson(loop.media_panel.window.menu_record, ImGui::GetFrameCount());
+    answer["ui_level_ui"]["finish_review"] = FinishReviewStateJson();
+    answer["watermark"] = ViewerWatermarkStateJson();
+    answer["export_tab"] = ExportTabStateJson();
+    answer["console_ui"] = ConsoleStateJson(TheConsoleView(), ConsoleWindowStates(), true);
+    answer.update(VramRingFiguresJson());
+    answer["view_control"] = AppearanceButtonSnapshot(ImGui::GetFrameCount());
+    if (answer["view_control"].is_object())
+        answer["theme_button_rect"] = answer["view_control"]["rect"];
+    // The sessions strip's own rectangles beside the band's sizing.
+    if (const nlohmann::json strip = SessionBarNodeJson(); strip.is_object())
+        answer["session_bar_node"].update(strip);
+    // The members are views of their texts, which must outlive this call; the
+    // others are kept between answers already.
+    static std::string views;
+    views = PlaylistUiViewsText();
+    return {{"playlist_ui", "views", views},
+            {"media_notes", "rows", MediaNotesRowsText()},
+            {"media_notes", "kept", MediaNotesKeptText()},
+            {"review_notes_ui", "playlist_rows", ReviewNotesPlaylistRowsText()}};
+}
+
 }  // namespace
 
 void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<bool()> full_screen) {
     RegisterCommand(table, "status",
                     [&loop, full_screen](IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-                        // Built as one value and written once; the reports with a member
-                        // per playlist row, most of its bytes at a thousand rows, are kept
-                        // as text between answers and written in as they stand.
-                        nlohmann::json answer =
-                            BuildStatusSnapshotJson(state, GatherStatusFigures(loop, full_screen && full_screen()));
-                        answer["review_notes_ui"] = ReviewNotesStateReport(loop);
-                        answer["playlist_ui"] = PlaylistUiReport(loop);
-                        answer["playlist_ui"]["import_directory"] = ImportDirectoryStatusJson(loop);
-                        answer["clip_traces"] = ClipTracesJson(loop);
-                        answer["playback"]["switch_hold"] =
-                            SwitchHoldJson(RowSwitch().hold, static_cast<int32_t>(loop.picture.present_kind));
-                        answer["annotations"] = AnnotationsSnapshotJson(loop);
-                        WritePlaybackHealth(answer, loop);
-                        answer["paint_over"] = PaintOverSnapshot(loop);
-                        answer["paint_bar"] = PaintBarStateJson(loop);
-                        answer["color_panel"] = ColorPanelStateJson(state);
-                        answer["media_notes"] = MediaNotesStateJson();
-                        // The row the session's driver last named, and the local row showing its clip.
-                        answer["media_notes"]["session_nav"] = {{"driver_idx", loop.session.pilot_playlist_index},
-                                                                {"local_idx", loop.session.pilot_local_row}};
-                        AddDeleteNotesReport(answer["media_notes"], loop);
-                        answer["session_ui"] = SessionUiSnapshotJson(loop);
-                        answer["session_ui"]["stream_menu"] = StreamMenuJson(loop.session);
-                        answer["online_review"] = OnlineReviewStateJson(loop.session);
-                        answer["native_dialog"] =
-                            NativeDialogSnapshotJson(NativeDialogServiceInstance().Snapshot(ImGui::GetFrameCount()));
-                        answer["playlist_row_menu"] =
-                            PlaylistRowMenuStatusJson(loop.media_panel.window.menu_record, ImGui::GetFrameCount());
-                        answer["ui_level_ui"]["finish_review"] = FinishReviewStateJson();
-                        answer["watermark"] = ViewerWatermarkStateJson();
-                        answer["export_tab"] = ExportTabStateJson();
-                        answer["console_ui"] = ConsoleStateJson(TheConsoleView(), ConsoleWindowStates(), true);
-                        answer.update(VramRingFiguresJson());
-                        answer["view_control"] = AppearanceButtonSnapshot(ImGui::GetFrameCount());
-                        if (answer["view_control"].is_object())
-                            answer["theme_button_rect"] = answer["view_control"]["rect"];
-                        // The sessions strip's own rectangles beside the band's sizing.
-                        if (const nlohmann::json strip = SessionBarNodeJson(); strip.is_object())
-                            answer["session_bar_node"].update(strip);
-                        const std::string views = PlaylistUiViewsText();
-                        return StatusAnswerText(std::move(answer),
-                                                {{"playlist_ui", "views", views},
-                                                 {"media_notes", "rows", MediaNotesRowsText()},
-                                                 {"media_notes", "kept", MediaNotesKeptText()},
-                                                 {"review_notes_ui", "playlist_rows", ReviewNotesPlaylistRowsText()}});
+                        // Built as one value and written once.
+                        return BuildStatusSnapshot(
+                            state, GatherStatusFigures(loop, full_screen && full_screen()),
+                            [&](nlohmann::json& answer) { return AddLiveReports(answer, state, loop); });
                     });
 }

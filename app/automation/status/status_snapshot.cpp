@@ -22,7 +22,7 @@
 #include "app/compare/compare_row_as_b.h"
 #include "app/timeline/earlier_note_markers.h"
 #include "app/windows/export_windows.h"
-#include "app/loop/interface_build_time.h"
+#include "app/shared/interface_build_time.h"
 #include "app/playback/skip_tally_tick.h"
 #include "app/compare/ab_difference_step.h"
 #include "app/compare/compare_commands.h"
@@ -359,7 +359,9 @@ std::string RelatedClipsFingerprint(const std::vector<std::string>& paths) {
     return text;
 }
 
-json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& figures) {
+namespace {
+
+json StatusSnapshotJson(const MainLoopState& state, const StatusFigures& figures) {
     json answer = json::object();
     answer["status"] = "ok";
     answer["cmd"] = "status";
@@ -429,13 +431,15 @@ json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& fi
     return answer;
 }
 
-std::string StatusAnswerText(json answer, std::vector<JsonMemberText> kept) {
+}  // namespace
+
+std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures& figures,
+                                const StatusLiveReports& add_live_reports) {
+    json answer = StatusSnapshotJson(state, figures);
+    std::vector<JsonMemberText> kept;
+    if (add_live_reports) kept = add_live_reports(answer);
     kept.push_back({"ram_fit", "rows", RamFitRowsText()});
     kept.push_back({"", "playlist", RamFitPlanText()});
-    return JsonTextWithMembers(std::move(answer), kept);
-}
-
-std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures& figures) {
     // Bytes that are not UTF-8 (a path) are written replaced.
-    return StatusAnswerText(BuildStatusSnapshotJson(state, figures), {});
+    return JsonTextWithMembers(std::move(answer), kept);
 }

@@ -6,6 +6,7 @@
 // JSON types are a wire format. Areas this build does not have yet answer in
 // their least form: an empty object, never made-up figures.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,17 +115,14 @@ struct StatusFigures {
     std::string track_b_last_switch = "none";
 };
 
-// The whole answer, for the running player to add its live reports to
-// before it is written once.
-nlohmann::json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& figures);
-
-// The answer's line (without its newline), keys in ascending byte order,
-// with the per-row reports kept as text written in: the RAM fit's
-// ("ram_fit" › "rows" and "playlist") and `kept`.
-std::string StatusAnswerText(nlohmann::json answer, std::vector<JsonMemberText> kept);
-
 // The whole answer line (without its newline), keys in ascending byte order.
-std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures& figures);
+// `add_live_reports`, when given, adds the running player's own reports to
+// the answer before it is written once, and names the members it hands over
+// as text already written (the per-row reports, most of the bytes at a
+// thousand rows); those texts must outlive the call. The RAM fit's per-row reports are always kept that way.
+using StatusLiveReports = std::function<std::vector<JsonMemberText>(nlohmann::json& answer)>;
+std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures& figures,
+                                const StatusLiveReports& add_live_reports = {});
 
 // "fps" of the redraw figures: frames drawn during the second up to `now`.
 int RedrawsInLastSecond(const MainLoopState& state, double now);

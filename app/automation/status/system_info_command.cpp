@@ -13,7 +13,7 @@ extern "C" {
 }
 
 #include "app/automation/command_dispatch.h"
-#include "app/build_commit.h"
+#include "app/shared/build_commit.h"
 #include "maintenance/system_info.h"
 
 namespace {

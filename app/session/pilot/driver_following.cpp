@@ -19,16 +19,27 @@ double DriverHoldWindow(double frame_rate) {
     return kDriverHoldWindowLeast;
 }
 
-bool HoldAtRangeEndForDriver(DriverFollowHold& hold, bool following, double now, double frame_rate) {
+bool HoldAtRangeEndForDriver(DriverFollowHold& hold, bool following, double now, double frame_rate,
+                             int32_t end_frame) {
     if (!following) {
         hold.hold_start = -1.0;
         return false;
     }
     hold.hold_window = DriverHoldWindow(frame_rate);
-    if (hold.hold_start < 0.0 || now - hold.last_check > hold.hold_window) hold.hold_start = now;
+    if (hold.hold_start < 0.0 || now - hold.last_check > hold.hold_window) {
+        hold.hold_start = now;
+        ++hold.holds_begun;
+    }
     hold.last_check = now;
-    return now - hold.hold_start < kDriverHoldSeconds;
+    const bool holds = now - hold.hold_start < kDriverHoldSeconds;
+    if (holds) {
+        hold.held_frame = end_frame;
+        hold.held_seconds = now - hold.hold_start;
+    }
+    return holds;
 }
+
+bool HoldingAtRangeEnd(const DriverFollowHold& hold, double now) { return IsHolding(hold, now); }
 
 DriverFollowStep FollowDriverFrame(DriverFollowHold& hold, double now, int32_t local_frame, bool local_playing,
                                    bool local_reverse, int32_t driver_frame, int32_t in_point, int32_t loop_mode,

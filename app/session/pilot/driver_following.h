@@ -16,6 +16,11 @@ struct DriverFollowHold {
     double hold_start = -1.0;  // -1: not holding
     double last_check = -1.0;
     double hold_window = kDriverHoldWindowLeast;
+    // What "status" shows of the holds: how many began, and how long the
+    // latest one has kept the playhead on the end frame.
+    int32_t holds_begun = 0;
+    int32_t held_frame = -1;
+    double held_seconds = 0.0;
 };
 
 // The window for a frame rate: 1.5 frames, at least 0.25 s.
@@ -24,7 +29,11 @@ double DriverHoldWindow(double frame_rate);
 // Called when the next step would leave the in..out range while playing;
 // `following`: this seat follows a driver and is not the driver. True holds
 // the clock at the range end in this tick.
-bool HoldAtRangeEndForDriver(DriverFollowHold& hold, bool following, double now, double frame_rate);
+bool HoldAtRangeEndForDriver(DriverFollowHold& hold, bool following, double now, double frame_rate,
+                             int32_t end_frame = -1);
+
+// Whether a hold keeps the playhead on the range end at `now`.
+bool HoldingAtRangeEnd(const DriverFollowHold& hold, double now);
 
 struct DriverFollowStep {
     bool jump = false;

@@ -203,4 +203,14 @@ TEST_F(MediaSwitchTest, WhetherTheNewClipPlays) {
     }
 }
 
+TEST(ViewportShownLine, TellsTheWholeMillisecondsOnceAfterASwitch) {
+    EXPECT_EQ(ViewportShownLine(2.0, 2.2509, "decoded frame in cache"),
+              "[Switch] viewport shown after 250 ms via decoded frame in cache");
+    EXPECT_EQ(ViewportShownLine(0.0, 5.0, "3 s transition timeout"), "");
+    MediaSwitchState media;
+    media.switch_start_time = 1.0;
+    LogViewportShown(media, 1.5, "fresh decode of the active clip");
+    EXPECT_EQ(media.switch_start_time, 0.0);  // a second frame of the same switch logs nothing
+}
+
 }  // namespace

@@ -70,7 +70,6 @@ TEST(ScopesCommandArgs, FiguresWithoutResultsAreZero) {
     EXPECT_EQ(object["histogram"]["bins"], 0);
     EXPECT_TRUE(object["histogram"]["luma"].empty());
     EXPECT_EQ(ScopesClipLabel(nullptr, true), "White clip 0.0%");
-    EXPECT_EQ(ScopesBlockPercent(nullptr, false), "\xE2\x80\x94");
 }
 
 TEST(ScopesProbeRules, FreezingAndLabelPlacement) {

@@ -374,6 +374,10 @@ TEST(CommandSetUnderAWindowManager, SizingAMaximizedWindowRestoresItFirst) {
     StartMaximized(dir, maximized);
     if (HasFatalFailure()) return;
     testsupport::PlayerProcess& player = *maximized.player;
+    // "status" keeps the window's figures between answers: each change the window
+    // system reports must reach them.
+    const auto window_status = [&player] { return AskOk(player, {{"cmd", "status"}}).value("window", json::object()); };
+    EXPECT_TRUE(testsupport::WaitFor([&] { return window_status().value("maximized", false); }, 10s));
     const json sized = AskOk(player, {{"cmd", "set-window-size"}, {"width", 900}, {"height", 640}});
     EXPECT_TRUE(sized.value("left_maximized", false)) << sized.dump();
     EXPECT_EQ(sized.value("width", 0), 900) << sized.dump();
@@ -382,6 +386,10 @@ TEST(CommandSetUnderAWindowManager, SizingAMaximizedWindowRestoresItFirst) {
         const std::optional<testsupport::Box> now = testsupport::WindowBox();
         return now && now->w == 900 && now->h == 640;
     }, 10s));
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        const json window = window_status();
+        return window.value("size", json()) == json::array({900, 640}) && !window.value("maximized", true);
+    }, 10s)) << window_status().dump();
     // The line is written once the restore has settled, a moment after the size reads back.
     EXPECT_TRUE(testsupport::WaitFor([&] {
         return player.Log().find("[IPC] set-window-size 900 x 640 -> 900 x 640 (restored from maximized)") !=

@@ -355,6 +355,40 @@ TEST_F(OcioColourEndToEnd, ABuiltInSpacePickedForTrackBWinsOverTheFileRules) {
     Quit(*player);
 }
 
+TEST_F(OcioColourEndToEnd, AScriptNamesTrackAsInputSpaceBuiltInOrFromTheConfig) {
+    const auto player = StartWith({{"ocio_config", {{"source", "file"}, {"path", Config()}}}});
+    testsupport::AskOk(*player, {{"cmd", "open"}, {"path", Plate()}});
+    ASSERT_TRUE(WaitFor([&] { return Ocio(*player).value("input_space_a", "") == "sRGB Texture"; }, 30s))
+        << Ocio(*player).dump();
+    const auto built_in = [&] { return testsupport::AskOk(*player, {{"cmd", "status"}})["color"].value("input_space", -1); };
+    struct Case {
+        const char* value;
+        int built_in;         // -1: not looked at
+        const char* listed;   // the configuration's space in the answer, or null
+        const char* refusal;  // null: accepted
+    } const cases[] = {
+        {"raw", -1, "raw", nullptr},
+        {"Rec709", 5, nullptr, nullptr},
+        // A built-in word in other case reaches its space through the aliases
+        // once no space of the configuration has that name.
+        {"linear", 0, nullptr, nullptr},
+        {"nonsense", -1, nullptr,
+         "unknown color space: neither a built-in input space nor a color space of the OCIO config in use"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<json> answer = player->Ask({{"cmd", "set-colorspace"}, {"value", c.value}}, 20s);
+        ASSERT_TRUE(answer.has_value()) << c.value;
+        if (c.refusal) {
+            EXPECT_EQ(answer->value("reason", ""), c.refusal) << c.value;
+            continue;
+        }
+        EXPECT_EQ(answer->value("status", ""), "ok") << c.value << " -> " << answer->dump();
+        if (c.built_in >= 0) EXPECT_EQ(built_in(), c.built_in) << c.value;
+        if (c.listed) EXPECT_EQ(answer->value("input_space_name", ""), c.listed) << answer->dump();
+    }
+    Quit(*player);
+}
+
 TEST_F(OcioColourEndToEnd, UnusableConfigsLeaveANoticeAndTheBuiltInColours) {
     // Built-in configurations need a newer OpenColorIO: refused at start, still chosen.
     const auto player = StartWith({{"ocio_config", {{"source", "builtin"}, {"name", "ocio://cg-config-v1.0.0_aces-v1.3_ocio-v2.1"}}}});

@@ -461,6 +461,10 @@ TEST_F(WindowMenuEndToEnd, ContactSheet2DFloatsAndComesBackAfterARestart) {
         EXPECT_GT(rect[2].get<double>() - rect[0].get<double>(), 200.0) << rect;
         const json floating = LayoutStatus(*player)["density_ui"]["dock"]["floating"];
         EXPECT_NE(floating.dump().find("Contact Sheet 2D"), std::string::npos) << floating.dump();
+        // One title row: the window's own title is the grip, with no strip above it repeating the title.
+        ASSERT_EQ(floating.size(), 1u) << floating.dump();
+        EXPECT_EQ(rect[1], floating[0]["rect"][1]) << rect << " in " << floating.dump();
+        EXPECT_EQ(floating[0]["grip"][1], rect[1]) << "the grip is the window's title row: " << floating.dump();
         AskOk(*player, {{"cmd", "new-window"}, {"view", "contact-sheet"}});
         ASSERT_TRUE(WaitFor([&] { return Copies(*player).size() == 1; }, 20s));
         AskOk(*player, {{"cmd", "quit"}});

@@ -113,6 +113,38 @@ TEST(NotePicturesOnRows, TheStateShowsEachThumbnailsTileAndAsksAgainOnlyForNewFi
     EXPECT_EQ(state["rows"][0]["attachments"][0]["content_type"], "image/png");
 }
 
+// Only rows holding a picture are listed, each under its own index, even when
+// its only picture is a guest's.
+TEST(NotePicturesOnRows, TheStateListsOnlyRowsWithPicturesUnderTheirOwnIndex) {
+    PlaylistManager playlist;
+    PlaylistItem guest_only = PlaylistItemForPath("/s/b.mov");
+    GuestNote words_only;
+    words_only.note_id = "n0";
+    guest_only.guest_notes.push_back(words_only);
+    GuestNote guest;
+    guest.note_id = "n1";
+    NoteAttachment on_relay;
+    on_relay.sha256 = "pending";
+    guest.attachments.push_back(on_relay);
+    guest_only.guest_notes.push_back(guest);
+    PlaylistItem own = PlaylistItemForPath("/s/d.mov");
+    NoteAttachment picture;
+    picture.sha256 = std::string(64, 'd');
+    own.attachments.push_back(picture);
+    playlist.AppendRowAsIs(PlaylistItemForPath("/s/a.mov"));
+    playlist.AppendRowAsIs(guest_only);
+    playlist.AppendRowAsIs(PlaylistItemForPath("/s/c.mov"));
+    playlist.AppendRowAsIs(own);
+    NotePictures pictures([](uint32_t) {});
+    const nlohmann::json rows = pictures.StateJson(playlist)["rows"];
+    ASSERT_EQ(rows.size(), 2u) << rows.dump();
+    EXPECT_EQ(rows[0]["row"], 1);
+    EXPECT_TRUE(rows[0]["attachments"].empty());
+    EXPECT_EQ(rows[0]["guest_images"].size(), 1u);
+    EXPECT_EQ(rows[1]["row"], 3);
+    EXPECT_EQ(rows[1]["attachments"].size(), 1u);
+}
+
 TEST(NoteImagesThread, DecodesAStoredPictureToAThumbnailAndMissesAnUnknownOne) {
     testsupport::TempDir dir;
     // The store takes its folder once: this suite runs in its own process.

@@ -87,6 +87,9 @@ TEST(TextCutTest, CutsWholeCharactersBeforeTheEllipsis) {
         const std::string dots_text = "\xE2\x80\xA6";  // the ellipsis
         const float dots = WidthOf(dots_text.c_str());
         EXPECT_EQ(TextCutToWidth(font, size, "short", WidthOf("short")), "short");
+        // A slot sized to the text, handed back as right − left, may come out a
+        // hair narrower: the text still fits (the viewer's size label was cut so).
+        EXPECT_EQ(TextCutToWidth(font, size, "1920x1080", WidthOf("1920x1080") - 0.001f), "1920x1080");
         // Longer than "abc…" even in a face where every glyph is as wide as the ellipsis.
         EXPECT_EQ(TextCutToWidth(font, size, "abcdefgh", dots + WidthOf("abc")), "abc" + dots_text);
         EXPECT_EQ(TextCutToWidth(font, size, "abcdef", dots - 1), dots_text);

@@ -22,6 +22,7 @@ TEST(DriverFollowing, RangeEndHoldLapsesAfterHalfASecond) {
     // A gap longer than the window starts a new hold.
     EXPECT_TRUE(HoldAtRangeEndForDriver(hold, true, 1.8, 24.0));
     EXPECT_DOUBLE_EQ(hold.hold_start, 1.8);
+    EXPECT_EQ(hold.holds_begun, 2);
     // At 2 fps the window is 0.75 s: a call 0.6 s later keeps the running hold, now too old.
     EXPECT_FALSE(HoldAtRangeEndForDriver(hold, true, 2.4, 2.0));
     EXPECT_DOUBLE_EQ(hold.hold_start, 1.8);

@@ -1,4 +1,4 @@
-#include "app/loop/interface_build_time.h"
+#include "app/shared/interface_build_time.h"
 
 #include <algorithm>
 #include <array>

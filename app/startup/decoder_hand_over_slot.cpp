@@ -1,4 +1,4 @@
-#include "app/decoder_hand_over_slot.h"
+#include "app/startup/decoder_hand_over_slot.h"
 
 DecoderHandOverSlot& DecoderHandOverSlotNow() {
     static auto* const slot = new DecoderHandOverSlot();

@@ -1,4 +1,4 @@
-#include "app/startup/primary_monitor_size.h"
+#include "app/shared/primary_monitor_size.h"
 
 #include <atomic>
 
