@@ -8,7 +8,7 @@
 
 namespace {
 
-MatchedShot Version(const std::string& path) {
+MatchedShot VersionAt(const std::string& path) {
     MatchedShot version;
     version.item.path = path;
     return version;
@@ -17,10 +17,10 @@ MatchedShot Version(const std::string& path) {
 TEST(SelectVersionOnBoard, ChoosesTheVersionInEveryDepartmentThatListsIt) {
     VersionMatrix board;
     auto& shot = board.sequences["sq01"].shots["sh010"];
-    shot.departments["comp"].versions = {Version("/v/sh010_comp_v001.mov"), Version("C:/v/sh010_v002.mov")};
-    shot.departments["anim"].versions = {Version("/v/sh010_anim_v001.mov"), Version("C:/v/sh010_v002.mov")};
+    shot.departments["comp"].versions = {VersionAt("/v/sh010_comp_v001.mov"), VersionAt("C:/v/sh010_v002.mov")};
+    shot.departments["anim"].versions = {VersionAt("/v/sh010_anim_v001.mov"), VersionAt("C:/v/sh010_v002.mov")};
     shot.departments["anim"].active_version = 1;  // already chosen: not a change
-    shot.departments["light"].versions = {Version("/v/sh010_light_v001.mov")};
+    shot.departments["light"].versions = {VersionAt("/v/sh010_light_v001.mov")};
     std::atomic<uint64_t> generation{7};
 
     EXPECT_EQ(SelectVersionOnBoard(board, "C:/v/sh010_v002.mov", generation), 1);
