@@ -97,3 +97,9 @@ bool WrapPlane(AVFrame* frame, uint8_t* data, int line_size, int width, int heig
 // The same for a picture of several planes (as many as `pixel_format` has).
 bool WrapPlanes(AVFrame* frame, uint8_t* const data[4], const int line_sizes[4], int width, int height,
                 int pixel_format);
+
+// The matrix (an SWS_CS_ value) a decoded picture was encoded with; untagged
+// pictures follow the usual rule of players (BT.709 from HD up, BT.601 below).
+int PictureMatrixOf(const AVFrame* frame);
+// The picture's samples use the full range (JPEG range, tagged or by format).
+bool PictureIsFullRange(const AVFrame* frame);

@@ -162,6 +162,9 @@ struct ExportResult {
     std::string error;
     std::vector<std::string> warnings;
     int32_t frames_written = 0;
+    // Of those, the movie frames whose decoded planes went to the encoder as
+    // they were, without a conversion.
+    int32_t frames_passed_through = 0;
     int32_t predicted_frames = 0;
     int32_t width = 0;
     int32_t height = 0;

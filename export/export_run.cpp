@@ -238,11 +238,19 @@ private:
         return !job_.annotations || drawings == job_.drawings.end() || drawings->second.empty();
     }
 
-    // An untouched frame goes to the writer as the 16-bit samples it was
-    // decoded to (their floats would round back to the same samples), or as
-    // the planes they interleave from. A frame of another size becomes floats
-    // in `frame_` for the resize.
+    // An untouched frame goes to the encoder as the decoder gave it where
+    // the encoder takes its planes as they are (no round trip through RGB to
+    // lose precision and time). Else it goes to the writer as the 16-bit
+    // samples it was decoded to (their floats would round back to the same
+    // samples), or as the planes they interleave from. A frame of another
+    // size becomes floats in `frame_` for the resize.
     bool WriteUntouchedFrame(int32_t n, bool& written, std::string& error) {
+        const AVFrame* picture = reader_->DecodeFramePicture(n);
+        if (picture != nullptr && movie_->TakesPicture(picture)) {
+            written = true;
+            ++result_.frames_passed_through;
+            return movie_->WriteVideoPicture(picture, error);
+        }
         const uint16_t* samples = nullptr;
         GbraPlanes planes;
         int32_t width = 0;

@@ -64,6 +64,8 @@ struct MovieWriter::State {
     int64_t audio_samples_sent = 0;
     int32_t width = 0;
     int32_t height = 0;
+    int matrix = SWS_CS_ITU709;  // the encoder's, an SWS_CS_ value
+    bool full_range = false;
     bool header_written = false;
     bool audio_dropped = false;
     std::string part_path;
@@ -241,6 +243,8 @@ struct MovieWriter::State {
         // The planar route where it serves the encoder's format, else the packed samples in bands.
         const int matrix_id = job.codec == kCodecMjpeg ? SWS_CS_ITU601 : SWS_CS_ITU709;
         const int full_range = job.codec == kCodecMjpeg ? 1 : 0;
+        matrix = matrix_id;
+        this->full_range = full_range != 0;
         const auto make_any = [matrix_id, full_range](int in_width, int in_height, int in_format, int out_width,
                                                       int out_height, int out_format) {
             SwsContext* context = sws_getContext(in_width, in_height, static_cast<AVPixelFormat>(in_format), out_width,
@@ -426,6 +430,22 @@ bool MovieWriter::WriteVideoPlanes(const GbraPlanes& planes, std::string& error)
         },
         ExportRoundCaller::Helps);
     return WriteVideoSamples(s.staging.data(), s.width, s.height, error);
+}
+
+bool MovieWriter::TakesPicture(const AVFrame* picture) const {
+    const State& s = *state_;
+    return s.video != nullptr && picture != nullptr && picture->format == s.picture_format &&
+           picture->width == s.width && picture->height == s.height && PictureMatrixOf(picture) == s.matrix &&
+           PictureIsFullRange(picture) == s.full_range;
+}
+
+bool MovieWriter::WriteVideoPicture(const AVFrame* picture, std::string& error) {
+    State& s = *state_;
+    if (!TakesPicture(picture)) {
+        error = "the picture does not fit the encoder";
+        return false;
+    }
+    return s.ConvertAndSend([picture](AVFrame* frame) { return av_frame_copy(frame, picture) >= 0; }, error);
 }
 
 bool MovieWriter::WriteAudio(const float* samples, int64_t sample_frames, std::string& error) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+struct AVFrame;
 struct ExportFrame;
 struct ExportJob;
 struct GbraPlanes;
@@ -38,6 +39,12 @@ public:
     // The same picture as planes: the encoders' planar formats take them
     // without their interleaving, the same bytes written.
     bool WriteVideoPlanes(const GbraPlanes& planes, std::string& error);
+    // A decoded picture the encoder takes as it is: its format, size, matrix
+    // and range are the encoder's, so its planes need no conversion.
+    bool TakesPicture(const AVFrame* picture) const;
+    // Such a picture, its planes copied as they are (nothing else of the
+    // decoded frame, such as its picture type or side data, reaches the encoder).
+    bool WriteVideoPicture(const AVFrame* picture, std::string& error);
     // Interleaved stereo floats at 48000 Hz; does nothing on a silent movie.
     bool WriteAudio(const float* samples, int64_t sample_frames, std::string& error);
     // Flushes the encoders and writes the trailer; `keep` then renames the

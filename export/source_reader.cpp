@@ -70,29 +70,6 @@ CodecHandle OpenDecoder(const AVStream* stream) {
     return context;
 }
 
-// The matrix a frame was encoded with; untagged pictures follow the usual
-// rule of players (BT.709 from HD up, BT.601 below).
-int SwsColourSpace(const AVFrame* frame) {
-    switch (frame->colorspace) {
-        case AVCOL_SPC_BT709:
-            return SWS_CS_ITU709;
-        case AVCOL_SPC_BT2020_NCL:
-        case AVCOL_SPC_BT2020_CL:
-            return SWS_CS_BT2020;
-        case AVCOL_SPC_BT470BG:
-        case AVCOL_SPC_SMPTE170M:
-            return SWS_CS_ITU601;
-        default:
-            return frame->height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
-    }
-}
-
-bool IsFullRange(const AVFrame* frame) {
-    if (frame->color_range == AVCOL_RANGE_JPEG) return true;
-    const auto format = static_cast<AVPixelFormat>(frame->format);
-    return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P;
-}
-
 class MovieSource : public ExportSourceReader {
 public:
     bool Open(const std::string& path, std::string& error) {
@@ -154,6 +131,10 @@ public:
         return true;
     }
 
+    const AVFrame* DecodeFramePicture(int32_t index) override {
+        return DecodeUpTo(index) ? frame_.get() : nullptr;
+    }
+
     bool ExtractAudio(double first_second, double seconds, std::vector<float>& samples) override;
 
 private:
@@ -186,20 +167,29 @@ private:
         decoder_ = std::move(fresh.decoder_);
         next_index_ = 0;
         draining_ = false;
+        holds_frame_ = false;
         return true;
     }
 
     // Decodes frame `index` and converts it: into `planes` where the frame
     // goes through planes and they are asked for, else into `rgba_`.
     bool DecodeNext(int32_t index, GbraPlanes* planes, int32_t& out_width, int32_t& out_height) {
-        // The run asks for frames in order, so reading on from the last one
-        // decodes every frame once; an earlier frame starts over.
+        return DecodeUpTo(index) && ScaleFrame(planes, out_width, out_height);
+    }
+
+    // Leaves frame `index` in `frame_`. The run asks for frames in order, so
+    // reading on from the last one decodes every frame once; the frame held
+    // is taken again as it is, and an earlier one starts over.
+    bool DecodeUpTo(int32_t index) {
+        if (holds_frame_ && index == next_index_ - 1) return true;
         if (index < next_index_ && !Restart()) return false;
+        holds_frame_ = false;
         while (next_index_ <= index) {
             if (!ReceiveNextFrame()) return false;
             ++next_index_;
         }
-        return ScaleFrame(planes, out_width, out_height);
+        holds_frame_ = true;
+        return true;
     }
 
     bool ReceiveNextFrame() {
@@ -259,9 +249,9 @@ private:
     };
 
     BandedScaler* ScalerFor(const AVFrame* source, int out_width, int out_height) {
-        const ScalerKey key{source->width,         source->height,      source->format,    out_width,
-                            out_height,            SwsColourSpace(source), IsFullRange(source), HoldsBytes(source),
-                            IsYuv(source)};
+        const ScalerKey key{source->width,           source->height,     source->format,
+                            out_width,               out_height,         PictureMatrixOf(source),
+                            PictureIsFullRange(source), HoldsBytes(source), IsYuv(source)};
         if (scaler_.Ready() && key == scaler_key_) return &scaler_;
         const auto make = [&key](int in_height, int scaled_height) {
             SwsContext* context = sws_getContext(key.width, in_height, static_cast<AVPixelFormat>(key.format),
@@ -381,6 +371,7 @@ private:
     int video_index_ = -1;
     int32_t next_index_ = 0;
     bool draining_ = false;
+    bool holds_frame_ = false;  // frame_ holds frame next_index_ - 1
     BandedScaler scaler_;
     std::unique_ptr<AVFrame, FrameFreer> converted_{av_frame_alloc()};  // wraps rgba_ or bytes_ for the scaler
     std::unique_ptr<AVFrame, FrameFreer> planes_{av_frame_alloc()};     // the planar output of YUV sources

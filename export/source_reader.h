@@ -14,6 +14,7 @@
 
 #include "export/sample_conversions.h"
 
+struct AVFrame;
 struct ExportFrame;
 
 class ExportSourceReader {
@@ -35,6 +36,11 @@ public:
         planes = {};
         return DecodeFrameSamples(index, samples, width, height);
     }
+    // A movie's frame as the decoder gave it, before any conversion, valid
+    // until the next decode; null where there is none (sequences) or it
+    // cannot be decoded. A DecodeFramePlanes of the same index right after
+    // converts this picture without decoding it again.
+    virtual const AVFrame* DecodeFramePicture(int32_t index) { return nullptr; }
     // One picture layer (an index of `layer_names`) of a sequence frame, at
     // the decode scale; false for a movie. It reads only the file list and
     // the scale, so several threads may call it at once.

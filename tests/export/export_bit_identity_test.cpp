@@ -1,6 +1,9 @@
 // Exports the same clips to every movie codec and to OpenEXR and compares
 // what was written with the frame hashes that the player's exports have always
 // produced, so work on the speed of the frame path can never change a file.
+// Every case here converts through RGB (its matrix, plane format or size is
+// not the encoder's); frames passed to the encoder as decoded are checked
+// against their own references in export_pass_through_test.cpp.
 #include <gtest/gtest.h>
 
 #include <sched.h>
