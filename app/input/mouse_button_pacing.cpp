@@ -17,6 +17,7 @@ constexpr std::size_t kMostQueuedChanges = 16;  // a stuck queue never outgrows 
 struct ButtonChange {
     bool pressed = false;
     double at = 0.0;  // when it reached the window
+    double x = 0.0, y = 0.0;  // where the pointer stood then
 };
 
 struct ButtonPacing {
@@ -24,6 +25,11 @@ struct ButtonPacing {
     GLFWcursorposfun chained_move = nullptr;
     GLFWscrollfun chained_scroll = nullptr;
     bool pointer_input_seen = false;
+    // The pointer's place as the moves came, in the order of the button
+    // changes: the back end reads the place once a frame, by when the
+    // pointer may have left what was pressed.
+    bool pointer_known = false;
+    double pointer_x = 0.0, pointer_y = 0.0;
     GLFWwindow* window = nullptr;
     std::array<std::deque<ButtonChange>, kPacedButtons> changes;
     std::array<bool, kPacedButtons> shown{};
@@ -42,7 +48,11 @@ void QueueButtonChange(GLFWwindow* window, int button, int action, int mods) {
     if (button >= 0 && button < kPacedButtons && (action == GLFW_PRESS || action == GLFW_RELEASE)) {
         std::deque<ButtonChange>& queue = pacing.changes[static_cast<std::size_t>(button)];
         if (queue.size() < kMostQueuedChanges) {
-            queue.push_back({action == GLFW_PRESS, glfwGetTime()});
+            if (!pacing.pointer_known) {
+                glfwGetCursorPos(window, &pacing.pointer_x, &pacing.pointer_y);
+                pacing.pointer_known = true;
+            }
+            queue.push_back({action == GLFW_PRESS, glfwGetTime(), pacing.pointer_x, pacing.pointer_y});
             if (action == GLFW_PRESS) ++pacing.presses_queued;
         }
     }
@@ -52,6 +62,9 @@ void QueueButtonChange(GLFWwindow* window, int button, int action, int mods) {
 void NoteMove(GLFWwindow* window, double x, double y) {
     ButtonPacing& pacing = Pacing();
     pacing.pointer_input_seen = true;
+    pacing.pointer_known = true;
+    pacing.pointer_x = x;
+    pacing.pointer_y = y;
     if (pacing.chained_move) pacing.chained_move(window, x, y);
 }
 
@@ -95,6 +108,8 @@ void PaceMouseButtons() {
     if (pacing.window == nullptr) return;
     ImGuiIO& io = ImGui::GetIO();
     bool waiting = false;
+    const ButtonChange* latest_shown = nullptr;
+    ButtonChange shown_changes[kPacedButtons];
     for (int button = 0; button < kPacedButtons; ++button) {
         const auto index = static_cast<std::size_t>(button);
         std::deque<ButtonChange>& queue = pacing.changes[index];
@@ -103,9 +118,10 @@ void PaceMouseButtons() {
         const bool was_down = pacing.shown[index];
         double at = glfwGetTime();
         if (!queue.empty()) {
-            const ButtonChange change = TakeChange(pacing, queue);
+            const ButtonChange& change = shown_changes[index] = TakeChange(pacing, queue);
             pacing.shown[index] = change.pressed;
             at = change.at;
+            if (latest_shown == nullptr || change.at >= latest_shown->at) latest_shown = &change;
         } else {
             pacing.shown[index] = glfwGetMouseButton(pacing.window, button) == GLFW_PRESS;
         }
@@ -113,5 +129,8 @@ void PaceMouseButtons() {
         io.MouseDown[button] = pacing.shown[index];
         waiting = waiting || !queue.empty();
     }
+    // A change is shown where it happened: a quick click and move away, read
+    // in one slow frame, would otherwise land where the pointer went.
+    if (latest_shown != nullptr) io.MousePos = ImVec2(static_cast<float>(latest_shown->x), static_cast<float>(latest_shown->y));
     if (waiting) glfwPostEmptyEvent();
 }

@@ -3,7 +3,10 @@
 // toolkit's window back end reads the buttons once a frame, so when a frame
 // takes longer than the gap between a release and the next press (a busy
 // machine, a double-click) the pair is lost and the double-click becomes one
-// long click. The changes are queued as they come and handed out in order.
+// long click. The changes are queued as they come and handed out in order,
+// each at the place the pointer stood when it came: the back end reads the
+// place once a frame too, and a click followed at once by a move would land
+// where the pointer went.
 #include <cstdint>
 
 struct GLFWwindow;
@@ -12,7 +15,8 @@ struct GLFWwindow;
 // (buttons, moves and the wheel).
 void KeepEveryMouseButtonChange(GLFWwindow* window);
 // Between the back end's new frame and the toolkit's: the next queued change
-// of each button, and a wake for the next frame while changes wait.
+// of each button, the pointer put where that change happened, and a wake for
+// the next frame while changes wait.
 void PaceMouseButtons();
 // Whether a button, a move or the wheel reached the window since the last
 // call: the loop keeps drawing after pointer input as it does after keys, so

@@ -4,7 +4,8 @@
 // its popover. Before each click the player is let fall asleep; after it
 // nothing but the screen is read until the result shows, since an automation
 // answer would itself wake the loop and hide a late frame. The player's own
-// record of the release then says how long the result took.
+// record of the release then says how long the result took. A click followed
+// at once by a move acts where it was made, however slow the frame.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -152,6 +153,38 @@ TEST_F(ClickToDrawnEndToEnd, ReleaseActingControlsShowTheirResultWithinTwoFrames
         command.insert(command.end(), input.begin(), input.end());
         testsupport::RunProgram(command);
         EXPECT_TRUE(WaitFor([&] { return RedrawState(player) == "animating"; }, 5s));
+    }
+
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+// A hand that clicks and moves on at once: on a slow frame (two drawing
+// threads, as on a two-core machine) the press, the release and the move
+// reach the player together, and each tab clicked so must open all the same.
+TEST_F(ClickToDrawnEndToEnd, AClickFollowedAtOnceByAMoveActsWhereItWasMade) {
+    const std::filesystem::path clip = dir_.Path() / "clip.mp4";
+    ASSERT_TRUE(testsupport::CopyShortTestClip(clip));
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir_.Path(), {"--ipc-port", std::to_string(port), clip.string()}, {"LP_NUM_THREADS=2"});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    ASSERT_TRUE(WaitFor([&] { return Status(player)["counts"].value("video_a", 0) > 0; }, 30s));
+    AskOk(player, {{"cmd", "pause"}});
+
+    int notes_x = 0, tab_y = 0;
+    json tab;
+    ASSERT_TRUE(WaitFor([&] { return CentreOf(tab = Status(player)["review_notes_ui"]["tab"], notes_x, tab_y); }, 20s))
+        << tab.dump();
+    const int playlist_x = static_cast<int>(tab[0].get<double>()) - 20;  // the Playlist tab, just left of it
+    const auto notes_shown = [&] { return Status(player)["review_notes_ui"].value("shown", false); };
+    for (int round = 0; round < 3; ++round) {
+        for (const bool to_notes : {true, false}) {
+            SCOPED_TRACE("round " + std::to_string(round) + (to_notes ? ", Review Notes" : ", Playlist"));
+            PointerTo(player, to_notes ? notes_x : playlist_x, tab_y);
+            ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
+            testsupport::RunProgram({"xdotool", "click", "1", "mousemove", "700", "14"});
+            EXPECT_TRUE(WaitFor([&] { return notes_shown() == to_notes; }, 10s));
+        }
     }
 
     AskOk(player, {{"cmd", "quit"}});

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -46,6 +47,38 @@ inline bool ScriptedClickRect(PlayerProcess& player, const nlohmann::json& rect)
     }
     AskOk(player, {{"cmd", "debug-mouse"}, {"release", true}});
     return true;
+}
+
+// What `read` finds in a status answer (its own copy, so that a missing key
+// reads as null) once two reads a drawn frame apart
+// agree: a window, menu or card just shown is sized and placed over its
+// first frames, and a click read off the first can land beside it. Null when
+// it was not there, or never held still, within `limit`.
+inline nlohmann::json SettledRect(PlayerProcess& player,
+                                  const std::function<nlohmann::json(nlohmann::json& status)>& read,
+                                  std::chrono::seconds limit = std::chrono::seconds(20)) {
+    nlohmann::json last, now;
+    const bool settled = WaitFor(
+        [&] {
+            nlohmann::json status = AskOk(player, {{"cmd", "status"}});
+            now = read(status);
+            if (now.is_null()) {
+                last = nullptr;
+                return false;
+            }
+            if (now == last) return true;
+            last = now;
+            WaitForDrawnFrames(player, 1);
+            return false;
+        },
+        limit);
+    return settled ? now : nlohmann::json();
+}
+
+// ScriptedClickRect on the rectangle `read` finds, once it holds still.
+inline bool ScriptedClickSettled(PlayerProcess& player,
+                                 const std::function<nlohmann::json(nlohmann::json& status)>& read) {
+    return ScriptedClickRect(player, SettledRect(player, read));
 }
 
 // Opens `entry` of the menu bar's `menu_word` menu: the menu's word is read

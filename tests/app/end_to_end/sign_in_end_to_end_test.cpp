@@ -92,25 +92,43 @@ json Identity(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})
 json SessionUi(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["session_ui"]; }
 json BarNode(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["session_bar_node"]; }
 
-void ClickBox(PlayerProcess& player, const json& rect) {
+// Clicks the rectangle `read` finds in a status answer once it holds still:
+// the sign-in window and the menus are placed over their first frames.
+void ClickBox(PlayerProcess& player, const std::function<json(json& status)>& read) {
+    const json rect = testsupport::SettledRect(player, read);
     ASSERT_TRUE(testsupport::ScriptedClickRect(player, rect)) << rect.dump();
 }
 
+// A rectangle of the sign-in window's "rects" ...
+std::function<json(json&)> SignInRect(const std::string& name) {
+    return [name](json& status) { return status["session_ui"]["sign_in"]["rects"][name]; };
+}
+
+// ... and of its enterprise part's.
+std::function<json(json&)> EnterpriseRect(const std::string& name) {
+    return [name](json& status) { return status["session_ui"]["sign_in"]["enterprise"]["rects"][name]; };
+}
+
+std::function<json(json&)> BarRect(const std::string& menu_item) {
+    return [menu_item](json& status) {
+        json& bar = status["session_bar_node"];
+        return menu_item.empty() ? bar["sessions_button"] : bar["menu"][menu_item];
+    };
+}
+
 void OpenSignIn(PlayerProcess& player) {
-    json button;
-    ASSERT_TRUE(WaitFor([&] { return (button = BarNode(player)["sessions_button"]).is_array(); }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return BarNode(player)["sessions_button"].is_array(); }, 30s));
     // A click the loaded machine lost is made again, only while the menu is
     // still shut: a click on the open menu's button would close it.
-    json item;
-    const auto open = [&] { return (item = BarNode(player)["menu"]["sign_in"]).is_array(); };
+    const auto open = [&] { return BarNode(player)["menu"]["sign_in"].is_array(); };
     ASSERT_TRUE(WaitFor(
         [&] {
             if (open()) return true;
-            if (!testsupport::ScriptedClickRect(player, button)) return false;
+            if (!testsupport::ScriptedClickSettled(player, BarRect(""))) return false;
             return WaitFor(open, 5s);
         },
         40s));
-    ClickBox(player, item);
+    ClickBox(player, BarRect("sign_in"));
     ASSERT_TRUE(WaitFor([&] { return SessionUi(player)["sign_in"].is_object(); }, 20s)) << player.Log();
 }
 
@@ -129,9 +147,9 @@ json Enterprise(PlayerProcess& player) { return SessionUi(player)["sign_in"]["en
 // loaded machine the press can fall into a frame that never gave the field
 // the keyboard, and then no key reached it: the field is pressed and the
 // text typed again.
-void TypeInto(PlayerProcess& player, const json& rect, const std::string& text, const std::function<bool()>& landed) {
+void TypeInto(PlayerProcess& player, const std::string& field, const std::string& text, const std::function<bool()>& landed) {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        PressOnWindow(player, rect);
+        PressOnWindow(player, testsupport::SettledRect(player, EnterpriseRect(field)));
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", "--", text}), 0);
         if (WaitFor(landed, 5s)) return;
     }
@@ -182,26 +200,26 @@ TEST_F(SignInEndToEnd, AnEnterpriseUserSignsInWithTheirCodeAndTheSeatTakesTheAcc
     auto player = Start(oidc.CaFile());
     ASSERT_TRUE(WaitFor([&] { return Identity(*player).is_object(); }, 30s));
     OpenSignIn(*player);
-    ClickBox(*player, SessionUi(*player)["sign_in"]["rects"]["provider_enterprise"]);
+    ClickBox(*player, SignInRect("provider_enterprise"));
     json part;
     ASSERT_TRUE(WaitFor([&] { return (part = Enterprise(*player))["rects"]["user"].is_array(); }, 20s));
     EXPECT_TRUE(part.value("server_named", false));
-    ClickBox(*player, part["rects"]["keycloak"]);
+    ClickBox(*player, EnterpriseRect("keycloak"));
     ASSERT_TRUE(WaitFor([&] { return Enterprise(*player)["server"] == "Keycloak"; }, 20s));
 
     // A wrong password is refused and the field is emptied.
-    TypeInto(*player, part["rects"]["user"], "elodie@studio.example",
+    TypeInto(*player, "user", "elodie@studio.example",
              [&] { return Enterprise(*player).value("user", "") == "elodie@studio.example"; });
-    TypeInto(*player, part["rects"]["password"], "not it", PasswordTyped(*player));
-    ClickBox(*player, Enterprise(*player)["rects"]["start"]);
+    TypeInto(*player, "password", "not it", PasswordTyped(*player));
+    ClickBox(*player, EnterpriseRect("start"));
     ASSERT_TRUE(WaitFor([&] { return Enterprise(*player)["message"] == "The user name or password was not accepted."; }, 30s))
         << Enterprise(*player).dump() << player->Log();
     EXPECT_FALSE(Enterprise(*player)["password_typed"].get<bool>()) << "wiped after the attempt";
     EXPECT_FALSE(Identity(*player).value("signed_in", true));
 
-    TypeInto(*player, part["rects"]["password"], "battery staple", PasswordTyped(*player));
+    TypeInto(*player, "password", "battery staple", PasswordTyped(*player));
     KeepScreen(dir_.Path(), "sign_in_enterprise");
-    ClickBox(*player, Enterprise(*player)["rects"]["start"]);
+    ClickBox(*player, EnterpriseRect("start"));
     ASSERT_TRUE(WaitFor([&] { return Enterprise(*player)["step"] == "second_factor"; }, 30s))
         << Enterprise(*player).dump() << player->Log();
     ASSERT_TRUE(WaitFor([&] { return Enterprise(*player)["rects"]["code"].is_array(); }, 20s));
@@ -211,14 +229,14 @@ TEST_F(SignInEndToEnd, AnEnterpriseUserSignsInWithTheirCodeAndTheSeatTakesTheAcc
     // Five digits do nothing; the sixth lets the code go.
     const std::string code = oidc.CurrentCode();
     ASSERT_EQ(code.size(), 6u);
-    TypeInto(*player, part["rects"]["code"], code.substr(0, 5), CodeLength(*player, 5));
-    ClickBox(*player, part["rects"]["verify"]);
+    TypeInto(*player, "code", code.substr(0, 5), CodeLength(*player, 5));
+    ClickBox(*player, EnterpriseRect("verify"));
     testsupport::WaitForDrawnFrames(*player, 4);
     EXPECT_EQ(Enterprise(*player)["step"], "second_factor");
     EXPECT_EQ(Enterprise(*player)["code_length"], 5);
     KeepScreen(dir_.Path(), "sign_in_enterprise_code");
-    TypeInto(*player, part["rects"]["code"], code.substr(5), CodeLength(*player, 6));
-    ClickBox(*player, part["rects"]["verify"]);
+    TypeInto(*player, "code", code.substr(5), CodeLength(*player, 6));
+    ClickBox(*player, EnterpriseRect("verify"));
     ASSERT_TRUE(WaitFor([&] { return Identity(*player).value("signed_in", false); }, 30s))
         << SessionUi(*player).dump() << player->Log();
     json identity = Identity(*player);
@@ -264,22 +282,22 @@ TEST_F(SignInEndToEnd, ANewUserSignsInWithGoogleWorkspaceAndIsThatNameAfterARest
     json modal = SessionUi(*player)["sign_in"];
     EXPECT_TRUE(modal.value("client_id_typed", false)) << "the studio's client ID comes from its setting";
     // With no enterprise server set, its button cannot act and the window says why.
-    ClickBox(*player, modal["rects"]["provider_enterprise"]);
+    ClickBox(*player, SignInRect("provider_enterprise"));
     ASSERT_TRUE(WaitFor([&] { return Enterprise(*player)["rects"]["start"].is_array(); }, 20s));
     EXPECT_FALSE(Enterprise(*player).value("server_named", true));
-    ClickBox(*player, Enterprise(*player)["rects"]["start"]);
+    ClickBox(*player, EnterpriseRect("start"));
     testsupport::WaitForDrawnFrames(*player, 3);
     EXPECT_EQ(Enterprise(*player)["step"], "ready") << "nothing was asked of any server";
-    ClickBox(*player, SessionUi(*player)["sign_in"]["rects"]["provider_google"]);
+    ClickBox(*player, SignInRect("provider_google"));
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*player)["sign_in"].value("provider", "") == "google"; }, 20s));
     ASSERT_TRUE(WaitFor([&] { return (modal = SessionUi(*player)["sign_in"])["rects"]["start"].is_array(); }, 20s));
-    ClickBox(*player, modal["rects"]["start"]);
+    ClickBox(*player, SignInRect("start"));
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*player)["sign_in"].value("message", "") == "Sign-in canceled in the browser."; },
                         30s))
         << SessionUi(*player).dump() << player->Log();
     EXPECT_NE(testsupport::ReadWholeFile(BrowserPage()).find("Sign-in canceled"), std::string::npos);
 
-    ClickBox(*player, SessionUi(*player)["sign_in"]["rects"]["start"]);
+    ClickBox(*player, SignInRect("start"));
     ASSERT_TRUE(WaitFor([&] { return Identity(*player).value("signed_in", false); }, 30s))
         << SessionUi(*player).dump() << player->Log();
     identity = Identity(*player);
@@ -305,10 +323,8 @@ TEST_F(SignInEndToEnd, ANewUserSignsInWithGoogleWorkspaceAndIsThatNameAfterARest
     EXPECT_EQ(identity["name"], "Mira Okafor");
     EXPECT_TRUE(identity.value("signed_in", false));
     // The new-session dialog shows the seat under the account's name.
-    ClickBox(*player, BarNode(*player)["sessions_button"]);
-    json create_item;
-    ASSERT_TRUE(WaitFor([&] { return (create_item = BarNode(*player)["menu"]["create"]).is_array(); }, 20s));
-    ClickBox(*player, create_item);
+    ClickBox(*player, BarRect(""));
+    ClickBox(*player, BarRect("create"));
     json create;
     ASSERT_TRUE(WaitFor([&] { return (create = SessionUi(*player)["create"]).is_object(); }, 20s));
     EXPECT_EQ(create["appear_as"]["name"], "Mira Okafor");
@@ -321,10 +337,10 @@ TEST_F(SignInEndToEnd, ANewUserSignsInWithGoogleWorkspaceAndIsThatNameAfterARest
     EXPECT_EQ(answer->text.find(token), std::string::npos) << "in an answer";
 
     // Signing out forgets the account and its token; the e-mail stays as the last one signed in.
-    ClickBox(*player, SessionUi(*player)["create"]["rects"]["cancel"]);
+    ClickBox(*player, [](json& status) { return status["session_ui"]["create"]["rects"]["cancel"]; });
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*player)["create"].is_null(); }, 20s));
     OpenSignIn(*player);
-    ClickBox(*player, SessionUi(*player)["sign_in"]["rects"]["sign_out"]);
+    ClickBox(*player, SignInRect("sign_out"));
     ASSERT_TRUE(WaitFor([&] { return !Identity(*player).value("signed_in", true); }, 20s));
     EXPECT_EQ(Identity(*player)["contacts"], 0);
     EXPECT_EQ(Identity(*player)["name"], "") << "back to no name: nothing was typed";

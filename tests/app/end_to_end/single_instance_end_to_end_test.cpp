@@ -103,6 +103,17 @@ TEST_F(SingleInstanceEndToEnd, SecondLaunchHandsItsFilesToTheRunningPlayerAndEnd
 
     EXPECT_TRUE(testsupport::WaitFor([&] { return Contains(primary_->Log(), "[Instance] received 2 file(s)"); }, 30s))
         << primary_->Log();
+    // The channel logs the list as it arrives, before the loop opens it; an
+    // "open" sent before that would add its own row first. The rows are read
+    // in the order the launch gave them once both are listed.
+    json rows;
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        rows = AskOk(*primary_, {{"cmd", "status"}})["playlist"];
+        return rows.is_array() && rows.size() >= 2;
+    }, 30s)) << rows.dump();
+    ASSERT_EQ(rows.size(), 2u) << rows.dump();
+    EXPECT_EQ(rows[0].value("path", ""), upper);
+    EXPECT_EQ(rows[1].value("path", ""), lower);
     // Both rows exist: opening either path finds its row rather than adding one.
     EXPECT_TRUE(testsupport::WaitFor([&] {
         const auto answer = primary_->Ask({{"cmd", "open"}, {"path", lower}}, 20s);

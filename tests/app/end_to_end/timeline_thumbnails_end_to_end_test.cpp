@@ -91,21 +91,27 @@ TEST_F(TimelineThumbnailsEndToEnd, TrackRowsFillWithTheirClipsPictures) {
     // the slots show different frames of the clip.
     json strip;
     ASSERT_TRUE(WaitFor([&] { return StripFilled("a", strip); }, 40s)) << strip.dump() << player_->Log();
-    const json rect = strip["rect"];
-    ASSERT_TRUE(rect.is_array() && rect.size() == 4) << strip.dump();
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
-    const int x0 = window->x + static_cast<int>(std::lround(rect[0].get<double>()));
-    const int y0 = window->y + static_cast<int>(std::lround(rect[1].get<double>()));
-    const int x1 = window->x + static_cast<int>(std::lround(rect[2].get<double>()));
-    const int y1 = window->y + static_cast<int>(std::lround(rect[3].get<double>()));
-    ASSERT_GT(x1 - x0, 20);
-    ASSERT_GT(y1 - y0, 4);
-    testsupport::Rgb8Picture screen;
-    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
-    const int area = (x1 - x0) * (y1 - y0);
-    EXPECT_GT(CountColouredPixelsIn(screen, x0, y0, x1, y1), area / 4)
-        << "the row shows the test pattern's colours, not an empty lane";
+    // The slots are filled before the frame that draws them: the row is read
+    // on screen, where the strip stands then, until its pictures show.
+    int coloured = 0, area = 0;
+    const bool shown = WaitFor([&] {
+        const json rect = StripOf("a")["rect"];
+        if (!rect.is_array() || rect.size() != 4) return false;
+        const int x0 = window->x + static_cast<int>(std::lround(rect[0].get<double>()));
+        const int y0 = window->y + static_cast<int>(std::lround(rect[1].get<double>()));
+        const int x1 = window->x + static_cast<int>(std::lround(rect[2].get<double>()));
+        const int y1 = window->y + static_cast<int>(std::lround(rect[3].get<double>()));
+        if (x1 - x0 <= 20 || y1 - y0 <= 4) return false;
+        testsupport::Rgb8Picture screen;
+        if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+        area = (x1 - x0) * (y1 - y0);
+        coloured = CountColouredPixelsIn(screen, x0, y0, x1, y1);
+        return coloured > area / 4;
+    }, 20s);
+    EXPECT_TRUE(shown) << coloured << " of " << area << " pixels coloured: the row shows the test pattern's colours, "
+                       << "not an empty lane; " << StripOf("a").dump();
 
     // "dump-thumbnails" grades the row's kept raw pictures again and lays
     // them out in one PNG; the same thumbnails give the same checksums.
