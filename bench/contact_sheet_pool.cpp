@@ -153,7 +153,8 @@ void Ffmpeg(benchmark::State& state) {
     std::fputs(text.c_str(), file);
     std::fclose(file);
     const CardTier tier = TierOfCard();
-    const std::string command = "xargs -P " + std::to_string(ContactSheetPoolWorkers()) +
+    const int32_t workers = ContactSheetPoolThreads(ProcessorCountFromAffinity(), ContactSheetMemoryBytes());
+    const std::string command = "xargs -P " + std::to_string(workers) +
                                 " -I{} ffmpeg -hide_banner -nostdin -loglevel error -threads 1 -i {} -frames:v 1 "
                                 "-vf scale=" + std::to_string(tier.width) + ":" + std::to_string(tier.height) + " -f null - < '" + list + "'";
     int64_t pictures = 0;
@@ -221,7 +222,7 @@ int main(int argc, char** argv) {
     benchmedia::RateCollector rates(benchmedia::ConsoleOptions(), kRateCounter);
     benchmark::RunSpecifiedBenchmarks(&rates);
     const double ours = rates.RateOf(kFill), reference = rates.RateOf(kFfmpeg), synced = rates.RateOf(kSynced);
-    const int32_t workers = ContactSheetPoolWorkers();
+    const int32_t workers = ContactSheetPoolThreads(ProcessorCountFromAffinity(), ContactSheetMemoryBytes());
     std::printf("\nContact sheet pool, %d workers; %d cards of a 1080p H.264 clip\n", workers, kCards);
     if (ours > 0.0 && reference > 0.0)
         std::printf("  fill %.1f pictures/s, ffmpeg %d at a time %.1f pictures/s: ratio %.3f (goal >= 1.0: %s)\n", ours,

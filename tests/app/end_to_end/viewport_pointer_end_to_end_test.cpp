@@ -129,6 +129,9 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     EXPECT_FALSE(Playing(*player)) << "the drag's release does not play";
 
+    // The drag ended near the picture's edge, which cards that come once the
+    // clip is read through may cover: the pair is made in the middle.
+    MoveTo(*player, 0.5, 0.5);
     EXPECT_TRUE(DoubleClickUntil(*player, [&] { return FullScreen(*player); })) << "a double-click goes full screen";
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     EXPECT_FALSE(Playing(*player)) << "the pair of clicks leaves playback as it was";
