@@ -17,9 +17,6 @@ struct TimelineInterfaceSnapshot {
     bool audio_b = false;
     bool strips = false;    // the track rows fit
     int32_t tracks = 0;     // video rows
-    bool scrolls = false;   // the rows are taller than the track area
-    float scroll_y = 0.0f;  // how far the track area is scrolled, of at most scroll_max
-    float scroll_max = 0.0f;
     bool tag_held = false;  // the current-frame label is being dragged
     bool themed = false;
     float left_column = 0.0f;

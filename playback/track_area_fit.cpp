@@ -16,24 +16,6 @@ bool UpdateAudioRowWanted(int32_t state, bool expanded, bool row_shown, bool& re
     return wanted;
 }
 
-namespace {
-
-// Both tracks in an area lower than their two bare rows: each row at its
-// smallest, one below the other, in an area that scrolls.
-TrackAreaFit ScrollingBothTracks(const TrackAreaInput& input, float unit) {
-    TrackAreaFit fit;
-    fit.rows = 2;
-    fit.show_b = true;
-    fit.fits = true;
-    fit.scrolls = true;
-    fit.area_height = std::max(input.available, 8.0f * input.scale);
-    fit.audio_row_height = input.audio_row_min;
-    fit.video_rows_height = 2.0f * (unit - 1.0f);
-    return fit;
-}
-
-}  // namespace
-
 TrackAreaFit FitTrackArea(const TrackAreaInput& input) {
     const float s = input.scale;
     const float s_prime = s > 0.0f ? s : 1.0f;
@@ -41,15 +23,15 @@ TrackAreaFit FitTrackArea(const TrackAreaInput& input) {
     const float unit = 24.0f * s + 1.0f;
     TrackAreaFit fit;
     fit.rows = input.ab_mode ? 2 : 1;
+    bool b_row = input.ab_mode;
     float audio_a = input.audio_a_wanted ? input.audio_row_min : 0.0f;
-    float audio_b = input.audio_b_wanted && input.ab_mode ? input.audio_row_min : 0.0f;
+    float audio_b = input.audio_b_wanted && b_row ? input.audio_row_min : 0.0f;
     const auto needed = [&] { return static_cast<float>(fit.rows) * unit + audio_a + audio_b; };
-    // Comparing, the sound rows give way before row B, B's first.
-    if (v < needed()) audio_b = 0.0f;
-    if (input.ab_mode && v < needed()) audio_a = 0.0f;
-    if (input.ab_mode && v < needed() && v >= unit) return ScrollingBothTracks(input, unit);
-    if (input.ab_mode && v < needed()) fit.rows = 1;
-    const bool b_row = fit.rows == 2;
+    if (b_row && v < needed()) {
+        b_row = false;
+        fit.rows = 1;
+        audio_b = 0.0f;
+    }
     if (v < needed()) audio_a = 0.0f;
     fit.fits = v >= needed();
     if (input.themed && fit.fits) {

@@ -1,10 +1,7 @@
 #pragma once
 // How the timeline's track area shares its height: row A, row B while A/B
-// compare is on, their audio rows, and (themed look) the legend below. The
-// panel's height does not change with compare, so row B, what comparing is
-// for, is kept: when the area is low the sound rows give way (B's first), and
-// lower still the two bare rows scroll. With one track, A's audio row goes
-// first, then the row.
+// compare is on, their audio rows, and (themed look) the legend below. When
+// the panel is too low, row B goes first, then A's audio row, then every row.
 #include <cstdint>
 
 // A track's audio presence for the audio row: 0 no movie or a movie without
@@ -33,7 +30,6 @@ struct TrackAreaFit {
     bool audio_a = false;  // A's audio row drawn
     bool audio_b = false;  // B's audio row drawn
     bool fits = false;     // the rows fit and are drawn
-    bool scrolls = false;  // the rows are taller than the area, which scrolls
     float legend_height = 0.0f;
     float area_height = 0.0f;  // T
     float audio_row_height = 0.0f;

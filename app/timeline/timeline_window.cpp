@@ -54,9 +54,9 @@
 namespace {
 
 // Tabs, the toolbar row, the header and strip, one track row and the legend.
-// Comparing does not change it: track B's row takes its room inside the track
-// area, so the picture above keeps its place when compare goes on or off.
 constexpr float kTimelineHeight = 210.0f;
+// Track B's row and its audio row, so that both tracks show their sound.
+constexpr float kSecondTrackRowHeight = 64.0f;
 
 // The one-line timeline's scrub bar carries the earlier notes' marks and the
 // note passage, as the full timeline's range strip does.
@@ -188,10 +188,11 @@ bool TimelineStripHeld() {
     return ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() - TimelineStripHeldFrame() <= 1;
 }
 
-float TimelineHeight(float ui_scale) {
+float TimelineHeight(float ui_scale, bool two_tracks) {
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
     const bool live = ImGui::GetCurrentContext() != nullptr;
-    const float standard = std::round(kTimelineHeight * s);
+    // Comparing, track B's row gets the room of one more row with its sound.
+    const float standard = std::round(kTimelineHeight * s) + (two_tracks ? std::round(kSecondTrackRowHeight * s) : 0.0f);
     if (!live) return TimelineHeightWithDrag(standard, 0.0f, 0.0f);
     const TimelineFormHeights heights = LevelFormHeights(s);
     // The edit view's band sits over the tracks: the window grows by it.

@@ -261,9 +261,7 @@ TEST(TimelinePanelLayout, CurrentFrameLabelNearTheEnd) {
     EXPECT_EQ(EditBandHeight(13.0f, 1.0f), 37.0f);
 }
 
-// Comparing keeps row B: the panel's height does not grow with compare, so a
-// low area gives up the sound rows, then scrolls, rather than drop B.
-TEST(TrackArea, ComparingKeepsRowBAndScrollsWhenTheAreaIsLow) {
+TEST(TrackArea, RowsGiveWayFromTheBottomUp) {
     struct Case {
         float available;
         int32_t rows;
@@ -271,14 +269,12 @@ TEST(TrackArea, ComparingKeepsRowBAndScrollsWhenTheAreaIsLow) {
         bool audio_a;
         bool audio_b;
         bool fits;
-        bool scrolls;
     };
     const Case cases[] = {
-        {200.0f, 2, true, true, true, true, false},
-        {100.0f, 2, true, true, false, true, false},   // B's sound row gives way first
-        {60.0f, 2, true, false, false, true, false},   // then A's: both bare rows show
-        {40.0f, 2, true, false, false, true, true},    // too low for both: they scroll
-        {20.0f, 1, false, false, false, false, false},  // lower than one row: none
+        {200.0f, 2, true, true, true, true},
+        {100.0f, 1, false, true, false, true},   // too low for B: B goes with its audio row
+        {50.0f, 1, false, false, false, true},   // lower: A's audio row goes
+        {20.0f, 1, false, false, false, false},  // lower still: no row
     };
     for (const Case& c : cases) {
         TrackAreaInput input;
@@ -295,25 +291,7 @@ TEST(TrackArea, ComparingKeepsRowBAndScrollsWhenTheAreaIsLow) {
         EXPECT_EQ(fit.audio_a, c.audio_a) << c.available;
         EXPECT_EQ(fit.audio_b, c.audio_b) << c.available;
         EXPECT_EQ(fit.fits, c.fits) << c.available;
-        EXPECT_EQ(fit.scrolls, c.scrolls) << c.available;
-        if (!c.scrolls) continue;
-        EXPECT_EQ(fit.area_height, c.available) << "the area keeps the panel's room";
-        EXPECT_EQ(fit.video_rows_height, 48.0f) << "rows at their smallest";
     }
-}
-
-TEST(TrackArea, OneTrackGivesUpItsAudioRowBeforeItsRow) {
-    TrackAreaInput input;
-    input.scale = 1.0f;
-    input.available = 40.0f;
-    input.audio_a_wanted = true;
-    input.audio_row_min = 28.0f;
-    TrackAreaFit fit = FitTrackArea(input);
-    EXPECT_TRUE(fit.fits);
-    EXPECT_FALSE(fit.audio_a);
-    EXPECT_FALSE(fit.scrolls);
-    input.available = 20.0f;
-    EXPECT_FALSE(FitTrackArea(input).fits);
 }
 
 TEST(TrackArea, HeightsOfRowsAudioAndLegend) {

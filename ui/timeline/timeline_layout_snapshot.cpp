@@ -195,9 +195,7 @@ json FitJson() {
             {"audio_a", timeline.audio_a},
             {"audio_b", timeline.audio_b},
             {"strips", timeline.strips},
-            {"tracks", timeline.tracks},
-            {"scrolls", timeline.scrolls},
-            {"scroll", json::array({timeline.scroll_y, timeline.scroll_max})}};
+            {"tracks", timeline.tracks}};
 }
 
 // Each track's waveform strip: null when stale, else its rectangle, peak,

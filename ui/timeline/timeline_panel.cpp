@@ -170,7 +170,6 @@ void PublishSnapshot(const TabFrame& frame, std::string range_text) {
     snapshot.audio_b = frame.fit.audio_b;
     snapshot.strips = frame.fit.fits;
     snapshot.tracks = frame.fit.rows;
-    snapshot.scrolls = frame.fit.scrolls;
     snapshot.themed = frame.layout.themed;
     if (!frame.layout.themed) return;
     snapshot.frame = ImGui::GetFrameCount();

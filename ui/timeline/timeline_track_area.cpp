@@ -12,7 +12,6 @@
 #include "playback/playback_range.h"
 #include "playback/scrub_position.h"
 #include "playback/timeline_panel_texts.h"
-#include "playback/timeline_snapshot.h"
 #include "playback/timeline_sources.h"
 #include "playback/track_area_fit.h"
 #include "playback/track_view_flags.h"
@@ -126,8 +125,6 @@ void DrawTrackArea(TabFrame& frame) {
     DrawRows(frame, media_a, media_b, ab_mode);
     ImGui::SetCursorScreenPos(ImVec2(frame.layout.x0, frame.area_top));
     ImGui::Dummy(ImVec2(0.0f, std::max(frame.rows_bottom - frame.area_top, 0.0f)));
-    TimelineSnapshot().scroll_y = ImGui::GetScrollY();
-    TimelineSnapshot().scroll_max = ImGui::GetScrollMaxY();
     ImGui::EndChild();
 }
 

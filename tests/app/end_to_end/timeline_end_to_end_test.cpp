@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -958,19 +957,6 @@ TEST_F(TrackSoundEndToEnd, BothSoundRowsFitInsideTheTimeline) {
               0);
     std::filesystem::copy_file(Media("tone.mp4"), Media("tone_b.mp4"));
     Start(true, {"tone.mp4"});
-    // Comparing leaves the split where it is, so the timeline is raised by
-    // hand first to give the second sound row its room.
-    const auto edge = [&] { return Status().value("/timeline_ui/top_edge/rect"_json_pointer, json()); };
-    ASSERT_TRUE(WaitFor([&] { return edge().is_array(); }, 20s));
-    const double top = edge()[1].get<double>();
-    const auto [x, y] = HandleCentreOf(edge());
-    ASSERT_TRUE(MoveTo(x, y));
-    ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));  // the press lands on the edge before it moves
-    for (int step = 1; step <= 5; ++step) ASSERT_TRUE(MoveTo(x, y - 20.0 * step));
-    ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
-    ASSERT_TRUE(WaitFor([&] { return edge().is_array() && edge()[1].get<double>() <= top - 98.0; }, 10s))
-        << edge().dump();
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("tone_b.mp4")}});
     const auto row = [&](const char* track) {
         return Status().value(json::json_pointer(std::string("/timeline_ui/tracks/") + track + "/audio_row"), json());
@@ -987,45 +973,4 @@ TEST_F(TrackSoundEndToEnd, BothSoundRowsFitInsideTheTimeline) {
     const json box = Status().value("/timeline_ui/tracks/b/box"_json_pointer, json());
     ASSERT_TRUE(box.is_array());
     EXPECT_LE(box[3].get<double>(), bottom - 4.0) << box.dump();
-}
-
-// Turning compare on or off leaves the picture and the viewer/timeline split
-// where they are, at both screen sizes (the larger one when the screen holds
-// it): track B's row takes its room inside the timeline, whose sound rows
-// give way.
-TEST_F(TrackSoundEndToEnd, CompareOnOrOffLeavesThePictureAndTheSplitInPlace) {
-    std::filesystem::copy_file(Media("grey.mp4"), Media("grey_b.mp4"));
-    Start(true);
-    const auto places = [&] {
-        const json status = Status();
-        return json{{"picture", status["viewport"]["picture_rect"]},
-                    {"timeline_top", status.value("/timeline_ui/top_edge/rect/1"_json_pointer, json())}};
-    };
-    const auto show_b = [&] { return Status().value("/timeline_ui/fit/show_b"_json_pointer, false); };
-    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        // The suites' own display is 1280x720; DOVRANE_SCREEN_SIZE=1920x1080 makes room for the larger size.
-        const json sized = player_->Ask({{"cmd", "set-window-size"}, {"width", width}, {"height", height}}, 20s)
-                               .value_or(json::object());
-        if (sized.value("status", "") != "ok") {
-            std::printf("%dx%d left out: the screen's work area is %s\n", width, height,
-                        sized.value("work_area", json()).dump().c_str());
-            continue;
-        }
-        ASSERT_TRUE(WaitFor([&] { return Status()["window"]["size"] == json::array({width, height}); }, 20s));
-        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
-        const json one_track = places();
-        ASSERT_TRUE(one_track["timeline_top"].is_number()) << one_track.dump();
-        AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("grey_b.mp4")}});
-        ASSERT_TRUE(WaitFor(show_b, 20s)) << Status()["timeline_ui"]["fit"].dump();
-        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
-        EXPECT_EQ(places(), one_track) << "compare on";
-        const json box = Status().value("/timeline_ui/tracks/b/box"_json_pointer, json());
-        ASSERT_TRUE(box.is_array());
-        EXPECT_LE(box[3].get<double>(), height) << "B's row shows without scrolling: " << box.dump();
-        AskOk(*player_, {{"cmd", "set-ab-mode"}, {"value", false}});
-        ASSERT_TRUE(WaitFor([&] { return !show_b(); }, 20s));
-        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
-        EXPECT_EQ(places(), one_track) << "compare off";
-    }
 }
