@@ -61,15 +61,19 @@ void ApplyKeyTaps(KeyTapState& state, std::array<bool, kTapKeyCount>& keys_down,
         keys_down[k] = !pending.test(k) && state.physical.test(k);
     }
     state.held_for_tap.reset();
+    // A key pressed since the last frame counts with the modifiers it came
+    // with, also while it is still held: its modifier may be the one that
+    // must be seen up for a frame after an earlier tap.
     KeyModifiers tapped;
     for (size_t k = 0; k < kTapKeyCount; ++k) {
-        if (!state.pressed.test(k) || pending.test(k) || keys_down[k]) continue;
-        keys_down[k] = true;
-        if (state.physical.test(k)) continue;  // still held: an ordinary press from here on
-        state.held_for_tap.set(k);
+        if (!state.pressed.test(k) || pending.test(k)) continue;
         const KeyModifiers& m = state.modifiers[k];
         tapped = KeyModifiers{tapped.ctrl || m.ctrl, tapped.shift || m.shift, tapped.alt || m.alt,
                               tapped.super || m.super};
+        if (keys_down[k]) continue;
+        keys_down[k] = true;
+        if (state.physical.test(k)) continue;  // still held: an ordinary press from here on
+        state.held_for_tap.set(k);
     }
     state.pressed = pending;
     modifiers = ModifiersOfKeys(keys_down);

@@ -64,6 +64,23 @@ TEST_F(KeyTaps, TwoTapsOfOneKeyCountAsTwoPresses) {
     EXPECT_FALSE(Down(GLFW_KEY_J));
 }
 
+// Ctrl+Right, then Ctrl+Left before the next frame with both keys still down
+// when it reads them: Ctrl must be seen up a frame after its tap, but Left
+// came with Ctrl and is a Ctrl+Left.
+TEST_F(KeyTaps, AKeyKeepsTheModifiersItCameWithWhileItsModifierWaitsAFrame) {
+    Event(GLFW_KEY_LEFT_CONTROL, true);
+    Event(GLFW_KEY_RIGHT, true, {true});
+    Event(GLFW_KEY_RIGHT, false);
+    Event(GLFW_KEY_LEFT_CONTROL, false);
+    Frame();
+    ASSERT_TRUE(modifiers_.ctrl);
+    Event(GLFW_KEY_LEFT_CONTROL, true);
+    Event(GLFW_KEY_LEFT, true, {true});
+    Frame();
+    EXPECT_TRUE(Down(GLFW_KEY_LEFT));
+    EXPECT_TRUE(modifiers_.ctrl) << "Left came with Ctrl";
+}
+
 TEST_F(KeyTaps, KeyEventsAreReportedOnceAndOddKeysIgnored) {
     EXPECT_FALSE(TakeKeyInputSeen(state_));
     NoteKeyEvent(state_, GLFW_KEY_UNKNOWN, true, {});
