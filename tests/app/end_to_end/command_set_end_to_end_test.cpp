@@ -241,8 +241,16 @@ std::optional<std::array<double, 2>> PictureMeans(const std::filesystem::path& f
 TEST_F(CommandSet, ExposureAndCdlShowOnScreen) {
     AskOk(*player_, {{"cmd", "pause"}});
     AskOk(*player_, {{"cmd", "seek"}, {"frame", 0}});
+    // The grab is quick: it may come before the seek's picture is drawn, so
+    // the first picture is the one two grabs a drawn frame apart agree on.
     std::optional<std::array<double, 2>> before;
-    ASSERT_TRUE(testsupport::WaitFor([&] { return (before = PictureMeans(dir_.Path(), Status())).has_value(); }, 20s));
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        const auto first = PictureMeans(dir_.Path(), Status());
+        if (!first || (*first)[1] < 8.0) return false;
+        testsupport::WaitForDrawnFrames(*player_, 2);
+        before = PictureMeans(dir_.Path(), Status());
+        return before && std::abs((*before)[0] - (*first)[0]) < 2.0 && std::abs((*before)[1] - (*first)[1]) < 2.0;
+    }, 20s));
     AskOk(*player_, {{"cmd", "set-exposure"}, {"value", -2.0}});
     EXPECT_TRUE(testsupport::WaitFor([&] {
         const auto now = PictureMeans(dir_.Path(), Status());
