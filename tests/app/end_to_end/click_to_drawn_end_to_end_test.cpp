@@ -79,12 +79,15 @@ protected:
         ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), before));
         testsupport::RunProgram({"xdotool", "click", "1"});
         ASSERT_TRUE(WaitFor([&] { return ScreenChangedFrom(dir_.Path(), before); }, 10s));
-        status = Status(player);
-        ASSERT_TRUE(c.done(status)) << status.dump();
-        const json clicks = status["redraw"]["clicks"];
-        ASSERT_FALSE(clicks.empty());
-        const json& last = clicks.back();
-        ASSERT_TRUE(last["drawn_frame"].is_number()) << last.dump();
+        // The press's own look may change the screen first: wait for the
+        // result and for the record of the frame that drew it.
+        const auto drawn = [&] {
+            status = Status(player);
+            const json& clicks = status["redraw"]["clicks"];
+            return c.done(status) && !clicks.empty() && clicks.back()["drawn_frame"].is_number();
+        };
+        ASSERT_TRUE(WaitFor(drawn, 10s)) << status.dump();
+        const json last = status["redraw"]["clicks"].back();
         // Drawn on the frame after the one whose control acted, and the loop did
         // not wait for an event or its safety wake in between. How long those
         // two frames take on a loaded machine is the benchmark's business.
