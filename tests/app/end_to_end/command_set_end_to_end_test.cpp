@@ -350,7 +350,8 @@ void StartMaximized(const testsupport::TempDir& dir, MaximizedPlayer& out) {
                                                                std::vector<std::string>{}, "/usr/bin/openbox");
     ASSERT_TRUE(testsupport::WaitFor(
         [] { return testsupport::ShellOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos; },
-        20s));
+        20s))
+        << "openbox did not announce itself: " << out.manager->Log();
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     out.player = std::make_unique<testsupport::PlayerProcess>(dir.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)});
     testsupport::PlayerProcess& player = *out.player;
