@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "app/compare/compare_commands.h"
-#include "app/automation/frame_change_events.h"
-#include "app/colour_panel/ocio_view_pump.h"
+#include "automation/automation_event_sender.h"
+#include "app/picture_colour/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "app/notes/note_picture_upload.h"
 #include "app/clip_switch/row_switch.h"

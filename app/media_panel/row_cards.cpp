@@ -6,7 +6,7 @@
 
 #include "app/thumbnails/frame_notices.h"
 #include "app/thumbnails/shown_card_rows.h"
-#include "app/colour_panel/ocio_view_pump.h"
+#include "app/picture_colour/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "app/thumbnails/thumbnail_intake.h"
 #include "app/thumbnails/thumbnail_regrade_worker.h"
@@ -105,26 +105,6 @@ void TakeStripPictures(PlayerLoop& loop) {
     NoteTimelineThumbnailAspect(1, result.aspect_b);
 }
 
-}  // namespace
-
-TimelineThumbnailMap& ShownTimelineThumbnails() {
-    static TimelineThumbnailMap map;
-    return map;
-}
-
-void ClearTimelineThumbsA() {
-    TimelineThumbnailMap& map = ShownTimelineThumbnails();
-    std::lock_guard lock(map.mutex);
-    map.textures = FrameValueMap{};
-}
-
-int64_t TimelineThumbsACount() {
-    TimelineThumbnailMap& map = ShownTimelineThumbnails();
-    std::lock_guard lock(map.mutex);
-    return static_cast<int64_t>(map.textures.size());
-}
-
-namespace {
 
 // Places the cards taken this tick and finishes what each asked: a card asked
 // again, a published card for the relay's web page.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "app/playback/clip_facts.h"
+#include "app/shared/clip_facts.h"
 #include "app/preload/decode_intake.h"
 #include "app/playback/displayed_frames.h"
 #include "app/loop/player_loop.h"

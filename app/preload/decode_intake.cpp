@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "app/playback/active_layer.h"
-#include "app/playback/clip_facts.h"
+#include "app/clip_switch/active_layer.h"
+#include "app/shared/clip_facts.h"
 #include "app/clip_switch/media_switch.h"
 #include "app/shared/main_loop_state.h"
-#include "app/steps/steps_preload.h"
+#include "app/preload/steps_preload_state.h"
 #include "foundation/debug_log.h"
 #include "media/cache/clip_latency_ring.h"
 #include "media/cache/memory_budget.h"

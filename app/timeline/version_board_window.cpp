@@ -1,4 +1,5 @@
 #include "app/timeline/version_board_window.h"
+#include "automation/automation_event_sender.h"
 #include "app/thumbnails/shown_card_rows.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "app/preload/decode_intake.h"
 
-#include "app/playback/clip_facts.h"
+#include "app/shared/clip_facts.h"
 #include "app/clip_switch/media_switch.h"
 #include "app/shared/main_loop_state.h"
-#include "app/steps/steps_preload.h"
+#include "app/preload/steps_preload_state.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_ready_queue.h"
