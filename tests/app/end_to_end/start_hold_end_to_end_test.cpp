@@ -1,7 +1,9 @@
 // The start of playback of a movie held whole in RAM: when the decode scale
 // has just changed, the frames in RAM are at the old scale and the new ones
 // are not there yet, so the playhead waits its second on the frame it starts
-// from instead of starting on frames that are about to be replaced.
+// from instead of starting on frames that are about to be replaced. The
+// frames are large enough that most of them are still at the old scale
+// when the second is up.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -35,7 +37,7 @@ TEST(StartHoldEndToEnd, PlayRightAfterTheDecodeScaleChangedWaitsASecondOnItsFirs
     testsupport::TempDir dir;
     const std::string movie = (dir / "intra.mov").string();
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "testsrc2=size=640x360:rate=24:duration=5", "-c:v", "mjpeg", "-q:v", "5", movie}),
+                                       "testsrc2=size=1280x720:rate=24:duration=5", "-c:v", "mjpeg", "-q:v", "5", movie}),
               0);
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port), movie});
