@@ -24,6 +24,7 @@ InputSpaceStatus ResolveClipInputStatus(const OcioConfigListing& listing, const 
     if (!clip.kept_name.empty() && clip.kept_for == clip.builtin) {
         const int32_t kept = FindConfigColorSpace(listing, clip.kept_name);
         if (kept >= 0) return settle(kept, KeptSource(clip));
+        status.unknown_name = clip.kept_name;  // named in the note; the next rule decides
     }
     if (!clip.hand_set) {
         const OcioFileRuleMatch rules = OcioFileRuleSpace(handle, clip.path);

@@ -19,6 +19,8 @@ struct ClipColourFacts {
     std::string path;
     // Where the kept name came from; None reads as chosen or file by `hand_set`.
     InputSpaceSource kept_source = InputSpaceSource::None;
+
+    bool operator==(const ClipColourFacts&) const = default;
 };
 
 // The space settled on, with its provenance and built-in twin; a status

@@ -15,6 +15,19 @@ const struct {
 
 ColorSpaceValue Refused(std::string error) { return {0, -1, std::move(error)}; }
 
+const char* SourceWord(InputSpaceSource source) {
+    switch (source) {
+        case InputSpaceSource::Chosen: return "chosen";
+        case InputSpaceSource::File: return "file";
+        case InputSpaceSource::Session: return "session";
+        case InputSpaceSource::FileRule: return "file_rule";
+        case InputSpaceSource::Metadata: return "metadata";
+        case InputSpaceSource::Builtin: return "builtin";
+        case InputSpaceSource::None: break;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void FillResolvedInputSpace(const OcioConfigListing& listing, int32_t asked_builtin, int32_t index,
@@ -43,6 +56,15 @@ std::string InputStageLabel(const std::string& name, bool has_note, const std::v
     if (!has_note) return name + " \u2192 ACEScg";
     const bool known = builtin_index >= 0 && static_cast<std::size_t>(builtin_index) < labels.size();
     return name + " (shown as " + (known ? labels[static_cast<std::size_t>(builtin_index)] : std::string("-")) + ")";
+}
+
+void WriteInputSpaceKeys(nlohmann::json& object, const InputSpaceStatus& status) {
+    const bool named = !status.name.empty();
+    const char* word = named ? SourceWord(status.source) : nullptr;
+    object["input_space_name"] = named ? nlohmann::json(status.name) : nlohmann::json();
+    object["input_space_name_from"] = word != nullptr ? nlohmann::json(word) : nlohmann::json();
+    object["input_space_name_shown"] = named && status.shown;
+    if (!status.unknown_name.empty()) object["input_space_name_unknown"] = status.unknown_name;
 }
 
 ColorSpaceValue ParseColorSpaceValue(const nlohmann::json& value, const OcioConfigListing* listing) {

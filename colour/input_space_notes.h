@@ -36,6 +36,11 @@ std::string InputSpaceNoteText(const InputSpaceStatus& status, int32_t builtin_i
 std::string InputStageLabel(const std::string& name, bool has_note, const std::vector<std::string>& labels,
                             int32_t builtin_index);
 
+// The input space's keys for a state report: "input_space_name" (null for
+// none), "input_space_name_from" (the source's word, null without a name),
+// "input_space_name_shown" and, only with one, "input_space_name_unknown".
+void WriteInputSpaceKeys(nlohmann::json& object, const InputSpaceStatus& status);
+
 struct ColorSpaceValue {
     int32_t kind = 0;  // 0 refused, 1 automatic, 2 a built-in input space, 3 a space of the configuration
     int32_t index = -1;

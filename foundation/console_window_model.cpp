@@ -147,22 +147,6 @@ std::string CopyConsoleRows(const ConsoleView& view, const std::vector<std::size
 
 // ---- Row looks ---------------------------------------------------------------------
 
-int ClassicLineColour(ConsoleLevel level) {
-    using namespace console_colour;
-    switch (level) {
-        case ConsoleLevel::Error: return kRed;
-        case ConsoleLevel::Warning: return kOrange;
-        case ConsoleLevel::Info: return kText;
-        case ConsoleLevel::Debug: return kDimText;
-        case ConsoleLevel::Command: return kAccent;
-        case ConsoleLevel::Reply: return kSecondaryText;
-        case ConsoleLevel::ReplyError: return kRed;
-        case ConsoleLevel::Notice: return kSecondaryText;
-        case ConsoleLevel::InputWarning: return kRed;
-    }
-    return kText;
-}
-
 ConsoleRowLook ComputeRowLook(const ConsoleLine& line, const ConsoleLine* previous_shown) {
     using namespace console_colour;
     ConsoleRowLook look;

@@ -126,9 +126,6 @@ inline constexpr int kOrange = 45;
 inline constexpr int kHoveredBackground = 91;
 }  // namespace console_colour
 
-// The line colour of the classic look.
-int ClassicLineColour(ConsoleLevel level);
-
 // How one line is drawn in the skinned look.
 struct ConsoleRowLook {
     std::string time_text;

@@ -29,6 +29,8 @@
 #include "app/menu_bar/grade_menu_items.h"
 #include "app/automation/colour/colour_commands.h"
 #include "app/picture_colour/ocio_view_pump.h"
+#include "app/colour_panel/track_input_space_note.h"
+#include "colour/builtin_colour_spaces.h"
 #include "colour/grade_stage_texts.h"
 #include "colour/ocio_config_loader.h"
 #include "viewer/viewer_cube_lut.h"
@@ -120,8 +122,13 @@ void FillStackModel(ColorPanelModel& m, const MainLoopState& state) {
     m.ocio_loaded = ocio.loaded;
     if (!m.ocio_loaded) return;
     m.ocio_spaces = ocio.listing.colour_spaces;
-    m.ocio_input_space = TrackInputColorSpace(GradeTargetOf(state) == GradingTarget::kB ? 1 : 0);
-    m.ocio_input_summary = m.ocio_input_space.empty() ? std::string() : m.ocio_input_space + " \xE2\x86\x92 view";
+    const int32_t track = GradeTargetOf(state) == GradingTarget::kB ? 1 : 0;
+    m.ocio_input_space = TrackInputColorSpace(track).name;
+    m.ocio_input_note = TrackInputSpaceNote(track);
+    if (m.ocio_input_space.empty()) return;
+    const int32_t builtin = (track == 1 ? MainViewerDrawState().grade_b : MainViewerDrawState().grade_a).input_space;
+    m.ocio_input_summary =
+        InputStageLabel(m.ocio_input_space, !m.ocio_input_note.empty(), BuiltinInputSpaceNames(), builtin);
 }
 
 // The row on screen's name and CDL switch, read in place: a copy of the row would

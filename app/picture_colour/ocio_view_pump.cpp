@@ -1,6 +1,8 @@
 #include "app/picture_colour/ocio_view_pump.h"
 
 #include <chrono>
+#include <optional>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -78,7 +80,13 @@ struct LastInputs {
     bool b_compared = false;
     std::string path_b;
     int32_t builtin_b = -1;
+    // What each track's input space is settled from.
+    std::optional<ClipColourFacts> facts_a;
+    std::optional<ClipColourFacts> facts_b;
+    std::string pilot_a;
+    std::string pilot_b;
 };
+
 
 struct ViewPipeline {
     uint64_t view_generation = 1;  // moves with every change of the requested view
@@ -92,8 +100,8 @@ struct ViewPipeline {
     int fallback = kNoFallback;
     std::string fallback_detail;
     LastInputs last;
-    std::string input_space_a;
-    std::string input_space_b;
+    InputSpaceStatus input_space_a;
+    InputSpaceStatus input_space_b;
     // The view of the row on screen, kept until playback stops to request its neighbours' views.
     int32_t prefetch_row = -1;
     OcioViewSpec prefetch_spec;
@@ -185,27 +193,39 @@ void TakeConfigResults(int32_t playhead) {
 
 // ---- The clip's input space ------------------------------------------------------
 
-// The configuration's colour space of the row on screen (track A).
-std::string RowInputSpace(const OcioConfigState& state, int32_t row, const std::string& path, int32_t builtin) {
-    if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return {};
-    const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
-    return ResolveClipInputSpace(state.listing, state.handle,
-                                 {item.input_space_name, item.input_space_name_for, item.color_space_user_set, builtin, path});
+// What the row on screen (track A) is settled from, read in place: rows
+// change only on the main thread. Nothing without a row.
+std::optional<ClipColourFacts> RowColourFacts(int32_t row, const std::string& path, int32_t builtin) {
+    if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return std::nullopt;
+    const PlaylistItem& item = std::as_const(Playlist()).at(static_cast<uint64_t>(row));
+    return ClipColourFacts{item.input_space_name, item.input_space_name_for, item.color_space_user_set, builtin, path};
 }
 
 // Track B's, from what is kept for it.
-std::string TrackBSpace(const OcioConfigState& state, const std::string& path, int32_t builtin) {
+ClipColourFacts TrackBColourFacts(const std::string& path, int32_t builtin) {
     const TrackBInputSpaceKeep& keep = TrackBInputSpace();
     const bool same_clip = keep.path == path;
-    return ResolveClipInputSpace(state.listing, state.handle,
-                                 {same_clip ? keep.choice.name : std::string(), keep.choice.builtin,
-                                  same_clip && keep.hand_set, builtin, path, keep.choice.source});
+    return {same_clip ? keep.choice.name : std::string(), keep.choice.builtin, same_clip && keep.hand_set, builtin, path,
+            keep.choice.source};
 }
 
-// The pilot's input space of the track while this seat takes it, else `own`.
-std::string PilotSpaceOr(int32_t track, std::string own) {
-    std::string pilot = PilotInputSpaceInForce(track);
-    return pilot.empty() ? own : pilot;
+InputSpaceStatus StatusOf(const OcioConfigState& state, const std::optional<ClipColourFacts>& facts) {
+    return facts ? ResolveClipInputStatus(state.listing, state.handle, *facts) : InputSpaceStatus{};
+}
+
+// The pilot's input space of the track while this seat takes it, else `own`;
+// a pilot's name this configuration lacks is named and `own` stays.
+InputSpaceStatus PilotStatusOr(const OcioConfigState& state, const std::string& pilot, int32_t builtin,
+                               InputSpaceStatus own) {
+    if (pilot.empty()) return own;
+    const int32_t index = FindConfigColorSpace(state.listing, pilot);
+    if (index < 0) {
+        own.unknown_name = pilot;
+        return own;
+    }
+    InputSpaceStatus status;
+    FillResolvedInputSpace(state.listing, builtin, index, InputSpaceSource::Session, status);
+    return status;
 }
 
 // ---- Requests ----------------------------------------------------------------------
@@ -312,22 +332,33 @@ void UpdateOcioViewRequest(const MainLoopState& loop_state, const ClipFacts& fac
         now.path_b = MediaPathOfTrackBKey(facts.key_path_b);
         now.builtin_b = MainViewerDrawState().grade_b.input_space;
     }
+    now.facts_a = RowColourFacts(now.row, now.row_path, now.builtin_a);
+    now.pilot_a = PilotInputSpaceInForce(0);
+    if (now.b_compared) {
+        now.facts_b = TrackBColourFacts(now.path_b, now.builtin_b);
+        now.pilot_b = PilotInputSpaceInForce(1);
+    }
     const bool clip_changed = now.row != p.last.row || now.row_path != p.last.row_path;
+    const bool config_moved = now.config_generation != p.last.config_generation;
+    // A new view generation may be the pilot's input spaces taken or given back.
+    const bool view_moved = now.view_generation != p.last.view_generation;
+    // A choice made anywhere (the panel, the menu, a script, the clip's own
+    // tag) shows in the facts, so every setter is followed.
+    const bool a_space_moved = config_moved || view_moved || now.facts_a != p.last.facts_a || now.pilot_a != p.last.pilot_a;
+    const bool b_space_moved = now.b_compared && (config_moved || view_moved || now.facts_b != p.last.facts_b ||
+                                                  now.pilot_b != p.last.pilot_b || !p.last.b_compared);
     const bool b_changed = now.b_compared != p.last.b_compared || now.path_b != p.last.path_b ||
                            now.builtin_b != p.last.builtin_b;
-    const bool changed = clip_changed || b_changed || now.config_generation != p.last.config_generation ||
-                         now.view_generation != p.last.view_generation || now.builtin_a != p.last.builtin_a;
+    const bool changed = clip_changed || b_changed || config_moved || view_moved || now.builtin_a != p.last.builtin_a ||
+                         a_space_moved || b_space_moved;
     if (changed || p.active_key.empty()) {
-        // A new view generation may be the pilot's input spaces taken or given back.
-        const bool view_moved = now.view_generation != p.last.view_generation;
-        if (clip_changed || view_moved || now.builtin_a != p.last.builtin_a ||
-            now.config_generation != p.last.config_generation)
-            p.input_space_a = PilotSpaceOr(0, RowInputSpace(state, now.row, now.row_path, now.builtin_a));
-        if (now.b_compared && (b_changed || view_moved || now.config_generation != p.last.config_generation))
-            p.input_space_b = PilotSpaceOr(1, TrackBSpace(state, now.path_b, now.builtin_b));
+        if (a_space_moved || clip_changed || now.builtin_a != p.last.builtin_a)
+            p.input_space_a = PilotStatusOr(state, now.pilot_a, now.builtin_a, StatusOf(state, now.facts_a));
+        if (b_space_moved || (now.b_compared && b_changed))
+            p.input_space_b = PilotStatusOr(state, now.pilot_b, now.builtin_b, StatusOf(state, now.facts_b));
         p.last = now;
         OcioViewSpec spec = MakeOcioViewSpec();
-        spec.a.space = p.input_space_a;
+        spec.a.space = p.input_space_a.name;
         if (now.row >= 0 && static_cast<uint64_t>(now.row) < Playlist().size()) {
             std::string error;
             spec.a.vars = OcioContextVarsOfItem(Playlist().CopyItemAt(static_cast<uint64_t>(now.row)), &error);
@@ -335,7 +366,7 @@ void UpdateOcioViewRequest(const MainLoopState& loop_state, const ClipFacts& fac
         }
         spec.b_compared = now.b_compared;
         if (now.b_compared) {
-            spec.b.space = p.input_space_b;
+            spec.b.space = p.input_space_b.name;
             for (uint64_t i = 0; i < Playlist().size(); ++i) {
                 if (Playlist().CopyItemAt(i).path != now.path_b) continue;
                 spec.b.vars = OcioContextVarsOfItem(Playlist().CopyItemAt(i), nullptr);
@@ -368,7 +399,7 @@ void UpdateOcioViewRequest(const MainLoopState& loop_state, const ClipFacts& fac
         if (MainViewerDrawState().ocio_program != entry.program) {
             MainViewerDrawState().ocio_program = entry.program;
             WriteDebugLog("[OCIO] viewer shows " + OcioViewChoiceText(EffectiveOcioView()) +
-                          (p.input_space_a.empty() ? std::string() : " from " + p.input_space_a));
+                          (p.input_space_a.name.empty() ? std::string() : " from " + p.input_space_a.name));
         }
     } else {
         DropInstalledProgram();
@@ -655,8 +686,8 @@ std::string OcioStateJsonText() {
         {"off_reason", FallbackText(p.fallback)},
         {"view_error", p.fallback_detail},
         {"following_driver", PilotOcioViewInForce() != nullptr},
-        {"input_space_a", p.input_space_a},
-        {"input_space_b", p.input_space_b},
+        {"input_space_a", p.input_space_a.name},
+        {"input_space_b", p.input_space_b.name},
         {"thumbnail_twins", OcioTwinsAvailable()},
     };
     return JsonText(ocio);
@@ -666,8 +697,16 @@ bool OcioViewDrawing() {
     return TheOcioConfigState().loaded && Pipeline().fallback == kNoFallback && MainViewerDrawState().ocio_program != nullptr;
 }
 
-const std::string& TrackInputColorSpace(int32_t track) {
+const InputSpaceStatus& TrackInputColorSpace(int32_t track) {
+    static const InputSpaceStatus kNone;
+    if (!TheOcioConfigState().loaded || track < 0 || track > 1) return kNone;
     return track == 1 ? Pipeline().input_space_b : Pipeline().input_space_a;
+}
+
+InputSpaceStatus TrackInputColorSpaceAsShown(int32_t track) {
+    InputSpaceStatus status = TrackInputColorSpace(track);
+    if (OcioViewDrawing() && !status.name.empty()) status.shown = true;
+    return status;
 }
 
 std::string OcioConfigIdInUse() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/shared/main_menu_model.h"
+#include "colour/input_space_notes.h"
 #include "colour/ocio_display_stages.h"
 #include "settings/ocio_preferences.h"
 
@@ -49,9 +50,12 @@ OcioMenuFacts OcioMenuFactsNow();
 // built-in colours).
 bool OcioViewDrawing();
 
-// The configuration's input colour space in force for track A (0) or B (1);
-// empty with the built-in colours or before the view was first worked out.
-const std::string& TrackInputColorSpace(int32_t track);
+// The configuration's input colour space in force for track A (0) or B (1),
+// with where it came from; without a name with the built-in colours or
+// before the view was first worked out.
+const InputSpaceStatus& TrackInputColorSpace(int32_t track);
+// The same, taken as shown whenever the configuration's view draws it.
+InputSpaceStatus TrackInputColorSpaceAsShown(int32_t track);
 // The id of the configuration in use; empty with the built-in colours.
 std::string OcioConfigIdInUse();
 

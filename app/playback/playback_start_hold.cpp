@@ -111,7 +111,7 @@ MovieStartContext& SharedMovieStartContext() {
 }
 
 bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& inputs,
-                            const std::function<bool(const std::string& key, const std::vector<int32_t>&)>& cache_holds) {
+                            const StartHoldCacheLookups& cache) {
     const bool gate_waiting = inputs.gate_state == 1;
     if (inputs.movie_path_a.empty()) {
         FollowWithoutMovie(context.hold, inputs.playing, gate_waiting);
@@ -131,6 +131,9 @@ bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& 
             without_frame_check = true;
         } else {
             should_wait = readiness > 0;
+            without_frame_check = readiness > 0 && inputs.playing &&
+                                  context.hold.state != MovieStartHold::kDone && cache.stored_scale &&
+                                  IsScaleMismatched(cache.stored_scale(context.clip_key), inputs.wanted_scale);
         }
     }
     StartHoldRange range = inputs.range;
@@ -138,13 +141,16 @@ bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& 
     const std::string key = context.clip_key;
     const bool held = context.hold.Update(
         inputs.playing, gate_waiting, should_wait, without_frame_check, inputs.now, range,
-        [&](const std::vector<int32_t>& frames) { return !cache_holds || cache_holds(key, frames); });
+        [&](const std::vector<int32_t>& frames) { return !cache.holds || cache.holds(key, frames); });
     Publish(context, gate_waiting, held);
     return held;
 }
 
 bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& inputs, const RAMCache& cache) {
-    return HoldMovieStartForCache(context, inputs, [&cache](const std::string& key, const std::vector<int32_t>& frames) {
+    StartHoldCacheLookups lookups;
+    lookups.holds = [&cache](const std::string& key, const std::vector<int32_t>& frames) {
         return cache.AllFramesReady(key, 0, frames.data(), static_cast<int32_t>(frames.size()));
-    });
+    };
+    lookups.stored_scale = [&cache](const std::string& key) { return cache.StoredScaleOf(key, 0); };
+    return HoldMovieStartForCache(context, inputs, lookups);
 }

@@ -71,6 +71,7 @@ struct MovieStartInputs {
     bool playing = false;
     int32_t gate_state = 0;        // 0 off, 1 waiting, 2 gave up
     std::string movie_path_a;      // "" when track A holds no movie
+    float wanted_scale = 1.0f;     // the decode scale the movie is asked at
     bool preload_all_to_ram = false;
     double now = 0.0;              // interface clock seconds
     StartHoldRange range;          // frame_count: the movie's, below 1 while unknown
@@ -92,8 +93,16 @@ struct MovieStartContext {
 // The process's context.
 MovieStartContext& SharedMovieStartContext();
 
-// True while playback must be held. `cache_holds` answers for the clip key
-// at layer 0; HoldMovieStartForCache with a RAMCache asks AllFramesReady.
+// What the hold asks of the RAM cache about the clip key at layer 0.
+struct StartHoldCacheLookups {
+    std::function<bool(const std::string& key, const std::vector<int32_t>&)> holds;
+    std::function<float(const std::string& key)> stored_scale;  // 0 when none is held
+};
+
+// True while playback must be held. While the clip's held frames are at
+// another scale than the one asked for, the frames about to arrive are not
+// the cached ones, so the hold waits its second without looking at the cache.
+// HoldMovieStartForCache with a RAMCache asks AllFramesReady and StoredScaleOf.
 bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& inputs,
-                            const std::function<bool(const std::string& key, const std::vector<int32_t>&)>& cache_holds);
+                            const StartHoldCacheLookups& cache);
 bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& inputs, const RAMCache& cache);

@@ -105,6 +105,7 @@ MovieStartInputs MovieStartInputsOf(const PlayerLoop& loop, bool playing, int32_
     inputs.playing = playing;
     inputs.gate_state = gate_result;
     inputs.movie_path_a = TrackMovies().movie_a.load() ? loop.facts.key_path_a : std::string();
+    if (!inputs.movie_path_a.empty()) inputs.wanted_scale = ProxyScaleFor(loop.facts.key_path_a, true, false);
     inputs.preload_all_to_ram = FilmThreads().preferences.preload_all_to_ram.load();
     inputs.now = ImGui::GetTime();
     inputs.range.frame_count = loop.facts.frame_count_a;

@@ -124,6 +124,9 @@ public:
                                    int32_t& gl_type) const;
     // `path` is used as given (already normalised by the caller).
     bool AllFramesReady(const std::string& path, int32_t layer, const int32_t* frames, int32_t count) const;
+    // The scale most of the clip's real frames are held at (0 when it holds
+    // none); `path` is used as given.
+    float StoredScaleOf(const std::string& path, int32_t layer) const;
     FrameDataPtr FindForRequest(const FrameID& key) const override;
 
     // ---- Removal ---------------------------------------------------------------------
@@ -327,6 +330,7 @@ private:
     // Screen clips.
     void SetScreenClip(ScreenSlot slot, const std::string& path, int32_t layer, int32_t frame, int32_t frame_count);
     float ScaleOfScreenClipLocked(ScreenSlot slot) const;
+    float StoredScaleLocked(const std::string& path, int32_t layer) const;
     void PutStaged(ScreenSlot slot, const FrameID& key, FrameDataPtr frame);
     int32_t StagingFrameState(const ScreenClip& slot, int32_t frame) const;
     bool StagingReady(bool playing, bool reverse, int32_t frame, int32_t frame_count, const ScreenClip& slot) const;

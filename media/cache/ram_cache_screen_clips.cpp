@@ -203,9 +203,18 @@ float RAMCache::ScaleOfScreenClipLocked(ScreenSlot slot_id) const {
     const ScreenClip& slot = Slot(slot_id);
     const auto shown = frames_.find(KeyOf(slot.path, slot.frame, slot.layer));
     if (shown != frames_.end() && IsReal(shown->second)) return shown->second->scale;
+    return StoredScaleLocked(slot.path, slot.layer);
+}
+
+float RAMCache::StoredScaleOf(const std::string& path, int32_t layer) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return StoredScaleLocked(path, layer);
+}
+
+float RAMCache::StoredScaleLocked(const std::string& path, int32_t layer) const {
     std::vector<float> scales;
     for (const auto& [id, frame] : frames_) {
-        if (id.path == slot.path && id.layer == slot.layer && IsReal(frame)) scales.push_back(frame->scale);
+        if (id.path == path && id.layer == layer && IsReal(frame)) scales.push_back(frame->scale);
     }
     return MostCommonScale(scales);
 }

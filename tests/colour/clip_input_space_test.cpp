@@ -17,6 +17,7 @@ TEST(ClipInputSpace, KeptNameThenFileRulesThenTheBuiltInTwin) {
         ClipColourFacts clip;
         std::string space;
         InputSpaceSource source;
+        std::string unknown = {};
     };
     const Case cases[] = {
         {"kept for this built-in space", {"lin_ap1", 1, false, 1, "/a/plate.png"}, "ACEScg", InputSpaceSource::File},
@@ -26,7 +27,11 @@ TEST(ClipInputSpace, KeptNameThenFileRulesThenTheBuiltInTwin) {
          "ACEScg",
          InputSpaceSource::Session},
         {"kept for another built-in space", {"lin_ap1", 5, false, 1, "/a/plate.png"}, "plate", InputSpaceSource::FileRule},
-        {"a kept name the config lacks", {"LogC9", 1, false, 1, "/a/plate.png"}, "plate", InputSpaceSource::FileRule},
+        {"a kept name the config lacks",
+         {"LogC9", 1, false, 1, "/a/plate.png"},
+         "plate",
+         InputSpaceSource::FileRule,
+         "LogC9"},
         {"file rules", {"", -1, false, 0, "/a/plate.png"}, "plate", InputSpaceSource::FileRule},
         {"only the default rule", {"", -1, false, 0, "/a/plate.exr"}, "ACEScg", InputSpaceSource::Builtin},
         {"hand set: the rules do not decide", {"", -1, true, 0, "/a/plate.png"}, "ACEScg", InputSpaceSource::Builtin},
@@ -36,6 +41,7 @@ TEST(ClipInputSpace, KeptNameThenFileRulesThenTheBuiltInTwin) {
         const InputSpaceStatus status = ResolveClipInputStatus(loaded.listing, loaded.handle, c.clip);
         EXPECT_EQ(status.name, c.space) << c.what;
         EXPECT_EQ(status.source, c.source) << c.what;
+        EXPECT_EQ(status.unknown_name, c.unknown) << c.what;
         EXPECT_EQ(ResolveClipInputSpace(loaded.listing, loaded.handle, c.clip), c.space) << c.what;
     }
 }

@@ -27,6 +27,17 @@ TEST(InputSpaceNotes, TheNoteSaysWhatIsMissingAndWhatIsShownMeanwhile) {
     EXPECT_EQ(InputStageLabel("plate", false, BuiltinInputSpaceNames(), 1), "plate \u2192 ACEScg");
 }
 
+TEST(InputSpaceNotes, StateKeysNameTheSpaceItsSourceAndTheNameTheConfigLacks) {
+    nlohmann::json named;
+    WriteInputSpaceKeys(named, {"plate", InputSpaceSource::FileRule, "LogC9", -1, true});
+    EXPECT_EQ(named, nlohmann::json::parse(R"({"input_space_name": "plate", "input_space_name_from": "file_rule",
+        "input_space_name_shown": true, "input_space_name_unknown": "LogC9"})"));
+    nlohmann::json none;
+    WriteInputSpaceKeys(none, {"", InputSpaceSource::Chosen, "", -1, true});
+    EXPECT_EQ(none, nlohmann::json::parse(R"({"input_space_name": null, "input_space_name_from": null,
+        "input_space_name_shown": false})"));
+}
+
 TEST(InputSpaceNotes, ScriptValuesAreAutoShortNamesOrSpacesOfTheConfig) {
     OcioConfigListing listing;
     listing.colour_spaces = {"ACEScg", "sRGB Texture"};

@@ -241,14 +241,13 @@ TEST(ComputeRowLook, ShowsAReplysTimeOnlyWhereItChanges) {
         const char* tag;
         int tag_colour;
         int text_colour;
-        int classic_colour;
     };
     const Case cases[] = {
-        {ConsoleLevel::Error, "ERR", 42, 7, 42},    {ConsoleLevel::Warning, "WARN", 45, 7, 45},
-        {ConsoleLevel::Info, "INFO", 11, 7, 7},     {ConsoleLevel::Debug, "DBG", 9, 9, 9},
-        {ConsoleLevel::Command, "CMD", 19, 7, 11},  {ConsoleLevel::Reply, "", 8, 8, 8},
-        {ConsoleLevel::ReplyError, "ERR", 42, 7, 42}, {ConsoleLevel::Notice, "", 8, 8, 8},
-        {ConsoleLevel::InputWarning, "WARN", 45, 7, 42}, {static_cast<ConsoleLevel>(12), "", 8, 7, 7},
+        {ConsoleLevel::Error, "ERR", 42, 7},       {ConsoleLevel::Warning, "WARN", 45, 7},
+        {ConsoleLevel::Info, "INFO", 11, 7},       {ConsoleLevel::Debug, "DBG", 9, 9},
+        {ConsoleLevel::Command, "CMD", 19, 7},     {ConsoleLevel::Reply, "", 8, 8},
+        {ConsoleLevel::ReplyError, "ERR", 42, 7},  {ConsoleLevel::Notice, "", 8, 8},
+        {ConsoleLevel::InputWarning, "WARN", 45, 7}, {static_cast<ConsoleLevel>(12), "", 8, 7},
     };
     for (const Case& c : cases) {
         const ConsoleRowLook look = ComputeRowLook(ConsoleLine{1, c.level, "t", "10:00:00"}, nullptr);
@@ -256,7 +255,6 @@ TEST(ComputeRowLook, ShowsAReplysTimeOnlyWhereItChanges) {
         EXPECT_EQ(look.no_tag, std::string_view(c.tag).empty());
         EXPECT_EQ(look.tag_colour, c.tag_colour) << c.tag;
         EXPECT_EQ(look.text_colour, c.text_colour) << c.tag;
-        EXPECT_EQ(ClassicLineColour(c.level), c.classic_colour) << c.tag;
     }
 }
 

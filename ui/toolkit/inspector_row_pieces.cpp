@@ -6,8 +6,6 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "ui/command_table.h"
-#include "ui/shortcut_label.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/icon_layers.h"
@@ -67,11 +65,6 @@ void WheelAdjustHovered(float* value, float step, float minimum, float maximum) 
     const float wheel = ImGui::GetIO().MouseWheel;
     if (wheel == 0.0f) return;
     *value = std::min(std::max(*value + step * wheel, minimum), maximum);
-}
-
-std::string CommandTooltipText(int32_t command) {
-    const std::string label = ShortcutLabelForLevel(command);
-    return label.empty() ? CommandName(command) : CommandName(command) + " [" + label + "]";
 }
 
 bool FitsOnLineWithCheckbox(float right_limit, const char* label) {

@@ -29,8 +29,6 @@ bool WheelSetsHoveredItem();
 // [minimum, maximum], when WheelSetsHoveredItem.
 void WheelAdjustHovered(float* value, float step, float minimum, float maximum);
 
-// A command's tooltip: "name [chords]", or the name alone when it has no chord.
-std::string CommandTooltipText(int32_t command);
 
 
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "settings/interface_state_level.h"
-#include "ui/panel_tab_bar_metrics.h"
 #include "ui/theme_style.h"
 #include "ui/toolkit/kit_scale.h"
 
@@ -12,10 +11,6 @@ namespace {
 
 bool Fits(ImVec2 block, ImVec2 available) {
     return block.x > 0.0f && block.y > 0.0f && block.x <= available.x && block.y <= available.y;
-}
-
-float RowPadding(float font_size, float scale) {
-    return std::max(std::ceil((kit::ScaledS1(24.0f, scale) - font_size) * 0.5f), 0.0f);
 }
 
 }  // namespace
@@ -56,17 +51,6 @@ StackedPairLayout SplitPanelRects(ImVec2 available, ImVec2 first, ImVec2 second,
 }
 
 float ScaledPx(float px, float scale) { return kit::ScaledS1(px, scale); }
-
-HeaderRowMetrics HeaderRowMetricsFor(float font_size, float scale) {
-    const float p = RowPadding(font_size, scale);
-    return HeaderRowMetrics{font_size + 2.0f * p, p, kit::ScaledS1(6.0f, scale)};
-}
-
-TabRowMetrics TabRowMetricsFor(float font_size, float scale) {
-    // The panel tab bar already measures the same row; keep one rule.
-    const PanelTabBarMetrics bar = PanelTabBarMetricsFor(font_size, scale);
-    return TabRowMetrics{bar.bar_height, bar.side_padding, bar.vertical_padding, bar.tab_gap, bar.menu_padding};
-}
 
 float DefaultBottomSplitRatio(float height, float frame_height, float padding_y, float scale) {
     if (height <= 0.0f) return 0.26f;

@@ -1,26 +1,9 @@
 #pragma once
 // Layout helpers of the widget kit: the last item's rectangle, right
-// alignment on a line, two blocks stacked in a panel, scaled pixels and the
-// row metrics of headers and tab rows.
+// alignment on a line, two blocks stacked in a panel and scaled pixels.
 #include <imgui.h>
 
 #include "model/item_rect.h"
-
-struct HeaderRowMetrics {
-    float row_height = 0.0f;
-    float padding_y = 0.0f;
-    float gap_x = 0.0f;
-    bool operator==(const HeaderRowMetrics&) const = default;
-};
-
-struct TabRowMetrics {
-    float row_height = 0.0f;
-    float padding_x = 0.0f;
-    float padding_y = 0.0f;
-    float gap = 0.0f;
-    float spacing = 0.0f;
-    bool operator==(const TabRowMetrics&) const = default;
-};
 
 // A first block centred above a second one in a panel.
 struct StackedPairLayout {
@@ -45,10 +28,6 @@ StackedPairLayout SplitPanelRects(ImVec2 available, ImVec2 first, ImVec2 second,
 
 // round(px x s1).
 float ScaledPx(float px, float scale);
-
-// Rows at least round(24 s1) high around the font.
-HeaderRowMetrics HeaderRowMetricsFor(float font_size, float scale);
-TabRowMetrics TabRowMetricsFor(float font_size, float scale);
 
 // The share of the main window's height that the default layout gives to
 // the bottom (timeline) area; 0.26 for a height of 0 or less.

@@ -40,6 +40,7 @@
 #include "app/paint/paint_status_report.h"
 #include "viewer/presentation_mode.h"
 #include "app/picture_colour/ocio_view_pump.h"
+#include "app/colour_panel/track_input_space_note.h"
 #include "app/loop/player_loop.h"
 #include "app/notes/review_notes_tab.h"
 #include "app/notes/review_notes_report.h"
@@ -229,6 +230,7 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
     answer["paint_over"] = PaintOverSnapshot(loop);
     answer["paint_bar"] = PaintBarStateJson(loop);
     answer["color_panel"] = ColorPanelStateJson(state);
+    WriteInputSpaceStateJson(answer["color"]);
     answer["media_notes"] = MediaNotesStateJson();
     // The row the session's driver last named, and the local row showing its clip.
     answer["media_notes"]["session_nav"] = {{"driver_idx", loop.session.pilot_playlist_index},

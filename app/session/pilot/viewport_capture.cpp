@@ -23,9 +23,9 @@ void CaptureViewColourState(ViewportState& state) {
     // Names from a configuration travel in JSON: made well-formed first.
     if (config.empty()) return;
     state.ocio_config_id = SanitizeUtf8(config);
-    state.input_space_name_a = SanitizeUtf8(TrackInputColorSpace(0));
+    state.input_space_name_a = SanitizeUtf8(TrackInputColorSpace(0).name);
     const bool b_named = !state.video_path_b.empty() || !state.sequence_first_path_b.empty() || TrackBHasSource();
-    if (b_named) state.input_space_name_b = SanitizeUtf8(TrackInputColorSpace(1));
+    if (b_named) state.input_space_name_b = SanitizeUtf8(TrackInputColorSpace(1).name);
     TakePendingOcioViewChange();
     const OcioViewChoice& view = EffectiveOcioView();
     state.ocio_display = SanitizeUtf8(view.display);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -202,6 +203,33 @@ protected:
         return false;
     }
 
+    json ColourPanelState(PlayerProcess& player) { return testsupport::AskOk(player, {{"cmd", "status"}})["color_panel"]; }
+
+    // Shows the Color & Image tab (F1) and wheels its stack until the Input
+    // Space row stands above the timeline.
+    void BringInputSpaceRowIntoSight(PlayerProcess& player) {
+        const auto panel = [&] { return ColourPanelState(player); };
+        const auto middle = [](const json& rect) { return (rect[1].get<int>() + rect[3].get<int>()) / 2; };
+        for (int attempt = 0; attempt < 3 && !panel().value("inspector_shown", false); ++attempt) {
+            testsupport::RunProgram({"xdotool", "key", "F1"});
+            WaitFor([&] { return panel().value("inspector_shown", false); }, 10s);
+        }
+        // The wheel over the stack's left margin brings the row into sight above the timeline.
+        const json picture = testsupport::AskOk(player, {{"cmd", "status"}})["viewport"]["picture_rect"];
+        const int window_bottom = static_cast<int>(picture[1].get<double>() + picture[3].get<double>());
+        ASSERT_TRUE(WaitFor([&] {
+            const json now = panel();
+            const json row = now["stages"]["input_space"]["row"], stack = now["stack"];
+            if (row.is_array() && row[3].get<int>() < window_bottom - 60 && row[1].get<int>() > 0) return true;
+            if (stack.is_array())
+                testsupport::RunProgram({"xdotool", "mousemove", std::to_string(stack[0].get<int>() + 3),
+                                         std::to_string(std::clamp(middle(stack), 200, window_bottom - 40))});
+            testsupport::RunProgram({"xdotool", "click", row.is_array() && row[1].get<int>() <= 0 ? "4" : "5"});
+            testsupport::WaitForDrawnFrames(player, 2);
+            return false;
+        }, 30s)) << panel().dump();
+    }
+
     static void ExpectNear(const std::array<int, 3>& got, const std::array<int, 3>& want, const char* what) {
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 2) << what << " channel " << c;
     }
@@ -275,28 +303,11 @@ TEST_F(OcioColourEndToEnd, TrackBsInputSpacePickedInThePanelShowsBThroughIt) {
     testsupport::AskOk(*player, {{"cmd", "color-panel"}, {"target", "B"}});
 
     // The Color & Image tab (F1): the Input Space row opened, its combo, then ACEScg.
-    const auto panel = [&] { return testsupport::AskOk(*player, {{"cmd", "status"}})["color_panel"]; };
+    const auto panel = [&] { return ColourPanelState(*player); };
     const auto centre = [](const json& rect) {
         return std::make_pair((rect[0].get<int>() + rect[2].get<int>()) / 2, (rect[1].get<int>() + rect[3].get<int>()) / 2);
     };
-    for (int attempt = 0; attempt < 3 && !panel().value("inspector_shown", false); ++attempt) {
-        testsupport::RunProgram({"xdotool", "key", "F1"});
-        WaitFor([&] { return panel().value("inspector_shown", false); }, 10s);
-    }
-    // The wheel over the stack's left margin brings the row into sight above the timeline.
-    const json picture = testsupport::AskOk(*player, {{"cmd", "status"}})["viewport"]["picture_rect"];
-    const int window_bottom = static_cast<int>(picture[1].get<double>() + picture[3].get<double>());
-    ASSERT_TRUE(WaitFor([&] {
-        const json now = panel();
-        const json row = now["stages"]["input_space"]["row"], stack = now["stack"];
-        if (row.is_array() && row[3].get<int>() < window_bottom - 60 && row[1].get<int>() > 0) return true;
-        if (stack.is_array())
-            testsupport::RunProgram({"xdotool", "mousemove", std::to_string(stack[0].get<int>() + 3),
-                                     std::to_string(std::clamp(centre(stack).second, 200, window_bottom - 40))});
-        testsupport::RunProgram({"xdotool", "click", row.is_array() && row[1].get<int>() <= 0 ? "4" : "5"});
-        testsupport::WaitForDrawnFrames(*player, 2);
-        return false;
-    }, 30s)) << panel().dump();
+    ASSERT_NO_FATAL_FAILURE(BringInputSpaceRowIntoSight(*player));
     bool picked = false;
     for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
         if (!panel()["rects"].contains("input_space")) {
@@ -384,8 +395,79 @@ TEST_F(OcioColourEndToEnd, AScriptNamesTrackAsInputSpaceBuiltInOrFromTheConfig) 
         }
         EXPECT_EQ(answer->value("status", ""), "ok") << c.value << " -> " << answer->dump();
         if (c.built_in >= 0) EXPECT_EQ(built_in(), c.built_in) << c.value;
-        if (c.listed) EXPECT_EQ(answer->value("input_space_name", ""), c.listed) << answer->dump();
+        if (c.listed) {
+            EXPECT_EQ(answer->value("input_space_name", ""), c.listed) << answer->dump();
+            EXPECT_TRUE(WaitFor([&] { return Ocio(*player).value("input_space_a", "") == c.listed; }, 20s))
+                << Ocio(*player).dump();
+        }
     }
+    Quit(*player);
+}
+
+// A row that keeps a colour space this configuration lacks: the colour panel
+// notes it under the input space and labels the Input stage with the
+// built-in space shown meanwhile, and "status" names it; a space picked
+// from the configuration then clears the note.
+TEST_F(OcioColourEndToEnd, AKeptSpaceTheConfigLacksIsNotedInThePanelUntilOneIsPicked) {
+    if (testsupport::RunProgram({"tesseract", "--version"}) != 0) GTEST_SKIP() << "needs tesseract";
+    const std::filesystem::path list = dir_ / "kept.qjl";
+    testsupport::WriteWholeFile(list, json{{"current_idx", 0},
+                                           {"playlist",
+                                            {{{"path", Plate()},
+                                              {"has_saved_settings", true},
+                                              {"grading", {{"input_space", 1}}},
+                                              {"input_space_name", "Missing Space"}}}}}
+                                          .dump());
+    const auto player = StartWith({{"ocio_config", {{"source", "file"}, {"path", Config()}}}});
+    // The window fills the display, whatever its size.
+    const std::string dimensions = testsupport::ShellOutput("xdpyinfo | grep dimensions");
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(dimensions.c_str(), " dimensions: %dx%d", &width, &height), 2) << dimensions;
+    testsupport::AskOk(*player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
+    testsupport::AskOk(*player, {{"cmd", "load-playlist"}, {"path", list.string()}});
+    const auto colour = [&] { return testsupport::AskOk(*player, {{"cmd", "status"}})["color"]; };
+    ASSERT_TRUE(WaitFor([&] { return colour().value("input_space_name_unknown", "") == "Missing Space"; }, 30s))
+        << colour().dump();
+    json now = colour();
+    EXPECT_EQ(now.value("input_space_name", ""), "sRGB Texture") << now.dump();
+    EXPECT_EQ(now.value("input_space_name_from", ""), "file_rule");
+    EXPECT_TRUE(now.value("input_space_name_shown", false)) << "the view draws it";
+
+    testsupport::AskOk(*player, {{"cmd", "color-panel"}, {"target", "A"}});
+    ASSERT_NO_FATAL_FAILURE(BringInputSpaceRowIntoSight(*player));
+    const json row = ColourPanelState(*player)["stages"]["input_space"]["row"];
+    const testsupport::Box row_box{row[0].get<int>(), row[1].get<int>(), row[2].get<int>() - row[0].get<int>(),
+                                   row[3].get<int>() - row[1].get<int>()};
+    std::string label;
+    EXPECT_TRUE(WaitFor([&] { return (label = testsupport::ReadScreenText(dir_.Path(), row_box)).find("(shown") !=
+                                     std::string::npos; }, 20s))
+        << label;
+    for (int attempt = 0; attempt < 3 && !ColourPanelState(*player)["rects"].contains("input_space"); ++attempt) {
+        testsupport::ClickAt((row[0].get<int>() + row[2].get<int>()) / 2, (row[1].get<int>() + row[3].get<int>()) / 2);
+        WaitFor([&] { return ColourPanelState(*player)["rects"].contains("input_space"); }, 10s);
+    }
+    const json combo = ColourPanelState(*player)["rects"].value("input_space", json());
+    ASSERT_TRUE(combo.is_array()) << ColourPanelState(*player).dump();
+    // The note is the wrapped line under the combo.
+    const json stack = ColourPanelState(*player)["stack"];
+    const testsupport::Box under{stack[0].get<int>(), combo[3].get<int>(), stack[2].get<int>() - stack[0].get<int>(), 60};
+    std::string note;
+    EXPECT_TRUE(WaitFor([&] { return (note = testsupport::ReadScreenText(dir_.Path(), under)).find("not in this") !=
+                                     std::string::npos; }, 20s))
+        << note;
+    testsupport::KeepScreenGrab(dir_.Path(), "colour_panel_kept_space_noted");
+
+    testsupport::AskOk(*player, {{"cmd", "set-colorspace"}, {"value", "raw"}});
+    ASSERT_TRUE(WaitFor([&] { return colour().value("input_space_name", "") == "raw"; }, 20s)) << colour().dump();
+    now = colour();
+    EXPECT_EQ(now.value("input_space_name_from", ""), "chosen");
+    EXPECT_FALSE(now.contains("input_space_name_unknown")) << now.dump();
+    EXPECT_TRUE(WaitFor([&] { return testsupport::ReadScreenText(dir_.Path(), under).find("not in this") ==
+                                     std::string::npos; }, 20s));
+    EXPECT_TRUE(WaitFor([&] { return (label = testsupport::ReadScreenText(dir_.Path(), row_box)).find("ACEScg") !=
+                                     std::string::npos; }, 20s))
+        << label;
+    testsupport::KeepScreenGrab(dir_.Path(), "colour_panel_picked_space");
     Quit(*player);
 }
 

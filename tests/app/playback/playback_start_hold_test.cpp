@@ -81,6 +81,8 @@ struct StartHoldFixture : ::testing::Test {
     MovieStartInputs inputs;
     std::set<int32_t> cached;
     std::string asked_key;
+    float stored_scale = 0.0f;
+    int32_t cache_asks = 0;
 
     StartHoldFixture() {
         inputs.playing = true;
@@ -92,15 +94,46 @@ struct StartHoldFixture : ::testing::Test {
     }
     bool Tick(double now) {
         inputs.now = now;
-        return HoldMovieStartForCache(context, inputs, [this](const std::string& key, const std::vector<int32_t>& frames) {
+        StartHoldCacheLookups lookups;
+        lookups.holds = [this](const std::string& key, const std::vector<int32_t>& frames) {
             asked_key = key;
+            ++cache_asks;
             for (const int32_t f : frames) {
                 if (cached.count(f) == 0) return false;
             }
             return true;
-        });
+        };
+        lookups.stored_scale = [this](const std::string&) { return stored_scale; };
+        return HoldMovieStartForCache(context, inputs, lookups);
     }
 };
+
+TEST_F(StartHoldFixture, FramesHeldAtAnotherScaleHoldOneSecondWithoutAskingTheCache) {
+    for (int32_t f = 0; f < 5; ++f) cached.insert(f);
+    struct Case {
+        const char* what;
+        float stored;
+        float wanted;
+        bool holds_a_second;
+    };
+    const Case cases[] = {
+        {"held at full size, asked at half", 1.0f, 0.5f, true},
+        {"held at the asked scale", 0.5f, 0.5f, false},
+        {"nothing held", 0.0f, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        context.hold = MovieStartHold{};
+        inputs.playing = true;
+        stored_scale = c.stored;
+        inputs.wanted_scale = c.wanted;
+        cache_asks = 0;
+        EXPECT_EQ(Tick(5.0), c.holds_a_second);
+        EXPECT_EQ(Tick(5.99), c.holds_a_second);
+        EXPECT_FALSE(Tick(6.0));
+        EXPECT_EQ(cache_asks, c.holds_a_second ? 0 : 1);
+    }
+}
 
 TEST_F(StartHoldFixture, HoldsUntilTheFramesAheadAreCachedThenNeverAgainWhilePlaying) {
     EXPECT_TRUE(Tick(0.0));
@@ -145,13 +178,13 @@ TEST_F(StartHoldFixture, NothingHoldsWithoutWholeClipsInRamForSequencesOrWhileTh
     inputs.preload_all_to_ram = true;
     inputs.movie_path_a.clear();  // an image sequence
     inputs.now = 0.0;
-    EXPECT_FALSE(HoldMovieStartForCache(fresh, inputs, nullptr));
+    EXPECT_FALSE(HoldMovieStartForCache(fresh, inputs, StartHoldCacheLookups{}));
     EXPECT_EQ(fresh.hold.state, MovieStartHold::kDone);
 
     MovieStartContext gated;
     inputs.movie_path_a = "/m/Clip.mov";
     inputs.gate_state = 1;
-    EXPECT_FALSE(HoldMovieStartForCache(gated, inputs, nullptr));
+    EXPECT_FALSE(HoldMovieStartForCache(gated, inputs, StartHoldCacheLookups{}));
     EXPECT_EQ(gated.start_hold_flag.load(), 0);
     EXPECT_EQ(gated.playback_held.load(), 1);  // the gate holds for it
 }

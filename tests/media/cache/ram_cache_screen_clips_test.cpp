@@ -47,6 +47,17 @@ TEST_F(ScaleSwitchTest, NewScaleFramesWaitUntilTheyCoverTheFramesAhead) {
     EXPECT_EQ(cache_.UsedBytes(), SumOfBreakdown(cache_));
 }
 
+TEST_F(ScaleSwitchTest, TheStoredScaleIsThatOfMostHeldFramesNotOfTheStagedOnes) {
+    const std::string path = FrameID("/shots/a.mov", 0, 0).path;
+    cache_.SetPlayState(true, 0.5f, 0.0f);
+    for (int32_t f = 10; f <= 20; ++f) PutFrame(cache_, "/shots/a.mov", f, 0.5f, kHalfBytes);
+    EXPECT_FLOAT_EQ(cache_.StoredScaleOf(path, 0), 1.0f);
+    PutFrame(cache_, "/shots/a.mov", 21, 0.5f, kHalfBytes);  // promoted: 12 at 0.5 against 9 at 1
+    EXPECT_FLOAT_EQ(cache_.StoredScaleOf(path, 0), 0.5f);
+    EXPECT_FLOAT_EQ(cache_.StoredScaleOf(path, 1), 0.0f);
+    EXPECT_FLOAT_EQ(cache_.StoredScaleOf(FrameID("/shots/b.mov", 0, 0).path, 0), 0.0f);
+}
+
 TEST_F(ScaleSwitchTest, AFrameOfAThirdScaleFollowsTheTarget) {
     cache_.SetPlayState(true, 0.5f, 0.0f);
     PutFrame(cache_, "/shots/a.mov", 12, 0.5f, kHalfBytes);

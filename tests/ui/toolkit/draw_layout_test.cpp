@@ -63,12 +63,8 @@ TEST(SplitPanelRectsTest, StacksWhatFits) {
     EXPECT_FLOAT_EQ(none.top, 25);
 }
 
-TEST(RowMetricsTest, RowsAreAtLeastTwentyFourScaledPixels) {
-    EXPECT_EQ(HeaderRowMetricsFor(16, 1), (HeaderRowMetrics{24, 4, 6}));
-    EXPECT_EQ(HeaderRowMetricsFor(30, 1), (HeaderRowMetrics{30, 0, 6}));
-    EXPECT_EQ(HeaderRowMetricsFor(16, 2), (HeaderRowMetrics{48, 16, 12}));
-    EXPECT_EQ(TabRowMetricsFor(15, 1), (TabRowMetrics{25, 6, 5, 2, 6}));  // ceil(4.5) = 5
-    EXPECT_FLOAT_EQ(ScaledPx(2.5f, 1), 3);                                // half away from zero
+TEST(RowMetricsTest, ScaledPixelsRoundHalfAwayFromZero) {
+    EXPECT_FLOAT_EQ(ScaledPx(2.5f, 1), 3);
     EXPECT_FLOAT_EQ(ScaledPx(-2.5f, 0), -3);
 }
 

@@ -214,15 +214,6 @@ TEST_F(EssentialPieces, AWheelNotchWithAModifierStepsTheHoveredSliderWithinItsRa
     frames_.Io().KeyCtrl = false;
 }
 
-TEST(InspectorTooltips, AnUnboundCommandShowsItsNameAloneOrUnboundInTheList) {
-    PrimaryKeymap().clear();
-    SecondaryKeymap().clear();
-    EXPECT_EQ(CommandTooltipText(16), CommandName(16));
-    PrimaryKeymap()[16] = {kKeyA + 8, false, false, false};
-    EXPECT_EQ(CommandTooltipText(16), CommandName(16) + " [I]");
-    PrimaryKeymap().clear();
-}
-
 TEST_F(EssentialPieces, AResetButtonWithoutItsPictureStillShowsAndClicks) {
     ItemRect rect;
     int vertices = -1;

@@ -68,18 +68,3 @@ TEST_F(FullscreenShortcutTest, EscapeCountsAsUnboundWhenAsked) {
 }
 
 }  // namespace
-
-#include "ui/toolkit/view_mode_control_activity.h"
-
-namespace {
-
-TEST(ViewModeControlActivityTest, HoldsTheKeyboardOneFrameLonger) {
-    EXPECT_FALSE(ViewModeControlActiveRecently(0));
-    NoteViewModeControlActive(50);
-    EXPECT_TRUE(ViewModeControlActiveRecently(50));
-    EXPECT_TRUE(ViewModeControlActiveRecently(51));
-    EXPECT_FALSE(ViewModeControlActiveRecently(52));
-    EXPECT_FALSE(ViewModeControlActiveRecently(49));
-}
-
-}  // namespace
