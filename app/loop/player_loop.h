@@ -61,7 +61,6 @@ struct PlayerLoop {
 
     SessionStepHooks session_hooks;
     MediaSwitchHooks switch_hooks;
-    VramRingHooks vram_ring_hooks;
     ClockStepHooks clock_hooks;
     TextureUploadHooks upload_hooks;
     DecodeAheadHooks ahead_hooks;

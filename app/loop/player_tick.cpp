@@ -122,8 +122,8 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     hints.loop = PlaybackLoopOf(loop);
     SetRamCacheHints(loop.state, loop.facts, hints, *loop.owner.ram_cache);
     const DecodeIntakeResult drained =
-        TakeDecodedFrames(loop.state, loop.media, loop.facts, FramesReady(), *loop.owner.ram_cache, FrameRequests(),
-                          loop.vram_ring_hooks);
+        TakeDecodedFrames(loop.state, loop.media, loop.facts, FramesReady(), *loop.owner.ram_cache, FrameRequests());
+    FillVramRing(loop, drained.for_vram_ring);
     CountDrainedFrames(drained.stored);
     loop.state.notice_cap_hit = NoteDecodedFramesTaken(drained.taken, kDecodedFramesPerTick);
     KeepVramRing(loop);

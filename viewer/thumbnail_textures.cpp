@@ -1,4 +1,4 @@
-#include "app/thumbnails/thumbnail_textures.h"
+#include "viewer/thumbnail_textures.h"
 
 size_t ThumbnailPictureBytes(int32_t width, int32_t height, int32_t gl_type) {
     if (width < 1 || height < 1) return 0;
@@ -11,6 +11,6 @@ bool IsUploadablePicture(const ThumbnailPicture& picture) {
     return needed > 0 && picture.pixels != nullptr && picture.byte_size >= needed;
 }
 
-void DeleteUnownedTexture(const ThumbnailTextureHooks& textures, uint32_t texture) {
-    if (texture != 0 && textures.delete_texture) textures.delete_texture(texture);
+void DeleteUnownedTexture(ThumbnailTextures& textures, uint32_t texture) {
+    if (texture != 0) textures.Delete(texture);
 }

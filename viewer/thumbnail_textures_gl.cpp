@@ -1,5 +1,5 @@
 // Thumbnail textures through the viewer's GL table.
-#include "app/thumbnails/thumbnail_textures.h"
+#include "viewer/thumbnail_textures.h"
 #include "viewer/gl_functions.h"
 
 namespace {
@@ -53,4 +53,17 @@ bool RefillThumbnailTexture(uint32_t texture, const ThumbnailPicture& picture) {
     return true;
 }
 
-ThumbnailTextureHooks GlThumbnailTextureHooks() { return {UploadThumbnail, DeleteThumbnail}; }
+namespace {
+
+class GlTextures final : public ThumbnailTextures {
+public:
+    uint32_t Upload(const ThumbnailPicture& picture) override { return UploadThumbnail(picture); }
+    void Delete(uint32_t texture) override { DeleteThumbnail(texture); }
+};
+
+}  // namespace
+
+ThumbnailTextures& GlThumbnailTextures() {
+    static GlTextures textures;
+    return textures;
+}

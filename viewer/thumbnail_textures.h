@@ -1,9 +1,9 @@
 #pragma once
-// How the main loop turns a worker's thumbnail picture into an OpenGL texture
-// and gives one back. The loop's thumbnail steps call these hooks instead of
-// the GL table so they run without a window; tests count the calls.
+// How a worker's thumbnail picture becomes an OpenGL texture and is given
+// back. The thumbnail steps reach the GPU through ThumbnailTextures, so they
+// run without a window; tests hand in a fake that counts the calls.
 #include <cstdint>
-#include <functional>
+#include <cstddef>
 
 #include "model/frame_data.h"  // kGlUnsignedByte, kGlHalfFloat, kGlFloat
 
@@ -16,19 +16,21 @@ struct ThumbnailPicture {
     size_t byte_size = 0;  // bytes at `pixels`; a short buffer is refused
 };
 
-// Cuts the GPU: both members call the OpenGL table, which a unit test has
-// no context for; the thumbnail tests hand out texture names and record the
-// deletes instead.
-struct ThumbnailTextureHooks {
+// The GPU as the thumbnail steps see it: the real one calls the OpenGL
+// table, which a unit test has no context for; the thumbnail tests hand out
+// texture names and record the deletes instead.
+class ThumbnailTextures {
+public:
+    virtual ~ThumbnailTextures() = default;
     // A new texture (linear filters, clamped to the edge, unpack alignment 1)
     // holding the picture; 0 when none was made.
-    std::function<uint32_t(const ThumbnailPicture& picture)> upload;
+    virtual uint32_t Upload(const ThumbnailPicture& picture) = 0;
     // Deletes a texture that no owner adopted.
-    std::function<void(uint32_t texture)> delete_texture;
+    virtual void Delete(uint32_t texture) = 0;
 };
 
 // Deletes a texture that no owner took; nothing for texture 0.
-void DeleteUnownedTexture(const ThumbnailTextureHooks& textures, uint32_t texture);
+void DeleteUnownedTexture(ThumbnailTextures& textures, uint32_t texture);
 
 // The bytes a picture of that size and sample type needs.
 size_t ThumbnailPictureBytes(int32_t width, int32_t height, int32_t gl_type);
@@ -37,8 +39,8 @@ size_t ThumbnailPictureBytes(int32_t width, int32_t height, int32_t gl_type);
 // its size needs is never handed to the driver.
 bool IsUploadablePicture(const ThumbnailPicture& picture);
 
-// The hooks over the viewer's GL table; the context must be current.
-ThumbnailTextureHooks GlThumbnailTextureHooks();
+// The one over the viewer's GL table; the context must be current.
+ThumbnailTextures& GlThumbnailTextures();
 
 // Writes a picture into an existing texture (its size may change), over the
 // viewer's GL table; false for texture 0 or a picture the guard refuses.
