@@ -349,11 +349,13 @@ std::shared_ptr<IpcServer::Client> IpcServer::FindClient(uint64_t number) const 
     return nullptr;
 }
 
-void IpcServer::QueueLineTo(Client& client, const std::string& text) {
+void IpcServer::QueueLineTo(Client& client, std::string line) {
+    // A line handed over by move keeps its bytes: a large answer is not copied
+    // again here (its writer leaves room for the newline).
+    line.push_back('\n');
     {
         std::lock_guard lock(client.answerMutex);
         if (client.gone.load()) return;
-        std::string line = text + "\n";
         std::size_t sent = 0;
         if (client.answers.empty()) {
             // Nothing waits before it: the line goes out at once when the socket takes it.
@@ -475,13 +477,15 @@ bool IpcServer::TakeLine(MappedText& line) {
     return true;
 }
 
-void IpcServer::SendEvent(const std::string& text) {
+void IpcServer::SendEvent(const std::string& text) { SendEvent(std::string(text)); }
+
+void IpcServer::SendEvent(std::string&& text) {
     ++tSentLines;
     if (tAnsweringServer != this) {
         BroadcastEvent(text);
         return;
     }
-    if (auto client = FindClient(tAnsweringConnection)) QueueLineTo(*client, text);
+    if (auto client = FindClient(tAnsweringConnection)) QueueLineTo(*client, std::move(text));
 }
 
 void IpcServer::BroadcastEvent(const std::string& text) {

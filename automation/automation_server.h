@@ -109,6 +109,9 @@ public:
     // account (see kIpcAnswerQueueLines); the text is sent as given, so
     // callers write their JSON with invalid UTF-8 replaced.
     void SendEvent(const std::string& text);
+    // The same, taking the text over: a large answer reaches the client's
+    // queue without a copy.
+    void SendEvent(std::string&& text);
 
     // Sends one event line to every connected client, whatever the thread answers.
     void BroadcastEvent(const std::string& text);
@@ -162,7 +165,7 @@ private:
     void BreakStall();
     void DropClient(uint64_t number);
     std::shared_ptr<Client> FindClient(uint64_t number) const;
-    void QueueLineTo(Client& client, const std::string& text);
+    void QueueLineTo(Client& client, std::string line);
     // Server thread: writes what the client's socket takes now; false when it failed.
     bool WriteQueuedLines(Client& client);
     void WriteQueuedLinesBeforeClosing();

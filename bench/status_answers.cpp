@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
         },
         std::chrono::seconds(300));
     const bool settled = probed && WaitUntil([] {
-        return Ask({{"cmd", "status"}}).value("/redraw/count"_json_pointer, 99) <= 1;
+        return Ask({{"cmd", "status"}}).value("/redraw/fps"_json_pointer, 99) <= 1;
     }, std::chrono::seconds(60));
     if (!settled) std::fprintf(stderr, "The player kept drawing; the times include its frames.\n");
     if (!loaded || !cached) {

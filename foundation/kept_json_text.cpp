@@ -62,7 +62,7 @@ std::string JsonTextWithMembers(nlohmann::json answer, const std::vector<JsonMem
     std::size_t size = 0;
     for (const std::string_view piece : pieces) size += piece.size();
     std::string text;
-    text.reserve(size);
+    text.reserve(size + 1);  // room for the newline that ends the answer's line
     for (const std::string_view piece : pieces) text += piece;
     return text;
 }

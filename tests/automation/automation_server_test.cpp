@@ -41,7 +41,7 @@ public:
             if (left.count() <= 0) return std::nullopt;
             WaitForReadableSockets({&socket_}, wake_, static_cast<int>(left.count()), readable);
             if (!readable[0]) continue;
-            char chunk[4096];
+            char chunk[65536];
             std::size_t count = 0;
             if (ReadSomeFromSocket(socket_, chunk, sizeof chunk, count) != SocketReadStatus::Data) return std::nullopt;
             buffer_.append(chunk, count);
@@ -115,6 +115,21 @@ TEST_F(AutomationServerTest, LinesAreFramedQueuedWithAWakeAndAnsweredToTheSender
     std::string none;
     EXPECT_FALSE(TakeIpcRequestLine(server_, none));
     EXPECT_EQ(server_.CurrentConnectionNumber(), 0u);
+}
+
+// An answer handed over by move, larger than the socket takes at once, is
+// queued as it stands: it arrives whole, newline-ended, before the next line.
+TEST_F(AutomationServerTest, AnAnswerTakenOverArrivesWholeBeforeTheNextLine) {
+    TestClient client(server_.Port());
+    client.Send("{\"cmd\":\"status\"}\n");
+    ASSERT_EQ(TakeLineWithin(), "{\"cmd\":\"status\"}");
+    std::string answer = "{\"rows\":\"" + std::string(6 * 1024 * 1024, 'r') + "\"}";
+    const std::string expected = answer;
+    answer.reserve(answer.size() + 1);
+    server_.SendEvent(std::move(answer));
+    server_.SendEvent("{\"after\":1}");
+    EXPECT_EQ(client.ReadLine(10s), expected);
+    EXPECT_EQ(client.ReadLine(), "{\"after\":1}");
 }
 
 TEST_F(AutomationServerTest, EachClientGetsItsOwnAnswerAndEventsReachAll) {

@@ -25,6 +25,7 @@ class ServerAnswerSink final : public AnswerSink {
 public:
     explicit ServerAnswerSink(IpcServer& server) : server_(server) {}
     void Send(const std::string& line) override { server_.SendEvent(line); }
+    void SendTaken(std::string&& line) override { server_.SendEvent(std::move(line)); }
     uint64_t SentCount() const override { return IpcServer::SentLineCountOfThisThread(); }
     std::function<void(const std::string&)> LaterSender() override {
         IpcServer* server = &server_;
@@ -80,7 +81,7 @@ void RunCommand(const CommandTable& table, IpcRequest& request, MainLoopState& s
         return;
     }
     std::string answer = found->second(request, state, services, loop);
-    if (!answer.empty()) request.Send(answer);
+    if (!answer.empty()) request.Send(std::move(answer));
 }
 
 void HandleAcceptedRequest(const CommandTable& table, IpcRequest& request, uint64_t connection,
@@ -140,6 +141,8 @@ IpcRequest::~IpcRequest() {
 }
 
 void IpcRequest::Send(const std::string& line) { sink_.Send(line); }
+
+void IpcRequest::Send(std::string&& line) { sink_.SendTaken(std::move(line)); }
 
 bool IpcRequest::Answered() const { return answer_promised_ || sink_.SentCount() != answer_mark_; }
 

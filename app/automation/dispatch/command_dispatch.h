@@ -23,6 +23,8 @@ class AnswerSink {
 public:
     virtual ~AnswerSink() = default;
     virtual void Send(const std::string& line) = 0;
+    // The same line taken over, for a sink that can keep it without a copy.
+    virtual void SendTaken(std::string&& line) { Send(line); }
     virtual uint64_t SentCount() const = 0;
     // A sender of one later answer to the same requester, callable from any
     // thread while the server and the console live.
@@ -46,6 +48,7 @@ public:
     // Sends one line to the requester now (a handler that must answer before
     // doing something else, such as "quit").
     void Send(const std::string& line);
+    void Send(std::string&& line);
     // True once any line was sent since the request was built.
     bool Answered() const;
     // The failure answer, once, when nothing was sent yet.

@@ -323,7 +323,7 @@ void AddAbsentAreas(json& answer) {
 
 // The view switch's, the edit layout's and the steps' own reports.
 void AddViewSnapshots(json& answer, const MainLoopState& state, const StatusFigures& figures) {
-    answer["view"] = figures.view_layouts_json.empty() ? json::object() : json::parse(figures.view_layouts_json);
+    answer["view"] = json::object();  // its text, when there is one, is spliced in (FigureTexts)
     answer["edit"] = EditSummaryJson(state.shown_frame_a);
     answer["steps"] = StepsStateJson(state);
 }
@@ -392,27 +392,14 @@ json StatusSnapshotJson(const MainLoopState& state, const StatusFigures& figures
     AddViewSnapshots(answer, state, figures);
     answer["export_ui"] = ExportQueueJson();
     AddVersionBoardAreas(answer);
-    if (!figures.ocio_json.empty()) answer["ocio"] = json::parse(figures.ocio_json);
-    for (const auto& [key, text] : {std::pair<const char*, const std::string*>{"window", &figures.window_json},
-                                    {"density_ui", &figures.density_ui_json},
-                                    {"session_bar_node", &figures.session_bar_node_json},
-                                    {"memory", &figures.memory_json},
-                                    {"send_log", &figures.send_log_json},
-                                    {"update", &figures.update_json}})
-        answer[key] = text->empty() ? json::object() : json::parse(*text);
-    if (!figures.viewer_notices_json.empty()) answer["viewer_notices"] = json::parse(figures.viewer_notices_json);
-    if (!figures.inspector_cache_json.empty()) answer["inspector_cache_ui"] = json::parse(figures.inspector_cache_json);
-    if (!figures.metadata_json.empty()) answer["metadata"] = json::parse(figures.metadata_json);
-    if (!figures.note_attachments_json.empty()) answer["note_attachments"] = json::parse(figures.note_attachments_json);
-    answer["review_context"] =
-        figures.review_context_json.empty() ? json::object() : json::parse(figures.review_context_json);
+    // The top bar's band takes the strip's rectangles from the live reports,
+    // so it is read; the members of FigureTexts are spliced in as written.
+    answer["session_bar_node"] =
+        figures.session_bar_node_json.empty() ? json::object() : json::parse(figures.session_bar_node_json);
+    for (const char* key : {"window", "density_ui", "memory", "send_log", "update", "review_context", "scopes",
+                            "technical_check", "identity"})
+        answer[key] = json::object();
     if (!figures.ui_level_ui_json.empty()) answer["ui_level_ui"] = json::parse(figures.ui_level_ui_json);
-    if (!figures.release_notes_json.empty()) answer["release_notes"] = json::parse(figures.release_notes_json);
-    if (!figures.windows_json.empty()) answer["windows"] = json::parse(figures.windows_json);
-    answer["scopes"] = figures.scopes_json.empty() ? json::object() : json::parse(figures.scopes_json);
-    answer["technical_check"] =
-        figures.technical_check_json.empty() ? json::object() : json::parse(figures.technical_check_json);
-    answer["identity"] = figures.identity_json.empty() ? json::object() : json::parse(figures.identity_json);
     if (!figures.earlier_full_picture_json.empty())
         answer["ui_level_ui"]["earlier_full_picture"] = json::parse(figures.earlier_full_picture_json);
     answer["tracker"] = Tracker().StatusJson();
@@ -431,6 +418,32 @@ json StatusSnapshotJson(const MainLoopState& state, const StatusFigures& figures
     return answer;
 }
 
+// The reports the figures hold as JSON text already: spliced into the answer
+// as they stand, never parsed and written again. An empty text leaves the
+// member as the snapshot wrote it (an empty object, or absent).
+std::vector<JsonMemberText> FigureTexts(const StatusFigures& figures) {
+    std::vector<JsonMemberText> members;
+    for (const auto& [key, text] : {std::pair<const char*, const std::string*>{"ocio", &figures.ocio_json},
+                                    {"window", &figures.window_json},
+                                    {"density_ui", &figures.density_ui_json},
+                                    {"memory", &figures.memory_json},
+                                    {"send_log", &figures.send_log_json},
+                                    {"update", &figures.update_json},
+                                    {"viewer_notices", &figures.viewer_notices_json},
+                                    {"inspector_cache_ui", &figures.inspector_cache_json},
+                                    {"metadata", &figures.metadata_json},
+                                    {"note_attachments", &figures.note_attachments_json},
+                                    {"review_context", &figures.review_context_json},
+                                    {"release_notes", &figures.release_notes_json},
+                                    {"windows", &figures.windows_json},
+                                    {"scopes", &figures.scopes_json},
+                                    {"technical_check", &figures.technical_check_json},
+                                    {"identity", &figures.identity_json},
+                                    {"view", &figures.view_layouts_json}})
+        if (!text->empty()) members.push_back({"", key, *text});
+    return members;
+}
+
 }  // namespace
 
 std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures& figures,
@@ -440,6 +453,8 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     if (add_live_reports) kept = add_live_reports(answer);
     kept.push_back({"ram_fit", "rows", RamFitRowsText()});
     kept.push_back({"", "playlist", RamFitPlanText()});
+    const std::vector<JsonMemberText> figure_texts = FigureTexts(figures);
+    kept.insert(kept.end(), figure_texts.begin(), figure_texts.end());
     // Bytes that are not UTF-8 (a path) are written replaced.
     return JsonTextWithMembers(std::move(answer), kept);
 }

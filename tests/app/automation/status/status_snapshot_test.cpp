@@ -173,3 +173,42 @@ TEST(StatusSnapshot, APathThatIsNotUtf8IsAnsweredWithReplacementCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reports the figures hold as text reach the answer as written, in their
+// place among the sorted keys, and an empty one leaves its member empty.
+TEST(StatusSnapshot, ReportsHeldAsTextAreSplicedInWhole) {
+    StatusFigures figures;
+    const std::vector<std::pair<std::string, std::string*>> texts = {
+        {"ocio", &figures.ocio_json},
+        {"window", &figures.window_json},
+        {"density_ui", &figures.density_ui_json},
+        {"memory", &figures.memory_json},
+        {"send_log", &figures.send_log_json},
+        {"update", &figures.update_json},
+        {"viewer_notices", &figures.viewer_notices_json},
+        {"inspector_cache_ui", &figures.inspector_cache_json},
+        {"metadata", &figures.metadata_json},
+        {"note_attachments", &figures.note_attachments_json},
+        {"review_context", &figures.review_context_json},
+        {"release_notes", &figures.release_notes_json},
+        {"windows", &figures.windows_json},
+        {"scopes", &figures.scopes_json},
+        {"technical_check", &figures.technical_check_json},
+        {"identity", &figures.identity_json},
+        {"view", &figures.view_layouts_json},
+        {"session_bar_node", &figures.session_bar_node_json}};
+    for (const auto& [key, text] : texts) *text = R"({"a":[1,2.5],"of":")" + key + R"("})";
+    const std::string answer_text = BuildStatusSnapshot(MainLoopState{}, figures);
+    const json answer = json::parse(answer_text);
+    for (const auto& [key, text] : texts) EXPECT_EQ(answer[key], json::parse(*text)) << key;
+    EXPECT_EQ(answer_text, answer.dump()) << "the spliced members break the sorted compact form";
+
+    const json empty = Snapshot(MainLoopState{}, StatusFigures{});
+    for (const char* key : {"window", "memory", "review_context", "scopes", "identity", "view", "ocio", "metadata"})
+        EXPECT_EQ(empty[key], json::object()) << key;
+    EXPECT_FALSE(empty.contains("windows"));
+}
+
+}  // namespace
