@@ -225,7 +225,13 @@ void EndTickBookkeeping(FrameWaitState& state, double now, bool playing, double 
 }
 
 void NoteInputTime(FrameWaitState& state, double now, bool has_queued_input) {
-    if (has_queued_input) state.last_input_time = now;
+    if (!has_queued_input) return;
+    state.last_input_time = now;
+    // The next frame polls however long this one takes: a frame slower than
+    // the hold would otherwise sleep before drawing what the input did (a
+    // click's release read late). Counted down at this frame's end; playback
+    // draws every frame anyway, and stays "playing" while input only holds it.
+    if (!state.playing) state.forced_polls = std::max(state.forced_polls, 2);
 }
 
 MainLoopWaitHooks GlfwMainLoopWaitHooks(std::function<bool()> has_queued_input) {

@@ -61,13 +61,26 @@ void WaitForTheFrame(PlayerLoop& loop) {
 // figures, the pressure rule and the memory ceiling's check. The clips in use
 // and the cache's range around the frame are handed over every tick by the
 // clip facts' cache hints.
+void PublishCounts(PlayerLoop& loop) {
+    const uint64_t change = loop.owner.ram_cache->ChangeCount();
+    PublishCachedFrameCounts(Playlist(), *loop.owner.ram_cache, loop.facts.key_path_b);
+    NoteCountsMade(loop.upkeep, change, SecondsSinceStart());
+}
+
 void RunPlaylistUpkeep(PlayerLoop& loop) {
     PublishClipProxyTiers(Playlist());
     if (loop.owner.ram_cache) {
-        PublishCachedFrameCounts(Playlist(), *loop.owner.ram_cache, loop.facts.key_path_b);
+        PublishCounts(loop);
         PublishCacheSlackBytes(*loop.owner.ram_cache, loop.facts.key_path_a, loop.facts.layer_a, loop.facts.key_path_b);
     }
     RunMemoryAccountsPass(loop);
+}
+
+// Playback draws every frame and keeps the cadence; a paused player may tick
+// once a second, so what a fill brought in is counted on the next ticks.
+void FollowPausedCache(PlayerLoop& loop) {
+    if (loop.state.playing || !loop.owner.ram_cache) return;
+    if (PausedCountsDue(loop.upkeep, loop.owner.ram_cache->ChangeCount(), SecondsSinceStart())) PublishCounts(loop);
 }
 
 void RunCacheUpkeep(PlayerLoop& loop) {
@@ -81,6 +94,15 @@ bool WindowClosing(const PlayerLoop& loop) {
 }
 
 }  // namespace
+
+bool PausedCountsDue(const TickUpkeepState& upkeep, uint64_t cache_change, double now) {
+    return cache_change != upkeep.counted_cache_change && now - upkeep.last_counts >= kPausedCountsEverySeconds;
+}
+
+void NoteCountsMade(TickUpkeepState& upkeep, uint64_t cache_change, double now) {
+    upkeep.counted_cache_change = cache_change;
+    upkeep.last_counts = now;
+}
 
 bool TakePlaylistUpkeepTurn(TickUpkeepState& upkeep) {
     const bool due = upkeep.upkeep_counter % kPlaylistUpkeepEveryTicks == 0;
@@ -109,6 +131,7 @@ bool RunTickHead(PlayerLoop& loop) {
     TickGuestStream(loop);
     TickViewportStream();
     if (TakePlaylistUpkeepTurn(loop.upkeep)) RunPlaylistUpkeep(loop);
+    else FollowPausedCache(loop);
     RunCacheUpkeep(loop);
     return true;
 }

@@ -18,6 +18,10 @@ class EarlierNotesStore;
 // Playlist-wide upkeep runs on this tick cadence; the VRAM budget on a timer.
 inline constexpr int32_t kPlaylistUpkeepEveryTicks = 30;
 inline constexpr double kVramBudgetEverySeconds = 5.0;
+// While paused, the rows' cached-frame counts follow the cache at most this
+// often: an idle loop ticks about once a second, so the 30-tick cadence
+// alone left a row reading "0% in RAM" long after its frames were held.
+inline constexpr double kPausedCountsEverySeconds = 0.25;
 // The tick count is written to the verbose log on this cadence.
 inline constexpr uint64_t kTickLogEveryTicks = 100;
 
@@ -27,10 +31,17 @@ struct TickUpkeepState {
     double last_vram_budget = 0.0;  // seconds since start of the last VRAM budget
     uint64_t last_tracking_client = 0;  // as TickUpkeep saw it last; 0 before any
     int64_t last_playlist_generation = -1;  // as MainLoopHousekeeping saw it last; -1 before any
+    uint64_t counted_cache_change = 0;  // the cache's change count the last cached-frame counts saw
+    double last_counts = -1.0;          // seconds since start of those counts; -1 before any
 };
 
 // Counts the tick; true on ticks 0, 30, 60, ... (counted before the increment).
 bool TakePlaylistUpkeepTurn(TickUpkeepState& upkeep);
+// Whether a paused tick counts the rows' cached frames again: the cache
+// changed since the last counts and they are at least 0.25 s old.
+bool PausedCountsDue(const TickUpkeepState& upkeep, uint64_t cache_change, double now);
+// Remembers the counts made at `now` from the cache at `cache_change`.
+void NoteCountsMade(TickUpkeepState& upkeep, uint64_t cache_change, double now);
 // True, and the time remembered, when more than 5 s passed since the last budget.
 bool TakeVramBudgetTurn(TickUpkeepState& upkeep, double now);
 // Whether the tick count is written to the verbose log.
@@ -47,7 +58,7 @@ int32_t TakeRowLoadRequest();
 // once (false) when quit is set; otherwise runs the row-load, tick-count and
 // sound device steps, the wait, the guest stream, the viewport stream, the
 // 30-tick playlist upkeep (per-clip tables and the memory accounts with the
-// ceiling check), the 5 s VRAM budget, the RAM cache's upkeep and the GPU
+// ceiling check; paused, the cached-frame counts also follow the cache), the 5 s VRAM budget, the RAM cache's upkeep and the GPU
 // upkeep.
 bool RunTickHead(PlayerLoop& loop);
 

@@ -96,18 +96,24 @@ FilmstripTrackFacts TrackAFacts(const PlayerContext& context, std::string& row_p
 }
 
 // Track B: its strip's layer (its only layer when the selected one has none).
+// The strip is keyed by the strip maker's generation, which a new clip on B
+// moves as it loads. The shown pictures catch up with it a tick later; until
+// then they are the clip before's and are not shown. Keyed by the shown
+// pictures' generation instead, the key moved again once they caught up,
+// and the frames the cells had asked in between were asked and made twice.
 FilmstripTrackFacts TrackBFacts(const ThumbnailStripCall& call) {
     FilmstripTrackFacts facts;
     facts.track = 1;
     facts.layer = ShownStripLayers().b;
+    const int64_t generation = std::max<int64_t>(TrackBStripGeneration(), 0);
+    facts.track_b_generation = static_cast<uint64_t>(generation);
     FrameValueMap textures;
     {
         TrackBTextures& shown = ShownTrackBTextures();
         std::lock_guard lock(shown.mutex);
         auto found = shown.layers.find(facts.layer);
         if (found == shown.layers.end() && shown.layers.size() == 1) found = shown.layers.begin();
-        if (found != shown.layers.end()) textures = found->second;
-        facts.track_b_generation = static_cast<uint64_t>(std::max<int64_t>(shown.generation, 0));
+        if (found != shown.layers.end() && std::max<int64_t>(shown.generation, 0) == generation) textures = found->second;
     }
     facts.is_movie = TrackMovies().movie_b.load();
     facts.movie_path = TrackMovies().MoviePath(1);

@@ -51,10 +51,18 @@ void SweepClick(PlayerProcess& player, int x, int y, const char* button = "1") {
 
 void SweepPress(const char* key) { testsupport::RunProgram({"xdotool", "key", key}); }
 
-// The smallest box holding every pixel that differs by more than a faint
-// amount between the two pictures, widened a little; empty when none does.
-Box SweepChangedBox(const Rgb8Picture& before, const Rgb8Picture& after) {
-    if (before.width != after.width || before.height != after.height) return {0, 0, after.width, after.height};
+// The pixels that differ by more than a faint amount between two pictures:
+// how many, and the smallest box holding them, widened a little (empty when
+// none does).
+struct SweepChange {
+    Box box;
+    int pixels = 0;
+};
+
+SweepChange SweepChanged(const Rgb8Picture& before, const Rgb8Picture& after) {
+    if (before.width != after.width || before.height != after.height)
+        return {{0, 0, after.width, after.height}, after.width * after.height};
+    SweepChange change;
     int x0 = after.width, y0 = after.height, x1 = -1, y1 = -1;
     for (int y = 0; y < after.height; ++y) {
         for (int x = 0; x < after.width; ++x) {
@@ -62,14 +70,18 @@ Box SweepChangedBox(const Rgb8Picture& before, const Rgb8Picture& after) {
             int difference = 0;
             for (int c = 0; c < 3; ++c) difference = std::max(difference, std::abs(before.pixels[at + c] - after.pixels[at + c]));
             if (difference <= 24) continue;
+            ++change.pixels;
             x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
         }
     }
-    if (x1 < 0) return {};
+    if (x1 < 0) return change;
     x0 = std::max(x0 - 4, 0), y0 = std::max(y0 - 4, 0);
     x1 = std::min(x1 + 5, after.width), y1 = std::min(y1 + 5, after.height);
-    return {x0, y0, x1 - x0, y1 - y0};
+    change.box = {x0, y0, x1 - x0, y1 - y0};
+    return change;
 }
+
+Box SweepChangedBox(const Rgb8Picture& before, const Rgb8Picture& after) { return SweepChanged(before, after).box; }
 
 int BoxArea(const Box& box) { return box.w * box.h; }
 
@@ -129,16 +141,12 @@ protected:
         }, 60s)) << status["timeline_thumbnails"].dump() << status["technical_check"].dump();
     }
 
-    // The screen without the pointer, which would otherwise count as a change
-    // wherever it moved.
+    // The screen without the pointer (the root window's pixels leave it out),
+    // which would otherwise count as a change wherever it moved.
     Rgb8Picture Grab(const std::string& keep_as = {}) {
         Rgb8Picture screen;
-        const std::filesystem::path grab = dir_.Path() / "sweep.ppm";
-        EXPECT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-i",
-                                           std::getenv("DISPLAY"), "-frames:v", "1", "-c:v", "ppm", "-f", "image2",
-                                           grab.string()}),
-                  0);
-        EXPECT_TRUE(testsupport::ReadPpm(grab, screen));
+        EXPECT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+        const std::filesystem::path grab = dir_.Path() / "screen.ppm";
         // With SWEEP_PICTURES naming a folder, each opening's screen is kept
         // there to be looked at.
         const char* keep = std::getenv("SWEEP_PICTURES");
@@ -158,7 +166,7 @@ protected:
         const std::filesystem::path big = dir_.Path() / "sweep_words.png";
         const std::string crop = "crop=" + std::to_string(box.w) + ":" + std::to_string(box.h) + ":" +
                                  std::to_string(box.x) + ":" + std::to_string(box.y) + ",scale=iw*2:ih*2";
-        if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_.Path() / "sweep.ppm").string(), "-vf",
+        if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_.Path() / "screen.ppm").string(), "-vf",
                                      crop, big.string()}) != 0)
             return {};
         std::string words;
@@ -186,17 +194,29 @@ protected:
             return settled;
         }, 20s);
         opening.open(player);
-        Box changed;
+        // The text is read once the opening has stopped changing: on slow
+        // frames the first change seen can be the pointer's tooltip, a menu
+        // on the frame before it moves to fit, or the menu a chosen entry
+        // is about to close. An opening whose word comes later (a message
+        // after a menu entry) is read again until the word shows.
+        SweepChange opened;
+        Rgb8Picture last;
+        std::string text;
         const bool drawn = WaitFor([&] {
             testsupport::WaitForDrawnFrames(player, 2);
-            changed = SweepChangedBox(before, Grab(opening.name));
-            return BoxArea(changed) > 400;
+            Rgb8Picture now = Grab(opening.name);
+            const bool still = !last.pixels.empty() && BoxArea(SweepChangedBox(last, now)) == 0;
+            opened = SweepChanged(before, now);
+            last = std::move(now);
+            if (!still || BoxArea(opened.box) <= 400) return false;
+            text = ReadText(opened.box);
+            return opening.must_read.empty() || text.find(opening.must_read) != std::string::npos;
         }, 20s);
-        EXPECT_TRUE(drawn) << opening.name << ": nothing changed on screen";
+        const Box& changed = opened.box;
+        EXPECT_TRUE(drawn) << opening.name << ": nothing changed on screen, or it did not settle";
         const auto box_text = [](const Box& box) {
             return std::to_string(box.x) + "," + std::to_string(box.y) + " " + std::to_string(box.w) + "x" + std::to_string(box.h);
         };
-        const std::string text = ReadText(changed);
         EXPECT_EQ(text.find("##"), std::string::npos) << opening.name << " shows a widget id: " << text;
         EXPECT_EQ(InternalIdIn(text), "") << opening.name << " shows an internal name: " << text;
         if (!opening.must_read.empty())
@@ -205,10 +225,13 @@ protected:
             opening.close(player);
             // Back at rest, so that the hover and tooltip of the place clicked go too.
             SweepPointerTo(player, kRestX, kMenuY);
-            Box left;
+            // Counted in pixels, not by the box around them: a focused panel's
+            // header button and the free-memory figure, far apart, would
+            // otherwise box half the panel between them.
+            SweepChange left;
             const auto closed = [&] {
-                left = SweepChangedBox(before, Grab(opening.name + " closed"));
-                return BoxArea(left) * 4 < BoxArea(changed);
+                left = SweepChanged(before, Grab(opening.name + " closed"));
+                return left.pixels * 4 < opened.pixels;
             };
             // Closed again while it stays: a busy machine can fold a click into
             // the frame of the move before it.
@@ -216,7 +239,8 @@ protected:
                 opening.close(player);
                 SweepPointerTo(player, kRestX, kMenuY);
                 return closed();
-            }, 20s)) << opening.name << " did not close: " << box_text(left) << " still differs, opened " << box_text(changed);
+            }, 20s)) << opening.name << " did not close: " << left.pixels << " pixels in " << box_text(left.box)
+                << " still differ, opened " << opened.pixels << " in " << box_text(changed);
         }
         return text;
     }

@@ -280,6 +280,21 @@ TEST_F(MainLoopWaitTest, EarlyWindowEventCountsAsInputAndInputKeepsPollingForASe
     EXPECT_EQ(state.state, FrameWaitMode::Asleep);
 }
 
+// A click's release read in a frame slower than the hold is still drawn on
+// the next frame, not after the safety wake.
+TEST_F(MainLoopWaitTest, InputInAFrameSlowerThanTheHoldStillDrawsTheNextFrameAtOnce) {
+    NoteInputTime(state, window.now, true);
+    window.now += 2.5;
+    EndFrame(false);
+    Wait();
+    EXPECT_EQ(state.state, FrameWaitMode::Animating);
+    EXPECT_EQ(window.polls, 1);
+    window.now += 2.5;
+    EndFrame(false);
+    Wait();
+    EXPECT_EQ(state.state, FrameWaitMode::Asleep) << "one frame, then the loop may sleep";
+}
+
 TEST_F(MainLoopWaitTest, EarlyWindowEventWithoutInputKeepsAPlayingWaitGoing) {
     window.script.push_back([this](double) { window.now += 0.005; });
     EndFrame(true, window.now + 0.030);

@@ -46,6 +46,22 @@ TEST(TickUpkeep, VramBudgetRunsOnlyAfterMoreThanFiveSeconds) {
     for (const auto& [time, expected] : ticks) EXPECT_EQ(TakeVramBudgetTurn(upkeep, time), expected) << "at " << time << " s";
 }
 
+// A paused fill must reach the rows' counts within a tick or two, however
+// few ticks an idle loop makes, and not more often than the floor.
+TEST(TickUpkeep, PausedCountsFollowTheCacheWhenItChangedAndAtMostFourTimesASecond) {
+    TickUpkeepState upkeep;
+    EXPECT_TRUE(PausedCountsDue(upkeep, 1, 0.0)) << "the first change is counted at once";
+    NoteCountsMade(upkeep, 1, 0.0);
+    struct Tick {
+        uint64_t change;
+        double time;
+        bool due;
+    };
+    const std::vector<Tick> ticks = {{1, 5.0, false}, {2, 0.1, false}, {2, 0.25, true}, {7, 30.0, true}};
+    for (const Tick& tick : ticks)
+        EXPECT_EQ(PausedCountsDue(upkeep, tick.change, tick.time), tick.due) << tick.change << " at " << tick.time << " s";
+}
+
 TEST(TickUpkeep, RowLoadRequestIsTakenOnceAndTheLastRequestWins) {
     RequestRowLoad(2);
     RequestRowLoad(5);
