@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/playback/clip_facts.h"
+#include "app/shared/clip_facts.h"
 #include "app/shared/main_loop_state.h"
 #include "app/loop/tick_upkeep.h"
 #include "media/cache/ram_cache.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/playback/clip_facts.h"
+#include "app/shared/clip_facts.h"
 #include "app/preload/decode_ahead.h"
 #include "app/shared/main_loop_state.h"
 #include "bench/bench_media.h"

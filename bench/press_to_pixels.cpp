@@ -79,11 +79,15 @@ json Ask(benchplayer::LineClient& client, const json& command) {
     return json::parse(line, nullptr, false);
 }
 
-// The About window's rectangle and its Close button's centre, once drawn.
+// The About window's rectangle and its Close button's centre, once they
+// read the same a few frames apart: a window's first frames size it.
 bool AboutPlaces(benchplayer::LineClient& client, ScreenArea& window, int& close_x, int& close_y) {
+    json last;
     for (const auto deadline = PtClock::now() + std::chrono::seconds(10); PtClock::now() < deadline;) {
         const json about = Ask(client, {{"cmd", "status"}})["windows"]["about"];
-        if (about.is_object() && about["window"].is_array() && about["close"].is_array()) {
+        const bool settled = about == last;
+        last = about;
+        if (settled && about.is_object() && about["window"].is_array() && about["close"].is_array()) {
             const json& w = about["window"];
             window = {static_cast<int>(w[0].get<double>()), static_cast<int>(w[1].get<double>()),
                       std::max(1, static_cast<int>(w[2].get<double>() - w[0].get<double>())),
@@ -93,7 +97,7 @@ bool AboutPlaces(benchplayer::LineClient& client, ScreenArea& window, int& close
             close_y = static_cast<int>((c[1].get<double>() + c[3].get<double>()) / 2);
             return true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     return false;
 }

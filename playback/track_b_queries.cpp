@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t kTrackB = 1;
+constexpr int32_t kTrackBIndex = 1;
 constexpr double kRamRemeasureSeconds = 0.25;
 
 struct RamFigure {
@@ -30,10 +30,10 @@ void TrackBSourceKeys(std::string& movie_key, std::string& sequence_key) {
     sequence_key.clear();
     const TrackMovieState& tracks = TrackMovies();
     if (tracks.movie_b.load()) {
-        const std::string movie = tracks.MoviePath(kTrackB);
+        const std::string movie = tracks.MoviePath(kTrackBIndex);
         if (!movie.empty()) movie_key = FrameID(movie).path;
     }
-    const std::string first = TrackClipFiles(kTrackB).FirstPath();
+    const std::string first = TrackClipFiles(kTrackBIndex).FirstPath();
     if (!first.empty()) sequence_key = FrameID(first).path;
 }
 

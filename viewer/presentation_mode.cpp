@@ -9,6 +9,10 @@ PresentationState& CurrentPresentationState() {
     return state;
 }
 
+bool PresentationModeOn() { return CurrentPresentationState().on; }
+
+bool PanelHiddenInPresentation(const char* /*window*/) { return PresentationModeOn(); }
+
 PresentationOutput UpdatePresentationMode(PresentationState& state, const PresentationInput& input) {
     PresentationOutput out;
     out.escape_consumed = input.escape_consumed;

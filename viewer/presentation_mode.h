@@ -15,6 +15,13 @@ struct PresentationState {
 // The process's one record. Main thread only.
 PresentationState& CurrentPresentationState();
 
+bool PresentationModeOn();
+
+// Whether presenting hides the panel window `window`: a panel stays only
+// when it lives on a system window of its own, and every panel here shares
+// the player's one window, so all go while presentation mode is on.
+bool PanelHiddenInPresentation(const char* window);
+
 
 // This frame's facts, gathered by the main loop.
 struct PresentationInput {

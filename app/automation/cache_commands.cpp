@@ -3,8 +3,8 @@
 #include <exception>
 #include <system_error>
 
-#include "app/automation/command_dispatch.h"
-#include "app/automation/command_readers.h"
+#include "app/automation/dispatch/command_dispatch.h"
+#include "app/automation/dispatch/command_readers.h"
 #include "foundation/json_text.h"
 #include "foundation/thread_names.h"
 #include "media/cache/compression_cache.h"

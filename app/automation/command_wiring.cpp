@@ -4,6 +4,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "automation/automation_event_sender.h"
 #include "app/automation/colour/channel_command.h"
 #include "app/automation/colour/colour_commands.h"
 #include "app/automation/compare_settings_commands.h"

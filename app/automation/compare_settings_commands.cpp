@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_dispatch.h"
-#include "app/automation/command_readers.h"
+#include "app/automation/dispatch/command_dispatch.h"
+#include "app/automation/dispatch/command_readers.h"
 #include "app/compare/compare_commands.h"
-#include "app/automation/frame_change_events.h"
+#include "automation/automation_event_sender.h"
 #include "app/inspector/metadata_panel.h"
 #include "app/loop/player_loop.h"
 #include "app/compare/track_b_version_step.h"

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/review/screenshot_command.h"
-#include "app/colour_panel/ocio_view_pump.h"
-#include "app/clip_switch/row_switch_tracks.h"
+#include "app/picture_colour/ocio_view_pump.h"
+#include "app/shared/track_load_state.h"
 #include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/thumbnails/thumbnail_strips.h"
 #include "foundation/json_text.h"

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_dispatch.h"
-#include "app/automation/frame_change_events.h"
+#include "app/automation/dispatch/command_dispatch.h"
+#include "automation/automation_event_sender.h"
 #include "app/shared/main_loop_state.h"
 #include "export/export_job_json.h"
 #include "export/export_presets.h"

@@ -14,12 +14,6 @@
 #include "automation/automation_server.h"
 #include "media/decode/film_thread_shared.h"
 
-std::function<void(const std::string& line)> AutomationEventSender(IpcServer* server) {
-    return [server](const std::string& line) {
-        if (server != nullptr) server->BroadcastEvent(line);
-    };
-}
-
 std::string FrameChangedEventLine(int32_t frame, int32_t display_frame) {
     return "{\"event\":\"frame_changed\",\"frame\":" + std::to_string(frame) +
            ",\"display_frame\":" + std::to_string(display_frame) + "}";

@@ -9,7 +9,6 @@
 struct MainLoopState;
 struct PlayerLoop;
 struct FilmThreadShared;
-class IpcServer;
 
 // What the client was last told; main thread.
 struct FrameChangeReportState {
@@ -17,9 +16,6 @@ struct FrameChangeReportState {
     bool last_playing_reported = false;
 };
 
-// The events go to every connected client: the main thread may still be the
-// answerer of the last command's client, and an event is not an answer.
-std::function<void(const std::string& line)> AutomationEventSender(IpcServer* server);
 
 // "{"event":"frame_changed","frame":F,"display_frame":D}".
 std::string FrameChangedEventLine(int32_t frame, int32_t display_frame);

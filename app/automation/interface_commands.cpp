@@ -8,14 +8,14 @@
 
 #include <imgui.h>
 
-#include "app/automation/colour/channel_command.h"
+#include "automation/ipc_arguments.h"
 #include "app/automation/review/contact_sheet_command.h"
 #include "app/automation/review/dictation_commands.h"
 #include "app/automation/edit_command.h"
 #include "app/automation/review/steps_commands.h"
 #include "app/automation/dump_thumbnails_command.h"
-#include "app/automation/command_dispatch.h"
-#include "app/automation/command_readers.h"
+#include "app/automation/dispatch/command_dispatch.h"
+#include "app/automation/dispatch/command_readers.h"
 #include "foundation/main_loop_wake.h"
 #include "app/viewport/framing_guides_view.h"
 #include "app/shared/main_loop_state.h"

@@ -8,16 +8,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/colour/channel_command.h"
-#include "app/automation/command_dispatch.h"
-#include "app/automation/command_readers.h"
+#include "automation/ipc_arguments.h"
+#include "app/automation/dispatch/command_dispatch.h"
+#include "app/automation/dispatch/command_readers.h"
 #include "app/automation/colour/white_balance_command.h"
-#include "app/playback/active_layer.h"
-#include "app/memory/cache_tables.h"
-#include "app/timeline/view_segments.h"
+#include "app/clip_switch/active_layer.h"
+#include "app/shared/cache_tables.h"
+#include "app/shared/view_segments.h"
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/loop/player_loop.h"
-#include "app/clip_switch/row_switch_tracks.h"
+#include "app/shared/track_load_state.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/playback_audio.h"
 #include "playback/playlist_access.h"

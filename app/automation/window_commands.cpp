@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_dispatch.h"
-#include "app/automation/command_readers.h"
+#include "app/automation/dispatch/command_dispatch.h"
+#include "app/automation/dispatch/command_readers.h"
 #include "app/loop/player_loop.h"
 #include "app/layout/window_layout.h"
 #include "foundation/debug_log.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <utility>
 
-#include "app/playback/active_layer.h"
-#include "app/playback/playback_clock_step.h"
+#include "app/clip_switch/active_layer.h"
+#include "playback/playback_outlets.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_words.h"
 #include "foundation/debug_log.h"

@@ -10,16 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/shared/incoming_media.h"
 #include "app/shared/main_loop_state.h"
 
 struct PlaybackOutlets;
-
-// The media the row loader (or a drop) asks track A to show next.
-struct IncomingMedia {
-    bool movie = false;
-    std::string movie_path;
-    std::shared_ptr<const std::vector<std::string>> frame_files;  // an image sequence's files
-};
 
 // Main-thread state of the media switch besides MainLoopState's.
 struct MediaSwitchState {

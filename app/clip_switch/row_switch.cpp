@@ -6,16 +6,15 @@
 #include <mutex>
 #include <utility>
 
-#include "app/playback/clip_facts.h"
+#include "app/shared/clip_facts.h"
 #include "app/shared/loop_rules.h"
-#include "app/playback/displayed_frames.h"
 #include "app/shared/main_loop_state.h"
 #include "app/clip_switch/media_switch.h"
-#include "app/playback/playback_clock_step.h"
-#include "app/media_panel/row_cards.h"
+#include "playback/shot_wait.h"
+#include "app/thumbnails/thumbnail_strips.h"
 #include "app/clip_switch/row_switch_tracks.h"
-#include "app/colour_panel/shown_picture_space.h"
-#include "app/timeline/track_version_choices.h"
+#include "app/picture_colour/shown_picture_space.h"
+#include "app/clip_switch/track_versions.h"
 #include "foundation/debug_log.h"
 #include "foundation/installed_steps.h"
 #include "media/cache/ram_cache.h"
@@ -26,7 +25,7 @@
 #include "media/readers/clip_probe.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "media/readers/picture_attributes_probe.h"
-#include "app/playback/pixel_aspect_preset.h"
+#include "app/shared/pixel_aspect_preset.h"
 #include "model/frame_id.h"
 #include "model/playlist_item.h"
 #include "playback/clip_file_list.h"
@@ -150,8 +149,8 @@ void ResetClipCounters(const RowSwitchHooks& hooks) {
     state.switch_state = kReplaceShownClip;
     state.playlist_transitioning = true;
     state.awaiting_first_picture = true;
-    if (hooks.shown != nullptr) hooks.shown->dropped_frames.store(0);
-    if (hooks.clock != nullptr) hooks.clock->shot_wait.StartShot();
+    if (hooks.shown_dropped_frames != nullptr) hooks.shown_dropped_frames->store(0);
+    if (hooks.shot_wait != nullptr) hooks.shot_wait->StartShot();
 }
 
 // The incoming clip's first decode publishes its own facts (input space,
@@ -331,8 +330,8 @@ void CheckRowSwitchHooks(const RowSwitchHooks& hooks) {
                       MissingSteps({
                           {"state", hooks.state != nullptr},
                           {"media", hooks.media != nullptr},
-                          {"shown", hooks.shown != nullptr},
-                          {"clock", hooks.clock != nullptr},
+                          {"shown", hooks.shown_dropped_frames != nullptr},
+                          {"shot_wait", hooks.shot_wait != nullptr},
                           {"session_facts", filled(hooks.session_facts)},
                           {"track_b_pinned", filled(hooks.track_b_pinned)},
                           {"track_b_has_source", filled(hooks.track_b_has_source)},

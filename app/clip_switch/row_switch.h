@@ -7,6 +7,7 @@
 // the decode-ahead plan). It returns before anything is decoded: the film
 // threads, the probe and the next ticks (ApplyClipProbeResults, the media
 // switch step) finish the switch. Main thread only.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,8 +21,7 @@ class RAMCache;
 class MemoryPool;
 struct MainLoopState;
 struct MediaSwitchState;
-struct DisplayedFramesState;
-struct PlaybackClockStepState;
+struct ShotWait;
 struct PlaylistItem;
 struct ClipProbeJob;
 struct ClipProbeFacts;
@@ -60,8 +60,8 @@ RowSwitchState& RowSwitch();
 struct RowSwitchHooks {
     MainLoopState* state = nullptr;
     MediaSwitchState* media = nullptr;
-    DisplayedFramesState* shown = nullptr;
-    PlaybackClockStepState* clock = nullptr;
+    std::atomic<uint64_t>* shown_dropped_frames = nullptr;  // the shown frames' dropped tally, zeroed by a load
+    ShotWait* shot_wait = nullptr;  // a new shot starts a fresh wait
 
     // The session client's facts.
     std::function<SessionSwitchFacts()> session_facts;

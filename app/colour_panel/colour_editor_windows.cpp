@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/timeline/view_segments.h"
+#include "app/shared/view_segments.h"
 #include "app/loop/player_loop.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "media/gpu/gpu_yuv_twins.h"

@@ -2,7 +2,7 @@
 
 #include "app/loop/player_loop.h"
 #include "app/session/session_wiring.h"
-#include "app/timeline/view_segments.h"
+#include "app/shared/view_segments.h"
 #include "playback/playlist_access.h"
 #include "session/session_participants.h"
 #include "viewer/viewer_channel_view.h"

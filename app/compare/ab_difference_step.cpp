@@ -2,9 +2,9 @@
 
 #include <imgui.h>
 
-#include "app/playback/clip_facts.h"
+#include "app/shared/clip_facts.h"
 #include "app/compare/compare_commands.h"
-#include "app/playback/displayed_frames.h"
+#include "media/cache/nearest_ready_frame.h"
 #include "app/shared/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 #include "playback/ab_difference_upkeep.h"

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "app/shared/main_loop_state.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "viewer/viewer_notice.h"

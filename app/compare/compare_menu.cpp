@@ -5,11 +5,12 @@
 
 #include <imgui.h>
 
+#include "automation/automation_event_sender.h"
 #include "app/compare/ab_labels.h"
 #include "app/compare/compare_row_as_b.h"
 #include "app/compare/compare_selection.h"
 #include "app/compare/track_b_version_step.h"
-#include "app/loop/player_loop.h"
+#include "app/shared/main_loop_state.h"
 #include "app/compare/wipe_divider_menu.h"
 #include "media/decode/film_thread_shared.h"
 #include "playback/playlist_access.h"
@@ -44,13 +45,12 @@ bool CommandItem(const char* label, const char* command, bool ticked, bool enabl
     return true;
 }
 
-void CompareOnB(PlayerLoop& loop, int32_t row) {
+void CompareOnB(MainLoopState& state, int32_t row) {
     RAMCache* cache = FilmThreads().ram_cache.load();
-    if (cache != nullptr) CompareRowAsB(loop.state, *cache, row, "menu");
+    if (cache != nullptr) CompareRowAsB(state, *cache, row, "menu");
 }
 
-void ViewItems(PlayerLoop& loop) {
-    const MainLoopState& state = loop.state;
+void ViewItems(MainLoopState& state) {
     const ViewerViewSwitches& view = MainViewerViewSwitches();
     const bool on = state.ab_compare_on;
     CommandItem("A Alone", "A/B View: A Alone", on && state.ab_view == 0);
@@ -65,18 +65,18 @@ void ViewItems(PlayerLoop& loop) {
     if (ImGui::MenuItem("Difference", keys.c_str(), difference))
         PressCommand(CommandNamed(difference ? "A/B View: Wipe (A and B)" : difference_command));
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("A in gray, the pixels where A and B differ in color");
-    DrawDifferenceControl(loop.state);
+    DrawDifferenceControl(state);
 }
 
-void OtherVersionItems(PlayerLoop& loop) {
+void OtherVersionItems(MainLoopState& state, IpcServer* ipc) {
     const std::vector<AbVersionMenuEntry> versions = AbVersionMenuEntries(1);
     if (!ImGui::BeginMenu("Other Version", !versions.empty())) return;
     for (const AbVersionMenuEntry& entry : versions) {
         const bool here = entry.action == AbVersionAction::kCompareRowOnB || entry.action == AbVersionAction::kLoadPathOnB;
         const bool ask = entry.action == AbVersionAction::kAskPipelineForB;
         if (ImGui::MenuItem(entry.label.c_str(), nullptr, false, here || ask)) {
-            if (ask) AskPipelineForB(entry, AutomationEventSender(&loop.owner.ipc));
-            else ApplyAbVersionEntry(loop.state, entry);
+            if (ask) AskPipelineForB(entry, AutomationEventSender(ipc));
+            else ApplyAbVersionEntry(state, entry);
         }
         if (!here && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             ImGui::SetTooltip("%s", ask ? "Not in the playlist: asks the pipeline for it for B"
@@ -85,7 +85,7 @@ void OtherVersionItems(PlayerLoop& loop) {
     ImGui::EndMenu();
 }
 
-void PlaylistShotItems(PlayerLoop& loop) {
+void PlaylistShotItems(MainLoopState& state) {
     PlaylistManager& playlist = Playlist();
     const uint64_t count = playlist.size();
     if (!ImGui::BeginMenu("A Shot of the Playlist", count > 1)) return;
@@ -93,7 +93,7 @@ void PlaylistShotItems(PlayerLoop& loop) {
     for (uint64_t row = 0; row < count; ++row) {
         if (static_cast<int32_t>(row) == current) continue;
         ImGui::PushID(static_cast<int>(row));
-        if (ImGui::MenuItem(playlist.CopyItemAt(row).display_name.c_str())) CompareOnB(loop, static_cast<int32_t>(row));
+        if (ImGui::MenuItem(playlist.CopyItemAt(row).display_name.c_str())) CompareOnB(state, static_cast<int32_t>(row));
         ImGui::PopID();
     }
     ImGui::EndMenu();
@@ -101,19 +101,19 @@ void PlaylistShotItems(PlayerLoop& loop) {
 
 }  // namespace
 
-void DrawCompareMenu(PlayerLoop& loop) {
-    ViewItems(loop);
+void DrawCompareMenu(MainLoopState& state, IpcServer* ipc) {
+    ViewItems(state);
     ImGui::Separator();
     ImGui::TextDisabled("B");
-    const std::string no_previous = TrackBStepRefusal(loop.state, -1);
+    const std::string no_previous = TrackBStepRefusal(state, -1);
     CommandItem("Previous Version", "A/B: Previous Version on B", false, no_previous.empty());
     if (!no_previous.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%s", SentenceOf(no_previous).c_str());
-    OtherVersionItems(loop);
-    PlaylistShotItems(loop);
+    OtherVersionItems(state, ipc);
+    PlaylistShotItems(state);
     if (ImGui::MenuItem("Compare the Selection")) {
         RAMCache* cache = FilmThreads().ram_cache.load();
-        if (cache != nullptr) CompareSelection(loop.state, *cache);
+        if (cache != nullptr) CompareSelection(state, *cache);
     }
     if (ImGui::IsItemHovered()) {
         const std::string previous = ShortcutLabelForCommand(CommandNamed("A/B: Previous Version on B"));

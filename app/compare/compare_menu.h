@@ -3,6 +3,8 @@
 // displays with their gain, and the ways to put something on B (the previous
 // version, another version of the shot, another shot of the playlist, the
 // picked rows, a file). Main thread, inside an open menu.
-struct PlayerLoop;
+struct MainLoopState;
+class IpcServer;
 
-void DrawCompareMenu(PlayerLoop& loop);
+// `ipc` hears the pipeline asks for a version on B.
+void DrawCompareMenu(MainLoopState& state, IpcServer* ipc);

@@ -4,7 +4,7 @@
 
 #include "app/compare/compare_row_as_b.h"
 #include "app/shared/main_loop_state.h"
-#include "app/viewport/viewer_hit_step.h"
+#include "app/shared/viewer_hit_step.h"
 #include "playback/ab_view.h"
 #include "review/annotations/overlay_controls.h"
 #include "review/annotations/wipe_divider.h"

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/playback/clip_facts.h"
+#include "app/shared/clip_facts.h"
 #include "app/compare/compare_commands.h"
 #include "app/shared/loop_step_rules.h"
 #include "app/shared/main_loop_state.h"

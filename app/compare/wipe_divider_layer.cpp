@@ -8,7 +8,7 @@
 
 #include <imgui.h>
 
-#include "app/loop/player_loop.h"
+#include "app/shared/main_loop_state.h"
 #include "app/compare/wipe_divider_menu.h"
 #include "foundation/main_loop_wake.h"
 #include "playback/ab_view.h"
@@ -103,8 +103,7 @@ void RunGestures(MainLoopState& state, DividerState& divider, const WipeViewGeom
 
 }  // namespace
 
-bool RunWipeDividerInput(PlayerLoop& loop, bool busy) {
-    MainLoopState& state = loop.state;
+bool RunWipeDividerInput(MainLoopState& state, const ClipFacts& facts, RAMCache* cache, bool busy) {
     DividerState& divider = Divider();
     if (!WipeModeActive(state) || state.picture_rect.width <= 1.0f || state.picture_rect.height <= 1.0f) {
         divider.near = false;
@@ -139,7 +138,7 @@ bool RunWipeDividerInput(PlayerLoop& loop, bool busy) {
         divider.right_press = pointer;
     }
     RunGestures(state, divider, view, pointer);
-    DrawWipeDividerMenu(loop);
+    DrawWipeDividerMenu(state, facts, cache);
 
     const bool gesture = divider.drag.pressed || divider.rotate.on;
     const bool left_held = ImGui::IsMouseDown(ImGuiMouseButton_Left);
@@ -165,8 +164,7 @@ WipeSegment WipeLineEndPoints(float position, float angle, float x, float y, flo
 
 WipeLineLook LastWipeLineLook() { return {Divider().fade, Divider().wanted}; }
 
-void DrawWipeDivider(PlayerLoop& loop) {
-    const MainLoopState& state = loop.state;
+void DrawWipeDivider(const MainLoopState& state) {
     DividerState& divider = Divider();
     if (!WipeModeActive(state)) {
         divider.fade = 0.0f;
@@ -235,8 +233,7 @@ nlohmann::json WipeHandleJson(const MainLoopState& state) {
             {"rotating", divider.rotate.on && right_held}};
 }
 
-bool WipeHandleCircle(const PlayerLoop& loop, float& x, float& y, float& radius) {
-    const MainLoopState& state = loop.state;
+bool WipeHandleCircle(const MainLoopState& state, float& x, float& y, float& radius) {
     if (!WipeModeActive(state) || state.picture_rect.width <= 1.0f || state.picture_rect.height <= 1.0f) return false;
     const WipePoint handle =
         WipeHandleCentre(Divider().handle, state.wipe_position, state.wipe_angle, ViewOf(state));

@@ -7,17 +7,20 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-struct PlayerLoop;
+class RAMCache;
+struct ClipFacts;
+struct MainLoopState;
 
 // Inside the viewer window, before the drawings take the pointer. True while
 // the divider has the pointer (near it or a gesture under way); `busy` (a
-// drawing under way) keeps it from taking a new press.
-bool RunWipeDividerInput(PlayerLoop& loop, bool busy);
+// drawing under way) keeps it from taking a new press. Its menu sets the
+// frame locks in `cache`.
+bool RunWipeDividerInput(MainLoopState& state, const ClipFacts& facts, RAMCache* cache, bool busy);
 // Whether the divider had the pointer at its last input step (near it or a
 // gesture under way); false outside the wipe.
 bool WipeDividerHeld();
 // After the drawings, so the divider stays on top of them.
-void DrawWipeDivider(PlayerLoop& loop);
+void DrawWipeDivider(const MainLoopState& state);
 // The line's opacity after the last draw and whether it was wanted then (0, false outside the wipe).
 struct WipeLineLook {
     float alpha = 0.0f;
@@ -31,7 +34,6 @@ WipeSegment WipeLineEndPoints(float position, float angle, float x, float y, flo
 // The handle's point on screen for a picture at `origin` of `size`: the pivot
 // kept in picture space while the wipe's position and angle stand, so it
 // follows the view's flips and turn.
-struct MainLoopState;
 struct PixelPoint;
 PixelPoint WipeHandlePoint(const MainLoopState& state, PixelPoint origin, PixelPoint size);
 // Whether the pointer at (x, y) is over track B: never with compare off or
@@ -48,4 +50,4 @@ std::optional<PixelPoint> TrackBSideCentre(const MainLoopState& state);
 // unless compare shows the split on a picture of some size.
 nlohmann::json WipeHandleJson(const MainLoopState& state);
 // The handle's circle with its reach, while the wipe shows; false otherwise.
-bool WipeHandleCircle(const PlayerLoop& loop, float& x, float& y, float& radius);
+bool WipeHandleCircle(const MainLoopState& state, float& x, float& y, float& radius);

@@ -6,7 +6,8 @@
 
 #include <imgui.h>
 
-#include "app/loop/player_loop.h"
+#include "app/shared/clip_facts.h"
+#include "app/shared/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 #include "playback/frame_counter_texts.h"
 #include "playback/track_b_loading.h"
@@ -78,15 +79,15 @@ void LockControls(RAMCache& cache, ScreenSlot slot, const char* label, const cha
         cache.SetLockedFrame(slot, true, std::clamp(frame, 0, std::max(frame_count - 1, 0)), lock.path);
 }
 
-void FrameLockItems(PlayerLoop& loop, const char* suffix) {
-    if (!loop.owner.ram_cache) return;
-    RAMCache& cache = *loop.owner.ram_cache;
+void FrameLockItems(const MainLoopState& state, const ClipFacts& facts, RAMCache* ram_cache, const char* suffix) {
+    if (ram_cache == nullptr) return;
+    RAMCache& cache = *ram_cache;
     const std::string field_a = std::string("##LockFrameAInput") + suffix;
     const std::string field_b = std::string("##LockFrameBInput") + suffix;
-    LockControls(cache, ScreenSlot::A, "Lock Track A Frame", field_a.c_str(), loop.facts.key_path_a,
-                 loop.facts.frame_count_a, loop.state.current_frame);
-    LockControls(cache, ScreenSlot::B, "Lock Track B Frame", field_b.c_str(), loop.facts.key_path_b,
-                 loop.facts.frame_count_b, loop.state.current_frame);
+    LockControls(cache, ScreenSlot::A, "Lock Track A Frame", field_a.c_str(), facts.key_path_a,
+                 facts.frame_count_a, state.current_frame);
+    LockControls(cache, ScreenSlot::B, "Lock Track B Frame", field_b.c_str(), facts.key_path_b,
+                 facts.frame_count_b, state.current_frame);
 }
 
 void DifferenceItems(MainLoopState& state) {
@@ -129,9 +130,8 @@ void OpenWipeDividerMenu() { ImGui::OpenPopup(kMenuId); }
 
 void OpenToolbarAbMenu() { ImGui::OpenPopup(kToolbarMenuId); }
 
-void DrawWipeDividerMenu(PlayerLoop& loop) {
+void DrawWipeDividerMenu(MainLoopState& state, const ClipFacts& facts, RAMCache* cache) {
     if (!ImGui::BeginPopup(kMenuId)) return;
-    MainLoopState& state = loop.state;
     ImGui::TextUnformatted("Swipe Comparison");
     ImGui::Separator();
     LoadMenuItems();
@@ -139,13 +139,12 @@ void DrawWipeDividerMenu(PlayerLoop& loop) {
     SplitItems(state, kSplits, "##SwipeAngleSlider");
     ImGui::Separator();
     ImGui::TextUnformatted("Reference / Frame Lock");
-    FrameLockItems(loop, "");
+    FrameLockItems(state, facts, cache, "");
     ImGui::EndPopup();
 }
 
-void DrawToolbarAbMenu(PlayerLoop& loop) {
+void DrawToolbarAbMenu(MainLoopState& state, const ClipFacts& facts, RAMCache* cache) {
     if (!ImGui::BeginPopup(kToolbarMenuId)) return;
-    MainLoopState& state = loop.state;
     DifferenceItems(state);
     ImGui::Separator();
     ImGui::TextUnformatted("Load Version B");
@@ -164,6 +163,6 @@ void DrawToolbarAbMenu(PlayerLoop& loop) {
     }
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("On: B starts with A's first frame.\nOff: B shows its frame of A's frame number.");
-    FrameLockItems(loop, "Toolbar");
+    FrameLockItems(state, facts, cache, "Toolbar");
     ImGui::EndPopup();
 }

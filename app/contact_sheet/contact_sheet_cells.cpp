@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/contact_sheet/contact_sheet_trace.h"
-#include "app/thumbnails/thumbnail_textures.h"
+#include "viewer/thumbnail_textures.h"
 #include "colour/render_snapshot.h"
 #include "foundation/debug_log.h"
 #include "media/cache/proxy_fit.h"
@@ -104,8 +104,7 @@ uint64_t SettingsSignature(const PlaylistItem& row, const ContactSheetCellGrade&
 
 
 void DeleteTexture(uint32_t texture) {
-    static const ThumbnailTextureHooks hooks = GlThumbnailTextureHooks();
-    if (texture != 0 && hooks.delete_texture) hooks.delete_texture(texture);
+    DeleteUnownedTexture(GlThumbnailTextures(), texture);
 }
 
 void DropTextures(ContactSheetCell& cell) {
@@ -256,9 +255,8 @@ void UploadToSlot(ContactSheetCell& cell, ContactSheetCellSlot& slot, const Cont
     picture.height = result.height;
     picture.pixels = result.pixels.data();
     picture.byte_size = result.pixels.size();
-    static const ThumbnailTextureHooks hooks = GlThumbnailTextureHooks();
     if (slot.texture == 0) {
-        slot.texture = hooks.upload ? hooks.upload(picture) : 0;
+        slot.texture = GlThumbnailTextures().Upload(picture);
     } else if (!RefillThumbnailTexture(slot.texture, picture)) {
         return;
     }

@@ -9,7 +9,7 @@
 #include "app/session/session_hosting.h"
 #include "app/session/window/session_invite.h"
 #include "app/session/session_people.h"
-#include "app/session/window/session_ui_parts.h"
+#include "app/shared/session_ui_parts.h"
 
 namespace {
 

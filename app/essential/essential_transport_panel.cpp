@@ -7,7 +7,7 @@
 #include <imgui.h>
 
 #include "app/essential/essential_panels.h"
-#include "app/essential/essential_panels_state.h"
+#include "app/shared/essential_panels_state.h"
 #include "app/playback/track_a_seek.h"
 #include "app/windows/finish_review_flow.h"
 #include "app/loop/player_loop.h"

@@ -5,14 +5,14 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/automation/frame_change_events.h"
+#include "automation/automation_event_sender.h"
 #include "app/clip_switch/version_switch_hooks.h"
-#include "app/playback/active_layer.h"
+#include "app/clip_switch/active_layer.h"
 #include "app/colour_panel/colour_panel_tab.h"
 #include "app/essential/essential_panels.h"
 #include "app/compare/compare_menu.h"
 #include "app/viewport/framing_guides_view.h"
-#include "app/essential/essential_panels_state.h"
+#include "app/shared/essential_panels_state.h"
 #include "app/loop/player_loop.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_versions.h"
@@ -30,7 +30,7 @@
 #include "ui/shortcut_label.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/item_rect_trace.h"
-#include "app/clip_switch/row_switch_tracks.h"
+#include "app/shared/track_load_state.h"
 #include "media/decode/track_movie_state.h"
 #include "media/decode/decode_records.h"
 #include "model/decode_options.h"
@@ -167,7 +167,7 @@ EssentialToolbarModel ToolbarModelOf(PlayerLoop& loop, ImVec2 viewer_position, I
     model.viewer_w = viewer_size.x;
     model.viewer_h = viewer_size.y;
     model.view_menu = [] { DrawEssentialViewMenu(); };
-    model.compare_menu = [&loop] { DrawCompareMenu(loop); };
+    model.compare_menu = [&loop] { DrawCompareMenu(loop.state, &loop.owner.ipc); };
     int32_t layer = 0;
     model.layers = ShownLayers(layer);
     if (layer >= 0 && static_cast<size_t>(layer) < model.layers.size()) model.layer_name = model.layers[static_cast<size_t>(layer)];

@@ -7,7 +7,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "foundation/main_loop_wake.h"
 #include "review/annotations/pen_input.h"
 #include "foundation/json_text.h"

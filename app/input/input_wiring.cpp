@@ -1,5 +1,6 @@
 #include "app/input/input_wiring.h"
 
+#include "automation/automation_event_sender.h"
 #include "app/compare/track_b_version_step.h"
 #include "app/input/key_taps.h"
 #include "app/input/keys_after_press.h"

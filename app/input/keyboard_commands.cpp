@@ -1,4 +1,4 @@
-#include "app/colour_panel/shown_picture_space.h"
+#include "app/picture_colour/shown_picture_space.h"
 #include "app/input/keyboard_commands.h"
 #include "app/viewport/view_zoom_preset.h"
 #include "app/steps/steps_view.h"
@@ -10,7 +10,7 @@
 
 #include "app/memory/memory_upkeep.h"
 #include "app/timeline/mark_jumps.h"
-#include "app/timeline/view_segments.h"
+#include "app/shared/view_segments.h"
 #include "foundation/key_binding.h"
 #include "foundation/main_loop_wake.h"
 #include "viewer/viewer_notice.h"

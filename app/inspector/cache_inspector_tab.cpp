@@ -15,7 +15,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
 #include "media/cache/disk_cache.h"
-#include "app/clip_switch/row_switch_tracks.h"
+#include "app/shared/track_load_state.h"
 #include "ui/inspector/classic_cache_tab.h"
 #include "viewer/gpu_capabilities.h"
 #include "media/cache/memory_budget.h"

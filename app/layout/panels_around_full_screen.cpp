@@ -13,6 +13,7 @@
 #include "app/layout/panel_pins.h"
 #include "app/loop/player_loop.h"
 #include "app/layout/presentation_step.h"
+#include "viewer/presentation_mode.h"
 #include "app/timeline/timeline_window.h"
 #include "app/layout/main_window_panels.h"
 #include "foundation/debug_log.h"

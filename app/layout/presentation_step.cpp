@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "app/layout/panel_auto_hide.h"
 #include "app/loop/player_loop.h"
 #include "app/viewport/viewport_pointer.h"
@@ -61,10 +61,6 @@ std::string SetRequest(IpcRequest& request, int32_t& target) {
 }
 
 }  // namespace
-
-bool PresentationModeOn() { return CurrentPresentationState().on; }
-
-bool PanelHiddenInPresentation(const char* /*window*/) { return PresentationModeOn(); }
 
 bool RevealPresentationPanels(const PlayerLoop& loop, const AutoHideInput& in) {
     PresentationState& presentation = CurrentPresentationState();

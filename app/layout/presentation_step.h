@@ -12,12 +12,6 @@ struct CommandTable;
 // an Escape that ends presentation mode does nothing else.
 void RunPresentationStep(PlayerLoop& loop, const KeyboardReading& keys, bool full_screen);
 
-bool PresentationModeOn();
-
-// Whether presenting hides the panel window `window`: a panel stays only
-// when it lives on a system window of its own, and every panel here shares
-// the player's one window, so all go while presentation mode is on.
-bool PanelHiddenInPresentation(const char* window);
 
 struct AutoHideInput;
 // While presentation mode runs with its panels away: whether a recent mouse

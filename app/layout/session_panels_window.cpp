@@ -3,7 +3,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/layout/presentation_step.h"
+#include "viewer/presentation_mode.h"
 #include "app/contact_sheet/contact_sheet_window.h"
 #include "app/loop/player_loop.h"
 #include "app/layout/window_layout.h"

@@ -7,7 +7,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/automation/command_wiring.h"
-#include "app/colour_panel/cdl_rows.h"
+#include "app/picture_colour/cdl_rows.h"
 #include "app/compare/track_b_keeping.h"
 #include "app/input/input_wiring.h"
 #include "app/layout/main_window_panels.h"

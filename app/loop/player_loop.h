@@ -8,16 +8,16 @@
 
 #include "foundation/console_channel.h"
 #include "app/automation/cache_commands.h"
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "app/frame/viewport_picture.h"
-#include "app/playback/clip_facts.h"
+#include "app/shared/clip_facts.h"
 #include "app/preload/decode_ahead.h"
 #include "app/preload/decode_intake.h"
 #include "app/playback/displayed_frames.h"
 #include "app/automation/frame_change_events.h"
 #include "app/loop/frame_end.h"
 #include "app/playback/frame_pacing.h"
-#include "app/timeline/view_segments.h"
+#include "app/shared/view_segments.h"
 #include "colour/grade_mirror.h"
 #include "app/input/keyboard_commands.h"
 #include "app/shared/main_loop_state.h"
@@ -27,7 +27,7 @@
 #include "app/media_panel/player_media_panel.h"
 #include "app/frame/window_chrome.h"
 #include "app/clip_switch/row_switch.h"
-#include "app/colour_panel/shown_picture_space.h"
+#include "app/picture_colour/shown_picture_space.h"
 #include "app/loop/tick_upkeep.h"
 #include "app/timeline/timeline_window.h"
 #include "app/session/session_messages.h"
@@ -61,7 +61,6 @@ struct PlayerLoop {
 
     SessionStepHooks session_hooks;
     MediaSwitchHooks switch_hooks;
-    VramRingHooks vram_ring_hooks;
     ClockStepHooks clock_hooks;
     TextureUploadHooks upload_hooks;
     DecodeAheadHooks ahead_hooks;

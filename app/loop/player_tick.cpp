@@ -6,13 +6,14 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include "automation/automation_event_sender.h"
 #include "app/automation/review/review_report_commands.h"
-#include "app/colour_panel/cdl_rows.h"
+#include "app/picture_colour/cdl_rows.h"
 #include "app/colour_panel/colour_editor_windows.h"
 #include "app/colour_panel/colour_panel_tab.h"
 #include "app/colour_panel/colour_presets_live.h"
 #include "app/colour_panel/grade_mirror_step.h"
-#include "app/colour_panel/ocio_view_pump.h"
+#include "app/picture_colour/ocio_view_pump.h"
 #include "app/colour_panel/scopes_probe.h"
 #include "app/colour_panel/scopes_window.h"
 #include "app/compare/ab_difference_step.h"
@@ -26,6 +27,7 @@
 #include "app/layout/main_window_panels.h"
 #include "app/layout/panels_around_full_screen.h"
 #include "app/layout/presentation_step.h"
+#include "viewer/presentation_mode.h"
 #include "app/layout/window_layout.h"
 #include "app/shared/interface_build_time.h"
 #include "app/loop/main_loop_tick.h"
@@ -39,9 +41,9 @@
 #include "app/paint/drawn_frame_picture.h"
 #include "app/paint/paint_escape.h"
 #include "app/paint/paint_layer.h"
-#include "app/playback/active_layer.h"
+#include "app/clip_switch/active_layer.h"
 #include "app/playback/playback_wiring.h"
-#include "app/clip_switch/row_switch_tracks.h"
+#include "app/shared/track_load_state.h"
 #include "app/playback/row_write_back.h"
 #include "app/playback/seek_timing.h"
 #include "app/playback/shown_clips_wiring.h"
@@ -122,8 +124,8 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     hints.loop = PlaybackLoopOf(loop);
     SetRamCacheHints(loop.state, loop.facts, hints, *loop.owner.ram_cache);
     const DecodeIntakeResult drained =
-        TakeDecodedFrames(loop.state, loop.media, loop.facts, FramesReady(), *loop.owner.ram_cache, FrameRequests(),
-                          loop.vram_ring_hooks);
+        TakeDecodedFrames(loop.state, loop.media, loop.facts, FramesReady(), *loop.owner.ram_cache, FrameRequests());
+    FillVramRing(loop, drained.for_vram_ring);
     CountDrainedFrames(drained.stored);
     loop.state.notice_cap_hit = NoteDecodedFramesTaken(drained.taken, kDecodedFramesPerTick);
     KeepVramRing(loop);
@@ -267,7 +269,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     NoteShotWaitFrame(state, loop.clock, false, loop.shown.choice.frame_a, loop.shown.choice.picture_a != nullptr);
     PublishPlayheadAfterUpload(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     RequestDecodeAhead(loop);
-    PumpOcioViewRequests(loop);
+    PumpOcioViewRequests(loop.state, loop.facts);
     ApplyLoadedCdl(AutomationEventSender(&loop.owner.ipc));
     GuessSettledClipSpace(loop);
     TakeLookOfSegment(loop);

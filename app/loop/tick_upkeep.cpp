@@ -5,7 +5,7 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/turn_diagnostics.h"
 #include "app/media_panel/row_cards.h"
-#include "app/memory/cache_tables.h"
+#include "app/shared/cache_tables.h"
 #include "app/memory/gpu_upkeep.h"
 #include "app/memory/memory_upkeep.h"
 #include "app/notes/earlier_notes_view.h"

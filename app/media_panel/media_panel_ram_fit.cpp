@@ -3,7 +3,7 @@
 #include <chrono>
 #include <mutex>
 
-#include "app/memory/cache_tables.h"
+#include "app/shared/cache_tables.h"
 #include "app/loop/player_loop.h"
 #include "app/memory/ram_fit_tick.h"
 #include "media/cache/memory_budget.h"

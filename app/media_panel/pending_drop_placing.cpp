@@ -36,10 +36,6 @@ void OpenAll(const std::vector<std::string>& playlists, bool append) {
     for (const std::string& path : playlists) OpenDroppedPlaylist(path, append);
 }
 
-void LoadRow(int32_t row, const PendingDropPlacingHooks& hooks) {
-    if (hooks.load_playlist_item) hooks.load_playlist_item(row);
-}
-
 void QueueDroppedRowThumbnail(int32_t row) {
     std::string path;
     {
@@ -62,28 +58,28 @@ void MoveAddedRows(int32_t old_count, int32_t added, int32_t insert_at) {
 // The first playlist that gives rows takes the place of the rows, later ones
 // add theirs, and the media follow; one that gives none leaves the rows as
 // they were. Shows the playlist's own current row when one was opened, else row 0.
-void FillPlaylist(const std::vector<std::string>& playlists, const std::vector<std::string>& media,
-                  const PendingDropPlacingHooks& hooks) {
+DropLoad FillPlaylist(const std::vector<std::string>& playlists, const std::vector<std::string>& media) {
     bool replaced = false;
     for (const std::string& path : playlists) replaced = OpenDroppedPlaylist(path, replaced) || replaced;
-    if (!replaced && media.empty()) return;
+    if (!replaced && media.empty()) return {};
     const int32_t start = replaced ? CurrentRowIndex() : -1;
     if (!replaced && PlaylistRowCount() > 0) ClearPlaylistAndCaches();
     AddAll(media);
     const int32_t rows = PlaylistRowCount();
-    if (rows > 0) LoadRow(start >= 0 && start < rows ? start : 0, hooks);
+    if (rows < 1) return {};
+    return {start >= 0 && start < rows ? start : 0, ""};
 }
 
-void InsertAfterCurrent(const std::vector<std::string>& media, const PendingDropPlacingHooks& hooks) {
+DropLoad InsertAfterCurrent(const std::vector<std::string>& media) {
     const int32_t old_count = PlaylistRowCount();
     const int32_t current = CurrentRowIndex();
     const int32_t insert_at = current >= 0 && current < old_count ? current + 1 : old_count;
     AddAll(media);
     const int32_t added = PlaylistRowCount() - old_count;
-    if (added < 1) return;
+    if (added < 1) return {};
     MoveAddedRows(old_count, added, insert_at);
     for (int32_t i = 0; i < added; ++i) QueueDroppedRowThumbnail(insert_at + i);
-    LoadRow(insert_at, hooks);
+    return {insert_at, ""};
 }
 
 // "Replace" asks first when it would clear two rows or more, or a row that
@@ -98,36 +94,35 @@ void ClearDetected(DropPlacingState& placing) {
     placing.detected_playlist_paths.clear();
 }
 
-void ReplacePlaylist(DropPlacingState& placing, const PendingDropPlacingHooks& hooks) {
-    FillPlaylist(placing.detected_playlist_paths, placing.detected_media_paths, hooks);
+DropLoad ReplacePlaylist(DropPlacingState& placing) {
+    const DropLoad load = FillPlaylist(placing.detected_playlist_paths, placing.detected_media_paths);
     ClearDetected(placing);
+    return load;
 }
 
 }  // namespace
 
-void ApplyPendingDrop(PendingDropLists& pending, DropPlacingState& placing, const PendingDropPlacingHooks& hooks) {
-    if (!pending.pending) return;
+DropLoad ApplyPendingDrop(PendingDropLists& pending, DropPlacingState& placing) {
+    if (!pending.pending) return {};
     const bool was_empty = pending.playlist_was_empty;
     const DropMode mode = pending.mode;
     pending.mode = DropMode::Default;
-    // Taken out first, so a drop is placed exactly once whatever the hooks do.
+    // Taken out first, so a drop is placed exactly once whatever its load does.
     std::vector<std::string> media = std::move(pending.media_paths);
     std::vector<std::string> playlists = std::move(pending.playlist_paths);
     pending.media_paths.clear();
     pending.playlist_paths.clear();
     pending.pending = false;
 
-    if (mode == DropMode::LoadOnTrackB && !media.empty()) {
-        if (hooks.load_track_b_from_path) hooks.load_track_b_from_path(media.front());
-    } else if (mode == DropMode::InsertAfterCurrent && !media.empty()) {
-        InsertAfterCurrent(media, hooks);
-    } else if (was_empty) {
-        FillPlaylist(playlists, media, hooks);
-    } else if (!media.empty() || !playlists.empty()) {
+    if (mode == DropMode::LoadOnTrackB && !media.empty()) return {-1, media.front()};
+    if (mode == DropMode::InsertAfterCurrent && !media.empty()) return InsertAfterCurrent(media);
+    if (was_empty) return FillPlaylist(playlists, media);
+    if (!media.empty() || !playlists.empty()) {
         placing.detected_media_paths = std::move(media);
         placing.detected_playlist_paths = std::move(playlists);
         placing.media_detected_request = true;
     }
+    return {};
 }
 
 MediaDetectedModel BuildMediaDetectedModel(const DropPlacingState& placing, bool unsupported_notice_waiting,
@@ -144,8 +139,7 @@ MediaDetectedModel BuildMediaDetectedModel(const DropPlacingState& placing, bool
     return model;
 }
 
-void CarryOutMediaDetectedOutput(const MediaDetectedOutput& output, DropPlacingState& placing,
-                                 const PendingDropPlacingHooks& hooks) {
+DropLoad CarryOutMediaDetectedOutput(const MediaDetectedOutput& output, DropPlacingState& placing) {
     if (output.opened) {
         placing.media_detected_request = false;
         placing.replace_confirmation = false;
@@ -158,17 +152,14 @@ void CarryOutMediaDetectedOutput(const MediaDetectedOutput& output, DropPlacingS
             ClearDetected(placing);
             break;
         case MediaDetectedChoice::Replace:
-            if (ReplaceNeedsConfirmation()) {
-                placing.replace_confirmation = true;
-            } else {
-                ReplacePlaylist(placing, hooks);
-            }
+            if (!ReplaceNeedsConfirmation()) return ReplacePlaylist(placing);
+            placing.replace_confirmation = true;
             break;
         case MediaDetectedChoice::ConfirmReplace:
             placing.replace_confirmation = false;
-            ReplacePlaylist(placing, hooks);
-            break;
+            return ReplacePlaylist(placing);
         case MediaDetectedChoice::Cancel: ClearDetected(placing); break;
         case MediaDetectedChoice::Back: placing.replace_confirmation = false; break;
     }
+    return {};
 }

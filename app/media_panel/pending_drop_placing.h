@@ -4,7 +4,6 @@
 // playlist already has rows, through the "Media Detected" question. Main
 // thread only, inside an interface frame's context.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,21 +18,20 @@ struct DropPlacingState {
     bool replace_confirmation = false;
 };
 
-// The two loads a placed drop may start. They cut the decoders and the GPU:
-// a row's load or track B's opens the clip on the film threads and drops the
-// textures on screen. Empty members do nothing.
-struct PendingDropPlacingHooks {
-    std::function<void(const std::string& path)> load_track_b_from_path;
-    std::function<void(int32_t row)> load_playlist_item;  // LoadPlaylistItem(row, 0)
+// The load a placed drop asks for, last in its placing: a row on track A or
+// a file on track B. The caller starts it (the film threads open the clip).
+struct DropLoad {
+    int32_t row = -1;          // -1: no row to load
+    std::string track_b_path;  // "": nothing for track B
+    bool operator==(const DropLoad&) const = default;
 };
 
 // Once per tick, after the automation commands and the drop questions:
 // nothing happens unless a drop is pending.
-void ApplyPendingDrop(PendingDropLists& pending, DropPlacingState& placing, const PendingDropPlacingHooks& hooks);
+DropLoad ApplyPendingDrop(PendingDropLists& pending, DropPlacingState& placing);
 
 // The model of the "Media Detected" question from the placing state.
 MediaDetectedModel BuildMediaDetectedModel(const DropPlacingState& placing, bool unsupported_notice_waiting,
                                            float scale);
 // Carries out what the user pressed: add, replace (or ask first), cancel, back.
-void CarryOutMediaDetectedOutput(const MediaDetectedOutput& output, DropPlacingState& placing,
-                                 const PendingDropPlacingHooks& hooks);
+DropLoad CarryOutMediaDetectedOutput(const MediaDetectedOutput& output, DropPlacingState& placing);

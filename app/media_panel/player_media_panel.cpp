@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "app/compare/compare_commands.h"
-#include "app/automation/frame_change_events.h"
-#include "app/colour_panel/ocio_view_pump.h"
+#include "automation/automation_event_sender.h"
+#include "app/picture_colour/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "app/notes/note_picture_upload.h"
 #include "app/clip_switch/row_switch.h"
@@ -115,15 +115,15 @@ void ConnectDropHooks(PlayerLoop& loop) {
     };
 }
 
-void ConnectPlacingHooks(PlayerLoop& loop) {
-    PendingDropPlacingHooks& hooks = loop.media_panel.placing_hooks;
-    hooks.load_playlist_item = RowLoader(loop, false);
-    hooks.load_track_b_from_path = [&loop](const std::string& path) {
-        std::string reason;
-        if (!loop.owner.ram_cache || LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, path, reason)) return;
-        WriteDebugLog("[Drop] track B refused " + path + ": " + reason);
-        ShowPlaylistNotice(reason);
-    };
+// Starts the load a placed drop asked for: its row on track A, or its file on B.
+void StartDropLoad(PlayerLoop& loop, const DropLoad& load) {
+    if (load.row >= 0) LoadPlaylistItem(loop, load.row, false);
+    if (load.track_b_path.empty()) return;
+    std::string reason;
+    if (!loop.owner.ram_cache || LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, load.track_b_path, reason))
+        return;
+    WriteDebugLog("[Drop] track B refused " + load.track_b_path + ": " + reason);
+    ShowPlaylistNotice(reason);
 }
 
 ImportDirectoryModalHooks ImportHooks(PlayerLoop& loop) {
@@ -158,7 +158,6 @@ void ConnectMediaPanel(PlayerLoop& loop) {
         StartClipProbe(std::move(started));
     });
     ConnectDropHooks(loop);
-    ConnectPlacingHooks(loop);
     ConnectMediaPanelWindow(loop);
     ConnectEssentialPanels(loop);
     InstallWindowDropCallback(loop.window, [&loop](std::vector<std::string> paths) {
@@ -188,7 +187,7 @@ void DropFolderWithoutWindow(PlayerLoop& loop, const std::string& folder) {
 }
 
 void PlacePendingDrop(PlayerLoop& loop) {
-    ApplyPendingDrop(loop.state.drop.pending, loop.media_panel.placing, loop.media_panel.placing_hooks);
+    StartDropLoad(loop, ApplyPendingDrop(loop.state.drop.pending, loop.media_panel.placing));
 }
 
 void RunMediaUpkeep(PlayerLoop& loop) {
@@ -228,7 +227,7 @@ void DrawMediaPanelWindows(PlayerLoop& loop) {
     // A refusal is told first; the "Media Detected" question waits for its "OK".
     const MediaDetectedModel model = BuildMediaDetectedModel(panel.placing, !panel.unsupported_lines.empty(),
                                                              loop.state.ui_scale);
-    CarryOutMediaDetectedOutput(DrawMediaDetectedModal(model), panel.placing, panel.placing_hooks);
+    StartDropLoad(loop, CarryOutMediaDetectedOutput(DrawMediaDetectedModal(model), panel.placing));
     DrawUnsupportedFormatModal(panel.unsupported_lines, loop.state.ui_scale);
     DrawNoMediaFoundModal(loop.state.drop.import_directory.no_media_found, loop.state.ui_scale);
     panel.import_drawn =

@@ -19,7 +19,6 @@ struct PlayerMediaPanel {
     WindowDropHooks drop_hooks;
     std::string unsupported_lines;  // refused files waiting for "Unsupported Format", one a line
     DropPlacingState placing;
-    PendingDropPlacingHooks placing_hooks;
     MediaPanelWindowState window;
     ImportDirectoryModalOutput import_drawn;  // the Import Directory window as last drawn
     int64_t import_frame = -1;                // its interface frame

@@ -6,13 +6,12 @@
 
 #include "app/thumbnails/frame_notices.h"
 #include "app/thumbnails/shown_card_rows.h"
-#include "app/colour_panel/ocio_view_pump.h"
+#include "app/picture_colour/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "app/thumbnails/thumbnail_intake.h"
-#include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/thumbnails/thumbnail_regrade_worker.h"
 #include "app/thumbnails/thumbnail_strips.h"
-#include "app/thumbnails/thumbnail_textures.h"
+#include "viewer/thumbnail_textures.h"
 #include "app/timeline/track_thumbnail_strip.h"
 #include "playlist/strip_pregeneration.h"
 #include "media/cache/texture_guard.h"
@@ -91,59 +90,34 @@ void RenewTrackBStripWhenStale() {
 
 void TakeStripPictures(PlayerLoop& loop) {
     RenewTrackBStripWhenStale();
-    ThumbnailIntakeHooks hooks;
-    hooks.take_timeline = TakeStripAsTimelineThumbnail;
-    hooks.take_strip = TakeTrackBStripThumbnail;
-    hooks.first_file_of_track_b = [] {
-        return TrackMovies().movie_b.load() ? TrackMovies().MoviePath(1) : TrackClipFiles(1).FirstPath();
-    };
-    hooks.note_aspect = NoteTimelineThumbnailAspect;
-    hooks.current_row = CurrentRowIndex;
-    hooks.track_layer = [&loop](int32_t track) { return track == 0 ? loop.facts.layer_a : loop.facts.layer_b; };
-    hooks.textures = GlThumbnailTextureHooks();
-    // B's ungraded pictures stay with the strip, so a grade change re-grades them.
-    hooks.keep_strip_picture = [](const ReadyStripThumbnail& thumbnail) {
-        if (!AcceptKeptPixels("re-grade", thumbnail.kept_pixels, thumbnail.kept_width, thumbnail.kept_height)) return;
-        std::lock_guard lock(ShownTrackBTextures().mutex);
-        StoreThumbnailStrip(SharedThumbnailStripStore(), thumbnail.path, thumbnail.layer, thumbnail.frame,
-                            thumbnail.kept_pixels, thumbnail.kept_height);
-    };
-    TakeReadyThumbnails(Playlist(), ShownTimelineThumbnails(), ShownTrackBTextures(), hooks);
+    ThumbnailIntakeFacts facts;
+    facts.current_row = CurrentRowIndex();
+    facts.layer_a = loop.facts.layer_a;
+    facts.first_file_of_track_b =
+        TrackMovies().movie_b.load() ? TrackMovies().MoviePath(1) : TrackClipFiles(1).FirstPath();
+    ThumbnailIntakeResult result;
+    FileTimelineThumbnails(Playlist(), ShownTimelineThumbnails(),
+                           TakeUpTo(TakeStripAsTimelineThumbnail, kTimelineThumbnailsPerTick), facts,
+                           GlThumbnailTextures(), result);
+    FileStripThumbnails(ShownTrackBTextures(), TakeUpTo(TakeTrackBStripThumbnail, kStripThumbnailsPerTick), facts,
+                        GlThumbnailTextures(), result);
+    NoteTimelineThumbnailAspect(0, result.aspect_a);
+    NoteTimelineThumbnailAspect(1, result.aspect_b);
 }
 
-}  // namespace
 
-TimelineThumbnailMap& ShownTimelineThumbnails() {
-    static TimelineThumbnailMap map;
-    return map;
-}
-
-void ClearTimelineThumbsA() {
-    TimelineThumbnailMap& map = ShownTimelineThumbnails();
-    std::lock_guard lock(map.mutex);
-    map.textures = FrameValueMap{};
-}
-
-int64_t TimelineThumbsACount() {
-    TimelineThumbnailMap& map = ShownTimelineThumbnails();
-    std::lock_guard lock(map.mutex);
-    return static_cast<int64_t>(map.textures.size());
-}
-
-namespace {
-
-ThumbnailCardHooks RowCardIntakeHooks(PlayerLoop& loop) {
-    ImportDirectoryState& import = loop.state.drop.import_directory;
-    ThumbnailCardHooks hooks;
-    hooks.take_next = TakeRowThumbnailResult;
-    hooks.import_list_size = [&import] { return ImportDirectoryListSize(import); };
-    hooks.swap_import_texture = [&import](size_t entry, uint32_t texture) {
-        return SwapImportDirectoryTexture(import, entry, texture);
-    };
-    hooks.queue_row_path_request = QueueRowPathRequest;
-    hooks.queue_row_thumb = QueueRowThumb;
-    hooks.textures = GlThumbnailTextureHooks();
-    return hooks;
+// Places the cards taken this tick and finishes what each asked: a card asked
+// again, a published card for the relay's web page.
+std::vector<HandledCard> HandleRowCards(PlayerLoop& loop, const std::vector<ThumbnailResult>& cards) {
+    std::vector<HandledCard> handled;
+    for (const ThumbnailResult& card : cards) {
+        handled.push_back(
+            HandleThumbnailCard(card, Playlist(), loop.state.drop.import_directory, GlThumbnailTextures()));
+        const HandledCard& done = handled.back();
+        if (!done.ask_again_path.empty()) QueueRowPathRequest(done.row, done.ask_again_path);
+        if (done.published) QueueRowThumb(done.row);
+    }
+    return handled;
 }
 
 }  // namespace
@@ -152,15 +126,12 @@ void TakeRowCards(PlayerLoop& loop) {
     EndCardRowsFrame();
     NoteThumbnailStripLayers(loop.facts.layer_a, loop.facts.layer_b);
     TakeStripPictures(loop);
-    const ThumbnailCardHooks hooks = RowCardIntakeHooks(loop);
-    for (int taken = 0; taken < kThumbnailResultsPerTick; ++taken) {
-        if (!HandleNextThumbnailCard(Playlist(), hooks)) return;
-    }
+    HandleRowCards(loop, TakeUpTo(TakeRowThumbnailResult, kThumbnailResultsPerTick));
 }
 
 bool TakeRowCardsBetweenFrames(PlayerLoop& loop) {
     const auto shown = [](int32_t row) { return row == CurrentRowIndex() || CardRowShown(row); };
     // The worker stops at its result limit: taking twice that drains it.
     constexpr int kLimit = 2 * static_cast<int>(RowThumbnailWorker::kResultLimit);
-    return TakeWaitingCardsQuietly(Playlist(), RowCardIntakeHooks(loop), shown, kLimit);
+    return CardsChangeScreen(HandleRowCards(loop, TakeUpTo(TakeRowThumbnailResult, kLimit)), shown);
 }

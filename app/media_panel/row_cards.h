@@ -25,13 +25,5 @@ void TakeRowCards(PlayerLoop& loop);
 // The OpenGL context must be current.
 bool TakeRowCardsBetweenFrames(PlayerLoop& loop);
 
-struct TimelineThumbnailMap;
-// The timeline thumbnails of the clip on screen (current row, track A's
-// layer) as the strip pictures arrive; the timeline draws from it.
-TimelineThumbnailMap& ShownTimelineThumbnails();
-// Empties it under its mutex: a new clip was loaded (the rows own the textures).
-void ClearTimelineThumbsA();
-// How many it holds, read under its mutex.
-int64_t TimelineThumbsACount();
 
 #include "app/thumbnails/thumbnail_strips.h"  // ShownTrackBTextures

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/memory/cache_tables.h"
+#include "app/shared/cache_tables.h"
 #include "app/loop/player_loop.h"
 #include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/memory/vram_ring_wiring.h"

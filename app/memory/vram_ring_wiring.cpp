@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "app/playback/clip_facts.h"
+#include "app/shared/clip_facts.h"
 #include "app/preload/decode_intake.h"
 #include "app/playback/displayed_frames.h"
 #include "app/loop/player_loop.h"
@@ -111,10 +111,13 @@ bool TopUpAllowed(const PlayerLoop& loop, double previous_tick_busy) {
 
 }  // namespace
 
+void FillVramRing(PlayerLoop& loop, const std::vector<FrameDataPtr>& frames) {
+    for (const FrameDataPtr& frame : frames)
+        TheVramRing().Fill(frame, loop.facts.key_path_a, loop.state.current_frame, LoopFramesOf(loop),
+                           RingEnvironment(loop));
+}
+
 void ConnectVramRing(PlayerLoop& loop) {
-    loop.vram_ring_hooks.fill = [&loop](const FrameDataPtr& frame, const std::string& clip, int32_t on_screen) {
-        TheVramRing().Fill(frame, clip, on_screen, LoopFramesOf(loop), RingEnvironment(loop));
-    };
     loop.upload_hooks.ring_texture = [&loop](const FrameData& picture) -> uint32_t {
         // The `.kvbx` decoder copies its ring frames into the viewer's
         // texture itself, so its counters and failure rules see them.

@@ -4,6 +4,7 @@
 // viewer shows a frame's ring texture instead of uploading the picture.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -11,9 +12,12 @@
 
 struct PlayerLoop;
 
-// Sets the intake's fill and the viewer's ring lookup. Once, with the GL
-// context current and the upload hooks in place.
+// Sets the viewer's ring lookup. Once, with the GL context current and the
+// upload hooks in place.
 void ConnectVramRing(PlayerLoop& loop);
+
+// Fills the ring with the intake's fresh frames of A's clip, in their order.
+void FillVramRing(PlayerLoop& loop, const std::vector<FrameDataPtr>& frames);
 
 // Each tick after the intake: the ring follows A's clip; while playback is
 // stopped, nothing is scrubbed and ticks are quick one frame is topped up

@@ -4,9 +4,9 @@
 
 #include "app/automation/colour/colour_commands.h"
 #include "app/shared/main_loop_state.h"
-#include "app/colour_panel/ocio_view_pump.h"
-#include "app/colour_panel/shown_picture_space.h"
-#include "app/timeline/view_segments.h"
+#include "app/picture_colour/ocio_view_pump.h"
+#include "app/picture_colour/shown_picture_space.h"
+#include "app/shared/view_segments.h"
 #include "colour/builtin_colour_spaces.h"
 #include "colour/grade_colour_spaces.h"
 #include "colour/ocio_config_loader.h"

@@ -9,7 +9,7 @@
 #include "app/colour_panel/colour_panel_tab.h"
 #include "app/colour_panel/colour_presets_live.h"
 #include "app/colour_panel/grade_target.h"
-#include "app/timeline/view_segments.h"
+#include "app/shared/view_segments.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "app/shared/main_loop_state.h"

@@ -11,6 +11,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "automation/automation_event_sender.h"
 #include "app/loop/player_loop.h"
 #include "app/notes/review_notes_parts.h"
 #include "app/shared/playlist_rows.h"

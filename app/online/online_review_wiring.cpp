@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "app/online/guest_stream_wiring.h"
 #include "app/online/online_review_window.h"
 #include "app/loop/player_loop.h"

@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "app/input/keyboard_reading.h"
 #include "app/loop/player_loop.h"
 #include "app/paint/paint_clipboard.h"

@@ -9,11 +9,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "app/compare/wipe_divider_layer.h"
-#include "app/essential/essential_panels_state.h"
+#include "app/shared/essential_panels_state.h"
 #include "app/input/automation_pointer.h"
-#include "app/layout/presentation_step.h"
+#include "viewer/presentation_mode.h"
 #include "app/loop/player_loop.h"
 #include "app/paint/drawn_frame_picture.h"
 #include "app/paint/floating_paint_tools.h"
@@ -152,7 +152,7 @@ PaintBarContext PaintBarContextOf(PlayerLoop& loop, const ShownDrawings& shown) 
         if (ClearFrameStrokes((*map)[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
     };
     context.save_now = [frame] { SavePaintTools(frame); };
-    context.keep_clear = WipeHandleCircle(loop, context.clear_x, context.clear_y, context.clear_radius);
+    context.keep_clear = WipeHandleCircle(loop.state, context.clear_x, context.clear_y, context.clear_radius);
     return context;
 }
 
@@ -291,7 +291,7 @@ bool RunPaintCanvas(PlayerLoop& loop) {
     FollowPenEraserEnd(loop);
     NoteTrackBClipPath(loop.facts.key_path_b);
     const bool busy = PaintGestureUnderWay() || SelectGestureUnderWay();
-    const bool divider_has_pointer = RunWipeDividerInput(loop, busy);
+    const bool divider_has_pointer = RunWipeDividerInput(loop.state, loop.facts, loop.owner.ram_cache.get(), busy);
     ChoosePaintTrack(loop, busy || divider_has_pointer);
     const ShownDrawings shown;
     const PaintCanvasContext context = CanvasContextOf(loop, shown);
@@ -311,7 +311,7 @@ bool RunPaintCanvas(PlayerLoop& loop) {
     WarmShownTracksAhead(loop, context);
     DrawSelectionOverlay(context);
     DrawAuthorUnderPointer(loop, context);
-    DrawWipeDivider(loop);
+    DrawWipeDivider(loop.state);
     RunLaserStep(loop, context.draw_list, context.mapping, loop.picture.picture_hovered, divider_has_pointer);
     SetPaintPictureOnScreen(loop.state.picture_rect.width, loop.state.picture_rect.height);
     if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) {

@@ -2,7 +2,7 @@
 #include "app/viewport/laser_layer.h"
 #include "settings/preference_store.h"
 
-#include "app/playback/playback_clock_step.h"
+#include "playback/playback_outlets.h"
 #include "playback/audio_extract.h"
 #include "playback/audio_whole_tracks.h"
 #include "playback/playback_audio.h"

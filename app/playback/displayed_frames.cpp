@@ -195,12 +195,6 @@ bool NeedsTrackBUpload(int32_t uploaded_frame, int32_t wanted_frame, bool upload
 }
 
 // The frame a track is pinned to, when its lock is set for this clip.
-std::optional<int32_t> LockedFrameFor(const RAMCache& cache, ScreenSlot slot, const std::string& path) {
-    const LockedFrame lock = cache.LockedFrameOf(slot);
-    if (!lock.set) return std::nullopt;
-    if (!lock.path.empty() && lock.path != KeyOf(path)) return std::nullopt;
-    return lock.frame;
-}
 
 
 DisplayedFrameChoice ChooseDisplayedFrames(const MainLoopState& state, const DisplayedFramesState& shown,

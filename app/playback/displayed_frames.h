@@ -11,15 +11,13 @@
 #include <optional>
 #include <string>
 
+#include "media/cache/nearest_ready_frame.h"
 #include "model/frame_data.h"
 
 class RAMCache;
 enum class ScreenSlot : int32_t;
 struct MainLoopState;
 
-// The frame a track is locked at, when its lock is set for this clip (a lock
-// without a clip holds whatever is on the track).
-std::optional<int32_t> LockedFrameFor(const RAMCache& cache, ScreenSlot slot, const std::string& path);
 
 // What the tick knows of the two clips on screen (filled by the clip facts).
 struct DisplayedClips {

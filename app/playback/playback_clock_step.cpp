@@ -257,45 +257,6 @@ void AdvanceByWholeFrames(MainLoopState& state, PlaybackClockStepState& clock, c
 
 }  // namespace
 
-// ---- Shot wait ----
-
-void ShotWait::StartShot() {
-    missed_this_pass = 0;
-    missed_last_pass = -1;
-    passes = 0;
-    stalled_passes = 0;
-    last_missed = -1;
-    held_frame = -1;
-}
-
-void ShotWait::EndPass() {
-    stalled_passes = (missed_last_pass >= 0 && missed_this_pass >= missed_last_pass) ? stalled_passes + 1 : 0;
-    ++passes;
-    missed_last_pass = missed_this_pass;
-    missed_this_pass = 0;
-    last_missed = -1;
-}
-
-void ShotWait::NoteMissed(int32_t frame) {
-    if (frame == held_frame || frame == last_missed) return;
-    ++missed_this_pass;
-    last_missed = frame;
-}
-
-void ShotWait::NoteHeld(int32_t frame) { held_frame = frame; }
-
-int32_t DecideShotEnd(bool dont_wait_incomplete_shots, const ShotWait& shot) {
-    if (dont_wait_incomplete_shots || shot.missed_this_pass == 0) return kShotEndAdvance;
-    if (shot.missed_last_pass < 0 || shot.missed_this_pass < shot.missed_last_pass) return kShotEndLoop;
-    return shot.stalled_passes + 1 >= 3 ? kShotEndAdvanceStalled : kShotEndLoop;
-}
-
-const char* AdvanceKindName(int32_t decision) {
-    if (decision == kShotEndLoop) return "loop";
-    if (decision == kShotEndAdvanceStalled) return "advance-stalled";
-    return "advance";
-}
-
 int32_t PingPongTurn(int32_t in_point, int32_t out_point, bool& reverse) {
     if (in_point >= out_point) return std::min(in_point, out_point);
     reverse = !reverse;
@@ -310,19 +271,6 @@ bool WithinPlayAhead(int32_t current, int32_t last, int64_t frame_count, bool re
 }
 
 // ---- Outlets ----
-
-void ConnectPlaybackOutlets(PlaybackOutlets& outlets, PlaybackAudioState& audio, FilmThreadShared* film) {
-    outlets.film = film;
-    outlets.video_stall = &audio.stalled;
-    audio.PublishClock(&outlets.audio_playhead, &outlets.playing, &outlets.accumulator, &outlets.fps);
-}
-
-void RaiseReseekRequest(PlaybackOutlets& outlets, int track, int32_t frame) {
-    if (outlets.film == nullptr) return;
-    FilmTrackShared& shared = outlets.film->Track(track);
-    shared.seek_target.store(frame);
-    shared.seek_requested.store(true);
-}
 
 // ---- The clock's stretches of the tick ----
 

@@ -12,48 +12,10 @@
 #include <string>
 
 #include "playback/clock_helpers.h"
+#include "playback/playback_outlets.h"
+#include "playback/shot_wait.h"
 
 struct MainLoopState;
-struct FilmThreadShared;
-struct PlaybackAudioState;
-
-// ---- Shot wait: replaying a shot whose frames did not all reach the cache ----
-
-// Decisions at a shot's end in playlist playback.
-inline constexpr int32_t kShotEndAdvance = 0;
-inline constexpr int32_t kShotEndLoop = 1;
-inline constexpr int32_t kShotEndAdvanceStalled = 2;
-
-// One per process; every shot the playlist switches to starts a fresh pass
-// record, while the last end and the two counters run on for the process.
-struct ShotWait {
-    int32_t missed_this_pass = 0;
-    int32_t missed_last_pass = -1;  // -1: no earlier pass
-    int32_t passes = 0;
-    int32_t stalled_passes = 0;
-    int32_t last_missed = -1;
-    int32_t held_frame = -1;
-    std::string last_end = "none";
-    int32_t loops_waiting = 0;
-    int32_t advances_incomplete = 0;
-
-    // A new shot is on screen: no pass, no miss, no held frame.
-    void StartShot();
-    // A replay starts: this pass's misses become the last pass's.
-    void EndPass();
-    // A frame that was due but not ready; counted once per frame.
-    void NoteMissed(int32_t frame);
-    // The frame the playhead waits on (a hold is not a miss).
-    void NoteHeld(int32_t frame);
-};
-
-// kShotEndAdvance when the preference says not to wait or nothing was missed;
-// kShotEndLoop while passes improve; kShotEndAdvanceStalled after three passes
-// that did not.
-int32_t DecideShotEnd(bool dont_wait_incomplete_shots, const ShotWait& shot);
-// The last advance kind as playback reports it: "loop", "advance-stalled",
-// else "advance".
-const char* AdvanceKindName(int32_t decision);
 
 // The next frame after a ping-pong turn at the range end; flips `reverse`.
 // An empty or one-frame range answers the smaller point and keeps direction.
@@ -62,30 +24,6 @@ int32_t PingPongTurn(int32_t in_point, int32_t out_point, bool& reverse);
 // Whether the playhead moved 1 to 60 frames on in the play direction
 // (modulo the frame count): playback, not a jump. False without a last frame.
 bool WithinPlayAhead(int32_t current, int32_t last, int64_t frame_count, bool reverse);
-
-// ---- What the clock publishes for other threads ----
-
-// The published copies of the playhead. The audio callback reads the first
-// four through PlaybackAudioState::PublishClock; the film threads read their
-// dynamic targets and re-seek requests in `film`.
-struct PlaybackOutlets {
-    std::atomic<int32_t> audio_playhead{0};
-    std::atomic<int32_t> track_b_playhead{0};
-    std::atomic<bool> playing{false};
-    std::atomic<double> accumulator{0.0};
-    std::atomic<float> fps{24.0f};
-    std::atomic<bool> own_stall{false};
-    // The stall flag the audio reads; `own_stall` until connected.
-    std::atomic<bool>* video_stall = &own_stall;
-    FilmThreadShared* film = nullptr;  // null: no film threads (tests, start-up)
-};
-
-// Once at start-up: hands the audio callback the outlets' clock and stall flag
-// and points the re-seek requests at the film threads.
-void ConnectPlaybackOutlets(PlaybackOutlets& outlets, PlaybackAudioState& audio, FilmThreadShared* film);
-
-// Asks a track's film thread to seek to `frame` again (track 0 A, 1 B).
-void RaiseReseekRequest(PlaybackOutlets& outlets, int track, int32_t frame);
 
 // ---- The clock's own state and inputs ----
 

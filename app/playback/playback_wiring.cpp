@@ -19,7 +19,7 @@
 #include "app/playback/still_hold.h"
 #include "app/steps/steps_grid.h"
 #include "app/thumbnails/thumbnail_pregeneration_start.h"
-#include "app/timeline/view_segments.h"
+#include "app/shared/view_segments.h"
 #include "app/shared/playlist_rows.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
@@ -211,8 +211,8 @@ void ConnectRowSwitch(PlayerLoop& loop) {
     RowSwitchHooks hooks;
     hooks.state = &loop.state;
     hooks.media = &loop.media;
-    hooks.shown = &loop.shown;
-    hooks.clock = &loop.clock;
+    hooks.shown_dropped_frames = &loop.shown.dropped_frames;
+    hooks.shot_wait = &loop.clock.shot_wait;
     hooks.seconds_since_start = SecondsSinceStart;
     hooks.track_b_pinned = [&loop] { return loop.state.track_b_pinned; };
     hooks.track_b_has_source = TrackBHasSource;

@@ -10,7 +10,7 @@
 #include "app/playback/shown_clips.h"
 #include "app/preload/slow_decode_tick.h"
 #include "app/layout/main_window_panels.h"
-#include "app/clip_switch/row_switch_tracks.h"
+#include "app/shared/track_load_state.h"
 #include "foundation/debug_log.h"
 #include "foundation/installed_steps.h"
 #include "media/cache/proxy_fit.h"

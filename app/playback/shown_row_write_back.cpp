@@ -4,7 +4,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/compare/track_b_item.h"
+#include "app/shared/track_b_item.h"
 #include "app/loop/player_loop.h"
 #include "app/playback/row_write_back.h"
 #include "app/session/pilot/session_own_grades.h"
@@ -13,8 +13,8 @@
 #include "app/thumbnails/thumbnail_regrade_worker.h"
 #include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/thumbnails/thumbnail_strips.h"
-#include "app/thumbnails/thumbnail_textures.h"
-#include "app/timeline/view_segments.h"
+#include "viewer/thumbnail_textures.h"
+#include "app/shared/view_segments.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "playback/playlist_access.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/thumbnails/thumbnail_textures.h"
+#include "viewer/thumbnail_textures.h"
 #include "media/cache/texture_guard.h"
 #include "viewer/gl_functions.h"
 
@@ -31,7 +31,7 @@ uint32_t GlCreateTexture(int32_t width, int32_t height, const std::vector<float>
     picture.gl_type = kGlFloat;
     picture.pixels = rgba.data();
     picture.byte_size = rgba.size() * sizeof(float);
-    return GlThumbnailTextureHooks().upload(picture);
+    return GlThumbnailTextures().Upload(picture);
 }
 
 }  // namespace
@@ -40,6 +40,6 @@ void InstallGlTextureGuard() {
     TextureGuard& guard = TextureGuard::Instance();
     std::lock_guard<std::mutex> lock(guard.mutex);
     if (!guard.fingerprint) guard.fingerprint = GlTextureFingerprint;
-    if (!guard.delete_texture) guard.delete_texture = GlThumbnailTextureHooks().delete_texture;
+    if (!guard.delete_texture) guard.delete_texture = [](uint32_t texture) { GlThumbnailTextures().Delete(texture); };
     if (!guard.create_texture) guard.create_texture = GlCreateTexture;
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/loop/player_loop.h"
-#include "app/playback/clip_facts.h"
-#include "app/playback/playback_clock_step.h"
+#include "app/shared/clip_facts.h"
+#include "playback/playback_outlets.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/playlist_access.h"

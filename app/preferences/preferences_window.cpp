@@ -1,4 +1,5 @@
 #include "app/preferences/preferences_window.h"
+#include "foundation/truthy_text.h"
 #include "app/shared/interface_build_time.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "media/cache/vram_clip_ring.h"
@@ -11,11 +12,11 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/memory/cache_tables.h"
+#include "app/shared/cache_tables.h"
 #include "app/preload/playback_proxy_tier.h"
 #include "foundation/debug_log.h"
 #include "app/loop/player_loop.h"
-#include "app/clip_switch/row_switch_tracks.h"
+#include "app/shared/track_load_state.h"
 #include "app/layout/session_panels_window.h"
 #include "media/gpu/gpu_beta_status.h"
 #include "media/readers/picture_buffer_pool.h"
@@ -26,7 +27,6 @@
 #include "app/preferences/preference_values_live.h"
 #include "app/tracker/tracker_wiring.h"
 #include "app/session/window/session_sign_in.h"
-#include "app/startup/update_check_start.h"
 #include "export/burnin/burn_in_text.h"
 #include "export/flash_render.h"
 #include "foundation/profile_folder.h"

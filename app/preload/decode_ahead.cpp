@@ -4,7 +4,7 @@
 #include <limits>
 #include <unordered_set>
 
-#include "app/playback/clip_facts.h"
+#include "app/shared/clip_facts.h"
 #include "app/shared/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_requests.h"

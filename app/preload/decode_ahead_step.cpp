@@ -5,6 +5,7 @@
 #include "app/preload/neighbour_preloads.h"
 #include "app/preload/paused_fill.h"
 #include "app/preload/paused_fill_inputs.h"
+#include "app/steps/steps_preload.h"
 #include "media/cache/clip_latency_ring.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/clip_measure.h"
@@ -15,7 +16,6 @@
 #include "media/decode/track_movie_state.h"
 #include "playback/playlist_access.h"
 #include "settings/preference_store.h"
-#include "app/steps/steps_preload.h"
 #include "versions/shot_versions.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "app/playback/active_layer.h"
-#include "app/playback/clip_facts.h"
+#include "app/clip_switch/active_layer.h"
+#include "app/shared/clip_facts.h"
 #include "app/clip_switch/media_switch.h"
 #include "app/shared/main_loop_state.h"
-#include "app/steps/steps_preload.h"
+#include "app/preload/steps_preload_state.h"
 #include "foundation/debug_log.h"
 #include "media/cache/clip_latency_ring.h"
 #include "media/cache/memory_budget.h"
@@ -44,10 +44,9 @@ bool IsDecodeOfNoClip(const std::string& frame_path, const std::string& key_a, c
     return !rows_left && frame_path != key_a && frame_path != key_b;
 }
 
-bool UploadFreshDecodeToVramRing(DecodeIntakeBudget& budget, const FrameDataPtr& frame, const std::string& clip_key,
-                                 int32_t frame_on_screen, int32_t frame_count, bool playing,
-                                 const VramRingHooks& ring) {
-    if (!frame || !ring.fill) return false;
+bool TakeFreshDecodeForVramRing(DecodeIntakeBudget& budget, const FrameDataPtr& frame, int32_t frame_on_screen,
+                                int32_t frame_count, bool playing) {
+    if (!frame) return false;
     const uint64_t bytes = FrameTextureBytes(*frame);
     if (bytes == 0) return false;
     const uint64_t cap = playing ? kVramUploadCapPlaying : kVramUploadCapPaused;
@@ -57,7 +56,6 @@ bool UploadFreshDecodeToVramRing(DecodeIntakeBudget& budget, const FrameDataPtr&
     const int32_t distance = RingDistance(frame->id.frame, frame_on_screen, frame_count);
     if (uint64_t(distance) > capacity / 2) return false;
     budget.vram_bytes += bytes;
-    ring.fill(frame, clip_key, frame_on_screen);
     return true;
 }
 
@@ -65,7 +63,7 @@ double SteadySeconds(int64_t nanoseconds) { return static_cast<double>(nanosecon
 
 DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, MediaSwitchState& media, const ClipFacts& facts,
                                      FrameReadyQueue& queue, RAMCache& cache, FrameRequestQueues& requests,
-                                     const VramRingHooks& ring, int32_t budget) {
+                                     int32_t budget) {
     DecodeIntakeResult result;
     DecodeIntakeBudget spent;
     FrameDataPtr frame;
@@ -92,9 +90,9 @@ DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, MediaSwitchState& med
         if (!facts.key_path_a.empty() && key.path == facts.key_path_a) {
             state.awaiting_first_picture = false;
             LogFreshPictureOfTrackA(media);
-            if (UploadFreshDecodeToVramRing(spent, frame, facts.key_path_a, state.current_frame, facts.frame_count_a,
-                                            state.playing, ring)) {
+            if (TakeFreshDecodeForVramRing(spent, frame, state.current_frame, facts.frame_count_a, state.playing)) {
                 ++result.uploaded;
+                result.for_vram_ring.push_back(frame);
             }
         }
         requests.Forget(key);

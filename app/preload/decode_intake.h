@@ -5,8 +5,8 @@
 // Fresh frames of the clip on screen near the playhead also go to the GPU
 // texture ring, within a per-tick byte cap.
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <vector>
 
 #include "media/cache/vram_clip_ring.h"
 #include "model/frame_data.h"
@@ -35,15 +35,6 @@ struct DecodeIntakeBudget {
     uint64_t vram_bytes = 0;  // handed to the texture ring this tick
 };
 
-// The GPU texture ring of the clip on screen. `fill` uploads the frame into
-// an OpenGL texture of the ring, so it cuts the GPU: the intake's tests run
-// without a GL context and count the frames handed over instead. Without
-// `fill` nothing is uploaded.
-struct VramRingHooks {
-    // Fills the ring with the frame (clip key, frame on screen).
-    std::function<void(const FrameDataPtr& frame, const std::string& clip_key, int32_t frame_on_screen)> fill;
-};
-
 // A decode made for track B whose clip is neither B's nor A's any more.
 bool IsStaleTrackBDecode(bool decoded_for_b, const std::string& frame_path, const std::string& key_b,
                          const std::string& key_a);
@@ -53,13 +44,12 @@ bool IsStaleTrackBDecode(bool decoded_for_b, const std::string& frame_path, cons
 bool IsDecodeOfNoClip(const std::string& frame_path, const std::string& key_a, const std::string& key_b,
                       bool rows_left);
 
-// Hands a fresh decode of the clip on screen to the texture ring when the
-// tick's byte cap allows and the frame lies within half the ring's capacity
-// (VramRingBudget over the frame's FrameTextureBytes) of the playhead. True
-// when it was handed over.
-bool UploadFreshDecodeToVramRing(DecodeIntakeBudget& budget, const FrameDataPtr& frame, const std::string& clip_key,
-                                 int32_t frame_on_screen, int32_t frame_count, bool playing,
-                                 const VramRingHooks& ring);
+// Whether a fresh decode of the clip on screen goes to the texture ring: the
+// tick's byte cap allows it and the frame lies within half the ring's
+// capacity (VramRingBudget over the frame's FrameTextureBytes) of the
+// playhead. When it does, its bytes are counted against the cap.
+bool TakeFreshDecodeForVramRing(DecodeIntakeBudget& budget, const FrameDataPtr& frame, int32_t frame_on_screen,
+                                int32_t frame_count, bool playing);
 
 // Seconds of a steady-clock reading in nanoseconds (the seek-latency stamp).
 double SteadySeconds(int64_t nanoseconds);
@@ -70,6 +60,9 @@ struct DecodeIntakeResult {
     int32_t dropped = 0;  // frames of a clip that left track B
     int32_t uploaded = 0;  // frames handed to the texture ring
     uint64_t uploaded_bytes = 0;
+    // Fresh frames of A's clip for the texture ring, in the order taken; the
+    // tick fills the ring with them (its textures are the GPU's).
+    std::vector<FrameDataPtr> for_vram_ring;
 };
 
 // Takes up to `budget` frames from `queue`: frames of a track B clip no
@@ -77,8 +70,8 @@ struct DecodeIntakeResult {
 // dropped (unless the Steps preload asked for them), the
 // rest go into `cache`; each delivered key leaves its track's in-flight set
 // in `requests`. A frame of A's clip ends the wait for the first picture,
-// logs the switch's time to it in `media` and is offered to the texture ring.
+// logs the switch's time to it in `media` and may join `for_vram_ring`.
 // Runs after the RAM-cache hints, before the tick clock.
 DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, MediaSwitchState& media, const ClipFacts& facts,
                                      FrameReadyQueue& queue, RAMCache& cache, FrameRequestQueues& requests,
-                                     const VramRingHooks& ring, int32_t budget = kDecodedFramesPerTick);
+                                     int32_t budget = kDecodedFramesPerTick);

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "app/memory/cache_tables.h"
+#include "app/shared/cache_tables.h"
 #include "app/shared/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "media/cache/proxy_fit.h"

@@ -8,7 +8,7 @@
 
 #include "app/session/session_messages.h"
 #include "app/session/session_policy_sharing.h"
-#include "app/session/window/session_ui_parts.h"
+#include "app/shared/session_ui_parts.h"
 #include "foundation/debug_log.h"
 #include "foundation/toasts.h"
 #include "session/distrib_messages.h"

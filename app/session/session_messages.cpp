@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "app/loop/player_loop.h"
-#include "app/playback/playback_clock_step.h"
+#include "playback/playback_outlets.h"
 #include "app/shared/loop_rules.h"
 #include "app/shared/main_loop_state.h"
 #include "app/session/session_decision_rights.h"

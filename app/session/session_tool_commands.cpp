@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_dispatch.h"
-#include "app/automation/command_readers.h"
+#include "app/automation/dispatch/command_dispatch.h"
+#include "app/automation/dispatch/command_readers.h"
 #include "app/loop/player_loop.h"
 #include "app/session/chat/session_chat.h"
 #include "app/session/chat/session_chat_view.h"

@@ -11,7 +11,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "app/shared/loop_step_rules.h"
 #include "app/loop/player_loop.h"
 #include "app/session/session_decisions.h"
@@ -39,7 +39,7 @@
 #include "viewer/viewer_draw_state.h"
 #include "foundation/json_text.h"
 #include <string>
-#include "app/playback/active_layer.h"
+#include "app/clip_switch/active_layer.h"
 #include "app/playback/track_a_seek.h"
 #include "foundation/toasts.h"
 #include "playlist/add_media_rows_find.h"

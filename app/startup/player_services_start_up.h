@@ -14,7 +14,7 @@
 
 #include "foundation/main_loop_wake.h"
 #include "app/shared/main_loop_state.h"
-#include "app/playback/playback_clock_step.h"
+#include "playback/playback_outlets.h"
 #include "app/startup/first_playlist.h"
 #include "app/launch/launch_options.h"
 #include "playback/player_context.h"

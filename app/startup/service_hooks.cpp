@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/startup/decoder_hand_over_slot.h"
-#include "app/clip_switch/row_switch_tracks.h"
+#include "app/shared/track_load_state.h"
 #include "model/framing_guides.h"
 #include "app/compare/track_b_keeping.h"
-#include "app/memory/cache_tables.h"
+#include "app/shared/cache_tables.h"
 #include "app/startup/camera_raw_start_up.h"
 #include "app/startup/flash_start_up.h"
 #include "colour/grade_json.h"

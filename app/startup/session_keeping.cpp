@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/playback/active_layer.h"
-#include "app/playback/clip_facts.h"
+#include "app/clip_switch/active_layer.h"
+#include "app/shared/clip_facts.h"
 #include "app/compare/track_b_keeping.h"
 #include "media/decode/film_thread_shared.h"
 #include "model/framing_guides.h"

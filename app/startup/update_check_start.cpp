@@ -1,8 +1,8 @@
 #include "app/startup/update_check_start.h"
 
-#include <cctype>
 #include <cstdlib>
 
+#include "foundation/truthy_text.h"
 #include "foundation/debug_log.h"
 #include "maintenance/update_install.h"
 #include "settings/preference_store.h"
@@ -37,13 +37,6 @@ const char* LaunchDecisionWord(LaunchDecision decision) {
 }
 
 }  // namespace UpdateCheck
-
-bool IsTruthyText(const std::string& text) {
-    std::string bare;
-    for (const char c : text)
-        if (!std::isspace(static_cast<unsigned char>(c))) bare += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return bare == "1" || bare == "true" || bare == "yes" || bare == "on";
-}
 
 void StartUpdateCheckAtLaunch(bool automation_port_given) {
     TakeUpdateOutcomeAtStart();

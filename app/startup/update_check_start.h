@@ -34,8 +34,5 @@ const char* LaunchDecisionWord(LaunchDecision decision);
 
 }  // namespace UpdateCheck
 
-// Blanks removed wherever they stand and lower-cased: "1", "true", "yes" or "on".
-bool IsTruthyText(const std::string& text);
-
 // Decides once (the snapshot's `policy` keeps the word) and starts the check when it may run.
 void StartUpdateCheckAtLaunch(bool automation_port_given);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/essential/essential_panels_state.h"
+#include "app/shared/essential_panels_state.h"
 #include "app/steps/steps_view.h"
 #include "settings/interface_state_level.h"
 #include "ui/overlay_geometry.h"
@@ -17,7 +17,7 @@
 #include "versions/step_line_marks.h"
 #include "versions/steps_bar_view.h"
 #include "versions/steps_load.h"
-#include "app/layout/presentation_step.h"
+#include "viewer/presentation_mode.h"
 
 namespace {
 

@@ -58,11 +58,6 @@ int32_t AskSequenceFrames(StepsPreloadState& preload, RAMCache& cache, FrameRequ
 
 }  // namespace
 
-StepsPreloadState& TheStepsPreload() {
-    static StepsPreloadState preload;
-    return preload;
-}
-
 std::string NextLineTrackBPath(const StepsStack& stack, int32_t line, int32_t rows, int32_t look) {
     if (stack.steps.size() < 2 || line < 0 || line + 1 >= rows) return {};
     const StepsTrackBPlan next = StepsBPlanStack(stack, line + 1, look);
@@ -80,12 +75,6 @@ bool TrackBFrameKey(const std::string& path, int32_t frame, FrameID& key) {
     if (static_cast<std::size_t>(frame) >= files.size()) return false;
     key = FrameID(std::string(kTrackBSequenceKeyPrefix) + files.front(), frame, 0);
     return true;
-}
-
-bool IsStepsPreloadKey(const std::string& cache_path) {
-    const StepsPreloadState& preload = TheStepsPreload();
-    if (preload.preload_path.empty() || preload.preload_keys.empty()) return false;
-    return preload.preload_keys.front().path == cache_path;
 }
 
 void CancelStepsPreloadWith(StepsPreloadState& preload, FrameRequestQueues& queues) {

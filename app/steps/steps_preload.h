@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/preload/steps_preload_state.h"
 #include "model/frame_id.h"
 #include "versions/steps_stack.h"
 
@@ -20,14 +21,6 @@ class RAMCache;
 inline constexpr double kStepsPreloadEveryMs = 250.0;
 inline constexpr int32_t kStepsPreloadFrames = 24;
 
-struct StepsPreloadState {
-    std::string preload_path;
-    std::atomic<int32_t> preload_asked{0};
-    std::vector<FrameID> preload_keys;  // the requests in flight, to withdraw them
-    double last_run_ms = -1e300;
-};
-
-StepsPreloadState& TheStepsPreload();
 
 // What one run needs of the player beside the cache and the queues.
 struct StepsPreloadTick {
@@ -49,9 +42,6 @@ std::string NextLineTrackBPath(const StepsStack& stack, int32_t line, int32_t ro
 // yet known (a scan is then started, and a later run finds them).
 bool TrackBFrameKey(const std::string& path, int32_t frame, FrameID& key);
 
-// A decode finished for the preload, to be kept although track B does not
-// show that sequence yet.
-bool IsStepsPreloadKey(const std::string& cache_path);
 
 // One run on explicit peers: at most every 250 ms, withdraws a preload whose
 // path changed or that track B now shows, and posts the next line's first

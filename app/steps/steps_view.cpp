@@ -8,12 +8,11 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "app/playback/clip_facts.h"
+#include "app/shared/clip_facts.h"
 #include "app/compare/compare_commands.h"
 #include "app/shared/main_loop_state.h"
 #include "app/steps/steps_bar.h"
 #include "app/steps/steps_grid.h"
-#include "app/contact_sheet/contact_sheet_cells.h"
 #include "app/steps/steps_preload.h"
 #include "app/steps/steps_send.h"
 #include "app/compare/track_b_version_step.h"

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "automation/automation_event_sender.h"
 #include "app/loop/player_loop.h"
 #include "app/steps/steps_view.h"
 #include "playback/current_edit_model.h"

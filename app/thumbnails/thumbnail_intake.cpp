@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "app/thumbnails/frame_notices.h"  // KeepTimelineThumbnailPicture
+#include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/thumbnails/thumbnail_strips.h"
 #include "media/cache/texture_guard.h"
 #include "model/playlist_item.h"
@@ -12,15 +13,14 @@
 
 namespace {
 
-uint32_t Upload(const ThumbnailTextureHooks& textures, int32_t width, int32_t height, int32_t gl_type,
+uint32_t Upload(ThumbnailTextures& textures, int32_t width, int32_t height, int32_t gl_type,
                 const std::vector<uint8_t>& pixels) {
-    if (!textures.upload) return 0;
     const ThumbnailPicture picture{width, height, gl_type, pixels.data(), pixels.size()};
     if (!IsUploadablePicture(picture)) return 0;
-    return textures.upload(picture);
+    return textures.Upload(picture);
 }
 
-bool SetRowThumbnailFrame(PlaylistManager& playlist, TimelineThumbnailMap& shown, const ThumbnailIntakeHooks& hooks,
+bool SetRowThumbnailFrame(PlaylistManager& playlist, TimelineThumbnailMap& shown, const ThumbnailIntakeFacts& facts,
                            const ReadyTimelineThumbnail& thumbnail, uint32_t texture) {
     if (thumbnail.row < 0) return false;
     const uint64_t index = static_cast<uint64_t>(thumbnail.row);
@@ -29,18 +29,15 @@ bool SetRowThumbnailFrame(PlaylistManager& playlist, TimelineThumbnailMap& shown
     if (!playlist.AddTimelineThumbnail(index, thumbnail.path, thumbnail.layer, thumbnail.frame, texture)) return false;
     KeepTimelineThumbnailPicture(playlist.at(index), thumbnail.layer, thumbnail.frame, thumbnail.kept_pixels,
                                  thumbnail.kept_width, thumbnail.kept_height);
-    const int32_t current = hooks.current_row ? hooks.current_row() : -1;
-    const int32_t layer_a = hooks.track_layer ? hooks.track_layer(0) : 0;
     // The row owns the texture; the shown map only points at it.
-    if (thumbnail.row == current && thumbnail.layer == layer_a) StoreTimelineTexture(shown, thumbnail.frame, texture);
+    if (thumbnail.row == facts.current_row && thumbnail.layer == facts.layer_a) StoreTimelineTexture(shown, thumbnail.frame, texture);
     return true;
 }
 
 // A strip picture made for a clip that has left track B since it was asked for.
-bool IsForAnotherClip(const ReadyStripThumbnail& thumbnail, const ThumbnailIntakeHooks& hooks) {
+bool IsForAnotherClip(const ReadyStripThumbnail& thumbnail, const ThumbnailIntakeFacts& facts) {
     if (thumbnail.path.empty()) return false;
-    const std::string first = hooks.first_file_of_track_b ? hooks.first_file_of_track_b() : std::string();
-    return !SameThumbnailPath(thumbnail.path, first);
+    return !SameThumbnailPath(thumbnail.path, facts.first_file_of_track_b);
 }
 
 std::string WithForwardSlashes(std::string path) {
@@ -71,9 +68,16 @@ TimelineThumbnailKey KeyOf(const ReadyTimelineThumbnail& thumbnail, int32_t curr
     return {thumbnail.path, target, thumbnail.frame, thumbnail.layer, thumbnail.exact};
 }
 
-void NoteAspect(const ThumbnailIntakeHooks& hooks, int32_t track, int32_t width, int32_t height) {
-    if (hooks.note_aspect && width >= 1 && height >= 1)
-        hooks.note_aspect(track, static_cast<float>(width) / static_cast<float>(height));
+void NoteAspect(float& aspect, int32_t width, int32_t height) {
+    if (width >= 1 && height >= 1) aspect = static_cast<float>(width) / static_cast<float>(height);
+}
+
+// B's ungraded pictures stay with the strip, so a grade change re-grades them.
+void KeepStripPicture(TrackBTextures& strip, const ReadyStripThumbnail& thumbnail) {
+    if (!AcceptKeptPixels("re-grade", thumbnail.kept_pixels, thumbnail.kept_width, thumbnail.kept_height)) return;
+    std::lock_guard lock(strip.mutex);
+    StoreThumbnailStrip(SharedThumbnailStripStore(), thumbnail.path, thumbnail.layer, thumbnail.frame,
+                        thumbnail.kept_pixels, thumbnail.kept_height);
 }
 
 bool StripHolds(const TimelineThumbnailKey& key, TrackBTextures& strip) {
@@ -101,58 +105,44 @@ bool TimelineThumbAlreadyStored(const TimelineThumbnailKey& key, PlaylistManager
     return key.target == 1 ? StripHolds(key, strip) : RowsHold(key, playlist, current_row);
 }
 
-void TakeTimelineThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& shown,
-                            const ThumbnailIntakeHooks& hooks, ThumbnailIntakeResult& result, int32_t budget) {
-    if (!hooks.take_timeline) return;
-    for (int32_t taken = 0; taken < budget; ++taken) {
-        std::optional<ReadyTimelineThumbnail> thumbnail = hooks.take_timeline();
-        if (!thumbnail) return;
+void FileTimelineThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& shown,
+                            std::vector<ReadyTimelineThumbnail> ready, const ThumbnailIntakeFacts& facts,
+                            ThumbnailTextures& textures, ThumbnailIntakeResult& result) {
+    const int32_t current = facts.current_row;
+    for (const ReadyTimelineThumbnail& thumbnail : ready) {
         ++result.timeline_taken;
-        const int32_t current = hooks.current_row ? hooks.current_row() : -1;
-        if (thumbnail->row == current) NoteAspect(hooks, 0, thumbnail->width, thumbnail->height);
-        if (thumbnail->exact && RowsHold(KeyOf(*thumbnail, current), playlist, current)) continue;
-        const uint32_t texture =
-            Upload(hooks.textures, thumbnail->width, thumbnail->height, thumbnail->gl_type, thumbnail->pixels);
+        if (thumbnail.row == current) NoteAspect(result.aspect_a, thumbnail.width, thumbnail.height);
+        if (thumbnail.exact && RowsHold(KeyOf(thumbnail, current), playlist, current)) continue;
+        const uint32_t texture = Upload(textures, thumbnail.width, thumbnail.height, thumbnail.gl_type, thumbnail.pixels);
         if (texture == 0) continue;
-        if (SetRowThumbnailFrame(playlist, shown, hooks, *thumbnail, texture)) {
+        if (SetRowThumbnailFrame(playlist, shown, facts, thumbnail, texture)) {
             ++result.timeline_filed;
         } else {
-            DeleteUnownedTexture(hooks.textures, texture);
+            DeleteUnownedTexture(textures, texture);
         }
     }
 }
 
-void TakeStripThumbnails(TrackBTextures& strip, const ThumbnailIntakeHooks& hooks, ThumbnailIntakeResult& result,
-                         int32_t budget) {
-    if (!hooks.take_strip) return;
-    for (int32_t taken = 0; taken < budget; ++taken) {
-        std::optional<ReadyStripThumbnail> thumbnail = hooks.take_strip();
-        if (!thumbnail) return;
+void FileStripThumbnails(TrackBTextures& strip, std::vector<ReadyStripThumbnail> ready,
+                         const ThumbnailIntakeFacts& facts, ThumbnailTextures& textures,
+                         ThumbnailIntakeResult& result) {
+    for (const ReadyStripThumbnail& thumbnail : ready) {
         ++result.strip_taken;
-        if (IsForAnotherClip(*thumbnail, hooks)) continue;
-        NoteAspect(hooks, 1, thumbnail->width, thumbnail->height);
-        const TimelineThumbnailKey key{thumbnail->path, 1, thumbnail->frame, thumbnail->layer, thumbnail->exact};
+        if (IsForAnotherClip(thumbnail, facts)) continue;
+        NoteAspect(result.aspect_b, thumbnail.width, thumbnail.height);
+        const TimelineThumbnailKey key{thumbnail.path, 1, thumbnail.frame, thumbnail.layer, thumbnail.exact};
         if (key.exact && StripHolds(key, strip)) continue;
-        const uint32_t texture =
-            Upload(hooks.textures, thumbnail->width, thumbnail->height, kGlUnsignedByte, thumbnail->pixels);
+        const uint32_t texture = Upload(textures, thumbnail.width, thumbnail.height, kGlUnsignedByte, thumbnail.pixels);
         if (texture == 0) continue;
         AdoptTexture(texture);
-        for (const uint32_t replaced : StoreStripTexture(strip, thumbnail->layer, thumbnail->frame, texture)) {
+        for (const uint32_t replaced : StoreStripTexture(strip, thumbnail.layer, thumbnail.frame, texture)) {
             FreeTrackBTexture(replaced);
         }
-        if (hooks.keep_strip_picture) hooks.keep_strip_picture(*thumbnail);
+        KeepStripPicture(strip, thumbnail);
         {
             std::lock_guard lock(strip.mutex);
-            if (thumbnail->generation != strip.generation) strip.stale = true;
+            if (thumbnail.generation != strip.generation) strip.stale = true;
         }
         ++result.strip_filed;
     }
-}
-
-ThumbnailIntakeResult TakeReadyThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& shown, TrackBTextures& strip,
-                                          const ThumbnailIntakeHooks& hooks) {
-    ThumbnailIntakeResult result;
-    TakeTimelineThumbnails(playlist, shown, hooks, result);
-    TakeStripThumbnails(strip, hooks, result);
-    return result;
 }

@@ -4,13 +4,12 @@
 // OpenGL textures, at most 8 of each a tick so a burst of results cannot
 // stall the interface; the rest waits in its queue for the next tick.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/thumbnails/thumbnail_textures.h"
+#include "viewer/thumbnail_textures.h"
 
 class PlaylistManager;
 struct TimelineThumbnailMap;
@@ -67,19 +66,11 @@ struct TimelineThumbnailKey {
 bool TimelineThumbAlreadyStored(const TimelineThumbnailKey& key, PlaylistManager& playlist, TrackBTextures& strip,
                                 int32_t current_row);
 
-struct ThumbnailIntakeHooks {
-    std::function<std::optional<ReadyTimelineThumbnail>()> take_timeline;  // required
-    std::function<std::optional<ReadyStripThumbnail>()> take_strip;        // required
-
-    std::function<int32_t()> current_row;             // -1 when none
-    std::function<int32_t(int32_t track)> track_layer;
-    std::function<std::string()> first_file_of_track_b;  // "" for a movie or an empty track
-    // Keeps a strip picture for the strip cache of the shown clip.
-    std::function<void(const ReadyStripThumbnail& thumbnail)> keep_strip_picture;
-    // Notes the width / height of a thumbnail of track 0 (A, the current row) or 1 (B).
-    std::function<void(int32_t track, float aspect)> note_aspect;
-
-    ThumbnailTextureHooks textures;
+// What the intake reads of the tick it runs in.
+struct ThumbnailIntakeFacts {
+    int32_t current_row = -1;
+    int32_t layer_a = 0;                // track A's layer
+    std::string first_file_of_track_b;  // "" for a movie or an empty track
 };
 
 struct ThumbnailIntakeResult {
@@ -87,21 +78,35 @@ struct ThumbnailIntakeResult {
     int32_t timeline_filed = 0;
     int32_t strip_taken = 0;
     int32_t strip_filed = 0;
+    // Width / height of the last picture taken for A's row and for B; 0 none.
+    float aspect_a = 0.0f;
+    float aspect_b = 0.0f;
 };
 
-// Files up to `budget` ready timeline thumbnails with their rows; a thumbnail
-// whose row is gone or shows other media now has its texture deleted. Those
-// of the current row and track A's layer also enter `shown`.
-void TakeTimelineThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& shown,
-                            const ThumbnailIntakeHooks& hooks, ThumbnailIntakeResult& result,
-                            int32_t budget = kTimelineThumbnailsPerTick);
+// Takes up to `budget` entries from a queue (`take` answers an empty
+// optional when it is empty); the rest waits for the next tick.
+template <typename Take>
+auto TakeUpTo(Take take, int32_t budget) {
+    std::vector<typename decltype(take())::value_type> taken;
+    for (int32_t i = 0; i < budget; ++i) {
+        auto next = take();
+        if (!next) break;
+        taken.push_back(std::move(*next));
+    }
+    return taken;
+}
 
-// Files up to `budget` ready strip thumbnails into track B's strip; one made
-// for another clip than B's is skipped, and textures the filing replaces are
-// released through the texture guard.
-void TakeStripThumbnails(TrackBTextures& strip, const ThumbnailIntakeHooks& hooks, ThumbnailIntakeResult& result,
-                         int32_t budget = kStripThumbnailsPerTick);
+// Files the ready timeline thumbnails with their rows; a thumbnail whose row
+// is gone or shows other media now has its texture deleted. Those of the
+// current row and track A's layer also enter `shown`.
+void FileTimelineThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& shown,
+                            std::vector<ReadyTimelineThumbnail> ready, const ThumbnailIntakeFacts& facts,
+                            ThumbnailTextures& textures, ThumbnailIntakeResult& result);
 
-// Both, in the tick's order.
-ThumbnailIntakeResult TakeReadyThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& shown, TrackBTextures& strip,
-                                          const ThumbnailIntakeHooks& hooks);
+// Files the ready strip thumbnails into track B's strip; one made for another
+// clip than B's is skipped, textures the filing replaces are released through
+// the texture guard, and the ungraded pictures are kept in the shared strip
+// store for re-grades.
+void FileStripThumbnails(TrackBTextures& strip, std::vector<ReadyStripThumbnail> ready,
+                         const ThumbnailIntakeFacts& facts, ThumbnailTextures& textures,
+                         ThumbnailIntakeResult& result);

@@ -1,8 +1,8 @@
 #include "app/thumbnails/thumbnail_pregeneration_start.h"
 
-#include "app/clip_switch/media_switch.h"
-#include "app/clip_switch/row_switch_tracks.h"
-#include "app/compare/track_b_item.h"
+#include "app/shared/incoming_media.h"
+#include "app/shared/track_b_item.h"
+#include "app/shared/track_load_state.h"
 #include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 #include "playlist/strip_pregeneration.h"

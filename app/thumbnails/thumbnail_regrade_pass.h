@@ -15,7 +15,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/thumbnails/regrade_schedule.h"
-#include "app/thumbnails/thumbnail_textures.h"
+#include "viewer/thumbnail_textures.h"
 #include "model/frame_value_map.h"
 #include "model/grading_params.h"
 #include "model/thumbnail_regrade.h"

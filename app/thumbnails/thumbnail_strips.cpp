@@ -82,3 +82,20 @@ uint32_t StoreTimelineTexture(TimelineThumbnailMap& map, int32_t frame, uint32_t
     slot = texture;
     return previous == texture ? 0 : previous;
 }
+
+TimelineThumbnailMap& ShownTimelineThumbnails() {
+    static TimelineThumbnailMap map;
+    return map;
+}
+
+void ClearTimelineThumbsA() {
+    TimelineThumbnailMap& map = ShownTimelineThumbnails();
+    std::lock_guard lock(map.mutex);
+    map.textures = FrameValueMap{};
+}
+
+int64_t TimelineThumbsACount() {
+    TimelineThumbnailMap& map = ShownTimelineThumbnails();
+    std::lock_guard lock(map.mutex);
+    return static_cast<int64_t>(map.textures.size());
+}

@@ -69,3 +69,11 @@ bool IsCurrentTrackBTexture(const TrackBTextureEntry& entry, const std::string& 
 // Files a timeline thumbnail of the shown clip; returns the replaced texture
 // (0 for none). Takes the map's mutex.
 uint32_t StoreTimelineTexture(TimelineThumbnailMap& map, int32_t frame, uint32_t texture);
+
+// The timeline thumbnails of the clip on screen (current row, track A's
+// layer) as the strip pictures arrive; the timeline draws from it.
+TimelineThumbnailMap& ShownTimelineThumbnails();
+// Empties it under its mutex: a new clip was loaded (the rows own the textures).
+void ClearTimelineThumbsA();
+// How many it holds, read under its mutex.
+int64_t TimelineThumbsACount();

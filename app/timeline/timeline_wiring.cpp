@@ -52,5 +52,5 @@ void ConnectTimelineWindow(PlayerLoop& loop) {
     sources.load_row = RowLoader(loop, false);
     ConnectTimeline(loop.state, loop.timeline, std::move(sources));
     SetOneLineExtrasFiller([&loop](TimelineOneLineExtras& extras) { FillOneLineExtras(loop, extras); });
-    SetPlaybackToolbarAbMenu(OpenToolbarAbMenu, [&loop] { DrawToolbarAbMenu(loop); });
+    SetPlaybackToolbarAbMenu(OpenToolbarAbMenu, [&loop] { DrawToolbarAbMenu(loop.state, loop.facts, loop.owner.ram_cache.get()); });
 }

@@ -12,7 +12,7 @@
 
 #include "app/shared/main_loop_state.h"
 #include "app/thumbnails/thumbnail_strips.h"
-#include "app/compare/track_b_item.h"
+#include "app/shared/track_b_item.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/picture_attributes_aspect.h"

@@ -1,4 +1,5 @@
 #include "app/timeline/version_board_window.h"
+#include "automation/automation_event_sender.h"
 #include "app/thumbnails/shown_card_rows.h"
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 #include <mutex>
 
 #include "app/loop/player_loop.h"
-#include "app/thumbnails/thumbnail_textures.h"
+#include "viewer/thumbnail_textures.h"
 #include "media/readers/picture_reader.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
@@ -50,7 +51,7 @@ uint32_t ReadVersionPicture(const std::string& path) {
     if (!picture.ok || picture.width <= 0 || picture.height <= 0) return 0;
     if (picture.width > kCardPictureWidth) ReduceDecodedPicture(picture, pixels, kCardPictureWidth / picture.width);
     ThumbnailPicture upload{picture.width, picture.height, kGlUnsignedByte, pixels.data(), pixels.size()};
-    return GlThumbnailTextureHooks().upload(upload);
+    return GlThumbnailTextures().Upload(upload);
 }
 
 bool AddAndLoadPath(PlayerLoop& loop, const std::string& path) {

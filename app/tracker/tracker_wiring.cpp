@@ -10,7 +10,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/layout/presentation_step.h"
+#include "automation/automation_event_sender.h"
+#include "viewer/presentation_mode.h"
 #include "app/loop/player_loop.h"
 #include "app/tracker/tracker_renders.h"
 #include "app/session/session_hosting.h"

@@ -11,7 +11,7 @@
 
 #include "app/viewport/original_frame_rule.h"
 #include "app/loop/player_loop.h"
-#include "app/layout/presentation_step.h"
+#include "viewer/presentation_mode.h"
 #include "app/viewport/viewport_pointer.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"

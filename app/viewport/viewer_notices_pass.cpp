@@ -4,12 +4,12 @@
 
 #include <imgui.h>
 
-#include "app/playback/active_layer.h"
-#include "app/essential/essential_panels_state.h"
+#include "app/clip_switch/active_layer.h"
+#include "app/shared/essential_panels_state.h"
 #include "app/shared/main_loop_state.h"
 #include "app/loop/player_loop.h"
 #include "app/preferences/preference_values_live.h"
-#include "app/clip_switch/row_switch_tracks.h"
+#include "app/shared/track_load_state.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/decode_scratch_depth.h"
 #include "playback/playlist_access.h"

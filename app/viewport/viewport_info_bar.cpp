@@ -10,7 +10,7 @@
 
 #include "app/viewport/burn_in_frame_numbers.h"
 #include "app/loop/player_loop.h"
-#include "app/layout/presentation_step.h"
+#include "viewer/presentation_mode.h"
 #include "export/burnin/burn_in_text.h"
 #include "export/export_job.h"
 #include "foundation/interface_helpers.h"

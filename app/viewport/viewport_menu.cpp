@@ -1,4 +1,4 @@
-#include "app/playback/active_layer.h"
+#include "app/clip_switch/active_layer.h"
 #include "app/viewport/viewport_menu.h"
 
 #include <algorithm>
@@ -18,8 +18,8 @@
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/loop/player_loop.h"
 #include "app/compare/wipe_divider_layer.h"
-#include "app/layout/presentation_step.h"
-#include "app/clip_switch/row_switch_tracks.h"
+#include "viewer/presentation_mode.h"
+#include "app/shared/track_load_state.h"
 #include "app/timeline/version_board_window.h"
 #include "app/viewport/viewport_menu_model.h"
 #include "app/shared/loop_rules.h"

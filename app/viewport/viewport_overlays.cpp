@@ -11,7 +11,7 @@
 #include "app/loop/player_loop.h"
 #include "app/viewport/viewport_info_bar.h"
 #include "app/viewport/viewport_menu_model.h"
-#include "app/essential/essential_panels_state.h"
+#include "app/shared/essential_panels_state.h"
 #include "ui/toolkit/caption_text.h"
 #include "media/cache/ram_cache.h"
 #include "settings/interface_state_level.h"
@@ -32,7 +32,7 @@
 #include "ui/toolkit/brand_lockup.h"
 #include "ui/viewport/viewport_overlay_texts.h"
 #include "foundation/interface_helpers.h"
-#include "app/layout/presentation_step.h"
+#include "viewer/presentation_mode.h"
 #include "app/layout/main_window_panels.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "app/viewport/pixel_probe.h"
 #include "app/viewport/scale_badge_layer.h"
 #include "app/viewport/technical_check_overlay.h"
-#include "app/viewport/viewer_hit_step.h"
+#include "app/shared/viewer_hit_step.h"
 #include "app/viewport/viewer_notices_pass.h"
 #include "app/viewport/viewer_watermark.h"
 #include "app/viewport/viewport_menu.h"

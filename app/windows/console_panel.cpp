@@ -4,7 +4,7 @@
 
 #include "app/input/keyboard_reading.h"
 #include "app/loop/player_loop.h"
-#include "app/layout/presentation_step.h"
+#include "viewer/presentation_mode.h"
 #include "foundation/console_window_model.h"
 #include "foundation/level_windows.h"
 #include "settings/interface_state_level.h"

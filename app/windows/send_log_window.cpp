@@ -10,7 +10,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "app/input/automation_pointer.h"
 #include "app/windows/send_log_view.h"
 #include "app/startup/crash_report_offer.h"

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/input/automation_pointer.h"
-#include "app/essential/essential_panels_state.h"
+#include "app/shared/essential_panels_state.h"
 #include "app/loop/player_loop.h"
 #include "app/windows/update_restart_step.h"
 #include "app/startup/update_check_start.h"

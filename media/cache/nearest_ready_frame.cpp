@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "media/cache/ram_cache.h"
+#include "model/frame_id.h"
 
 namespace {
 
@@ -47,4 +48,11 @@ int32_t NearestReadyFrame(const RAMCache& cache, const std::string& path, int32_
                                    out_point);
     }
     return NearestWhilePaused(cache, path, layer, wanted);
+}
+
+std::optional<int32_t> LockedFrameFor(const RAMCache& cache, ScreenSlot slot, const std::string& path) {
+    const LockedFrame lock = cache.LockedFrameOf(slot);
+    if (!lock.set) return std::nullopt;
+    if (!lock.path.empty() && lock.path != FrameID(path).path) return std::nullopt;
+    return lock.frame;
 }

@@ -1,10 +1,17 @@
 #pragma once
 // The picture to show in place of a frame the RAM cache does not hold yet, so
-// that a missing frame never blanks the viewer.
+// that a missing frame never blanks the viewer, and the frame a locked track
+// holds.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class RAMCache;
+enum class ScreenSlot : int32_t;
+
+// The frame a track is locked at, when its lock is set for this clip (a lock
+// without a clip holds whatever is on the track).
+std::optional<int32_t> LockedFrameFor(const RAMCache& cache, ScreenSlot slot, const std::string& path);
 
 // While playing: -1 when the wanted frame is the one on screen; else the first
 // ready frame of up to 3 ahead of `wanted` in the play direction (wanted + 1

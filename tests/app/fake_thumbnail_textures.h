@@ -8,12 +8,12 @@
 #include <optional>
 #include <vector>
 
-#include "app/thumbnails/thumbnail_textures.h"
+#include "viewer/thumbnail_textures.h"
 #include "media/cache/texture_guard.h"
 
 namespace testsupport {
 
-class FakeThumbnailTextures {
+class FakeThumbnailTextures final : public ThumbnailTextures {
 public:
     FakeThumbnailTextures() {
         TextureGuard& guard = TextureGuard::Instance();
@@ -21,21 +21,17 @@ public:
         guard.enabled = false;
         guard.delete_texture = [this](uint32_t texture) { released.push_back(texture); };
     }
-    ~FakeThumbnailTextures() {
+    ~FakeThumbnailTextures() override {
         TextureGuard& guard = TextureGuard::Instance();
         std::lock_guard lock(guard.mutex);
         guard.delete_texture = nullptr;
     }
 
-    ThumbnailTextureHooks Hooks() {
-        ThumbnailTextureHooks hooks;
-        hooks.upload = [this](const ThumbnailPicture& picture) {
-            uploads.push_back(picture);
-            return next_name++;
-        };
-        hooks.delete_texture = [this](uint32_t texture) { deleted.push_back(texture); };
-        return hooks;
+    uint32_t Upload(const ThumbnailPicture& picture) override {
+        uploads.push_back(picture);
+        return next_name++;
     }
+    void Delete(uint32_t texture) override { deleted.push_back(texture); }
 
     uint32_t next_name = 100;
     std::vector<ThumbnailPicture> uploads;

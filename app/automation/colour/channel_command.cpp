@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "automation/ipc_arguments.h"
 #include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_draw_state.h"

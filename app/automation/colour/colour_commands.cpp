@@ -1,4 +1,4 @@
-#include "app/colour_panel/shown_picture_space.h"
+#include "app/picture_colour/shown_picture_space.h"
 #include "app/automation/colour/colour_commands.h"
 
 #include <filesystem>
@@ -7,12 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/colour/colour_panel_command.h"
-#include "app/automation/command_dispatch.h"
-#include "app/automation/command_readers.h"
-#include "app/colour_panel/cdl_rows.h"
-#include "app/timeline/view_segments.h"
+#include "app/automation/dispatch/command_dispatch.h"
+#include "app/automation/dispatch/command_readers.h"
+#include "app/picture_colour/cdl_rows.h"
+#include "app/shared/view_segments.h"
 #include "app/shared/main_loop_state.h"
-#include "app/colour_panel/ocio_view_pump.h"
+#include "app/picture_colour/ocio_view_pump.h"
 #include "colour/builtin_colour_spaces.h"
 #include "colour/input_space_notes.h"
 #include "colour/track_input_space_choice.h"

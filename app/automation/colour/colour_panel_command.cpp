@@ -7,14 +7,14 @@
 #include <string>
 #include <utility>
 
-#include "app/automation/command_dispatch.h"
-#include "app/automation/command_readers.h"
+#include "app/automation/dispatch/command_dispatch.h"
+#include "app/automation/dispatch/command_readers.h"
 #include "app/menu_bar/grade_menu_items.h"
 #include "app/automation/colour/grade_edit_commands.h"
 #include "app/colour_panel/colour_editor_windows.h"
 #include "app/colour_panel/colour_panel_tab.h"
 #include "app/colour_panel/colour_presets_live.h"
-#include "app/timeline/view_segments.h"
+#include "app/shared/view_segments.h"
 #include "app/shared/main_loop_state.h"
 #include "colour/grade_json.h"
 #include "colour/scopes/level_pickers.h"

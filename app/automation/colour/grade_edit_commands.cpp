@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "app/automation/command_dispatch.h"
-#include "app/automation/command_readers.h"
-#include "app/timeline/view_segments.h"
+#include "app/automation/dispatch/command_dispatch.h"
+#include "app/automation/dispatch/command_readers.h"
+#include "app/shared/view_segments.h"
 #include "automation/ipc_arguments.h"
 #include "colour/grade_curve_edits.h"
 #include "colour/grade_hue_ranges.h"

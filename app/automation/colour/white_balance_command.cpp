@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
-#include "app/automation/command_dispatch.h"
-#include "app/automation/command_readers.h"
+#include "app/automation/dispatch/command_dispatch.h"
+#include "app/automation/dispatch/command_readers.h"
 #include "automation/ipc_arguments.h"
 #include "playback/playlist_access.h"
 #include "viewer/viewer_draw_state.h"

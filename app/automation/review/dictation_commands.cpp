@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "app/shared/main_loop_state.h"
 #include "app/preferences/preference_values_live.h"
 #include "dictation/dictation_control.h"

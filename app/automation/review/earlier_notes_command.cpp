@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "app/notes/earlier_notes_view.h"
 #include "foundation/debug_log.h"
 #include "review/notes/earlier_notes_store.h"

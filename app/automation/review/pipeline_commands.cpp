@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_dispatch.h"
-#include "app/automation/command_readers.h"
+#include "app/automation/dispatch/command_dispatch.h"
+#include "app/automation/dispatch/command_readers.h"
 #include "app/compare/compare_commands.h"
-#include "app/automation/frame_change_events.h"
+#include "automation/automation_event_sender.h"
 #include "app/clip_switch/media_switch.h"
 #include "app/shared/main_loop_state.h"
 #include "app/loop/player_loop.h"

@@ -6,7 +6,7 @@
 
 #include "app/automation/review/screenshot_command.h"
 #include "app/automation/review/screenshot_drawings.h"
-#include "app/colour_panel/ocio_view_pump.h"
+#include "app/picture_colour/ocio_view_pump.h"
 #include "automation/ipc_answers.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "app/automation/command_readers.h"
+#include "app/automation/dispatch/command_readers.h"
 #include "app/shared/main_loop_state.h"
 #include "app/steps/steps_report.h"
 #include "app/steps/steps_send.h"

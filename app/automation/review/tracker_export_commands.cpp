@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/review/review_report_commands.h"
 #include "app/automation/review/screenshot_command.h"
-#include "app/colour_panel/ocio_view_pump.h"
+#include "app/picture_colour/ocio_view_pump.h"
 #include "viewer/viewer_draw_state.h"
 #include "app/shared/main_loop_state.h"
 #include "automation/ipc_answers.h"

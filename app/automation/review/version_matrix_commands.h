@@ -1,7 +1,7 @@
 #pragma once
 // The automation commands through which a pipeline tool fills the version
 // matrix ("build-matrix") and reads it back ("get-matrix").
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 
 struct MatrixPlaylistHooks;
 struct PlayerServices;

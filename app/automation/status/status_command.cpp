@@ -17,7 +17,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/interface_commands.h"
 #include "app/automation/status/playback_health_report.h"
 #include "app/automation/colour/scopes_commands.h"
@@ -35,12 +35,11 @@
 #include "foundation/console_window_model.h"
 #include "app/layout/chrome_snapshot.h"
 #include "app/layout/panels_around_full_screen.h"
-#include "app/playback/clip_facts.h"
+#include "app/shared/clip_facts.h"
 #include "app/windows/first_launch_question.h"
 #include "app/paint/paint_status_report.h"
-#include "app/layout/presentation_step.h"
 #include "viewer/presentation_mode.h"
-#include "app/colour_panel/ocio_view_pump.h"
+#include "app/picture_colour/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "app/notes/review_notes_tab.h"
 #include "app/notes/review_notes_report.h"

@@ -12,7 +12,7 @@ extern "C" {
 #include <libavutil/avutil.h>
 }
 
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "app/shared/build_commit.h"
 #include "maintenance/system_info.h"
 

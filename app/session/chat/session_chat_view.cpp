@@ -13,7 +13,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/layout/presentation_step.h"
+#include "viewer/presentation_mode.h"
 #include "app/loop/player_loop.h"
 #include "app/session/chat/chat_attachments.h"
 #include "app/session/chat/chat_composer_picks.h"
@@ -22,7 +22,7 @@
 #include "app/session/chat/chat_view_parts.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_messages.h"
-#include "app/session/window/session_ui_parts.h"
+#include "app/shared/session_ui_parts.h"
 #include "foundation/debug_log.h"
 #include "foundation/level_windows.h"
 #include "foundation/text.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/playback/active_layer.h"
-#include "app/clip_switch/row_switch_tracks.h"
+#include "app/clip_switch/active_layer.h"
+#include "app/shared/track_load_state.h"
 #include "foundation/debug_log.h"
 #include "media/decode/decode_records.h"
 #include "model/decode_options.h"

@@ -1,9 +1,9 @@
 #include "app/session/pilot/session_pilot_colour.h"
 
-#include "app/colour_panel/cdl_rows.h"
+#include "app/picture_colour/cdl_rows.h"
 #include "app/compare/compare_commands.h"
 #include "app/shared/main_loop_state.h"
-#include "app/colour_panel/ocio_pilot_follow.h"
+#include "app/picture_colour/ocio_pilot_follow.h"
 #include "model/ab_compare_values.h"
 #include "playback/ab_compare_state.h"
 #include "playback/track_b_loading.h"

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/paint/paint_layer.h"
-#include "app/playback/active_layer.h"
+#include "app/clip_switch/active_layer.h"
 #include "app/session/session_messages.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"

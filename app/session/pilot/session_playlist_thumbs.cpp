@@ -202,13 +202,12 @@ void StartPlaylistThumbs(const SessionState& session) {
     else sender.requeue_pending = true;
 }
 
-uint32_t QueueRowThumb(int32_t row, uint32_t texture) {
+void QueueRowThumb(int32_t row) {
     PlaylistThumbSender& sender = Sender();
-    if (!sender.started || row < 0 || row >= kMostThumbRows) return texture;
+    if (!sender.started || row < 0 || row >= kMostThumbRows) return;
     sender.queue.Append(row);
     if (sender.held_row == row) sender.held_row = -1;  // the held picture is an old one
     RequestRedrawAt(glfwGetTime());
-    return texture;
 }
 
 void PumpPlaylistThumbs(const SessionState& session, bool playing, double interface_time) {

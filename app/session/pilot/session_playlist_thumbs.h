@@ -22,8 +22,8 @@ void ResetPlaylistThumbs();
 void QueueAllPlaylistThumbs();
 // Called where a seat catches up: starts the pictures for this session.
 void StartPlaylistThumbs(const SessionState& session);
-// A row got a new list picture: it goes again. Passes the texture through.
-uint32_t QueueRowThumb(int32_t row, uint32_t texture);
+// A row got a new list picture: it goes again.
+void QueueRowThumb(int32_t row);
 // Every frame: at most one picture made and sent.
 void PumpPlaylistThumbs(const SessionState& session, bool playing, double interface_time);
 

@@ -1,7 +1,7 @@
 #include "app/session/pilot/viewport_capture.h"
 
-#include "app/colour_panel/cdl_rows.h"
-#include "app/colour_panel/ocio_view_pump.h"
+#include "app/picture_colour/cdl_rows.h"
+#include "app/picture_colour/ocio_view_pump.h"
 #include "foundation/text.h"
 #include "media/decode/track_movie_state.h"
 #include "playback/clip_file_list.h"

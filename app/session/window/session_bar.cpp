@@ -1,4 +1,4 @@
-#include "app/session/window/session_ui_parts.h"
+#include "app/shared/session_ui_parts.h"
 #include "app/playback/track_a_seek.h"
 #include "ui/microphone_glyph.h"
 

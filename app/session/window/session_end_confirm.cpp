@@ -5,7 +5,7 @@
 
 #include "app/session/session_hosting.h"
 #include "app/session/session_messages.h"
-#include "app/session/window/session_ui_parts.h"
+#include "app/shared/session_ui_parts.h"
 
 namespace session_ui {
 

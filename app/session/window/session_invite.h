@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/session/window/session_ui_parts.h"
+#include "app/shared/session_ui_parts.h"
 
 struct PlayerLoop;
 struct SessionState;

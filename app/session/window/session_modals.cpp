@@ -1,4 +1,4 @@
-#include "app/session/window/session_ui_parts.h"
+#include "app/shared/session_ui_parts.h"
 
 #include <algorithm>
 #include <array>

@@ -14,7 +14,7 @@
 #include "app/session/window/session_invite.h"
 #include "app/session/session_people.h"
 #include "app/session/window/session_review_skinned.h"
-#include "app/session/window/session_ui_parts.h"
+#include "app/shared/session_ui_parts.h"
 #include "foundation/redaction.h"
 #include "playlist/playlist_manager.h"
 #include "session/session_activity.h"

@@ -13,7 +13,7 @@
 
 #include "app/loop/player_loop.h"
 #include "app/session/window/session_sign_in.h"
-#include "app/session/window/session_ui_parts.h"
+#include "app/shared/session_ui_parts.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/owned_threads.h"

@@ -16,7 +16,7 @@
 #include "app/session/session_messages.h"
 #include "app/session/session_people.h"
 #include "app/session/window/session_sign_in.h"
-#include "app/session/window/session_ui_parts.h"
+#include "app/shared/session_ui_parts.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "ui/layout/session_bar_node.h"

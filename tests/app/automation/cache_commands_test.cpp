@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/cache_commands.h"
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "app/loop/player_loop.h"
 #include "app/shared/main_loop_state.h"
 #include "automation/automation_server.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "app/loop/player_loop.h"
 #include "app/shared/main_loop_state.h"
 #include "tests/app/recording_sink.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/shared/main_loop_state.h"
+#include "automation/automation_event_sender.h"
 #include "media/decode/film_thread_shared.h"
 
 namespace {

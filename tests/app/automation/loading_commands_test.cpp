@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/loading_commands.h"
 #include "app/loop/player_loop.h"
 #include "app/media_panel/clear_playlist_wiring.h"

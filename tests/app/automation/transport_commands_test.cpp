@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/transport_commands.h"
 #include "app/loop/player_loop.h"
 #include "app/shared/main_loop_state.h"

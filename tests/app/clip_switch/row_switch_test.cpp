@@ -16,7 +16,6 @@
 #include "app/shared/main_loop_state.h"
 #include "app/clip_switch/media_switch.h"
 #include "app/playback/playback_clock_step.h"
-#include "app/media_panel/row_cards.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "playback/track_b_queries.h"
 #include "app/thumbnails/thumbnail_strips.h"
@@ -73,8 +72,8 @@ protected:
         RowSwitchHooks hooks;
         hooks.state = &state_;
         hooks.media = &media_;
-        hooks.shown = &shown_;
-        hooks.clock = &clock_;
+        hooks.shown_dropped_frames = &shown_.dropped_frames;
+        hooks.shot_wait = &clock_.shot_wait;
         hooks.session_facts = [this] { return session_; };
         hooks.track_b_pinned = [this] { return b_pinned_; };
         hooks.track_b_has_source = [this] { return b_has_source_; };

@@ -7,7 +7,7 @@
 
 #include <imgui.h>
 
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/loading_commands.h"
 #include "app/loop/player_loop.h"
 #include "app/media_panel/media_panel_window.h"

@@ -1,6 +1,6 @@
 // Placing a pending drop into the process's playlist: the rows, the current
 // row, the "Media Detected" question and the thumbnails queued for moved rows
-// are the real ones; only the loads a drop starts are recorded.
+// are the real ones; the load a placing asks for is recorded, not started.
 #include "app/media_panel/pending_drop_placing.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +28,6 @@ protected:
         Playlist().clear();
         SetCurrentRowIndex(-1);
         SetBackgroundProbeStarter([](int32_t, const ClipProbeJob&) {});
-        hooks_.load_track_b_from_path = [this](const std::string& path) { track_b_.push_back(path); };
-        hooks_.load_playlist_item = [this](int32_t row) { loaded_.push_back(row); };
     }
     ~PendingDropPlacing() override {
         SetRowThumbnailWorker(nullptr);
@@ -72,13 +70,18 @@ protected:
         pending_.media_paths = std::move(media);
         pending_.playlist_paths = std::move(playlists);
     }
-    void Answer(MediaDetectedChoice choice) { CarryOutMediaDetectedOutput({false, choice}, placing_, hooks_); }
+    void Record(const DropLoad& load) {
+        if (load.row >= 0) loaded_.push_back(load.row);
+        if (!load.track_b_path.empty()) track_b_.push_back(load.track_b_path);
+    }
+    void Apply() { Record(ApplyPendingDrop(pending_, placing_)); }
+    void Carry(const MediaDetectedOutput& output) { Record(CarryOutMediaDetectedOutput(output, placing_)); }
+    void Answer(MediaDetectedChoice choice) { Carry({false, choice}); }
 
     testsupport::TempDir dir_;
     ImGuiContext* context_ = ImGui::CreateContext();
     PendingDropLists pending_;
     DropPlacingState placing_;
-    PendingDropPlacingHooks hooks_;
     Paths track_b_;
     std::vector<int32_t> loaded_;
 };
@@ -97,7 +100,7 @@ TEST_F(PendingDropPlacing, InsertAfterCurrentPutsRowsBehindTheCurrentRow) {
         loaded_.clear();
         GImGui->ActiveId = 7;  // a row card held by the pointer
         Pend(DropMode::InsertAfterCurrent, added);
-        ApplyPendingDrop(pending_, placing_, hooks_);
+        Apply();
         const Paths rows = RowPaths();
         ASSERT_EQ(rows.size(), 13u);
         EXPECT_EQ(Paths(rows.begin() + c.first_new, rows.begin() + c.first_new + 3), added);
@@ -115,7 +118,7 @@ TEST_F(PendingDropPlacing, TrackBTakesOnlyTheFirstClip) {
     Rows(3);
     const Paths clips = Clips({"a.mov", "b.mov"});
     Pend(DropMode::LoadOnTrackB, clips);
-    ApplyPendingDrop(pending_, placing_, hooks_);
+    Apply();
     EXPECT_EQ(track_b_, Paths{clips.front()});
     EXPECT_EQ(Playlist().size(), 3u);
     EXPECT_TRUE(pending_.media_paths.empty());
@@ -136,7 +139,7 @@ TEST_F(PendingDropPlacing, EmptyPlaylistOpensPlaylistsAddsMediaAndLoadsTheStartR
         SetCurrentRowIndex(-1);
         loaded_.clear();
         Pend(DropMode::Default, {Clip("m.mov")}, c.playlists);
-        ApplyPendingDrop(pending_, placing_, hooks_);
+        Apply();
         EXPECT_EQ(RowPaths().back(), Clip("m.mov"));
         EXPECT_EQ(loaded_, std::vector<int32_t>{c.loaded});
     }
@@ -144,14 +147,14 @@ TEST_F(PendingDropPlacing, EmptyPlaylistOpensPlaylistsAddsMediaAndLoadsTheStartR
     Playlist().clear();
     loaded_.clear();
     Pend(DropMode::Default, {});
-    ApplyPendingDrop(pending_, placing_, hooks_);
+    Apply();
     EXPECT_TRUE(loaded_.empty());
     EXPECT_FALSE(pending_.pending);
 }
 
 TEST_F(PendingDropPlacing, APlaylistThatDoesNotOpenLeavesTheDropsMedia) {
     Pend(DropMode::Default, {Clip("m.mov")}, {(dir_ / "gone.qjl").string()});
-    ApplyPendingDrop(pending_, placing_, hooks_);
+    Apply();
     EXPECT_EQ(RowPaths(), Paths{Clip("m.mov")});
     EXPECT_EQ(loaded_, std::vector<int32_t>{0});
 }
@@ -163,9 +166,9 @@ TEST_F(PendingDropPlacing, MediaDetectedAddReplaceAndCancel) {
         Rows(rows);
         SetCurrentRowIndex(0);
         Pend(DropMode::Default, {media}, {list});
-        ApplyPendingDrop(pending_, placing_, hooks_);
+        Apply();
         ASSERT_TRUE(placing_.media_detected_request);
-        CarryOutMediaDetectedOutput({true, MediaDetectedChoice::None}, placing_, hooks_);
+        Carry({true, MediaDetectedChoice::None});
         EXPECT_FALSE(placing_.media_detected_request);
     };
     const Paths opened = {Clip("p.qjl_0.mov"), Clip("p.qjl_1.mov"), media};
@@ -204,7 +207,7 @@ TEST_F(PendingDropPlacing, AReplaceByAListOfNoRowKeepsThePlaylist) {
     Rows(1);
     SetCurrentRowIndex(0);
     Pend(DropMode::Default, {}, {empty});
-    ApplyPendingDrop(pending_, placing_, hooks_);
+    Apply();
     ASSERT_TRUE(placing_.media_detected_request);
     Answer(MediaDetectedChoice::Replace);
     EXPECT_EQ(RowPaths(), Paths{Clip("r0")});
@@ -215,7 +218,7 @@ TEST_F(PendingDropPlacing, ReplaceAsksBeforeClearingOneRowWithReviewWork) {
     Rows(1);
     Playlist().at(0).notes = "Warm up the key light";
     Pend(DropMode::Default, {Clip("m.mov")});
-    ApplyPendingDrop(pending_, placing_, hooks_);
+    Apply();
     const MediaDetectedModel model = BuildMediaDetectedModel(placing_, false, 1.0f);
     EXPECT_TRUE(model.replace_needs_confirmation);
     EXPECT_EQ(model.files_line, "m.mov") << "the question names the file it is about";
@@ -240,7 +243,7 @@ TEST(DetectedFilesLine, NamesTheFilesWithoutTheirFolders) {
 TEST_F(PendingDropPlacing, NothingHappensWithoutAPendingDrop) {
     Rows(2);
     pending_.media_paths = {Clip("m.mov")};
-    ApplyPendingDrop(pending_, placing_, hooks_);
+    Apply();
     EXPECT_EQ(Playlist().size(), 2u);
     EXPECT_FALSE(placing_.media_detected_request);
 }

@@ -1,6 +1,6 @@
 #include "app/preload/decode_ahead.h"
 
-#include "app/playback/clip_facts.h"
+#include "app/shared/clip_facts.h"
 #include "app/shared/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_requests.h"

@@ -1,9 +1,9 @@
 #include "app/preload/decode_intake.h"
 
-#include "app/playback/clip_facts.h"
+#include "app/shared/clip_facts.h"
 #include "app/clip_switch/media_switch.h"
 #include "app/shared/main_loop_state.h"
-#include "app/steps/steps_preload.h"
+#include "app/preload/steps_preload_state.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_ready_queue.h"
@@ -40,8 +40,7 @@ struct IntakeFixture : ::testing::Test {
     FrameReadyQueue queue;
     RAMCache cache{kCacheLimit, nullptr};
     FrameRequestQueues requests;
-    VramRingHooks ring;
-    int offered = 0;
+    size_t offered = 0;  // frames handed to the texture ring so far
 
     IntakeFixture() {
         TrackSource a;
@@ -51,7 +50,6 @@ struct IntakeFixture : ::testing::Test {
         b.first_file = "/shots/b/b.0001.exr";
         b.sequence_count = 100;
         EstablishTrackFacts(a, b, true, "", facts);
-        ring.fill = [this](const FrameDataPtr&, const std::string&, int32_t) { ++offered; };
     }
 
     // Posts a frame as a decoder would: requested first, then delivered.
@@ -59,7 +57,11 @@ struct IntakeFixture : ::testing::Test {
         requests.MarkInFlight(FrameID(path, frame, 0), trackB);
         queue.Push(FakeFrame(path, frame));
     }
-    DecodeIntakeResult Take() { return TakeDecodedFrames(state, media, facts, queue, cache, requests, ring); }
+    DecodeIntakeResult Take() {
+        DecodeIntakeResult result = TakeDecodedFrames(state, media, facts, queue, cache, requests);
+        offered += result.for_vram_ring.size();
+        return result;
+    }
 };
 
 TEST_F(IntakeFixture, TakesAtMost64FramesATickAndLeavesTheRestQueued) {
@@ -84,13 +86,13 @@ TEST_F(IntakeFixture, FrameOfTheActiveClipEndsTheWaitForTheFirstPicture) {
     Take();
     EXPECT_TRUE(state.awaiting_first_picture);
     EXPECT_GT(media.switch_start_time, 0.0) << "a picture of B does not end A's switch";
-    EXPECT_EQ(offered, 0);
+    EXPECT_EQ(offered, 0u);
 
     Deliver(facts.key_path_a, 0, false);
     Take();
     EXPECT_FALSE(state.awaiting_first_picture);
     EXPECT_EQ(media.switch_start_time, 0.0) << "the switch's time to its picture was logged";
-    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(offered, 1u);
 }
 
 TEST_F(IntakeFixture, FrameOfAReplacedTrackBClipNeverEntersTheCache) {
@@ -164,7 +166,6 @@ TEST(StaleTrackBDecode, OnlyAFrameDecodedForBOfNeitherClipOnScreen) {
 
 // A texture ring whose budget holds ten of the fixture's frames.
 struct VramRingFixture : ::testing::Test {
-    VramRingHooks ring;
     DecodeIntakeBudget budget;
     std::vector<int32_t> filled;
     const uint64_t frame_bytes = FrameTextureBytes(*FakeFrame("/a/a.mov", 0));
@@ -172,15 +173,12 @@ struct VramRingFixture : ::testing::Test {
 
     VramRingFixture() {
         SetVramRingBudget(10 * frame_bytes);
-        ring.fill = [this](const FrameDataPtr& frame, const std::string& key, int32_t shown) {
-            EXPECT_EQ(key, "/a/a.mov");
-            EXPECT_EQ(shown, 0);
-            filled.push_back(frame->id.frame);
-        };
     }
     ~VramRingFixture() override { SetVramRingBudget(budget_before); }
     bool Offer(int32_t frame, int32_t count, bool playing = true) {
-        return UploadFreshDecodeToVramRing(budget, FakeFrame("/a/a.mov", frame), "/a/a.mov", 0, count, playing, ring);
+        if (!TakeFreshDecodeForVramRing(budget, FakeFrame("/a/a.mov", frame), 0, count, playing)) return false;
+        filled.push_back(frame);
+        return true;
     }
 };
 
@@ -202,14 +200,12 @@ TEST_F(VramRingFixture, TheTicksByteCapDependsOnPlayback) {
     EXPECT_FALSE(Offer(1, 0, false));
 }
 
-TEST_F(VramRingFixture, NothingGoesUpWithoutBytesRoomOrARing) {
+TEST_F(VramRingFixture, NothingGoesUpWithoutBytesOrRoom) {
     FrameDataPtr blank = FakeFrame("/a/a.mov", 0);
     blank->placeholder = true;
-    EXPECT_FALSE(UploadFreshDecodeToVramRing(budget, blank, "/a/a.mov", 0, 0, true, ring));
+    EXPECT_FALSE(TakeFreshDecodeForVramRing(budget, blank, 0, 0, true));
+    EXPECT_FALSE(TakeFreshDecodeForVramRing(budget, nullptr, 0, 0, true));
     SetVramRingBudget(frame_bytes - 1);  // not one frame fits
-    EXPECT_FALSE(Offer(0, 0));
-    ring.fill = nullptr;
-    SetVramRingBudget(10 * frame_bytes);
     EXPECT_FALSE(Offer(0, 0));
     EXPECT_TRUE(filled.empty());
     EXPECT_EQ(budget.vram_bytes, 0u);

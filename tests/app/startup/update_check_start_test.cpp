@@ -28,9 +28,4 @@ TEST(UpdateCheckLaunch, EachSwitchGivesItsOwnWordInTheOrderTheyWin) {
     EXPECT_STREQ(UpdateCheck::LaunchDecisionWord(static_cast<LaunchDecision>(9)), "on");
 }
 
-TEST(UpdateCheckLaunch, OnlyTruthyTextsTurnTheCheckOff) {
-    for (const char* text : {"1", "true", " TRUE ", "Yes", "o n", "on\n"}) EXPECT_TRUE(IsTruthyText(text)) << text;
-    for (const char* text : {"", "0", "false", "no", "2", "yes please"}) EXPECT_FALSE(IsTruthyText(text)) << text;
-}
-
 }  // namespace

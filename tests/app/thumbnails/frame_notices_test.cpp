@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/loop/tick_upkeep.h"
 #include "model/thumbnail_acceptance.h"
 #include "model/playlist_item.h"
+#include "app/thumbnails/thumbnail_intake.h"  // TakeUpTo
+#include "playlist/pending_drop.h"
 #include "playlist/playlist_manager.h"
 #include "tests/app/fake_thumbnail_textures.h"
 
@@ -39,22 +40,21 @@ protected:
         for (const char* path : {"/shots/a.mov", "/shots/b.mov"}) {
             playlist.AppendRowAsIs(PlaylistItemForPath(path));
         }
-        hooks.take_next = TakeFrom(queue);
-        hooks.textures = textures.Hooks();
-        hooks.queue_row_path_request = [this](int32_t row, const std::string& path) {
-            requests.emplace_back(row, path);
-        };
-        hooks.verbose_log = [this](const std::string& line) { log.push_back(line); };
     }
 
-    bool HandleNext() { return HandleNextThumbnailCard(playlist, hooks); }
+    // The tick's drain: up to `limit` cards off the queue, each handled.
+    std::vector<HandledCard> HandleUpTo(int32_t limit) {
+        std::vector<HandledCard> handled;
+        for (const ThumbnailResult& card : TakeUpTo(TakeFrom(queue), limit))
+            handled.push_back(HandleThumbnailCard(card, playlist, import, textures));
+        return handled;
+    }
+    std::vector<HandledCard> HandleTick() { return HandleUpTo(kThumbnailResultsPerTick); }
 
     FakeThumbnailTextures textures;
     PlaylistManager playlist;
+    ImportDirectoryState import;
     std::deque<ThumbnailResult> queue;
-    ThumbnailCardHooks hooks;
-    std::vector<std::pair<int32_t, std::string>> requests;
-    std::vector<std::string> log;
 };
 
 TEST_F(ThumbnailCardsTest, CardOfAReplacedRowAsksAgainAndUploadsNothing) {
@@ -62,10 +62,12 @@ TEST_F(ThumbnailCardsTest, CardOfAReplacedRowAsksAgainAndUploadsNothing) {
     queue.push_back(Card(1, "/shots/b.mov"));
     queue.push_back(Card(5, "/shots/b.mov"));  // past the last row: dropped
 
-    EXPECT_EQ(DrainUpTo([this] { return HandleNext(); }, kThumbnailResultsPerTick), 2);
+    const std::vector<HandledCard> handled = HandleTick();
     EXPECT_TRUE(textures.uploads.empty());
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0], std::make_pair(1, std::string("/shots/new.mov")));
+    ASSERT_EQ(handled.size(), 2u);
+    EXPECT_EQ(handled[0], (HandledCard{CardResultUse::kRequestAgain, 1, "/shots/new.mov", false}));
+    EXPECT_EQ(handled[1].use, CardResultUse::kDrop);
+    EXPECT_TRUE(handled[1].ask_again_path.empty());
 }
 
 TEST_F(ThumbnailCardsTest, NewCardReplacesTheRowCardAndFreesTheOldOneWhenUnshared) {
@@ -77,20 +79,20 @@ TEST_F(ThumbnailCardsTest, NewCardReplacesTheRowCardAndFreesTheOldOneWhenUnshare
     queue.push_back(Card(0, "/shots/a.mov"));
     queue.push_back(Card(1, "/shots/b.mov"));
 
-    EXPECT_EQ(DrainUpTo([this] { return HandleNext(); }, kThumbnailResultsPerTick), 2);
+    const std::vector<HandledCard> handled = HandleTick();
+    ASSERT_EQ(handled.size(), 2u);
+    EXPECT_TRUE(handled[0].published && handled[1].published) << "both rows' cards go to the relay's page";
     EXPECT_EQ(playlist.at(0).thumb_texture, 100u);
     EXPECT_EQ(playlist.at(1).thumb_texture, 101u);
     EXPECT_EQ(textures.released, std::vector<uint32_t>{50});  // 60 is still row 2's card
     EXPECT_EQ(playlist.at(0).thumb_pixels.size(), 16u);
     EXPECT_EQ(playlist.at(0).thumb_width, 2);
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log[0], "[Thumbs] card published for /shots/a.mov");
 }
 
 TEST_F(ThumbnailCardsTest, CardsTakenBetweenFramesAskForAFrameOnlyWhenOneIsOnScreen) {
     playlist.at(1).path = "/shots/new.mov";  // row 1's cards are stale: asked again
-    hooks.import_list_size = [] { return size_t{1}; };
-    hooks.swap_import_texture = [](size_t, uint32_t) { return uint32_t{0}; };
+    import.paths = {"/import/x.exr"};
+    import.textures = {0};
     const auto row_zero_shown = [](int32_t row) { return row == 0; };
     struct Case {
         const char* name;
@@ -109,14 +111,14 @@ TEST_F(ThumbnailCardsTest, CardsTakenBetweenFramesAskForAFrameOnlyWhenOneIsOnScr
     for (const Case& c : cases) {
         for (const int32_t row : c.rows)
             queue.push_back(Card(row, row >= 0 && row < 3 ? paths[row] : std::string("/import/x.exr")));
-        EXPECT_EQ(TakeWaitingCardsQuietly(playlist, hooks, row_zero_shown, 16), c.frame) << c.name;
+        EXPECT_EQ(CardsChangeScreen(HandleUpTo(16), row_zero_shown), c.frame) << c.name;
         EXPECT_TRUE(queue.empty()) << c.name << ": every card is taken";
     }
     EXPECT_NE(playlist.at(2).thumb_texture, 0u) << "an off-screen card still reaches its row";
 
     queue.push_back(Card(2, "/shots/c.mov"));
     queue.push_back(Card(2, "/shots/c.mov"));
-    EXPECT_FALSE(TakeWaitingCardsQuietly(playlist, hooks, row_zero_shown, 1));
+    EXPECT_FALSE(CardsChangeScreen(HandleUpTo(1), row_zero_shown));
     EXPECT_EQ(queue.size(), 1u) << "the limit holds";
 }
 
@@ -135,7 +137,7 @@ TEST_F(ThumbnailCardsTest, KeptPixelsThatDoNotFitTheirSizeClearTheRowCopy) {
     card.kept_pixels.resize(5);
     queue.push_back(card);
 
-    ASSERT_TRUE(HandleNext());
+    ASSERT_EQ(HandleTick().size(), 1u);
     EXPECT_EQ(playlist.at(0).thumb_texture, 100u);  // the card itself is still shown
     EXPECT_TRUE(playlist.at(0).thumb_pixels.empty());
     EXPECT_EQ(playlist.at(0).thumb_width, 0);
@@ -143,18 +145,13 @@ TEST_F(ThumbnailCardsTest, KeptPixelsThatDoNotFitTheirSizeClearTheRowCopy) {
 }
 
 TEST_F(ThumbnailCardsTest, ImportListCardReplacesTheEntryTexture) {
-    std::vector<uint32_t> entries = {7, 8};
-    hooks.import_list_size = [&entries] { return entries.size(); };
-    hooks.swap_import_texture = [&entries](size_t entry, uint32_t texture) {
-        const uint32_t previous = entries[entry];
-        entries[entry] = texture;
-        return previous;
-    };
+    import.paths = {"/import/a.exr", "/import/b.exr"};
+    import.textures = {7, 8};
     queue.push_back(Card(-2, "/import/b.exr"));  // entry 1
     queue.push_back(Card(-3, "/import/c.exr"));  // entry 2: not in the list
 
-    EXPECT_EQ(DrainUpTo([this] { return HandleNext(); }, kThumbnailResultsPerTick), 2);
-    EXPECT_EQ(entries, (std::vector<uint32_t>{7, 100}));
+    EXPECT_EQ(HandleTick().size(), 2u);
+    EXPECT_EQ(import.textures, (std::vector<uint32_t>{7, 100}));
     EXPECT_EQ(textures.deleted, std::vector<uint32_t>{8});
     EXPECT_EQ(textures.uploads.size(), 1u);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/thumbnails/thumbnail_strips.h"
 #include "model/playlist_item.h"
 #include "playlist/playlist_manager.h"
@@ -45,15 +46,20 @@ protected:
         for (const char* path : {"/shots/a.mov", "/shots/b.mov"}) {
             playlist.AppendRowAsIs(PlaylistItemForPath(path));
         }
-        hooks.take_timeline = TakeFrom(timeline);
-        hooks.take_strip = TakeFrom(strips);
-        hooks.textures = textures.Hooks();
-        hooks.current_row = [] { return 0; };
-        hooks.track_layer = [](int32_t) { return 0; };
-        hooks.first_file_of_track_b = [] { return std::string("C:/seq/b.0001.exr"); };
+        facts.current_row = 0;
+        facts.layer_a = 0;
+        facts.first_file_of_track_b = "C:/seq/b.0001.exr";
     }
+    void TearDown() override { ClearThumbnailStripCache(SharedThumbnailStripStore()); }
 
-    ThumbnailIntakeResult TakeAll() { return TakeReadyThumbnails(playlist, shown, strip, hooks); }
+    // One tick's intake, as the tick drains the two queues.
+    ThumbnailIntakeResult TakeAll() {
+        ThumbnailIntakeResult result;
+        FileTimelineThumbnails(playlist, shown, TakeUpTo(TakeFrom(timeline), kTimelineThumbnailsPerTick), facts,
+                               textures, result);
+        FileStripThumbnails(strip, TakeUpTo(TakeFrom(strips), kStripThumbnailsPerTick), facts, textures, result);
+        return result;
+    }
 
     FakeThumbnailTextures textures;
     PlaylistManager playlist;
@@ -61,7 +67,7 @@ protected:
     TrackBTextures strip;
     std::deque<ReadyTimelineThumbnail> timeline;
     std::deque<ReadyStripThumbnail> strips;
-    ThumbnailIntakeHooks hooks;
+    ThumbnailIntakeFacts facts;
 };
 
 TEST_F(ThumbnailIntakeTest, EightOfEachQueueATickAndTheRestNextTick) {
@@ -121,17 +127,22 @@ TEST_F(ThumbnailIntakeTest, FloatPicturesUploadWithTheirSampleTypeAndShortOnesNe
 }
 
 TEST_F(ThumbnailIntakeTest, StripKeepsOnlyTrackBClipAndReleasesWhatItReplaced) {
-    int kept = 0;
-    hooks.keep_strip_picture = [&kept](const ReadyStripThumbnail&) { ++kept; };
     strip.generation = 2;
-    strips = {Strip("C:/seq/b.0001.exr", 3, 2), Strip("/seq/old.0001.exr", 3, 2), Strip("", 3, 2)};
+    ReadyStripThumbnail graded = Strip("C:/seq/b.0001.exr", 3, 2);
+    graded.kept_pixels.assign(2 * 2 * 4, 0.25f);
+    graded.kept_width = 2;
+    graded.kept_height = 2;
+    ReadyStripThumbnail old_clip = graded;
+    old_clip.path = "/seq/old.0001.exr";
+    strips = {graded, old_clip, Strip("", 3, 2)};
 
     const ThumbnailIntakeResult result = TakeAll();
     EXPECT_EQ(result.strip_taken, 3);
     EXPECT_EQ(result.strip_filed, 2);  // the old clip's picture is skipped
     EXPECT_EQ(strip.layers[0].AtFrame(3, 0), 101u);
     EXPECT_EQ(textures.released, std::vector<uint32_t>{100});
-    EXPECT_EQ(kept, 2);
+    // Only B's clip's ungraded picture is kept for re-grades.
+    EXPECT_EQ(ThumbnailStripBytes(), 2u * 2u * 4u * sizeof(float));
     EXPECT_FALSE(strip.stale);
 
     strips = {Strip("C:/seq/b.0001.exr", 4, 1)};  // made for an older generation
@@ -175,8 +186,6 @@ TEST_F(ThumbnailIntakeTest, AHeldPictureIsFoundByItsTargetAndAMoviesNever) {
 // The intake skips a sequence picture it holds already (no second upload),
 // takes a movie's again, and notes the pictures' shape for each track.
 TEST_F(ThumbnailIntakeTest, AHeldSequencePictureIsNotUploadedAgain) {
-    std::vector<std::pair<int32_t, float>> aspects;
-    hooks.note_aspect = [&](int32_t track, float aspect) { aspects.emplace_back(track, aspect); };
     ReadyTimelineThumbnail exact = Timeline(0, "/shots/a.mov", 4);
     exact.exact = true;
     timeline.push_back(exact);
@@ -191,9 +200,8 @@ TEST_F(ThumbnailIntakeTest, AHeldSequencePictureIsNotUploadedAgain) {
     EXPECT_EQ(result.timeline_filed, 2) << "the second exact copy is skipped";
     EXPECT_EQ(result.strip_taken, 2);
     EXPECT_EQ(result.strip_filed, 1);
-    ASSERT_FALSE(aspects.empty());
-    EXPECT_EQ(aspects.front(), std::make_pair(0, 2.0f));
-    EXPECT_EQ(aspects.back(), std::make_pair(1, 1.0f));
+    EXPECT_EQ(result.aspect_a, 2.0f);
+    EXPECT_EQ(result.aspect_b, 1.0f);
 }
 
 // B's texture lookups read the one store the strip files into, and a

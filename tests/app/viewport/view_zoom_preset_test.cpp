@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/menu_bar/main_menu_model.h"
+#include "app/shared/main_menu_model.h"
 #include "app/shared/main_loop_state.h"
 
 namespace {

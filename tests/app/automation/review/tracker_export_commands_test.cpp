@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "playlist/playlist_manager.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/app/recording_sink.h"
-#include "app/automation/command_dispatch.h"
+#include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/review/version_matrix_commands.h"
 #include "app/loop/player_loop.h"
 #include "app/shared/main_loop_state.h"

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop.h"
-#include "app/clip_switch/row_switch_tracks.h"
+#include "app/shared/track_load_state.h"
 #include "app/shared/main_loop_state.h"
 #include "app/session/session_messages.h"
 #include "playlist/playlist_manager.h"

@@ -1,0 +1,201 @@
+#include "app/automation/dispatch/command_dispatch.h"
+
+#include <cstdio>
+#include <exception>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/console_channel.h"
+#include "app/shared/main_loop_state.h"
+#include "automation/automation_server.h"
+#include "automation/ipc_answers.h"
+#include "foundation/debug_log.h"
+#include "maintenance/pipeline_requests.h"
+#include "tracker/ipc_argument_sizes.h"
+#include "foundation/json_text.h"
+
+namespace {
+
+constexpr std::size_t kAnswerCommandLimit = 64;
+
+// Answers of socket lines go back to the client whose line is handled.
+class ServerAnswerSink final : public AnswerSink {
+public:
+    explicit ServerAnswerSink(IpcServer& server) : server_(server) {}
+    void Send(const std::string& line) override { server_.SendEvent(line); }
+    uint64_t SentCount() const override { return IpcServer::SentLineCountOfThisThread(); }
+    std::function<void(const std::string&)> LaterSender() override {
+        IpcServer* server = &server_;
+        const uint64_t connection = server_.CurrentConnectionNumber();
+        return [server, connection](const std::string& line) { server->SendToConnection(connection, line); };
+    }
+
+private:
+    IpcServer& server_;
+};
+
+// Answers of console lines go to the console's ring. Lines a handler sends
+// through the server meanwhile count as answered too.
+class ConsoleAnswerSink final : public AnswerSink {
+public:
+    explicit ConsoleAnswerSink(IpcConsoleChannel& console) : console_(console) {}
+    void Send(const std::string& line) override {
+        ++sent_;
+        console_.PostReply(line);
+    }
+    uint64_t SentCount() const override { return sent_ + IpcServer::SentLineCountOfThisThread(); }
+    std::function<void(const std::string&)> LaterSender() override {
+        IpcConsoleChannel* console = &console_;
+        return [console](const std::string& line) { console->PostReply(line); };
+    }
+
+private:
+    IpcConsoleChannel& console_;
+    uint64_t sent_ = 0;
+};
+
+void WriteToStandardError(const std::string& text) {
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+bool HasTrackingObject(const nlohmann::json& request) {
+    const auto found = request.find("x_tracking");
+    return found != request.end() && found->is_object();
+}
+
+std::string PreCheckRefusalAnswer(const std::string& command, const std::string& reason) {
+    const nlohmann::json answer = {{"cmd", command}, {"reason", reason}, {"status", "error"}};
+    return JsonText(answer);
+}
+
+// Runs the handler of the request's command, or answers it as unknown.
+void RunCommand(const CommandTable& table, IpcRequest& request, MainLoopState& state, PlayerServices& services,
+                PlayerLoop& loop) {
+    const auto found = table.handlers.find(request.Command());
+    if (found == table.handlers.end() || !found->second) {
+        request.Send(IpcUnknownCommandAnswer(request.Command()));
+        return;
+    }
+    std::string answer = found->second(request, state, services, loop);
+    if (!answer.empty()) request.Send(answer);
+}
+
+void HandleAcceptedRequest(const CommandTable& table, IpcRequest& request, uint64_t connection,
+                           MainLoopState& state, PlayerServices& services, PlayerLoop& loop,
+                           DispatchState& dispatch) {
+    const std::string& command = request.Command();
+    const bool tracking = IsTrackingClientCommand(command, HasTrackingObject(request.Json()));
+    AssignIfSet(dispatch.tracking_client, tracking ? connection : uint64_t{0});
+    // "play" is the one command answered before the pre-check: it must never wait on it.
+    if (command != "play") {
+        const std::string refusal = CheckIpcArgumentSizes(command, request.Json());
+        if (!refusal.empty()) {
+            request.Send(PreCheckRefusalAnswer(command, refusal));
+            return;
+        }
+    }
+    RunCommand(table, request, state, services, loop);
+}
+
+// The pipeline client's number is kept after it leaves: a tool that comes
+// back may still answer what was asked of it, and the readers compare the
+// number with the connected client. Said once in the log when it goes.
+void NoteTrackingClientLeft(DispatchState& dispatch, const IpcServer* ipc) {
+    if (dispatch.tracking_client == 0 || dispatch.tracking_client_left_noted == dispatch.tracking_client) return;
+    if (ipc != nullptr && ipc->IsClientConnected(dispatch.tracking_client)) return;
+    WriteDebugLog("[IPC] the pipeline client (connection " + std::to_string(dispatch.tracking_client) + ") left");
+    dispatch.tracking_client_left_noted = dispatch.tracking_client;
+}
+
+std::string WrongMemberText(std::string_view library_text) {
+    const std::size_t tag_end = library_text.find("] ");
+    if (library_text.rfind("[json.exception", 0) == 0 && tag_end != std::string_view::npos)
+        library_text.remove_prefix(tag_end + 2);
+    return "a member is of the wrong kind: " + std::string(library_text) + " (see docs/automation.md)";
+}
+
+}  // namespace
+
+IpcRequest::IpcRequest(AnswerSink& sink, std::string_view line) : sink_(sink) {
+    accepted_ = ParseIpcRequest(line, request_, command_, refusal_);
+    answer_mark_ = sink_.SentCount();
+}
+
+IpcRequest::~IpcRequest() {
+    if (Answered()) return;
+    try {
+        if (accepted_) {
+            const std::string cut = CutForAnswer(command_, kAnswerCommandLimit);
+            sink_.Send(IpcErrorAnswer(command_,
+                                      cut + ": a required field is missing, nothing was done (see docs/automation.md)"));
+        } else {
+            sink_.Send(refusal_);
+        }
+    } catch (...) {
+        // The request ends whatever its sending does; the client may be gone.
+    }
+}
+
+void IpcRequest::Send(const std::string& line) { sink_.Send(line); }
+
+bool IpcRequest::Answered() const { return answer_promised_ || sink_.SentCount() != answer_mark_; }
+
+std::function<void(const std::string&)> IpcRequest::AnswerLater() {
+    answer_promised_ = true;
+    return sink_.LaterSender();
+}
+
+void IpcRequest::Fail(std::string_view text) {
+    if (Answered()) return;
+    sink_.Send(accepted_ ? CommandFailureReply(command_, text) : refusal_);
+}
+
+void RegisterCommand(CommandTable& table, std::string name, CommandHandler handler) {
+    table.handlers.insert_or_assign(std::move(name), std::move(handler));
+}
+
+void HandleAutomationLine(const CommandTable& table, std::string_view line, AnswerSink& sink, uint64_t connection,
+                          MainLoopState& state, PlayerServices& services, PlayerLoop& loop,
+                          DispatchState& dispatch) {
+    IpcRequest request(sink, line);
+    if (!request.Accepted()) {
+        WriteToStandardError("IPC request refused: " + request.RefusalAnswer() + "\n");
+        return;
+    }
+    try {
+        HandleAcceptedRequest(table, request, connection, state, services, loop, dispatch);
+    } catch (const nlohmann::json::exception& error) {
+        // A member of the wrong kind, read before it was checked: the
+        // library's sentence without its tag.
+        WriteToStandardError("IPC command " + request.Command() + " failed: " + error.what() + "\n");
+        request.Fail(WrongMemberText(error.what()));
+    } catch (const std::exception& error) {
+        WriteToStandardError("IPC command " + request.Command() + " failed: " + error.what() + "\n");
+        request.Fail(error.what());
+    } catch (...) {
+        WriteToStandardError("IPC command " + request.Command() + " failed.\n");
+        request.Fail("unknown exception");
+    }
+}
+
+void DispatchAutomationCommands(const CommandTable& table, IpcConsoleChannel* console, MainLoopState& state,
+                                PlayerServices& services, PlayerLoop& loop, DispatchState& dispatch) {
+    NoteTrackingClientLeft(dispatch, services.ipc);
+    std::string line;
+    MappedText socket_line;  // a long line stays on its own pages until handled
+    for (;;) {
+        if (console != nullptr && console->TakeRequest(line)) {
+            ConsoleAnswerSink sink(*console);
+            // A console line has no socket client of its own, so it marks no pipeline client.
+            HandleAutomationLine(table, line, sink, 0, state, services, loop, dispatch);
+            continue;
+        }
+        if (services.ipc == nullptr || !TakeIpcRequestLine(*services.ipc, socket_line)) return;
+        ServerAnswerSink sink(*services.ipc);
+        HandleAutomationLine(table, std::string_view(socket_line.data(), socket_line.size()), sink, services.ipc->CurrentConnectionNumber(), state, services, loop,
+                             dispatch);
+    }
+}

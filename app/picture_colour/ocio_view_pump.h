@@ -1,0 +1,70 @@
+#pragma once
+// The colour pipeline on the main thread: configuration loads are requested
+// and their results applied, the view in force is worked out for the clip on
+// screen, built on the view worker, compiled into the viewer's OpenColorIO
+// program and installed; a view that cannot be shown falls back to the
+// built-in colours with a notice. Main thread only.
+#include <cstdint>
+#include <string>
+
+#include "app/shared/main_menu_model.h"
+#include "colour/ocio_display_stages.h"
+#include "settings/ocio_preferences.h"
+
+struct ClipFacts;
+struct MainLoopState;
+struct PlaylistItem;
+
+// Lets the settings file's "ocio_config" start its load. Before the settings are read.
+void InstallOcioPreferenceEffects();
+
+// Asks for a configuration (the colour menu, its file dialog, a drop); a
+// refusal shows its notice.
+void RequestOcioConfigChoice(const OcioConfigChoice& choice);
+// The colour menu's "Use Built-in Colors".
+void ChooseBuiltinColours(int32_t playhead);
+// The colour menu's "Load OCIO Config..." dialog.
+void AskOcioConfigFile();
+// The colour menu's view and look picks (indexes of OcioMenuFacts); kept in the settings.
+void PickOcioView(int32_t index, int32_t playhead);
+void PickOcioLook(int32_t index, int32_t playhead);
+
+// Makes the choice the one asked for: stored, logged and saved when it differs.
+void ApplyOcioView(const OcioViewChoice& choice, int32_t playhead);
+
+// The display, view and look in force: the requested choice (the session
+// pilot's while this seat takes it) made valid for the configuration in use;
+// empty without one.
+const OcioViewChoice& EffectiveOcioView();
+
+// A change the view in force must be worked out again for (the pilot's view
+// taken or given back), taken by the next pump or capture of the view.
+void MarkOcioViewChangePending();
+// Moves the view generation when a change was marked.
+void TakePendingOcioViewChange();
+
+OcioMenuFacts OcioMenuFactsNow();
+
+// True while the viewer draws through the configuration's view (not the
+// built-in colours).
+bool OcioViewDrawing();
+
+// The configuration's input colour space in force for track A (0) or B (1);
+// empty with the built-in colours or before the view was first worked out.
+const std::string& TrackInputColorSpace(int32_t track);
+// The id of the configuration in use; empty with the built-in colours.
+std::string OcioConfigIdInUse();
+
+// Once per turn, before the interface is drawn.
+void PumpOcioViewRequests(const MainLoopState& loop_state, const ClipFacts& facts);
+
+// The CPU twin of the view on screen for track A, or empty while the viewer
+// shows the built-in colours.
+ColorTwinPtr ScreenOcioTwin();
+
+// The twin of the view in force for a row the viewer does not show; empty
+// without one. Any thread.
+ColorTwinPtr RowOcioTwin(const PlaylistItem& row);
+
+// The "ocio" object of the status answer, as JSON text.
+std::string OcioStateJsonText();

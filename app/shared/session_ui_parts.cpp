@@ -1,0 +1,36 @@
+#include "app/shared/session_ui_parts.h"
+
+#include <cmath>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+namespace session_ui {
+
+Rect LastItemRect() {
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    return {min.x, min.y, max.x, max.y, true};
+}
+
+nlohmann::json RectJson(const Rect& rect) {
+    if (!rect.valid) return nullptr;
+    return nlohmann::json::array({rect.x1, rect.y1, rect.x2, rect.y2});
+}
+
+float Px(float length, float scale) { return std::round(length * (scale > 0.0f ? scale : 1.0f)); }
+
+bool RoundIconButton(const char* id, float diameter, ImU32 fill, ImU32 hovered_fill, const RoundIcon& icon, ImU32 ink) {
+    const bool clicked = ImGui::InvisibleButton(id, ImVec2(diameter, diameter));
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    const ImVec2 centre((min.x + max.x) / 2, (min.y + max.y) / 2);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImU32 disc = ImGui::IsItemHovered() ? hovered_fill : fill;
+    if ((disc & IM_COL32_A_MASK) != 0) draw->AddCircleFilled(centre, diameter / 2, disc);
+    if (icon) icon(draw, centre, diameter, ink);
+    return clicked;
+}
+
+bool DrawnRecently(bool open, int frame) { return open && frame >= ImGui::GetFrameCount() - 1; }
+
+}  // namespace session_ui
