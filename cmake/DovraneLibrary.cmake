@@ -126,9 +126,11 @@ function(dovrane_use_json_pch name)
 endfunction()
 
 # Test files: one precompiled header for every test program (made by
-# test_support, whose flags they share), and -O1: assertions gain nothing from
-# -O2, which costs a third more compile time.
-set(DOVRANE_TEST_OPTIMIZATION "-O1" CACHE STRING "Optimization of the test files")
+# test_support, whose flags they share), and -O0: a test file's own code is
+# assertions and set-up, which run no faster for optimising, and a test unit
+# compiles in a fifth less time than at -O1 (a third less than at -O2). The
+# code under test keeps the product's flags.
+set(DOVRANE_TEST_OPTIMIZATION "-O0" CACHE STRING "Optimization of the test files")
 function(dovrane_test_compile_options name)
   target_compile_options(${name} PRIVATE ${DOVRANE_TEST_OPTIMIZATION} -Winvalid-pch)
   dovrane_shared_pch(${name} test_support ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)

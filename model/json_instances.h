@@ -1,10 +1,12 @@
 #pragma once
-// nlohmann/json's parser and writer, compiled once in the model library
-// (json_instances.cpp) instead of instantiated and optimised again in every
-// unit that reads or writes a JSON text. The precompiled headers include this
+// nlohmann/json's value type with its array and object, its parser and its
+// writer, compiled once in the model library (json_instances.cpp) instead of
+// instantiated and compiled again in every unit that uses a JSON value. The precompiled headers include this
 // after nlohmann/json.hpp; a unit that includes the library without it still
 // builds, with its own copy.
+#include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -32,3 +34,9 @@ DOVRANE_JSON_PARSER_INSTANCES(extern, json_instances::StringInput)
 DOVRANE_JSON_PARSER_INSTANCES(extern, json_instances::PointerInput)
 DOVRANE_JSON_PARSER_INSTANCES(extern, json_instances::StreamInput)
 extern template class nlohmann::detail::serializer<nlohmann::json>;
+// The value's own members and its containers' members: an unoptimised unit
+// (the tests) then emits none of them, and an optimised one only those it
+// inlines.
+extern template class nlohmann::basic_json<>;
+extern template class std::vector<nlohmann::json>;
+extern template class std::map<std::string, nlohmann::json, nlohmann::json::default_object_comparator_t>;

@@ -10,7 +10,8 @@
 # the processor sum barely does, so compare builds by it when the machine is
 # busy. Also printed: the number of steps, the median per source file (test
 # files apart) and the ten slowest files. The scratch folder is removed
-# afterwards unless DOVRANE_KEEP_COST_BUILD=1.
+# afterwards unless DOVRANE_KEEP_COST_BUILD=1. DOVRANE_COST_JOBS sets how many
+# steps run at once (the machine's cores by default).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 scratch="${1:-$(mktemp -d /tmp/dovrane-build-cost.XXXXXX)}"
@@ -26,7 +27,7 @@ start=$(date +%s)
 cmake -S "$root" -B "$scratch" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_C_COMPILER_LAUNCHER=$launcher" "-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher" \
   "-DCMAKE_CXX_LINKER_LAUNCHER=$launcher" "$@" >/dev/null
-cmake --build "$scratch" --parallel "$(nproc)" >"$scratch/build-output.txt" 2>&1 || {
+cmake --build "$scratch" --parallel "${DOVRANE_COST_JOBS:-$(nproc)}" >"$scratch/build-output.txt" 2>&1 || {
   tail -40 "$scratch/build-output.txt"
   exit 1
 }

@@ -64,9 +64,15 @@ int RunCrashingChild(const std::filesystem::path& home, void (*crash)()) {
 
 // 16-byte aligned so each secret fills whole lines of the stack window.
 struct alignas(16) StackSecrets {
-    char shown[32] = "visible-stack-text-0123456789ab";
-    char kept_out[32] = "token-kept-out-of-reports-XYZ12";
+    char shown[32]{};
+    char kept_out[32]{};
 };
+
+// Writes a text into the stack window byte by byte from the program's
+// read-only data, so no unoptimised copy of it lands elsewhere on the stack.
+void WriteSecret(volatile char* into, const char* text) {
+    for (std::size_t i = 0; text[i] != '\0'; ++i) into[i] = text[i];
+}
 
 [[gnu::noinline]] void CrashBelow(volatile StackSecrets* secrets) {
     (void)secrets->shown[0];
@@ -76,6 +82,8 @@ struct alignas(16) StackSecrets {
 void CrashWithSecretsOnTheStack() {
     volatile StackSecrets secrets;
     ExcludeFromDumps(const_cast<char*>(secrets.kept_out), sizeof(secrets.kept_out));
+    WriteSecret(secrets.shown, "visible-stack-text-0123456789ab");
+    WriteSecret(secrets.kept_out, "token-kept-out-of-reports-XYZ12");
     CrashBelow(&secrets);
 }
 
