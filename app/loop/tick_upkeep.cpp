@@ -57,16 +57,16 @@ void WaitForTheFrame(PlayerLoop& loop) {
     WaitForNextFrame(loop.state.wait, wait);
 }
 
-// The per-clip tables the panels read, then the memory accounts: the users'
-// figures, the pressure rule and the memory ceiling's check. The clips in use
-// and the cache's range around the frame are handed over every tick by the
-// clip facts' cache hints.
 void PublishCounts(PlayerLoop& loop) {
     const uint64_t change = loop.owner.ram_cache->ChangeCount();
     PublishCachedFrameCounts(Playlist(), *loop.owner.ram_cache, loop.facts.key_path_b);
     NoteCountsMade(loop.upkeep, change, SecondsSinceStart());
 }
 
+// The per-clip tables the panels read, then the memory accounts: the users'
+// figures, the pressure rule and the memory ceiling's check. The clips in use
+// and the cache's range around the frame are handed over every tick by the
+// clip facts' cache hints.
 void RunPlaylistUpkeep(PlayerLoop& loop) {
     PublishClipProxyTiers(Playlist());
     if (loop.owner.ram_cache) {
