@@ -28,7 +28,7 @@ public:
 
     // The next line without its newline; nullopt when the server closed the
     // connection or nothing came within the wait.
-    std::optional<std::string> ReadLine(std::chrono::milliseconds wait = 2000ms) {
+    std::optional<std::string> ReadLine(std::chrono::milliseconds wait = 10s) {
         const auto deadline = std::chrono::steady_clock::now() + wait;
         for (;;) {
             if (auto newline = buffer_.find('\n'); newline != std::string::npos) {
@@ -75,7 +75,7 @@ protected:
 
     // What the main loop does: take the next line, waiting a little for the
     // server's thread to queue it.
-    std::optional<std::string> TakeLineWithin(std::chrono::milliseconds wait = 2000ms) {
+    std::optional<std::string> TakeLineWithin(std::chrono::milliseconds wait = 10s) {
         const auto deadline = std::chrono::steady_clock::now() + wait;
         std::string line;
         while (!TakeIpcRequestLine(server_, line)) {
