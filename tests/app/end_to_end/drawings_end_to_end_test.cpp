@@ -177,8 +177,16 @@ protected:
         AskOk(player, {{"cmd", "set-ab-mode"}, {"value", true}});
         AskOk(player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
         AskOk(player, {{"cmd", "set-wipe"}, {"position", 0.5}, {"angle", 0}});
-        // Comparing, the timeline gives track B a row: the picture moves up.
-        AwaitPicture(player);
+        // Comparing, the timeline gives track B a row: the picture moves up,
+        // a frame or more after the commands. The place before is 4:3 too, so
+        // the picture is learnt once it reads the same a few frames apart.
+        std::array<double, 4> before{};
+        ASSERT_TRUE(WaitFor([&] {
+            before = rect_;
+            testsupport::WaitForDrawnFrames(player, 3);
+            AwaitPicture(player);
+            return before == rect_;
+        }, 30s)) << Status(player)["viewport"].dump();
         AskOk(player, {{"cmd", "set-tool"}, {"tool", "brush"}});
     }
 };
