@@ -72,10 +72,18 @@ protected:
         return status.contains("annotations") ? status["annotations"][track]["strokes"] : json::array();
     }
 
-    // Waits until the 4:3 picture is placed, and learns where it lies on the display.
+    // Waits until the 4:3 picture is placed, and learns where it lies on the
+    // display. A load or compare moves it a frame or more after the command
+    // (the timeline gives a track its row) and the place before may be 4:3
+    // too, so the place is taken once it reads the same a few frames apart.
     void AwaitPicture(PlayerProcess& player) {
-        testsupport::PicturePlace place;
-        ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 4.0, 3.0, 60s)) << player.Log();
+        testsupport::PicturePlace place, before;
+        ASSERT_TRUE(WaitFor([&] {
+            before = place;
+            testsupport::WaitForDrawnFrames(player, 3);
+            return testsupport::AwaitPicturePlace(player, place, 4.0, 3.0, 60s) && place.rect == before.rect &&
+                   place.corner == before.corner;
+        }, 60s)) << player.Log();
         rect_ = place.rect;
         corner_ = place.corner;
     }
@@ -177,16 +185,8 @@ protected:
         AskOk(player, {{"cmd", "set-ab-mode"}, {"value", true}});
         AskOk(player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
         AskOk(player, {{"cmd", "set-wipe"}, {"position", 0.5}, {"angle", 0}});
-        // Comparing, the timeline gives track B a row: the picture moves up,
-        // a frame or more after the commands. The place before is 4:3 too, so
-        // the picture is learnt once it reads the same a few frames apart.
-        std::array<double, 4> before{};
-        ASSERT_TRUE(WaitFor([&] {
-            before = rect_;
-            testsupport::WaitForDrawnFrames(player, 3);
-            AwaitPicture(player);
-            return before == rect_;
-        }, 30s)) << Status(player)["viewport"].dump();
+        // Comparing, the timeline gives track B a row: the picture moves up.
+        AwaitPicture(player);
         AskOk(player, {{"cmd", "set-tool"}, {"tool", "brush"}});
     }
 };
