@@ -78,9 +78,13 @@ void ShotGroupIndex::MapRows(int32_t row_count) {
         rows_.resize(count);
         rebuild_row_map = true;
     }
+    // Read straight from the rows under the lock the caller holds: a lock
+    // taken again for each of a thousand rows costs more than the compare.
+    const std::vector<PlaylistItem>& items = playlist_.rows();
+    static const std::string kNoPath;
     for (size_t i = 0; i < count; ++i) {
         RowRecord& record = rows_[i];
-        const std::string& path = playlist_.at(i).path;
+        const std::string& path = i < items.size() ? items[i].path : kNoPath;
         if (record.filled && record.path == path) continue;
         record.path = path;
         record.key = SlashedKey(path);

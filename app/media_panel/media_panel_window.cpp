@@ -319,7 +319,7 @@ nlohmann::json PlaylistUiReport(const PlayerLoop& loop) {
     return out;
 }
 
-std::string PlaylistUiViewsText() { return PlaylistViewsText(PlaylistPanelLayouts(), ImGui::GetFrameCount()); }
+const std::string& PlaylistUiViewsText() { return PlaylistViewsText(PlaylistPanelLayouts(), ImGui::GetFrameCount()); }
 
 void DrawMediaPanelCopyContent(PlayerLoop& loop) {
     PlayerContext context = TickPlayerContext(loop);

@@ -48,7 +48,7 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
 // The "playlist_ui" object of the "status" answer, and its "views" as JSON
 // text (each window's rows kept as text until they change).
 nlohmann::json PlaylistUiReport(const PlayerLoop& loop);
-std::string PlaylistUiViewsText();
+const std::string& PlaylistUiViewsText();
 
 // The panel's content in the current window (a copy of the panel).
 void DrawMediaPanelCopyContent(PlayerLoop& loop);

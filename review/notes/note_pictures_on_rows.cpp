@@ -152,9 +152,12 @@ nlohmann::json NotePictures::StateJson(PlaylistManager& playlist) const {
     nlohmann::json rows = nlohmann::json::array();
     {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-        for (uint64_t i = 0; i < playlist.size(); ++i) {
-            const PlaylistItem& item = playlist.at(i);
-            const std::string refusal = RowImageRefusalText(playlist, static_cast<int32_t>(i));
+        // One lock for the walk, not two for each of a thousand rows.
+        const std::vector<PlaylistItem>& items = playlist.rows();
+        for (uint64_t i = 0; i < items.size(); ++i) {
+            const PlaylistItem& item = items[i];
+            const std::string refusal =
+                refusals_.empty() ? std::string() : RowImageRefusalText(playlist, static_cast<int32_t>(i));
             // Most rows hold no picture: skip them before building anything.
             if (item.attachments.empty() && refusal.empty() &&
                 std::none_of(item.guest_notes.begin(), item.guest_notes.end(),

@@ -109,13 +109,45 @@ void PlaylistLayoutTrace(json& out, const PlaylistTraceInputs& in) {
                         {"open_confirm", Confirm(in.open_confirm, "folders", in.open_folders, "open")}};
 }
 
-std::string PlaylistViewsText(const std::list<PlaylistPanelLayout>& layouts, int32_t frame) {
+namespace {
+
+bool ShownAt(const PlaylistPanelLayout& l, int32_t frame) { return frame - l.frame <= 3; }
+
+// What one shown window's view is written from: its own figures as text and its rows.
+struct ShownView {
+    std::string window;
+    std::string view;
+    RowsKey rows;
+    bool operator==(const ShownView&) const = default;
+};
+
+std::string ViewsText(const std::list<PlaylistPanelLayout>& layouts, int32_t frame) {
     std::string views = "[";
     for (const PlaylistPanelLayout& l : layouts) {
-        if (frame - l.frame > 3) continue;
+        if (!ShownAt(l, frame)) continue;
         if (views.size() > 1) views += ',';
         std::string unkept;
         views += JsonTextWithMembers(ViewJson(l), {{"", "rows", RowsText(l, unkept)}});
     }
     return views + "]";
+}
+
+}  // namespace
+
+const std::string& PlaylistViewsText(const std::list<PlaylistPanelLayout>& layouts, int32_t frame) {
+    // The windows' rows (most of the bytes at a thousand rows) are spliced
+    // into the views again only when a shown window, its figures or its rows
+    // changed; rows never stored through SetPlaylistPanelRows have no
+    // revision and are written afresh.
+    std::vector<ShownView> shown;
+    bool unkept = false;
+    for (const PlaylistPanelLayout& l : layouts) {
+        if (!ShownAt(l, frame)) continue;
+        shown.push_back({l.window_name, JsonText(ViewJson(l)), {l.rows_revision, l.skinned}});
+        unkept = unkept || l.rows_revision == 0;
+    }
+    static std::string fresh;
+    if (unkept) return fresh = ViewsText(layouts, frame);
+    static KeptJsonText<std::vector<ShownView>> kept;
+    return kept.For(shown, [&] { return ViewsText(layouts, frame); });
 }

@@ -32,4 +32,5 @@ void PlaylistLayoutTrace(nlohmann::json& out, const PlaylistTraceInputs& in);
 
 // "playlist_ui" › "views" as JSON text: each window's layout drawn in the
 // last three frames before `frame`, its rows' text kept until they change.
-std::string PlaylistViewsText(const std::list<PlaylistPanelLayout>& layouts, int32_t frame);
+// The text stands until the next call.
+const std::string& PlaylistViewsText(const std::list<PlaylistPanelLayout>& layouts, int32_t frame);

@@ -1,6 +1,8 @@
 #include "app/automation/status/ram_fit_status.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "foundation/json_text.h"
 
@@ -62,17 +64,6 @@ json NoticeJson() {
             {"advice", notice.advice}};
 }
 
-// What the report says of one publication of the fit. The tick publishes
-// only when its weighing changed, so at a thousand rows the answer keeps this
-// and builds it again only for a new publication; the per-row lists are
-// kept as text.
-struct KeptFitReport {
-    uint64_t publication = UINT64_MAX;
-    json fit;
-    std::string rows;  // "ram_fit" › "rows"
-    std::string plan;  // the top-level "playlist"
-};
-
 json FitJson(const RamFitPublished& fit) {
     json track_b = {{"present", false}};
     if (fit.track_b_index >= 0 && static_cast<size_t>(fit.track_b_index) < fit.paths.size()) {
@@ -94,20 +85,92 @@ json FitJson(const RamFitPublished& fit) {
             {"track_b", track_b}};
 }
 
-template <typename RowJson>
-std::string RowsText(const RamFitPublished& fit, RowJson row_json) {
-    json rows = json::array();
-    for (size_t i = 0; i < fit.paths.size() && i < fit.rows_fitted; ++i) rows.push_back(row_json(fit, i));
-    return JsonText(rows);
+// The figures a row's two texts are written from, beside its path.
+struct RowFigures {
+    float scale = 0.0f;
+    int64_t bytes = 0;
+    bool streamed = false;
+    bool measured = false;
+    int32_t tier_setting = kRamFitAutoTier;
+    int32_t stored_tier = kRamFitAutoTier;
+    bool operator==(const RowFigures&) const = default;
+};
+
+RowFigures FiguresOf(const RamFitPublished& fit, size_t i) {
+    const PlaylistRamFit& plan = fit.plan;
+    return {i < plan.scales.size() ? plan.scales[i] : 0.0f,
+            i < plan.bytes.size() ? plan.bytes[i] : 0,
+            i < plan.streamed.size() && plan.streamed[i],
+            i < plan.measured.size() && plan.measured[i],
+            i < fit.tier_settings.size() ? fit.tier_settings[i] : kRamFitAutoTier,
+            i < fit.stored_tiers.size() ? fit.stored_tiers[i] : kRamFitAutoTier};
+}
+
+// One row's texts in both lists, and what they were written from.
+struct KeptRow {
+    bool written = false;
+    std::string path;
+    RowFigures figures;
+    std::string item;  // its entry in "ram_fit" › "rows"
+    std::string plan;  // its entry in the top-level "playlist"
+};
+
+// Brings `row` up to the fit's row `i`; true when its texts were written again.
+bool RefreshRow(KeptRow& row, const RamFitPublished& fit, size_t i) {
+    const RowFigures figures = FiguresOf(fit, i);
+    if (row.written && figures == row.figures && row.path == fit.paths[i]) return false;
+    row.written = true;
+    row.path = fit.paths[i];
+    row.figures = figures;
+    row.item = JsonText(ItemJson(fit, i));
+    row.plan = JsonText(PlanRowJson(fit, i));
+    return true;
+}
+
+template <typename Piece>
+std::string JoinedArray(const std::vector<KeptRow>& rows, Piece piece) {
+    size_t size = 2;
+    for (const KeptRow& row : rows) size += (row.*piece).size() + 1;
+    std::string text;
+    text.reserve(size);
+    text += '[';
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) text += ',';
+        text += rows[i].*piece;
+    }
+    text += ']';
+    return text;
+}
+
+// What the report says of one publication of the fit. The tick publishes
+// whenever its weighing changed (a few times a second while a paused player
+// fills its cache), and a publication mostly moves the figures of a few rows:
+// each row keeps its own texts, written again only when its facts moved, and
+// the lists are joined again only when a row's text did.
+struct KeptFitReport {
+    uint64_t publication = UINT64_MAX;
+    json fit;
+    std::vector<KeptRow> kept_rows;
+    std::string rows;  // "ram_fit" › "rows"
+    std::string plan;  // the top-level "playlist"
+};
+
+void RefreshKeptFit(KeptFitReport& kept, const RamFitPublished& fit) {
+    kept.fit = FitJson(fit);
+    const size_t count = std::min<size_t>(fit.paths.size(), fit.rows_fitted);
+    bool moved = kept.kept_rows.size() != count || kept.publication == UINT64_MAX;
+    kept.kept_rows.resize(count);
+    for (size_t i = 0; i < count; ++i) moved = RefreshRow(kept.kept_rows[i], fit, i) || moved;
+    if (!moved) return;
+    kept.rows = JoinedArray(kept.kept_rows, &KeptRow::item);
+    kept.plan = JoinedArray(kept.kept_rows, &KeptRow::plan);
 }
 
 const KeptFitReport& KeptFit() {
     static KeptFitReport kept;
     ReadNumberedRamFit([](const RamFitPublished& fit, uint64_t publication) {
         if (publication == kept.publication) return;
-        kept.fit = FitJson(fit);
-        kept.rows = RowsText(fit, ItemJson);
-        kept.plan = RowsText(fit, PlanRowJson);
+        RefreshKeptFit(kept, fit);
         kept.publication = publication;
     });
     return kept;

@@ -8,7 +8,7 @@
 
 // "ram_fit" without its "rows", which RamFitRowsText gives as text.
 nlohmann::json RamFitStatusJson();
-// The per-row lists as JSON text, kept until the fit is published again:
+// The per-row lists as JSON text, each row's entry kept until its figures move:
 // "ram_fit" › "rows" and the top-level "playlist".
 const std::string& RamFitRowsText();
 const std::string& RamFitPlanText();

@@ -254,11 +254,8 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
     // The sessions strip's own rectangles beside the band's sizing.
     if (const nlohmann::json strip = SessionBarNodeJson(); strip.is_object())
         answer["session_bar_node"].update(strip);
-    // The members are views of their texts, which must outlive this call; the
-    // others are kept between answers already.
-    static std::string views;
-    views = PlaylistUiViewsText();
-    return {{"playlist_ui", "views", views},
+    // The members are views of texts kept between answers, which outlive this call.
+    return {{"playlist_ui", "views", PlaylistUiViewsText()},
             {"media_notes", "rows", MediaNotesRowsText()},
             {"media_notes", "kept", MediaNotesKeptText()},
             {"review_notes_ui", "playlist_rows", ReviewNotesPlaylistRowsText()}};

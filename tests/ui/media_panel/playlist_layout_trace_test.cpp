@@ -90,4 +90,23 @@ TEST(PlaylistLayoutTrace, KeptRowsFollowEveryChangeOfTheDrawnRows) {
     }
 }
 
+// The views keep their text while nothing shown moved: a window's own
+// figures, a window leaving the last frames, or other rows must still show.
+TEST(PlaylistLayoutTrace, KeptViewsFollowTheWindowsFiguresAndWhichWindowsAreShown) {
+    std::list<PlaylistPanelLayout> layouts;
+    PlaylistPanelLayout& layout = PlaylistPanelLayoutIn(layouts, "Media & Session", 50);
+    layout.skinned = true;
+    SetPlaylistPanelRows(layout, Layout("Media & Session", 0, true).rows);
+    const auto views = [&layouts](int32_t frame) { return nlohmann::json::parse(PlaylistViewsText(layouts, frame)); };
+    EXPECT_TRUE(views(50)[0]["search"].is_null());
+    layout.search_rect = {1, 2, 3, 4, true};
+    EXPECT_EQ(views(50)[0]["search"], nlohmann::json::array({1, 2, 3, 4}));
+    EXPECT_EQ(views(50)[0]["rows"][0]["lines"][0], "sh010");
+    EXPECT_TRUE(views(54).empty());
+    std::vector<PlaylistPanelRowLayout> rows = layout.rows;
+    rows[0].title_text = "sh020";
+    SetPlaylistPanelRows(layout, rows);
+    EXPECT_EQ(views(50)[0]["rows"][0]["lines"][0], "sh020");
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/automation/status/status_snapshot.h"
 #include "app/shared/main_loop_state.h"
+#include "media/cache/ram_fit_state.h"
 
 namespace {
 
@@ -229,6 +230,62 @@ TEST(StatusSnapshot, ReportsHeldAsTextAreSplicedInWhole) {
     for (const char* key : {"window", "memory", "review_context", "scopes", "identity", "view", "ocio", "metadata"})
         EXPECT_EQ(empty[key], json::object()) << key;
     EXPECT_FALSE(empty.contains("windows"));
+}
+
+// The fit's per-row lists keep each row's text between publications: every
+// publication must still read as the rows it published, whichever rows moved.
+TEST(StatusSnapshot, TheFitsRowListsFollowEachPublication) {
+    struct Row {
+        std::string path;
+        float scale;
+        int64_t bytes;
+        bool measured;
+        int32_t tier;
+    };
+    const auto publish = [](const std::vector<Row>& rows, uint64_t fitted) {
+        RamFitPublished fit;
+        for (const Row& row : rows) {
+            fit.paths.push_back(row.path);
+            fit.plan.scales.push_back(row.scale);
+            fit.plan.bytes.push_back(row.bytes);
+            fit.plan.streamed.push_back(false);
+            fit.plan.measured.push_back(row.measured);
+            fit.tier_settings.push_back(row.tier);
+            fit.stored_tiers.push_back(row.tier);
+        }
+        fit.rows_fitted = fitted;
+        PublishRamFit(fit);
+        return Snapshot(MainLoopState{}, StatusFigures{});
+    };
+    const auto expect_rows = [](const json& answer, const std::vector<Row>& rows, const char* step) {
+        ASSERT_EQ(answer["ram_fit"]["rows"].size(), rows.size()) << step;
+        ASSERT_EQ(answer["playlist"].size(), rows.size()) << step;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const json& item = answer["ram_fit"]["rows"][i];
+            const json& plan = answer["playlist"][i];
+            EXPECT_EQ(item["path"], rows[i].path) << step << " row " << i;
+            EXPECT_EQ(item["bytes"], rows[i].bytes) << step << " row " << i;
+            EXPECT_EQ(item["measured"], rows[i].measured) << step << " row " << i;
+            EXPECT_EQ(item["tier_setting"], rows[i].tier) << step << " row " << i;
+            EXPECT_EQ(plan["index"], i) << step << " row " << i;
+            EXPECT_EQ(plan["path"], rows[i].path) << step << " row " << i;
+            EXPECT_EQ(plan["effective_proxy_scale"], rows[i].scale) << step << " row " << i;
+            EXPECT_EQ(plan["estimated_bytes"], static_cast<double>(rows[i].bytes)) << step << " row " << i;
+        }
+    };
+    std::vector<Row> rows = {{"/a.mov", 1.0f, 100, true, -1}, {"/b.mov", 0.5f, 200, false, -1}, {"/c.mov", 1.0f, 300, true, 2}};
+    expect_rows(publish(rows, 3), rows, "first");
+    rows[1].bytes = 250;
+    rows[1].measured = true;
+    rows[2].path = "/d.mov";
+    expect_rows(publish(rows, 3), rows, "two rows moved");
+    expect_rows(publish(rows, 3), rows, "nothing moved");
+    rows[0].scale = 0.25f;
+    rows.push_back({"/e.mov", 1.0f, 500, true, -1});
+    expect_rows(publish(rows, 4), rows, "a row added");
+    // Only the rows fitted are listed; the rest of the items are track B's.
+    expect_rows(publish(rows, 2), {rows[0], rows[1]}, "fewer fitted");
+    expect_rows(publish({}, 0), {}, "none");
 }
 
 }  // namespace
