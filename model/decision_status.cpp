@@ -7,7 +7,6 @@ namespace {
 
 constexpr std::array<const char*, 3> kWords = {"pending", "approved", "not_approved"};
 constexpr std::array<const char*, 3> kLabels = {"Pending", "Approved", "Not Approved"};
-constexpr std::array<const char*, 3> kCaptions = {"PENDING", "APPROVED", "NOT APPROVED"};
 constexpr std::array<const char*, 3> kIconNames = {"clock", "check", "cross"};
 
 bool IsDecision(DecisionStatus status) { return status >= 0 && status <= 2; }
@@ -27,8 +26,6 @@ std::string DecisionStatusId(DecisionStatus status) { return IsDecision(status) 
 std::string DecisionStatusLabel(DecisionStatus status) {
     return status == 1 || status == 2 ? kLabels[status] : kLabels[0];
 }
-
-std::string DecisionStatusCaption(DecisionStatus status) { return IsDecision(status) ? kCaptions[status] : ""; }
 
 std::string StatusIconName(uint32_t index) { return kIconNames[index < 3 ? index : 0]; }
 

@@ -18,8 +18,6 @@ DecisionStatus DecisionStatusFromId(std::string_view word);
 std::string DecisionStatusId(DecisionStatus status);
 // "Approved" for 1, "Not Approved" for 2, "Pending" for anything else.
 std::string DecisionStatusLabel(DecisionStatus status);
-// "PENDING", "APPROVED", "NOT APPROVED"; empty outside 0..2.
-std::string DecisionStatusCaption(DecisionStatus status);
 
 // "clock", "check" or "cross"; 3 and above give "clock".
 std::string StatusIconName(uint32_t index);

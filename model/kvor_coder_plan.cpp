@@ -94,8 +94,3 @@ bool PlanKvorCoding(const KvorWriteSettings& settings, std::int32_t width, std::
     plan.block_size = ComputeKvorBlockSize(settings.block_size, coder, width, height);
     return true;
 }
-
-bool ShouldWriteKvorGrainFade(KvorCoder coder, float noise_floor_in_force, const KvorWriteSettings& settings) {
-    return coder == KvorCoder::Htj2k && noise_floor_in_force > 0.0f &&
-           settings.noise_floor_fade_lo < settings.noise_floor_fade_hi;
-}

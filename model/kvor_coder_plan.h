@@ -43,8 +43,3 @@ std::int32_t ComputeKvorBlockSize(std::int32_t wanted_block_size, KvorCoder code
 // frame") and an unknown profile.
 bool PlanKvorCoding(const KvorWriteSettings& settings, std::int32_t width, std::int32_t height,
                     KvorCodingPlan& plan, std::string& error);
-
-// The grain fade bounds are written only for JPEG 2000, only while a noise
-// floor is in force (above 0, after "auto" was resolved) and only when they
-// make a real range.
-bool ShouldWriteKvorGrainFade(KvorCoder coder, float noise_floor_in_force, const KvorWriteSettings& settings);

@@ -5,37 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-constexpr uint64_t kChecksumPrime = 1099511628211ull;
-
-void FoldChecksumWord(uint64_t& hash, uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8) hash = (hash ^ ((word >> shift) & 0xFFu)) * kChecksumPrime;
-}
-
-}  // namespace
-
-void PixelChecksum::Add(uint32_t tag, const uint8_t* bytes, int32_t width, int32_t rows) {
-    if (bytes == nullptr || width <= 0 || rows <= 0) return;
-    const uint64_t count = static_cast<uint64_t>(width) * static_cast<uint64_t>(rows);
-    FoldChecksumWord(hash, tag);
-    FoldChecksumWord(hash, static_cast<uint32_t>(width));
-    FoldChecksumWord(hash, static_cast<uint32_t>(rows));
-    for (uint64_t i = 0; i < count * 4; ++i) hash = (hash ^ bytes[i]) * kChecksumPrime;
-    for (uint64_t i = 0; i < count; ++i) {
-        sum_r += bytes[i * 4];
-        sum_g += bytes[i * 4 + 1];
-        sum_b += bytes[i * 4 + 2];
-    }
-    pixels += count;
-}
-
-std::array<double, 3> PixelChecksum::Mean() const {
-    if (pixels == 0) return {0.0, 0.0, 0.0};
-    const double n = static_cast<double>(pixels);
-    return {sum_r / n, sum_g / n, sum_b / n};
-}
-
 std::string FrameChecksumText(uint64_t value) {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));

@@ -142,12 +142,6 @@ bool ViewportStatesDiffer(const ViewportState& s, const ViewportState& o) {
            CdlDiffers(s.cdl_b_present, s.cdl_b, o.cdl_b_present, o.cdl_b);
 }
 
-GradingParams GradeOfViewportTrack(const ViewportState& state, ViewportTrack track) {
-    GradingParams grade;
-    GradeFields(grade) = TrackFields(state, track);
-    return grade;
-}
-
 void SetViewportTrackGrade(ViewportState& state, ViewportTrack track, const GradingParams& grade) {
     TrackFields(state, track) = GradeFields(grade);
 }

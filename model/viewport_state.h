@@ -159,7 +159,6 @@ bool ViewportStatesDiffer(const ViewportState& a, const ViewportState& b);
 // two copies of equal grades are equal byte for byte.
 void CopyViewportGrades(const ViewportState& state, GradingParams& grade_a, GradingParams& grade_b);
 
-// The grade of one track as a GradingParams (stage bits, curves and hue
-// ranges included), and its reverse.
-GradingParams GradeOfViewportTrack(const ViewportState& state, ViewportTrack track);
+// Sets one track's grade from a GradingParams (stage bits, curves and hue
+// ranges included).
 void SetViewportTrackGrade(ViewportState& state, ViewportTrack track, const GradingParams& grade);

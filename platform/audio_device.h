@@ -2,7 +2,7 @@
 // The sound output device behind one narrow interface: 48 kHz, 2 channels,
 // 32-bit float, interleaved (left, right). The device pulls sound through a
 // callback on its own thread while it runs. The system back end is SDL's
-// default output; tests use FakeAudioDevice (platform/audio_device_fake.h).
+// default output; tests use FakeAudioDevice (tests/fakes/fake_audio_device.h).
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -15,6 +15,7 @@
 
 #include "platform/folder_tree_copy.h"
 #include "platform/private_folder.h"
+#include "platform/profile_entries.h"
 
 extern char** environ;
 
@@ -23,12 +24,6 @@ namespace {
 constexpr int kLockAttempts = 20;
 constexpr auto kLockPause = std::chrono::milliseconds(10);
 constexpr const char* kLockSuffix = ".lock";
-
-// The settings a review carries over from the user's profile.
-const char* const kCarriedFiles[] = {"session_config.json", "imgui.ini",         "keymap.json",
-                                     "naming_rules.json",   "color_presets.json", "default_layout.txt"};
-const char* const kCarriedFolders[] = {"layouts", "export_presets", "export_recipes"};
-constexpr const char* kMigratedLayoutPrefix = "layout_migrated_";
 
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -141,25 +136,21 @@ bool IsFolder(const std::string& path) {
 // Best effort: a setting that cannot be copied leaves the review with its default.
 void CarrySettings(const std::string& user_profile, const std::string& child_profile) {
     if (user_profile.empty() || !IsFolder(user_profile)) return;
-    std::vector<std::string> files(std::begin(kCarriedFiles), std::end(kCarriedFiles));
     for (const std::string& name : NamesIn(user_profile)) {
-        if (name.rfind(kMigratedLayoutPrefix, 0) == 0) files.push_back(name);
-    }
-    for (const std::string& name : files) {
-        uint64_t bytes = 0;
-        std::string error;
-        const std::string target = child_profile + "/" + name;
-        ::unlink(target.c_str());
-        CopyRegularFileOwnerOnly(user_profile + "/" + name, target, bytes, error);
-    }
-    for (const char* name : kCarriedFolders) {
         const std::string source = user_profile + "/" + name;
-        if (!IsFolder(source)) continue;
+        const bool folder = IsFolder(source);
+        if (!IsSettingsProfileEntry(name, folder)) continue;
         const std::string target = child_profile + "/" + name;
-        RemoveTreeWithoutFollowing(target);
-        FolderCopyCounters counters;
         std::string error;
-        CopyFolderTree(source, target, false, FolderCopyPlan{}, counters, error);
+        if (folder) {
+            RemoveTreeWithoutFollowing(target);
+            FolderCopyCounters counters;
+            CopyFolderTree(source, target, false, FolderCopyPlan{}, counters, error);
+        } else {
+            uint64_t bytes = 0;
+            ::unlink(target.c_str());
+            CopyRegularFileOwnerOnly(source, target, bytes, error);
+        }
     }
 }
 

@@ -108,12 +108,6 @@ void PublishPrefetchPlan(const PrefetchTickFacts& facts) {
     state.published.frame_counts = std::move(input.frame_counts);
 }
 
-PublishedPrefetchPlan CurrentPrefetchPlan() {
-    PlanState& state = Published();
-    std::lock_guard lock(state.mutex);
-    return state.published;
-}
-
 void ReadPrefetchPlan(const std::function<void(const PublishedPrefetchPlan&)>& read) {
     PlanState& state = Published();
     std::lock_guard lock(state.mutex);

@@ -66,8 +66,6 @@ struct PublishedPrefetchPlan {
 // Reads the process's playlist under its lock, builds the plan outside it and
 // replaces the published plan as a whole. Main thread.
 void PublishPrefetchPlan(const PrefetchTickFacts& facts);
-// A copy of the plan published last; safe from any thread.
-PublishedPrefetchPlan CurrentPrefetchPlan();
 // The plan published last, read in place under its lock (no copy of every
 // row's path); `read` must not publish or read the plan again.
 void ReadPrefetchPlan(const std::function<void(const PublishedPrefetchPlan&)>& read);

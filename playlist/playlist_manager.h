@@ -271,3 +271,8 @@ int32_t NeighbourPlaylistIndex(int32_t step, bool wrap);
 // One more change of the rows' generation (atomic): rows were changed
 // outside the manager's own operations.
 void BumpPlaylistGeneration(PlaylistManager& playlist);
+
+// Stores `start` as row `row`'s start frame number; when it differs, the
+// rows' generation moves and the autosave follows. False for a row out of
+// range or an unchanged number.
+bool StoreRowStartFrame(PlaylistManager& playlist, int32_t row, int32_t start);

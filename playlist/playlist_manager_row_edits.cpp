@@ -103,3 +103,16 @@ bool PlaylistManager::SetKeptNotesEntry(const std::string& key, const KeptNotesC
 }
 
 void BumpPlaylistGeneration(PlaylistManager& playlist) { playlist.generation.fetch_add(1); }
+
+bool StoreRowStartFrame(PlaylistManager& playlist, int32_t row, int32_t start) {
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return false;
+        PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+        if (item.start_frame == start) return false;
+        item.start_frame = start;
+        playlist.generation.fetch_add(1);
+    }
+    playlist.AutoSave();
+    return true;
+}

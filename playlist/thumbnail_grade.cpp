@@ -84,16 +84,6 @@ ThumbnailColourState ThumbnailColourStateOfPath(const std::string& path) {
     return ThumbnailColourStateOfItem(item);
 }
 
-float ThumbnailPixelAspect(int32_t par_idx, float custom_par) {
-    switch (par_idx) {
-    case 2: return 1.33f;
-    case 3: return 1.5f;
-    case 4: return 2.0f;
-    case 5: return custom_par;
-    default: return 1.0f;
-    }
-}
-
 bool GradeThumbnailPixels(std::vector<float> pixels, int32_t& width, int32_t& height,
                           const ThumbnailColourState& colour, const PlaylistItem& item, const ColorTwinPtr& twin,
                           std::vector<uint8_t>& out) {
@@ -111,7 +101,7 @@ bool GradeThumbnailPixels(std::vector<float> pixels, int32_t& width, int32_t& he
     std::vector<uint8_t> bytes =
         ApplyThumbnailColour(Mirrored(std::move(pixels), width, height, item.flip_h, item.flip_v), width, height, road);
     if (bytes.empty()) return false;
-    const float factor = ThumbnailPixelAspect(item.par_idx, item.custom_par);
+    const float factor = PixelAspectOfIndex(item.par_idx, item.custom_par);
     const int32_t wide = factor == 1.0f ? width : static_cast<int32_t>(std::round(static_cast<float>(width) * factor));
     if (wide >= 1 && wide != width) {
         bytes = Widened(bytes, width, height, wide);

@@ -42,9 +42,6 @@ bool ResolveThumbnailInputSpace(PlaylistItem& item);
 // Import Directory entry): a new item of the path, resolved; always ready.
 ThumbnailColourState ThumbnailColourStateOfPath(const std::string& path);
 
-// The horizontal factor of the row's pixel aspect (1.0 for square pixels).
-float ThumbnailPixelAspect(int32_t par_idx, float custom_par);
-
 // Grades `pixels` (float RGBA, taken over) into `out` (8-bit RGBA). `twin` is
 // the OpenColorIO view of the row when one is in force (may be null). False,
 // with `out` untouched, while the colour is not ready or when the pixels do

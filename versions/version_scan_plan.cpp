@@ -11,20 +11,6 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiAlnum(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// Lower-case A to Z, and every run of digits written as one "#".
-std::string TailShape(const std::string& rest) {
-    std::string shape;
-    for (size_t i = 0; i < rest.size(); ++i) {
-        const char c = rest[i];
-        if (IsDigit(c)) {
-            if (i == 0 || !IsDigit(rest[i - 1])) shape += '#';
-        } else {
-            shape += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        }
-    }
-    return shape;
-}
-
 size_t LastSeparator(const std::string& path, size_t before) {
     if (before == 0) return std::string::npos;
     return path.find_last_of('/', before - 1);
@@ -50,7 +36,7 @@ ShotNameParts ParseShotFileName(const std::string& name, const NamingRegex& rege
     result.shot = GroupText(match.groups, groups.shot_group);
     result.department = GroupText(match.groups, groups.department_group);
     const size_t end = groups.version_group >= 0 ? match.ends[static_cast<size_t>(groups.version_group)] : std::string::npos;
-    if (end != std::string::npos) result.tail = TailShape(name.substr(end));
+    if (end != std::string::npos) result.tail = DigitRunPattern(name.substr(end));
     result.matched = true;
     return result;
 }

@@ -17,7 +17,9 @@
 #include "foundation/json_text.h"
 #include "model/playlist_item.h"
 #include "model/thumbnail_acceptance.h"
+#include "model/thumb_digest.h"
 #include "model/thumbnail_sheet.h"
+#include "model/grade_param_table.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/thumbnail_grade.h"
@@ -32,11 +34,6 @@ constexpr const char* kNoClipAnswer =
     R"({"status":"error","cmd":"dump-thumbnails","reason":"no output path or no active clip"})";
 constexpr const char* kNoThumbnailsAnswer =
     R"({"status":"error","cmd":"dump-thumbnails","reason":"no timeline thumbnails yet"})";
-
-json MeanJson(const PixelChecksum& checksum) {
-    const std::array<double, 3> mean = checksum.Mean();
-    return json::array({mean[0], mean[1], mean[2]});
-}
 
 // The frames of the layer's timeline map that hold a thumbnail, ascending.
 std::vector<int32_t> ThumbnailFrames(const PlaylistItem& item, int32_t layer) {
@@ -63,12 +60,12 @@ std::string DumpTrackAThumbnails(const std::string& output) {
         return kNoThumbnailsAnswer;
 
     const std::pair<int32_t, int32_t> first = sizes->second.begin()->second;
-    const int32_t thumb_width = ScaleSize(first.first, ThumbnailPixelAspect(item.par_idx, item.custom_par));
+    const int32_t thumb_width = ScaleSize(first.first, PixelAspectOfIndex(item.par_idx, item.custom_par));
     const int32_t thumb_height = first.second;
     const ThumbnailColourState colour = ThumbnailColourStateOfItem(item);
     const ColorTwinPtr twin = RowOcioTwin(item);
 
-    PixelChecksum whole;
+    ThumbDigest whole;
     int64_t missing = 0;
     json reports = json::array();
     std::vector<SheetPicture> pictures(frames.size());
@@ -88,7 +85,7 @@ std::string DumpTrackAThumbnails(const std::string& output) {
             ++missing;
             continue;
         }
-        PixelChecksum own;
+        ThumbDigest own;
         const auto tag = static_cast<uint32_t>(frame);
         own.Add(tag, picture.rgba.data(), picture.width, picture.height);
         whole.Add(tag, picture.rgba.data(), picture.width, picture.height);
@@ -97,7 +94,7 @@ std::string DumpTrackAThumbnails(const std::string& output) {
                            {"height", picture.height},
                            {"raw_width", size->second.first},
                            {"raw_height", size->second.second},
-                           {"mean_rgb", MeanJson(own)},
+                           {"mean_rgb", own.MeanRgb()},
                            {"checksum", FrameChecksumText(own.hash)}});
     }
     const SheetPicture sheet = LayOutThumbnailSheet(pictures, thumb_width, thumb_height);
@@ -110,7 +107,7 @@ std::string DumpTrackAThumbnails(const std::string& output) {
                          {"thumb_width", thumb_width},
                          {"thumb_height", thumb_height},
                          {"track", "A"},
-                         {"mean_rgb", MeanJson(whole)},
+                         {"mean_rgb", whole.MeanRgb()},
                          {"checksum", FrameChecksumText(whole.hash)},
                          {"frames", std::move(reports)},
                          {"raw_size_refusals", RawSizeRefusals()}};
@@ -136,7 +133,7 @@ std::string DumpTrackBThumbnails(const std::string& output) {
     if (listed.empty())
         return R"({"cmd":"dump-thumbnails","reason":"no track-B thumbnails yet","status":"error","track":"B"})";
 
-    PixelChecksum whole;
+    ThumbDigest whole;
     json reports = json::array();
     std::vector<SheetPicture> pictures;
     int32_t widest = 0, highest = 0;
@@ -145,7 +142,7 @@ std::string DumpTrackBThumbnails(const std::string& output) {
         if (!ReadTextureRGBA(texture, picture.width, picture.height, picture.rgba) || picture.width < 1 ||
             picture.height < 1)
             continue;
-        PixelChecksum own;
+        ThumbDigest own;
         const auto tag = static_cast<uint32_t>(frame);
         own.Add(tag, picture.rgba.data(), picture.width, picture.height);
         whole.Add(tag, picture.rgba.data(), picture.width, picture.height);
@@ -154,7 +151,7 @@ std::string DumpTrackBThumbnails(const std::string& output) {
         reports.push_back({{"checksum", FrameChecksumText(own.hash)},
                            {"frame", frame},
                            {"height", picture.height},
-                           {"mean_rgb", MeanJson(own)},
+                           {"mean_rgb", own.MeanRgb()},
                            {"width", picture.width}});
         pictures.push_back(std::move(picture));
     }
@@ -163,7 +160,7 @@ std::string DumpTrackBThumbnails(const std::string& output) {
                    {"checksum", FrameChecksumText(whole.hash)},
                    {"count", pictures.size()},
                    {"frames", std::move(reports)},
-                   {"mean_rgb", MeanJson(whole)},
+                   {"mean_rgb", whole.MeanRgb()},
                    {"missing_raw_pixels", missing},
                    {"raw_size_refusals", RawSizeRefusals()},
                    {"status", "ok"},

@@ -5,6 +5,7 @@
 
 #include "colour/input_space_guess.h"
 #include "media/readers/picture_attributes_aspect.h"
+#include "model/grade_param_table.h"
 
 ContactSheetCellFacts CellFactsFromMetadata(const ClipMetadata& metadata) {
     ContactSheetCellFacts facts;
@@ -29,7 +30,7 @@ float AutomaticPixelAspect(const ContactSheetCellFacts& facts, int32_t width, in
 float ContactSheetRowPixelAspect(const ContactSheetCellFacts& facts, int32_t choice, float custom, int32_t width,
                                  int32_t height) {
     if (choice == 0) return AutomaticPixelAspect(facts, width, height);
-    const float aspect = PixelAspectOfChoice(choice, custom);
+    const float aspect = PixelAspectOfIndex(choice, custom);
     return std::isfinite(aspect) && aspect > 0.0f ? aspect : 1.0f;
 }
 

@@ -29,6 +29,7 @@
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/decode/sample_rgb_grid.h"
 #include "media/readers/picture_reader.h"
+#include "model/grade_param_table.h"
 #include "model/playlist_item.h"
 #include "playlist/row_thumbnail_worker.h"
 #include "playlist/sequence_files.h"
@@ -478,16 +479,6 @@ void ContactSheetCellWorker(int32_t number) {
     });
 }
 
-float PaneAspectOf(const PlaylistItem& item) {
-    switch (item.par_idx) {
-    case 2: return 1.33f;
-    case 3: return 1.5f;
-    case 4: return 2.0f;
-    case 5: return item.custom_par;
-    default: return 1.0f;
-    }
-}
-
 // Grades `count` colours as a one-line picture of `row`: the table's entries
 // are the exact grade of each colour.
 bool GradeColoursAsRow(std::vector<float> colours, int32_t count, std::vector<uint8_t>& out,
@@ -517,7 +508,7 @@ StepsGridGrade::Result StepsPaneGradeRgb8(const ContactSheetCellJob& job, const 
     };
     const StepsGridGrade::Result result =
         StepsGridGrade::GradeRgb8ThroughTable(rgb, width, height, job.item->flip_h, job.item->flip_v,
-                                              PaneAspectOf(*job.item), *table, grade, out);
+                                              PixelAspectOfIndex(job.item->par_idx, job.item->custom_par), *table, grade, out);
     if (result == StepsGridGrade::kCannotServe)
         StepsGridGrade::RenewFullTable(StepsGridGrade::TheGradeTables(), job.key, table);
     return result;

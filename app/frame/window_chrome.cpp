@@ -21,6 +21,7 @@
 #include "app/menu_bar/main_menu_bar.h"
 #include "app/frame/window_frame_glfw.h"
 #include "app/compare/wipe_divider_menu.h"
+#include "playback/small_interface_helpers.h"
 #include "playback/track_view_flags.h"
 #include "ui/timeline/timeline_layout_snapshot.h"
 #include "app/picture_colour/cdl_rows.h"
@@ -101,7 +102,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.presentation = PresentationModeOn();
     facts.wipe_line_shown = WipeLineShown();
     facts.audio_tracks_shown =
-        TimelineTracks().tracks[0].audio_row_shown || TimelineTracks().tracks[1].audio_row_shown;
+        EitherFlag(TimelineTracks().tracks[0].audio_row_shown, TimelineTracks().tracks[1].audio_row_shown);
     facts.bilinear_filtering = Preferences().bilinear_filtering;
     facts.info_bar = Preferences().info_bar_enabled;
     facts.timecode_display = Preferences().display_in_timecode;

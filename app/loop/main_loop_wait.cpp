@@ -1,6 +1,7 @@
 #include "app/loop/main_loop_wait.h"
 
 #include "foundation/main_loop_wake.h"
+#include "playback/clock_helpers.h"
 
 #include <GLFW/glfw3.h>
 
@@ -25,23 +26,6 @@ constexpr double kCardRedrawGap = 0.1;
 constexpr int kFirstCountedReason = static_cast<int>(WakeReason::Ipc);
 constexpr int kLastCountedReason = static_cast<int>(WakeReason::Safety);
 
-int WakeReasonUrgency(int reason, bool playing) {
-    switch (static_cast<WakeReason>(reason)) {
-        case WakeReason::Ipc:
-        case WakeReason::Session:
-            return 2;
-        case WakeReason::Decode:
-        case WakeReason::Thumbnail:
-        case WakeReason::Cache:
-        case WakeReason::Other:
-            return playing ? 0 : 1;  // playback already draws every frame
-        case WakeReason::Input:
-            return 1;
-        default:
-            return 0;
-    }
-}
-
 int LowestCountedReason(uint32_t bits) {
     for (int reason = kFirstCountedReason; reason <= kLastCountedReason; ++reason) {
         if (bits & (uint32_t{1} << reason)) return reason;
@@ -54,9 +38,13 @@ void CountWake(FrameWaitState& state, WakeReason reason) {
     ++state.wake_counts[static_cast<size_t>(reason)];
 }
 
+int32_t ExtraFramesOf(uint32_t bits, bool playing) {
+    return RedrawFramesForWakeReasons(static_cast<int32_t>(bits), playing);
+}
+
 // Folds taken wake bits into forced polls and the counts.
 void AbsorbWakeBits(FrameWaitState& state, uint32_t bits, bool playing) {
-    state.forced_polls = std::max(state.forced_polls, static_cast<int32_t>(WakeWeight(bits, playing)));
+    state.forced_polls = std::max(state.forced_polls, ExtraFramesOf(bits, playing));
     if (int reason = LowestCountedReason(bits)) CountWake(state, static_cast<WakeReason>(reason));
 }
 
@@ -142,14 +130,6 @@ FrameWaitDecision WaitDecision(const FrameWaitState& state, double now) {
 
 FrameWaitMode DecideFrameWaitMode(const FrameWaitState& state, double now) { return WaitDecision(state, now).kind; }
 
-int WakeWeight(uint32_t bits, bool playing) {
-    int weight = 0;
-    for (int reason = 0; reason < 32; ++reason) {
-        if (bits & (uint32_t{1} << reason)) weight = std::max(weight, WakeReasonUrgency(reason, playing));
-    }
-    return weight;
-}
-
 void WaitForNextFrame(FrameWaitState& state, const MainLoopWaitHooks& hooks) {
     state.slept = 0.0;
     for (;;) {
@@ -179,7 +159,8 @@ void WaitForNextFrame(FrameWaitState& state, const MainLoopWaitHooks& hooks) {
                 state.card_redraw_due = -1.0;
             }
             AbsorbWakeBits(state, bits, playing);
-            const bool ends_wait = (bits >> static_cast<int>(WakeReason::Input)) != 0 || WakeWeight(bits, playing) > 0;
+            const bool ends_wait =
+                (bits >> static_cast<int>(WakeReason::Input)) != 0 || ExtraFramesOf(bits, playing) > 0;
             if (ends_wait) return;
             continue;  // only frame producers while playing: the next frame is drawn on time anyway
         }

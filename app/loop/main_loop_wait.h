@@ -40,9 +40,6 @@ FrameWaitDecision WaitDecision(const FrameWaitState& state, double now);
 // The mode the wait would choose now for these inputs, without waiting.
 FrameWaitMode DecideFrameWaitMode(const FrameWaitState& state, double now);
 
-// How many polled frames a wake with these bits asks for.
-int WakeWeight(uint32_t bits, bool playing);
-
 // Sleeps or polls once per tick as described at the top; records why it ended.
 void WaitForNextFrame(FrameWaitState& state, const MainLoopWaitHooks& hooks);
 

@@ -14,6 +14,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/review_work.h"
 #include "playlist/row_thumbnail_worker.h"
+#include "settings/launch_files.h"
 
 namespace {
 
@@ -72,8 +73,7 @@ DropLoad FillPlaylist(const std::vector<std::string>& playlists, const std::vect
 
 DropLoad InsertAfterCurrent(const std::vector<std::string>& media) {
     const int32_t old_count = PlaylistRowCount();
-    const int32_t current = CurrentRowIndex();
-    const int32_t insert_at = current >= 0 && current < old_count ? current + 1 : old_count;
+    const int32_t insert_at = InsertPositionAfterCurrent(CurrentRowIndex(), old_count);
     AddAll(media);
     const int32_t added = PlaylistRowCount() - old_count;
     if (added < 1) return {};

@@ -9,6 +9,7 @@
 #include "foundation/paths.h"
 #include "media/readers/file_kind.h"
 #include "media/readers/file_kind_helpers.h"
+#include "playlist/import_directory.h"
 #include "playlist/open_playlist_file.h"
 #include "playlist/drop_sorting.h"
 #include "playlist/sequence_group_acceptors.h"
@@ -100,25 +101,14 @@ DropMode ChooseMode(const SortedDrop& sorted, const PendingDropLists& pending, s
     return DropMode::Default;
 }
 
-void ResetImportDirectory(ImportDirectoryState& import, const WindowDropHooks& hooks) {
-    for (const uint32_t texture : import.textures)
-        if (texture != 0 && hooks.delete_texture) hooks.delete_texture(texture);
-    import.textures.clear();
-    import.paths.clear();
-    import.selected.clear();
-}
-
-void FillImportDirectory(ImportDirectoryState& import, std::vector<std::string> found, const WindowDropHooks& hooks) {
-    import.paths.insert(import.paths.end(), found.begin(), found.end());
-    if (import.paths.empty()) {
-        import.no_media_found = true;
-        return;
-    }
-    import.selected.assign(import.paths.size(), true);
-    import.textures.assign(import.paths.size(), 0);
-    for (std::size_t i = 0; i < import.paths.size(); ++i)
-        if (hooks.queue_list_thumbnail) hooks.queue_list_thumbnail(import.paths[i], -static_cast<int32_t>(i + 1));
-    import.open_request = true;
+// A folder drop replaces the Import Directory list; a folder without media
+// opens "No Media Found" instead.
+void OfferFolderMedia(ImportDirectoryState& import, std::vector<std::string> found, const WindowDropHooks& hooks) {
+    const std::vector<ThumbnailRequest> requests =
+        ReplaceImportDirectoryList(import, std::move(found), hooks.delete_texture);
+    if (requests.empty()) import.no_media_found = true;
+    if (!hooks.queue_list_thumbnail) return;
+    for (const ThumbnailRequest& request : requests) hooks.queue_list_thumbnail(request.path, request.row);
 }
 
 void ReportRefused(const std::vector<std::string>& refused, const WindowDropHooks& hooks) {
@@ -223,8 +213,7 @@ DropOutcome HandleWindowDrop(WindowDropContext& context, const DropWindowFacts& 
 
     if (sorted.folder_drop) {
         pending.mode = DropMode::Default;
-        ResetImportDirectory(context.import_directory, hooks);
-        FillImportDirectory(context.import_directory, std::move(sorted.import_paths), hooks);
+        OfferFolderMedia(context.import_directory, std::move(sorted.import_paths), hooks);
         pending.pending = false;
         return outcome;
     }

@@ -418,12 +418,7 @@ void ConnectReviewNotes(PlayerLoop& loop) {
 
 void DrawNotePassageOnStrip(const TimelineStripCall& call, int32_t slot, float top, float bottom) {
     const int32_t row = CurrentRowIndex();
-    NotePassage passage;
-    {
-        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
-        if (IsPlaylistRow(row)) passage = {Playlist().at(static_cast<uint64_t>(row)).note_in,
-                                     Playlist().at(static_cast<uint64_t>(row)).note_out};
-    }
+    const NotePassage passage = CurrentRowNotePassage();
     const NotePassageBand band = NotePassageSpan(passage, call.frame_count, call.strip.x0, call.strip.Width(), call.scale);
     PlayerLoop* loop = ConnectedLoop();
     if (DrawNotePassageBand(ImGui::GetWindowDrawList(), band, top, bottom, slot, loop == nullptr) && loop)

@@ -1,7 +1,6 @@
 #include "app/playback/seek_timing.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -10,15 +9,7 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_latency_record.h"
 #include "model/frame_id.h"
-
-namespace {
-
-nlohmann::json Millis(double value) {
-    if (value < 0.0) return nullptr;
-    return std::round(value * 10.0) / 10.0;
-}
-
-}  // namespace
+#include "playback/playback_health.h"
 
 void StartSeekTiming(SeekTimingRecord& record, FrameLatencyRecord& latency, bool playing, int32_t shown_frame,
                      int64_t frame_count, const std::string& clip_key,
@@ -68,12 +59,12 @@ nlohmann::json SeekTimingJson(const SeekTimingRecord& record, const FrameLatency
     return {{"count", record.count},
             {"target", record.target},
             {"was_in_ram", record.was_in_ram},
-            {"requested_ms", Millis(latency.requested_ms.load())},
-            {"decode_start_ms", record.decode_stamps_seen ? Millis(record.decode_start_ms) : nlohmann::json(nullptr)},
-            {"decode_end_ms", record.decode_stamps_seen ? Millis(record.decode_end_ms) : nlohmann::json(nullptr)},
-            {"in_ram_ms", Millis(record.in_ram_ms)},
-            {"drawn_ms", Millis(record.drawn_ms)},
-            {"presented_ms", Millis(latency.presented_ms.load())},
+            {"requested_ms", JsonTenths(latency.requested_ms.load())},
+            {"decode_start_ms", record.decode_stamps_seen ? JsonTenths(record.decode_start_ms) : nlohmann::json(nullptr)},
+            {"decode_end_ms", record.decode_stamps_seen ? JsonTenths(record.decode_end_ms) : nlohmann::json(nullptr)},
+            {"in_ram_ms", JsonTenths(record.in_ram_ms)},
+            {"drawn_ms", JsonTenths(record.drawn_ms)},
+            {"presented_ms", JsonTenths(latency.presented_ms.load())},
             {"turns", record.turns},
             {"drawn_scale", record.drawn_scale}};
 }

@@ -21,6 +21,7 @@
 #include "settings/interface_state_level.h"
 #include "settings/interface_state_store.h"
 #include "settings/machine_ram_limit.h"
+#include "settings/preference_keys.h"
 #include "settings/preference_store.h"
 
 namespace {
@@ -221,8 +222,7 @@ std::vector<const char*> ApplyPreferenceValues(const PreferenceValues& before, c
     live.watermark_layout.legibility = after.watermark_legibility;
     if (after.watermark_presets != before.watermark_presets) live.watermark_presets = after.watermark_presets;
     if (after.enable_chat_notifications != before.enable_chat_notifications) {
-        live.enable_chat_notifications = after.enable_chat_notifications;
-        SetToastsEnabled(after.enable_chat_notifications);
+        SetChatNotificationsEnabled(after.enable_chat_notifications);
         changed.push_back("enable_chat_notifications");
     }
     ApplyGpuSwitches(before, after, changed);

@@ -28,6 +28,7 @@
 #include "media/readers/picture_attributes_probe.h"
 #include "media/readers/sequence_watcher.h"
 #include "model/item_state_json.h"
+#include "playback/row_start_frame.h"
 #include "foundation/main_loop_wake.h"
 #include "playback/audio_extract.h"
 #include "playback/audio_waveforms.h"
@@ -102,6 +103,8 @@ void InstallReaderHooks(PlaylistManager& playlist) {
     PlaylistAccessHooks access;
     access.row_note_passage = [&playlist](int32_t row) { return RowNotePassage(playlist, row); };
     SetPlaylistAccessHooks(std::move(access));
+    SetRowStartFrameWriter(
+        [&playlist](int32_t start) { StoreRowStartFrame(playlist, CurrentRowOnScreen(), start); });
 }
 
 void InstallPlaylistHooks(PlaylistManager& playlist) {
@@ -277,6 +280,7 @@ void RemoveServiceHooks() {
     SetClipListHooks({});
     SetSequenceRowHooks({});
     SetPlaylistAccessHooks({});
+    SetRowStartFrameWriter({});
     SetTrackerItemsHooks({});
     SetAddedRowServices({});
     SetLastSessionRestoreHooks({});

@@ -9,6 +9,7 @@
 #include "app/steps/steps_send.h"
 #include "app/steps/steps_preload.h"
 #include "app/steps/steps_view.h"
+#include "playback/loop_modes.h"
 #include "playback/playlist_access.h"
 #include "versions/step_line_marks.h"
 #include "versions/steps_grade_table.h"
@@ -63,10 +64,6 @@ json PanesJson() {
     return panes;
 }
 
-const char* LookName(int32_t look) {
-    return look == kStepsLookWipe ? "wipe" : look == kStepsLookDifference ? "difference" : "stack";
-}
-
 }  // namespace
 
 json StepsStateJson(const MainLoopState& state) {
@@ -79,7 +76,7 @@ json StepsStateJson(const MainLoopState& state) {
     answer["active"] = view.active;
     answer["max_steps"] = kMaxSteps;
     answer["display"] = view.display == 1 ? "layout" : "stack";
-    answer["look"] = LookName(view.look);
+    answer["look"] = StepsLookName(view.look);
     answer["current"] = stack.steps.empty() ? -1 : stack.current;
     answer["clock"] = stack.clock;
     answer["generation"] = stack.generation;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <mutex>
 
+#include "model/grade_param_table.h"
+
 namespace {
 
 std::atomic<int32_t> g_pixel_aspect_mode{0};
@@ -68,22 +70,12 @@ std::optional<float> LeadingFloatOf(const std::string& text) {
 }
 
 float EffectivePixelAspect(float width, float height) {
-    if (PixelAspectMode() != 0) return PixelAspectOfChoice(PixelAspectMode(), CustomPixelAspect());
+    if (PixelAspectMode() != 0) return PixelAspectOfIndex(PixelAspectMode(), CustomPixelAspect());
     if (const std::optional<std::string> text = CurrentFrameMetadataValue("PixelAspectRatio")) {
         const std::optional<float> aspect = LeadingFloatOf(*text);
         if (aspect && *aspect > 0.0f) return *aspect;
     }
     return PixelAspectGuessOfSize(std::lround(width), std::lround(height));
-}
-
-float PixelAspectOfChoice(int32_t choice, float custom) {
-    switch (choice) {
-        case 2: return 1.33f;
-        case 3: return 1.5f;
-        case 4: return 2.0f;
-        case 5: return custom;
-        default: return 1.0f;
-    }
 }
 
 float PixelAspectGuessOfSize(long width, long height) {

@@ -24,9 +24,6 @@ std::optional<std::string> CurrentFrameMetadataValue(const std::string& key);
 // else 1.33 for 1440 x 1080, 2.0 for 2880 x 2160 (anamorphic HD and UHD) and
 // 1.0 for any other size. A mode outside 0..5 gives 1.0.
 float EffectivePixelAspect(float width, float height);
-// The ratio a pixel-aspect choice names (1 square, 2 1.33, 3 1.5, 4 2, 5 the
-// custom one); any other choice is square.
-float PixelAspectOfChoice(int32_t choice, float custom);
 // Anamorphic HD and UHD pictures that carry no ratio of their own.
 float PixelAspectGuessOfSize(long width, long height);
 

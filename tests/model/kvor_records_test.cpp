@@ -275,31 +275,6 @@ TEST(KvorRecordsTest, PlanRefusesEmptyFramesAndUnknownProfiles) {
     EXPECT_EQ(error, "kvbx profile: htj2k, wavelet, lossless or raw");
 }
 
-TEST(KvorRecordsTest, GrainFadeIsWrittenOnlyForJpeg2000WithAFloorAndARealRange) {
-    struct Case {
-        const char* what;
-        KvorCoder coder;
-        float floor_in_force, lo, hi;
-        bool want;
-    };
-    const std::vector<Case> cases = {
-        {"JPEG 2000 with a floor and a range", KvorCoder::Htj2k, 0.01f, 0.0f, 0.5f, true},
-        {"wavelet coder", KvorCoder::Wavelet, 0.01f, 0.0f, 0.5f, false},
-        {"lossless coder", KvorCoder::Lossless, 0.01f, 0.0f, 0.5f, false},
-        {"floor off", KvorCoder::Htj2k, 0.0f, 0.0f, 0.5f, false},
-        {"auto left unresolved", KvorCoder::Htj2k, -1.0f, 0.0f, 0.5f, false},
-        {"equal bounds", KvorCoder::Htj2k, 0.01f, 0.5f, 0.5f, false},
-        {"reversed bounds", KvorCoder::Htj2k, 0.01f, 1.0f, 0.5f, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        KvorWriteSettings settings;
-        settings.noise_floor_fade_lo = c.lo;
-        settings.noise_floor_fade_hi = c.hi;
-        EXPECT_EQ(ShouldWriteKvorGrainFade(c.coder, c.floor_in_force, settings), c.want);
-    }
-}
-
 TEST(KvorRecordsTest, LabellingRules) {
     KvorWriteSettings settings;
     EXPECT_EQ(ResolveKvorColourSpace(settings), "scene-linear");

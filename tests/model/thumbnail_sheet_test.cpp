@@ -7,22 +7,7 @@
 
 namespace {
 
-TEST(ThumbnailSheet, ChecksumFoldsTheHeaderThenThePixels) {
-    PixelChecksum checksum;
-    const uint8_t pixel[4] = {10, 20, 30, 255};
-    checksum.Add(7, pixel, 1, 1);
-    uint64_t expected = 1469598103934665603ull;
-    for (const uint8_t byte : {7, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 10, 20, 30, 255})
-        expected = (expected ^ byte) * 1099511628211ull;
-    EXPECT_EQ(checksum.hash, expected);
-    EXPECT_EQ(checksum.pixels, 1u);
-    EXPECT_EQ(checksum.Mean()[0], 10.0);
-    EXPECT_EQ(checksum.Mean()[2], 30.0) << "alpha is not summed";
-
-    const PixelChecksum before = checksum;
-    checksum.Add(8, nullptr, 1, 1);
-    checksum.Add(8, pixel, 0, 1);
-    EXPECT_EQ(checksum.hash, before.hash) << "empty pictures are ignored";
+TEST(ThumbnailSheet, ChecksumTextIsSixteenLowerCaseHexDigits) {
     EXPECT_EQ(FrameChecksumText(0xABCull), "0000000000000abc");
 }
 

@@ -61,8 +61,10 @@ TEST(ViewportCaptureTest, TrackGradesRoundTrip) {
     view.grade_b.mask = kMaskLuminance;
     view.grade_b.input_space = kInputArriLogC4;
     const ViewportState state(view);
-    EXPECT_EQ(GradeOfViewportTrack(state, kViewportTrackA), view.grade_a);
-    EXPECT_EQ(GradeOfViewportTrack(state, kViewportTrackB), view.grade_b);
+    GradingParams a, b;
+    CopyViewportGrades(state, a, b);
+    EXPECT_EQ(a, view.grade_a);
+    EXPECT_EQ(b, view.grade_b);
 }
 
 TEST(ViewportCaptureTest, ComparedViewBecomesAWord) {

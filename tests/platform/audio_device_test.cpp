@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/audio_device_fake.h"
+#include "tests/fakes/fake_audio_device.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <future>
 #include <thread>
 
-#include "platform/dialogs/scripted_dialog_runner.h"
+#include "tests/fakes/scripted_dialog_runner.h"
 #include "tests/platform/fake_program.h"
 #include "tests/platform/fake_zenity.h"
 #include "tests/support/temp_dir.h"

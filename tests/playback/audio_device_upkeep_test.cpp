@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/audio_device_fake.h"
+#include "tests/fakes/fake_audio_device.h"
 #include "media/decode/audio_ring.h"
 #include "playback/playback_audio.h"
 

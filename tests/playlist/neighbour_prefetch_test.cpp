@@ -84,7 +84,8 @@ TEST(PublishPrefetchPlan, PublishesThePlanWithTheRowsPathsAndCounts) {
     facts.current_row = 0;
     facts.viewer_drag = true;
     PublishPrefetchPlan(facts);
-    const PublishedPrefetchPlan published = CurrentPrefetchPlan();
+    PublishedPrefetchPlan published;
+    ReadPrefetchPlan([&](const PublishedPrefetchPlan& plan) { published = plan; });
     EXPECT_EQ(published.paths, (std::vector<std::string>{"C:/shots/a.mov", ""}));
     EXPECT_EQ(published.frame_counts, (std::vector<int32_t>{120, 0}));
     EXPECT_TRUE(published.plan.interactive);

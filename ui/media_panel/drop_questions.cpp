@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "playlist/drop_sorting.h"
 #include "ui/theme_palette.h"
 
 namespace {
@@ -96,14 +97,7 @@ void DrawUnsupportedFormatModal(std::string& lines, float scale) {
     CentreNextPopup();
     if (!ImGui::BeginPopupModal(kUnsupportedFormat, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     ImGui::TextUnformatted("This format is not supported in this build.");
-    std::size_t start = 0;
-    while (start < lines.size()) {
-        const std::size_t end = lines.find('\n', start);
-        const std::string line = lines.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty()) ImGui::TextDisabled("%s", line.c_str());
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+    for (const std::string& name : RejectedFileNames(lines)) ImGui::TextDisabled("%s", name.c_str());
     ImGui::Separator();
     if (ImGui::Button("OK", ImVec2(120.0f, 0.0f))) {
         lines.clear();

@@ -11,6 +11,7 @@
 #include <imgui.h>
 
 #include "settings/burn_in_slots.h"
+#include "settings/preference_keys.h"
 #include "ui/inspector/cache_inspector_texts.h"
 #include "ui/preferences/preferences_page.h"
 #include "ui/preferences/preferences_sections.h"
@@ -119,8 +120,7 @@ void Tabs::General() {
     ImGui::SetNextItemWidth(100.0f);
     requests_.changed |= ImGui::InputFloat("Frame rate for image sequences without one:##sequence_default_fps",
                                            &v.sequence_default_fps, 0.0f, 0.0f, "%.3f");
-    if (!std::isfinite(v.sequence_default_fps)) v.sequence_default_fps = 24.0f;
-    v.sequence_default_fps = std::clamp(v.sequence_default_fps, 1.0f, 240.0f);
+    v.sequence_default_fps = ClampSequenceFps(v.sequence_default_fps);
     Note("Frame rate for image sequences without one:");
     Check("Auto-Detect Sequence", v.auto_detect_sequence);
     Check("Show panel edge hover indicators", v.show_hover_indicators);

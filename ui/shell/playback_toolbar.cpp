@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "playback/loop_modes.h"
 #include "playback/toolbar_controls.h"
 #include "ui/shell/pixel_aspect_field.h"
 #include "ui/shell/playback_toolbar_steps.h"
@@ -122,7 +123,7 @@ std::string TooltipOf(int32_t control, const PlaybackToolbarModel& model) {
         case kTlNextMedia: return Format("Next Media / Go to End [%s]", label);
         case kTlLoopMode: {
             const std::string ping_pong = Label(model, kCommandLoopPingPong);
-            std::string text = std::string("Loop Mode: ") + LoopModeTooltipName(model.loop_mode) + " [" + label + "]";
+            std::string text = std::string("Loop Mode: ") + LoopModeMenuName(model.loop_mode) + " [" + label + "]";
             if (!ping_pong.empty()) text += "\nPing-Pong [" + ping_pong + "]";
             return text + "\nRight-click for options";
         }

@@ -16,12 +16,3 @@ int32_t VolumePercent(float volume) {
     const float clamped = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     return static_cast<int32_t>(std::lround(clamped * 100.0f));
 }
-
-const char* LoopModeTooltipName(int32_t mode) {
-    switch (mode) {
-        case 1: return "Single Video Loop";
-        case 2: return "Playlist Loop";
-        case 3: return "Ping-Pong Loop";
-        default: return "Loop Off";
-    }
-}

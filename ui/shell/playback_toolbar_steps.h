@@ -17,6 +17,3 @@ int32_t SegmentIndexOf(int32_t frame, const std::vector<ToolbarSegment>& segment
 
 // clamp(volume, 0, 1) x 100, rounded half away from zero.
 int32_t VolumePercent(float volume);
-
-// The loop mode's name in the loop tooltip ("Loop Off" for unknown modes).
-const char* LoopModeTooltipName(int32_t mode);

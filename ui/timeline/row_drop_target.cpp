@@ -11,6 +11,7 @@
 
 #include "model/track_b_sources.h"
 #include "playback/ab_view.h"
+#include "playlist/add_media_rows_versions.h"
 #include "playlist/playlist_manager.h"
 
 namespace {
@@ -39,7 +40,7 @@ void DrawHoveredZone(const float* points, int32_t count, int32_t row, float scal
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddConvexPolyFilled(corners.data(), count, BColour(0x38));
     draw->AddPolyline(corners.data(), count, BColour(0xE6), ImDrawFlags_Closed, 2.0f * s);
-    const std::string label = "Compare " + RowName(row) + " as B";
+    const std::string label = CompareAsBLabel(RowName(row));
     const ImVec2 size = ImGui::CalcTextSize(label.c_str());
     const ImVec2 at(cx - size.x / 2.0f, cy - size.y / 2.0f);
     const ImVec2 box0(at.x - 6.0f * s, at.y - 3.0f * s), box1(at.x + size.x + 6.0f * s, at.y + size.y + 3.0f * s);

@@ -295,6 +295,19 @@ TEST_F(CommandSet, KeyPressSwitchesTheViewLayout) {
     EXPECT_EQ(back.value("layout", ""), "picture");
 }
 
+TEST_F(CommandSet, StartFrameIsStoredOnTheRowAndKeptInTheAutosave) {
+    EXPECT_EQ(AskOk(*player_, {{"cmd", "set-start"}, {"value", 1001}}).value("start_frame", 0), 1001);
+    EXPECT_EQ(Status().value("/playback/startOffset"_json_pointer, 0), 1001);
+    const std::filesystem::path autosave = Profile() / "autosave.qjl";
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        std::ifstream file(autosave);
+        const json saved = json::parse(file, nullptr, false);
+        return saved.is_object() && saved.value("/playlist/0/start_frame"_json_pointer, 0) == 1001;
+    }, 20s)) << testsupport::ReadWholeFile(autosave);
+    EXPECT_EQ(AskOk(*player_, {{"cmd", "set-start"}, {"value", -5}}).value("start_frame", 0), -1);
+    EXPECT_EQ(Status().value("/playback/startOffset"_json_pointer, 0), -1);
+}
+
 TEST_F(CommandSet, GuidesAreKeptInTheAutosave) {
     const json set = AskOk(*player_, {{"cmd", "set-guides"}, {"mask", "2.39"}, {"opacity", 50.5}});
     EXPECT_EQ(set.value("/guides/mask"_json_pointer, ""), "2.39") << set.dump();

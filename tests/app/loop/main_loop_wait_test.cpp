@@ -231,7 +231,7 @@ TEST_F(MainLoopWaitTest, PausedCardsOfRowsOffScreenAreTakenWithoutAFrame) {
     EXPECT_EQ(takes, 6);
 }
 
-TEST_F(MainLoopWaitTest, WakeWeightDecidesHowManyFollowingTicksPoll) {
+TEST_F(MainLoopWaitTest, WakeReasonsDecideHowManyFollowingTicksPoll) {
     // An automation line asks for two polled frames: the tick that handles it
     // and the one after, which carries its answer's effects to the screen.
     window.script.push_back([](double) { RequestMainLoopWake(WakeReason::Ipc); });

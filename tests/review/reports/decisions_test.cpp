@@ -9,21 +9,20 @@
 
 namespace {
 
-TEST(DecisionStatus, WordsLabelsAndCaptions) {
+TEST(DecisionStatus, WordsAndLabels) {
     struct Case {
         int32_t status;
-        std::string word, label, caption;
+        std::string word, label;
     };
-    const Case cases[] = {{0, "pending", "Pending", "PENDING"},
-                          {1, "approved", "Approved", "APPROVED"},
-                          {2, "not_approved", "Not Approved", "NOT APPROVED"},
-                          {3, "", "Pending", ""},
-                          {-1, "", "Pending", ""}};
+    const Case cases[] = {{0, "pending", "Pending"},
+                          {1, "approved", "Approved"},
+                          {2, "not_approved", "Not Approved"},
+                          {3, "", "Pending"},
+                          {-1, "", "Pending"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         EXPECT_EQ(DecisionStatusId(c.status), c.word);
         EXPECT_EQ(DecisionStatusLabel(c.status), c.label);
-        EXPECT_EQ(DecisionStatusCaption(c.status), c.caption);
         if (!c.word.empty()) EXPECT_EQ(DecisionStatusFromId(c.word), c.status);
     }
     EXPECT_EQ(DecisionStatusFromId("Approved"), -1);

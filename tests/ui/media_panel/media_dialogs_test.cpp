@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/dialogs/scripted_dialog_runner.h"
+#include "tests/fakes/scripted_dialog_runner.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/headless_frame.h"
 

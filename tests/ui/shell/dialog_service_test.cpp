@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/dialogs/scripted_dialog_runner.h"
+#include "tests/fakes/scripted_dialog_runner.h"
 #include "tests/ui/headless_frame.h"
 #include "ui/shell/dialog_snapshot.h"
 #include "ui/shell/dialog_works.h"

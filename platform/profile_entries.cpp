@@ -1,4 +1,4 @@
-#include "settings/profile_entries.h"
+#include "platform/profile_entries.h"
 
 #include <array>
 

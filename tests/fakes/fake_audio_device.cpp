@@ -1,4 +1,4 @@
-#include "platform/audio_device_fake.h"
+#include "tests/fakes/fake_audio_device.h"
 
 #include <utility>
 

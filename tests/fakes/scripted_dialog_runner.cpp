@@ -1,4 +1,4 @@
-#include "platform/dialogs/scripted_dialog_runner.h"
+#include "tests/fakes/scripted_dialog_runner.h"
 
 #include <chrono>
 
