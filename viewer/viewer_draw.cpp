@@ -98,10 +98,12 @@ void BindCompareAndViewTextures(uint32_t program, const ViewerDrawState& s, bool
     gl.glBindTexture(GL_TEXTURE_2D, (s.ab_compare == 1 && s.texture_b != 0) ? s.texture_b : BlackTexture());
 
     // The OpenColorIO variant carries its own view, so the .cube LUT is not applied on top.
-    SetUniformInt(program, "ApplyLUT3D", (s.view_lut_on && !using_ocio) ? 1 : 0);
+    // With the switch on and no LUT loaded there is nothing to apply: sampling
+    // the empty LUT would turn the whole picture black.
+    const bool lut_loaded = s.view_lut_on && s.view_lut_texture != 0;
+    SetUniformInt(program, "ApplyLUT3D", (lut_loaded && !using_ocio) ? 1 : 0);
     SetUniformInt(program, "LUT3D", kTextureUnitViewLut);
     gl.glActiveTexture(GL_TEXTURE0 + kTextureUnitViewLut);
-    const bool lut_loaded = s.view_lut_on && s.view_lut_texture != 0;
     gl.glBindTexture(GL_TEXTURE_3D, lut_loaded ? s.view_lut_texture : EmptyViewLut());
     gl.glActiveTexture(GL_TEXTURE0);
 }

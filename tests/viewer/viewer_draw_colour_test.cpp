@@ -245,6 +245,10 @@ TEST_F(ViewerColour, ViewLutFollowsTheDisplayUnlessTheOcioVariantDraws) {
     state_.grade_a.stages_off = 0;
     state_.view_lut_on = false;
     ExpectNear(DrawOne(pixel), {0.6f, 0.5f, 0.4f}, "view LUT off");
+    state_.view_lut_on = true;
+    state_.view_lut_texture = 0;
+    ExpectNear(DrawOne(pixel), {0.6f, 0.5f, 0.4f}, "switch on, no LUT loaded");
+    state_.view_lut_texture = lut;
 
     // The OpenColorIO variant carries its own view: the .cube LUT stays out.
     state_.view_lut_on = true;

@@ -15,6 +15,7 @@
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -154,6 +155,22 @@ TEST_F(LaunchFolderStatusEndToEnd, StatusReportsTheShotWaitOfPlaylistPlayback) {
 }
 
 // Each entry is a toggle: chosen twice, it turns its feature on and off again.
+// The share of the picture's rectangle that is black on screen (0 to 1), or
+// -1 when the picture or the window cannot be found.
+double BlackShareOfPicture(const std::filesystem::path& folder, const json& status) {
+    const json rect = status.value("/viewport/picture_rect"_json_pointer, json());
+    const auto window = testsupport::WindowBox();
+    testsupport::Rgb8Picture screen;
+    if (!rect.is_array() || rect.size() != 4 || !window || !testsupport::GrabScreen(folder, screen)) return -1;
+    const int x0 = window->x + static_cast<int>(rect[0].get<double>()) + 2;
+    const int y0 = window->y + static_cast<int>(rect[1].get<double>()) + 2;
+    const int x1 = x0 + static_cast<int>(rect[2].get<double>()) - 4;
+    const int y1 = y0 + static_cast<int>(rect[3].get<double>()) - 4;
+    if (x1 <= x0 || y1 <= y0) return -1;
+    const int black = testsupport::CountPixelsNearIn(screen, x0, y0, x1, y1, {0, 0, 0}, 12);
+    return static_cast<double>(black) / (static_cast<double>(x1 - x0) * (y1 - y0));
+}
+
 TEST_F(LaunchFolderStatusEndToEnd, TimecodeAndDisplayTransformToggleFromTheMenus) {
     const testsupport::Box bar{0, 0, 900, 24};
     const struct {
@@ -169,6 +186,13 @@ TEST_F(LaunchFolderStatusEndToEnd, TimecodeAndDisplayTransformToggleFromTheMenus
             ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player_, dir_->Path(), entry.menu, entry.word, bar));
             EXPECT_TRUE(WaitFor([&] { return Status().value(entry.state, !expected) == expected; }, 20s))
                 << "still " << !expected;
+            // With no LUT loaded the display transform has nothing to apply: the picture stays.
+            double black = -1;
+            EXPECT_TRUE(WaitFor([&] {
+                testsupport::WaitForDrawnFrames(*player_, 2);
+                black = BlackShareOfPicture(dir_->Path(), Status());
+                return black >= 0 && black < 0.5;
+            }, 20s)) << "black share of the picture " << black;
         }
     }
 }
