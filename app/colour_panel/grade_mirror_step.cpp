@@ -54,6 +54,6 @@ void MirrorGradeEditToTrackB(PlayerLoop& loop) {
 void RunKeyboardCommandsOnBothTracks(PlayerLoop& loop, const KeyboardReading& keys) {
     SnapshotTrackAGrade(loop.grade_mirror, MainViewerDrawState().grade_a);
     ApplyKeyboardAsks(loop, RunKeyboardCommands(loop.state, loop.keys, keys, loop.facts.frame_count_a,
-                                                KeyboardClipFactsOf(loop), &loop.toolbar_hooks));
+                                                loop.facts.key_path_b.empty(), &loop.toolbar_hooks));
     MirrorGradeEditToTrackB(loop);
 }

@@ -24,13 +24,7 @@ int32_t NeighbourPictureRow(const PlayerLoop& loop, int32_t direction) {
 
 }  // namespace
 
-KeyboardClipFacts KeyboardClipFactsOf(const PlayerLoop& loop) {
-    KeyboardClipFacts facts;
-    facts.track_b_empty = loop.facts.key_path_b.empty();
-    facts.previous_picture_row = NeighbourPictureRow(loop, -1);
-    facts.next_picture_row = NeighbourPictureRow(loop, 1);
-    return facts;
-}
+PictureStepRows PictureStepRowsOf(const PlayerLoop& loop) { return {NeighbourPictureRow(loop, -1), NeighbourPictureRow(loop, 1)}; }
 
 void ApplyKeyboardAsks(PlayerLoop& loop, const KeyboardAsks& asks) {
     if (asks.pick_track_b_file) AskVersionBFile();

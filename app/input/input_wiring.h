@@ -3,11 +3,11 @@
 // and the tracks as the toolbar's buttons do.
 
 struct KeyboardAsks;
-struct KeyboardClipFacts;
+struct PictureStepRows;
 struct PlayerLoop;
 
-// What the keys read of the clips this tick.
-KeyboardClipFacts KeyboardClipFactsOf(const PlayerLoop& loop);
+// The rows a frame step on a single picture moves to this tick.
+PictureStepRows PictureStepRowsOf(const PlayerLoop& loop);
 // Starts what the keys asked: track B's file picker, the steps of B's
 // version, the single picture's neighbour row.
 void ApplyKeyboardAsks(PlayerLoop& loop, const KeyboardAsks& asks);

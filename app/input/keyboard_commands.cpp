@@ -151,7 +151,7 @@ void GradeSwitchCommands(MainLoopState& state, KeyboardCommandState& kept, const
         if (Fired(keys, drag_commands[i])) ToggleDragGradeMode(static_cast<int32_t>(i) + 1, kept.drag_modes);
 }
 
-void AbCommands(MainLoopState& state, const KeyboardReading& keys, const KeyboardClipFacts& clips, KeyboardAsks& asks) {
+void AbCommands(MainLoopState& state, const KeyboardReading& keys, bool track_b_empty, KeyboardAsks& asks) {
     // The Steps view owns track B: its keys change the step and the look.
     if (StepsViewActive()) {
         if (Fired(keys, id::NextVersionB, true)) StepsKeyNextStep(1);
@@ -161,7 +161,7 @@ void AbCommands(MainLoopState& state, const KeyboardReading& keys, const Keyboar
     }
     if (Fired(keys, id::AbCompare)) {
         state.ab_compare_on = !state.ab_compare_on;
-        if (state.ab_compare_on && clips.track_b_empty) asks.pick_track_b_file = true;
+        if (state.ab_compare_on && track_b_empty) asks.pick_track_b_file = true;
     }
     if (!state.ab_compare_on) return;
     ViewerViewSwitches& view = MainViewerViewSwitches();
@@ -222,8 +222,8 @@ void InOutCommands(MainLoopState& state, const KeyboardReading& keys, int32_t fr
     }
 }
 
-void StepBy(MainLoopState& state, int32_t n, int32_t count, const KeyboardClipFacts& clips, KeyboardAsks& asks) {
-    if (const int32_t row = n > 0 ? clips.next_picture_row : clips.previous_picture_row; row >= 0) {
+void StepBy(MainLoopState& state, int32_t n, int32_t count, const PictureStepRows& picture_rows, KeyboardAsks& asks) {
+    if (const int32_t row = n > 0 ? picture_rows.next : picture_rows.previous; row >= 0) {
         asks.load_row = row;
         return;
     }
@@ -237,18 +237,18 @@ void StepBy(MainLoopState& state, int32_t n, int32_t count, const KeyboardClipFa
 // The arrow (or comma and period) key of one direction with its modifiers;
 // without the keys, the direction's command. True when a step was taken.
 void StepKeys(MainLoopState& state, const KeyboardReading& keys, int32_t direction, int32_t count,
-              const KeyboardClipFacts& clips, KeyboardAsks& asks) {
+              const PictureStepRows& picture_rows, KeyboardAsks& asks) {
     const bool forward = direction > 0;
     const bool pressed = KeyDown(keys, forward ? kKeyRightArrow : kKeyLeftArrow, true) ||
                          KeyDown(keys, forward ? kKeyPeriod : kKeyComma, true);
     if (!pressed) {
-        if (Fired(keys, forward ? id::NextFrame : id::PreviousFrame, true)) StepBy(state, direction, count, clips, asks);
+        if (Fired(keys, forward ? id::NextFrame : id::PreviousFrame, true)) StepBy(state, direction, count, picture_rows, asks);
         return;
     }
     if (keys.shift && !keys.ctrl && !keys.alt) {
-        StepBy(state, 10 * direction, count, clips, asks);
+        StepBy(state, 10 * direction, count, picture_rows, asks);
     } else if (!keys.shift && !keys.ctrl && !keys.alt) {
-        StepBy(state, direction, count, clips, asks);
+        StepBy(state, direction, count, picture_rows, asks);
     } else if (keys.shift && keys.ctrl && !keys.alt && count > 0) {
         state.current_frame = forward ? count - 1 : 0;
         state.playing = false;
@@ -282,8 +282,7 @@ constexpr int32_t kCommandFullQuality = 87;
 }  // namespace
 
 KeyboardAsks RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys,
-                                 int32_t frame_count, const KeyboardClipFacts& clips,
-                                 const PlaybackToolbarActionHooks* toolbar) {
+                                 int32_t frame_count, bool track_b_empty, const PlaybackToolbarActionHooks* toolbar) {
     KeyboardAsks asks;
     if (keys.text_field || keys.modal_input) return asks;
     if (Fired(keys, id::PlayPause)) PlayOrPause(state, frame_count);
@@ -291,7 +290,7 @@ KeyboardAsks RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kep
     ColourSpaceCommands(state, keys);
     GradeResetCommands(state, keys);
     GradeSwitchCommands(state, kept, keys);
-    AbCommands(state, keys, clips, asks);
+    AbCommands(state, keys, track_b_empty, asks);
     ToolCommands(state, kept, keys);
     if (Fired(keys, id::PlayReverse)) {
         if (state.playing && state.reverse) {
@@ -336,7 +335,7 @@ bool RunEscapeKey(MainLoopState& state, KeyboardCommandState& kept, const Keyboa
 }
 
 KeyboardAsks RunFrameStepKeys(MainLoopState& state, const KeyboardReading& keys, int32_t playable_count,
-                              int32_t frame_count, const KeyboardClipFacts& clips,
+                              int32_t frame_count, const PictureStepRows& picture_rows,
                               const PlaybackToolbarActionHooks* toolbar) {
     KeyboardAsks asks;
     if (keys.text_field) return asks;
@@ -349,8 +348,8 @@ KeyboardAsks RunFrameStepKeys(MainLoopState& state, const KeyboardReading& keys,
         state.playing = true;
     }
     if (Fired(keys, id::ShuttleStop)) state.playing = false;
-    StepKeys(state, keys, 1, playable_count, clips, asks);
-    StepKeys(state, keys, -1, playable_count, clips, asks);
+    StepKeys(state, keys, 1, playable_count, picture_rows, asks);
+    StepKeys(state, keys, -1, playable_count, picture_rows, asks);
     MarkJumps(state, keys, frame_count);
     return asks;
 }

@@ -26,13 +26,11 @@ struct KeyboardCommandState {
     bool escape_taken = false;
 };
 
-// What the keys need to know of the clips beyond the loop state.
-struct KeyboardClipFacts {
-    bool track_b_empty = true;  // track B has neither a movie nor a sequence
-    // On a single picture (track A alone, no movie, one frame), the rows a
-    // frame step back or on moves to (wrapping); -1 where it steps the frame.
-    int32_t previous_picture_row = -1;
-    int32_t next_picture_row = -1;
+// On a single picture (track A alone, no movie, one frame), the rows a frame
+// step back or on moves to (wrapping); -1 where it steps the frame.
+struct PictureStepRows {
+    int32_t previous = -1;
+    int32_t next = -1;
 };
 
 // What the keys ask beyond the loop state, for the tick to start: track B's
@@ -45,11 +43,11 @@ struct KeyboardAsks {
 };
 
 // The first block. `frame_count` is track A's frame count.
-// The toolbar's row loader, segments and sound serve the mute and skip keys;
-// null: those keys do nothing.
+// `track_b_empty`: track B has neither a movie nor a sequence. The toolbar's
+// row loader, segments and sound serve the mute and skip keys; null: those
+// keys do nothing.
 KeyboardAsks RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys,
-                                 int32_t frame_count, const KeyboardClipFacts& clips,
-                                 const PlaybackToolbarActionHooks* toolbar);
+                                 int32_t frame_count, bool track_b_empty, const PlaybackToolbarActionHooks* toolbar);
 
 // Escape ends an active drawing tool and the mouse-drag grading modes. True
 // (and kept in `escape_taken` for the rest of the tick) when Escape was taken.
@@ -59,7 +57,7 @@ bool RunEscapeKey(MainLoopState& state, KeyboardCommandState& kept, const Keyboa
 // their modifiers, and the jumps to the next or previous mark.
 // `playable_count` is the count the playhead wraps in; `frame_count` is track A's.
 KeyboardAsks RunFrameStepKeys(MainLoopState& state, const KeyboardReading& keys, int32_t playable_count,
-                              int32_t frame_count, const KeyboardClipFacts& clips,
+                              int32_t frame_count, const PictureStepRows& picture_rows,
                               const PlaybackToolbarActionHooks* toolbar);
 
 // Drag-to-grade: mode 1 exposure, 2 gamma, 3 contrast, 4 brightness flips

@@ -257,7 +257,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     MarkLoopTurnPhase(3, glfwGetTime());
     ApplyKeyboardAsks(loop, RunFrameStepKeys(state, keys,
                                              static_cast<int32_t>(std::min<uint64_t>(loop.facts.playable_count, INT32_MAX)),
-                                             loop.facts.frame_count_a, KeyboardClipFactsOf(loop), &loop.toolbar_hooks));
+                                             loop.facts.frame_count_a, PictureStepRowsOf(loop), &loop.toolbar_hooks));
     const ClockTickFacts clock_facts = ClockFactsOf(loop, row);
     AdvancePlaybackTick(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     const ShotGateFacts gate{loop.clock.gate_result == WaitForCacheGate::kWaiting, loop.clock.hold};

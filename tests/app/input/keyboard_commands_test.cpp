@@ -61,9 +61,9 @@ protected:
     }
 
     void Commands(const Press& press) {
-        Keep(RunKeyboardCommands(state_, kept_, ReadingOf(press), kCount, clips_, &toolbar_));
+        Keep(RunKeyboardCommands(state_, kept_, ReadingOf(press), kCount, track_b_empty_, &toolbar_));
     }
-    void Steps(const Press& press) { Keep(RunFrameStepKeys(state_, ReadingOf(press), kCount, kCount, clips_, &toolbar_)); }
+    void Steps(const Press& press) { Keep(RunFrameStepKeys(state_, ReadingOf(press), kCount, kCount, picture_rows_of_still_, &toolbar_)); }
     void Keep(const KeyboardAsks& asks) {
         b_pickers_ += asks.pick_track_b_file ? 1 : 0;
         version_steps_.insert(version_steps_.end(), asks.version_b_steps.begin(), asks.version_b_steps.end());
@@ -73,7 +73,8 @@ protected:
     MainLoopState state_;
     KeyboardCommandState kept_;
     PlaybackToolbarActionHooks toolbar_;
-    KeyboardClipFacts clips_;
+    bool track_b_empty_ = true;
+    PictureStepRows picture_rows_of_still_;
     std::vector<int32_t> loaded_;
     PlaybackToolbarSound sound_;
     int b_pickers_ = 0;
@@ -206,15 +207,14 @@ TEST_F(KeyboardCommands, CtrlArrowsAlsoStopOnDrawnFrames) {
 }
 
 TEST_F(KeyboardCommands, AStillPictureStepsToTheNeighbouringRow) {
-    clips_.next_picture_row = 3;
-    clips_.previous_picture_row = 5;
+    picture_rows_of_still_ = {5, 3};
     state_.current_frame = 0;
     Steps({{}, {kRightArrow}});
     Steps({{}, {kLeftArrow}, false, true});
     EXPECT_EQ(picture_rows_, (std::vector<int32_t>{3, 5}));
     EXPECT_EQ(state_.current_frame, 0);
     // Where the move does not apply (comparing, a clip of many frames) the step is an ordinary one.
-    clips_ = KeyboardClipFacts{};
+    picture_rows_of_still_ = PictureStepRows{};
     Steps({{}, {kRightArrow}});
     EXPECT_EQ(state_.current_frame, 1);
     EXPECT_EQ(picture_rows_.size(), 2u);
@@ -373,7 +373,7 @@ TEST_F(KeyboardCommands, AbCompareAsksForTrackBWhenItIsEmptyAndViewsNeedCompareO
     EXPECT_FALSE(MainViewerViewSwitches().wipe_difference);
 
     Commands({{32}});
-    clips_.track_b_empty = false;
+    track_b_empty_ = false;
     Commands({{32}});
     EXPECT_TRUE(state_.ab_compare_on);
     EXPECT_EQ(b_pickers_, 1) << "track B holds media: no picker";
