@@ -1,5 +1,6 @@
 #include "app/colour_panel/grade_mirror_step.h"
 
+#include "app/input/input_wiring.h"
 #include "app/loop/player_loop.h"
 #include "app/session/session_wiring.h"
 #include "app/shared/view_segments.h"
@@ -52,6 +53,7 @@ void MirrorGradeEditToTrackB(PlayerLoop& loop) {
 
 void RunKeyboardCommandsOnBothTracks(PlayerLoop& loop, const KeyboardReading& keys) {
     SnapshotTrackAGrade(loop.grade_mirror, MainViewerDrawState().grade_a);
-    RunKeyboardCommands(loop.state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);
+    ApplyKeyboardAsks(loop, RunKeyboardCommands(loop.state, loop.keys, keys, loop.facts.frame_count_a,
+                                                loop.facts.key_path_b.empty(), &loop.toolbar_hooks));
     MirrorGradeEditToTrackB(loop);
 }

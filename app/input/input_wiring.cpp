@@ -15,31 +15,29 @@
 namespace {
 
 // A frame step on a single picture moves to the neighbouring row (wrapping),
-// except while comparing: track A keeps its pair. True when it moved.
-bool StepToNeighbourPictureClip(PlayerLoop& loop, int32_t direction) {
-    if (loop.state.ab_compare_on || TrackMovies().movie_a.load() || loop.facts.frame_count_a != 1) return false;
+// except while comparing: track A keeps its pair. -1 where it steps the frame.
+int32_t NeighbourPictureRow(const PlayerLoop& loop, int32_t direction) {
+    if (loop.state.ab_compare_on || TrackMovies().movie_a.load() || loop.facts.frame_count_a != 1) return -1;
     const int32_t row = NeighbourPlaylistIndex(direction, true);
-    if (row < 0 || row == CurrentRowIndex()) return false;
-    LoadPlaylistItem(loop, row, false);
-    return true;
+    return row < 0 || row == CurrentRowIndex() ? -1 : row;
 }
 
 }  // namespace
 
-void ConnectKeyboardCommands(PlayerLoop& loop) {
-    KeyboardCommandHooks& hooks = loop.key_hooks;
-    hooks.toolbar = &loop.toolbar_hooks;
-    hooks.track_b_empty = [&loop] { return loop.facts.key_path_b.empty(); };
-    hooks.ask_version_b_file = AskVersionBFile;
-    hooks.step_version_b = [&loop](int32_t direction) {
-        if (!loop.owner.ram_cache) return;
+PictureStepRows PictureStepRowsOf(const PlayerLoop& loop) { return {NeighbourPictureRow(loop, -1), NeighbourPictureRow(loop, 1)}; }
+
+void ApplyKeyboardAsks(PlayerLoop& loop, const KeyboardAsks& asks) {
+    if (asks.pick_track_b_file) AskVersionBFile();
+    for (const int32_t direction : asks.version_b_steps) {
+        if (!loop.owner.ram_cache) break;
         const TrackBVersionStep step =
             StepTrackB(loop.state, *loop.owner.ram_cache, direction, AutomationEventSender(&loop.owner.ipc));
         if (!step.ok) WriteDebugLog((direction < 0 ? "[A/B] previous version: " : "[A/B] next version: ") + step.reason);
-    };
-    hooks.step_to_neighbour_picture_clip = [&loop](int32_t direction) {
-        return StepToNeighbourPictureClip(loop, direction);
-    };
+    }
+    if (asks.load_row >= 0) LoadPlaylistItem(loop, asks.load_row, false);
+}
+
+void ConnectKeyboardCommands(PlayerLoop& loop) {
     WatchKeyTaps(loop.window);
     HoldKeysAfterPresses(loop.window);  // first in line: the taps see keys only after the press before them
 }

@@ -151,7 +151,7 @@ void GradeSwitchCommands(MainLoopState& state, KeyboardCommandState& kept, const
         if (Fired(keys, drag_commands[i])) ToggleDragGradeMode(static_cast<int32_t>(i) + 1, kept.drag_modes);
 }
 
-void AbCommands(MainLoopState& state, const KeyboardReading& keys, const KeyboardCommandHooks& hooks) {
+void AbCommands(MainLoopState& state, const KeyboardReading& keys, bool track_b_empty, KeyboardAsks& asks) {
     // The Steps view owns track B: its keys change the step and the look.
     if (StepsViewActive()) {
         if (Fired(keys, id::NextVersionB, true)) StepsKeyNextStep(1);
@@ -161,8 +161,7 @@ void AbCommands(MainLoopState& state, const KeyboardReading& keys, const Keyboar
     }
     if (Fired(keys, id::AbCompare)) {
         state.ab_compare_on = !state.ab_compare_on;
-        if (state.ab_compare_on && hooks.track_b_empty && hooks.track_b_empty() && hooks.ask_version_b_file)
-            hooks.ask_version_b_file();
+        if (state.ab_compare_on && track_b_empty) asks.pick_track_b_file = true;
     }
     if (!state.ab_compare_on) return;
     ViewerViewSwitches& view = MainViewerViewSwitches();
@@ -178,9 +177,8 @@ void AbCommands(MainLoopState& state, const KeyboardReading& keys, const Keyboar
         view.wipe_difference = true;
     }
     if (a_alone || b_alone || wipe || flip || difference) view.true_difference = false;
-    if (!hooks.step_version_b) return;
-    if (Fired(keys, id::PreviousVersionB, true)) hooks.step_version_b(-1);
-    if (Fired(keys, id::NextVersionB, true)) hooks.step_version_b(1);
+    if (Fired(keys, id::PreviousVersionB, true)) asks.version_b_steps.push_back(-1);
+    if (Fired(keys, id::NextVersionB, true)) asks.version_b_steps.push_back(1);
 }
 
 void ToolCommands(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys) {
@@ -224,8 +222,11 @@ void InOutCommands(MainLoopState& state, const KeyboardReading& keys, int32_t fr
     }
 }
 
-void StepBy(MainLoopState& state, int32_t n, int32_t count, const KeyboardCommandHooks& hooks) {
-    if (hooks.step_to_neighbour_picture_clip && hooks.step_to_neighbour_picture_clip(n > 0 ? 1 : -1)) return;
+void StepBy(MainLoopState& state, int32_t n, int32_t count, const PictureStepRows& picture_rows, KeyboardAsks& asks) {
+    if (const int32_t row = n > 0 ? picture_rows.next : picture_rows.previous; row >= 0) {
+        asks.load_row = row;
+        return;
+    }
     if (count <= 0) return;
     const int64_t c = count;
     const int64_t moved = n >= 0 ? (state.current_frame + int64_t{n}) % c : (10 * c + state.current_frame + n) % c;
@@ -236,18 +237,18 @@ void StepBy(MainLoopState& state, int32_t n, int32_t count, const KeyboardComman
 // The arrow (or comma and period) key of one direction with its modifiers;
 // without the keys, the direction's command. True when a step was taken.
 void StepKeys(MainLoopState& state, const KeyboardReading& keys, int32_t direction, int32_t count,
-              const KeyboardCommandHooks& hooks) {
+              const PictureStepRows& picture_rows, KeyboardAsks& asks) {
     const bool forward = direction > 0;
     const bool pressed = KeyDown(keys, forward ? kKeyRightArrow : kKeyLeftArrow, true) ||
                          KeyDown(keys, forward ? kKeyPeriod : kKeyComma, true);
     if (!pressed) {
-        if (Fired(keys, forward ? id::NextFrame : id::PreviousFrame, true)) StepBy(state, direction, count, hooks);
+        if (Fired(keys, forward ? id::NextFrame : id::PreviousFrame, true)) StepBy(state, direction, count, picture_rows, asks);
         return;
     }
     if (keys.shift && !keys.ctrl && !keys.alt) {
-        StepBy(state, 10 * direction, count, hooks);
+        StepBy(state, 10 * direction, count, picture_rows, asks);
     } else if (!keys.shift && !keys.ctrl && !keys.alt) {
-        StepBy(state, direction, count, hooks);
+        StepBy(state, direction, count, picture_rows, asks);
     } else if (keys.shift && keys.ctrl && !keys.alt && count > 0) {
         state.current_frame = forward ? count - 1 : 0;
         state.playing = false;
@@ -256,8 +257,7 @@ void StepKeys(MainLoopState& state, const KeyboardReading& keys, int32_t directi
 
 // Ctrl with the key of Next Frame or Previous Frame: the next (previous) of
 // the in and out points and the frames that hold drawings.
-void MarkJumps(MainLoopState& state, const KeyboardReading& keys, int32_t frame_count,
-               const KeyboardCommandHooks& hooks) {
+void MarkJumps(MainLoopState& state, const KeyboardReading& keys, int32_t frame_count) {
     if (!keys.ctrl || keys.shift) return;
     for (const int32_t direction : {1, -1}) {
         const KeyBinding chord = BindingOf(PrimaryKeymap(), direction > 0 ? id::NextFrame : id::PreviousFrame);
@@ -281,15 +281,16 @@ constexpr int32_t kCommandFullQuality = 87;
 
 }  // namespace
 
-void RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys,
-                         int32_t frame_count, const KeyboardCommandHooks& hooks) {
-    if (keys.text_field || keys.modal_input) return;
+KeyboardAsks RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys,
+                                 int32_t frame_count, bool track_b_empty, const PlaybackToolbarActionHooks* toolbar) {
+    KeyboardAsks asks;
+    if (keys.text_field || keys.modal_input) return asks;
     if (Fired(keys, id::PlayPause)) PlayOrPause(state, frame_count);
     ChannelCommands(keys);
     ColourSpaceCommands(state, keys);
     GradeResetCommands(state, keys);
     GradeSwitchCommands(state, kept, keys);
-    AbCommands(state, keys, hooks);
+    AbCommands(state, keys, track_b_empty, asks);
     ToolCommands(state, kept, keys);
     if (Fired(keys, id::PlayReverse)) {
         if (state.playing && state.reverse) {
@@ -300,13 +301,13 @@ void RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const
         }
     }
     LoopCommands(kept, keys);
-    const PlaybackToolbarActionHooks* toolbar = hooks.toolbar;
     if (Fired(keys, id::ToggleMute) && toolbar != nullptr && toolbar->read_sound && toolbar->write_sound)
         toolbar->write_sound(ToggleAudio(toolbar->read_sound()));
     ViewCommands(state, keys);
     InOutCommands(state, keys, frame_count);
     if (Fired(keys, kCommandPrecacheWholePlaylist)) ToggleWholePlaylistPrecacheWithNotice();
     if (Fired(keys, kCommandFullQuality)) ToggleFullQualityForCurrentClip();
+    return asks;
 }
 
 namespace {
@@ -333,19 +334,22 @@ bool RunEscapeKey(MainLoopState& state, KeyboardCommandState& kept, const Keyboa
     return kept.escape_taken;
 }
 
-void RunFrameStepKeys(MainLoopState& state, const KeyboardReading& keys, int32_t playable_count, int32_t frame_count,
-                      const KeyboardCommandHooks& hooks) {
-    if (keys.text_field) return;
-    if (hooks.toolbar != nullptr) {
-        if (Fired(keys, id::SkipBackward)) SkipBackward(state, frame_count, *hooks.toolbar);
-        if (Fired(keys, id::SkipForward)) SkipForward(state, frame_count, *hooks.toolbar);
+KeyboardAsks RunFrameStepKeys(MainLoopState& state, const KeyboardReading& keys, int32_t playable_count,
+                              int32_t frame_count, const PictureStepRows& picture_rows,
+                              const PlaybackToolbarActionHooks* toolbar) {
+    KeyboardAsks asks;
+    if (keys.text_field) return asks;
+    if (toolbar != nullptr) {
+        if (Fired(keys, id::SkipBackward)) SkipBackward(state, frame_count, *toolbar);
+        if (Fired(keys, id::SkipForward)) SkipForward(state, frame_count, *toolbar);
     }
     if (Fired(keys, id::ShuttleForward)) {
         state.reverse = false;
         state.playing = true;
     }
     if (Fired(keys, id::ShuttleStop)) state.playing = false;
-    StepKeys(state, keys, 1, playable_count, hooks);
-    StepKeys(state, keys, -1, playable_count, hooks);
-    MarkJumps(state, keys, frame_count, hooks);
+    StepKeys(state, keys, 1, playable_count, picture_rows, asks);
+    StepKeys(state, keys, -1, playable_count, picture_rows, asks);
+    MarkJumps(state, keys, frame_count);
+    return asks;
 }

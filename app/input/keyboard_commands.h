@@ -26,26 +26,28 @@ struct KeyboardCommandState {
     bool escape_taken = false;
 };
 
-// What the keys start beyond the loop state: track B's file picker (the
-// window system) and the loads of a clip on B or of a row (the decoders and
-// the GPU; a version only the pipeline has is asked of it). Empty members do
-// nothing.
-struct KeyboardCommandHooks {
-    // The row loader, the segments of the media and the sound, as the playback toolbar reaches them.
-    const PlaybackToolbarActionHooks* toolbar = nullptr;
-    // Track B has neither a movie nor a sequence, and the picker that chooses its file.
-    std::function<bool()> track_b_empty;
-    std::function<void()> ask_version_b_file;
-    // Steps B to the previous (-1) or next (+1) version of its shot.
-    std::function<void(int32_t direction)> step_version_b;
-    // On a single picture, the move to the neighbouring row (-1 or +1, wrapping); true when it moved
-    // (otherwise the frame step is an ordinary one).
-    std::function<bool(int32_t direction)> step_to_neighbour_picture_clip;
+// On a single picture (track A alone, no movie, one frame), the rows a frame
+// step back or on moves to (wrapping); -1 where it steps the frame.
+struct PictureStepRows {
+    int32_t previous = -1;
+    int32_t next = -1;
+};
+
+// What the keys ask beyond the loop state, for the tick to start: track B's
+// file picker (the window system) and the loads of a clip on B or of a row
+// (the decoders and the GPU; a version only the pipeline has is asked of it).
+struct KeyboardAsks {
+    bool pick_track_b_file = false;        // compare came on with B empty
+    std::vector<int32_t> version_b_steps;  // -1 the previous, +1 the next version of B's shot, in order
+    int32_t load_row = -1;                 // the single picture's neighbour a frame step moved to
 };
 
 // The first block. `frame_count` is track A's frame count.
-void RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys,
-                         int32_t frame_count, const KeyboardCommandHooks& hooks);
+// `track_b_empty`: track B has neither a movie nor a sequence. The toolbar's
+// row loader, segments and sound serve the mute and skip keys; null: those
+// keys do nothing.
+KeyboardAsks RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys,
+                                 int32_t frame_count, bool track_b_empty, const PlaybackToolbarActionHooks* toolbar);
 
 // Escape ends an active drawing tool and the mouse-drag grading modes. True
 // (and kept in `escape_taken` for the rest of the tick) when Escape was taken.
@@ -54,8 +56,9 @@ bool RunEscapeKey(MainLoopState& state, KeyboardCommandState& kept, const Keyboa
 // The stepping block: skips, shuttle, the arrow, comma and period keys with
 // their modifiers, and the jumps to the next or previous mark.
 // `playable_count` is the count the playhead wraps in; `frame_count` is track A's.
-void RunFrameStepKeys(MainLoopState& state, const KeyboardReading& keys, int32_t playable_count, int32_t frame_count,
-                      const KeyboardCommandHooks& hooks);
+KeyboardAsks RunFrameStepKeys(MainLoopState& state, const KeyboardReading& keys, int32_t playable_count,
+                              int32_t frame_count, const PictureStepRows& picture_rows,
+                              const PlaybackToolbarActionHooks* toolbar);
 
 // Drag-to-grade: mode 1 exposure, 2 gamma, 3 contrast, 4 brightness flips
 // that flag and, when it came on, turns the other three off; any other

@@ -14,10 +14,6 @@
 
 namespace {
 
-bool InterfaceHasQueuedInput() {
-    return ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().InputQueueCharacters.empty();
-}
-
 // The font texture follows the atlas in use: glyphs added for a script that
 // just appeared, or another theme's atlas, are uploaded before the frame.
 void KeepFontTextureCurrent() {
@@ -31,8 +27,6 @@ void KeepFontTextureCurrent() {
 }
 
 }  // namespace
-
-MainLoopWaitHooks PlayerMainLoopWaitHooks() { return GlfwMainLoopWaitHooks(InterfaceHasQueuedInput); }
 
 void BeginInterfaceFrame() {
     ImGui_ImplOpenGL3_NewFrame();

@@ -48,8 +48,8 @@ void AbsorbWakeBits(FrameWaitState& state, uint32_t bits, bool playing) {
     if (int reason = LowestCountedReason(bits)) CountWake(state, static_cast<WakeReason>(reason));
 }
 
-void PollOnce(FrameWaitState& state, const MainLoopWaitHooks& hooks, bool playing) {
-    hooks.poll_events();
+void PollOnce(FrameWaitState& state, WindowSystem& window, bool playing) {
+    window.PollEvents();
     AbsorbWakeBits(state, TakeMainLoopWakeWord(), playing);
 }
 
@@ -105,9 +105,9 @@ bool HoldPictureWake(FrameWaitState& state, uint32_t bits, bool playing, double 
 
 // A paused wake for arrived pictures alone whose row cards are all for rows
 // no window shows: they are taken now, and nothing is drawn for them.
-bool PicturesOffScreen(uint32_t bits, bool playing, const MainLoopWaitHooks& hooks) {
+bool PicturesOffScreen(uint32_t bits, bool playing, const std::function<bool()>& take_row_cards) {
     if (playing || bits != (uint32_t{1} << static_cast<int>(WakeReason::Thumbnail))) return false;
-    return hooks.take_row_cards && !hooks.take_row_cards();
+    return take_row_cards && !take_row_cards();
 }
 
 // The held picture wake whose time has come ends the wait as the wake would have.
@@ -130,32 +130,32 @@ FrameWaitDecision WaitDecision(const FrameWaitState& state, double now) {
 
 FrameWaitMode DecideFrameWaitMode(const FrameWaitState& state, double now) { return WaitDecision(state, now).kind; }
 
-void WaitForNextFrame(FrameWaitState& state, const MainLoopWaitHooks& hooks) {
+void WaitForNextFrame(FrameWaitState& state, WindowSystem& window, const std::function<bool()>& take_row_cards) {
     state.slept = 0.0;
     for (;;) {
         const bool playing = state.playing;
-        const double now = hooks.clock();
+        const double now = window.Now();
         if (playing) state.card_redraw_due = -1.0;  // playback draws every frame anyway
         else if (HeldPictureWakeDue(state, now)) return;
         const FrameWaitDecision plan = WaitDecision(state, now);
         state.state = plan.kind;
         if (plan.poll_only) {
-            PollOnce(state, hooks, playing);
+            PollOnce(state, window, playing);
             return;
         }
 
-        const double before = hooks.clock();
-        hooks.wait_events(plan.timeout);
+        const double before = window.Now();
+        window.WaitEvents(plan.timeout);
         // This pass's own sleep decides whether it ended early; the total is
         // what the status answer shows.
-        const double this_sleep = std::max(hooks.clock() - before, 0.0);
+        const double this_sleep = std::max(window.Now() - before, 0.0);
         state.slept += this_sleep;
 
         if (const uint32_t bits = TakeMainLoopWakeWord(); bits != 0) {
-            if (PicturesOffScreen(bits, playing, hooks)) continue;
-            if (HoldPictureWake(state, bits, playing, hooks.clock())) continue;
+            if (PicturesOffScreen(bits, playing, take_row_cards)) continue;
+            if (HoldPictureWake(state, bits, playing, window.Now())) continue;
             if (bits & (uint32_t{1} << static_cast<int>(WakeReason::Thumbnail))) {
-                state.last_card_redraw = hooks.clock();
+                state.last_card_redraw = window.Now();
                 state.card_redraw_due = -1.0;
             }
             AbsorbWakeBits(state, bits, playing);
@@ -165,7 +165,7 @@ void WaitForNextFrame(FrameWaitState& state, const MainLoopWaitHooks& hooks) {
             continue;  // only frame producers while playing: the next frame is drawn on time anyway
         }
         if (plan.timeout > this_sleep + kEarlyWakeMargin) {  // a window event ended the wait
-            const bool input = hooks.has_queued_input && hooks.has_queued_input();
+            const bool input = window.HasQueuedInput();
             if (!input && playing) continue;
             CountWake(state, WakeReason::Input);
             return;
@@ -175,7 +175,7 @@ void WaitForNextFrame(FrameWaitState& state, const MainLoopWaitHooks& hooks) {
             return;
         }
         if (playing) {
-            if (state.next_frame_due > hooks.clock()) continue;
+            if (state.next_frame_due > window.Now()) continue;
             CountWake(state, WakeReason::Playback);
             return;
         }
@@ -213,17 +213,6 @@ void NoteInputTime(FrameWaitState& state, double now, bool has_queued_input) {
     // click's release read late). Counted down at this frame's end; playback
     // draws every frame anyway, and stays "playing" while input only holds it.
     if (!state.playing) state.forced_polls = std::max(state.forced_polls, 2);
-}
-
-MainLoopWaitHooks GlfwMainLoopWaitHooks(std::function<bool()> has_queued_input) {
-    MainLoopWaitHooks hooks;
-    hooks.clock = [] { return glfwGetTime(); };
-    hooks.poll_events = [] { glfwPollEvents(); };
-    hooks.wait_events = [](double timeout) { glfwWaitEventsTimeout(timeout); };
-    hooks.has_queued_input = std::move(has_queued_input);
-    // Linux sleeps already wake within well under a millisecond: there is no
-    // system timer resolution to raise while playback sleeps.
-    return hooks;
 }
 
 namespace {

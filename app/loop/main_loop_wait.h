@@ -10,18 +10,7 @@
 #include <string>
 
 #include "app/shared/frame_wait_state.h"
-
-// What the wait does with the window system; set once at start-up.
-struct MainLoopWaitHooks {
-    std::function<double()> clock;                   // window-system clock, seconds
-    std::function<void()> poll_events;               // process pending events, no wait
-    std::function<void(double)> wait_events;         // wait for events up to a time-out in seconds
-    std::function<bool()> has_queued_input;          // the interface has queued input events
-    // Paused, a wake for finished pictures alone first takes the row cards
-    // waiting; false when none of them shows on screen, and the wait goes on
-    // without a frame. Empty: every such wake is drawn.
-    std::function<bool()> take_row_cards;
-};
+#include "ui/window_system.h"
 
 // What one wait does: poll without sleeping (pending work, recent input, or
 // a sleep too short to be worth it), or sleep up to `timeout` seconds.
@@ -41,7 +30,11 @@ FrameWaitDecision WaitDecision(const FrameWaitState& state, double now);
 FrameWaitMode DecideFrameWaitMode(const FrameWaitState& state, double now);
 
 // Sleeps or polls once per tick as described at the top; records why it ended.
-void WaitForNextFrame(FrameWaitState& state, const MainLoopWaitHooks& hooks);
+// Paused, a wake for finished pictures alone first takes the row cards
+// waiting (`take_row_cards`, which the pictures' worker thread fills); when it
+// answers that none of them shows on screen, the wait goes on without a
+// frame. Empty: every such wake is drawn.
+void WaitForNextFrame(FrameWaitState& state, WindowSystem& window, const std::function<bool()>& take_row_cards = {});
 
 // The frame end: stores the inputs of the next wait, moves in this frame's
 // animation and wake-time requests, lowers forced polls and appends `now` to
@@ -55,10 +48,6 @@ inline uint64_t RedrawCount(const FrameWaitState& state) { return state.total_fr
 // Before the interface frame starts: queued input keeps the loop polling for
 // a second after it.
 void NoteInputTime(FrameWaitState& state, double now, bool has_queued_input);
-
-// The window library's hooks (its clock, event poll and timed event wait).
-// Queued interface input is the interface's business and is passed in.
-MainLoopWaitHooks GlfwMainLoopWaitHooks(std::function<bool()> has_queued_input);
 
 // Makes a wake from any thread post an empty window event, ending the main
 // thread's event wait. Empty installs the window library's own poster.

@@ -94,7 +94,6 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     InstallPanelPinEffect(loop.chrome.panels);
     SetViewerCdlStateUpdater(FollowRowCdlOnScreen);
     KeepTrackerLaunchLinks(options.links);
-    loop.upload_hooks = MakeGlTextureUploadHooks();
     ConnectVramRing(loop);
     ConnectGpuUpkeep(loop);
     InstallClipSoundHooks();

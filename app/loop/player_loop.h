@@ -62,15 +62,13 @@ struct PlayerLoop {
     SessionStepHooks session_hooks;
     MediaSwitchHooks switch_hooks;
     ClockStepHooks clock_hooks;
-    TextureUploadHooks upload_hooks;
     DecodeAheadHooks ahead_hooks;
     SettledPreloadRows settled_preload_rows;
-    FrameEndHooks frame_end_hooks;
+    std::unique_ptr<WindowSystem> window_system;  // the wait's and the frame end's, made with the window
     PlaybackToolbarActionHooks toolbar_hooks;
     PlayerMediaPanel media_panel;
     WindowChromeState chrome;
     KeyboardCommandState keys;
-    KeyboardCommandHooks key_hooks;
     TimelineToolbarTick timeline;
     ViewSegmentList view_segments;  // the view segments of the clip on screen
     GradeMirror grade_mirror;   // track A's grade before the interface, for A+B

@@ -31,6 +31,8 @@
 #include "app/layout/window_layout.h"
 #include "app/shared/interface_build_time.h"
 #include "app/loop/main_loop_tick.h"
+#include "app/loop/main_loop_wait.h"
+#include "app/input/input_wiring.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/turn_diagnostics.h"
 #include "app/media_panel/handed_over_files.h"
@@ -90,6 +92,7 @@
 #include "ui/theme.h"
 #include "ui/theme_follow_system.h"
 #include "viewer/toast_overlay.h"
+#include "viewer/frame_textures.h"
 
 namespace {
 
@@ -253,15 +256,16 @@ void RunPlayerTick(PlayerLoop& loop) {
     const TickRow row = TakeClipFacts(loop);
     loop.picture.published_zoom.store(ZoomToPublish(state.view.fit, state.view.zoom));
     MarkLoopTurnPhase(3, glfwGetTime());
-    RunFrameStepKeys(state, keys, static_cast<int32_t>(std::min<uint64_t>(loop.facts.playable_count, INT32_MAX)),
-                     loop.facts.frame_count_a, loop.key_hooks);
+    ApplyKeyboardAsks(loop, RunFrameStepKeys(state, keys,
+                                             static_cast<int32_t>(std::min<uint64_t>(loop.facts.playable_count, INT32_MAX)),
+                                             loop.facts.frame_count_a, PictureStepRowsOf(loop), &loop.toolbar_hooks));
     const ClockTickFacts clock_facts = ClockFactsOf(loop, row);
     AdvancePlaybackTick(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     const ShotGateFacts gate{loop.clock.gate_result == WaitForCacheGate::kWaiting, loop.clock.hold};
     const bool awaited_picture = state.awaiting_first_picture;
     StartSeekTimingOfTurn(loop);
     UpdateDisplayedFrames(state, loop.shown, DisplayedClipsOf(loop.facts), *loop.owner.ram_cache, gate,
-                          loop.upload_hooks);
+                          GlFrameTextures());
     UpdateSeekTimingOfTurn(loop);
     KeepShownDrawnFramePicture(loop);
     if (awaited_picture && !state.awaiting_first_picture)
@@ -323,7 +327,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PublishShownFrame(loop);
     UpdateSkipTallyAtFrameEnd(loop);
     MarkStage6(glfwGetTime());
-    PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);
+    PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), *loop.window_system, loop.owner.outlets.playing);
     RunDictationStep(loop);
     KeepLayoutFile();
 }

@@ -2,6 +2,7 @@
 
 #include "app/contact_sheet/contact_sheet_cells.h"
 #include "app/loop/main_loop_tick.h"
+#include "app/loop/main_loop_wait.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/turn_diagnostics.h"
 #include "app/media_panel/row_cards.h"
@@ -50,15 +51,8 @@ void CountTick(MainLoopState& state) {
         WriteVerboseLog("[MainLoop] Loop tick count: " + std::to_string(state.tick_count));
 }
 
-MainLoopWaitHooks LoopWaitHooks(PlayerLoop& loop) {
-    MainLoopWaitHooks hooks = PlayerMainLoopWaitHooks();
-    hooks.take_row_cards = [&loop] { return TakeRowCardsBetweenFrames(loop); };
-    return hooks;
-}
-
 void WaitForTheFrame(PlayerLoop& loop) {
-    static const MainLoopWaitHooks wait = LoopWaitHooks(loop);  // one loop for the process
-    WaitForNextFrame(loop.state.wait, wait);
+    WaitForNextFrame(loop.state.wait, *loop.window_system, [&loop] { return TakeRowCardsBetweenFrames(loop); });
 }
 
 void PublishCounts(PlayerLoop& loop) {

@@ -17,11 +17,12 @@
 #include "versions/pending_version_requests.h"
 #include "versions/version_discovery.h"
 #include "versions/version_matrix.h"
+#include "viewer/frame_textures.h"
 
 namespace {
 
 void DeleteTrackTexture(PlayerLoop& loop, TrackTexture& track) {
-    if (track.texture != 0 && loop.upload_hooks.delete_texture) loop.upload_hooks.delete_texture(track.texture);
+    if (track.texture != 0) GlFrameTextures().Delete(track.texture);
     track = TrackTexture{};
 }
 

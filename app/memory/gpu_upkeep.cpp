@@ -18,6 +18,7 @@
 #include "media/gpu/vram_budget.h"
 #include "media/readers/picture_reader.h"
 #include "settings/preference_store.h"
+#include "viewer/frame_textures.h"
 
 namespace {
 
@@ -104,5 +105,5 @@ void ReleaseGpuObjectsAtClose(PlayerLoop& loop) {
     TheGpuYuvUpload().ReleaseGl();
     ReleaseKvbxGpuDecoder();
     TheGpuProRes().Release();
-    if (loop.upload_hooks.release_gl) loop.upload_hooks.release_gl();
+    GlFrameTextures().ReleaseUploadBuffers();
 }

@@ -1,6 +1,6 @@
 #include "app/memory/vram_ring_upload.h"
 
-#include "app/playback/displayed_frames.h"
+#include "viewer/frame_textures.h"
 #include "foundation/main_loop_wake.h"
 #include "media/gpu/gpu_prores.h"
 #include "media/gpu/gpu_yuv_upload.h"

@@ -19,10 +19,10 @@
 #include "media/gpu/frame_texture_bytes.h"
 #include "media/gpu/gpu_prores.h"
 #include "viewer/gl_functions.h"
+#include "viewer/frame_textures.h"
 
 namespace {
 
-std::atomic<uint64_t> g_frames_from_ring{0};
 
 // A top-up waits for ticks quicker than this, so it never slows a busy one.
 constexpr double kTopUpTickSeconds = 0.02;
@@ -118,14 +118,6 @@ void FillVramRing(PlayerLoop& loop, const std::vector<FrameDataPtr>& frames) {
 }
 
 void ConnectVramRing(PlayerLoop& loop) {
-    loop.upload_hooks.ring_texture = [&loop](const FrameData& picture) -> uint32_t {
-        // The `.kvbx` decoder copies its ring frames into the viewer's
-        // texture itself, so its counters and failure rules see them.
-        if (picture.placeholder || picture.id.layer != 0 || picture.kind == kFrameKindGpuOwnFormat) return 0;
-        const uint32_t texture = TheVramRing().TextureOf(picture.id.path, picture.id.frame);
-        if (texture != 0) g_frames_from_ring.fetch_add(1, std::memory_order_relaxed);
-        return texture;
-    };
     ConnectRamCacheUpkeep(loop);
 }
 
@@ -168,5 +160,5 @@ nlohmann::json VramRingFiguresJson() {
             {"vram_ring_budget_bytes", VramRingBudget()},
             {"vram_ring_failed_uploads", ring.failed_uploads()},
             {"vram_ring_limited", ring.limited()},
-            {"vram_ring_frames_shown", g_frames_from_ring.load(std::memory_order_relaxed)}};
+            {"vram_ring_frames_shown", FramesShownFromRing()}};
 }

@@ -12,8 +12,8 @@
 
 struct PlayerLoop;
 
-// Sets the viewer's ring lookup. Once, with the GL context current and the
-// upload hooks in place.
+// Connects the RAM cache's upkeep to the ring. Once, at start-up (the
+// viewer finds the ring's textures itself, through GlFrameTextures).
 void ConnectVramRing(PlayerLoop& loop);
 
 // Fills the ring with the intake's fresh frames of A's clip, in their order.

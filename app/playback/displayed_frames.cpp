@@ -90,7 +90,7 @@ void PublishShownScale(DisplayedFramesState& shown) {
     shown.shown_decode_scale.store(shown.shown_scale_a > 0.0f ? shown.shown_scale_a : 1.0f);
 }
 
-void UploadTrackA(MainLoopState& state, DisplayedFramesState& shown, const TextureUploadHooks& hooks) {
+void UploadTrackA(MainLoopState& state, DisplayedFramesState& shown, FrameTextures& textures) {
     const FrameData& picture = *shown.choice.picture_a;
     const int32_t frame = shown.choice.frame_a;
     shown.shown_width_a = picture.width;
@@ -105,7 +105,7 @@ void UploadTrackA(MainLoopState& state, DisplayedFramesState& shown, const Textu
     if (!NeedsTrackAUpload(state.shown_frame_a, frame, track.placeholder, picture.placeholder) &&
         !LayerOnTextureChanged(track, picture.id.layer) && !track.forced_reupload)
         return;
-    if (const uint32_t held = hooks.ring_texture ? hooks.ring_texture(picture) : 0; held != 0) {
+    if (const uint32_t held = textures.RingTexture(picture); held != 0) {
         shown.ring_texture_a = held;
         shown.ring_texture_bytes_a = static_cast<uint64_t>(int64_t{picture.width} * picture.height *
                                                            (ChooseTextureFormat(picture).pixel_format == kGlRgb ? 3 : 4));
@@ -118,8 +118,8 @@ void UploadTrackA(MainLoopState& state, DisplayedFramesState& shown, const Textu
         return;
     }
     shown.ring_texture_a = 0;
-    if (hooks.upload && hooks.upload(track, picture)) {
-        const bool failed_late = hooks.take_failed_upload && hooks.take_failed_upload(track.texture);
+    if (textures.Upload(track, picture)) {
+        const bool failed_late = textures.TakeFailedUpload(track.texture);
         state.shown_frame_a = failed_late ? -1 : frame;
         track.forced_reupload = false;
         track.placeholder = picture.placeholder;
@@ -139,7 +139,7 @@ void UploadTrackA(MainLoopState& state, DisplayedFramesState& shown, const Textu
     PublishShownScale(shown);
 }
 
-void UploadTrackB(MainLoopState& state, DisplayedFramesState& shown, const TextureUploadHooks& hooks) {
+void UploadTrackB(MainLoopState& state, DisplayedFramesState& shown, FrameTextures& textures) {
     const FrameData& picture = *shown.choice.picture_b;
     const int32_t frame = shown.choice.frame_b;
     TrackTexture& track = shown.track_b;
@@ -154,8 +154,7 @@ void UploadTrackB(MainLoopState& state, DisplayedFramesState& shown, const Textu
     track.forced_reupload = false;
     shown.shown_path_b = picture.id.path;
 
-    const bool uploaded = hooks.upload && hooks.upload(track, picture);
-    const bool failed = !uploaded || (hooks.take_failed_upload && hooks.take_failed_upload(track.texture));
+    const bool failed = !textures.Upload(track, picture) || textures.TakeFailedUpload(track.texture);
     state.shown_frame_b = failed ? -1 : frame;
     shown.shown_width_b = picture.width;
     shown.shown_height_b = picture.height;
@@ -171,7 +170,7 @@ void UploadTrackB(MainLoopState& state, DisplayedFramesState& shown, const Textu
         shown.published_frame_b.store(shown.last_good_frame_b);
         return;
     }
-    if (hooks.delete_texture && track.texture != 0) hooks.delete_texture(track.texture);
+    if (track.texture != 0) textures.Delete(track.texture);
     track = TrackTexture{};
     shown.last_good_frame_b = -1;
     shown.has_picture_b = false;
@@ -209,29 +208,8 @@ DisplayedFrameChoice ChooseDisplayedFrames(const MainLoopState& state, const Dis
     return choice;
 }
 
-TextureFormat ChooseTextureFormat(const FrameData& picture) {
-    TextureFormat format{kGlRgba, kGlRgba, picture.gl_type, 4};
-    switch (picture.gl_type) {
-    case kGlFloat: format.internal_format = 0x8814; break;      // GL_RGBA32F
-    case kGlHalfFloat: format.internal_format = 0x881A; break;  // GL_RGBA16F
-    case kGlUnsignedShort: format.internal_format = 0x805B; break;  // GL_RGBA16
-    case kGlUnsignedByte:
-        if (!picture.has_alpha) format = TextureFormat{kGlRgb, kGlRgb, picture.gl_type, 1};
-        break;
-    default: break;
-    }
-    if (picture.kind != kFrameKindCpuPixels) format.pixel_format = static_cast<int32_t>(picture.kind);
-    return format;
-}
-
-bool NeedsFullAllocation(const TrackTexture& track, const FrameData& picture, bool just_created) {
-    const TextureFormat format = ChooseTextureFormat(picture);
-    return just_created || track.width != picture.width || track.height != picture.height ||
-           track.gl_type != picture.gl_type || track.gl_format != format.pixel_format;
-}
-
 void UpdateDisplayedFrames(MainLoopState& state, DisplayedFramesState& shown, const DisplayedClips& clips,
-                           const RAMCache& cache, const ShotGateFacts& gate, const TextureUploadHooks& hooks) {
+                           const RAMCache& cache, const ShotGateFacts& gate, FrameTextures& textures) {
     shown.choice = ChooseDisplayedFrames(state, shown, clips, cache, gate);
     const DisplayedFrameChoice& choice = shown.choice;
     if (choice.dropped_a) shown.dropped_frames.fetch_add(1);
@@ -242,10 +220,10 @@ void UpdateDisplayedFrames(MainLoopState& state, DisplayedFramesState& shown, co
     shown.published_frame_b.store(ready_b ? choice.frame_b : -1);
     WriteDiagnostics(state, shown);
 
-    if (ready_a) UploadTrackA(state, shown, hooks);
+    if (ready_a) UploadTrackA(state, shown, textures);
     shown.published_width_a.store(shown.shown_width_a);
     shown.published_height_a.store(shown.shown_height_a);
-    if (ready_b) UploadTrackB(state, shown, hooks);
+    if (ready_b) UploadTrackB(state, shown, textures);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include "media/cache/nearest_ready_frame.h"
 #include "model/frame_data.h"
+#include "viewer/frame_textures.h"
 
 class RAMCache;
 enum class ScreenSlot : int32_t;
@@ -48,18 +49,6 @@ struct ShotGateFacts {
 };
 
 
-// One track's texture and the shape of its last full allocation.
-struct TrackTexture {
-    uint32_t texture = 0;  // 0 = none yet
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t gl_type = 0;
-    int32_t gl_format = 0;
-    bool forced_reupload = false;  // set when the upload settings change
-    bool placeholder = false;      // the picture on it stands for a failed decode
-    int32_t layer = -1;            // the picture's layer, -1 before the first
-};
-
 // Whether a track's texture must take the new picture: another frame is
 // wanted, or a real picture arrives for the placeholder on it. B also
 // uploads when the clip changes under the same frame number; both when the
@@ -68,54 +57,6 @@ bool NeedsTrackAUpload(int32_t uploaded_frame, int32_t wanted_frame, bool upload
 bool LayerOnTextureChanged(const TrackTexture& track, int32_t picture_layer);
 bool NeedsTrackBUpload(int32_t uploaded_frame, int32_t wanted_frame, bool uploaded_placeholder, bool new_placeholder,
                        const std::string& uploaded_key, const std::string& new_key);
-
-// The OpenGL formats a picture is uploaded with.
-struct TextureFormat {
-    int32_t internal_format = 0;
-    int32_t pixel_format = 0;
-    int32_t pixel_type = 0;
-    int32_t unpack_alignment = 4;
-};
-
-// RGBA by default; float gives RGBA32F, half float RGBA16F, 16-bit RGBA16,
-// 8-bit without alpha RGB (alignment 1). A kind tag replaces the pixel format.
-TextureFormat ChooseTextureFormat(const FrameData& picture);
-
-// True when the texture must be specified whole rather than updated in place.
-bool NeedsFullAllocation(const TrackTexture& track, const FrameData& picture, bool just_created);
-
-// How a picture reaches a texture; the GL form is MakeGlTextureUploadHooks,
-// tests put fakes in.
-struct TextureUploadHooks {
-    // Creates the texture when it is 0, then uploads the picture; false when
-    // the upload failed. Updates the allocation record on a full allocation.
-    std::function<bool(TrackTexture& track, const FrameData& picture)> upload;
-    // True once after an upload into `texture` was found to have failed late.
-    std::function<bool(uint32_t texture)> take_failed_upload;
-    std::function<void(uint32_t texture)> delete_texture;
-    // The texture already holding the picture (the clip ring's), 0 when
-    // none: track A then shows it without an upload. Optional.
-    std::function<uint32_t(const FrameData& picture)> ring_texture;
-    // Releases the upload buffers; the close path calls it with the context current.
-    std::function<void()> release_gl;
-};
-
-struct PixelUploadRing;
-
-// The GL upload through the viewer's function table: CPU pixels through a
-// pixel upload ring per track, GPU kinds through UploadGpuFrame.
-TextureUploadHooks MakeGlTextureUploadHooks();
-
-// Uploads `picture` into `track` through the viewer's function table:
-// creates the texture (linear filtering, clamped edges) on first use and
-// reallocates only when size, type or format change. CPU pixels go through
-// `ring` when one is given. False on a GL error.
-bool UploadPictureToTexture(TrackTexture& track, const FrameData& picture, PixelUploadRing* ring = nullptr);
-// The GL error the last UploadPictureToTexture ended on (0 for none).
-uint32_t LastPictureUploadGlError();
-
-// The texture filter for the picture: linear when `smooth` is 1, nearest when 0.
-int32_t TextureFilterFor(int32_t smooth);
 
 // The loop's shown pictures, read by the viewport, the overlays and the
 // status snapshot (the atomics by other threads too).
@@ -175,4 +116,4 @@ DisplayedFrameChoice ChooseDisplayedFrames(const MainLoopState& state, const Dis
 // counts dropped frames, publishes the frame numbers and uploads what changed
 // into the textures of A and B. Updates state.shown_frame_a/_b.
 void UpdateDisplayedFrames(MainLoopState& state, DisplayedFramesState& shown, const DisplayedClips& clips,
-                           const RAMCache& cache, const ShotGateFacts& gate, const TextureUploadHooks& hooks);
+                           const RAMCache& cache, const ShotGateFacts& gate, FrameTextures& textures);

@@ -41,6 +41,7 @@
 #include "session/sync_client.h"
 #include "settings/preference_store.h"
 #include "viewer/viewer_draw_state.h"
+#include "viewer/frame_textures.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ SessionSwitchFacts SessionSwitchFactsOf(const SessionState& session) {
 
 void DeleteTrackBPictureTexture(PlayerLoop& loop) {
     TrackTexture& track_b = loop.shown.track_b;
-    if (track_b.texture != 0 && loop.upload_hooks.delete_texture) loop.upload_hooks.delete_texture(track_b.texture);
+    if (track_b.texture != 0) GlFrameTextures().Delete(track_b.texture);
     track_b = TrackTexture{};
     loop.shown.has_picture_b = false;
 }

@@ -1,6 +1,7 @@
 // A new user's player under the test display: Ctrl with the arrow keys jumps
 // between the frames that hold drawings and the in and out points, and
-// "status" reports the interface build times and the keep plan's counters.
+// "status" reports the interface build times and the keep plan's counters;
+// on a single picture the arrow keys step to the neighbouring row.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -94,6 +95,36 @@ TEST_F(MarkJumpsEndToEnd, CtrlArrowsVisitDrawnFramesAndTheInAndOutPoints) {
     const json rows_turn = status["playback"]["rows_turn"];
     EXPECT_GE(rows_turn.value("builds", 0), 1) << rows_turn.dump();
     EXPECT_TRUE(rows_turn.contains("asked")) << rows_turn.dump();
+
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+// A single picture has no frame to step to: the arrow keys open the
+// neighbouring row, and wrap at the end of the playlist.
+TEST_F(MarkJumpsEndToEnd, ArrowsOnAStillPictureOpenTheNeighbouringRow) {
+    for (const char* name : {"one.png", "two.png"})
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x404040:s=64x48",
+                                           "-frames:v", "1", (dir_ / name).string()}),
+                  0);
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir_.Path(),
+                         {(dir_ / "one.png").string(), (dir_ / "two.png").string(), "--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    const auto row = [&] { return AskOk(player, {{"cmd", "status"}})["playback"].value("currentPlaylistIdx", -1); };
+    const auto shown = [&] { return AskOk(player, {{"cmd", "status"}})["viewport"].value("frame_a", -1) >= 0; };
+    ASSERT_TRUE(WaitFor([&] { return row() == 0 && shown(); }, 60s)) << player.Log();
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + window->w / 2),
+                             std::to_string(window->y + window->h / 3)});
+
+    Press("Right");
+    EXPECT_TRUE(WaitFor([&] { return row() == 1 && shown(); }, 20s)) << "Right, at row " << row();
+    Press("Right");
+    EXPECT_TRUE(WaitFor([&] { return row() == 0; }, 20s)) << "Right wraps, at row " << row();
+    Press("Left");
+    EXPECT_TRUE(WaitFor([&] { return row() == 1; }, 20s)) << "Left wraps back, at row " << row();
 
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();

@@ -1,5 +1,5 @@
-// The tick's steps in the running player: the shown-clip watch, the frame end
-// and the row switch find every step installed at start, and the decode scale
+// The tick's steps in the running player: the shown-clip watch and the row
+// switch find every step installed at start, and the decode scale
 // in effect follows the proxy tier in force: a fixed tier's scale, and at the
 // Essential level (where the tiers hide) the automatic scale of the clip.
 #include <gtest/gtest.h>
@@ -25,7 +25,6 @@ protected:
 TEST_F(TickStepsEndToEnd, EveryStepOfTheTickIsInstalledAtStart) {
     const std::string log = player_->Log();
     for (const char* line : {"[MainLoop] Shown clips: every step is installed",
-                             "[MainLoop] Frame end: every step is installed",
                              "[Switch] Row switch: every step is installed"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     }

@@ -51,13 +51,6 @@ protected:
         toolbar_.load_row = [this](int32_t row) { loaded_.push_back(row); };
         toolbar_.read_sound = [this] { return sound_; };
         toolbar_.write_sound = [this](const PlaybackToolbarSound& sound) { sound_ = sound; };
-        hooks_.toolbar = &toolbar_;
-        hooks_.track_b_empty = [this] { return track_b_empty_; };
-        hooks_.ask_version_b_file = [this] { ++b_pickers_; };
-        hooks_.step_to_neighbour_picture_clip = [this](int32_t direction) {
-            if (still_) still_steps_.push_back(direction);
-            return still_;
-        };
     }
     void TearDown() override {
         MainViewerDrawState() = saved_draw_;
@@ -67,19 +60,26 @@ protected:
         SetCurrentRowIndex(-1);
     }
 
-    void Commands(const Press& press) { RunKeyboardCommands(state_, kept_, ReadingOf(press), kCount, hooks_); }
-    void Steps(const Press& press) { RunFrameStepKeys(state_, ReadingOf(press), kCount, kCount, hooks_); }
+    void Commands(const Press& press) {
+        Keep(RunKeyboardCommands(state_, kept_, ReadingOf(press), kCount, track_b_empty_, &toolbar_));
+    }
+    void Steps(const Press& press) { Keep(RunFrameStepKeys(state_, ReadingOf(press), kCount, kCount, picture_rows_of_still_, &toolbar_)); }
+    void Keep(const KeyboardAsks& asks) {
+        b_pickers_ += asks.pick_track_b_file ? 1 : 0;
+        version_steps_.insert(version_steps_.end(), asks.version_b_steps.begin(), asks.version_b_steps.end());
+        if (asks.load_row >= 0) picture_rows_.push_back(asks.load_row);
+    }
 
     MainLoopState state_;
     KeyboardCommandState kept_;
     PlaybackToolbarActionHooks toolbar_;
-    KeyboardCommandHooks hooks_;
+    bool track_b_empty_ = true;
+    PictureStepRows picture_rows_of_still_;
     std::vector<int32_t> loaded_;
     PlaybackToolbarSound sound_;
-    bool track_b_empty_ = true;
     int b_pickers_ = 0;
-    bool still_ = false;
-    std::vector<int32_t> still_steps_;
+    std::vector<int32_t> version_steps_;
+    std::vector<int32_t> picture_rows_;  // rows the still picture's steps asked for
     ViewerDrawState saved_draw_;
     ViewerViewSwitches saved_switches_;
     Keymap saved_keymap_;
@@ -207,17 +207,17 @@ TEST_F(KeyboardCommands, CtrlArrowsAlsoStopOnDrawnFrames) {
 }
 
 TEST_F(KeyboardCommands, AStillPictureStepsToTheNeighbouringRow) {
-    still_ = true;
+    picture_rows_of_still_ = {5, 3};
     state_.current_frame = 0;
     Steps({{}, {kRightArrow}});
     Steps({{}, {kLeftArrow}, false, true});
-    EXPECT_EQ(still_steps_, (std::vector<int32_t>{1, -1}));
+    EXPECT_EQ(picture_rows_, (std::vector<int32_t>{3, 5}));
     EXPECT_EQ(state_.current_frame, 0);
     // Where the move does not apply (comparing, a clip of many frames) the step is an ordinary one.
-    still_ = false;
+    picture_rows_of_still_ = PictureStepRows{};
     Steps({{}, {kRightArrow}});
     EXPECT_EQ(state_.current_frame, 1);
-    EXPECT_EQ(still_steps_.size(), 2u);
+    EXPECT_EQ(picture_rows_.size(), 2u);
 }
 
 TEST_F(KeyboardCommands, SkipsLoadTheNeighbourRowsAndShuttleStartsAndStops) {
@@ -380,14 +380,12 @@ TEST_F(KeyboardCommands, AbCompareAsksForTrackBWhenItIsEmptyAndViewsNeedCompareO
 }
 
 TEST_F(KeyboardCommands, VersionStepsOfBNeedCompareOn) {
-    std::vector<int32_t> steps;
-    hooks_.step_version_b = [&steps](int32_t direction) { steps.push_back(direction); };
     Commands({{76}});
-    EXPECT_TRUE(steps.empty()) << "compare off";
+    EXPECT_TRUE(version_steps_.empty()) << "compare off";
     state_.ab_compare_on = true;
     Commands({{75}});
     Commands({{76}});
-    EXPECT_EQ(steps, (std::vector<int32_t>{-1, 1}));
+    EXPECT_EQ(version_steps_, (std::vector<int32_t>{-1, 1}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -168,46 +169,52 @@ TEST(FramePacing, BudgetFollowsClipAndRefreshRates) {
 
 // A window on a fake clock that moves only when the frame end sleeps, the
 // swap waits (swap_wait seconds; 0: it never blocks) or the test advances it.
-struct FakeWindow {
+struct FakeWindow final : WindowSystem {
     double now = 50.0;
     double refresh_rate = 60.0;  // as MonitorRefreshRate answers, 60 for a virtual display's 0 Hz
     double swap_wait = 0.0;
+    bool has_refresh = true;
     std::vector<double> sleeps;
     std::vector<double> swaps;
     int refresh_reads = 0;
-    std::vector<bool> published_playing;
+    std::atomic<bool> playing{false};
 
-    FrameEndHooks Hooks() {
-        FrameEndHooks hooks;
-        hooks.clock = [this] { return now; };
-        hooks.monitor_refresh_rate = [this] {
-            ++refresh_reads;
-            return refresh_rate;
-        };
-        hooks.sleep = [this](double seconds) {
-            sleeps.push_back(seconds);
-            now += seconds;
-        };
-        hooks.swap_buffers = [this] {
-            now += swap_wait;
-            swaps.push_back(now);
-        };
-        hooks.publish_playing = [this](bool playing) { published_playing.push_back(playing); };
-        return hooks;
+    double Now() override { return now; }
+    void PollEvents() override {}
+    void WaitEvents(double) override {}
+    bool HasQueuedInput() override { return false; }
+    void RenderInterface() override {}
+    double MonitorRefreshRate() override {
+        ++refresh_reads;
+        return refresh_rate;
+    }
+    bool DisplayHasRefresh() override { return has_refresh; }
+    void PrepareSwap() override {}
+    void SwapBuffers() override {
+        now += swap_wait;
+        swaps.push_back(now);
+    }
+    void FlushCompositor() override {}
+    void Sleep(double seconds) override {
+        sleeps.push_back(seconds);
+        now += seconds;
     }
 };
+
+void Present(MainLoopState& state, FramePacingState& pacing, const FrameEndFacts& facts, FakeWindow& window) {
+    PresentFrame(state, pacing, facts, window, window.playing);
+}
 
 TEST(FramePacing, SwapsThatDoNotWaitKeepThePacersOwnTimer) {
     FakeWindow window;  // a virtual display: swaps come back at once
     MainLoopState state;
     FramePacingState pacing;
-    const FrameEndHooks hooks = window.Hooks();
     FrameEndFacts facts;
     facts.busy = true;  // the wait would poll: nothing else slows the loop
 
     for (int frame = 0; frame < 5; ++frame) {
         window.now += 0.001;  // the rest of the tick is quick
-        PresentFrame(state, pacing, facts, hooks);
+        Present(state, pacing, facts, window);
     }
     ASSERT_EQ(window.swaps.size(), 5u);
     for (size_t i = 1; i < window.swaps.size(); ++i) {
@@ -222,21 +229,20 @@ TEST(FramePacing, SwapsThatKeepWaitingLeavePacingToTheSwapUntilOneIsQuick) {
     window.swap_wait = 1.0 / 120.0 - 0.001;  // vertical sync holds each swap
     MainLoopState state;
     FramePacingState pacing;
-    const FrameEndHooks hooks = window.Hooks();
     for (int frame = 0; frame < kWaitingSwapsToLeaveTimer + 4; ++frame) {
         window.now += 0.001;
-        PresentFrame(state, pacing, {}, hooks);
+        Present(state, pacing, {}, window);
     }
     const std::size_t timed = window.sleeps.size();
     EXPECT_LE(timed, static_cast<std::size_t>(kWaitingSwapsToLeaveTimer)) << "the own timer ran only until swaps waited";
     window.now += 0.001;
-    PresentFrame(state, pacing, {}, hooks);
+    Present(state, pacing, {}, window);
     EXPECT_EQ(window.sleeps.size(), timed) << "waiting swaps pace alone";
 
     window.swap_wait = 0.0;  // vertical sync switched off
     for (int frame = 0; frame < 3; ++frame) {
         window.now += 0.001;
-        PresentFrame(state, pacing, {}, hooks);
+        Present(state, pacing, {}, window);
     }
     EXPECT_EQ(window.sleeps.size(), timed + 2u) << "after the first quick swap the own timer is back";
     EXPECT_NEAR(window.swaps.back() - window.swaps[window.swaps.size() - 2], 1.0 / 120.0, 1e-9);
@@ -247,11 +253,10 @@ TEST(FramePacing, ADisplayWithoutRefreshKeepsTheOwnTimerThoughItsSwapsAreSlow) {
     window.swap_wait = 0.012;  // a busy software renderer, not a vertical blank
     MainLoopState state;
     FramePacingState pacing;
-    FrameEndHooks hooks = window.Hooks();
-    hooks.display_has_refresh = [] { return false; };
+    window.has_refresh = false;
     for (int frame = 0; frame < kWaitingSwapsToLeaveTimer + 4; ++frame) {
         window.now += 0.001;
-        PresentFrame(state, pacing, {}, hooks);
+        Present(state, pacing, {}, window);
     }
     EXPECT_EQ(window.sleeps.size(), static_cast<std::size_t>(kWaitingSwapsToLeaveTimer) + 3u);
 }
@@ -260,10 +265,9 @@ TEST(FramePacing, SlowTicksAreNotDelayedFurther) {
     FakeWindow window;
     MainLoopState state;
     FramePacingState pacing;
-    const FrameEndHooks hooks = window.Hooks();
-    PresentFrame(state, pacing, {}, hooks);
+    Present(state, pacing, {}, window);
     window.now += 0.040;  // a 24 fps clip: the wait slept until the next frame was due
-    PresentFrame(state, pacing, {}, hooks);
+    Present(state, pacing, {}, window);
     EXPECT_TRUE(window.sleeps.empty());
 }
 
@@ -271,10 +275,9 @@ TEST(FramePacing, RefreshRateIsReadAgainOnlyEveryTwoSeconds) {
     FakeWindow window;
     MainLoopState state;
     FramePacingState pacing;
-    const FrameEndHooks hooks = window.Hooks();
     for (int frame = 0; frame < 200; ++frame) {
         window.now += 1.0 / 60.0;
-        PresentFrame(state, pacing, {}, hooks);
+        Present(state, pacing, {}, window);
     }
     // About 3.3 s plus the pacer's sleeps: a read at the start and one per 2 s.
     EXPECT_GE(window.refresh_reads, 2);
@@ -290,16 +293,16 @@ TEST(FramePacing, RecordsTheWaitInputsAndPublishesPlaying) {
     facts.playback_advances = true;
     facts.next_frame_due = 50.5;
     facts.clip_rate = 24.0;
-    PresentFrame(state, pacing, facts, window.Hooks());
+    Present(state, pacing, facts, window);
     EXPECT_TRUE(state.wait.playing);
     EXPECT_EQ(state.wait.next_frame_due, 50.5);
     EXPECT_EQ(state.wait.clip_rate, 24.0);
     EXPECT_EQ(state.wait.total_frames, 1u);
-    EXPECT_EQ(window.published_playing, std::vector<bool>{true});
+    EXPECT_TRUE(window.playing.load());
     EXPECT_DOUBLE_EQ(PublishedFrameBudget(), 1.5 / 60.0);
 
     facts.playback_advances = false;
-    PresentFrame(state, pacing, facts, window.Hooks());
+    Present(state, pacing, facts, window);
     EXPECT_EQ(state.wait.next_frame_due, -1.0) << "no due time while playback does not advance";
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -24,35 +25,39 @@ constexpr int kIpc = static_cast<int>(WakeReason::Ipc);
 
 // A window system on a fake clock: each wait runs the next scripted event, or
 // when none is left sleeps the whole time-out.
-struct FakeWindowSystem {
+struct FakeWindowSystem final : WindowSystem {
     double now = 100.0;
     std::vector<double> waits;  // time-outs asked for
     int polls = 0;
     bool queued_input = false;
     std::deque<std::function<void(double timeout)>> script;
 
-    MainLoopWaitHooks Hooks() {
-        MainLoopWaitHooks hooks;
-        hooks.clock = [this] { return now; };
-        hooks.poll_events = [this] { ++polls; };
-        hooks.wait_events = [this](double timeout) {
-            waits.push_back(timeout);
-            if (script.empty()) {
-                now += timeout;
-                return;
-            }
-            auto step = std::move(script.front());
-            script.pop_front();
-            step(timeout);
-        };
-        hooks.has_queued_input = [this] { return queued_input; };
-        return hooks;
+    double Now() override { return now; }
+    void PollEvents() override { ++polls; }
+    void WaitEvents(double timeout) override {
+        waits.push_back(timeout);
+        if (script.empty()) {
+            now += timeout;
+            return;
+        }
+        auto step = std::move(script.front());
+        script.pop_front();
+        step(timeout);
     }
+    bool HasQueuedInput() override { return queued_input; }
+    void RenderInterface() override {}
+    double MonitorRefreshRate() override { return 60.0; }
+    bool DisplayHasRefresh() override { return true; }
+    void PrepareSwap() override {}
+    void SwapBuffers() override {}
+    void FlushCompositor() override {}
+    void Sleep(double) override {}
 };
 
 struct MainLoopWaitTest : ::testing::Test {
     FakeWindowSystem window;
-    MainLoopWaitHooks hooks = window.Hooks();
+    WindowSystem* waited = &window;  // the window system the wait meets
+    std::function<bool()> take_row_cards;
     FrameWaitState state;
 
     void SetUp() override { Clear(); }
@@ -65,7 +70,7 @@ struct MainLoopWaitTest : ::testing::Test {
     void EndFrame(bool playing, double due = -1.0, double clip_rate = 24.0, double refresh = 60.0) {
         EndTickBookkeeping(state, window.now, playing, due, clip_rate, refresh, false);
     }
-    void Wait() { WaitForNextFrame(state, hooks); }
+    void Wait() { WaitForNextFrame(state, *waited, take_row_cards); }
 };
 
 // How long one wait sleeps for a given frame end; nullopt means it polls.
@@ -200,7 +205,7 @@ TEST_F(MainLoopWaitTest, PausedCardsOfRowsOffScreenAreTakenWithoutAFrame) {
     constexpr int kThumbnail = static_cast<int>(WakeReason::Thumbnail);
     int takes = 0;
     bool on_screen = false;
-    hooks.take_row_cards = [&] {
+    take_row_cards = [&] {
         ++takes;
         return on_screen;
     };
@@ -338,7 +343,7 @@ TEST_F(MainLoopWaitTest, FrameTimeRingKeepsTheLast512) {
 
 // A real event wait on a condition variable: the posted empty event is what
 // ends it, as with the window library.
-struct BlockingWindowSystem {
+struct BlockingWindowSystem final : WindowSystem {
     std::mutex mutex;
     std::condition_variable posted_cv;
     bool posted = false;
@@ -355,6 +360,20 @@ struct BlockingWindowSystem {
         posted_cv.wait_for(lock, std::chrono::duration<double>(timeout), [this] { return posted; });
         posted = false;
     }
+
+    double Now() override {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    void PollEvents() override {}
+    void WaitEvents(double timeout) override { WaitFor(timeout); }
+    bool HasQueuedInput() override { return false; }
+    void RenderInterface() override {}
+    double MonitorRefreshRate() override { return 60.0; }
+    bool DisplayHasRefresh() override { return true; }
+    void PrepareSwap() override {}
+    void SwapBuffers() override {}
+    void FlushCompositor() override {}
+    void Sleep(double) override {}
 };
 
 double SteadySeconds() {
@@ -364,8 +383,7 @@ double SteadySeconds() {
 TEST_F(MainLoopWaitTest, WakeFromOtherThreadsEndsTheSleepWithOnePostedEvent) {
     BlockingWindowSystem window_system;
     InstallWindowSystemWake([&] { window_system.Post(); });
-    hooks.clock = SteadySeconds;
-    hooks.wait_events = [&](double timeout) { window_system.WaitFor(timeout); };
+    waited = &window_system;
 
     // Both wakes land before the loop looks: one event, both bits counted once.
     RequestMainLoopWake(WakeReason::Ipc);

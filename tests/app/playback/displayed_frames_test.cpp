@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,36 @@ FrameDataPtr Picture(const std::string& path, int32_t frame, int32_t width = 4, 
     return picture;
 }
 
+// The GPU of these cases: uploads hand out numbered textures and record the
+// frame and whether it took a full allocation; the clip ring holds what
+// `ring` says.
+class FakeFrameTextures final : public FrameTextures {
+public:
+    bool Upload(TrackTexture& track, const FrameData& picture) override {
+        const bool created = track.texture == 0;
+        if (created) track.texture = next_texture++;
+        uploads.push_back(picture.id.frame);
+        full_allocations.push_back(NeedsFullAllocation(track, picture, created));
+        if (!upload_succeeds) return false;
+        track.width = picture.width;
+        track.height = picture.height;
+        track.gl_type = picture.gl_type;
+        track.gl_format = ChooseTextureFormat(picture).pixel_format;
+        return true;
+    }
+    bool TakeFailedUpload(uint32_t) override { return false; }
+    void Delete(uint32_t texture) override { deleted.push_back(texture); }
+    uint32_t RingTexture(const FrameData& picture) override { return ring ? ring(picture) : 0; }
+    void ReleaseUploadBuffers() override {}
+
+    bool upload_succeeds = true;
+    uint32_t next_texture = 7;
+    std::function<uint32_t(const FrameData&)> ring;
+    std::vector<int32_t> uploads;
+    std::vector<bool> full_allocations;
+    std::vector<uint32_t> deleted;
+};
+
 class DisplayedFrames : public ::testing::Test {
 protected:
     DisplayedFrames() {
@@ -37,37 +68,22 @@ protected:
         clips_.path_b = kClipB;
         clips_.frame_count_a = 100;
         clips_.frame_count_b = 100;
-        hooks_.upload = [this](TrackTexture& track, const FrameData& picture) {
-            const bool created = track.texture == 0;
-            if (created) track.texture = next_texture_++;
-            uploads_.push_back(picture.id.frame);
-            full_allocations_.push_back(NeedsFullAllocation(track, picture, created));
-            if (!upload_succeeds_) return false;
-            track.width = picture.width;
-            track.height = picture.height;
-            track.gl_type = picture.gl_type;
-            track.gl_format = ChooseTextureFormat(picture).pixel_format;
-            return true;
-        };
-        hooks_.delete_texture = [this](uint32_t texture) { deleted_.push_back(texture); };
     }
 
     void Cache(const std::string& path, int32_t frame, int32_t width = 4, int32_t gl_type = kGlUnsignedByte) {
         cache_.Put(FrameID(path, frame, 0), Picture(path, frame, width, 2, gl_type));
     }
-    void Tick() { UpdateDisplayedFrames(state_, shown_, clips_, cache_, gate_, hooks_); }
+    void Tick() { UpdateDisplayedFrames(state_, shown_, clips_, cache_, gate_, gpu_); }
 
     RAMCache cache_{uint64_t{1} << 30, nullptr};
     MainLoopState state_;
     DisplayedFramesState shown_;
     DisplayedClips clips_;
     ShotGateFacts gate_;
-    TextureUploadHooks hooks_;
-    bool upload_succeeds_ = true;
-    uint32_t next_texture_ = 7;
-    std::vector<int32_t> uploads_;
-    std::vector<bool> full_allocations_;
-    std::vector<uint32_t> deleted_;
+    FakeFrameTextures gpu_;
+    std::vector<int32_t>& uploads_ = gpu_.uploads;
+    std::vector<bool>& full_allocations_ = gpu_.full_allocations;
+    std::vector<uint32_t>& deleted_ = gpu_.deleted;
 };
 
 TEST_F(DisplayedFrames, ACachedFrameIsUploadedOnceAndPublished) {
@@ -87,7 +103,7 @@ TEST_F(DisplayedFrames, ACachedFrameIsUploadedOnceAndPublished) {
 
 TEST_F(DisplayedFrames, AFrameTheClipRingHoldsIsShownFromItsTextureWithoutAnUpload) {
     for (const int32_t frame : {10, 11}) Cache(kClipA, frame);
-    hooks_.ring_texture = [](const FrameData& picture) { return picture.id.frame == 10 ? 90u : 0u; };
+    gpu_.ring = [](const FrameData& picture) { return picture.id.frame == 10 ? 90u : 0u; };
     state_.current_frame = 10;
     Tick();
     EXPECT_TRUE(uploads_.empty());
@@ -249,7 +265,7 @@ TEST_F(DisplayedFrames, AFailedUploadIsTriedAgainAndKeepsTheOldFacts) {
     Cache(kClipA, 2, 8);
     state_.current_frame = 1;
     Tick();
-    upload_succeeds_ = false;
+    gpu_.upload_succeeds = false;
     state_.current_frame = 2;
     Tick();
     Tick();
@@ -271,7 +287,7 @@ TEST_F(DisplayedFrames, TrackBIsUploadedWithCompareOnAndDroppedAfterAFailure) {
     const uint32_t texture_b = shown_.track_b.texture;
     EXPECT_NE(texture_b, shown_.track_a.texture);
 
-    upload_succeeds_ = false;
+    gpu_.upload_succeeds = false;
     Cache(kClipB, 4);
     Cache(kClipA, 4);
     state_.current_frame = 4;

@@ -8,7 +8,6 @@
 #include "settings/preference_store.h"
 #include "ui/layout/full_screen_glfw.h"
 #include "ui/layout/swap_pacing.h"
-#include "ui/theme_palette.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -19,14 +18,13 @@
 
 namespace {
 
-void RenderInterface(GLFWwindow* window, const std::function<ThemeColour()>& background) {
+void RenderInterfaceOverBlack(GLFWwindow* window) {
     ImGui::Render();
     int width = 0;
     int height = 0;
     glfwGetFramebufferSize(window, &width, &height);
     glViewport(0, 0, width, height);
-    const ThemeColour clear = background ? background() : ThemeColour{0.0f, 0.0f, 0.0f, 1.0f};
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
@@ -59,39 +57,58 @@ void UpdateWindowPresentState(GLFWwindow* window) {
     UpdatePresentPacing(pacing, WindowFullScreen(), present, inputs, [](int interval) { glfwSwapInterval(interval); });
 }
 
-FrameEndHooks GlfwFrameEndHooks(GLFWwindow* window, std::function<ThemeColour()> background) {
-    FrameEndHooks hooks;
-    hooks.clock = [] { return glfwGetTime(); };
-    hooks.render = [window, background = std::move(background)] { RenderInterface(window, background); };
-    hooks.monitor_refresh_rate = [window] { return MonitorRefreshRate(window); };
+namespace {
+
+bool InterfaceHasQueuedInput() {
+    return ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().InputQueueCharacters.empty();
+}
+
+class GlfwWindowSystem final : public WindowSystem {
+public:
+    explicit GlfwWindowSystem(GLFWwindow* window) : window_(window) {}
+
+    double Now() override { return glfwGetTime(); }
+    void PollEvents() override { glfwPollEvents(); }
+    // Linux sleeps already wake within well under a millisecond: there is no
+    // system timer resolution to raise while playback sleeps.
+    void WaitEvents(double timeout_seconds) override { glfwWaitEventsTimeout(timeout_seconds); }
+    bool HasQueuedInput() override { return InterfaceHasQueuedInput(); }
+    void RenderInterface() override { RenderInterfaceOverBlack(window_); }
+    double MonitorRefreshRate() override { return ::MonitorRefreshRate(window_); }
     // Read with the rate, every 2 s, so a move to another monitor is seen.
-    hooks.display_has_refresh = [window] {
-        static double last_read = -1.0e9;
-        static bool has_refresh = true;
+    bool DisplayHasRefresh() override {
         const double now = glfwGetTime();
-        if (now - last_read > kRefreshReadEverySeconds) {
-            GLFWmonitor* monitor = MonitorOfWindow(window);
+        if (now - last_refresh_read_ > kRefreshReadEverySeconds) {
+            GLFWmonitor* monitor = MonitorOfWindow(window_);
             const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
-            has_refresh = mode != nullptr && mode->refreshRate > 0;
-            last_read = now;
+            has_refresh_ = mode != nullptr && mode->refreshRate > 0;
+            last_refresh_read_ = now;
         }
-        return has_refresh;
-    };
-    hooks.prepare_swap = [window] { UpdateWindowPresentState(window); };
-    hooks.swap_buffers = [window] {
-        ReadAskedColour(window);
-        glfwSwapBuffers(window);
-    };
+        return has_refresh_;
+    }
+    void PrepareSwap() override { UpdateWindowPresentState(window_); }
+    void SwapBuffers() override {
+        ReadAskedColour(window_);
+        glfwSwapBuffers(window_);
+    }
+    void FlushCompositor() override { FlushCompositorAfterSwap(PresentPacingState(), flush_, glfwGetTime()); }
     // A script's request or a session message ends the pacing sleep: the frame
     // goes out early and the next tick answers it.
-    hooks.flush_compositor = [] {
-        static NoCompositorFlush flush;
-        FlushCompositorAfterSwap(PresentPacingState(), flush, glfwGetTime());
-    };
-    hooks.sleep = [](double seconds) {
+    void Sleep(double seconds) override {
         constexpr uint32_t kAnsweringWakes =
             (uint32_t{1} << static_cast<int>(WakeReason::Ipc)) | (uint32_t{1} << static_cast<int>(WakeReason::Session));
         SleepUnlessWoken(seconds, kAnsweringWakes);
-    };
-    return hooks;
+    }
+
+private:
+    GLFWwindow* window_;
+    double last_refresh_read_ = -1.0e9;
+    bool has_refresh_ = true;
+    NoCompositorFlush flush_;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowSystem> MakeGlfwWindowSystem(GLFWwindow* window) {
+    return std::make_unique<GlfwWindowSystem>(window);
 }
