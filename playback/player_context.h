@@ -33,7 +33,6 @@ struct PlayerContext {
     std::string track_b_path;
     // Switches the player to the row (not forced).
     std::function<void(int32_t row)> load_row;
-    std::function<void()> ask_version_b_file;
     std::function<void()> compare_selection;
     std::function<void()> draw_version_board;
     std::function<void()> draw_contact_sheet;
