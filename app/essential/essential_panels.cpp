@@ -45,7 +45,7 @@
 #include "review/notes/review_context.h"
 #include "review/notes/strokes_thumbnail.h"
 #include "review/reports/notes_files.h"
-#include "app/automation/review/review_report_commands.h"
+#include "app/review_export/review_report_commands.h"
 #include "app/shared/playlist_rows.h"
 #include "review/reports/row_decision.h"
 #include "settings/interface_state_level.h"

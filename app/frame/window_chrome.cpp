@@ -15,7 +15,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/automation/review/review_report_commands.h"
+#include "app/review_export/review_report_commands.h"
 #include "app/frame/chrome_commands.h"
 #include "app/menu_bar/grade_menu_items.h"
 #include "app/menu_bar/main_menu_bar.h"

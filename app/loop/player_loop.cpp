@@ -80,7 +80,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectEvents(loop);
     ConnectMediaSwitch(loop);
     ConnectClock(loop);
-    ConnectPreloadHooks(loop);
+    ConnectPreloadHooks(loop.ahead_hooks);
     ConnectRowSwitch(loop);
     ConnectToolbar(loop);
     ConnectKeyboardCommands(loop);

@@ -14,7 +14,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/automation/review/review_report_commands.h"
+#include "app/review_export/review_report_commands.h"
 #include "app/loop/player_loop.h"
 #include "app/media_panel/media_panel_window.h"
 #include "app/media_panel/window_drop.h"
