@@ -21,7 +21,6 @@ std::string OcioConfigLabel(const OcioConfigChoice& choice) {
 }
 
 OcioConfigChoice OcioFileChoice(const std::string& path) { return OcioConfigChoice{"file", "", path}; }
-OcioConfigChoice OcioBuiltinChoice(const std::string& name) { return OcioConfigChoice{"builtin", name, ""}; }
 
 std::string OcioConfigLabel(const OcioConfigChoice& choice, const std::string& path_text) {
     if (choice.source == "builtin") return IsValidNameText(choice.name) ? choice.name : std::string();

@@ -28,4 +28,3 @@ std::string OcioConfigLabel(const OcioConfigChoice& choice);
 std::string OcioConfigLabel(const OcioConfigChoice& choice, const std::string& path_text);
 
 OcioConfigChoice OcioFileChoice(const std::string& path);
-OcioConfigChoice OcioBuiltinChoice(const std::string& name);

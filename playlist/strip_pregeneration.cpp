@@ -387,6 +387,7 @@ bool StripPreGenerator::TryPublish(const Job& job, int32_t frame, FloatThumbnail
     out.frame = frame;
     out.generation = job.track_b_generation;
     out.exact = !job.movie;
+    out.grade = item.grading;
     out.kept_pixels = picture.rgba;
     out.kept_width = out.width = picture.width;
     out.kept_height = out.height = picture.height;

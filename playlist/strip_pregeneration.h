@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "media/readers/sequence_watcher.h"
+#include "model/grading_params.h"
 #include "playlist/pregeneration_keys.h"
 #include "playlist/row_thumbnail_worker.h"
 
@@ -59,6 +60,7 @@ struct StripPicture {
     int32_t kept_height = 0;
     int64_t generation = 0;  // track B's strip generation it was made for; 0 for a row
     bool exact = false;      // a sequence's own frame file (a movie's picture may land near its frame)
+    GradingParams grade;     // the grade `pixels` were made with
 };
 
 class StripPreGenerator {

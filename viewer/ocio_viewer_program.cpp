@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "colour/grade_shader_text.h"
 #include "colour/ocio_error_text.h"
 #include "viewer/gl_functions.h"
 
@@ -30,18 +31,6 @@ std::size_t CountOf(std::string_view text, std::string_view what) {
 }
 
 // A stage call, or the built-in conversion for a track without that stage.
-std::string InputWrapper(const char* name, const OcioStageText& stage) {
-    const std::string body =
-        stage.function.empty() ? std::string("ToLinearACEScg(c, s)") : stage.function + "(vec4(c, 1.0)).rgb";
-    return std::string("        vec3 ") + name + "(vec3 c, int s) { return " + body + "; }\n";
-}
-
-std::string OutputWrapper(const char* name, const char* display_uniform, const OcioStageText& stage) {
-    const std::string body = stage.function.empty() ? std::string("FromLinearACEScg(c, ") + display_uniform + ")"
-                                                    : stage.function + "(vec4(c, 1.0)).rgb";
-    return std::string("        vec3 ") + name + "(vec3 c) { return " + body + "; }\n";
-}
-
 void ReplaceOnce(std::string& text, std::string_view what, std::string_view by) {
     const std::size_t at = text.find(what);
     if (at != std::string::npos) text.replace(at, what.size(), by);
@@ -142,10 +131,10 @@ std::string ComposeOcioShader(std::string_view fragment_template, const OcioStag
     std::string block = "\n        // OpenColorIO view stages\n";
     for (const OcioStageText& stage : stages)
         if (!stage.text.empty()) block += stage.text + "\n";
-    block += InputWrapper("OcioInA", stages[kOcioInA]);
-    block += OutputWrapper("OcioOutA", "DisplaySpaceA", stages[kOcioOutA]);
-    block += InputWrapper("OcioInB", stages[kOcioInB]);
-    block += OutputWrapper("OcioOutB", "DisplaySpaceB", stages[kOcioOutB]);
+    block += ToLinearAcescgGlsl(stages[kOcioInA].function, "OcioInA");
+    block += FromLinearAcescgGlsl(stages[kOcioOutA].function, "OcioOutA", "DisplaySpaceA");
+    block += ToLinearAcescgGlsl(stages[kOcioInB].function, "OcioInB");
+    block += FromLinearAcescgGlsl(stages[kOcioOutB].function, "OcioOutB", "DisplaySpaceB");
     block += "\n        ";
     std::string text(fragment_template);
     for (const Anchor& anchor : kStageAnchors) ReplaceOnce(text, anchor.line, anchor.replacement);

@@ -244,16 +244,6 @@ nlohmann::json CornerRectJson(const SessionUiRect& r) {
 
 }  // namespace
 
-const char* NoticeKindName(int32_t kind) {
-    switch (kind) {
-        case kNoticePrecision: return "precision";
-        case kNoticeAlpha: return "alpha";
-        case kNoticeLayers: return "layers";
-        case kNoticeMedia: return "media";
-        default: return "";
-    }
-}
-
 std::string EightBitCacheNoticeText(bool strong) {
     return strong ? std::string("Warning: 8-bit Cache.") + " " + "For accurate color grading, switch to:"
                   : std::string("The cache is 8-bit: colors may band while you grade.") + " " + "Switch to:";
@@ -304,18 +294,10 @@ std::string NoticeCountLabel(std::size_t count) {
 }
 
 bool UpdateViewerNoticesState(ViewerNoticesState& state, const std::vector<ViewerNotice>& notices) {
-    std::vector<std::string> keys;
-    for (const ViewerNotice& n : notices) keys.push_back(std::string(NoticeKindName(n.kind)) + ":" + n.text);
-    bool unfolded = false;
-    for (const std::string& key : keys) {
-        if (std::find(state.keys.begin(), state.keys.end(), key) != state.keys.end()) continue;
-        state.collapsed = false;
-        state.unseen = true;
-        unfolded = true;
-    }
-    if (notices.empty()) state.opened = state.unseen = false;
-    state.keys = std::move(keys);
-    return unfolded;
+    std::vector<PictureNotice> keyed;
+    keyed.reserve(notices.size());
+    for (const ViewerNotice& n : notices) keyed.push_back({n.kind, n.text});
+    return UpdateViewerNoticeKeys(state, keyed);
 }
 
 NoticeStackLayout LayoutViewerNotices(const ViewerNoticesModel& model, const ViewerNoticesState& state,
@@ -349,7 +331,7 @@ NoticeStackLayout LayoutViewerNotices(const ViewerNoticesModel& model, const Vie
         layout.over_obstacles = below != top;
         return layout;
     }
-    if (!state.opened) {
+    if (!state.open) {
         layout.folded_for_room = true;
         LayoutNoticesPill(layout, model, measure, right, top, bottom_limit, gap);
         return layout;
@@ -400,8 +382,8 @@ ViewerNoticesOutput DrawViewerNotices(const ViewerNoticesModel& model, ViewerNot
     DrawTrackBEmptyCard(out.track_b_card, scale);
     out.layout = LayoutViewerNotices(model, state, measure);
     if (!out.layout.shown) return out;
-    const bool unseen = state.unseen;
-    if (!out.layout.pill) state.unseen = false;
+    const bool unseen = state.attention;
+    if (!out.layout.pill) state.attention = false;
     const NoticeStackLayout& layout = out.layout;
     if (BeginOverlayWindow("##ViewerNotices", layout.pill ? layout.pill_box : layout.header)) {
         ImGui::PushClipRect(Min(model.viewer), Max(model.viewer), true);
@@ -418,8 +400,8 @@ ViewerNoticesOutput DrawViewerNotices(const ViewerNoticesModel& model, ViewerNot
     }
     ImGui::End();
     if (!layout.pill) DrawCards(model, layout, out);
-    if (out.collapse_clicked) state = {true, false, false, state.keys};
-    if (out.pill_clicked) state = {false, true, false, state.keys};
+    if (out.collapse_clicked) state = {true, false, false, state.keys_last_seen};
+    if (out.pill_clicked) state = {false, true, false, state.keys_last_seen};
     return out;
 }
 
@@ -432,8 +414,8 @@ std::string ViewerNoticesReportJson(const ViewerNoticesModel& model, const Viewe
                    {"notices", json::array()},
                    {"count_text", NoticeCountLabel(model.notices.size())},
                    {"collapsed", state.collapsed},
-                   {"opened", state.opened},
-                   {"unseen", state.unseen},
+                   {"opened", state.open},
+                   {"unseen", state.attention},
                    {"shown", layout.shown},
                    {"pill", layout.pill},
                    {"folded_for_room", layout.folded_for_room},
@@ -452,7 +434,7 @@ std::string ViewerNoticesReportJson(const ViewerNoticesModel& model, const Viewe
         report["track_b_empty"] = {{"text", kTrackBEmptyText},
                                    {"side", CornerRectJson(model.track_b_empty_side)},
                                    {"box", CornerRectJson(output.track_b_card.box)}};
-    for (const ViewerNotice& n : model.notices) report["notices"].push_back(NoticeKindName(n.kind));
+    for (const ViewerNotice& n : model.notices) report["notices"].push_back(std::string(PictureNoticeKindName(n.kind)));
     for (std::size_t i = 0; i < layout.cards.size() && i < model.notices.size(); ++i) {
         const ViewerNotice& n = model.notices[i];
         const NoticeCardLayout& card = layout.cards[i];
@@ -460,7 +442,7 @@ std::string ViewerNoticesReportJson(const ViewerNoticesModel& model, const Viewe
         for (std::size_t b = 0; b < n.buttons.size() && b < card.buttons.size(); ++b)
             buttons.push_back({{"id", n.buttons[b].id}, {"label", n.buttons[b].label},
                                {"primary", n.buttons[b].primary}, {"rect", CornerRectJson(card.buttons[b])}});
-        report["cards"].push_back({{"kind", NoticeKindName(n.kind)},
+        report["cards"].push_back({{"kind", std::string(PictureNoticeKindName(n.kind))},
                                    {"box", CornerRectJson(card.box)},
                                    {"text_box", CornerRectJson(card.text_box)},
                                    {"text", n.text},

@@ -12,6 +12,7 @@
 
 #include <imgui.h>
 
+#include "media/readers/file_kind_notice_keys.h"
 #include "playback/session_ui_rect.h"
 
 enum NoticeKind : int32_t { kNoticePrecision = 0, kNoticeAlpha = 1, kNoticeLayers = 2, kNoticeMedia = 3 };
@@ -33,8 +34,6 @@ struct ViewerNotice {
     std::vector<NoticeButton> buttons;
 };
 
-// "precision", "alpha", "layers", "media"; empty for any other kind.
-const char* NoticeKindName(int32_t kind);
 // The 8-bit cache warning; the strong form names the risk for grading.
 std::string EightBitCacheNoticeText(bool strong);
 // The notice of a kind with its buttons; `essential` words the 8-bit warning for that level.
@@ -72,12 +71,9 @@ struct ViewerNoticesModel {
     std::vector<ViewerNotice> notices;
 };
 
-struct ViewerNoticesState {
-    bool collapsed = false;
-    bool opened = false;
-    bool unseen = false;
-    std::vector<std::string> keys;  // kind name + ":" + text of the last frame's notices
-};
+// Collapsed, opened from the pill, the pill asking for attention, and the
+// notices of the last frame.
+using ViewerNoticesState = ViewerNoticeCardState;
 
 // Measures with the current font: a text's wrapped height, a label's width, a button's width.
 struct ViewerNoticeMeasure {

@@ -75,7 +75,9 @@ json ContextLineJson(const EssentialDrawn& d) {
             {"version", ItemRectJson(c.version)},
             {"version_menu_open", c.version_menu_open},
             {"version_items", RectList(c.version_items)},
-            {"who", ItemRectJson(c.who)}};
+            {"who", ItemRectJson(c.who)},
+            {"label_a", ItemRectJson(c.label_a)},
+            {"label_b", ItemRectJson(c.label_b)}};
 }
 
 json TransportJson(const EssentialDrawn& d) {

@@ -31,6 +31,8 @@
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/item_rect_trace.h"
 #include "app/shared/track_load_state.h"
+#include "playback/track_b_loading.h"
+#include "app/clip_switch/track_versions.h"
 #include "media/decode/track_movie_state.h"
 #include "media/decode/decode_records.h"
 #include "model/decode_options.h"
@@ -69,6 +71,14 @@ float DrawEssentialContextLineFor(PlayerLoop& loop, ImVec2 position, float width
     model.y = position.y;
     model.width = width;
     model.context = ContextOfRow(row, model.versions, model.current_version);
+    model.compare = loop.state.ab_compare_on;
+    if (model.compare) {
+        model.a_text = ShotTitleText(model.context.shot, model.context.version);
+        model.b_text = TrackBFileName();
+        const auto a_versions = KeptTrackVersionChoices(0), b_versions = KeptTrackVersionChoices(1);
+        model.a_has_versions = a_versions && !a_versions->labels.empty();
+        model.b_has_versions = b_versions && !b_versions->labels.empty();
+    }
     EssentialDrawn& drawn = EssentialLastDrawn();
     drawn.context_line = DrawEssentialContextLine(model);
     drawn.context_frame = ImGui::GetFrameCount();

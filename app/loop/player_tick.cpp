@@ -123,6 +123,7 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     CacheHintInputs hints;
     hints.user_limit = loop.owner.ram_cache->Limit();
     hints.loop = PlaybackLoopOf(loop);
+    hints.playlist = &Playlist();
     SetRamCacheHints(loop.state, loop.facts, hints, *loop.owner.ram_cache);
     const DecodeIntakeResult drained =
         TakeDecodedFrames(loop.state, loop.media, loop.facts, FramesReady(), *loop.owner.ram_cache, FrameRequests());

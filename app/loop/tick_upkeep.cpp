@@ -7,6 +7,7 @@
 #include "app/media_panel/row_cards.h"
 #include "app/shared/cache_tables.h"
 #include "app/memory/gpu_upkeep.h"
+#include "app/memory/vram_ring_wiring.h"
 #include "app/memory/memory_upkeep.h"
 #include "app/notes/earlier_notes_view.h"
 #include "app/notes/save_notes_close.h"
@@ -20,7 +21,10 @@
 #include "foundation/json_text.h"
 #include "foundation/main_loop_wake.h"
 #include "media/cache/ram_cache.h"
+#include "media/cache/proxy_fit.h"
 #include "media/cache/ram_cache_upkeep.h"
+#include "media/decode/clip_measure.h"
+#include "media/decode/track_movie_state.h"
 #include "media/gpu/vram_budget.h"
 #include "playlist/playlist_manager.h"
 #include "review/notes/earlier_notes_store.h"
@@ -83,9 +87,33 @@ void FollowPausedCache(PlayerLoop& loop) {
     if (PausedCountsDue(loop.upkeep, loop.owner.ram_cache->ChangeCount(), SecondsSinceStart())) PublishCounts(loop);
 }
 
+// The decode scale of a track's clip; the playback proxy scale without one.
+float TrackTargetScale(const std::string& key_path, bool movie) {
+    return key_path.empty() ? PlaybackProxyScale().load() : ProxyScaleFor(key_path, movie, false);
+}
+
+// The cache stages frames of a clip on screen decoded at a new scale and
+// swaps them in once playback will not meet a gap; it needs to know whether
+// playback runs and which scale each track decodes at. Once track A's clip
+// switched scale, the ring gets the new picture on screen at once.
+void UpkeepPlayState(PlayerLoop& loop, RAMCache& cache) {
+    const TrackMovieState& movies = TrackMovies();
+    cache.SetPlayState(loop.state.playing, TrackTargetScale(loop.facts.key_path_a, movies.movie_a.load()),
+                       TrackTargetScale(loop.facts.key_path_b, movies.movie_b.load()));
+    const uint64_t switches = cache.SwitchCount(ScreenSlot::A);
+    if (switches == loop.upkeep.seen_switch_count_a) return;
+    loop.upkeep.seen_switch_count_a = switches;
+    if (loop.facts.key_path_a.empty()) return;
+    FrameDataPtr shown = cache.Get(FrameID(loop.facts.key_path_a, loop.state.current_frame, loop.facts.layer_a));
+    if (shown && IsUsableFrame(*shown)) FillVramRing(loop, {std::move(shown)});
+}
+
 void RunCacheUpkeep(PlayerLoop& loop) {
     if (TakeVramBudgetTurn(loop.upkeep, SecondsSinceStart())) ComputeVramRingBudget();
-    if (loop.owner.ram_cache) CacheMemoryTick(*loop.owner.ram_cache, loop.owner.pool.get());
+    if (loop.owner.ram_cache) {
+        CacheMemoryTick(*loop.owner.ram_cache, loop.owner.pool.get());
+        UpkeepPlayState(loop, *loop.owner.ram_cache);
+    }
     TickGpuUpkeep(loop);
 }
 

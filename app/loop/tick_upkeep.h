@@ -33,6 +33,7 @@ struct TickUpkeepState {
     int64_t last_playlist_generation = -1;  // as MainLoopHousekeeping saw it last; -1 before any
     uint64_t counted_cache_change = 0;  // the cache's change count the last cached-frame counts saw
     double last_counts = -1.0;          // seconds since start of those counts; -1 before any
+    uint64_t seen_switch_count_a = 0;   // track A's scale switches the ring was last offered
 };
 
 // Counts the tick; true on ticks 0, 30, 60, ... (counted before the increment).
@@ -58,8 +59,8 @@ int32_t TakeRowLoadRequest();
 // once (false) when quit is set; otherwise runs the row-load, tick-count and
 // sound device steps, the wait, the guest stream, the viewport stream, the
 // 30-tick playlist upkeep (per-clip tables and the memory accounts with the
-// ceiling check; paused, the cached-frame counts also follow the cache), the 5 s VRAM budget, the RAM cache's upkeep and the GPU
-// upkeep.
+// ceiling check; paused, the cached-frame counts also follow the cache), the 5 s VRAM budget, the RAM cache's upkeep (with whether playback
+// runs and the scale each track decodes at) and the GPU upkeep.
 bool RunTickHead(PlayerLoop& loop);
 
 // After the shown-clip and decode-scale steps: a close request that no guard

@@ -9,6 +9,7 @@
 #include "app/picture_colour/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "app/thumbnails/thumbnail_intake.h"
+#include "app/thumbnails/thumbnail_regrade_pass.h"
 #include "app/thumbnails/thumbnail_regrade_worker.h"
 #include "app/thumbnails/thumbnail_strips.h"
 #include "viewer/thumbnail_textures.h"
@@ -24,6 +25,7 @@
 #include "playlist/import_directory.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/thumbnail_grade.h"
+#include "viewer/viewer_draw_state.h"
 
 RowThumbnailHooks RowCardWorkerHooks(const std::atomic<bool>& playing) {
     RowThumbnailHooks hooks;
@@ -73,6 +75,7 @@ std::optional<ReadyStripThumbnail> TakeTrackBStripThumbnail() {
     ready.kept_width = picture->kept_width;
     ready.kept_height = picture->kept_height;
     ready.exact = picture->exact;
+    ready.grade = picture->grade;
     return ready;
 }
 
@@ -95,6 +98,7 @@ void TakeStripPictures(PlayerLoop& loop) {
     facts.layer_a = loop.facts.layer_a;
     facts.first_file_of_track_b =
         TrackMovies().movie_b.load() ? TrackMovies().MoviePath(1) : TrackClipFiles(1).FirstPath();
+    facts.grade_b = &MainViewerDrawState().grade_b;
     ThumbnailIntakeResult result;
     FileTimelineThumbnails(Playlist(), ShownTimelineThumbnails(),
                            TakeUpTo(TakeStripAsTimelineThumbnail, kTimelineThumbnailsPerTick), facts,
@@ -103,6 +107,7 @@ void TakeStripPictures(PlayerLoop& loop) {
                         GlThumbnailTextures(), result);
     NoteTimelineThumbnailAspect(0, result.aspect_a);
     NoteTimelineThumbnailAspect(1, result.aspect_b);
+    if (result.strip_behind_grade) RequestStripRegrade(ShownRegradeLoop().schedule);
 }
 
 

@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/preload/screen_scale_switch.h"
 #include "foundation/debug_log.h"
 #include "foundation/fnv1a.h"
 #include "media/cache/full_quality.h"
@@ -327,7 +326,6 @@ void StoreClipScales(const std::vector<FitEntry>& entries, const PlaylistRamFit&
         }
     }
     std::vector<std::pair<std::string, float>> changes;
-    std::map<std::string, float> before;
     WithAutoScaleTables([&](AutoScaleTables& tables) {
         for (const auto& [key, measured] : tables.measured_fit_scales) {
             if (fixed.count(key) != 0) continue;
@@ -335,10 +333,7 @@ void StoreClipScales(const std::vector<FitEntry>& entries, const PlaylistRamFit&
             const float t = found != wanted.end() ? found->second : measured;
             const auto held = tables.auto_proxy_scales.find(key);
             if (held != tables.auto_proxy_scales.end() && std::fabs(held->second - t) <= 0.001f) continue;
-            if (held != tables.auto_proxy_scales.end()) {
-                changes.emplace_back(key, t);
-                before[key] = held->second;
-            }
+            if (held != tables.auto_proxy_scales.end()) changes.emplace_back(key, t);
             tables.auto_proxy_scales[key] = t;
         }
     });
@@ -348,12 +343,8 @@ void StoreClipScales(const std::vector<FitEntry>& entries, const PlaylistRamFit&
         out.track_b_row >= 0 ? entries[static_cast<size_t>(out.track_b_row)].key : std::string();
     if (cache != nullptr) {
         for (const auto& [key, scale] : changes) {
-            if (key == screen_key) {
-                for (const FitEntry& e : entries)
-                    if (e.key == key) NoteScreenScaleSwitch(key, e.path, before[key], scale);
-                continue;
-            }
-            if (key == b_key || key == b_row_key || memory.protected_keys.count(key) != 0)
+            // The clips on screen switch scale through the cache's staging.
+            if (key == screen_key || key == b_key || key == b_row_key || memory.protected_keys.count(key) != 0)
                 continue;
             for (const FitEntry& e : entries) {
                 if (e.key == key) cache->ShedOldTierFrames(e.path, scale, 0, e.clip.frame_count, false);
@@ -454,10 +445,7 @@ void UpdateRamFit(PlaylistManager& playlist, RAMCache* cache, const RamFitTickIn
                           (in.reverse && in.frame > memory.frame + 1));
     memory.frame = in.frame;
     memory.reverse = in.reverse;
-    if (cache != nullptr) {
-        KeepSystemCap(*cache, in, clip_changed, wrapped);
-        FinishScreenScaleSwitch(*cache, screen_key, in.frame, in.playhead_frame_count, in.playing, in.reverse);
-    }
+    if (cache != nullptr) KeepSystemCap(*cache, in, clip_changed, wrapped);
     const uint64_t budget = RamFitBudget(cache != nullptr ? cache->Limit() : 0, RamFitSystemCap().load());
     const bool asked = TakeRamFitRecompute() | TakeRamFitRecomputeRequest() | (MeasurementsChangedFlag().exchange(0) != 0);
     const uint64_t inputs = InputsOf(playlist, in, screen_key, budget);

@@ -27,7 +27,6 @@ struct RamFitTickInputs {
     float playback_custom_fps = 24.0f;
     bool screen_alpha = false;  // the clip on screen carries alpha
     bool scopes_open = false;
-    int32_t playhead_frame_count = 0;
 };
 
 void UpdateRamFit(PlaylistManager& playlist, RAMCache* cache, const RamFitTickInputs& inputs);

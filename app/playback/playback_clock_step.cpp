@@ -9,6 +9,7 @@
 #include "app/shared/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "media/decode/film_thread_shared.h"
+#include "media/readers/sequence_watcher_gate_text.h"
 #include "playback/fps_preset.h"
 #include "playback/playback_audio.h"
 #include "playback/playback_clock.h"
@@ -39,16 +40,6 @@ std::string FixedSix(double value) {
     return out.str();
 }
 
-// Which latch keeps the gate shut, as the hold report names it.
-std::string GateLatchText(bool ab_compare_on, bool metadata_a, bool metadata_b) {
-    const bool b_down = ab_compare_on && !metadata_b;
-    if (!metadata_a && b_down)
-        return "tracks A and B, latches A (g_metadata_loaded) and B (g_metadata_loaded_b) down";
-    if (!metadata_a) return "track A, latch A (g_metadata_loaded) down";
-    if (b_down) return "track B, latch B (g_metadata_loaded_b) down";
-    return "no latch down, so the clip switch whose probe is still out (g_switch_probe_waiting)";
-}
-
 // Once per wait, half a second in, says which latch holds Play.
 void ReportCacheGateHold(PlaybackClockStepState& clock, bool gate_reset, double now, bool ab_compare_on,
                          bool metadata_a, bool metadata_b) {
@@ -61,9 +52,8 @@ void ReportCacheGateHold(PlaybackClockStepState& clock, bool gate_reset, double 
     if (clock.gate_wait_start < 0.0) clock.gate_wait_start = now;
     if (clock.gate_hold_reported || now - clock.gate_wait_start < kGateReportSeconds) return;
     clock.gate_hold_reported = true;
-    WriteDebugLog("[PlaybackLoop] Wait-for-cache gate has held Play for 500 ms: " +
-                  GateLatchText(ab_compare_on, metadata_a, metadata_b) +
-                  "; the playhead stays put until the latch rises or the 3 s guard gives up.");
+    // With latch A up, what holds Play is the clip switch's probe (or latch B).
+    WriteDebugLog(WaitForCacheGateText(metadata_a, metadata_b, ab_compare_on, kGateReportSeconds));
 }
 
 bool CallOr(const std::function<bool(double, double)>& hook, double now, double fps) {

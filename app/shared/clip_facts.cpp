@@ -1,7 +1,10 @@
 #include "app/shared/clip_facts.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <unordered_set>
 
@@ -17,6 +20,7 @@
 #include "playback/fps_preset.h"
 #include "playback/loop_settings.h"
 #include "playlist/playlist_manager.h"
+#include "settings/playback_history_store.h"
 #include "versions/neighbour_shots.h"
 #include "versions/version_matrix.h"
 
@@ -362,6 +366,35 @@ PlaybackHint RamCachePlaybackHint(bool active, uint64_t cache_limit, const Playb
     return hint;
 }
 
+namespace {
+
+using RememberedPositions = std::vector<std::pair<std::string, ClipPosition>>;
+
+// Each row's remembered playhead (0 when the history has none) and frame
+// count, built again when the rows change; a new list is a new identity.
+const RememberedPositions* RememberedPositionsOf(PlaylistManager& playlist) {
+    static int64_t built_for = -1;
+    static std::unique_ptr<RememberedPositions> positions;
+    const int64_t generation = playlist.generation.load();
+    if (positions && generation == built_for) return positions.get();
+    auto fresh = std::make_unique<RememberedPositions>();
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        fresh->reserve(playlist.size());
+        for (uint64_t i = 0; i < playlist.size(); ++i) {
+            const PlaylistItem& row = playlist.at(i);
+            PlaybackHistoryEntry entry;
+            const bool known = SharedPlaybackHistory().Find(row.path, entry) && entry.playhead >= 0;
+            fresh->emplace_back(row.path, ClipPosition{known ? entry.playhead : 0, row.duration});
+        }
+    }
+    positions = std::move(fresh);
+    built_for = generation;
+    return positions.get();
+}
+
+}  // namespace
+
 void SetRamCacheHints(const MainLoopState& state, const ClipFacts& facts, const CacheHintInputs& inputs,
                       RAMCache& cache) {
     const int32_t playable = static_cast<int32_t>(std::min<uint64_t>(facts.playable_count, INT32_MAX));
@@ -381,6 +414,15 @@ void SetRamCacheHints(const MainLoopState& state, const ClipFacts& facts, const 
                                 : 0;
     cache.SetTrackBClip(b_on_screen ? facts.cache_path_b : std::string(), facts.layer_b, static_cast<int32_t>(frame_b),
                         facts.frame_count_b);
+    // Track B plays A's range moved by its offset; the other clips rank by
+    // where each was left.
+    static const RememberedPositions kNoPositions;
+    const RememberedPositions* remembered = inputs.playlist ? RememberedPositionsOf(*inputs.playlist) : nullptr;
+    const int64_t b_position = static_cast<int64_t>(state.current_frame) + inputs.track_b_offset;
+    const ClipPosition noted{static_cast<int32_t>(std::clamp<int64_t>(b_position, INT32_MIN, INT32_MAX)),
+                             facts.frame_count_b};
+    cache.NoteClipPositions(remembered ? *remembered : kNoPositions, remembered,
+                            b_on_screen ? facts.cache_path_b : std::string(), noted);
 
     cache.SetReverse(state.playing && state.reverse);
     cache.SetLoop(state.playing && PlaybackLoopSettings().loop_mode == kLoopSingleVideo);

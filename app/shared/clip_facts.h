@@ -231,6 +231,8 @@ struct CacheHintInputs {
     uint64_t user_limit = 0;     // the user's byte limit (read atomically by the caller)
     int32_t track_b_offset = 0;  // TrackBFrameOffset
     PlaybackLoopState loop;
+    // Whose rows' remembered positions rank the frames of clips off screen.
+    PlaylistManager* playlist = nullptr;
 };
 
 // Hands the cache its hints for this tick. Runs after RefreshClipKeepPlan.

@@ -7,6 +7,7 @@
 #include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/thumbnails/thumbnail_strips.h"
 #include "media/cache/texture_guard.h"
+#include "model/grade_param_table.h"
 #include "model/playlist_item.h"
 #include "model/thumbnail_acceptance.h"
 #include "playlist/playlist_manager.h"
@@ -139,6 +140,7 @@ void FileStripThumbnails(TrackBTextures& strip, std::vector<ReadyStripThumbnail>
             FreeTrackBTexture(replaced);
         }
         KeepStripPicture(strip, thumbnail);
+        if (facts.grade_b != nullptr && GradeDiffers(thumbnail.grade, *facts.grade_b)) result.strip_behind_grade = true;
         {
             std::lock_guard lock(strip.mutex);
             if (thumbnail.generation != strip.generation) strip.stale = true;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/grading_params.h"
 #include "viewer/thumbnail_textures.h"
 
 class PlaylistManager;
@@ -47,6 +48,7 @@ struct ReadyStripThumbnail {
     int32_t kept_width = 0;
     int32_t kept_height = 0;
     bool exact = false;           // the frame's own picture (a sequence's file)
+    GradingParams grade;          // the grade `pixels` were made with
 };
 
 // Which picture a finished thumbnail is, for asking whether it is held already.
@@ -71,6 +73,7 @@ struct ThumbnailIntakeFacts {
     int32_t current_row = -1;
     int32_t layer_a = 0;                // track A's layer
     std::string first_file_of_track_b;  // "" for a movie or an empty track
+    const GradingParams* grade_b = nullptr;  // track B's grade now; null: not asked
 };
 
 struct ThumbnailIntakeResult {
@@ -81,6 +84,10 @@ struct ThumbnailIntakeResult {
     // Width / height of the last picture taken for A's row and for B; 0 none.
     float aspect_a = 0.0f;
     float aspect_b = 0.0f;
+    // A strip picture was filed that was made under a grade B no longer has:
+    // it asked for its frame before a grade change whose re-grade pass it
+    // missed, so the strip must be graded again.
+    bool strip_behind_grade = false;
 };
 
 // Takes up to `budget` entries from a queue (`take` answers an empty

@@ -4,6 +4,7 @@
 #include <map>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop.h"
@@ -87,7 +88,11 @@ void DrawWatermarkSettingsWindow(PlayerLoop& loop) {
         ImGui::End();
         return;
     }
-    run.frame = ImGui::GetFrameCount();
+    // An auto-sized window spends the frame it opens hidden, measuring itself,
+    // and is centred only on the next: what it lays out then is not where it
+    // will be, so it is reported open from the frame it shows.
+    const bool shown = !ImGui::GetCurrentWindowRead()->Hidden;
+    if (shown) run.frame = ImGui::GetFrameCount();
     const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     run.window = ItemRect{pos.x, pos.y, pos.x + size.x, pos.y + size.y, true};
     PreferenceValues values = CapturePreferenceValues();
@@ -100,6 +105,7 @@ void DrawWatermarkSettingsWindow(PlayerLoop& loop) {
     ImGui::PushItemWidth(std::round(230 * s));
     changed |= DrawViewerWatermarkPreferences(values, context, actions, false);
     ImGui::PopItemWidth();
+    if (!shown) run.drawn.clear();
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
         run.open = false;
     ImGui::End();

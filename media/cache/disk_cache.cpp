@@ -147,11 +147,6 @@ uint64_t DiskCache::UsedBytes() const {
     return used_bytes_;
 }
 
-void DiskCache::TrimToLimit() {
-    std::lock_guard<std::mutex> lock(store_mutex_);
-    TrimToLimitLocked();
-}
-
 void DiskCache::TrimToLimitLocked() {
     if (!folder_usable_ || used_bytes_ <= limit_) return;
     bool complete = true;

@@ -117,9 +117,6 @@ public:
 
     // --- Store upkeep ---
 
-    // Removes the least recently used spill files while the used bytes pass
-    // the limit.
-    void TrimToLimit();
     // Removes every spill file of the folder (only files named as spill files)
     // and sets the used bytes to 0.
     void RemoveStoreFiles();
@@ -155,6 +152,8 @@ private:
     void WriterThread();
     // Takes the next item to write; false when the writer must end.
     bool TakeNextItem(SpillItem& item);
+    // Under the store mutex: removes the least recently used spill files
+    // while the used bytes pass the limit.
     void TrimToLimitLocked();
     // Under the store mutex: the key's spill path when the store is on and the
     // file exists.

@@ -60,10 +60,6 @@ PixelBuffer MemoryPool::AcquireOrNew(uint64_t size) { return AcquireOrMake(size,
 
 PixelBuffer MemoryPool::AcquireOrMake(uint64_t size, bool consult_refusal_hook) {
     if (PixelBuffer buffer = AcquireBuffer(size)) return buffer;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++misses_;
-    }
     if (consult_refusal_hook && RefuseFrameAllocationForTest()) throw std::bad_alloc();
     return std::make_shared<std::vector<uint8_t>>(size);
 }
@@ -135,7 +131,3 @@ uint64_t MemoryPool::HeldBytes() const {
     return held_bytes_;
 }
 
-uint64_t MemoryPool::MissCount() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return misses_;
-}

@@ -26,7 +26,7 @@ public:
     PixelBuffer AcquireBuffer(uint64_t size);
 
     // AcquireBuffer, or a new zero-filled buffer of exactly `size` bytes when
-    // none fits (counted as a miss). Before making a new buffer on a thread
+    // none fits. Before making a new buffer on a thread
     // marked for frame memory, the allocation-refusal test hook may refuse it.
     // May throw std::bad_alloc.
     PixelBuffer Allocate(uint64_t size);
@@ -57,7 +57,6 @@ public:
     void SetKeepLimit(uint64_t bytes);
     uint64_t KeepLimit() const;
     uint64_t HeldBytes() const;
-    uint64_t MissCount() const;
 
 private:
     PixelBuffer AcquireOrMake(uint64_t size, bool consult_refusal_hook);
@@ -68,5 +67,4 @@ private:
     std::vector<PixelBuffer> idle_;  // oldest first
     uint64_t keep_limit_ = 0;
     uint64_t held_bytes_ = 0;  // sum of the idle buffers' capacities
-    uint64_t misses_ = 0;
 };

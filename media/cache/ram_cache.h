@@ -161,7 +161,6 @@ public:
     // it was: a held frame leaves or is replaced, staged frames are dropped or
     // promoted, an alias changes. Frames that only arrive leave it alone.
     uint64_t RemovalCount() const;
-    uint64_t ScaleChangeCount() const;
     int32_t ContextGeneration() const;
     uint64_t SwitchCount(ScreenSlot slot) const;
     float CurrentScaleOf(ScreenSlot slot) const;

@@ -247,11 +247,6 @@ uint64_t RAMCache::RemovalCount() const {
     return removal_count_;
 }
 
-uint64_t RAMCache::ScaleChangeCount() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return scale_change_count_;
-}
-
 int32_t RAMCache::ContextGeneration() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return context_generation_;

@@ -457,8 +457,6 @@ bool KvbxGpuUsable() { return TheKvorGpuDecoder().usable.load() != 0; }
 
 void TickKvbxGpuDecoder() { TheKvorGpuDecoder().Tick(); }
 
-std::string KvbxGpuReason() { return TheKvorGpuDecoder().reason; }
-
 uint64_t KvbxGpuVramBytes() { return TheKvorGpuDecoder().vram_in_use; }
 
 void ReleaseKvbxGpuDecoder() {

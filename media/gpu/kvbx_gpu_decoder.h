@@ -131,9 +131,6 @@ void TickKvbxGpuDecoder();
 // Whether decode threads hand the card `.kvbx` pictures as blobs now.
 bool KvbxGpuUsable();
 
-// Why the GPU does not decode `.kvbx` frames, or the last failure's words.
-std::string KvbxGpuReason();
-
 // Bytes the compute context held after the last decode.
 uint64_t KvbxGpuVramBytes();
 

@@ -88,7 +88,7 @@ colorspaces:
     EXPECT_NE(refused.find("invalid built-in transform style"), std::string::npos) << refused;
     EXPECT_NE(refused.find(" (this build has OpenColorIO 2.1"), std::string::npos) << refused;
 
-    const OcioConfigLoadResult builtin = OpenOcioConfig(OcioBuiltinChoice(kAces2BuiltinConfigName), 1);
+    const OcioConfigLoadResult builtin = OpenOcioConfig(colourtest::BuiltinChoice(kAces2BuiltinConfigName), 1);
     EXPECT_EQ(builtin.error, std::string("OCIO has no such built-in config: ") + kOcioBuiltinsNeedNewerLibrary);
 }
 

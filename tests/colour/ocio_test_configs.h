@@ -5,9 +5,13 @@
 #include <fstream>
 #include <string>
 
+#include "colour/ocio_config_choice.h"
 #include "colour/ocio_display_stages.h"
 
 namespace colourtest {
+
+// The choice of one of OpenColorIO's built-in configs, as the settings hold it.
+inline OcioConfigChoice BuiltinChoice(const std::string& name) { return OcioConfigChoice{"builtin", name, ""}; }
 
 // A configuration whose "plate" space decodes through a 1024-entry 1D LUT and
 // whose only view shows through another, both in "luts" beside it.

@@ -7,6 +7,7 @@
 
 #include "colour/ocio_config_choice.h"
 #include "colour/ocio_error_text.h"
+#include "tests/colour/ocio_test_configs.h"
 
 namespace {
 
@@ -24,12 +25,12 @@ TEST(OcioConfigChoiceCheck, RefusesWhatCannotBeOpened) {
         {OcioFileChoice(std::string("/a\0b.ocio", 9)), "the config path holds a NUL character"},
         {OcioFileChoice("/shows/config.txt"), "not an OCIO config (a .ocio or .ocioz file)"},
         {OcioFileChoice("/shows/CONFIG.OCIOZ"), ""},
-        {OcioBuiltinChoice("ocio://"), "a built-in config name starts with ocio://"},
-        {OcioBuiltinChoice("OCIO://studio-config"), "a built-in config name starts with ocio://"},
-        {OcioBuiltinChoice("ocio://" + std::string(150, 'a') + "/" + std::string(150, 'b')),
+        {colourtest::BuiltinChoice("ocio://"), "a built-in config name starts with ocio://"},
+        {colourtest::BuiltinChoice("OCIO://studio-config"), "a built-in config name starts with ocio://"},
+        {colourtest::BuiltinChoice("ocio://" + std::string(150, 'a') + "/" + std::string(150, 'b')),
          "the built-in config name is too long"},
-        {OcioBuiltinChoice("ocio://studio/config-v1"), "the built-in config name holds a character OCIO does not use"},
-        {OcioBuiltinChoice(kAces2BuiltinConfigName), ""},
+        {colourtest::BuiltinChoice("ocio://studio/config-v1"), "the built-in config name holds a character OCIO does not use"},
+        {colourtest::BuiltinChoice(kAces2BuiltinConfigName), ""},
         {OcioConfigChoice{"network", "", ""}, "unknown config source"},
     };
     for (const Case& c : cases) EXPECT_EQ(CheckOcioConfigChoice(c.choice), c.problem) << c.choice.path << c.choice.name;
@@ -39,8 +40,8 @@ TEST(OcioConfigChoiceCheck, LabelsNameTheFileOrTheBuiltIn) {
     EXPECT_EQ(OcioConfigLabel({}), "built-in colors");
     EXPECT_EQ(OcioConfigLabel(OcioFileChoice("/shows/abc/config.ocio")), "config.ocio");
     EXPECT_EQ(OcioConfigLabel(OcioFileChoice("C:\\shows\\abc\\studio.ocio")), "studio.ocio");
-    EXPECT_EQ(OcioConfigLabel(OcioBuiltinChoice(kAces2BuiltinConfigName)), "ACES 2.0 (OCIO built-in)");
-    EXPECT_EQ(OcioConfigLabel(OcioBuiltinChoice("ocio://cg-config-v1")), "cg-config-v1 (OCIO built-in)");
+    EXPECT_EQ(OcioConfigLabel(colourtest::BuiltinChoice(kAces2BuiltinConfigName)), "ACES 2.0 (OCIO built-in)");
+    EXPECT_EQ(OcioConfigLabel(colourtest::BuiltinChoice("ocio://cg-config-v1")), "cg-config-v1 (OCIO built-in)");
 }
 
 TEST(OcioErrorText, AbsolutePathsAreCutToTheirLastPart) {

@@ -4,6 +4,7 @@
 
 #include "colour/ocio_config_choice.h"
 #include "colour/output_colour_record.h"
+#include "tests/colour/ocio_test_configs.h"
 
 namespace {
 
@@ -88,8 +89,8 @@ TEST(OcioConfigLabel, RecordsTheBuiltInNameOrTheFilesPath) {
         std::string path_text;
         std::string expected;
     } const cases[] = {
-        {OcioBuiltinChoice("ocio://cg-config-v1"), "", "ocio://cg-config-v1"},
-        {OcioBuiltinChoice("ocio://cg\x01"), "", ""},
+        {colourtest::BuiltinChoice("ocio://cg-config-v1"), "", "ocio://cg-config-v1"},
+        {colourtest::BuiltinChoice("ocio://cg\x01"), "", ""},
         {OcioFileChoice("/shows/abc/config.ocio"), "/shows/abc/config.ocio", "/shows/abc/config.ocio"},
         {OcioFileChoice(long_path), long_path, "show.ocio"},
         {OcioFileChoice("/shows/bad\x01.ocio"), "/shows/bad\x01.ocio", ""},

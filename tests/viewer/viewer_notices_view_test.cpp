@@ -23,7 +23,7 @@ ViewerNoticeMeasure FixedMeasure() {
 
 std::vector<std::string> Kinds(const std::vector<ViewerNotice>& notices) {
     std::vector<std::string> kinds;
-    for (const ViewerNotice& n : notices) kinds.push_back(NoticeKindName(n.kind));
+    for (const ViewerNotice& n : notices) kinds.emplace_back(PictureNoticeKindName(n.kind));
     return kinds;
 }
 
@@ -74,14 +74,14 @@ TEST(ViewerNotices, ANewNoticeUnfoldsTheStackAndANarrowViewerFoldsItIntoAPill) {
     model.notices.push_back(NewViewerNotice(kNoticeMedia, "second"));
     EXPECT_TRUE(UpdateViewerNoticesState(state, model.notices));
     EXPECT_FALSE(state.collapsed);
-    EXPECT_TRUE(state.unseen);
+    EXPECT_TRUE(state.attention);
 
     model.obstacles.clear();
     model.viewer = {0, 0, 150, 600, true};  // narrower than 180 + 2 x 16
     layout = LayoutViewerNotices(model, state, FixedMeasure());
     EXPECT_TRUE(layout.pill);
     EXPECT_TRUE(layout.folded_for_room);
-    state.opened = true;
+    state.open = true;
     layout = LayoutViewerNotices(model, state, FixedMeasure());
     EXPECT_FALSE(layout.pill);
     EXPECT_TRUE(layout.clipped);

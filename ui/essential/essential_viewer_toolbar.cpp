@@ -291,6 +291,22 @@ std::string ShotTitleText(const std::string& shot, const std::string& version) {
     return shot + " \xC2\xB7 " + version;
 }
 
+// A track's chip, its right edge at `right`: the letter and the track's
+// text, with a chevron when the track has versions to choose from.
+static ItemRect DrawContextChip(ImDrawList* list, const std::string& text, bool has_versions, float right, float ym, float font,
+                                float s) {
+    const float chevron = has_versions ? VPx(12, s) : 0.0f;
+    const float width = VPx(12, s) + std::min(ImGui::CalcTextSize(text.c_str()).x, VPx(180, s)) + chevron;
+    const ItemRect chip = RectAt(right - width, ym - font / 2.0f - VPx(2, s), right, ym + font / 2.0f + VPx(2, s));
+    list->AddRectFilled(ImVec2(chip.min_x, chip.min_y), ImVec2(chip.max_x, chip.max_y),
+                        ThemeColorU32(kThemeFieldBackground), VPx(4, s));
+    DrawTextFitWidth(list, ImVec2(chip.min_x + VPx(6, s), ym - font / 2.0f), ThemeColorU32(kThemeText), text.c_str(),
+                     std::max(width - VPx(12, s) - chevron, 0.0f));
+    if (has_versions)
+        DrawChevronDown(list, ImVec2(right - VPx(6, s) - VPx(12, s) / 2.0f, ym), s, ThemeColorU32(kThemeSecondaryText));
+    return chip;
+}
+
 EssentialContextLineOutput DrawEssentialContextLine(const EssentialContextLineModel& model) {
     EssentialContextLineOutput out;
     const float s = ScaleOrOne(model.scale);
@@ -311,8 +327,14 @@ EssentialContextLineOutput DrawEssentialContextLine(const EssentialContextLineMo
         const float font = ImGui::GetFontSize();
         const float ym = model.y + height / 2.0f;
         float xl = model.x + VPx(10, s);
-        const float xr = model.x + model.width - VPx(10, s);
+        float xr = model.x + model.width - VPx(10, s);
         ImDrawList* list = ImGui::GetWindowDrawList();
+        if (model.compare) {
+            out.label_b = DrawContextChip(list, "B  " + model.b_text, model.b_has_versions, xr, ym, font, s);
+            out.label_a =
+                DrawContextChip(list, "A  " + model.a_text, model.a_has_versions, out.label_b.min_x - VPx(6, s), ym, font, s);
+            xr = out.label_a.min_x - VPx(6, s);
+        }
         std::string path = JoinContextPath(model.context);
         if (!path.empty() && !model.context.version.empty()) path += " / ";
         if (!path.empty()) {

@@ -36,12 +36,17 @@ struct EssentialContextLineModel {
     ShotContext context;
     std::vector<std::string> versions;
     int32_t current_version = -1;
+    // While comparing, a chip for each track at the line's right end.
+    bool compare = false;
+    std::string a_text, b_text;
+    bool a_has_versions = false, b_has_versions = false;
 };
 
 struct EssentialContextLineOutput {
     int32_t chosen_version = -1;
     bool version_menu_open = false;
     ItemRect line, path, version, who;
+    ItemRect label_a, label_b;  // the compare chips
     std::vector<ItemRect> version_items;  // the open menu's entries
 };
 

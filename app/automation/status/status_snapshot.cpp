@@ -30,6 +30,7 @@
 #include "app/input/click_to_drawn.h"
 #include "app/loop/main_loop_wait.h"
 #include "app/shared/main_loop_state.h"
+#include "media/decode/clip_measure_tables.h"
 #include "app/timeline/timeline_track_rows.h"
 #include "app/timeline/timeline_layout_status.h"
 #include "app/playback/seek_timing.h"
@@ -239,6 +240,9 @@ json SizedRectangle(const PictureRect& rect) {
 
 void WriteViewportStatus(json& answer, const MainLoopState& state, const StatusFigures& figures) {
     json& viewport = answer["viewport"];
+    const MeasuredClipSize source = PublishedSourcePictureSize();
+    viewport["source_width"] = source.width;
+    viewport["source_height"] = source.height;
     viewport["frame_a"] = state.shown_frame_a;
     viewport["frame_b"] = state.shown_frame_b;
     viewport["zoom"] = Widened(state.view.zoom);

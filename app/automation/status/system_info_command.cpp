@@ -2,7 +2,6 @@
 #include "app/automation/status/system_info_command.h"
 
 #include <GLFW/glfw3.h>
-#include <OpenColorIO/OpenColorABI.h>
 #include <OpenEXR/OpenEXRConfig.h>
 #include <OpenImageIO/oiioversion.h>
 
@@ -14,6 +13,8 @@ extern "C" {
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/shared/build_commit.h"
+#include "colour/ocio_config_loader.h"
+#include "colour/ocio_status_text.h"
 #include "maintenance/system_info.h"
 
 namespace {
@@ -47,7 +48,10 @@ AboutInfo CollectSystemInfo() {
     info.libavformat = VersionText(avformat_version());
     info.libavutil = VersionText(avutil_version());
     info.ffmpeg_license = avcodec_license();
-    info.ocio = {true, OCIO_VERSION_STR};
+    // The library the program runs with, which may differ from the headers it was built against.
+    const std::string ocio = OcioVersionText();
+    info.ocio = {!ocio.empty(), ocio};
+    info.ocio_config = OcioConfigSystemInfo(TheOcioConfigState());
     info.kvor = {true, "1.0"};
     info.openexr = {true, OPENEXR_VERSION_STRING};
     info.openimageio = {true, OIIO_VERSION_STRING};

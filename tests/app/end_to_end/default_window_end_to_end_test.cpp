@@ -148,28 +148,27 @@ TEST_F(DefaultWindowEndToEnd, EmptyTrackBSaysSoAndTheSessionsMenuHangsUnderItsBu
     for (const char* view : {"wipe", "b"}) {
         SCOPED_TRACE(view);
         AskOk(player, {{"cmd", "set-ab-view"}, {"value", view}});
-        json card;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                card = AskOk(player, {{"cmd", "status"}})["viewer_notices"].value("track_b_empty", json());
-                return card.is_object();
-            },
-            30s))
-            << player.Log();
-        const testsupport::Box side = BoxOfRect(card["side"]), box = BoxOfRect(card["box"]);
-        EXPECT_GE(box.x, side.x);
-        EXPECT_LE(box.x + box.w, side.x + side.w);
-        const testsupport::Box read{window->x + box.x - 8, window->y + box.y - 8, box.w + 16, box.h + 16};
+        // The card moves while compare settles (the timeline gives B a row,
+        // the view changes sides): each reading takes the card's place anew.
         // One reading can miss a line of the wrapped card; read again on later frames.
+        json card;
         std::string text;
         EXPECT_TRUE(WaitFor(
             [&] {
                 if (!testsupport::WaitForDrawnFrames(player, 3)) return false;
-                text = testsupport::ReadScreenText(dir_.Path(), read);
+                card = AskOk(player, {{"cmd", "status"}})["viewer_notices"].value("track_b_empty", json());
+                if (!card.is_object()) return false;
+                const testsupport::Box box = BoxOfRect(card["box"]);
+                text = testsupport::ReadScreenText(
+                    dir_.Path(), {window->x + box.x - 8, window->y + box.y - 8, box.w + 16, box.h + 16});
                 return text.find("Track B is empty") != std::string::npos;
             },
-            20s))
-            << text;
+            30s))
+            << text << "\n" << card.dump() << player.Log();
+        ASSERT_TRUE(card.is_object());
+        const testsupport::Box side = BoxOfRect(card["side"]), box = BoxOfRect(card["box"]);
+        EXPECT_GE(box.x, side.x);
+        EXPECT_LE(box.x + box.w, side.x + side.w);
         KeepScreen(dir_.Path(), std::string("track_b_empty_") + view);
     }
     AskOk(player, {{"cmd", "toggle-ab"}});

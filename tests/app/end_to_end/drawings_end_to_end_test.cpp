@@ -72,10 +72,18 @@ protected:
         return status.contains("annotations") ? status["annotations"][track]["strokes"] : json::array();
     }
 
-    // Waits until the 4:3 picture is placed, and learns where it lies on the display.
+    // Waits until the 4:3 picture is placed, and learns where it lies on the
+    // display. A load or compare moves it a frame or more after the command
+    // (the timeline gives a track its row) and the place before may be 4:3
+    // too, so the place is taken once it reads the same a few frames apart.
     void AwaitPicture(PlayerProcess& player) {
-        testsupport::PicturePlace place;
-        ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 4.0, 3.0, 60s)) << player.Log();
+        testsupport::PicturePlace place, before;
+        ASSERT_TRUE(WaitFor([&] {
+            before = place;
+            testsupport::WaitForDrawnFrames(player, 3);
+            return testsupport::AwaitPicturePlace(player, place, 4.0, 3.0, 60s) && place.rect == before.rect &&
+                   place.corner == before.corner;
+        }, 60s)) << player.Log();
         rect_ = place.rect;
         corner_ = place.corner;
     }
@@ -1804,11 +1812,14 @@ TEST_F(DrawingsEndToEnd, ACentredTextOfTwoLinesIsPickedWhereItsLettersAre) {
     PointerTo(*player, At(0.1, 0.08));
     const auto anchor = At(0.5, 0.3), bottom_right = At(1.0, 1.0);
     const int left = At(0.0, 0.0)[0] + 2, right = bottom_right[0] - 2;
-    std::vector<int> row_marks;
+    // Read once two grabs agree: a loaded player may still be settling the
+    // loaded row's picture when the first is taken.
+    std::vector<int> row_marks, marks_before;
     int x0 = 0, x1 = 0;
     ASSERT_TRUE(WaitFor([&] {
         testsupport::Rgb8Picture screen;
         if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+        marks_before = std::move(row_marks);
         row_marks.clear();
         x0 = right, x1 = left;
         for (int y = anchor[1] - 4; y < bottom_right[1] - 2; ++y) {
@@ -1816,7 +1827,7 @@ TEST_F(DrawingsEndToEnd, ACentredTextOfTwoLinesIsPickedWhereItsLettersAre) {
             for (int x = left; x < right; ++x)
                 if (MarkedPixels(screen, x, y, x + 1, y + 1) == 1) x0 = std::min(x0, x), x1 = std::max(x1, x);
         }
-        return x1 > x0;
+        return x1 > x0 && row_marks == marks_before;
     }, 20s));
     EXPECT_LT(x0, anchor[0] - 40) << "centred letters reach left of the anchor";
     EXPECT_LT(std::abs((x0 + x1) / 2 - anchor[0]), 6) << x0 << ".." << x1 << " around " << anchor[0];

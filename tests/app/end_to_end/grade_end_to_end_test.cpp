@@ -155,7 +155,14 @@ TEST(GradeEndToEnd, ALoadedCubeLutIsShownAndABrokenOneKeepsIt) {
 
     // F8 is held until one more dialog opened: a press and release within one
     // interface frame could go unseen on a loaded machine (a key repeat may
-    // open it once more, which only loads the same file again).
+    // open it once more, which only loads the same file again). While the
+    // "Choosing a file" veil stands, F8 does nothing, as for a person, and a
+    // held key is pressed only once: each press waits for the dialog before
+    // to be answered and its veil to be gone.
+    const auto no_dialog_up = [&] {
+        const json dialog = testsupport::AskOk(player, {{"cmd", "status"}})["native_dialog"];
+        return dialog.value("open", true) == false && dialog.value("veil", true) == false;
+    };
     const auto dialogs_opened = [&] {
         const std::string log = player.Log();
         int count = 0;
@@ -164,6 +171,7 @@ TEST(GradeEndToEnd, ALoadedCubeLutIsShownAndABrokenOneKeepsIt) {
         return count;
     };
     const auto open_lut_dialog = [&] {
+        if (!testsupport::WaitFor(no_dialog_up, 30s)) return false;
         const int before = dialogs_opened();
         const bool pressed = testsupport::RunProgram({"xdotool", "keydown", "F8"}) == 0 &&
                              testsupport::WaitFor([&] { return dialogs_opened() > before; }, 30s);

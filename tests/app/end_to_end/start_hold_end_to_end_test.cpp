@@ -1,14 +1,20 @@
-// The start of playback of a movie held whole in RAM: when the decode scale
-// has just changed, the frames in RAM are at the old scale and the new ones
-// are not there yet, so the playhead waits its second on the frame it starts
-// from instead of starting on frames that are about to be replaced. The
-// frames are large enough that most of them are still at the old scale
-// when the second is up.
+// A movie held whole in RAM when the decode scale changes. At the start of
+// playback the frames in RAM are at the old scale and the new ones are not
+// there yet, so the playhead waits its second on the frame it starts from
+// instead of starting on frames that are about to be replaced. While playing,
+// the frames at the new scale wait beside the old ones and replace them only
+// once those playback meets next are all there. The frames are large enough
+// that most of them are still at the old scale when the second is up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/run_program.h"
@@ -32,25 +38,58 @@ std::string FillState(testsupport::PlayerProcess& player, const std::string& pat
     return {};
 }
 
-TEST(StartHoldEndToEnd, PlayRightAfterTheDecodeScaleChangedWaitsASecondOnItsFirstFrame) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    testsupport::TempDir dir;
-    const std::string movie = (dir / "intra.mov").string();
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "testsrc2=size=1280x720:rate=24:duration=5", "-c:v", "mjpeg", "-q:v", "5", movie}),
-              0);
-    const uint16_t port = testsupport::PickFreeLoopbackPort();
-    testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port), movie});
-    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+std::string Lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
-    // The whole movie in RAM at full size, paused on its first frame.
+// The frames of `path` the cache holds (staged ones too) at `scale`; the
+// cache names clips by their path in lower case.
+int FramesAtScale(const json& ram, const std::string& path, double scale) {
+    int frames = 0;
+    for (const json& group : ram["breakdown"])
+        if (Lowered(group.value("clip_id", "")) == Lowered(path) && std::abs(group.value("scale", 0.0) - scale) < 0.01)
+            frames += group.value("frames", 0);
+    return frames;
+}
+
+// A 1280x720 intra-only movie of 120 frames, open in a player.
+struct HeldMovie {
+    testsupport::TempDir dir;
+    std::string movie = (dir / "intra.mov").string();
+    uint16_t port = testsupport::PickFreeLoopbackPort();
+    std::unique_ptr<testsupport::PlayerProcess> player;
+
+    HeldMovie() {
+        const int made = testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                                  "testsrc2=size=1280x720:rate=24:duration=5", "-c:v", "mjpeg",
+                                                  "-q:v", "5", movie});
+        if (made == 0)
+            player = std::make_unique<testsupport::PlayerProcess>(
+                dir.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port), movie});
+    }
+};
+
+// The whole movie in RAM at full size, paused on its first frame.
+void HoldWholeAtFullSize(HeldMovie& held) {
+    testsupport::PlayerProcess& player = *held.player;
+    ASSERT_TRUE(player.Connect(held.port, 60s)) << player.Log();
     AskOk(player, {{"cmd", "pause"}});
     AskOk(player, {{"cmd", "seek"}, {"frame", 0}});
     ASSERT_TRUE(WaitFor([&] { return AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 0}}).value("status", "") == "ok"; },
                         30s));
     std::string fill;
-    ASSERT_TRUE(WaitFor([&] { return (fill = FillState(player, movie)) == "complete at this proxy scale"; }, 60s))
-        << movie << ": " << fill;
+    ASSERT_TRUE(WaitFor([&] { return (fill = FillState(player, held.movie)) == "complete at this proxy scale"; }, 60s))
+        << held.movie << ": " << fill;
+}
+
+TEST(StartHoldEndToEnd, PlayRightAfterTheDecodeScaleChangedWaitsASecondOnItsFirstFrame) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    HeldMovie clip;
+    ASSERT_TRUE(clip.player) << "ffmpeg could not make the movie";
+    HoldWholeAtFullSize(clip);
+    if (HasFatalFailure()) return;
+    testsupport::PlayerProcess& player = *clip.player;
     const int first = CurrentFrame(player);
 
     // Half size asked, and play at once.
@@ -61,6 +100,44 @@ TEST(StartHoldEndToEnd, PlayRightAfterTheDecodeScaleChangedWaitsASecondOnItsFirs
     const auto held = std::chrono::steady_clock::now() - asked;
     EXPECT_GE(held, 900ms) << "the playhead left its first frame after "
                            << std::chrono::duration_cast<std::chrono::milliseconds>(held).count() << " ms";
+    AskOk(player, {{"cmd", "pause"}});
+
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+// The frames at half size wait beside the full-size ones while playing, and
+// replace them only once the twelve frames ahead of the playhead are all
+// there: the full-size frames go a dozen or more at once, never one by one.
+TEST(ScaleSwitchEndToEnd, HalfSizeFramesAskedWhilePlayingReplaceTheFullSizeOnesADozenAtOnce) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    HeldMovie clip;
+    ASSERT_TRUE(clip.player) << "ffmpeg could not make the movie";
+    HoldWholeAtFullSize(clip);
+    if (HasFatalFailure()) return;
+    testsupport::PlayerProcess& player = *clip.player;
+    const int whole = FramesAtScale(AskOk(player, {{"cmd", "ram-info"}}), clip.movie, 1.0);
+    ASSERT_GE(whole, 100);
+
+    AskOk(player, {{"cmd", "play"}});
+    const int first = CurrentFrame(player);
+    ASSERT_TRUE(WaitFor([&] { return CurrentFrame(player) != first; }, 20s)) << player.Log();
+    AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 1}});
+    int full = whole;
+    int half = 0;
+    int most_half_beside_whole = 0;  // half-size frames seen while every full-size one was still held
+    // Asked back to back: each answer is a tick apart, so a switch frame by
+    // frame would show.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (full == whole && std::chrono::steady_clock::now() < deadline) {
+        const json ram = AskOk(player, {{"cmd", "ram-info"}});
+        full = FramesAtScale(ram, clip.movie, 1.0);
+        half = FramesAtScale(ram, clip.movie, 0.5);
+        if (full == whole) most_half_beside_whole = std::max(most_half_beside_whole, half);
+    }
+    ASSERT_LT(full, whole) << "no full-size frame was replaced; " << half << " at half size. " << player.Log();
+    EXPECT_LE(full, whole - 12) << "the first switch replaced " << whole - full << " frames; " << half
+                                << " at half size, " << most_half_beside_whole << " seen staged";
     AskOk(player, {{"cmd", "pause"}});
 
     player.Ask({{"cmd", "quit"}}, 20s);

@@ -145,6 +145,15 @@ TEST_F(StillColourEndToEnd, AStillTaggedAcescgIsShownAndWrittenAsAcescg) {
     ExpectNear(ScreenshotPixel("tagged.exr"), acescg, "screenshot of the ACEScg still");
     const json status = AskOk(*player_, {{"cmd", "status"}});
     EXPECT_EQ(status["color"]["input_space"], 0) << status.dump();
+    // The still's own size, as "status" reports the picture on screen.
+    json viewport;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            viewport = AskOk(*player_, {{"cmd", "status"}})["viewport"];
+            return viewport.value("source_width", 0) == 320 && viewport.value("source_height", 0) == 240;
+        },
+        10s))
+        << viewport.dump();
     ExpectNear(ExportedPixel("tagged"), acescg, "export of the ACEScg still in the viewer's colours");
 }
 

@@ -26,6 +26,11 @@ TEST(SystemInfoEndToEnd, AnswerNamesNoUserHostOrFolder) {
     const std::string everything = answer.dump();
     EXPECT_EQ(answer.value("os", ""), "Linux");
     EXPECT_NE(answer.value("gpu_renderer", "unknown"), "unknown");
+    // The OpenColorIO library in use and the config the player holds.
+    EXPECT_NE(answer.value("ocio", "absent"), "absent");
+    const std::string config = answer.value("ocio_config", "");
+    EXPECT_TRUE(config == "none (built-in color pipeline)" || config.find("color space") != std::string::npos)
+        << config;
     for (const std::string personal : {OsUserName(), std::string(host), dir.Path().string()}) {
         ASSERT_GE(personal.size(), 2u);
         EXPECT_EQ(everything.find("\"" + personal), std::string::npos) << personal << " in " << everything;

@@ -154,6 +154,34 @@ TEST_F(ViewerOverlayPlacesEndToEnd, EssentialContextLineStaysOverTheViewer) {
         << inspector.dump();
     EXPECT_GE(inspector["export"][1].get<double>(), inspector["scroll"][1].get<double>()) << inspector.dump();
     EXPECT_LE(inspector["export"][2].get<double>(), panel["x"].get<double>() + panel["w"].get<double>());
+
+    // Comparing, the line ends in a chip for A and one for B, clear of the context text.
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", (dir_ / "overlay_smptebars.mp4").string()}});
+    json line;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            line = Member(Member(Status()["ui_level_ui"], "essential"), "context_line");
+            return IsRect(Member(line, "label_a")) && IsRect(Member(line, "label_b"));
+        },
+        30s))
+        << line.dump();
+    EXPECT_LE(line["label_a"][2].get<double>(), line["label_b"][0].get<double>()) << line.dump();
+    EXPECT_LE(line["label_b"][2].get<double>(), line["line"][2].get<double>()) << line.dump();
+    if (IsRect(line["path"])) EXPECT_LE(line["path"][2].get<double>(), line["label_a"][0].get<double>());
+    const json& b = line["label_b"];
+    const testsupport::Box read{window->x + static_cast<int>(b[0].get<double>()) - 4,
+                                window->y + static_cast<int>(b[1].get<double>()) - 4,
+                                static_cast<int>(b[2].get<double>() - b[0].get<double>()) + 8,
+                                static_cast<int>(b[3].get<double>() - b[1].get<double>()) + 8};
+    std::string text;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            text = testsupport::ReadScreenText(dir_.Path(), read);
+            return text.find("smptebars") != std::string::npos;
+        },
+        20s))
+        << text;
+    testsupport::KeepScreenGrab(dir_.Path(), "essential_compare_context_line");
 }
 
 // The commit is one of the sources' history (the build names it when it is

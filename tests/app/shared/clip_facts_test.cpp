@@ -6,6 +6,7 @@
 #include "model/playlist_item.h"
 #include "playback/loop_settings.h"
 #include "playlist/playlist_manager.h"
+#include "settings/playback_history_store.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,29 @@ TEST(RamCacheHintsTest, FramesKeptBehindAndTheHintsReachTheCache) {
     SetRamCacheHints(state, facts, inputs, cache);
     EXPECT_EQ(cache.Limit(), 32ull << 20);
     EXPECT_GT(cache.ContextGeneration(), generation);  // the clips on screen changed
+}
+
+// Track B's frames rank around A's playhead, a row's frames around where it
+// was left: without the positions both would rank as clips nobody knows.
+TEST(RamCacheHintsTest, TrackBAndTheRowsRankTheirFramesByWhereEachPlays) {
+    const std::string row = "/hints/left_at_50.mov";
+    PlaylistItem item = PlaylistItemForPath(row);
+    item.duration = 100;
+    PlaylistManager playlist;
+    playlist.AppendRowAsIs(item);
+    RememberClipPosition(row, 50, 100);
+    RAMCache cache(64ull << 20, nullptr);
+    MainLoopState state;
+    state.ab_compare_on = true;
+    state.current_frame = 5;
+    ClipFacts facts;
+    EstablishTrackFacts(Sequence("/hints/a.0001.exr", 10), Sequence("/hints/b.0001.exr", 10), true, "", facts);
+    CacheHintInputs inputs;
+    inputs.user_limit = 32ull << 20;
+    inputs.playlist = &playlist;
+    SetRamCacheHints(state, facts, inputs, cache);
+    EXPECT_LT(cache.PenaltyOf(FrameID(row, 50)), cache.PenaltyOf(FrameID(row, 0)));
+    EXPECT_LT(cache.PenaltyOf(FrameID(facts.cache_path_b, 5)), cache.PenaltyOf(FrameID(facts.cache_path_b, 9)));
 }
 
 

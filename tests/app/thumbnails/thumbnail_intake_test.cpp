@@ -150,6 +150,31 @@ TEST_F(ThumbnailIntakeTest, StripKeepsOnlyTrackBClipAndReleasesWhatItReplaced) {
     EXPECT_TRUE(strip.stale);
 }
 
+// A strip picture asked before B's grade changed can land after the re-grade
+// pass of that change: the intake says so, so the strip is graded again.
+TEST_F(ThumbnailIntakeTest, AStripPictureMadeUnderAnOlderGradeAsksForARegrade) {
+    GradingParams brighter;
+    brighter.exposure = 1.5f;
+    struct Case {
+        const char* why;
+        GradingParams made_with;
+        const GradingParams* now;
+        bool behind;
+    };
+    const Case cases[] = {
+        {"made before B was brightened", GradingParams{}, &brighter, true},
+        {"made with B's grade now", brighter, &brighter, false},
+        {"B's grade not given", GradingParams{}, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        ReadyStripThumbnail picture = Strip("C:/seq/b.0001.exr", 3, 0);
+        picture.grade = c.made_with;
+        strips = {picture};
+        facts.grade_b = c.now;
+        EXPECT_EQ(TakeAll().strip_behind_grade, c.behind) << c.why;
+    }
+}
+
 }  // namespace
 
 // Whether a finished picture is held already: by target, layer and frame;

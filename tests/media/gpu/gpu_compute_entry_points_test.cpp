@@ -129,7 +129,6 @@ TEST_F(GpuComputeOnMesa, WithoutACurrentContextTheSwitchSaysTheEntryPointsAreMis
     glfwMakeContextCurrent(nullptr);
     SetGpuKvbxDecode(true);
     TickKvbxGpuDecoder();
-    EXPECT_EQ(KvbxGpuReason(), "OpenGL 4.3 entry points missing");
     EXPECT_EQ(GpuDecodeStatusText(), "Unavailable on this graphics card: OpenGL 4.3 entry points missing");
     EXPECT_EQ(GpuKvbxDecodeStatusJson().value("state", ""), "unavailable");
     EXPECT_FALSE(KvbxGpuUsable());
