@@ -20,7 +20,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/review/review_report_commands.h"
+#include "app/review_export/review_report_commands.h"
 #include "app/shared/main_loop_state.h"
 #include "app/session/session_voice.h"
 #include "app/session/session_wiring.h"

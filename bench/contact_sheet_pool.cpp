@@ -18,7 +18,7 @@
 
 #include <unistd.h>
 
-#include "app/contact_sheet/contact_sheet_cell_pool.h"
+#include "app/contact_sheet/cells/contact_sheet_cell_pool.h"
 #include "bench/bench_rates.h"
 #include "media/cache/proxy_fit.h"
 #include "model/playlist_item.h"

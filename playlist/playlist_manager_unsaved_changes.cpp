@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "playlist/playlist_manager.h"
+
 namespace {
 
 void AppendOrOverflow(std::vector<uint64_t>& list, uint8_t& overflowed, uint64_t row) {
@@ -65,4 +67,11 @@ void MarkPlaylistSaved() {
 AddContext& CurrentAddContext() {
     thread_local AddContext context;
     return context;
+}
+
+void MarkRowDrawingsChanged(int32_t row, bool final) {
+    UnsavedChanges& changes = PlaylistUnsavedChanges();
+    changes.Mark();
+    if (row >= 0) changes.MarkItem(static_cast<uint64_t>(row));
+    if (final) Playlist().AutoSave();
 }

@@ -30,6 +30,10 @@ struct UnsavedChanges {
 // The process's one record.
 UnsavedChanges& PlaylistUnsavedChanges();
 
+// Marks a row's drawings changed (-1: no row named), so it is saved and drawn
+// anew; `final` autosaves the playlist too.
+void MarkRowDrawingsChanged(int32_t row, bool final);
+
 // Nothing left to save: `dirty` clears and both counters move, so the
 // interface caches read the clean state.
 void MarkPlaylistSaved();

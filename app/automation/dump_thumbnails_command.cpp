@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/review/screenshot_command.h"
+#include "app/review_export/screenshot_command.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "app/shared/track_load_state.h"
 #include "app/thumbnails/thumbnail_strip_store.h"

@@ -9,10 +9,12 @@
 
 #include "app/loop/player_loop.h"
 #include "app/clip_switch/media_switch.h"
-#include "app/playback/track_a_seek.h"
+#include "playback/track_a_seek.h"
+#include "app/shared/clip_facts.h"
 #include "app/shared/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
+#include "media/decode/film_thread_shared.h"
 
 namespace {
 
@@ -55,18 +57,19 @@ std::string DoesNotFit(const std::string& member, const json& value) {
            std::to_string(std::numeric_limits<int32_t>::max());
 }
 
-int32_t LastFrameOfTrackA() { return std::max(0, TrackAFrameCount() - 1); }
+// Track A's frames: the movie's count, or the files of its sequence.
+int32_t LastFrameOfTrackA() { return std::max(0, TrackFrameCount(ReadTrackSource(0, &FilmThreads())) - 1); }
 
 void MovePlayhead(MainLoopState& state, PlayerLoop& loop, int32_t frame) {
     state.current_frame = frame;
-    SeekTrackA(loop, frame);
+    SeekTrackA(loop.owner.outlets, frame);
 }
 
 std::string SeekToDisplayFrame(const json& value, MainLoopState& state, PlayerLoop& loop) {
     if (!value.is_number_integer()) {
         return ErrorAnswer("seek", "display_frame: an integer, a number the ruler shows");
     }
-    const std::optional<ShownRowFrames> shown = ShownRowFramesOf(loop);
+    const std::optional<ShownRowFrames> shown = ShownRowFramesOf(loop.facts.frame_count_a);
     const std::string refusal = "display_frame " + JsonText(value) + " is not a frame of the shot on screen";
     // A number beyond 64 bits signed cannot be a frame of any shot.
     if (!shown || (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t{INT64_MAX})) {
@@ -117,7 +120,7 @@ std::string StepFrame(IpcRequest& request, MainLoopState& state, PlayerServices&
     }
     const int64_t last = LastFrameOfTrackA();
     state.current_frame = static_cast<int32_t>(std::clamp<int64_t>(int64_t{state.current_frame} + delta, 0, last));
-    ReseekTrackA(loop);
+    ReseekTrackA(loop.owner.outlets, loop.state.current_frame);
     return OkAnswerWith("step-frame", "frame", std::to_string(state.current_frame));
 }
 

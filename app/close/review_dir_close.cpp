@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "app/automation/review/review_report_commands.h"
+#include "app/review_export/review_report_commands.h"
 #include "automation/automation_server.h"
 #include "foundation/debug_log.h"
 #include "maintenance/review_dir_events.h"

@@ -21,9 +21,9 @@
 #include "app/contact_sheet/contact_sheet_storyboard.h"
 #include "app/contact_sheet/contact_sheet_card_picture.h"
 #include "app/contact_sheet/contact_sheet_card_places.h"
-#include "app/contact_sheet/contact_sheet_cells.h"
-#include "app/loop/player_loop.h"
-#include "app/playback/track_a_seek.h"
+#include "app/contact_sheet/cells/contact_sheet_cells.h"
+#include "app/shared/main_loop_state.h"
+#include "playback/track_a_seek.h"
 #include "foundation/main_loop_wake.h"
 #include "model/playlist_item.h"
 #include "playback/playlist_access.h"
@@ -173,11 +173,11 @@ void DrawCardFooter(ImDrawList* draw, const ContactSheetCardRects& rects, const 
 }
 
 // A double click loads the card's row and stops on the frame the card shows.
-void LoadCardAtItsFrame(PlayerLoop& loop, int32_t index, int32_t frame) {
-    RowLoader(loop, false)(index);
-    loop.state.playing = false;
-    loop.state.current_frame = std::max(frame, 0);
-    SeekTrackA(loop, loop.state.current_frame);
+void LoadCardAtItsFrame(const ContactSheetPlayer& player, int32_t index, int32_t frame) {
+    player.load_row(index);
+    player.state.playing = false;
+    player.state.current_frame = std::max(frame, 0);
+    SeekTrackA(player.outlets, player.state.current_frame);
 }
 
 // The paths of the cards a drag of card `index` moves: every picked card
@@ -207,7 +207,7 @@ void StartCardDrag(ContactSheetCanvasState& state, int32_t index, const std::vec
 // A card dragged in the window host moves with the pointer, with every picked
 // card when it is picked; letting go snaps them into cells, a card in the way
 // taking the dragged card's first cell, and writes the positions.
-void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, int32_t index,
+void DragCard(const ContactSheetPlayer& player, const ContactSheetGridGeometry& grid, int32_t index,
               const std::vector<ContactSheetCardRow>& rows) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     const std::string& path = rows[static_cast<size_t>(index)].path;
@@ -228,13 +228,13 @@ void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, int32_t in
     const CardSnapGrid snap{grid.ColumnStep(), grid.RowStep(), grid.gap * 0.5f, grid.top};
     DropCards(Preferences().contact_sheet_positions, MovedPaths(state, index, rows), state.drag_origins, snap);
     state.drag_origins.clear();
-    SaveSessionConfig(loop.state.current_frame);
+    SaveSessionConfig(player.state.current_frame);
 }
 
-CardPictureShown DrawCardPicture(PlayerLoop& loop, ImDrawList* draw, const ContactSheetCardRects& rects,
+CardPictureShown DrawCardPicture(const ContactSheetPlayer& player, ImDrawList* draw, const ContactSheetCardRects& rects,
                                  int32_t index, const ContactSheetCardRow& row, bool hovered, int32_t rows,
                                  float scrub_fraction) {
-    const MainLoopState& s = loop.state;
+    const MainLoopState& s = player.state;
     CardPictureContext context;
     context.draw = draw;
     context.rects = rects;
@@ -255,7 +255,7 @@ CardPictureShown DrawCardPicture(PlayerLoop& loop, ImDrawList* draw, const Conta
     return DrawContactSheetCardPicture(context);
 }
 
-void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry& grid, int32_t index,
+void DrawContactSheetCard(const ContactSheetPlayer& player, ImDrawList* draw, const ContactSheetGridGeometry& grid, int32_t index,
                           const std::vector<ContactSheetCardRow>& all_rows, bool labels, ImVec2 point, bool viewer_host,
                           bool hovered, float scrub_fraction) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
@@ -275,7 +275,7 @@ void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheet
     const ContactSheetRect box{rects.slot.x0 - grow, rects.slot.y0 - grow, rects.slot.x1 + grow,
                                rects.slot.y1 + CardLabelBandHeight(z, labels)};
     if (!bare) draw->AddRectFilled(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), ThemeColorU32(ground), radius);
-    const CardPictureShown shown = DrawCardPicture(loop, draw, rects, index, row, hovered, rows, scrub_fraction);
+    const CardPictureShown shown = DrawCardPicture(player, draw, rects, index, row, hovered, rows, scrub_fraction);
     DrawnCard drawn{index, rects, {}, BadgeText(row.status), shown.frame, shown.scrubbing};
     DrawCardFooter(draw, rects, row, grid.zoom, labels, bare, shown.mark, drawn);
     // Only the current and the picked cards are outlined.
@@ -288,17 +288,17 @@ void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheet
     ImGui::PushID(index);
     // Before the card's own button, so that the grade button takes the pointer.
     if (!bare) drawn.grade = DrawGradeButton(draw, rects, index, row.saved_settings, grid.zoom);
-    if (drawn.pill.x1 > drawn.pill.x0) DrawDecisionBadgeButton(drawn.pill, index, row.status, loop.state.current_frame);
+    if (drawn.pill.x1 > drawn.pill.x0) DrawDecisionBadgeButton(drawn.pill, index, row.status, player.state.current_frame);
     ImGui::SetCursorScreenPos(ImVec2(rects.ground.x0, rects.ground.y0));
     ImGui::InvisibleButton("card", ImVec2(std::max(1.0f, rects.ground.x1 - rects.ground.x0),
                                           std::max(1.0f, rects.ground.y1 - rects.ground.y0)));
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) PressOnCard(state, index);
-    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) LoadCardAtItsFrame(loop, index, shown.frame);
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) LoadCardAtItsFrame(player, index, shown.frame);
     if (ImGui::IsItemClicked(ImGuiMouseButton_Right) && !state.selection.count(index)) {
         PressOnCard(state, index);
         ReleaseOnCard(state, index);
     }
-    if (!viewer_host) DragCard(loop, grid, index, all_rows);
+    if (!viewer_host) DragCard(player, grid, index, all_rows);
     else if (ImGui::IsItemDeactivated()) ReleaseOnCard(state, index);
     ImGui::PopID();
     Drawn().cards.push_back(std::move(drawn));
@@ -417,7 +417,7 @@ float SelectionBarWidthInViewer(const ImVec2& origin, float width) {
     return std::max(chip.reserved.x0 - origin.x - std::round(8.0f * std::max(UiScale(), 1.0f)), 0.0f);
 }
 
-void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
+void DrawContactSheetCanvas(const ContactSheetPlayer& player, bool viewer_host) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     if (!viewer_host && ContactSheetLayoutOn()) {
         ImGui::TextWrapped("The contact sheet is in the viewer. %s, or View > Contact Sheet Layout, shows the picture again.",
@@ -443,7 +443,7 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     const float selection_w = viewer_host ? SelectionBarWidthInViewer(origin, avail.x) : avail.x;
     const int32_t bar_action =
         viewer_host ? TakeSelectionBarChoice(DrawContactSheetSelectionBar(origin, selection_w), kBarNoAction, status)
-                    : DrawContactSheetBars(origin, avail.x, status, loop.state.current_frame);
+                    : DrawContactSheetBars(origin, avail.x, status, player.state.current_frame);
     const float bar_h = (viewer_host ? 0.0f : ContactSheetBarHeight()) + ContactSheetSelectionBarHeight(selection_w);
     // The window host's canvas starts where the bars outreach the classic
     // header, which the grid's top keeps room for; a selection bar wrapped
@@ -455,7 +455,7 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     const ImVec2 visible_origin(origin.x, origin.y + bar_h);
     // The playlist takes the cards' order before this frame reads its rows,
     // so that no card of this frame is drawn from a row that moved.
-    if (bar_action == kBarApplyOrder) RunContactSheetCanvasAction(loop, Drawn().grid, kBarApplyOrder);
+    if (bar_action == kBarApplyOrder) RunContactSheetCanvasAction(player, Drawn().grid, kBarApplyOrder);
 
     const std::vector<ContactSheetCardRow> rows = ReadContactSheetCardRows();
     const auto count = static_cast<int32_t>(rows.size());
@@ -490,7 +490,7 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
         grid.scroll_y = state.scroll_y;
     }
     PublishGridSnapshot(grid);
-    if (bar_action != kBarApplyOrder) RunContactSheetCanvasAction(loop, grid, bar_action, status);
+    if (bar_action != kBarApplyOrder) RunContactSheetCanvasAction(player, grid, bar_action, status);
     if (!(settings.storyboard && count > 0 && !viewer_host))
         DrawGridLines(draw, grid);
     // The storyboard takes the window host's cards' place while it is on.
@@ -504,9 +504,9 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     const float scrub = state.multi_play && hovered && !storyboard ? ScrubEveryCard(grid, viewer_host, rows) : -1.0f;
     for (int32_t i = 0; i < count_drawn; ++i) {
         const std::optional<ImVec2> point = ContactSheetCardOrigin(grid, viewer_host, i, rows[static_cast<size_t>(i)]);
-        if (point) DrawContactSheetCard(loop, draw, grid, i, rows, show_labels, *point, viewer_host, hovered, scrub);
+        if (point) DrawContactSheetCard(player, draw, grid, i, rows, show_labels, *point, viewer_host, hovered, scrub);
     }
-    if (storyboard) DrawContactSheetStoryboard(loop, grid);
+    if (storyboard) DrawContactSheetStoryboard(player, grid);
     DrawContactSheetPaintOver(view);
     draw->PopClipRect();
     if (count == 0) {
@@ -515,9 +515,9 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     }
     for (auto it = state.selection.begin(); it != state.selection.end();)
         it = *it >= count ? state.selection.erase(it) : std::next(it);
-    DrawContactSheetContextMenu(loop, grid, viewer_host, count, view);
-    DrawQuickColorGrade(loop.state.current_frame);
-    DrawAutoMatchDialog(loop.state.current_frame);
+    DrawContactSheetContextMenu(player, grid, viewer_host, count, view);
+    DrawQuickColorGrade(player.state.current_frame);
+    DrawAutoMatchDialog(player.state.current_frame);
     DrawContactSheetPaintBar(drawn.region);
     drawn.frame = ImGui::GetFrameCount();
     ImGui::EndChild();
@@ -530,11 +530,11 @@ ContactSheetCanvasState& TheContactSheetCanvas() {
     return state;
 }
 
-std::function<void()> ContactSheetTabDrawer(PlayerLoop& loop) {
-    return [&loop] { DrawContactSheetCanvas(loop, false); };
+std::function<void()> ContactSheetTabDrawer(const ContactSheetPlayer& player) {
+    return [player] { DrawContactSheetCanvas(player, false); };
 }
 
-void DrawContactSheetInViewer(PlayerLoop& loop) { DrawContactSheetCanvas(loop, true); }
+void DrawContactSheetInViewer(const ContactSheetPlayer& player) { DrawContactSheetCanvas(player, true); }
 
 void MarkSelectedDecision(int32_t status, int32_t playhead) {
     PlaylistManager& playlist = Playlist();

@@ -15,7 +15,16 @@
 #include "settings/contact_sheet_preferences.h"
 #include "ui/contact_sheet/contact_sheet_geometry.h"
 
-struct PlayerLoop;
+struct MainLoopState;
+struct PlaybackOutlets;
+
+// What the contact sheet needs of the player: the loop's state (playhead,
+// play, scale), the playhead outlets a card's seek raises, and the row switch.
+struct ContactSheetPlayer {
+    MainLoopState& state;
+    PlaybackOutlets& outlets;
+    std::function<void(int32_t row)> load_row;
+};
 
 // What the canvas keeps between frames; the settings it reads are the
 // preferences' contact-sheet record.
@@ -40,9 +49,9 @@ struct ContactSheetCanvasState {
 ContactSheetCanvasState& TheContactSheetCanvas();
 
 // The callback the timeline panel's tab draws (the window host).
-std::function<void()> ContactSheetTabDrawer(PlayerLoop& loop);
+std::function<void()> ContactSheetTabDrawer(const ContactSheetPlayer& player);
 // Draws the canvas in the viewer's remaining space (the viewer host).
-void DrawContactSheetInViewer(PlayerLoop& loop);
+void DrawContactSheetInViewer(const ContactSheetPlayer& player);
 
 // Sets the decision (0 pending, 1 approved, 2 not approved) of every picked
 // row, shares each change, then saves the session configuration, also when

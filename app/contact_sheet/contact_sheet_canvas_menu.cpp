@@ -8,7 +8,7 @@
 #include "app/contact_sheet/contact_sheet_card_places.h"
 #include "app/contact_sheet/contact_sheet_paint.h"
 #include "app/contact_sheet/contact_sheet_storyboard.h"
-#include "app/loop/player_loop.h"
+#include "app/shared/main_loop_state.h"
 #include "model/playlist_item.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
@@ -19,7 +19,7 @@
 namespace {
 
 // The card size and what the label band shows; each change is written.
-void CardDisplayEntries(PlayerLoop& loop) {
+void CardDisplayEntries(const ContactSheetPlayer& player) {
     ContactSheetSettings& settings = Preferences().contact_sheet;
     const ContactSheetSettings before = settings;
     ImGui::TextDisabled("CARD DISPLAY & SIZING");
@@ -30,14 +30,14 @@ void CardDisplayEntries(PlayerLoop& loop) {
     }
     ImGui::MenuItem("Show Name & Version Labels", nullptr, &settings.labels);
     ImGui::MenuItem("Show Approval Status Badges", nullptr, &settings.badges);
-    if (!(settings == before)) SaveSessionConfig(loop.state.current_frame);
+    if (!(settings == before)) SaveSessionConfig(player.state.current_frame);
 }
 
 // Frame lock, then the sheet's own drawings.
-void FrameLockEntry(PlayerLoop& loop) {
+void FrameLockEntry(const ContactSheetPlayer& player) {
     if (ImGui::MenuItem("Align Start Frames", nullptr, Preferences().align_start_frames)) {
         Preferences().align_start_frames = !Preferences().align_start_frames;
-        SaveSessionConfig(loop.state.current_frame);
+        SaveSessionConfig(player.state.current_frame);
     }
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("On: every card starts with the playhead's first frame.\nOff: every card shows its frame of the "
@@ -46,9 +46,9 @@ void FrameLockEntry(PlayerLoop& loop) {
 
 }  // namespace
 
-void RunContactSheetCanvasAction(PlayerLoop& loop, const ContactSheetGridGeometry& grid, int32_t action, int32_t status) {
+void RunContactSheetCanvasAction(const ContactSheetPlayer& player, const ContactSheetGridGeometry& grid, int32_t action, int32_t status) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
-    const int32_t frame = loop.state.current_frame;
+    const int32_t frame = player.state.current_frame;
     switch (action) {
     case kBarPlaybackOrder: PlaceCardsInPlaybackOrder(grid, ReadContactSheetCardRows(), frame); break;
     case kBarTidyUp: TidyUpContactSheetGrid(grid, ReadContactSheetCardRows(), frame); break;
@@ -67,7 +67,7 @@ void RunContactSheetCanvasAction(PlayerLoop& loop, const ContactSheetGridGeometr
     }
 }
 
-void DrawContactSheetContextMenu(PlayerLoop& loop, const ContactSheetGridGeometry& grid, bool viewer_host, int32_t rows,
+void DrawContactSheetContextMenu(const ContactSheetPlayer& player, const ContactSheetGridGeometry& grid, bool viewer_host, int32_t rows,
                                  const ContactSheetCanvasView& view) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     static ImVec2 menu_point;
@@ -84,22 +84,22 @@ void DrawContactSheetContextMenu(PlayerLoop& loop, const ContactSheetGridGeometr
         ImGui::MenuItem("Pictures Only (no borders, no info)", nullptr, &state.pictures_only);
         if (ImGui::MenuItem("Fit", nullptr, false, state.layout_zoom.moved)) state.layout_zoom = ContactSheetLayoutZoom{};
     }
-    if (ImGui::MenuItem(loop.state.playing ? "Pause All" : "Play All")) loop.state.playing = !loop.state.playing;
+    if (ImGui::MenuItem(player.state.playing ? "Pause All" : "Play All")) player.state.playing = !player.state.playing;
     ImGui::Separator();
     if (!viewer_host) {
-        DrawStoryboardModesMenu(loop.state.current_frame);
+        DrawStoryboardModesMenu(player.state.current_frame);
         ImGui::Separator();
     }
-    CardDisplayEntries(loop);
-    FrameLockEntry(loop);
+    CardDisplayEntries(player);
+    FrameLockEntry(player);
     ContactSheetPaintMenuEntries(menu_point.x, menu_point.y);
     ImGui::Separator();
     ImGui::TextDisabled("SELECTION & STATUS");
-    if (ImGui::MenuItem("Mark Selected as Approved")) MarkSelectedDecision(kStatusApproved, loop.state.current_frame);
-    if (ImGui::MenuItem("Mark Selected as Pending")) MarkSelectedDecision(kStatusPending, loop.state.current_frame);
+    if (ImGui::MenuItem("Mark Selected as Approved")) MarkSelectedDecision(kStatusApproved, player.state.current_frame);
+    if (ImGui::MenuItem("Mark Selected as Pending")) MarkSelectedDecision(kStatusPending, player.state.current_frame);
     if (ImGui::MenuItem("Mark Selected as Not Approved"))
-        MarkSelectedDecision(kStatusNotApproved, loop.state.current_frame);
-    if (ImGui::MenuItem("Auto-Match Color to Master...")) RunContactSheetCanvasAction(loop, grid, kBarOpenAutoMatch);
+        MarkSelectedDecision(kStatusNotApproved, player.state.current_frame);
+    if (ImGui::MenuItem("Auto-Match Color to Master...")) RunContactSheetCanvasAction(player, grid, kBarOpenAutoMatch);
     if (ImGui::MenuItem("Select All Clips")) {
         state.selection.clear();
         for (int32_t i = 0; i < rows; ++i) state.selection.insert(i);
@@ -112,19 +112,19 @@ void DrawContactSheetContextMenu(PlayerLoop& loop, const ContactSheetGridGeometr
         ImGui::Separator();
         ImGui::TextDisabled("GRID & LAYOUT");
         if (ImGui::MenuItem("Auto-Reflow Grid", nullptr, &Preferences().contact_sheet_reflow_grid))
-            SaveSessionConfig(loop.state.current_frame);
+            SaveSessionConfig(player.state.current_frame);
         if (ImGui::MenuItem("Tidy Up Grid (Align)")) {
             Preferences().contact_sheet_reflow_grid = true;
             Preferences().contact_sheet_positions.clear();
-            SaveSessionConfig(loop.state.current_frame);
+            SaveSessionConfig(player.state.current_frame);
         }
-        if (ImGui::MenuItem("Playback Order")) RunContactSheetCanvasAction(loop, grid, kBarPlaybackOrder);
-        if (ImGui::MenuItem("Tidy Up Grid")) RunContactSheetCanvasAction(loop, grid, kBarTidyUp);
-        if (ImGui::MenuItem("Apply Order to Playlist")) RunContactSheetCanvasAction(loop, grid, kBarApplyOrder);
+        if (ImGui::MenuItem("Playback Order")) RunContactSheetCanvasAction(player, grid, kBarPlaybackOrder);
+        if (ImGui::MenuItem("Tidy Up Grid")) RunContactSheetCanvasAction(player, grid, kBarTidyUp);
+        if (ImGui::MenuItem("Apply Order to Playlist")) RunContactSheetCanvasAction(player, grid, kBarApplyOrder);
         ImGui::Separator();
         ImGui::TextDisabled("CANVAS VIEW");
-        if (ImGui::MenuItem("Reset Zoom & Pan (1:1)")) RunContactSheetCanvasAction(loop, grid, kBarResetZoom);
-        if (ImGui::MenuItem("Fit All in View")) RunContactSheetCanvasAction(loop, grid, kBarFitAll);
+        if (ImGui::MenuItem("Reset Zoom & Pan (1:1)")) RunContactSheetCanvasAction(player, grid, kBarResetZoom);
+        if (ImGui::MenuItem("Fit All in View")) RunContactSheetCanvasAction(player, grid, kBarFitAll);
     }
     ImGui::EndPopup();
 }

@@ -6,14 +6,14 @@
 
 #include "ui/contact_sheet/contact_sheet_geometry.h"
 
-struct PlayerLoop;
+struct ContactSheetPlayer;
 struct ContactSheetCanvasView;
 
 // Carries out a bar's or the menu's command (a kBar… value) on this frame's
 // grid; `status` is the decision that "Mark Selected" sets.
-void RunContactSheetCanvasAction(PlayerLoop& loop, const ContactSheetGridGeometry& grid, int32_t action,
+void RunContactSheetCanvasAction(const ContactSheetPlayer& player, const ContactSheetGridGeometry& grid, int32_t action,
                                  int32_t status = -1);
 
 // Opens the menu at a right-button release over the canvas and draws it while open.
-void DrawContactSheetContextMenu(PlayerLoop& loop, const ContactSheetGridGeometry& grid, bool viewer_host, int32_t rows,
+void DrawContactSheetContextMenu(const ContactSheetPlayer& player, const ContactSheetGridGeometry& grid, bool viewer_host, int32_t rows,
                                  const ContactSheetCanvasView& view);

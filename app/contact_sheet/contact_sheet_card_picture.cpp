@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "app/contact_sheet/contact_sheet_canvas.h"
-#include "app/contact_sheet/contact_sheet_cells.h"
+#include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "app/contact_sheet/contact_sheet_storyboard.h"
 #include "model/playlist_item.h"
 #include "playback/fps_preset.h"

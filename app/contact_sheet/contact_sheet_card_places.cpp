@@ -9,7 +9,7 @@
 #include <set>
 
 #include "app/contact_sheet/contact_sheet_canvas.h"
-#include "app/contact_sheet/contact_sheet_cells.h"
+#include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "model/playlist_item.h"
 #include "playback/playlist_access.h"
 #include "playlist/move_playlist_row.h"

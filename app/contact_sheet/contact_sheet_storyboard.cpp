@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/contact_sheet/contact_sheet_canvas.h"
-#include "app/loop/player_loop.h"
-#include "app/playback/track_a_seek.h"
+#include "app/shared/main_loop_state.h"
+#include "playback/track_a_seek.h"
 #include "foundation/text_then_numbers.h"
 #include "model/decision_status.h"
 #include "model/playlist_item.h"
@@ -127,11 +127,11 @@ void DrawPicture(ImDrawList* draw, uint32_t texture, ImVec2 p0, ImVec2 p1) {
         draw->AddRectFilled(p0, p1, ThemeColorU32(kEmptySlice));
 }
 
-void SeekTo(PlayerLoop& loop, int32_t row, int32_t frame) {
-    if (row != CurrentRowIndex()) RowLoader(loop, false)(row);
-    loop.state.playing = false;
-    loop.state.current_frame = frame;
-    SeekTrackA(loop, frame);
+void SeekTo(const ContactSheetPlayer& player, int32_t row, int32_t frame) {
+    if (row != CurrentRowIndex()) player.load_row(row);
+    player.state.playing = false;
+    player.state.current_frame = frame;
+    SeekTrackA(player.outlets, frame);
 }
 
 bool SliceButton(const char* id, int32_t scope, ImVec2 p0, ImVec2 p1) {
@@ -142,7 +142,7 @@ bool SliceButton(const char* id, int32_t scope, ImVec2 p0, ImVec2 p1) {
     return clicked;
 }
 
-void DrawActiveClipSlices(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry& g,
+void DrawActiveClipSlices(const ContactSheetPlayer& player, ImDrawList* draw, const ContactSheetGridGeometry& g,
                           const std::vector<StoryRow>& rows, int32_t n) {
     const int32_t current = CurrentRowIndex();
     if (current < 0 || current >= static_cast<int32_t>(rows.size())) return;
@@ -162,7 +162,7 @@ void DrawActiveClipSlices(PlayerLoop& loop, ImDrawList* draw, const ContactSheet
         DrawPicture(draw, texture, p0, p1);
         const std::string label = StoryboardSliceTimeLabel(ShownNumber(row, frame), frame, row.fps);
         draw->AddText(font, 12.0f * z, ImVec2(p0.x + 4, p1.y + 6.0f * z), ThemeColorU32(kSliceText), label.c_str());
-        if (SliceButton("##slice_btn", m, p0, p1)) SeekTo(loop, current, frame);
+        if (SliceButton("##slice_btn", m, p0, p1)) SeekTo(player, current, frame);
         DrawnStory().slices.push_back({current, m, frame, label, {p0.x, p0.y, p1.x, p1.y}, row.textures.count(frame) != 0});
     }
 }
@@ -186,7 +186,7 @@ int StatusText(int32_t status) {
 }
 
 // The title panel of row j; a click loads the row.
-void DrawTitlePanel(PlayerLoop& loop, ImDrawList* draw, const StoryRow& row, int32_t j, ImVec2 p0, float z, float h) {
+void DrawTitlePanel(const ContactSheetPlayer& player, ImDrawList* draw, const StoryRow& row, int32_t j, ImVec2 p0, float z, float h) {
     const bool current = j == CurrentRowIndex();
     const ImVec2 p1(p0.x + 175.0f * z, p0.y + h * z);
     draw->AddRectFilled(p0, p1, ThemeColorU32(current ? kCurrentPanelFill : kPanelFill), 4.0f);
@@ -206,11 +206,11 @@ void DrawTitlePanel(PlayerLoop& loop, ImDrawList* draw, const StoryRow& row, int
     const std::string decision = DecisionBracketLabel(row.status);
     DrawStatusIconText(draw, font, small, ImVec2(p0.x + 8 * z, p0.y + 40 * z), colour, decision.c_str(), row.status);
     draw->PopClipRect();
-    if (SliceButton("##hdr_btn", 100000 + j, p0, p1)) RowLoader(loop, false)(j);
+    if (SliceButton("##hdr_btn", 100000 + j, p0, p1)) player.load_row(j);
     DrawnStory().headers.push_back({j, {p0.x, p0.y, p1.x, p1.y}});
 }
 
-void DrawAllClipsUnfolded(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry& g,
+void DrawAllClipsUnfolded(const ContactSheetPlayer& player, ImDrawList* draw, const ContactSheetGridGeometry& g,
                           const std::vector<StoryRow>& rows, int32_t n) {
     const float z = g.zoom;
     const float w = g.card_w * 0.95f, h = w * 0.5625f;
@@ -220,7 +220,7 @@ void DrawAllClipsUnfolded(PlayerLoop& loop, ImDrawList* draw, const ContactSheet
         const ImVec2 panel(g.scroll_x + g.origin_x + 24.0f * z,
                            g.scroll_y + g.origin_y + (static_cast<float>(j) * (h + 38.0f) + g.top) * z);
         if (panel.y > g.origin_y + g.height || panel.y + h * z < g.origin_y) continue;  // out of sight: nothing asked
-        DrawTitlePanel(loop, draw, row, j, panel, z, h);
+        DrawTitlePanel(player, draw, row, j, panel, z, h);
         for (int32_t m = 0; m < n; ++m) {
             const int32_t frame = StoryboardSliceFrame(m, n, row.frames);
             const ImVec2 p0(panel.x + 175.0f * z + 14.0f * z + static_cast<float>(m) * (w + 12.0f) * z, panel.y);
@@ -230,7 +230,7 @@ void DrawAllClipsUnfolded(PlayerLoop& loop, ImDrawList* draw, const ContactSheet
             DrawPicture(draw, texture, p0, p1);
             const std::string label = StoryboardSlicePlaceLabel(m, n, ShownNumber(row, frame));
             draw->AddText(font, 11.0f * z, ImVec2(p0.x + 4, p1.y + 4.0f * z), ThemeColorU32(kPlaceText), label.c_str());
-            if (SliceButton("##slice_btn", j * 100 + m, p0, p1)) SeekTo(loop, j, frame);
+            if (SliceButton("##slice_btn", j * 100 + m, p0, p1)) SeekTo(player, j, frame);
             if (ImGui::IsItemHovered()) draw->AddRect(p0, p1, ThemeColorU32(kCurrentBorder), 2.0f, 0, 2.0f);
             DrawnStory().slices.push_back({j, m, frame, label, {p0.x, p0.y, p1.x, p1.y}, row.textures.count(frame) != 0});
         }
@@ -241,7 +241,7 @@ json StoryRectJson(const ContactSheetRect& r) { return json::array({r.x0, r.y0, 
 
 }  // namespace
 
-void DrawContactSheetStoryboard(PlayerLoop& loop, const ContactSheetGridGeometry& grid) {
+void DrawContactSheetStoryboard(const ContactSheetPlayer& player, const ContactSheetGridGeometry& grid) {
     DrawnStoryboard& drawn = DrawnStory();
     drawn = DrawnStoryboard{};
     const std::vector<StoryRow> rows = ReadStoryRows();
@@ -249,9 +249,9 @@ void DrawContactSheetStoryboard(PlayerLoop& loop, const ContactSheetGridGeometry
     drawn.mode = Preferences().contact_sheet.storyboard_mode == 1 ? 1 : 0;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     if (drawn.mode == 1)
-        DrawActiveClipSlices(loop, draw, grid, rows, n);
+        DrawActiveClipSlices(player, draw, grid, rows, n);
     else
-        DrawAllClipsUnfolded(loop, draw, grid, rows, n);
+        DrawAllClipsUnfolded(player, draw, grid, rows, n);
     drawn.frame = ImGui::GetFrameCount();
 }
 

@@ -9,10 +9,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 struct ContactSheetGridGeometry;
-struct PlayerLoop;
+struct ContactSheetPlayer;
 
 // Draws the storyboard of the settings' mode over the grid's region.
-void DrawContactSheetStoryboard(PlayerLoop& loop, const ContactSheetGridGeometry& grid);
+void DrawContactSheetStoryboard(const ContactSheetPlayer& player, const ContactSheetGridGeometry& grid);
 
 // The context menu's display modes (each choice saved) and, with a
 // storyboard on, its slices per clip (kept for the run only).

@@ -5,8 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/contact_sheet/contact_sheet_canvas.h"
-#include "app/loop/player_loop.h"
-#include "app/layout/window_layout.h"
+#include "app/shared/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "foundation/level_windows.h"
 #include "settings/interface_state_level.h"
@@ -85,7 +84,7 @@ void KeepContactSheetWindowPlace() { Window().float_next = false; }
 
 bool ContactSheetWindowWanted(bool full_screen) { return ContactSheetWindowShown() && !full_screen; }
 
-void DrawContactSheetWindow(PlayerLoop& loop, bool full_screen) {
+void DrawContactSheetWindow(const ContactSheetPlayer& player, bool full_screen, const std::function<void()>& panel_menu) {
     ContactSheetWindow& window = Window();
     if (!ContactSheetWindowWanted(full_screen)) return;
     // Floated before asking whether it is drawn: as a hidden tab it would wait behind the timeline.
@@ -96,7 +95,7 @@ void DrawContactSheetWindow(PlayerLoop& loop, bool full_screen) {
     }
     if (!DockPanelDrawnNow(kWindowName)) return;
     const bool bring_up = PlaceDockedPanel(kWindowName) || window.size_frames == 3;
-    ApplyScriptedSize(window, loop.state.ui_scale);
+    ApplyScriptedSize(window, player.state.ui_scale);
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                                         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
@@ -106,8 +105,8 @@ void DrawContactSheetWindow(PlayerLoop& loop, bool full_screen) {
     const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     window.rect = RememberedRect{{pos.x, pos.y, pos.x + size.x, pos.y + size.y}, true};
     window.frame = ImGui::GetFrameCount();
-    if (drawn) ContactSheetTabDrawer(loop)();
-    RunPanelMenu(loop, PanelKind::ContactSheet);
+    if (drawn) ContactSheetTabDrawer(player)();
+    panel_menu();
     ImGui::End();
     if (!open) ShowContactSheetWindow(false);
 }

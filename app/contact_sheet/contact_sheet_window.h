@@ -4,10 +4,11 @@
 // menu, it first floats near the top left of the work area so that it is
 // seen at once; its panel menu docks, enlarges or closes it. Main thread.
 #include <cstdint>
+#include <functional>
 
 #include <nlohmann/json_fwd.hpp>
 
-struct PlayerLoop;
+struct ContactSheetPlayer;
 
 // Shown at the interface level in force.
 bool ContactSheetWindowShown();
@@ -26,7 +27,8 @@ void SizeContactSheetWindow(float width, float height);
 void KeepContactSheetWindowPlace();
 // Whether the dock tree gives it room this frame.
 bool ContactSheetWindowWanted(bool full_screen);
-// Each interface frame, after the dock tree was laid out.
-void DrawContactSheetWindow(PlayerLoop& loop, bool full_screen);
+// Each interface frame, after the dock tree was laid out; `panel_menu` runs
+// the window's panel menu (dock, enlarge, close) inside it.
+void DrawContactSheetWindow(const ContactSheetPlayer& player, bool full_screen, const std::function<void()>& panel_menu);
 // "shown", "rect" ([x0, y0, x1, y1] of the last drawing, null when not drawn lately).
 nlohmann::json ContactSheetWindowJson();

@@ -2,7 +2,7 @@
 #include "app/thumbnails/shown_card_rows.h"
 #include "automation/automation_event_sender.h"
 #include "app/clip_switch/version_switch_hooks.h"
-#include "app/playback/track_a_seek.h"
+#include "playback/track_a_seek.h"
 #include "app/timeline/timeline_window.h"
 #include "app/notes/dictation_step.h"
 
@@ -46,7 +46,7 @@
 #include "review/notes/review_context.h"
 #include "review/notes/strokes_thumbnail.h"
 #include "review/reports/notes_files.h"
-#include "app/automation/review/review_report_commands.h"
+#include "app/review_export/review_report_commands.h"
 #include "app/shared/playlist_rows.h"
 #include "review/reports/row_decision.h"
 #include "settings/interface_state_level.h"
@@ -351,7 +351,7 @@ void ApplyInspectorOutput(PlayerLoop& loop, int32_t row, const EssentialInspecto
         const int32_t frame = std::clamp(seek, 0, count - 1);
         loop.state.playing = false;
         loop.state.current_frame = frame;
-        SeekTrackA(loop, frame);
+        SeekTrackA(loop.owner.outlets, frame);
     }
     if (out.export_choice >= 0 && out.export_choice <= 2) {
         const NotesFileFormat formats[3] = {NotesFileFormat::Html, NotesFileFormat::Csv, NotesFileFormat::Pdf};

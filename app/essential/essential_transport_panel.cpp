@@ -8,7 +8,7 @@
 
 #include "app/essential/essential_panels.h"
 #include "app/shared/essential_panels_state.h"
-#include "app/playback/track_a_seek.h"
+#include "playback/track_a_seek.h"
 #include "app/windows/finish_review_flow.h"
 #include "app/loop/player_loop.h"
 #include "app/notes/review_notes_tab.h"
@@ -70,7 +70,7 @@ void SeekTransport(PlayerLoop& loop, int32_t frame) {
     frame = std::clamp(frame, 0, count - 1);
     loop.state.playing = false;
     loop.state.current_frame = frame;
-    SeekTrackA(loop, frame);
+    SeekTrackA(loop.owner.outlets, frame);
 }
 
 void LoadNeighbour(PlayerLoop& loop, int32_t step) {

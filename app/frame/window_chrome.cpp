@@ -1,7 +1,7 @@
 #include "app/contact_sheet/contact_sheet_window.h"
 #include "app/online/online_review_window.h"
 #include "app/layout/session_panels_window.h"
-#include "app/playback/track_a_seek.h"
+#include "playback/track_a_seek.h"
 #include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_cube_lut.h"
 #include "viewer/viewer_draw_state.h"
@@ -15,7 +15,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/automation/review/review_report_commands.h"
+#include "app/review_export/review_report_commands.h"
 #include "app/frame/chrome_commands.h"
 #include "app/menu_bar/grade_menu_items.h"
 #include "app/menu_bar/main_menu_bar.h"
@@ -195,7 +195,7 @@ void SeekTo(PlayerLoop& loop, int32_t frame) {
     // A mark can lie past the end of a shorter clip: the frame stays inside it.
     const int32_t last = static_cast<int32_t>(std::min<int64_t>(loop.facts.playable_count, INT32_MAX)) - 1;
     loop.state.current_frame = std::clamp(frame, 0, std::max(last, 0));
-    SeekTrackA(loop, loop.state.current_frame);
+    SeekTrackA(loop.owner.outlets, loop.state.current_frame);
 }
 
 void WithCurrentRowPath(void (*open)(const std::string&)) {

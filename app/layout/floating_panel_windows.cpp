@@ -29,7 +29,7 @@ void DrawCopyContent(PlayerLoop& loop, PanelKind kind, const std::string& title,
         case PanelKind::Console: DrawConsoleCopyContent(loop, title); break;
         case PanelKind::MediaSession: DrawMediaPanelCopyContent(loop); break;
         case PanelKind::Timeline: DrawTimelineContent(timeline); break;
-        case PanelKind::ContactSheet: ContactSheetTabDrawer(loop)(); break;
+        case PanelKind::ContactSheet: ContactSheetTabDrawer(ContactSheetPlayerOf(loop))(); break;
         case PanelKind::Inspector: DrawInspectorContent(loop, false); break;
         case PanelKind::ReviewSession: DrawReviewSessionBarCopy(loop); break;
         case PanelKind::SessionReview: DrawReviewSessionPanel(loop); break;

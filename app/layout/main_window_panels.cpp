@@ -94,7 +94,7 @@ PlayerContext TimelineContextOf(PlayerLoop& loop) {
     context.ram_cache = loop.owner.ram_cache.get();
     context.pool = loop.owner.pool.get();
     context.draw_version_board = VersionBoardDrawer(loop);
-    context.draw_contact_sheet = ContactSheetTabDrawer(loop);
+    context.draw_contact_sheet = ContactSheetTabDrawer(ContactSheetPlayerOf(loop));
     return context;
 }
 
@@ -181,7 +181,8 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
                                if (copy) OpenPanelCopyOf(loop, PanelKind::Timeline);
                                RunPanelMenu(loop, PanelKind::Timeline);
                            });
-    DrawContactSheetWindow(loop, full_screen);
+    DrawContactSheetWindow(ContactSheetPlayerOf(loop), full_screen,
+                           [&loop] { RunPanelMenu(loop, PanelKind::ContactSheet); });
     DrawSessionReviewWindow(loop, full_screen);
     DrawPanelEdgeHandles(loop, sliding);
     // Copies of the timeline act on the playhead as the panel does, so they

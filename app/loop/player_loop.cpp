@@ -9,6 +9,7 @@
 #include "app/automation/command_wiring.h"
 #include "app/picture_colour/cdl_rows.h"
 #include "app/compare/track_b_keeping.h"
+#include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/input/input_wiring.h"
 #include "app/layout/main_window_panels.h"
 #include "app/layout/panel_pins.h"
@@ -65,6 +66,10 @@ void LoadPlaylistItem(PlayerLoop& loop, int32_t row, bool force) {
     LoadPlaylistItem(*loop.row_context, row, force);
 }
 
+ContactSheetPlayer ContactSheetPlayerOf(PlayerLoop& loop) {
+    return ContactSheetPlayer{loop.state, loop.owner.outlets, RowLoader(loop, false)};
+}
+
 bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string& error) {
     PlayerStartOptions start;
     start.launch = options;
@@ -76,11 +81,11 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectSession(loop);
     RegisterAutomationCommands(loop);
     ConnectSessionLinks(loop);
-    ConnectViewModes(loop);
+    ConnectViewModes(loop.state, loop.owner.services, loop.owner.ipc);
     ConnectEvents(loop);
     ConnectMediaSwitch(loop);
     ConnectClock(loop);
-    ConnectPreloadHooks(loop);
+    ConnectPreloadHooks(loop.ahead_hooks);
     ConnectRowSwitch(loop);
     ConnectToolbar(loop);
     ConnectKeyboardCommands(loop);

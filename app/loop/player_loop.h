@@ -85,6 +85,11 @@ void LoadPlaylistItem(PlayerLoop& loop, int32_t row, bool force);
 // The row switch as the panels, commands and clock ask for it.
 std::function<void(int32_t)> RowLoader(PlayerLoop& loop, bool force);
 
+struct ContactSheetPlayer;
+// The contact sheet's view of the loop: its state, the playhead outlets and
+// the row switch.
+ContactSheetPlayer ContactSheetPlayerOf(PlayerLoop& loop);
+
 struct PlayerContext;
 // Hands the tick's frame counts, clips and pictures on screen to a panel's context.
 void SetTickFrames(PlayerContext& context, const PlayerLoop& loop);

@@ -7,7 +7,7 @@
 #include <imgui.h>
 
 #include "automation/automation_event_sender.h"
-#include "app/automation/review/review_report_commands.h"
+#include "app/review_export/review_report_commands.h"
 #include "app/picture_colour/cdl_rows.h"
 #include "app/colour_panel/colour_editor_windows.h"
 #include "app/colour_panel/colour_panel_tab.h"
@@ -58,6 +58,7 @@
 #include "app/session/session_wiring.h"
 #include "app/session/stream_capture.h"
 #include "app/startup/flash_start_up.h"
+#include "app/steps/steps_preload.h"
 #include "app/timeline/version_board_window.h"
 #include "app/tracker/tracker_wiring.h"
 #include "app/viewport/watermark_settings_window.h"
@@ -273,7 +274,8 @@ void RunPlayerTick(PlayerLoop& loop) {
     LogLayerSwitchShownFromCache(loop);
     NoteShotWaitFrame(state, loop.clock, false, loop.shown.choice.frame_a, loop.shown.choice.picture_a != nullptr);
     PublishPlayheadAfterUpload(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
-    RequestDecodeAhead(loop);
+    RequestDecodeAhead({loop.state, loop.facts, *loop.owner.ram_cache, loop.owner.outlets.fps.load(),
+                        loop.settled_preload_rows, loop.ahead_hooks, OnScreenNeighbourVersions()});
     PumpOcioViewRequests(loop.state, loop.facts);
     ApplyLoadedCdl(AutomationEventSender(&loop.owner.ipc));
     GuessSettledClipSpace(loop);

@@ -1,6 +1,6 @@
 #include "app/loop/tick_upkeep.h"
 
-#include "app/contact_sheet/contact_sheet_cells.h"
+#include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/main_loop_wait.h"
 #include "app/loop/player_loop.h"

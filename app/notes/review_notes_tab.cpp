@@ -14,7 +14,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/automation/review/review_report_commands.h"
+#include "app/review_export/review_report_commands.h"
 #include "app/loop/player_loop.h"
 #include "app/media_panel/media_panel_window.h"
 #include "app/media_panel/window_drop.h"
@@ -24,7 +24,7 @@
 #include "app/notes/proposal_chips.h"
 #include "app/notes/review_notes_parts.h"
 #include "app/clip_switch/media_switch.h"
-#include "app/playback/track_a_seek.h"
+#include "playback/track_a_seek.h"
 #include "app/tracker/notes_tracker_actions.h"
 #include "app/shared/playlist_rows.h"
 #include "foundation/debug_log.h"
@@ -169,7 +169,7 @@ NoteTimelineFacts TimelineFacts(PlayerLoop& loop, int32_t row) {
 
 void SeekTo(PlayerLoop& loop, int32_t frame) {
     loop.state.current_frame = frame;
-    SeekTrackA(loop, frame);
+    SeekTrackA(loop.owner.outlets, frame);
 }
 
 // Loads the row unless it is on screen; false when it could not be made current.

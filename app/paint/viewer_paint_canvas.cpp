@@ -247,13 +247,6 @@ void WarmShownTracksAhead(const PlayerLoop& loop, const PaintCanvasContext& pain
 }  // namespace
 
 // The drawn strokes' caches compare the change count, so a changed row is drawn anew.
-void MarkRowDrawingsChanged(int32_t row, bool final) {
-    UnsavedChanges& changes = PlaylistUnsavedChanges();
-    changes.Mark();
-    if (row >= 0) changes.MarkItem(static_cast<uint64_t>(row));
-    if (final) Playlist().AutoSave();
-}
-
 void ConnectPaintLayer(PlayerLoop& loop) {
     DrawingCommits().mark_changed = MarkDrawingsChanged;
     loop.session_hooks.track_b_frame_count = [&loop] { return loop.facts.frame_count_b; };

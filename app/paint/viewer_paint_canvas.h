@@ -16,6 +16,3 @@ void RegisterPaintCommands(PlayerLoop& loop);
 // True while the A/B divider has the pointer (hovered or dragged).
 bool RunPaintCanvas(PlayerLoop& loop);
 
-// Marks a row's drawings changed (-1: no row named), so it is saved and drawn
-// anew; `final` autosaves the playlist too.
-void MarkRowDrawingsChanged(int32_t row, bool final);

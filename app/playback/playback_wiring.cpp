@@ -10,6 +10,7 @@
 #include "app/compare/track_b_keeping.h"
 #include "app/loop/player_loop.h"
 #include "app/playback/clip_sound.h"
+#include "app/preload/neighbour_preloads.h"
 #include "app/playback/playback_start_hold.h"
 #include "app/clip_switch/media_switch.h"
 #include "app/clip_switch/row_switch_tracks.h"
@@ -26,6 +27,8 @@
 #include "media/decode/clip_measure.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/frame_latency_record.h"
+#include "media/decode/frame_requests.h"
+#include "media/decode/movie_start_fill.h"
 #include "media/decode/track_b_alignment.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/clip_probe.h"
@@ -182,6 +185,13 @@ void ConnectClock(PlayerLoop& loop) {
         const std::string& path = track == 0 ? loop.facts.key_path_a : loop.facts.key_path_b;
         const float scale = ProxyScaleFor(path, track == 0 ? TrackMovies().movie_a.load() : TrackMovies().movie_b.load(), false);
         return loop.owner.ram_cache != nullptr && loop.owner.ram_cache->HasFrameAtScale(FrameID{path, frame, 0}, scale);
+    };
+    // A jump, a scrub or a movie seek makes the queued requests useless: only the new window is posted.
+    hooks.drain_frame_requests = [] { DrainFrameRequestQueue(true); };
+    // Track B's movie is no playlist row: its fill is asked for while it is compared.
+    hooks.keep_cache_fill_of_track_b = [&loop] {
+        KeepTrackBMovieCached(loop.state.ab_compare_on, TrackMovies(),
+                              [](int32_t, const std::string& path) { StartVideoCacheFill(path); });
     };
 }
 

@@ -2,6 +2,24 @@
 // The decode-ahead's step of the tick: the frames the clips on screen need
 // next are asked for, and while paused the cache fills coarse to fine.
 
-struct PlayerLoop;
+class RAMCache;
+struct ClipFacts;
+struct DecodeAheadHooks;
+struct MainLoopState;
+struct NeighbourVersionSources;
+struct SettledPreloadRows;
 
-void RequestDecodeAhead(PlayerLoop& loop);
+// What the step reads and keeps between ticks: the clips on screen, the
+// cache it fills, the playback rate, the rows whose preload settled and
+// where track B's neighbouring versions and their frame keys come from.
+struct DecodeAheadStep {
+    const MainLoopState& state;
+    const ClipFacts& facts;
+    RAMCache& cache;
+    float fps;
+    SettledPreloadRows& settled_rows;
+    const DecodeAheadHooks& hooks;
+    const NeighbourVersionSources& neighbour_versions;
+};
+
+void RequestDecodeAhead(const DecodeAheadStep& step);

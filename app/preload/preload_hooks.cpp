@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "app/loop/player_loop.h"
 #include "app/preload/neighbour_preloads.h"
 #include "foundation/paths.h"
 #include "media/decode/clip_measure.h"
-#include "media/decode/frame_requests.h"
 #include "media/decode/movie_start_fill.h"
-#include "media/decode/track_movie_state.h"
 #include "playlist/neighbour_prefetch.h"
 
 namespace {
@@ -50,8 +47,7 @@ bool PlaysNextRowOfPlan(const PublishedPrefetchPlan& plan, PreloadRowFacts& row,
     return false;
 }
 
-void ConnectPreloadHooks(PlayerLoop& loop) {
-    DecodeAheadHooks& hooks = loop.ahead_hooks;
+void ConnectPreloadHooks(DecodeAheadHooks& hooks) {
     hooks.proxy_scale_for = [](const std::string& path) { return ProxyScaleFor(path, IsMoviePath(path), false); };
     hooks.rows = [] {
         std::vector<PreloadRowFacts> rows;
@@ -67,12 +63,5 @@ void ConnectPreloadHooks(PlayerLoop& loop) {
     // a row the window leaves out, or a window paused by the user, starts none.
     hooks.start_video_cache_fill = [](int32_t, const std::string& path) {
         if (PreloadFramesForPath(path) != -2) StartVideoCacheFill(path);
-    };
-    // A jump, a scrub or a movie seek makes the queued requests useless: only the new window is posted.
-    loop.clock_hooks.drain_frame_requests = [] { DrainFrameRequestQueue(true); };
-    // Track B's movie is no playlist row: its fill is asked for while it is compared.
-    loop.clock_hooks.keep_cache_fill_of_track_b = [&loop] {
-        KeepTrackBMovieCached(loop.state.ab_compare_on, TrackMovies(),
-                              [](int32_t, const std::string& path) { StartVideoCacheFill(path); });
     };
 }

@@ -9,7 +9,6 @@
 
 #include "app/preload/decode_ahead.h"
 
-struct PlayerLoop;
 struct PublishedPrefetchPlan;
 
 // The rows in playlist order: a row the plan does not keep is excluded (-2),
@@ -19,5 +18,5 @@ std::vector<PreloadRowFacts> PreloadRowsOfPlan(const PublishedPrefetchPlan& plan
 // The plan's "next, plays next" row, with the frames planned for it; false when none.
 bool PlaysNextRowOfPlan(const PublishedPrefetchPlan& plan, PreloadRowFacts& row, int32_t& planned);
 
-// Fills the decode-ahead hooks and the clock's request flush.
-void ConnectPreloadHooks(PlayerLoop& loop);
+// Fills the decode-ahead hooks.
+void ConnectPreloadHooks(DecodeAheadHooks& hooks);

@@ -77,14 +77,6 @@ std::unique_ptr<SyncClient> ConnectNewClient(SessionLinks& links, const SessionA
 
 }  // namespace
 
-SessionLinks& CurrentSessionLinks() {
-    // Never destroyed: at exit the retired links' threads may still be closing.
-    static SessionLinks* const links = new SessionLinks;
-    return *links;
-}
-
-SyncClient* CurrentSessionClient() { return CurrentSessionLinks().client.get(); }
-
 void SetLocalDisplayName(SessionState& session, const std::string& name) {
     session.local.name = SanitizeUtf8(name);
     if (session.local.name.empty()) session.local.name = "Guest";

@@ -9,36 +9,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/session/state/session_links.h"
 #include "session/session_reach.h"
 
-class SyncClient;
-class SyncServer;
 struct SessionState;
-
-// Clients closed without waiting; freed once their threads have ended.
-using RetiredSyncClients = std::vector<std::unique_ptr<SyncClient>>;
-
-struct SessionLinks {
-    std::unique_ptr<SyncClient> client;
-    std::unique_ptr<SyncServer> server;
-    RetiredSyncClients retired_clients;
-    std::vector<std::unique_ptr<SyncServer>> retired_servers;
-    uint64_t next_generation = 1;
-
-    bool hosting = false;
-    bool listening_on_network = true;
-    bool joined_over_relay = false;
-    std::string joined_host;
-    std::string joined_url;
-    std::string session_link;   // what guests paste
-    std::string session_title;
-    std::string link_down_reason;  // why the link is down while still in the session
-};
-
-// The one record of this process.
-SessionLinks& CurrentSessionLinks();
-// The client of the session, or null.
-SyncClient* CurrentSessionClient();
 
 // Hosts a session on port 9000 and joins it as its first seat, host and
 // pilot. A server still running leaves its session first. False with a

@@ -26,7 +26,6 @@
 #include "model/stroke_json.h"
 #include "foundation/debug_log.h"
 #include "foundation/text.h"
-#include "foundation/toasts.h"
 #include "playlist/playlist_manager.h"
 #include "session/session_message_readers.h"
 #include "session/sync_client.h"
@@ -379,8 +378,6 @@ bool SeatFollowsDriver(const SessionState& session) {
     return session.session_active && session.sync_locked &&
            !LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
 }
-
-void SessionToast(const std::string& text) { PushToast(text, ToastColour{1.0f, 1.0f, 1.0f, 1.0f}); }
 
 Participant MakeLocalParticipant(const SessionState& session) {
     Participant local;

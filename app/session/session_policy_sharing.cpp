@@ -1,6 +1,5 @@
 #include "app/session/session_policy_sharing.h"
 
-#include <cstdlib>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -37,27 +36,7 @@ ReceivedPolicy& GuestPolicy() {
     return record;
 }
 
-bool RelayUrlIsLoopback() {
-    static const bool loopback = [] {
-        const char* variable = std::getenv("DOVRANE_RELAY_URL");
-        if (variable == nullptr) return false;
-        const std::string host = UrlHostName(variable);
-        return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
-    }();
-    return loopback;
-}
-
 }  // namespace
-
-bool SessionOnLoopbackRelay(const SessionState& session) {
-    const SessionLinks& links = CurrentSessionLinks();
-    return session.session_active && RelayUrlIsLoopback() && !links.joined_over_relay && links.joined_host == "127.0.0.1";
-}
-
-bool SessionThroughRelay(const SessionState& session) {
-    if (!session.session_active || session.runs_session_server) return false;
-    return CurrentSessionLinks().joined_over_relay || SessionOnLoopbackRelay(session);
-}
 
 bool InReviewSession(const SessionState& session) { return session.session_active; }
 

@@ -6,19 +6,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/session/state/session_links.h"
 #include "review/reports/decision_request.h"
 #include "session/session_policy.h"
 
 struct SessionState;
 struct SessionStepHooks;
 
-// The relay address of the environment is on this computer, the joined
-// address is plain ws and its host is exactly 127.0.0.1: a test relay that
-// counts as a relay session.
-bool SessionOnLoopbackRelay(const SessionState& session);
-// In a session that goes through the relay (or the loopback test relay) and
-// that this player does not serve on the local network.
-bool SessionThroughRelay(const SessionState& session);
 // This player hosts the online review: a relay session, the host token held,
 // the link connected and live.
 bool HostsOnlineReview(const SessionState& session);

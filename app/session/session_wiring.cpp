@@ -40,7 +40,7 @@
 #include "foundation/json_text.h"
 #include <string>
 #include "app/clip_switch/active_layer.h"
-#include "app/playback/track_a_seek.h"
+#include "playback/track_a_seek.h"
 #include "foundation/toasts.h"
 #include "playlist/add_media_rows_find.h"
 
@@ -354,7 +354,7 @@ void RegisterSessionCommands(PlayerLoop& loop) {
             state.current_frame = session.pilot.frame;
             state.playing = session.pilot.playing;
             state.reverse = session.pilot.reverse;
-            ReseekTrackA(loop);
+            ReseekTrackA(loop.owner.outlets, loop.state.current_frame);
         }
         return OkLiteral("session-set-sync", std::string(",\"locked\":") + (locked ? "true" : "false"));
     });

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <set>
 
-#include "app/contact_sheet/contact_sheet_cells.h"
+#include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "app/shared/main_loop_state.h"
 #include "app/steps/steps_bar.h"
 #include "app/steps/steps_view.h"

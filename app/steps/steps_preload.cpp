@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/clip_switch/row_switch_tracks.h"
 #include "app/preload/decode_ahead.h"
 #include "app/steps/steps_grid.h"
 #include "app/steps/steps_view.h"
@@ -13,6 +14,7 @@
 #include "media/decode/track_movie_state.h"
 #include "media/readers/image_sequence.h"
 #include "media/readers/sequence_file_cache.h"
+#include "versions/shot_versions.h"
 #include "versions/step_playlist_file.h"
 #include "playback/track_b_loading_state.h"
 
@@ -75,6 +77,15 @@ bool TrackBFrameKey(const std::string& path, int32_t frame, FrameID& key) {
     if (static_cast<std::size_t>(frame) >= files.size()) return false;
     key = FrameID(std::string(kTrackBSequenceKeyPrefix) + files.front(), frame, 0);
     return true;
+}
+
+NeighbourVersionSources OnScreenNeighbourVersions() {
+    NeighbourVersionSources sources;
+    sources.versions = [] { return CollectOnScreenShotVersions(TrackBSourcePath()); };
+    sources.frame_key = [](const MatchedShot& version, int32_t frame, FrameID& key) {
+        return TrackBFrameKey(version.item.path, frame, key);
+    };
+    return sources;
 }
 
 void CancelStepsPreloadWith(StepsPreloadState& preload, FrameRequestQueues& queues) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/preload/neighbour_preloads.h"
 #include "app/preload/steps_preload_state.h"
 #include "model/frame_id.h"
 #include "versions/steps_stack.h"
@@ -41,6 +42,11 @@ std::string NextLineTrackBPath(const StepsStack& stack, int32_t line, int32_t ro
 // false for a movie, beyond the sequence's end, or while its files are not
 // yet known (a scan is then started, and a later run finds them).
 bool TrackBFrameKey(const std::string& path, int32_t frame, FrameID& key);
+
+// Where the decode-ahead finds track B's neighbouring versions (those of the
+// shot on screen) and their frame keys (as above), so the version keys on B
+// show a neighbour at once when its frame under the playhead is in RAM.
+NeighbourVersionSources OnScreenNeighbourVersions();
 
 
 // One run on explicit peers: at most every 250 ms, withdraws a preload whose

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "automation/automation_event_sender.h"
-#include "app/loop/player_loop.h"
+#include "app/shared/main_loop_state.h"
 #include "app/steps/steps_view.h"
 #include "playback/current_edit_model.h"
 #include "playlist/playlist_manager.h"
@@ -12,9 +12,9 @@
 namespace {
 
 // The edit film reads the playlist's rows under the playlist's lock.
-void LendEditFilmRows(PlayerLoop& loop) {
-    SetEditFilmRowLender([&loop](const EditFilmRowsVisit& visit) {
-        PlaylistManager* playlist = loop.owner.services.playlist;
+void LendEditFilmRows(const PlayerServices& services) {
+    SetEditFilmRowLender([&services](const EditFilmRowsVisit& visit) {
+        PlaylistManager* playlist = services.playlist;
         if (playlist == nullptr) return;
         std::lock_guard<std::recursive_mutex> lock(playlist->RowMutex);
         EditFilmRowsView rows;
@@ -27,12 +27,10 @@ void LendEditFilmRows(PlayerLoop& loop) {
 
 }  // namespace
 
-void ConnectViewModes(PlayerLoop& loop) {
-    LendEditFilmRows(loop);
+void ConnectViewModes(MainLoopState& state, const PlayerServices& services, IpcServer& ipc) {
+    LendEditFilmRows(services);
     ViewModeHooks hooks;
-    hooks.send_event = AutomationEventSender(&loop.owner.ipc);
-    hooks.steps_banner = [&loop] {
-        StepsViewFrame(loop.state, loop.owner.services.playlist, loop.owner.ram_cache.get());
-    };
+    hooks.send_event = AutomationEventSender(&ipc);
+    hooks.steps_banner = [&state, &services] { StepsViewFrame(state, services.playlist, services.ram_cache); };
     SetViewModeHooks(std::move(hooks));
 }

@@ -15,7 +15,7 @@
 
 #include "app/loop/player_loop.h"
 #include "app/session/session_hosting.h"
-#include "app/session/drawing/session_lasers.h"
+#include "app/session/state/session_lasers.h"
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
 #include "foundation/main_loop_wake.h"

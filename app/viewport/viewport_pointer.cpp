@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/playback/track_a_seek.h"
+#include "playback/track_a_seek.h"
 #include "app/viewport/laser_layer.h"
 #include "app/loop/player_loop.h"
 #include "app/shared/viewer_hit_step.h"
@@ -81,7 +81,7 @@ void ApplyClickOutput(PlayerLoop& loop, const PictureClickOutput& out) {
         loop.state.playing = false;
         if (out.scrub_to != loop.state.current_frame) {
             loop.state.current_frame = out.scrub_to;
-            SeekTrackA(loop, out.scrub_to);
+            SeekTrackA(loop.owner.outlets, out.scrub_to);
         }
     }
 }

@@ -19,7 +19,7 @@
 #include "app/paint/floating_paint_tools.h"
 #include "app/paint/paint_layer.h"
 #include "app/playback/shown_clips_wiring.h"
-#include "app/playback/track_a_seek.h"
+#include "playback/track_a_seek.h"
 #include "app/steps/steps_grid.h"
 #include "app/viewport/pixel_probe.h"
 #include "app/viewport/scale_badge_layer.h"
@@ -69,7 +69,7 @@ void RunTechnicalCheckOverlay(PlayerLoop& loop) {
     if (go_to < 0) return;
     loop.state.playing = false;
     loop.state.current_frame = go_to;
-    SeekTrackA(loop, go_to);
+    SeekTrackA(loop.owner.outlets, go_to);
 }
 
 // The view switch at the viewer's top right (Complete level, outside full
@@ -101,7 +101,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
         return;
     }
     if (ContactSheetLayoutOn()) {
-        DrawContactSheetInViewer(loop);
+        DrawContactSheetInViewer(ContactSheetPlayerOf(loop));
         DrawViewerOverlays(loop, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
         const ImVec2 sheet_position = ImGui::GetWindowPos(), sheet_size = ImGui::GetWindowSize();
         EndViewportWindow();

@@ -13,7 +13,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/review/review_report_commands.h"
+#include "app/review_export/review_report_commands.h"
 #include "app/loop/player_loop.h"
 #include "app/session/session_note_takers.h"
 #include "foundation/debug_log.h"

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/review/review_report_commands.h"
-#include "app/automation/review/screenshot_command.h"
+#include "app/review_export/review_report_commands.h"
+#include "app/review_export/screenshot_command.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "viewer/viewer_draw_state.h"
 #include "app/shared/main_loop_state.h"

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/session/chat/session_chat.h"
+#include "app/session/state/session_chat.h"
 
 struct PlayerLoop;
 struct SessionState;

@@ -20,6 +20,7 @@
 #include "model/stroke_checks.h"
 #include "model/stroke_json.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
 #include "session/paint_rule.h"
 #include "session/session_participants.h"
 #include "review/annotations/drawing_selection.h"

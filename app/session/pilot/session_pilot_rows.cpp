@@ -11,9 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/paint/paint_layer.h"
 #include "app/clip_switch/active_layer.h"
-#include "app/session/session_messages.h"
+#include "app/session/state/session_state.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
@@ -24,6 +23,7 @@
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
 #include "review/annotations/paint_canvas.h"
 #include "session/session_message_readers.h"
 

@@ -8,9 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/session/session_hosting.h"
-#include "app/session/session_messages.h"
-#include "app/session/session_policy_sharing.h"
+#include "app/session/state/session_links.h"
+#include "app/session/state/session_state.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/paths.h"
 #include "playback/playlist_access.h"

@@ -1,5 +1,5 @@
 #include "app/shared/session_ui_parts.h"
-#include "app/playback/track_a_seek.h"
+#include "playback/track_a_seek.h"
 #include "ui/microphone_glyph.h"
 
 #include <algorithm>
@@ -349,7 +349,7 @@ void SnapBackToPilot(PlayerLoop& loop) {
     loop.state.current_frame = session.pilot.frame;
     loop.state.playing = session.pilot.playing;
     loop.state.reverse = session.pilot.reverse;
-    ReseekTrackA(loop);
+    ReseekTrackA(loop.owner.outlets, loop.state.current_frame);
 }
 
 // The picture to the web guests: only the host, or a pilot that is not a

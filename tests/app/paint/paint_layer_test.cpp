@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/review/screenshot_drawings.h"
+#include "app/review_export/screenshot_drawings.h"
 #include "app/paint/paint_layer.h"
 
 namespace {

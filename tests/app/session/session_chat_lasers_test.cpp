@@ -7,8 +7,8 @@
 
 #include "app/loop/player_loop.h"
 #include "app/shared/main_loop_state.h"
-#include "app/session/chat/session_chat.h"
-#include "app/session/drawing/session_lasers.h"
+#include "app/session/state/session_chat.h"
+#include "app/session/state/session_lasers.h"
 #include "app/session/session_messages.h"
 #include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"

@@ -16,8 +16,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/contact_sheet/contact_sheet_cell_facts.h"
-#include "app/contact_sheet/contact_sheet_cell_pool.h"
+#include "app/contact_sheet/cells/contact_sheet_cell_facts.h"
+#include "app/contact_sheet/cells/contact_sheet_cell_pool.h"
 #include "ui/contact_sheet/contact_sheet_cell_rules.h"
 
 struct PlaylistItem;

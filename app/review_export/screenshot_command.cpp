@@ -1,5 +1,5 @@
-#include "app/automation/review/screenshot_command.h"
-#include "app/automation/review/screenshot_drawings.h"
+#include "app/review_export/screenshot_command.h"
+#include "app/review_export/screenshot_drawings.h"
 
 #include <chrono>
 #include <algorithm>

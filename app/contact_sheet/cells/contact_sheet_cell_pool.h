@@ -15,7 +15,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/contact_sheet/contact_sheet_cell_facts.h"
+#include "app/contact_sheet/cells/contact_sheet_cell_facts.h"
 #include "versions/steps_grade_table.h"
 
 struct PlaylistItem;

@@ -1,4 +1,4 @@
-#include "app/session/drawing/session_lasers.h"
+#include "app/session/state/session_lasers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/automation/review/screenshot_command.h"
+#include "app/review_export/screenshot_command.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/contact_sheet/contact_sheet_cell_pool.h"
-#include "app/contact_sheet/contact_sheet_cells.h"
+#include "app/contact_sheet/cells/contact_sheet_cell_pool.h"
+#include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "media/decode/clip_measure_tables.h"
 #include "media/decode/decode_records.h"
 #include "media/readers/image_sequence.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/contact_sheet/contact_sheet_cell_facts.h"
+#include "app/contact_sheet/cells/contact_sheet_cell_facts.h"
 
 // The attributes of one picture file; nothing when it cannot be opened.
 std::optional<ClipMetadata> PictureHeaderMetadata(const std::string& file);

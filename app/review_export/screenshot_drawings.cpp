@@ -1,4 +1,4 @@
-#include "app/automation/review/screenshot_drawings.h"
+#include "app/review_export/screenshot_drawings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/contact_sheet/contact_sheet_cells.h"
+#include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "model/playlist_item.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/contact_sheet/contact_sheet_cell_facts.h"
+#include "app/contact_sheet/cells/contact_sheet_cell_facts.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-struct PlayerLoop;
+struct PlaybackOutlets;
 
 // The frames of the row on screen, as its clip probe measured them.
 struct ShownRowFrames {
@@ -14,13 +14,11 @@ struct ShownRowFrames {
 };
 
 // Publishes `frame` to the audio playhead, then raises track A's re-seek.
-void SeekTrackA(PlayerLoop& loop, int32_t frame);
+void SeekTrackA(PlaybackOutlets& outlets, int32_t frame);
 
-// Raises track A's re-seek to the playhead only: the clock publishes it later.
-void ReseekTrackA(PlayerLoop& loop);
+// Raises track A's re-seek to `playhead` only: the clock publishes it later.
+void ReseekTrackA(PlaybackOutlets& outlets, int32_t playhead);
 
-// Frames of track A: the movie's count, or the files of its sequence.
-int32_t TrackAFrameCount();
-
-// The row on screen's frame numbering; none without a current row.
-std::optional<ShownRowFrames> ShownRowFramesOf(const PlayerLoop& loop);
+// The row on screen's frame numbering, `frame_count` being the frames its
+// clip probe measured; none without a current row.
+std::optional<ShownRowFrames> ShownRowFramesOf(int32_t frame_count);

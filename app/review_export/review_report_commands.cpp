@@ -1,11 +1,11 @@
-#include "app/automation/review/review_report_commands.h"
+#include "app/review_export/review_report_commands.h"
 
 #include <mutex>
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/review/screenshot_command.h"
-#include "app/automation/review/screenshot_drawings.h"
+#include "app/review_export/screenshot_command.h"
+#include "app/review_export/screenshot_drawings.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "automation/ipc_answers.h"
 #include "foundation/debug_log.h"

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/automation/review/screenshot_command.h"
+#include "app/review_export/screenshot_command.h"
 #include "model/frame_annotations.h"
 #include "model/stroke.h"
 

@@ -1,4 +1,4 @@
-#include "app/contact_sheet/contact_sheet_cell_pool.h"
+#include "app/contact_sheet/cells/contact_sheet_cell_pool.h"
 
 #include <sched.h>
 
@@ -19,7 +19,7 @@
 #include <concurrentqueue/concurrentqueue.h>
 #include <nlohmann/json.hpp>
 
-#include "app/contact_sheet/contact_sheet_facts_read.h"
+#include "app/contact_sheet/cells/contact_sheet_facts_read.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/thread_names.h"

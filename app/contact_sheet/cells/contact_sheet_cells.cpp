@@ -1,4 +1,4 @@
-#include "app/contact_sheet/contact_sheet_cells.h"
+#include "app/contact_sheet/cells/contact_sheet_cells.h"
 
 #include <filesystem>
 
@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/contact_sheet/contact_sheet_trace.h"
+#include "app/contact_sheet/cells/contact_sheet_trace.h"
 #include "viewer/thumbnail_textures.h"
 #include "colour/render_snapshot.h"
 #include "foundation/debug_log.h"

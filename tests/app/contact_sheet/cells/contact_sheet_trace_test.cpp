@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/contact_sheet/contact_sheet_trace.h"
+#include "app/contact_sheet/cells/contact_sheet_trace.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/contact_sheet/contact_sheet_facts_read.h"
+#include "app/contact_sheet/cells/contact_sheet_facts_read.h"
 
 #include <memory>
 

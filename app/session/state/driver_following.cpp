@@ -1,4 +1,4 @@
-#include "app/session/pilot/driver_following.h"
+#include "app/session/state/driver_following.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/session/chat/session_chat.h"
+#include "app/session/state/session_chat.h"
 
 #include <algorithm>
 #include <ctime>

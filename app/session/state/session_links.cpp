@@ -1,0 +1,41 @@
+#include "app/session/state/session_links.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "app/session/state/session_state.h"
+#include "session/session_codes.h"
+#include "session/sync_client.h"
+#include "session/sync_server.h"
+
+namespace {
+
+bool RelayUrlIsLoopback() {
+    static const bool loopback = [] {
+        const char* variable = std::getenv("DOVRANE_RELAY_URL");
+        if (variable == nullptr) return false;
+        const std::string host = UrlHostName(variable);
+        return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
+    }();
+    return loopback;
+}
+
+}  // namespace
+
+SessionLinks& CurrentSessionLinks() {
+    // Never destroyed: at exit the retired links' threads may still be closing.
+    static SessionLinks* const links = new SessionLinks;
+    return *links;
+}
+
+SyncClient* CurrentSessionClient() { return CurrentSessionLinks().client.get(); }
+
+bool SessionOnLoopbackRelay(const SessionState& session) {
+    const SessionLinks& links = CurrentSessionLinks();
+    return session.session_active && RelayUrlIsLoopback() && !links.joined_over_relay && links.joined_host == "127.0.0.1";
+}
+
+bool SessionThroughRelay(const SessionState& session) {
+    if (!session.session_active || session.runs_session_server) return false;
+    return CurrentSessionLinks().joined_over_relay || SessionOnLoopbackRelay(session);
+}
