@@ -26,8 +26,10 @@ int32_t PlaylistRowOfPath(const PlaylistManager& playlist, const std::string& pa
 int32_t PlaylistRowOfPath(const std::string& path) { return PlaylistRowOfPath(Playlist(), path); }
 
 int32_t NeighbourPlaylistIndex(const PlaylistManager& playlist, int32_t step, bool wrap) {
-    const std::vector<std::string> paths = CopyRowPaths(playlist);
-    const int64_t n = static_cast<int64_t>(paths.size());
+    // Read in place: a still picture's frame step asks this every tick.
+    std::lock_guard lock(playlist.RowMutex);
+    const std::vector<PlaylistItem>& rows = playlist.rows();
+    const int64_t n = static_cast<int64_t>(rows.size());
     if (n == 0 || step == 0) return -1;
     const int64_t current = CurrentRowIndex();
     for (int64_t i = 1; i <= n; ++i) {
@@ -38,7 +40,7 @@ int32_t NeighbourPlaylistIndex(const PlaylistManager& playlist, int32_t step, bo
             return -1;
         }
         if (candidate == current) return -1;  // came round to the current row
-        if (!paths[static_cast<size_t>(candidate)].empty()) return static_cast<int32_t>(candidate);
+        if (!rows[static_cast<size_t>(candidate)].path.empty()) return static_cast<int32_t>(candidate);
     }
     return -1;
 }
