@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -222,12 +223,21 @@ void SyncServer::Impl::ForceCloseRemaining(Endpoint& endpoint) {
 
 // The acceptors and connections belong to the service thread: closing an
 // acceptor from another thread while its accept loop starts the next accept
-// corrupts asio's descriptor state.
+// corrupts asio's descriptor state. The caller waits for the acceptors to
+// close, since the next session may bind the same port at once.
 void SyncServer::Impl::Shutdown() {
-    if (!running || !thread.joinable()) return ShutdownOnServiceThread();
-    asio::post(*service, [this, generation = listen_generation.load()] {
+    if (!running || !thread.joinable() || std::this_thread::get_id() == thread.get_id())
+        return ShutdownOnServiceThread();
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> closed = done->get_future();
+    asio::post(*service, [this, done, generation = listen_generation.load()] {
         if (generation == listen_generation.load()) ShutdownOnServiceThread();
+        done->set_value();
     });
+    while (closed.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        // The service ended before taking the post: nothing runs on its thread any more.
+        if (!running) return ShutdownOnServiceThread();
+    }
 }
 
 void SyncServer::Impl::ShutdownOnServiceThread() {
