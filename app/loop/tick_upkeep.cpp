@@ -3,7 +3,7 @@
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/main_loop_wait.h"
-#include "app/loop/player_loop.h"
+#include "app/loop/player_loop_start.h"
 #include "app/loop/turn_diagnostics.h"
 #include "app/media_panel/row_cards.h"
 #include "app/shared/cache_tables.h"
@@ -18,6 +18,7 @@
 #include "app/shared/main_loop_state.h"
 #include "app/startup/window_start_up.h"
 #include "app/windows/finish_review_flow.h"
+#include "automation/automation_event_sender.h"
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
 #include "foundation/main_loop_wake.h"
@@ -33,9 +34,11 @@
 #include "ui/toolkit/texture_delete_queue.h"
 #include "versions/media_ready_answer.h"
 #include "versions/pending_version_requests.h"
+#include "versions/pipeline_version_request.h"
 #include "versions/version_matrix.h"
 
 #include <GLFW/glfw3.h>
+#include <imgui.h>
 
 #include <atomic>
 #include <mutex>
@@ -215,4 +218,16 @@ void MainLoopHousekeeping(TickUpkeepState& upkeep, int64_t playlist_generation, 
         ++requests.changes;
     }
     requests.DropExpired(now, kLongestMediaWaitSeconds);
+}
+
+void RunPipelineUpkeep(PlayerLoop& loop) {
+    // A new pipeline tool starts afresh, and so does the player once the last
+    // one left: what that tool was asked is not the next one's.
+    TickUpkeepInterface interface;
+    interface.ui_frame = ImGui::GetFrameCount();
+    interface.send_event = AutomationEventSender(&loop.owner.ipc);
+    interface.delete_texture = DeleteTextureWithGl;
+    TickUpkeep(loop.upkeep, loop.dispatch.tracking_client, SteadyNowSeconds(), ThePendingMediaRequests(),
+               earlier_notes::TheEarlierNotesStore(), interface);
+    MainLoopHousekeeping(loop.upkeep, Playlist().generation.load(), SteadyNowSeconds(), ThePendingMediaRequests());
 }

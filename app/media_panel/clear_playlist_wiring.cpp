@@ -6,7 +6,7 @@
 #include <imgui_internal.h>
 
 #include "app/compare/compare_commands.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "app/notes/earlier_notes_view.h"
 #include "media/cache/memory_pool.h"
