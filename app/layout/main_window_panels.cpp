@@ -24,7 +24,6 @@
 #include "app/session/chat/chat_picture_viewer.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/session/window/session_window.h"
-#include "app/shared/primary_monitor_size.h"
 #include "app/timeline/version_board_window.h"
 #include "app/viewport/viewport_window.h"
 #include "foundation/debug_log.h"
@@ -46,7 +45,6 @@ void ApplyFullScreenRequest(PlayerLoop& loop) {
     loop.state.fullscreen_request = -1;
     GlfwFullScreenWindow window(loop.window);
     FullScreenHooks hooks;
-    hooks.publish_monitor_size = StorePrimaryMonitorSize;
     hooks.remote_session = InRemoteDesktopSession;
     hooks.process_names = RunningProcessNames;  // a screen-sharing server wants every frame through the compositor
     hooks.log = WriteDebugLog;

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "automation/automation_event_sender.h"
+#include "media/decode/track_b_alignment.h"
 #include "app/review_export/review_report_commands.h"
 #include "app/picture_colour/cdl_rows.h"
 #include "app/colour_panel/colour_editor_windows.h"
@@ -125,6 +126,7 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     RefreshClipKeepPlan(loop.state, Playlist(), row.index, a.is_movie, loop.facts);
     CacheHintInputs hints;
     hints.user_limit = loop.owner.ram_cache->Limit();
+    hints.track_b_offset = CurrentFrameCached();
     hints.loop = PlaybackLoopOf(loop);
     hints.playlist = &Playlist();
     SetRamCacheHints(loop.state, loop.facts, hints, *loop.owner.ram_cache);
@@ -168,6 +170,7 @@ ClockTickFacts ClockFactsOf(const PlayerLoop& loop, const TickRow& row) {
     facts.loop_toggle = PlaybackLoopSettings().loop_playback;
     facts.preload_all_to_ram = FilmThreads().preferences.preload_all_to_ram.load();
     facts.realtime_playback = Preferences().realtime_playback;
+    facts.track_b_offset = CurrentFrameCached();
     return facts;
 }
 
@@ -228,7 +231,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     TakeFinishedFlashRenders(state, *loop.owner.ram_cache);
 
     SendFrameChangeEvents(loop);
-    PublishFilmTargets(state, 0, &FilmThreads());
+    PublishFilmTargets(state, CurrentFrameCached(), &FilmThreads());
     PlacePendingDrop(loop);
     FileVersionsFromDisk(loop);
     ServeTrackBChoice(state, *loop.owner.ram_cache);
