@@ -27,7 +27,6 @@
 #include "app/session/chat/chat_picture_viewer.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/session/window/session_window.h"
-#include "app/shared/primary_monitor_size.h"
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/timeline/timeline_window.h"
 #include "app/timeline/version_board_window.h"
@@ -51,7 +50,6 @@ void ApplyFullScreenRequest(PlayerLoop& loop) {
     loop.state.fullscreen_request = -1;
     GlfwFullScreenWindow window(loop.window);
     FullScreenHooks hooks;
-    hooks.publish_monitor_size = StorePrimaryMonitorSize;
     hooks.remote_session = InRemoteDesktopSession;
     hooks.process_names = RunningProcessNames;  // a screen-sharing server wants every frame through the compositor
     hooks.log = WriteDebugLog;

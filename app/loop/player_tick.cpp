@@ -18,6 +18,7 @@
 #include "app/startup/player_services_start_up.h"
 #include "foundation/main_loop_wake.h"
 #include "automation/automation_event_sender.h"
+#include "media/decode/track_b_alignment.h"
 #include "app/review_export/review_report_commands.h"
 #include "app/picture_colour/cdl_rows.h"
 #include "app/colour_panel/colour_editor_windows.h"
@@ -137,6 +138,7 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     RefreshClipKeepPlan(loop.state, Playlist(), row.index, a.is_movie, loop.facts);
     CacheHintInputs hints;
     hints.user_limit = loop.owner.ram_cache->Limit();
+    hints.track_b_offset = CurrentFrameCached();
     hints.loop = PlaybackLoopOf(loop);
     hints.playlist = &Playlist();
     SetRamCacheHints(loop.state, loop.facts, hints, *loop.owner.ram_cache);
@@ -180,6 +182,7 @@ ClockTickFacts ClockFactsOf(const PlayerLoop& loop, const TickRow& row) {
     facts.loop_toggle = PlaybackLoopSettings().loop_playback;
     facts.preload_all_to_ram = FilmThreads().preferences.preload_all_to_ram.load();
     facts.realtime_playback = Preferences().realtime_playback;
+    facts.track_b_offset = CurrentFrameCached();
     return facts;
 }
 
@@ -251,7 +254,7 @@ void RunPlayerTick(PlayerLoop& loop) {
 
     SendFrameChangeEvents(loop);
     RetryTakenAutomationPort(loop.owner);
-    PublishFilmTargets(state, 0, &FilmThreads());
+    PublishFilmTargets(state, CurrentFrameCached(), &FilmThreads());
     PlacePendingDrop(loop);
     FileVersionsFromDisk(loop);
     ServeTrackBChoice(state, *loop.owner.ram_cache);

@@ -105,11 +105,26 @@ void UpkeepPlayState(PlayerLoop& loop, RAMCache& cache) {
     if (shown && IsUsableFrame(*shown)) FillVramRing(loop, {std::move(shown)});
 }
 
+// While the cache is over its limit (a memory shortage lowered it since the
+// last tick), the frames the clips on screen hold at another scale than the
+// playback's go first, farthest ahead of the playhead first, before the
+// limit's own eviction takes frames at the scale now played.
+void ShedOldTierFramesOnScreen(const PlayerLoop& loop, RAMCache& cache) {
+    if (cache.UsedBytes() <= cache.EffectiveLimit()) return;
+    const float scale = PlaybackProxyScale().load();
+    const MainLoopState& state = loop.state;
+    for (const std::string* key : {&loop.facts.key_path_a, &loop.facts.key_path_b}) {
+        if (key->empty() || (key == &loop.facts.key_path_b && !state.ab_compare_on)) continue;
+        cache.ShedOldTierFrames(*key, scale, state.current_frame, 0, state.reverse);
+    }
+}
+
 void RunCacheUpkeep(PlayerLoop& loop) {
     if (TakeVramBudgetTurn(loop.upkeep, SecondsSinceStart())) ComputeVramRingBudget();
     if (loop.owner.ram_cache) {
         CacheMemoryTick(*loop.owner.ram_cache, loop.owner.pool.get());
         UpkeepPlayState(loop, *loop.owner.ram_cache);
+        ShedOldTierFramesOnScreen(loop, *loop.owner.ram_cache);
     }
     TickGpuUpkeep(loop);
 }
