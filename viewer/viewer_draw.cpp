@@ -11,6 +11,7 @@
 #include "viewer/ocio_gpu_program.h"
 #include "viewer/viewer_draw_curves.h"
 #include "viewer/viewer_draw_grade_uniforms.h"
+#include "viewer/viewer_program.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ uint32_t RenderViewerPicture(const ViewerDrawState& state, const ViewerDrawTarge
                              const ViewerViewSwitches& switches) {
     const ViewerDrawState& s = state.AsShown(switches.show_before);
     const bool using_ocio = s.ocio_program && s.ocio_program->IsReady();
-    const uint32_t program = using_ocio ? s.ocio_program->program : s.program;
+    const uint32_t program = using_ocio ? s.ocio_program->program : ViewerProgramToDraw(s.program, s.ab_compare == 1);
     g_last_program = program;
     if (program == 0) return 0;
 

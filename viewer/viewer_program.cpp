@@ -4,10 +4,25 @@
 #include "viewer/gl_program_build.h"
 #include "viewer/viewer_program_text.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 bool g_cdl_available = false;
 ViewerShaderSourceTexts g_sources;
+// Each full program built here with its variant without track B (0 when refused).
+std::vector<std::pair<uint32_t, uint32_t>> g_track_a_programs;
+
+// The same program without track B's path; 0 when the driver refused it (the
+// full program then draws every picture, as it can).
+uint32_t CompileTrackAOnlyProgram(const std::string& fragment) {
+    const std::string text = AddShaderDefine(fragment, kTrackAOnlyDefineName);
+    if (text.empty()) return 0;
+    const uint32_t program = CompileGlProgram(kViewerVertexGlsl, text, g_cdl_available, {});
+    if (program == 0) WriteDebugLog("[Shader] viewer program without track B refused: the full one draws every picture");
+    return program;
+}
 
 }  // namespace
 
@@ -45,7 +60,16 @@ uint32_t CompileViewerProgram() {
     g_cdl_available = build.outcome == 0;
     g_sources.vertex = std::string(kViewerVertexGlsl);
     g_sources.fragment = build.outcome == 1 ? AddShaderDefine(fragment) : fragment;
+    if (build.program != 0) g_track_a_programs.emplace_back(build.program, CompileTrackAOnlyProgram(g_sources.fragment));
     return build.program;
+}
+
+uint32_t ViewerProgramToDraw(uint32_t program, bool comparing) {
+    if (comparing || program == 0) return program;
+    for (const auto& [full, track_a] : g_track_a_programs) {
+        if (full == program) return track_a != 0 ? track_a : program;
+    }
+    return program;
 }
 
 bool ViewerCdlAvailable() { return g_cdl_available; }

@@ -25,8 +25,9 @@ struct ViewerShaderSourceTexts {
 };
 
 // Assembles the fragment text, builds it with the fall-back and WriteDebugLog,
-// keeps ViewerCdlAvailable and ViewerShaderSources, and returns the program's
-// name (0 when both variants were refused). Main thread, context current.
+// keeps ViewerCdlAvailable and ViewerShaderSources, builds the variant without
+// track B (ViewerProgramToDraw), and returns the full program's name (0 when
+// both variants were refused). Main thread, context current.
 uint32_t CompileViewerProgram();
 
 // The full program, then the one without the CDL; logs the outcome's line.
@@ -39,6 +40,13 @@ ViewerProgramBuild BuildViewerProgramWithFallback(std::string_view vertex_text, 
 // with the wording with the CDL.
 uint32_t CompileViewerProgramWithoutCdl(std::string_view vertex_text, std::string_view fragment_text,
                                         const LogSink& logger, bool unchanged);
+
+// The program that draws a picture with `program` (what CompileViewerProgram
+// returned): without a compare, the variant built without track B's path,
+// which draws the same pixels at about half the cost on a software renderer;
+// `program` itself when comparing, for any other program, or when the driver
+// refused the variant.
+uint32_t ViewerProgramToDraw(uint32_t program, bool comparing);
 
 // True only when the full program (with the CDL stage) compiled at the first try.
 bool ViewerCdlAvailable();

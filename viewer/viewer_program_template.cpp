@@ -293,6 +293,16 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             return texture(LUT3D, (clamp(c, 0.0, 1.0) * (n - 1.0) + 0.5) / n).rgb;
         }
 
+        // Track B's sampling, grade and wipe: compiled out of the program used
+        // while nothing is compared. A software renderer runs every branch of
+        // a shader for every pixel whatever the uniforms say, so an unused B
+        // path would cost as much as A's.
+#ifdef VIEWER_TRACK_A_ONLY
+#define CompareOn false
+#else
+#define CompareOn (ABMode == 1)
+#endif
+
         void main()
         {
             vec2 s = PictureCoordinate(Frag_UV);
@@ -302,9 +312,9 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             // where B has no picture, B's side shows black.
             vec2 sB = (s - PlaceOffsetB) / PlaceScaleB;
             bool onB = all(greaterThanEqual(sB, vec2(0.0))) && all(lessThanEqual(sB, vec2(1.0)));
-            if (ABMode == 1) colorB = onB ? Frag_Color * texture(TextureB, sB) : vec4(0.0, 0.0, 0.0, 1.0);
+            if (CompareOn) colorB = onB ? Frag_Color * texture(TextureB, sB) : vec4(0.0, 0.0, 0.0, 1.0);
             if (HasBadValue(colorA.rgb)) colorA.rgb = vec3(0.0);
-            if (ABMode == 1 && HasBadValue(colorB.rgb)) colorB.rgb = vec3(0.0);
+            if (CompareOn && HasBadValue(colorB.rgb)) colorB.rgb = vec3(0.0);
 
             if ((StagesOffA & 1) == 0) colorA.rgb = ToLinearACEScg(colorA.rgb, InputSpaceA);
             colorA.rgb = GradeStages(colorA.rgb, StagesOffA, TempA, TintA, OffsetA, RGBMultA, ExposureA,
@@ -320,7 +330,7 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             }
             colorA = ApplyChannelMask(colorA, ChannelMaskA);
 
-            if (ABMode == 1) {
+            if (CompareOn) {
                 if ((StagesOffB & 1) == 0) colorB.rgb = ToLinearACEScg(colorB.rgb, InputSpaceB);
                 colorB.rgb = GradeStages(colorB.rgb, StagesOffB, TempB, TintB, OffsetB, RGBMultB, ExposureB,
                                          InBlackB, InWhiteB, InGammaB, OutBlackB, OutWhiteB, BrightnessB, ContrastB,
@@ -339,7 +349,7 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             // Wipe: t runs from 0 to 1 across the picture along the direction,
             // so ABSwipe 2 shows only A and -1 only B whatever the angle.
             vec4 result = colorA;
-            if (ABMode == 1) {
+            if (CompareOn) {
                 vec2 d = ABDirectionVec;
                 float p = dot(s, d);
                 float pMin = min(0.0, d.x) + min(0.0, d.y);
@@ -348,7 +358,7 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
                 if (t > ABSwipe) result = colorB;
             }
 
-            if (ABDifference == 1 && ABMode == 1) {
+            if (ABDifference == 1 && CompareOn) {
                 vec3 diff = abs(colorA.rgb - colorB.rgb);
                 if (!onB) {
                     // Nothing of B to compare with: A in grey.

@@ -83,6 +83,25 @@ TEST_F(ViewerProgramGl, CompilesAndLinksOnThisDriverWithTheCdl) {
     EXPECT_TRUE(TakeLogLines().empty());
 }
 
+TEST_F(ViewerProgramGl, WithoutACompareTheProgramWithoutTrackBDraws) {
+    const uint32_t full = CompileViewerProgram();
+    ASSERT_NE(full, 0u) << ::testing::PrintToString(TakeLogLines());
+    const uint32_t lean = ViewerProgramToDraw(full, false);
+    ASSERT_NE(lean, 0u);
+    EXPECT_NE(lean, full);
+    EXPECT_EQ(ViewerProgramToDraw(full, true), full);
+    const GlFunctions& gl = Gl();
+    EXPECT_EQ(gl.glGetUniformLocation(lean, "ExposureB"), -1) << "B's grade is compiled out";
+    EXPECT_EQ(gl.glGetUniformLocation(lean, "TextureB"), -1);
+    EXPECT_NE(gl.glGetUniformLocation(lean, "ExposureA"), -1);
+    EXPECT_NE(gl.glGetUniformLocation(full, "ExposureB"), -1);
+    EXPECT_EQ(gl.glGetAttribLocation(lean, "UV"), 1);
+    // Any other program, and none, draws as it is.
+    EXPECT_EQ(ViewerProgramToDraw(full + 1000, false), full + 1000);
+    EXPECT_EQ(ViewerProgramToDraw(0, false), 0u);
+    EXPECT_TRUE(TakeLogLines().empty());
+}
+
 TEST_F(ViewerProgramGl, TheReducedProgramHasNoCdlStage) {
     const uint32_t program =
         CompileViewerProgramWithoutCdl(kViewerVertexGlsl, AssembleViewerFragmentText(), Logger(), false);
