@@ -177,7 +177,9 @@ uint32_t RenderViewerPicture(const ViewerDrawState& state, const ViewerDrawTarge
                              const ViewerViewSwitches& switches) {
     const ViewerDrawState& s = state.AsShown(switches.show_before);
     const bool using_ocio = s.ocio_program && s.ocio_program->IsReady();
-    const uint32_t program = using_ocio ? s.ocio_program->program : ViewerProgramToDraw(s.program, s.ab_compare == 1);
+    const uint32_t program = using_ocio ? s.ocio_program->program
+                                        : ViewerProgramToDraw(s.program, s.ab_compare == 1, s.grade_a.input_space,
+                                                              s.grade_a.display_space);
     g_last_program = program;
     if (program == 0) return 0;
 

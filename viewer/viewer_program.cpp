@@ -4,22 +4,40 @@
 #include "viewer/gl_program_build.h"
 #include "viewer/viewer_program_text.h"
 
-#include <utility>
+#include <string>
 #include <vector>
 
 namespace {
 
 bool g_cdl_available = false;
 ViewerShaderSourceTexts g_sources;
-// Each full program built here with its variant without track B (0 when refused).
-std::vector<std::pair<uint32_t, uint32_t>> g_track_a_programs;
+// A full program built here, with the fragment text it was built from and the
+// variants made of it for pictures drawn without a compare, one per pair of
+// input and display spaces (program 0: the driver refused that variant).
+struct TrackAVariant {
+    int input_space = 0;
+    int display_space = 0;
+    uint32_t program = 0;
+};
+struct BuiltViewerProgram {
+    uint32_t program = 0;
+    std::string fragment;
+    std::vector<TrackAVariant> variants;
+};
+std::vector<BuiltViewerProgram> g_built;
 
-// The same program without track B's path; 0 when the driver refused it (the
-// full program then draws every picture, as it can).
-uint32_t CompileTrackAOnlyProgram(const std::string& fragment) {
-    const std::string text = AddShaderDefine(fragment, kTrackAOnlyDefineName);
+// The program without track B's path, with A's two spaces fixed in the text
+// so their conversions fold to the one in use; 0 when the driver refused it
+// (the full program then draws, as it can).
+uint32_t CompileTrackAVariant(const std::string& fragment, int input_space, int display_space) {
+    std::string text = fragment;
+    for (const std::string& define : {std::string(kTrackAOnlyDefineName), std::string("VIEWER_SPACES_A_FIXED"),
+                                      "InputSpaceA " + std::to_string(input_space),
+                                      "DisplaySpaceA " + std::to_string(display_space)}) {
+        text = AddShaderDefine(text, define);
+    }
     if (text.empty()) return 0;
-    const uint32_t program = CompileGlProgram(kViewerVertexGlsl, text, g_cdl_available, {});
+    const uint32_t program = CompileGlProgram(kViewerVertexGlsl, text, ViewerCdlAvailable(), {});
     if (program == 0) WriteDebugLog("[Shader] viewer program without track B refused: the full one draws every picture");
     return program;
 }
@@ -60,14 +78,21 @@ uint32_t CompileViewerProgram() {
     g_cdl_available = build.outcome == 0;
     g_sources.vertex = std::string(kViewerVertexGlsl);
     g_sources.fragment = build.outcome == 1 ? AddShaderDefine(fragment) : fragment;
-    if (build.program != 0) g_track_a_programs.emplace_back(build.program, CompileTrackAOnlyProgram(g_sources.fragment));
+    if (build.program != 0) g_built.push_back({build.program, g_sources.fragment, {}});
     return build.program;
 }
 
-uint32_t ViewerProgramToDraw(uint32_t program, bool comparing) {
+uint32_t ViewerProgramToDraw(uint32_t program, bool comparing, int input_space, int display_space) {
     if (comparing || program == 0) return program;
-    for (const auto& [full, track_a] : g_track_a_programs) {
-        if (full == program) return track_a != 0 ? track_a : program;
+    for (BuiltViewerProgram& built : g_built) {
+        if (built.program != program) continue;
+        for (const TrackAVariant& variant : built.variants) {
+            if (variant.input_space == input_space && variant.display_space == display_space)
+                return variant.program != 0 ? variant.program : program;
+        }
+        const uint32_t made = CompileTrackAVariant(built.fragment, input_space, display_space);
+        built.variants.push_back({input_space, display_space, made});
+        return made != 0 ? made : program;
     }
     return program;
 }

@@ -25,9 +25,8 @@ struct ViewerShaderSourceTexts {
 };
 
 // Assembles the fragment text, builds it with the fall-back and WriteDebugLog,
-// keeps ViewerCdlAvailable and ViewerShaderSources, builds the variant without
-// track B (ViewerProgramToDraw), and returns the full program's name (0 when
-// both variants were refused). Main thread, context current.
+// keeps ViewerCdlAvailable and ViewerShaderSources, and returns the program's
+// name (0 when both variants were refused). Main thread, context current.
 uint32_t CompileViewerProgram();
 
 // The full program, then the one without the CDL; logs the outcome's line.
@@ -42,11 +41,13 @@ uint32_t CompileViewerProgramWithoutCdl(std::string_view vertex_text, std::strin
                                         const LogSink& logger, bool unchanged);
 
 // The program that draws a picture with `program` (what CompileViewerProgram
-// returned): without a compare, the variant built without track B's path,
-// which draws the same pixels at about half the cost on a software renderer;
-// `program` itself when comparing, for any other program, or when the driver
-// refused the variant.
-uint32_t ViewerProgramToDraw(uint32_t program, bool comparing);
+// returned). Without a compare, a variant built without track B's path and
+// with A's input and display spaces fixed in its text, made at its first use
+// (main thread, context current): a software renderer runs every branch of a
+// shader for every pixel, so these draw the same pixels at a fraction of the
+// cost. `program` itself when comparing, for any other program, or when the
+// driver refused the variant.
+uint32_t ViewerProgramToDraw(uint32_t program, bool comparing, int input_space, int display_space);
 
 // True only when the full program (with the CDL stage) compiled at the first try.
 bool ViewerCdlAvailable();

@@ -55,8 +55,10 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
         uniform vec3 RGBMultA;
         uniform vec3 OffsetA;
         uniform int ChannelMaskA;
+#ifndef VIEWER_SPACES_A_FIXED
         uniform int InputSpaceA;
         uniform int DisplaySpaceA;
+#endif
         uniform int StagesOffA;
 
         uniform float ExposureB;

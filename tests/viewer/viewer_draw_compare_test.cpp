@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/viewer/gl_test_context.h"
@@ -111,13 +112,15 @@ TEST_F(ViewerCompare, WithoutCompareBIsNeverShown) {
     EXPECT_EQ(Letters(Draw(Plain(kRed)), 4, kRed, kBlue), "AAAA/AAAA/AAAA/AAAA");
 }
 
-// Without a compare the picture is drawn by the program built without B's
-// path; a compare whose wipe shows A alone runs the full program: both give
-// the same pixels for a graded picture read and shown through sRGB.
+// Without a compare the picture is drawn by a program built without B's path
+// and with A's spaces fixed; a compare whose wipe shows A alone runs the full
+// program: both give the same pixels of a graded picture, in every pair of
+// spaces tried.
 TEST_F(ViewerCompare, TheProgramWithoutBDrawsWhatTheFullOneDrawsOfA) {
+    const std::pair<int, int> spaces[] = {{kInputSrgb, kDisplaySrgb},        {kInputLinearAcescg, kDisplayRec709},
+                                          {kInputArriLogC3, kDisplayAces1Sdr}, {kInputAces2065, kDisplayAces2Sdr},
+                                          {kInputArriLogC4, kDisplayRec2020},  {kInputProPhotoRgb, kDisplayDciP3}};
     GradingParams& a = state_.grade_a;
-    a.input_space = kInputSrgb;
-    a.display_space = kDisplaySrgb;
     a.exposure = 0.5f;
     a.saturation = 0.6f;
     a.hue = 20.0f;
@@ -126,17 +129,24 @@ TEST_F(ViewerCompare, TheProgramWithoutBDrawsWhatTheFullOneDrawsOfA) {
     state_.texture_b = Plain(kBlue, 2, 2);
     const uint32_t picture =
         Picture(2, 2, {{0.2f, 0.4f, 0.6f, 1.0f}, {0.9f, 0.1f, 0.3f, 1.0f}, {0.05f, 0.7f, 0.2f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}});
-    const std::vector<Rgba> alone = Draw(picture, 2, 2);
-    EXPECT_NE(LastViewerProgramUsed(), state_.program) << "drawn by the program without B";
-    state_.ab_compare = 1;
-    state_.wipe_position = 2.0f;
-    const std::vector<Rgba> compared = Draw(picture, 2, 2);
-    EXPECT_EQ(LastViewerProgramUsed(), state_.program) << "a compare is drawn by the full program";
-    ASSERT_EQ(alone.size(), compared.size());
-    for (size_t i = 0; i < alone.size(); ++i) {
-        for (int c = 0; c < 4; ++c) EXPECT_NEAR(alone[i][c], compared[i][c], 1e-6f) << "pixel " << i << " channel " << c;
+    for (const auto& [input, display] : spaces) {
+        a.input_space = input;
+        a.display_space = display;
+        state_.ab_compare = 0;
+        const std::vector<Rgba> alone = Draw(picture, 2, 2);
+        EXPECT_NE(LastViewerProgramUsed(), state_.program) << "drawn by a program without B";
+        state_.ab_compare = 1;
+        state_.wipe_position = 2.0f;
+        const std::vector<Rgba> compared = Draw(picture, 2, 2);
+        EXPECT_EQ(LastViewerProgramUsed(), state_.program) << "a compare is drawn by the full program";
+        ASSERT_EQ(alone.size(), compared.size());
+        for (size_t i = 0; i < alone.size(); ++i) {
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(alone[i][c], compared[i][c], 1e-6f)
+                    << "spaces " << input << "/" << display << " pixel " << i << " channel " << c;
+        }
+        EXPECT_FALSE(NearWithAlpha(alone[0], {0.2f, 0.4f, 0.6f, 1.0f})) << "the grade was applied";
     }
-    EXPECT_FALSE(NearWithAlpha(alone[0], {0.2f, 0.4f, 0.6f, 1.0f})) << "the grade was applied";
 }
 
 TEST_F(ViewerCompare, CompareWithoutAPictureForBShowsBlackForB) {

@@ -7,6 +7,7 @@
 
 #include "colour/grade_shader_text.h"
 #include "foundation/console_store.h"
+#include "model/grading_params.h"
 #include "tests/viewer/gl_test_context.h"
 #include "viewer/gl_functions.h"
 #include "viewer/gl_program_build.h"
@@ -83,22 +84,27 @@ TEST_F(ViewerProgramGl, CompilesAndLinksOnThisDriverWithTheCdl) {
     EXPECT_TRUE(TakeLogLines().empty());
 }
 
-TEST_F(ViewerProgramGl, WithoutACompareTheProgramWithoutTrackBDraws) {
+TEST_F(ViewerProgramGl, WithoutACompareAProgramWithoutTrackBDrawsOnePerPairOfSpaces) {
     const uint32_t full = CompileViewerProgram();
     ASSERT_NE(full, 0u) << ::testing::PrintToString(TakeLogLines());
-    const uint32_t lean = ViewerProgramToDraw(full, false);
+    const uint32_t lean = ViewerProgramToDraw(full, false, kInputSrgb, kDisplaySrgb);
     ASSERT_NE(lean, 0u);
     EXPECT_NE(lean, full);
-    EXPECT_EQ(ViewerProgramToDraw(full, true), full);
+    EXPECT_EQ(ViewerProgramToDraw(full, false, kInputSrgb, kDisplaySrgb), lean) << "made once, then kept";
+    const uint32_t other = ViewerProgramToDraw(full, false, kInputArriLogC3, kDisplayRec709);
+    EXPECT_NE(other, lean);
+    EXPECT_NE(other, full);
+    EXPECT_EQ(ViewerProgramToDraw(full, true, kInputSrgb, kDisplaySrgb), full);
     const GlFunctions& gl = Gl();
     EXPECT_EQ(gl.glGetUniformLocation(lean, "ExposureB"), -1) << "B's grade is compiled out";
     EXPECT_EQ(gl.glGetUniformLocation(lean, "TextureB"), -1);
+    EXPECT_EQ(gl.glGetUniformLocation(lean, "InputSpaceA"), -1) << "A's spaces are fixed in the text";
     EXPECT_NE(gl.glGetUniformLocation(lean, "ExposureA"), -1);
     EXPECT_NE(gl.glGetUniformLocation(full, "ExposureB"), -1);
     EXPECT_EQ(gl.glGetAttribLocation(lean, "UV"), 1);
     // Any other program, and none, draws as it is.
-    EXPECT_EQ(ViewerProgramToDraw(full + 1000, false), full + 1000);
-    EXPECT_EQ(ViewerProgramToDraw(0, false), 0u);
+    EXPECT_EQ(ViewerProgramToDraw(full + 1000, false, kInputSrgb, kDisplaySrgb), full + 1000);
+    EXPECT_EQ(ViewerProgramToDraw(0, false, kInputSrgb, kDisplaySrgb), 0u);
     EXPECT_TRUE(TakeLogLines().empty());
 }
 
