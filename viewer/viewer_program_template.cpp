@@ -304,6 +304,13 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
 #else
 #define CompareOn (ABMode == 1)
 #endif
+        // A's optional stages, fixed off in a variant for a grade without them.
+#ifndef A_HUE_RANGES_ON
+#define A_HUE_RANGES_ON HueRangesOnA
+#endif
+#ifndef A_CURVES_ON
+#define A_CURVES_ON CurvesOnA
+#endif
 
         void main()
         {
@@ -321,9 +328,9 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             if ((StagesOffA & 1) == 0) colorA.rgb = ToLinearACEScg(colorA.rgb, InputSpaceA);
             colorA.rgb = GradeStages(colorA.rgb, StagesOffA, TempA, TintA, OffsetA, RGBMultA, ExposureA,
                                      InBlackA, InWhiteA, InGammaA, OutBlackA, OutWhiteA, BrightnessA, ContrastA,
-                                     HueA, SaturationA, HueRangesOnA, HueRangeA, HueLightnessA,
-                                     0, CurvesOnA, CurveLoSlopeA, CurveHiSlopeA, GammaA);
-#ifndef VK_NO_CDL
+                                     HueA, SaturationA, A_HUE_RANGES_ON, HueRangeA, HueLightnessA,
+                                     0, A_CURVES_ON, CurveLoSlopeA, CurveHiSlopeA, GammaA);
+#if !defined(VK_NO_CDL) && !defined(VIEWER_A_CDL_OFF)
             if (CdlOnA != 0) colorA.rgb = ApplyCdl(colorA.rgb, CdlSlopeA, CdlOffsetA, CdlPowerA, CdlSatA);
 #endif
             if ((StagesOffA & 512) == 0) {

@@ -84,27 +84,31 @@ TEST_F(ViewerProgramGl, CompilesAndLinksOnThisDriverWithTheCdl) {
     EXPECT_TRUE(TakeLogLines().empty());
 }
 
-TEST_F(ViewerProgramGl, WithoutACompareAProgramWithoutTrackBDrawsOnePerPairOfSpaces) {
+TEST_F(ViewerProgramGl, WithoutACompareAProgramWithoutTrackBDrawsOnePerSetOfFacts) {
     const uint32_t full = CompileViewerProgram();
     ASSERT_NE(full, 0u) << ::testing::PrintToString(TakeLogLines());
-    const uint32_t lean = ViewerProgramToDraw(full, false, kInputSrgb, kDisplaySrgb);
+    const TrackAProgramFacts plain{kInputSrgb, kDisplaySrgb, false, false, false};
+    const uint32_t lean = ViewerProgramToDraw(full, false, plain);
     ASSERT_NE(lean, 0u);
     EXPECT_NE(lean, full);
-    EXPECT_EQ(ViewerProgramToDraw(full, false, kInputSrgb, kDisplaySrgb), lean) << "made once, then kept";
-    const uint32_t other = ViewerProgramToDraw(full, false, kInputArriLogC3, kDisplayRec709);
+    EXPECT_EQ(ViewerProgramToDraw(full, false, plain), lean) << "made once, then kept";
+    const uint32_t other = ViewerProgramToDraw(full, false, {kInputArriLogC3, kDisplayRec709, false, false, false});
+    const uint32_t with_cdl = ViewerProgramToDraw(full, false, {kInputSrgb, kDisplaySrgb, false, false, true});
     EXPECT_NE(other, lean);
-    EXPECT_NE(other, full);
-    EXPECT_EQ(ViewerProgramToDraw(full, true, kInputSrgb, kDisplaySrgb), full);
+    EXPECT_NE(with_cdl, lean);
+    EXPECT_EQ(ViewerProgramToDraw(full, true, plain), full);
     const GlFunctions& gl = Gl();
     EXPECT_EQ(gl.glGetUniformLocation(lean, "ExposureB"), -1) << "B's grade is compiled out";
     EXPECT_EQ(gl.glGetUniformLocation(lean, "TextureB"), -1);
     EXPECT_EQ(gl.glGetUniformLocation(lean, "InputSpaceA"), -1) << "A's spaces are fixed in the text";
+    EXPECT_EQ(gl.glGetUniformLocation(lean, "CdlSlopeA"), -1) << "A's unused CDL is compiled out";
+    EXPECT_NE(gl.glGetUniformLocation(with_cdl, "CdlSlopeA"), -1);
     EXPECT_NE(gl.glGetUniformLocation(lean, "ExposureA"), -1);
     EXPECT_NE(gl.glGetUniformLocation(full, "ExposureB"), -1);
     EXPECT_EQ(gl.glGetAttribLocation(lean, "UV"), 1);
     // Any other program, and none, draws as it is.
-    EXPECT_EQ(ViewerProgramToDraw(full + 1000, false, kInputSrgb, kDisplaySrgb), full + 1000);
-    EXPECT_EQ(ViewerProgramToDraw(0, false, kInputSrgb, kDisplaySrgb), 0u);
+    EXPECT_EQ(ViewerProgramToDraw(full + 1000, false, plain), full + 1000);
+    EXPECT_EQ(ViewerProgramToDraw(0, false, plain), 0u);
     EXPECT_TRUE(TakeLogLines().empty());
 }
 
