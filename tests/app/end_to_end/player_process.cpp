@@ -216,13 +216,17 @@ void AskAllOk(PlayerProcess& player, const std::vector<nlohmann::json>& commands
 
 bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
-    // Most waits end within a frame or two: the first looks come soon, later
-    // ones every 100 ms so a long wait does not keep the player answering.
+    // Most waits end within a frame or two: the first looks come soon. Each
+    // look that asks the player for its status makes it draw two frames, and
+    // a frame with a picture costs a software renderer some 0.2 s of
+    // processor time, so a long wait looks about three times a second rather
+    // than keep the player drawing without pause.
     std::chrono::milliseconds pause(10);
     while (std::chrono::steady_clock::now() < deadline) {
         if (holds()) return true;
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::min(pause, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                        deadline - std::chrono::steady_clock::now())));
+        pause = std::min(pause * 2, std::chrono::milliseconds(320));
     }
     return holds();
 }
