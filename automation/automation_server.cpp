@@ -365,19 +365,45 @@ void IpcServer::QueueLineTo(Client& client, std::string line) {
             }
             if (sent == line.size()) return;
         }
-        if (client.answers.size() >= kIpcAnswerQueueLines) {
-            // It reads nothing; a dropped line would shift every later answer.
-            client.answers.clear();
-            client.frontSent = 0;
-            ShutdownSocket(client.socket);
-            WriteDebugLog("[IPC] connection " + std::to_string(client.number) +
-                          " read none of its last " + std::to_string(kIpcAnswerQueueLines) + " lines and was closed");
-        } else {
-            if (client.answers.empty()) client.frontSent = sent;
-            client.answers.push_back(std::move(line));
-        }
+        KeepAnswerLocked(client, std::move(line), sent);
     }
     wake_.Signal();
+}
+
+void IpcServer::QueueLineTo(Client& client, std::string_view text) {
+    {
+        std::lock_guard lock(client.answerMutex);
+        if (client.gone.load()) return;
+        std::size_t sent = 0;
+        if (client.answers.empty()) {
+            // The socket takes the line from the caller's text; only what it
+            // did not take yet is copied to wait for the server's thread.
+            if (!SendLineWithoutWaiting(client.socket, text, sent)) {
+                ShutdownSocket(client.socket);
+                return;
+            }
+            if (sent == text.size() + 1) return;
+        }
+        std::string rest;
+        rest.reserve(text.size() + 1 - sent);
+        rest.append(text.substr(sent)).push_back('\n');
+        KeepAnswerLocked(client, std::move(rest), 0);
+    }
+    wake_.Signal();
+}
+
+void IpcServer::KeepAnswerLocked(Client& client, std::string line, std::size_t sent) {
+    if (client.answers.size() >= kIpcAnswerQueueLines) {
+        // It reads nothing; a dropped line would shift every later answer.
+        client.answers.clear();
+        client.frontSent = 0;
+        ShutdownSocket(client.socket);
+        WriteDebugLog("[IPC] connection " + std::to_string(client.number) +
+                      " read none of its last " + std::to_string(kIpcAnswerQueueLines) + " lines and was closed");
+        return;
+    }
+    if (client.answers.empty()) client.frontSent = sent;
+    client.answers.push_back(std::move(line));
 }
 
 bool IpcServer::WriteQueuedLines(Client& client) {
@@ -477,7 +503,14 @@ bool IpcServer::TakeLine(MappedText& line) {
     return true;
 }
 
-void IpcServer::SendEvent(const std::string& text) { SendEvent(std::string(text)); }
+void IpcServer::SendEvent(const std::string& text) {
+    ++tSentLines;
+    if (tAnsweringServer != this) {
+        BroadcastEvent(text);
+        return;
+    }
+    if (auto client = FindClient(tAnsweringConnection)) QueueLineTo(*client, std::string_view(text));
+}
 
 void IpcServer::SendEvent(std::string&& text) {
     ++tSentLines;
@@ -494,11 +527,11 @@ void IpcServer::BroadcastEvent(const std::string& text) {
         std::lock_guard lock(clientsMutex_);
         targets = clients_;
     }
-    for (const auto& client : targets) QueueLineTo(*client, text);
+    for (const auto& client : targets) QueueLineTo(*client, std::string_view(text));
 }
 
 void IpcServer::SendToConnection(uint64_t number, const std::string& text) {
-    if (auto client = FindClient(number)) QueueLineTo(*client, text);
+    if (auto client = FindClient(number)) QueueLineTo(*client, std::string_view(text));
 }
 
 uint64_t IpcServer::CurrentConnectionNumber() const {

@@ -33,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -107,7 +108,8 @@ public:
     // thread: to the client whose line the thread is answering, else to every
     // connected client. Never waits for a client and never throws on its
     // account (see kIpcAnswerQueueLines); the text is sent as given, so
-    // callers write their JSON with invalid UTF-8 replaced.
+    // callers write their JSON with invalid UTF-8 replaced. What the socket
+    // does not take at once is copied; the caller keeps its text.
     void SendEvent(const std::string& text);
     // The same, taking the text over: a large answer reaches the client's
     // queue without a copy.
@@ -166,6 +168,12 @@ private:
     void DropClient(uint64_t number);
     std::shared_ptr<Client> FindClient(uint64_t number) const;
     void QueueLineTo(Client& client, std::string line);
+    // The same for a text the caller keeps: the socket takes it from there,
+    // and only what it did not take yet is copied.
+    void QueueLineTo(Client& client, std::string_view text);
+    // Puts a line (of which `sent` bytes went out) behind the client's
+    // waiting answers; under the client's answer mutex.
+    void KeepAnswerLocked(Client& client, std::string line, std::size_t sent);
     // Server thread: writes what the client's socket takes now; false when it failed.
     bool WriteQueuedLines(Client& client);
     void WriteQueuedLinesBeforeClosing();

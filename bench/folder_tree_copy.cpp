@@ -45,6 +45,19 @@ bool MakeTree(std::string& error) {
     return true;
 }
 
+// Reads every source file once: a tree left unread since an earlier run is
+// off the page cache, and whichever copy ran first would read it from the
+// disk alone (ours at 0.07 of cp's rate once, 1.2 the run after).
+void WarmTree() {
+    std::vector<char> bytes(kFileBytes);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(fs::path(gFolder) / "source")) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        while (file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        }
+    }
+}
+
 void Report(benchmark::State& state, int64_t files) {
     state.counters[kRateCounter] = benchmark::Counter(static_cast<double>(files), benchmark::Counter::kIsRate);
 }
@@ -96,6 +109,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    WarmTree();
     benchmark::RegisterBenchmark(kOurs, Ours)->UseRealTime()->MinTime(3.0);
     benchmark::RegisterBenchmark(kCp, Cp)->UseRealTime()->MinTime(3.0);
     benchmedia::RateCollector rates(benchmedia::ConsoleOptions(), kRateCounter);

@@ -46,5 +46,9 @@ struct JsonMemberText {
 };
 
 // `answer` written as compact text with every member of `members` added
-// (replacing one of the same name). Keys are written as given: plain words.
-std::string JsonTextWithMembers(nlohmann::json answer, const std::vector<JsonMemberText>& members);
+// (replacing one of the same name), keys in ascending byte order.
+std::string JsonTextWithMembers(const nlohmann::json& answer, const std::vector<JsonMemberText>& members);
+// The same written into `out`, whose text it replaces and whose room it keeps:
+// an answer written again and again into one string maps no new pages.
+void WriteJsonTextWithMembers(std::string& out, const nlohmann::json& answer,
+                              const std::vector<JsonMemberText>& members);

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -187,6 +188,24 @@ bool SendWithoutWaiting(const TcpSocket& socket, std::string_view data, std::siz
     sent = 0;
     for (;;) {
         const ssize_t got = ::send(socket.Descriptor(), data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (got >= 0) {
+            sent = static_cast<std::size_t>(got);
+            return true;
+        }
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+}
+
+bool SendLineWithoutWaiting(const TcpSocket& socket, std::string_view text, std::size_t& sent) {
+    sent = 0;
+    char newline = '\n';
+    iovec parts[2] = {{const_cast<char*>(text.data()), text.size()}, {&newline, 1}};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
+    for (;;) {
+        const ssize_t got = ::sendmsg(socket.Descriptor(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (got >= 0) {
             sent = static_cast<std::size_t>(got);
             return true;

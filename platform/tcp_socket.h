@@ -86,6 +86,8 @@ bool WaitForReadableSockets(const std::vector<const TcpSocket*>& sockets, Socket
 // `sent` holds the bytes taken (0 when the peer's buffer is full); false when
 // the peer is gone or the send failed.
 bool SendWithoutWaiting(const TcpSocket& socket, std::string_view data, std::size_t& sent);
+// The same for `text` and a newline after it, in one send.
+bool SendLineWithoutWaiting(const TcpSocket& socket, std::string_view text, std::size_t& sent);
 
 // One socket of a wait that can watch writing too.
 struct SocketWatch {

@@ -57,43 +57,72 @@ int64_t TcRequiredBytes(const TcFrameRead& f) {
     return factor(f.width) * factor(f.height) * factor(f.channels) * SampleBytes(f.type);
 }
 
-FrameCheckStats ComputeFrameCheckStats(const TcFrameRead& frame) {
-    FrameCheckStats stats;
-    if (!frame.pixels || frame.width <= 0 || frame.height <= 0 || (frame.channels != 3 && frame.channels != 4) ||
-        static_cast<int64_t>(frame.pixels->size()) < TcRequiredBytes(frame))
-        return stats;
-    const uint8_t* data = frame.pixels->data();
-    const int32_t rows = std::min(frame.height, 64), columns = std::min(frame.width, 64);
-    const int32_t bytes = SampleBytes(frame.type);
-    const bool integer = frame.type == kAbSamples8Bit || frame.type == kAbSamples16Bit;
-    const float black_threshold = integer ? 1.0f / 255.0f : 0.0f;
+namespace {
+
+// What the grid of samples adds up to before it becomes percentages.
+struct GridTally {
     int64_t white = 0, black = 0;
     double sums[64] = {};
     int32_t counts[64] = {};
+};
+
+// The 64 x 64 grid read with the sample type fixed at compile time and each
+// column's offset and cell worked out once, not for each of 4,096 samples.
+template <int32_t kType>
+void TallyGrid(const TcFrameRead& frame, int32_t rows, int32_t columns, FrameCheckStats& stats, GridTally& tally) {
+    constexpr int32_t kBytes = kType == kAbSamplesHalf || kType == kAbSamples16Bit ? 2 : kType == kAbSamplesFloat ? 4 : 1;
+    const bool integer = frame.type == kAbSamples8Bit || frame.type == kAbSamples16Bit;
+    const float black_threshold = integer ? 1.0f / 255.0f : 0.0f;
+    int64_t offsets[64];
+    int32_t cell_columns[64];
+    for (int32_t i = 0; i < columns; ++i) {
+        const int64_t column = (int64_t{2} * i + 1) * frame.width / (int64_t{2} * columns);
+        offsets[i] = frame.channels * column * kBytes;
+        cell_columns[i] = 8 * i / columns;
+    }
+    const uint8_t* data = frame.pixels->data();
     for (int32_t k = 0; k < rows; ++k) {
         const int64_t row = (int64_t{2} * k + 1) * frame.height / (int64_t{2} * rows);
+        const uint8_t* line = data + frame.channels * row * frame.width * kBytes;
+        const int32_t cell_row = (8 * k / rows) * 8;
         for (int32_t i = 0; i < columns; ++i) {
-            const int64_t column = (int64_t{2} * i + 1) * frame.width / (int64_t{2} * columns);
-            const uint8_t* p = data + (frame.channels * (row * frame.width + column)) * bytes;
-            const float r = SampleAt(p, frame.type), g = SampleAt(p + bytes, frame.type),
-                        b = SampleAt(p + 2 * bytes, frame.type);
+            const uint8_t* p = line + offsets[i];
+            const float r = SampleAt(p, kType), g = SampleAt(p + kBytes, kType), b = SampleAt(p + 2 * kBytes, kType);
             if (!std::isfinite(r) || !std::isfinite(g) || !std::isfinite(b)) {
                 ++stats.non_finite;
                 continue;
             }
             const float y = 0.7152f * g + 0.2126f * r + 0.0722f * b;
             stats.max_luma = std::max(stats.max_luma, y);
-            if (integer && (r >= 1.0f || g >= 1.0f || b >= 1.0f)) ++white;
-            if (y <= black_threshold) ++black;
-            const int32_t cell = (8 * k / rows) * 8 + 8 * i / columns;
-            ++counts[cell];
-            sums[cell] += std::clamp(y, 0.0f, 1.0f);
+            if (integer && (r >= 1.0f || g >= 1.0f || b >= 1.0f)) ++tally.white;
+            if (y <= black_threshold) ++tally.black;
+            const int32_t cell = cell_row + cell_columns[i];
+            ++tally.counts[cell];
+            tally.sums[cell] += std::clamp(y, 0.0f, 1.0f);
         }
     }
+}
+
+}  // namespace
+
+FrameCheckStats ComputeFrameCheckStats(const TcFrameRead& frame) {
+    FrameCheckStats stats;
+    if (!frame.pixels || frame.width <= 0 || frame.height <= 0 || (frame.channels != 3 && frame.channels != 4) ||
+        static_cast<int64_t>(frame.pixels->size()) < TcRequiredBytes(frame))
+        return stats;
+    const int32_t rows = std::min(frame.height, 64), columns = std::min(frame.width, 64);
+    GridTally tally;
+    switch (frame.type) {
+        case kAbSamplesHalf: TallyGrid<kAbSamplesHalf>(frame, rows, columns, stats, tally); break;
+        case kAbSamplesFloat: TallyGrid<kAbSamplesFloat>(frame, rows, columns, stats, tally); break;
+        case kAbSamples16Bit: TallyGrid<kAbSamples16Bit>(frame, rows, columns, stats, tally); break;
+        default: TallyGrid<kAbSamples8Bit>(frame, rows, columns, stats, tally); break;
+    }
     const int64_t total = int64_t{rows} * columns;
-    stats.white_percent = total > 0 ? static_cast<float>(white * 100.0 / total) : 0.0f;
-    stats.black_percent = total > 0 ? static_cast<float>(black * 100.0 / total) : 0.0f;
-    for (int c = 0; c < 64; ++c) stats.cells[c] = counts[c] > 0 ? static_cast<float>(sums[c] / counts[c]) : 0.0f;
+    stats.white_percent = total > 0 ? static_cast<float>(tally.white * 100.0 / total) : 0.0f;
+    stats.black_percent = total > 0 ? static_cast<float>(tally.black * 100.0 / total) : 0.0f;
+    for (int c = 0; c < 64; ++c)
+        stats.cells[c] = tally.counts[c] > 0 ? static_cast<float>(tally.sums[c] / tally.counts[c]) : 0.0f;
     stats.valid = 1;
     return stats;
 }

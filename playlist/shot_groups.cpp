@@ -52,6 +52,7 @@ void ShotGroupIndex::RebuildGroups(const VersionFiling& filing, const void* matr
         }
     }
     for (RowRecord& record : rows_) record.filled = false;
+    rows_fresh_ = false;  // every row is looked up in the new groups
     matrix_seen_ = matrix;
     built_ = true;
     labels_fresh_ = false;
@@ -73,6 +74,11 @@ void ShotGroupIndex::RefreshLabels(int64_t change_count) {
 
 void ShotGroupIndex::MapRows(int32_t row_count) {
     const size_t count = static_cast<size_t>(std::max(row_count, 0));
+    // Every change of a row's path moves the rows' generation, so an unmoved
+    // one leaves the mapping as it stands without a walk over a thousand paths.
+    const int64_t generation = playlist_.generation.load();
+    const uint64_t document = playlist_.document.load();
+    if (rows_fresh_ && rows_.size() == count && generation == generation_seen_ && document == document_seen_) return;
     bool rebuild_row_map = false;
     if (!rows_fresh_ || rows_.size() != count) {
         rows_.resize(count);
@@ -101,6 +107,8 @@ void ShotGroupIndex::MapRows(int32_t row_count) {
         }
     }
     rows_fresh_ = true;
+    generation_seen_ = generation;
+    document_seen_ = document;
     ++row_remaps_;
 }
 

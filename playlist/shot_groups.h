@@ -82,12 +82,14 @@ public:
     // The three refresh steps.
     void RebuildGroups(const VersionFiling& filing, const void* matrix);
     void RefreshLabels(int64_t change_count);
-    // Expects the playlist's row mutex held.
+    // Expects the playlist's row mutex held. Walks the rows only when their
+    // generation or document moved since the last walk (or the count did).
     void MapRows(int32_t row_count);
 
     const std::vector<ShotGroup>& Groups() const { return groups_; }
     uint64_t RebuildCount() const { return rebuilds_; }
     uint64_t LabelRefreshCount() const { return label_refreshes_; }
+    // The walks over the rows' paths.
     uint64_t RowRemapCount() const { return row_remaps_; }
 
 private:
@@ -118,6 +120,8 @@ private:
     bool built_ = false;
     bool labels_fresh_ = false;
     bool rows_fresh_ = false;
+    int64_t generation_seen_ = 0;
+    uint64_t document_seen_ = 0;
     int64_t request_count_seen_ = 0;
     int32_t last_refresh_frame_ = -1;
     bool refreshed_once_ = false;

@@ -110,6 +110,8 @@ void RecordDownload(PlayerLoop& loop, int32_t row, const std::string& version_id
         item.path = NormalizePathKey(path);
         item.is_video = true;
         item.duration = 0;
+        // The row's clip changed in place: what is kept over the rows' paths follows.
+        BumpPlaylistGeneration(playlist);
         PendingClipProbes().Add(item.path);
     }
     RequestClipProbe(row);

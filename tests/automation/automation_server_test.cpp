@@ -132,6 +132,22 @@ TEST_F(AutomationServerTest, AnAnswerTakenOverArrivesWholeBeforeTheNextLine) {
     EXPECT_EQ(client.ReadLine(), "{\"after\":1}");
 }
 
+// An answer the caller keeps (and writes again at once) goes out from the
+// caller's text: what the socket did not take is copied before the call
+// returns, so the line still arrives whole, newline-ended, in its order.
+TEST_F(AutomationServerTest, AnAnswerTheCallerKeepsArrivesWholeThoughTheCallerWritesItAgain) {
+    TestClient client(server_.Port());
+    client.Send("{\"cmd\":\"status\"}\n");
+    ASSERT_EQ(TakeLineWithin(), "{\"cmd\":\"status\"}");
+    std::string kept = "{\"rows\":\"" + std::string(6 * 1024 * 1024, 'r') + "\"}";
+    const std::string expected = kept;
+    server_.SendEvent(static_cast<const std::string&>(kept));
+    kept.assign(kept.size(), 'x');
+    server_.SendEvent(std::string("{\"after\":1}"));
+    EXPECT_EQ(client.ReadLine(10s), expected);
+    EXPECT_EQ(client.ReadLine(), "{\"after\":1}");
+}
+
 TEST_F(AutomationServerTest, EachClientGetsItsOwnAnswerAndEventsReachAll) {
     TestClient first(server_.Port());
     WaitForClients(1);

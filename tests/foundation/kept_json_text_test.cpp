@@ -31,8 +31,19 @@ TEST(JsonTextWithMembers, WritesTheSameBytesAsTheWholeAnswer) {
         {"into an object the answer lacks", json::object(), {{"ram_fit", "rows", "[]"}, {"ram_fit", "plan", "{}"}},
          {{"ram_fit", {{"rows", json::array()}, {"plan", json::object()}}}}},
         {"nothing kept", {{"a", {{"b", 1}}}}, {}, {{"a", {{"b", 1}}}}},
+        {"keys that need escaping or sort before the closing quote",
+         {{"ab!", 2}, {"a\"b", 3}, {"caf\u00e9", 4}}, {{"", "ab", "1"}},
+         {{"ab", 1}, {"ab!", 2}, {"a\"b", 3}, {"caf\u00e9", 4}}},
     };
     for (const SpliceCase& c : cases) EXPECT_EQ(JsonTextWithMembers(c.answer, c.members), JsonText(c.whole)) << c.name;
+}
+
+TEST(JsonTextWithMembers, WritingIntoAKeptStringReplacesItsTextAndKeepsItsRoom) {
+    std::string out(1 << 20, 'x');
+    const std::size_t room = out.capacity();
+    WriteJsonTextWithMembers(out, {{"a", 1}}, {{"", "b", "[]"}});
+    EXPECT_EQ(out, R"({"a":1,"b":[]})");
+    EXPECT_GE(out.capacity(), room);
 }
 
 TEST(KeptJsonText, BuildsAgainOnlyWhenTheKeyMoves) {

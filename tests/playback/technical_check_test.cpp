@@ -42,6 +42,24 @@ TcFrameRead FlatFrame(int width, int height, int type, float r, float g, float b
     return f;
 }
 
+// A frame whose right half (x >= width / 2) and, with `lower`, also the
+// lower half is white; the rest black; 8-bit or float samples.
+TcFrameRead HalvesFrame(int width, int height, int type, bool lower) {
+    TcFrameRead f = FlatFrame(width, height, type, 0, 0, 0);
+    const int bytes = type == kAbSamples8Bit ? 1 : 4;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (x < width / 2 && !(lower && y >= height / 2)) continue;
+            for (int c = 0; c < 3; ++c) {
+                uint8_t* at = f.pixels->data() + ((static_cast<size_t>(y) * width + x) * 3 + c) * bytes;
+                const float one = 1.0f;
+                if (type == kAbSamples8Bit) *at = 255;
+                else std::memcpy(at, &one, 4);
+            }
+        }
+    return f;
+}
+
 FrameCheckStats StatsOf(float max_luma, float white = 0.0f, float black = 0.0f, int non_finite = 0, float cell = 0.5f) {
     FrameCheckStats s;
     s.valid = 1;
@@ -57,6 +75,21 @@ std::vector<std::string> Texts(const TechnicalCheckLines& lines) {
     std::vector<std::string> out;
     for (const TechnicalCheckLine& l : lines.lines) out.push_back(l.text);
     return out;
+}
+
+// Each of the 8 x 8 cells averages the samples of its own part of the picture.
+TEST(FrameCheckStats, CellsFollowWhereThePictureIsBright) {
+    for (const int type : {int{kAbSamples8Bit}, int{kAbSamplesFloat}}) {
+        const FrameCheckStats right = ComputeFrameCheckStats(HalvesFrame(640, 360, type, false));
+        const FrameCheckStats corner = ComputeFrameCheckStats(HalvesFrame(640, 360, type, true));
+        for (int cell = 0; cell < 64; ++cell) {
+            const bool right_half = cell % 8 >= 4, lower_half = cell / 8 >= 4;
+            EXPECT_FLOAT_EQ(right.cells[cell], right_half ? 1.0f : 0.0f) << "type " << type << " cell " << cell;
+            EXPECT_FLOAT_EQ(corner.cells[cell], right_half || lower_half ? 1.0f : 0.0f) << "type " << type << " cell " << cell;
+        }
+        EXPECT_FLOAT_EQ(right.black_percent, 50.0f) << type;
+        EXPECT_FLOAT_EQ(corner.black_percent, 25.0f) << type;
+    }
 }
 
 TEST(FrameCheckStats, SampleTypesAndEdgeCases) {

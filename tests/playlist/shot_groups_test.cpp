@@ -100,6 +100,27 @@ TEST_F(ShotGroupsTest, RefreshesOncePerFrameAndRebuildsOnlyForANewMatrix) {
     EXPECT_EQ(filing_reads, 2);
 }
 
+TEST_F(ShotGroupsTest, RowsAreWalkedAgainOnlyWhenTheirGenerationMoves) {
+    AddRow("/proj/sq010/sh010/anim_v003.mov");
+    int32_t position = -1;
+    index.GroupOfRow(0, position);
+    const uint64_t walks = index.RowRemapCount();
+    ++frame;
+    index.GroupOfRow(0, position);
+    EXPECT_EQ(index.RowRemapCount(), walks) << "an unchanged playlist is not walked every frame";
+
+    playlist.at(0).path = "/not/filed.mov";
+    BumpPlaylistGeneration(playlist);
+    ++frame;
+    EXPECT_EQ(index.GroupOfRow(0, position), nullptr) << "a path rewritten in place, with its generation";
+    EXPECT_EQ(index.RowRemapCount(), walks + 1);
+
+    matrix = &board_b;
+    ++frame;
+    EXPECT_EQ(index.GroupOfRow(0, position), nullptr);
+    EXPECT_EQ(index.RowRemapCount(), walks + 2) << "a new matrix maps the rows again";
+}
+
 TEST_F(ShotGroupsTest, LabelsFollowPendingRequests) {
     int32_t position = -1;
     index.GroupOfRow(0, position);
@@ -133,6 +154,7 @@ TEST_F(ShotGroupsTest, RenamedRowIsRemappedAndNewRowsAreFoundBeforeMapping) {
     // longer holds the version, so the playlist itself is asked.
     playlist.at(0).path = "/not/filed.mov";
     playlist.at(1).path = "/proj/sq010/sh010/anim_v003.mov";
+    BumpPlaylistGeneration(playlist);
     EXPECT_EQ(anim.RowOfVersion(0), 1) << "the row changed since the mapping: the playlist is asked";
     AddRow("D:/proj/sh010/comp_v002.mov");
     EXPECT_EQ(comp.RowOfVersion(1), 2) << "a row added in this frame";

@@ -17,6 +17,9 @@
 #include "app/media_panel/media_panel_window.h"
 #include "app/inspector/metadata_panel.h"
 
+#include <memory>
+#include <string>
+
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -268,11 +271,17 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
 }  // namespace
 
 void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<bool()> full_screen) {
+    // About a megabyte at a thousand rows: written into one string kept
+    // between answers and sent from it, so no answer maps fresh pages or
+    // hands its bytes to another thread to free.
+    auto answer = std::make_shared<std::string>();
     RegisterCommand(table, "status",
-                    [&loop, full_screen](IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-                        // Built as one value and written once.
-                        return BuildStatusSnapshot(
-                            state, GatherStatusFigures(loop, full_screen && full_screen()),
-                            [&](nlohmann::json& answer) { return AddLiveReports(answer, state, loop); });
+                    [&loop, full_screen, answer](IpcRequest& request, MainLoopState& state, PlayerServices&,
+                                                 PlayerLoop&) {
+                        WriteStatusSnapshot(
+                            *answer, state, GatherStatusFigures(loop, full_screen && full_screen()),
+                            [&](nlohmann::json& tree) { return AddLiveReports(tree, state, loop); });
+                        request.Send(static_cast<const std::string&>(*answer));
+                        return std::string();
                     });
 }

@@ -452,6 +452,13 @@ std::vector<JsonMemberText> FigureTexts(const StatusFigures& figures) {
 
 std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures& figures,
                                 const StatusLiveReports& add_live_reports) {
+    std::string text;
+    WriteStatusSnapshot(text, state, figures, add_live_reports);
+    return text;
+}
+
+void WriteStatusSnapshot(std::string& out, const MainLoopState& state, const StatusFigures& figures,
+                         const StatusLiveReports& add_live_reports) {
     json answer = StatusSnapshotJson(state, figures);
     std::vector<JsonMemberText> kept;
     if (add_live_reports) kept = add_live_reports(answer);
@@ -460,5 +467,5 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     const std::vector<JsonMemberText> figure_texts = FigureTexts(figures);
     kept.insert(kept.end(), figure_texts.begin(), figure_texts.end());
     // Bytes that are not UTF-8 (a path) are written replaced.
-    return JsonTextWithMembers(std::move(answer), kept);
+    WriteJsonTextWithMembers(out, answer, kept);
 }

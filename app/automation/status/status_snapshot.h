@@ -123,6 +123,9 @@ struct StatusFigures {
 using StatusLiveReports = std::function<std::vector<JsonMemberText>(nlohmann::json& answer)>;
 std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures& figures,
                                 const StatusLiveReports& add_live_reports = {});
+// The same line written into `out`, whose room is kept for the next answer.
+void WriteStatusSnapshot(std::string& out, const MainLoopState& state, const StatusFigures& figures,
+                         const StatusLiveReports& add_live_reports = {});
 
 // "fps" of the redraw figures: frames drawn during the second up to `now`.
 int RedrawsInLastSecond(const MainLoopState& state, double now);
