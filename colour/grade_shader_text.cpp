@@ -8,7 +8,9 @@ constexpr std::string_view kVersionDirective = "#version";
 
 }  // namespace
 
-std::string AddShaderDefine(std::string_view shader) {
+std::string AddShaderDefine(std::string_view shader) { return AddShaderDefine(shader, kNoCdlDefineName); }
+
+std::string AddShaderDefine(std::string_view shader, std::string_view name) {
     if (shader.size() <= 8) return {};
     const size_t version = shader.find(kVersionDirective);
     if (version == std::string_view::npos) return {};
@@ -17,7 +19,7 @@ std::string AddShaderDefine(std::string_view shader) {
     std::string out;
     out.reserve(shader.size() + 32);
     out.append(shader.substr(0, line_end + 1));
-    out.append("        #define ").append(kNoCdlDefineName).append("\n");
+    out.append("        #define ").append(name).append("\n");
     out.append(shader.substr(line_end + 1));
     return out;
 }

@@ -6,6 +6,9 @@
 
 // The define that removes the CDL's uniforms, ApplyCdl and its calls.
 inline constexpr std::string_view kNoCdlDefineName = "VK_NO_CDL";
+// The define that leaves track B's sampling, grade and wipe out of the viewer
+// program, for pictures drawn without a compare.
+inline constexpr std::string_view kTrackAOnlyDefineName = "VIEWER_TRACK_A_ONLY";
 
 // The comment line of the viewer template where the hue-range stage goes
 // (52 characters).
@@ -27,6 +30,8 @@ extern const std::string_view kHueRangeGlsl;
 // after the line break that ends the first "#version" line. Empty when the
 // text is 8 characters or shorter, has no "#version", or no line break after it.
 std::string AddShaderDefine(std::string_view shader);
+// The same with "#define `name`".
+std::string AddShaderDefine(std::string_view shader, std::string_view name);
 
 // A copy of the shader text with the hue-range marker replaced by
 // kHueRangeGlsl; unchanged when the text is 51 characters or shorter or has no

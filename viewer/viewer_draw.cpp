@@ -5,12 +5,14 @@
 #include <cstdio>
 
 #include "foundation/debug_log.h"
+#include "colour/grade_hue_ranges.h"
 #include "viewer/gl_functions.h"
 #include "viewer/gl_texture_make.h"
 #include "viewer/gl_uniforms.h"
 #include "viewer/ocio_gpu_program.h"
 #include "viewer/viewer_draw_curves.h"
 #include "viewer/viewer_draw_grade_uniforms.h"
+#include "viewer/viewer_program.h"
 
 namespace {
 
@@ -172,11 +174,25 @@ uint32_t EmptyViewLut() {
     return texture;
 }
 
+namespace {
+
+// Track A's facts for the program variant, read as the uniforms will be set
+// (the curve texture is brought up to date first; doing it again is free).
+TrackAProgramFacts TrackAFactsOf(const ViewerDrawState& s) {
+    CurveTexture& curves = ViewerCurveTexture();
+    curves.Update(s.grade_a.curves, s.grade_b.curves);
+    return {s.grade_a.input_space, s.grade_a.display_space, !HueRangesAreNeutral(s.grade_a.ranges),
+            !curves.lut_a.identity, s.cdl_a_on};
+}
+
+}  // namespace
+
 uint32_t RenderViewerPicture(const ViewerDrawState& state, const ViewerDrawTarget& target,
                              const ViewerViewSwitches& switches) {
     const ViewerDrawState& s = state.AsShown(switches.show_before);
     const bool using_ocio = s.ocio_program && s.ocio_program->IsReady();
-    const uint32_t program = using_ocio ? s.ocio_program->program : s.program;
+    const uint32_t program =
+        using_ocio ? s.ocio_program->program : ViewerProgramToDraw(s.program, s.ab_compare == 1, TrackAFactsOf(s));
     g_last_program = program;
     if (program == 0) return 0;
 

@@ -55,8 +55,10 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
         uniform vec3 RGBMultA;
         uniform vec3 OffsetA;
         uniform int ChannelMaskA;
+#ifndef VIEWER_SPACES_A_FIXED
         uniform int InputSpaceA;
         uniform int DisplaySpaceA;
+#endif
         uniform int StagesOffA;
 
         uniform float ExposureB;
@@ -293,6 +295,23 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             return texture(LUT3D, (clamp(c, 0.0, 1.0) * (n - 1.0) + 0.5) / n).rgb;
         }
 
+        // Track B's sampling, grade and wipe: compiled out of the program used
+        // while nothing is compared. A software renderer runs every branch of
+        // a shader for every pixel whatever the uniforms say, so an unused B
+        // path would cost as much as A's.
+#ifdef VIEWER_TRACK_A_ONLY
+#define CompareOn false
+#else
+#define CompareOn (ABMode == 1)
+#endif
+        // A's optional stages, fixed off in a variant for a grade without them.
+#ifndef A_HUE_RANGES_ON
+#define A_HUE_RANGES_ON HueRangesOnA
+#endif
+#ifndef A_CURVES_ON
+#define A_CURVES_ON CurvesOnA
+#endif
+
         void main()
         {
             vec2 s = PictureCoordinate(Frag_UV);
@@ -302,16 +321,16 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             // where B has no picture, B's side shows black.
             vec2 sB = (s - PlaceOffsetB) / PlaceScaleB;
             bool onB = all(greaterThanEqual(sB, vec2(0.0))) && all(lessThanEqual(sB, vec2(1.0)));
-            if (ABMode == 1) colorB = onB ? Frag_Color * texture(TextureB, sB) : vec4(0.0, 0.0, 0.0, 1.0);
+            if (CompareOn) colorB = onB ? Frag_Color * texture(TextureB, sB) : vec4(0.0, 0.0, 0.0, 1.0);
             if (HasBadValue(colorA.rgb)) colorA.rgb = vec3(0.0);
-            if (ABMode == 1 && HasBadValue(colorB.rgb)) colorB.rgb = vec3(0.0);
+            if (CompareOn && HasBadValue(colorB.rgb)) colorB.rgb = vec3(0.0);
 
             if ((StagesOffA & 1) == 0) colorA.rgb = ToLinearACEScg(colorA.rgb, InputSpaceA);
             colorA.rgb = GradeStages(colorA.rgb, StagesOffA, TempA, TintA, OffsetA, RGBMultA, ExposureA,
                                      InBlackA, InWhiteA, InGammaA, OutBlackA, OutWhiteA, BrightnessA, ContrastA,
-                                     HueA, SaturationA, HueRangesOnA, HueRangeA, HueLightnessA,
-                                     0, CurvesOnA, CurveLoSlopeA, CurveHiSlopeA, GammaA);
-#ifndef VK_NO_CDL
+                                     HueA, SaturationA, A_HUE_RANGES_ON, HueRangeA, HueLightnessA,
+                                     0, A_CURVES_ON, CurveLoSlopeA, CurveHiSlopeA, GammaA);
+#if !defined(VK_NO_CDL) && !defined(VIEWER_A_CDL_OFF)
             if (CdlOnA != 0) colorA.rgb = ApplyCdl(colorA.rgb, CdlSlopeA, CdlOffsetA, CdlPowerA, CdlSatA);
 #endif
             if ((StagesOffA & 512) == 0) {
@@ -320,7 +339,7 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             }
             colorA = ApplyChannelMask(colorA, ChannelMaskA);
 
-            if (ABMode == 1) {
+            if (CompareOn) {
                 if ((StagesOffB & 1) == 0) colorB.rgb = ToLinearACEScg(colorB.rgb, InputSpaceB);
                 colorB.rgb = GradeStages(colorB.rgb, StagesOffB, TempB, TintB, OffsetB, RGBMultB, ExposureB,
                                          InBlackB, InWhiteB, InGammaB, OutBlackB, OutWhiteB, BrightnessB, ContrastB,
@@ -339,7 +358,7 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             // Wipe: t runs from 0 to 1 across the picture along the direction,
             // so ABSwipe 2 shows only A and -1 only B whatever the angle.
             vec4 result = colorA;
-            if (ABMode == 1) {
+            if (CompareOn) {
                 vec2 d = ABDirectionVec;
                 float p = dot(s, d);
                 float pMin = min(0.0, d.x) + min(0.0, d.y);
@@ -348,7 +367,7 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
                 if (t > ABSwipe) result = colorB;
             }
 
-            if (ABDifference == 1 && ABMode == 1) {
+            if (ABDifference == 1 && CompareOn) {
                 vec3 diff = abs(colorA.rgb - colorB.rgb);
                 if (!onB) {
                     // Nothing of B to compare with: A in grey.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/viewer/gl_test_context.h"
@@ -109,6 +110,63 @@ TEST_F(ViewerCompare, WithoutCompareBIsNeverShown) {
     state_.texture_b = Plain(kBlue);
     state_.wipe_position = -1.0f;
     EXPECT_EQ(Letters(Draw(Plain(kRed)), 4, kRed, kBlue), "AAAA/AAAA/AAAA/AAAA");
+}
+
+// Without a compare the picture is drawn by a program built without B's path
+// and with A's spaces and stages in use fixed; a compare whose wipe shows A
+// alone runs the full program: both give the same pixels of a graded
+// picture, for every pair of spaces and every optional stage tried.
+TEST_F(ViewerCompare, TheProgramWithoutBDrawsWhatTheFullOneDrawsOfA) {
+    struct Case {
+        int input;
+        int display;
+        bool curves, hue_ranges, cdl;
+    };
+    const Case cases[] = {{kInputSrgb, kDisplaySrgb, false, false, false},
+                          {kInputLinearAcescg, kDisplayRec709, false, false, false},
+                          {kInputArriLogC3, kDisplayAces1Sdr, false, false, false},
+                          {kInputAces2065, kDisplayAces2Sdr, false, false, false},
+                          {kInputArriLogC4, kDisplayRec2020, false, false, false},
+                          {kInputProPhotoRgb, kDisplayDciP3, false, false, false},
+                          {kInputSrgb, kDisplaySrgb, true, false, false},
+                          {kInputSrgb, kDisplaySrgb, false, true, false},
+                          {kInputSrgb, kDisplaySrgb, false, false, true},
+                          {kInputAdobeRgb, kDisplayP3, true, true, true}};
+    state_.texture_b = Plain(kBlue, 2, 2);
+    const uint32_t picture =
+        Picture(2, 2, {{0.2f, 0.4f, 0.6f, 1.0f}, {0.9f, 0.1f, 0.3f, 1.0f}, {0.05f, 0.7f, 0.2f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}});
+    for (const Case& c : cases) {
+        GradingParams a;
+        a.exposure = 0.5f;
+        a.saturation = 0.6f;
+        a.hue = 20.0f;
+        a.contrast = 1.2f;
+        a.gamma = 1.1f;
+        a.input_space = c.input;
+        a.display_space = c.display;
+        if (c.curves) a.curves.channels[kCurveMaster].points[1] = {1.0f, 0.5f};
+        if (c.hue_ranges) a.ranges.ranges[kHueRangeReds].hue = 90.0f;
+        state_.grade_a = a;
+        state_.cdl_a_on = c.cdl;
+        state_.cdl_a = CdlValues{};
+        state_.cdl_a.slope = {2.0, 1.0, 1.0};
+        state_.cdl_a.power = {1.0, 1.0, 2.0};
+        const std::string name = "spaces " + std::to_string(c.input) + "/" + std::to_string(c.display) +
+                                 (c.curves ? " curves" : "") + (c.hue_ranges ? " hue ranges" : "") + (c.cdl ? " cdl" : "");
+        state_.ab_compare = 0;
+        const std::vector<Rgba> alone = Draw(picture, 2, 2);
+        EXPECT_NE(LastViewerProgramUsed(), state_.program) << name << ": drawn by a program without B";
+        state_.ab_compare = 1;
+        state_.wipe_position = 2.0f;
+        const std::vector<Rgba> compared = Draw(picture, 2, 2);
+        EXPECT_EQ(LastViewerProgramUsed(), state_.program) << name << ": a compare is drawn by the full program";
+        ASSERT_EQ(alone.size(), compared.size());
+        for (size_t i = 0; i < alone.size(); ++i) {
+            for (int ch = 0; ch < 4; ++ch)
+                EXPECT_NEAR(alone[i][ch], compared[i][ch], 1e-6f) << name << " pixel " << i << " channel " << ch;
+        }
+        EXPECT_FALSE(NearWithAlpha(alone[0], {0.2f, 0.4f, 0.6f, 1.0f})) << name << ": the grade was applied";
+    }
 }
 
 TEST_F(ViewerCompare, CompareWithoutAPictureForBShowsBlackForB) {

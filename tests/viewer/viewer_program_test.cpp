@@ -7,6 +7,7 @@
 
 #include "colour/grade_shader_text.h"
 #include "foundation/console_store.h"
+#include "model/grading_params.h"
 #include "tests/viewer/gl_test_context.h"
 #include "viewer/gl_functions.h"
 #include "viewer/gl_program_build.h"
@@ -80,6 +81,34 @@ TEST_F(ViewerProgramGl, CompilesAndLinksOnThisDriverWithTheCdl) {
     EXPECT_EQ(gl.glGetAttribLocation(program, "UV"), 1);
     EXPECT_EQ(gl.glGetAttribLocation(program, "Color"), 2);
     EXPECT_NE(gl.glGetUniformLocation(program, "CdlOnA"), -1);
+    EXPECT_TRUE(TakeLogLines().empty());
+}
+
+TEST_F(ViewerProgramGl, WithoutACompareAProgramWithoutTrackBDrawsOnePerSetOfFacts) {
+    const uint32_t full = CompileViewerProgram();
+    ASSERT_NE(full, 0u) << ::testing::PrintToString(TakeLogLines());
+    const TrackAProgramFacts plain{kInputSrgb, kDisplaySrgb, false, false, false};
+    const uint32_t lean = ViewerProgramToDraw(full, false, plain);
+    ASSERT_NE(lean, 0u);
+    EXPECT_NE(lean, full);
+    EXPECT_EQ(ViewerProgramToDraw(full, false, plain), lean) << "made once, then kept";
+    const uint32_t other = ViewerProgramToDraw(full, false, {kInputArriLogC3, kDisplayRec709, false, false, false});
+    const uint32_t with_cdl = ViewerProgramToDraw(full, false, {kInputSrgb, kDisplaySrgb, false, false, true});
+    EXPECT_NE(other, lean);
+    EXPECT_NE(with_cdl, lean);
+    EXPECT_EQ(ViewerProgramToDraw(full, true, plain), full);
+    const GlFunctions& gl = Gl();
+    EXPECT_EQ(gl.glGetUniformLocation(lean, "ExposureB"), -1) << "B's grade is compiled out";
+    EXPECT_EQ(gl.glGetUniformLocation(lean, "TextureB"), -1);
+    EXPECT_EQ(gl.glGetUniformLocation(lean, "InputSpaceA"), -1) << "A's spaces are fixed in the text";
+    EXPECT_EQ(gl.glGetUniformLocation(lean, "CdlSlopeA"), -1) << "A's unused CDL is compiled out";
+    EXPECT_NE(gl.glGetUniformLocation(with_cdl, "CdlSlopeA"), -1);
+    EXPECT_NE(gl.glGetUniformLocation(lean, "ExposureA"), -1);
+    EXPECT_NE(gl.glGetUniformLocation(full, "ExposureB"), -1);
+    EXPECT_EQ(gl.glGetAttribLocation(lean, "UV"), 1);
+    // Any other program, and none, draws as it is.
+    EXPECT_EQ(ViewerProgramToDraw(full + 1000, false, plain), full + 1000);
+    EXPECT_EQ(ViewerProgramToDraw(0, false, plain), 0u);
     EXPECT_TRUE(TakeLogLines().empty());
 }
 

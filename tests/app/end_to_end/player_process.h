@@ -83,7 +83,7 @@ nlohmann::json AskOk(PlayerProcess& player, const nlohmann::json& command);
 // The same for commands sent at once (AskInOneGo), each expected "ok".
 void AskAllOk(PlayerProcess& player, const std::vector<nlohmann::json>& commands);
 
-// Polls `holds` (soon at first, then every 100 ms) until it is true or
+// Polls `holds` (soon at first, then every 320 ms) until it is true or
 // `patience` runs out; its last answer. The player works at its own pace:
 // tests wait for what they check.
 bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience);
@@ -110,7 +110,8 @@ bool WaitForDrawnFrames(PlayerProcess& player, int count);
 // the pointers live as long as `texts` is unchanged.
 std::vector<char*> PointersOf(std::vector<std::string>& texts);
 
-// A loopback port that was free a moment ago.
+// A loopback port that was free a moment ago, below the ports the kernel
+// gives outgoing connections.
 uint16_t PickFreeLoopbackPort();
 
 // Writes `settings` as the session_config.json of the player's profile under
