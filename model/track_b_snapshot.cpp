@@ -79,7 +79,7 @@ nlohmann::json TrackBFromPlaylistJson(const TrackBFromPlaylistSources& sources,
 nlohmann::json CompareSelectionJson(const CompareSelectionSources& sources) {
     const std::vector<int32_t>& shots = sources.shots;
     const int32_t position = PositionOf(shots, sources.track_b_row);
-    const bool offered = sources.picks.rows.size() >= 2 && !shots.empty();
+    const bool offered = sources.picks.rows.size() >= 2 && sources.usable_picks > 0;
     const bool keys_step = sources.state.ab_compare_on && position >= 0 &&
                            static_cast<size_t>(position) < shots.size() && shots.size() >= 2;
     nlohmann::json object{

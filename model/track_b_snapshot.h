@@ -26,7 +26,8 @@ struct TrackBFromPlaylistSources {
 
 struct CompareSelectionSources {
     PlaylistPickRecord picks;
-    std::vector<int32_t> shots;  // the rows Compare Selection steps through
+    std::vector<int32_t> shots;  // the rows the running Compare Selection steps through
+    int32_t usable_picks = 0;    // picked rows a Compare Selection could use now
     int32_t track_b_row = -1;    // the row whose media is on track B; -1 none
     CompareSelectionState state;
     PlaylistRowMenu row_menu;

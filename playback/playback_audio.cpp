@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <nlohmann/json.hpp>
 
 #include "media/decode/film_thread_shared.h"
 #include "platform/threads.h"
@@ -206,20 +205,3 @@ bool PlaybackSoundOn(bool master_sound_on, bool track_a_audible, bool track_b_au
 }
 
 bool SpeakerLit(bool master_sound_on, bool track_audible) { return master_sound_on && track_audible; }
-
-nlohmann::json PlaybackAudioFacts(const PlaybackAudioState& state) {
-    const bool master = state.master_sound_on.load(kRelaxed);
-    const bool a = state.track_a_audible.load(kRelaxed);
-    const bool b = state.track_b_audible.load(kRelaxed);
-    const ClockReading clock = ReadClock(state);
-    double media = state.media_frame_rate.load(kRelaxed);
-    if (!(media > 0.0)) media = clock.known ? clock.fps : 24.0;
-    return nlohmann::json{
-        {"muted", !master},
-        {"sound_on", PlaybackSoundOn(master, a, b, state.compare_active.load(kRelaxed))},
-        {"media_fps", media},
-        {"speed", clock.known ? clock.ratio : 0.0},
-        {"position_frames", static_cast<double>(state.sample_position.load(kRelaxed)) / kPlaybackAudioRate * media},
-        {"speakers_lit", nlohmann::json::array({SpeakerLit(master, a), SpeakerLit(master, b)})},
-    };
-}

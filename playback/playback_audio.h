@@ -11,8 +11,6 @@
 #include <functional>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
-
 class AudioRing;
 class WholeTrackAudioCache;
 
@@ -99,8 +97,3 @@ void AudioDeviceCallback(PlaybackAudioState& state, float* out, int32_t frames);
 bool PlaybackSoundOn(bool master_sound_on, bool track_a_audible, bool track_b_audible, bool compare_active);
 // Master sound on and the given track audible: its speaker icon is lit.
 bool SpeakerLit(bool master_sound_on, bool track_audible);
-
-// The "audio" facts of the automation status reply: "muted", "sound_on",
-// "media_fps", "speed" (playback rate over media rate), "position_frames"
-// (the sample position in media frames) and "speakers_lit" ([A, B]).
-nlohmann::json PlaybackAudioFacts(const PlaybackAudioState& state);

@@ -68,18 +68,6 @@ int32_t FindOrAddMediaRow(const std::string& path) {
     return AppendUnprobedRow(playlist, slashed);
 }
 
-int32_t FindSequenceRowForFrame(const std::string& path, const std::vector<std::string>& row_paths, bool detect) {
-    if (!detect || !IsPictureExtension(LowerCaseExtensionOf(path))) return -1;
-    const std::string slashed = NormalizePathKey(path);
-    const std::size_t slash = slashed.find_last_of('/');
-    if (!FrameDigitsOfName(slash == std::string::npos ? slashed : slashed.substr(slash + 1))) return -1;
-    const std::string key = SequenceKeyOfPath(slashed);
-    for (std::size_t row = 0; row < row_paths.size(); ++row)
-        if (!row_paths[row].empty() && SequenceKeyOfPath(NormalizePathKey(row_paths[row])) == key)
-            return static_cast<int32_t>(row);
-    return -1;
-}
-
 int32_t AppendUnprobedRow(PlaylistManager& playlist, const std::string& path) {
     // The first bytes say whether the row plays as a movie, whatever its name;
     // reading them never blocks (pipes and devices are not opened).

@@ -34,11 +34,6 @@ bool AddMediaProbedInBackground(const std::string& path);
 // unprobed and its path waits in the pending-probe map for RequestClipProbe.
 int32_t FindOrAddMediaRow(const std::string& path);
 
-// The row whose numbered image sequence the still picture at `path` belongs
-// to, so a frame of a listed sequence opens that row rather than a row of its
-// own; -1 when `detect` (the "auto_detect_sequence" preference) is off, the
-// path is no still picture or carries no frame number, or no row matches.
-int32_t FindSequenceRowForFrame(const std::string& path, const std::vector<std::string>& row_paths, bool detect);
 
 // The completion of the media panel's "Open & Play" pick: the first path is
 // remembered as recent, found or added, loaded through `load_row` (when set)

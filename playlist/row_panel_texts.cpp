@@ -16,8 +16,4 @@ std::string VersionTokenOrWhole(const std::string& name) {
     return name.substr(pos, length);
 }
 
-bool SpinnerCondition(bool waiting, bool picture_ready, bool switching, bool asked, bool asked_before) {
-    return waiting && !picture_ready && (switching || asked || asked != asked_before);
-}
-
 bool HintCondition(bool a, bool b, bool panel, int32_t kind) { return (a || b) && panel && (kind == -1 || kind == 4); }

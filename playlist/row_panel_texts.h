@@ -13,8 +13,5 @@ std::string PositionOfCountText(int32_t position, int32_t count);
 // or at the start); the whole name when it holds none.
 std::string VersionTokenOrWhole(const std::string& name);
 
-// waiting and not picture_ready and (switching or asked or asked != asked_before).
-bool SpinnerCondition(bool waiting, bool picture_ready, bool switching, bool asked, bool asked_before);
-
 // (a or b) and panel and (kind is -1 or 4).
 bool HintCondition(bool a, bool b, bool panel, int32_t kind);

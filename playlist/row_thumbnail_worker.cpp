@@ -119,8 +119,13 @@ bool IsMovieThumbnailPath(const std::string& path) {
 FloatThumbnail ThumbnailFromRamCache(const RAMCache& cache, const std::string& path, int32_t frame,
                                      int32_t channels) {
     if (frame < 0) return {};
-    const FrameDataPtr found = cache.Get(FrameID(path, frame, 0));
-    return found ? ThumbnailFromFrame(*found, channels) : FloatThumbnail{};
+    int32_t width = 0, height = 0, gl_type = 0;
+    bool four_channel = false;
+    // The shared buffer stays alive while it is read, whatever the cache does.
+    const PixelBuffer pixels = cache.PixelsForThumbnail(FrameID(path, frame, 0), width, height, four_channel, gl_type);
+    if (!pixels) return {};
+    if (channels < 1) channels = four_channel ? 4 : 3;
+    return SampleDown(pixels->data(), pixels->size(), width, height, channels, gl_type);
 }
 
 FloatThumbnail ThumbnailFromFrame(const FrameData& frame, int32_t channels) {

@@ -66,26 +66,3 @@ bool ConfirmSequenceGroup(const std::vector<std::string>& names, bool both_separ
     const PictureSize last = members.empty() ? PictureSize{} : size_of(members.back());
     return SequenceEndsMatch(names, first, last, both_separators);
 }
-
-bool ConfirmSequenceByFiles(const std::vector<std::string>& paths) {
-    if (paths.size() < 2) return false;
-    std::vector<std::string> sorted = paths;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
-        const uint32_t na = FrameNumberOfName(a, true);
-        const uint32_t nb = FrameNumberOfName(b, true);
-        return na != nb ? na < nb : a < b;
-    });
-    if (!AllHaveShortFrameNumbers(sorted, true)) return false;
-    if (IsConsecutiveDotNumbered(sorted, true)) return true;
-    return SequenceEndsMatch(sorted, PictureSizeOf(sorted.front()), PictureSizeOf(sorted.back()), true);
-}
-
-bool ConfirmSequenceByListing(const std::vector<std::string>& paths) {
-    if (paths.size() < 2) return false;
-    std::vector<std::string> listed = ListSequenceFiles(paths.front());
-    if (listed.size() < 2) return false;
-    std::sort(listed.begin(), listed.end());
-    return std::all_of(paths.begin(), paths.end(), [&](const std::string& path) {
-        return std::binary_search(listed.begin(), listed.end(), NormalizePathKey(path));
-    });
-}

@@ -19,8 +19,3 @@ bool SequenceEndsMatch(const std::vector<std::string>& names, const PictureSize&
 // names[i] in `paths`; an empty path has no file and an unknown size).
 bool ConfirmSequenceGroup(const std::vector<std::string>& names, bool both_separators,
                           const std::vector<std::string>& paths, const std::vector<std::size_t>& members);
-
-// The two confirmers of the grouping of dropped and opened files: judging
-// the given files alone, or against the listing of their folder.
-bool ConfirmSequenceByFiles(const std::vector<std::string>& paths);
-bool ConfirmSequenceByListing(const std::vector<std::string>& paths);

@@ -111,13 +111,6 @@ LastSessionRestoreResult RestoreRows(const nlohmann::json& last_session, const L
 
 }  // namespace
 
-bool LastSessionIsPresent(const nlohmann::json& last_session, bool single_shot_child) {
-    if (single_shot_child || !last_session.is_object()) return false;
-    const auto playlist = last_session.find("playlist");
-    if (playlist == last_session.end() || playlist->is_null()) return false;
-    return !((playlist->is_object() || playlist->is_array()) && playlist->empty());
-}
-
 LastSessionRestoreResult RestoreLastSession() {
     return RestoreLastSession(LastSessionObject(), CurrentLastSessionRestoreHooks());
 }

@@ -17,11 +17,6 @@ struct LastSessionRestoreResult {
     int32_t playhead = 0;
 };
 
-// Whether there is a last session to restore or offer: never in a single-shot
-// child, and only when `playlist` holds anything but null, an empty object or
-// an empty array.
-bool LastSessionIsPresent(const nlohmann::json& last_session, bool single_shot_child);
-
 // Rebuilds the playlist from the kept last-session object through the
 // installed hooks (main thread, playlist empty). Withdraws the resume offer.
 // The caller opens the result's row when it is not negative and shows its

@@ -246,8 +246,13 @@ bool TrackerController::NeedsReviewerName() const {
 }
 
 std::optional<std::string> TrackerController::StatusToSend(const PlaylistItem& row, std::string* refusal) const {
-    const std::string decision = DecisionWord(row.status);
-    if (!Connected() || decision == "pending") return std::nullopt;
+    if (!Connected()) return std::nullopt;
+    // A site status the reviewer picked for the row's decision goes as it is;
+    // otherwise the decision word, through the site's status map.
+    const std::string word = TrackerStatusWordOf(row);
+    if (!StudioStatusFor(row.x_tracking, row.status).empty()) return word;
+    const std::string& decision = word;
+    if (decision == "pending") return std::nullopt;
     const auto mapped = site_.status_map.find(decision);
     if (mapped != site_.status_map.end() && !mapped->second.empty()) return mapped->second;
     if (statuses_.empty()) return decision;  // a site that lists no statuses receives the word itself

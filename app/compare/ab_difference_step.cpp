@@ -7,6 +7,7 @@
 #include "media/cache/nearest_ready_frame.h"
 #include "app/shared/main_loop_state.h"
 #include "media/cache/ram_cache.h"
+#include "playback/ab_compare_state.h"
 #include "playback/ab_difference_upkeep.h"
 #include "viewer/viewer_draw_state.h"
 
@@ -55,6 +56,13 @@ bool DifferenceBandBusy(const MainLoopState& state, bool resume_playing, bool tr
 
 void RefreshAbDifferenceBand(MainLoopState& state, const ClipFacts& facts, const RAMCache* cache, bool busy) {
     AbCompareState compare = CompareOf(state);
+    // Each step the view becomes the effective one (the wipe while compare is
+    // off) and the difference switches clear outside the difference view.
+    SettleAbCompareState(compare);
+    state.ab_view = static_cast<int32_t>(compare.view);
+    MainViewerViewSwitches().wipe_difference = compare.difference;
+    MainViewerViewSwitches().true_difference = compare.true_difference;
+    if (!AbDifferenceViewShown(compare)) Kept().upkeep.runs.clear();
     AbDifferenceUpkeepInput input;
     input.ram_cache = cache;
     input.config = AbDifferenceRequestOf(facts, cache);
@@ -62,15 +70,7 @@ void RefreshAbDifferenceBand(MainLoopState& state, const ClipFacts& facts, const
     input.band_drawn_frame = Kept().drawn_frame;
     input.busy = busy;
     input.playhead = state.current_frame;
-    const bool shown_before = AbDifferenceViewShown(compare);
     AbDifferenceBandUpkeep(compare, input, Kept().upkeep);
-    // Outside the difference view the upkeep clears the switches; the loop's
-    // own copy follows only then, so nothing else of the compare is touched.
-    if (!shown_before) {
-        MainViewerViewSwitches().wipe_difference = compare.difference;
-        MainViewerViewSwitches().true_difference = compare.true_difference;
-        Kept().upkeep.runs.clear();
-    }
 }
 
 const AbDifferenceRuns& DifferenceRunsShown() { return Kept().upkeep.runs; }

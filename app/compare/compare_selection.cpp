@@ -7,9 +7,11 @@
 #include "foundation/debug_log.h"
 #include "media/decode/clip_list_hooks.h"
 #include "model/frame_id.h"
+#include "model/track_b_snapshot.h"
 #include "playback/compare_as_b_state.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/row_menu_model.h"
 #include "playlist/row_picks.h"
 
 namespace {
@@ -111,4 +113,22 @@ SelectionStep StepCompareSelection(MainLoopState& state, RAMCache& cache, int32_
 std::string CompareSelectionTooltip(const std::string& first_key, const std::string& second_key) {
     return "The first on B; " + first_key + " puts the shot below on B, " + second_key +
            " the shot above, at the same frame.\nB's versions are then chosen in the Version Board.";
+}
+
+nlohmann::json CompareSelectionStatus(const PlaylistRowMenuRecord& menu, bool ab_compare_on, int64_t now_frame) {
+    CompareSelectionSources sources;
+    const PlaylistPicks picks = SnapshotPlaylistPicks();
+    sources.picks.rows = picks.rows;
+    const auto anchor = std::find(picks.rows.begin(), picks.rows.end(), picks.anchor_row);
+    sources.picks.anchor = anchor == picks.rows.end() ? -1 : static_cast<int32_t>(anchor - picks.rows.begin());
+    sources.usable_picks = static_cast<int32_t>(CompareSelectionRows(PlaylistPickState().picked_paths()).size());
+    sources.shots = CompareSelectionRows(CompareAsB().compare_selection);
+    const int32_t at = PositionOfBInCompareSelection();
+    sources.track_b_row = at >= 0 && static_cast<size_t>(at) < sources.shots.size() ? sources.shots[static_cast<size_t>(at)] : -1;
+    sources.state = {CompareAsB().selection_reason, ab_compare_on};
+    if (menu.frame >= 0) sources.row_menu.drawn_frame = menu.frame;
+    sources.row_menu.compare_as_b = menu.compare_as_b;
+    sources.row_menu.compare_selection = menu.compare_selection;
+    sources.interface_frame = now_frame;
+    return CompareSelectionJson(sources);
 }

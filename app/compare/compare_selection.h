@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "app/clip_switch/row_switch_tracks.h"
 #include "media/decode/playlist_clip_paths.h"
 
 struct MainLoopState;
+struct PlaylistRowMenuRecord;
 class RAMCache;
 
 // The display name of a playlist row; empty for a row outside the playlist.
@@ -49,6 +52,10 @@ struct SelectionStep {
     std::string refusal;
 };
 SelectionStep StepCompareSelection(MainLoopState& state, RAMCache& cache, int32_t direction);
+
+// "status" › "track_b" › "compare_selection": the picks, the rows the running
+// selection steps through, B's place among them and the row menu's entry.
+nlohmann::json CompareSelectionStatus(const PlaylistRowMenuRecord& menu, bool ab_compare_on, int64_t now_frame);
 
 // The Compare Selection button's help, with the two stepping commands' keys.
 std::string CompareSelectionTooltip(const std::string& first_key, const std::string& second_key);

@@ -8,14 +8,18 @@
 #include "app/media_panel/window_drop.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "foundation/text.h"
 #include "maintenance/launch_handoff.h"
 #include "foundation/app_link_scheme.h"
+#include "platform/path_rules.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_probe.h"
+#include "playlist/drop_sorting.h"
 #include "playlist/open_playlist_file.h"
 #include "playlist/playlist_manager.h"
 #include "session/session_participants.h"
 #include "settings/preference_store.h"
+#include "settings/launch_files.h"
 #include "settings/recent_lists.h"
 #include "viewer/small_display_helpers.h"
 #include "viewer/viewer_notice.h"
@@ -41,6 +45,11 @@ void RaiseWindow(GLFWwindow* window) {
     glfwFocusWindow(window);
 }
 
+// The extension as the file names it: picture kinds are listed in lower case.
+bool IsSequencePicture(std::string_view extension) {
+    return IsPictureExtension(LowercaseAscii(std::string(extension)));
+}
+
 // A guest of a review session who follows the pilot keeps the pilot's row.
 bool FollowingGuest(const PlayerLoop& loop) {
     const SessionState& session = loop.session;
@@ -62,7 +71,8 @@ int32_t OpenHandedPath(PlayerLoop& loop, const std::string& path) {
     }
     AddRecentMedia(path);
     // A frame of a sequence already listed opens that sequence's row.
-    int32_t row = FindSequenceRowForFrame(path, CopyRowPaths(Playlist()), Preferences().auto_detect_sequence);
+    int32_t row = FindRowOfSameClip(path, CopyRowPaths(Playlist()), IsSequencePicture, kPathKeysFoldCase,
+                                    Preferences().auto_detect_sequence);
     if (row < 0) row = FindOrAddMediaRow(path);
     if (row >= 0) RequestClipProbe(row);
     return row;

@@ -321,17 +321,6 @@ void StartStepsProbe(int32_t line) {
     StartWaitingProbes();
 }
 
-void StartStepsSequenceScan(const std::string& path) {
-    ProbeTables& probes = Probes();
-    if (path.empty() || probes.in_flight.count(path)) return;
-    const auto failed = probes.failed_at.find(path);
-    if (failed != probes.failed_at.end() && GridSteadyMs() - failed->second < kProbeRetryMs) return;
-    probes.in_flight.insert(path);
-    // Step -1 is no pane's: the result only files the listing.
-    probes.waiting.push_back({stack_replace_count, -1, -1, path, Preferences().default_start_number});
-    StartWaitingProbes();
-}
-
 void TakeStepsProbeResults() {
     ProbeInbox& inbox = Inbox();
     StartWaitingProbes();

@@ -38,9 +38,6 @@ std::shared_ptr<const PlaylistItem> StepsPaneItem(PlaylistManager* playlist, int
 
 // Starts length probes ("qj-steps-probe") for the line's rows of unknown length.
 void StartStepsProbe(int32_t line);
-// Lists an image sequence on the probe threads and files its frames in the
-// sequence file cache; nothing while one is under way or failed < 3 s ago.
-void StartStepsSequenceScan(const std::string& path);
 // Writes the lengths found back into the stack; once a frame.
 void TakeStepsProbeResults();
 

@@ -14,6 +14,7 @@
 #include "media/decode/track_movie_state.h"
 #include "media/readers/image_sequence.h"
 #include "media/readers/sequence_file_cache.h"
+#include "media/readers/sequence_probe.h"
 #include "versions/shot_versions.h"
 #include "versions/step_playlist_file.h"
 #include "playback/track_b_loading_state.h"
@@ -70,11 +71,13 @@ std::string NextLineTrackBPath(const StepsStack& stack, int32_t line, int32_t ro
 bool TrackBFrameKey(const std::string& path, int32_t frame, FrameID& key) {
     if (path.empty() || frame < 0 || IsMoviePath(path)) return false;
     std::vector<std::string> files;
-    if (!SequenceFiles().Find(NormalizePathKey(path), files) || files.empty()) {
-        StartStepsSequenceScan(path);
+    // Listing a folder never happens here: a sequence not yet listed is listed
+    // in the background and asked again on a later frame.
+    if (!SequenceFiles().Find(NormalizePathKey(path), files)) {
+        StartSequenceProbe(path);
         return false;
     }
-    if (static_cast<std::size_t>(frame) >= files.size()) return false;
+    if (files.empty() || static_cast<std::size_t>(frame) >= files.size()) return false;
     key = FrameID(std::string(kTrackBSequenceKeyPrefix) + files.front(), frame, 0);
     return true;
 }

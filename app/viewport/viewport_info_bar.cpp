@@ -23,6 +23,7 @@
 #include "settings/preference_store.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
+#include "ui/toolkit/title_line_text.h"
 #include "ui/viewport/info_bar_layout.h"
 
 namespace {
@@ -70,6 +71,8 @@ BurnInValues ValuesOnScreen(const PlayerLoop& loop, int32_t width, int32_t heigh
     return values;
 }
 
+constexpr HudAlign kRowAligns[3] = {HudAlign::Left, HudAlign::Centre, HudAlign::Right};
+
 struct BarRow {
     const std::string* texts[3];
     InfoBarRowPlace place;
@@ -80,14 +83,13 @@ float Width(ImFont* font, float size, const std::string& text) {
 }
 
 void DrawRow(ImDrawList* list, ImFont* font, float size, const BarRow& row, float pad, float line, float& y) {
-    const float x_left = row.place.left + pad, x_right = row.place.right - pad;
-    const float centre = (row.place.left + row.place.right) * 0.5f;
+    const float x_left = row.place.left + pad;
     const ImU32 ink = ThemeColor(kThemeText, 255);
     for (int i = 0; i < 3; ++i) {
         const std::string& text = *row.texts[i];
         if (text.empty()) continue;
         const float w = Width(font, size, text);
-        float x = i == 0 ? x_left : i == 1 ? centre - w * 0.5f : x_right - w;
+        float x = HudTextX(kRowAligns[i], row.place.left, row.place.right, pad, w);
         if (row.place.stacked) x = std::max(x, x_left);
         list->AddText(font, size, ImVec2(x, y), ink, text.c_str());
         if (row.place.stacked) y += line;

@@ -27,6 +27,7 @@
 #include "settings/session_config.h"
 #include "ui/fonts.h"
 #include "ui/keymap_window.h"
+#include "ui/shell/snapshot_records.h"
 #include "ui/theme_palette.h"
 #include "ui/toolkit/escape_closes_menus.h"
 
@@ -64,8 +65,7 @@ AboutRect MenuItemRect(const WhatsNewItemRecord& item) {
 }
 
 nlohmann::json RecentRectJson(const AboutRect& rect) {
-    if (!rect.valid || rect.frame < ImGui::GetFrameCount() - 1) return nullptr;
-    return nlohmann::json::array({rect.x0, rect.y0, rect.x1, rect.y1});
+    return RectJsonIfDrawnNow({{rect.x0, rect.y0, rect.x1, rect.y1}, rect.valid}, rect.frame, ImGui::GetFrameCount());
 }
 
 struct AboutState {

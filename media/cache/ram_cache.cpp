@@ -179,8 +179,9 @@ PixelBuffer RAMCache::PixelsForThumbnail(const FrameID& key, int32_t& width, int
     const auto found = FindLocked(key);
     if (found == frames_.end() || !found->second) return nullptr;
     const FrameData& frame = *found->second;
-    if (frame.state != kFrameStateReady || !frame.pixels) return nullptr;
-    if (frame.kind == kFrameKindGpuYuv || frame.kind == kFrameKindGpuProRes) return nullptr;
+    if (frame.state != kFrameStateReady || !frame.pixels || frame.placeholder) return nullptr;
+    // The GPU kinds (planes, ProRes and our own block format alike) hold no RGB pixels.
+    if (frame.kind != kFrameKindCpuPixels) return nullptr;
     width = frame.width;
     height = frame.height;
     four_channel = frame.has_alpha;

@@ -127,12 +127,6 @@ FrameRequestQueues& FrameRequests() {
     return *queues;
 }
 
-void EnqueueFrameRequest(const FrameID& request, int priority) { FrameRequests().Enqueue(request, priority); }
-
-bool MarkFrameInFlight(const FrameID& key) { return FrameRequests().MarkInFlight(key, false); }
-
 void DrainFrameRequestQueue(bool forget) { FrameRequests().Drain(forget); }
 
 void DrainLowerFrameRequestQueues() { FrameRequests().DrainLower(); }
-
-void ForgetFrameRequest(const FrameID& key) { FrameRequests().Forget(key); }

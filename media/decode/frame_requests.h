@@ -114,9 +114,5 @@ private:
 FrameRequestQueues& FrameRequests();
 
 // ---- The process-wide operations --------------------------------------------------------
-void EnqueueFrameRequest(const FrameID& request, int priority);
-// Inserts the key into track A's in-flight set; true when it was not there.
-bool MarkFrameInFlight(const FrameID& key);
 void DrainFrameRequestQueue(bool forget);
 void DrainLowerFrameRequestQueues();
-void ForgetFrameRequest(const FrameID& key);

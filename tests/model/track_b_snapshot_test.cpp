@@ -155,6 +155,7 @@ TEST(CompareSelection, OfferedPositionAndKeyStepping) {
         const char* name;
         std::vector<int32_t> picked;
         std::vector<int32_t> shots;
+        int32_t usable;
         int32_t track_b_row;
         bool ab_on;
         bool offered;
@@ -162,16 +163,18 @@ TEST(CompareSelection, OfferedPositionAndKeyStepping) {
         bool keys_step;
     };
     const Case cases[] = {
-        {"stepping", {1, 3, 5}, {1, 3, 5}, 3, true, true, 1, true},
-        {"compare off", {1, 3, 5}, {1, 3, 5}, 3, false, true, 1, false},
-        {"b not among shots", {1, 3}, {1, 3}, 4, true, true, -1, false},
-        {"one pick", {2}, {2}, 2, true, false, 0, false},
-        {"no shots", {1, 3}, {}, 1, true, false, -1, false},
+        {"stepping", {1, 3, 5}, {1, 3, 5}, 3, 3, true, true, 1, true},
+        {"compare off", {1, 3, 5}, {1, 3, 5}, 3, 3, false, true, 1, false},
+        {"b not among shots", {1, 3}, {1, 3}, 2, 4, true, true, -1, false},
+        {"one pick", {2}, {2}, 1, 2, true, false, 0, false},
+        {"offered before a selection runs", {1, 3}, {}, 2, 1, true, true, -1, false},
+        {"no usable pick", {1, 3}, {}, 0, 1, true, false, -1, false},
     };
     for (const Case& c : cases) {
         CompareSelectionSources sources;
         sources.picks = {c.picked, 0};
         sources.shots = c.shots;
+        sources.usable_picks = c.usable;
         sources.track_b_row = c.track_b_row;
         sources.state = {"selection", c.ab_on};
         const json object = CompareSelectionJson(sources);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "media/decode/audio_ring.h"
 #include "platform/threads.h"
@@ -222,24 +221,6 @@ TEST(PlaybackSoundSwitchesTest, SoundOnAndSpeakersLit) {
             << c.master << c.a << c.b << c.compare;
         EXPECT_EQ(SpeakerLit(c.master, c.a), c.master && c.a);
     }
-}
-
-TEST_F(MixFixture, AutomationFactsDescribeTheSound) {
-    fps = 25.0f;
-    state.sample_position = 96000;  // 2 s of sound: 48 frames at 24 fps
-    state.track_b_audible = false;
-    nlohmann::json facts = PlaybackAudioFacts(state);
-    EXPECT_EQ(facts["muted"], false);
-    EXPECT_EQ(facts["sound_on"], true);
-    EXPECT_DOUBLE_EQ(facts["media_fps"].get<double>(), 24.0);
-    EXPECT_DOUBLE_EQ(facts["speed"].get<double>(), 25.0 / 24.0);
-    EXPECT_DOUBLE_EQ(facts["position_frames"].get<double>(), 48.0);
-    EXPECT_EQ(facts["speakers_lit"], nlohmann::json::array({true, false}));
-    state.master_sound_on = false;
-    facts = PlaybackAudioFacts(state);
-    EXPECT_EQ(facts["muted"], true);
-    EXPECT_EQ(facts["sound_on"], false);
-    EXPECT_EQ(facts["speakers_lit"], nlohmann::json::array({false, false}));
 }
 
 TEST_F(MixFixture, TheDeviceCallbackNamesItsThreadAndAddsTheHumOnlyWithSound) {

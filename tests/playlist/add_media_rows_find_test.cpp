@@ -326,23 +326,3 @@ TEST_F(VersionSwitch, ShotGroupPickDecidesFromDiskAndRows) {
 TEST(CompareLabel, NamesTheRowPutOnTrackB) { EXPECT_EQ(CompareAsBLabel("s010_v002"), "Compare s010_v002 as B"); }
 
 }  // namespace
-
-// A handed-over frame of a listed sequence finds the sequence's row; a movie,
-// a picture without a frame number, another sequence or detection off finds none.
-TEST(FindSequenceRowForFrame, AFrameOfAListedSequenceFindsItsRow) {
-    const std::vector<std::string> rows = {"/shots/clip.mov", "", "/shots/a/plate.1001.exr", "/shots/b/plate.1001.exr"};
-    const struct {
-        std::string path;
-        bool detect;
-        int32_t row;
-    } cases[] = {
-        {"/shots/a/plate.1042.exr", true, 2},
-        {"/shots/b/plate.0007.exr", true, 3},
-        {"/shots/a/plate.1042.exr", false, -1},
-        {"/shots/a/plate.1042.dpx", true, -1},
-        {"/shots/a/plate.exr", true, -1},
-        {"/shots/clip.mov", true, -1},
-        {"/shots/c/plate.1001.exr", true, -1},
-    };
-    for (const auto& c : cases) EXPECT_EQ(FindSequenceRowForFrame(c.path, rows, c.detect), c.row) << c.path;
-}

@@ -21,12 +21,7 @@ TEST(RowPanelTexts, VersionTokenOrTheWholeName) {
     EXPECT_EQ(VersionTokenOrWhole(""), "");
 }
 
-TEST(RowPanelTexts, SpinnerAndHintConditions) {
-    EXPECT_TRUE(SpinnerCondition(true, false, true, false, false));
-    EXPECT_TRUE(SpinnerCondition(true, false, false, false, true));  // the ask just ended
-    EXPECT_FALSE(SpinnerCondition(true, false, false, false, false));
-    EXPECT_FALSE(SpinnerCondition(true, true, true, true, true));
-    EXPECT_FALSE(SpinnerCondition(false, false, true, true, false));
+TEST(RowPanelTexts, HintCondition) {
     EXPECT_TRUE(HintCondition(true, false, true, -1));
     EXPECT_TRUE(HintCondition(false, true, true, 4));
     EXPECT_FALSE(HintCondition(true, true, true, 3));

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "playlist/content_check.h"
-#include "playlist/sequence_files_confirm.h"
+#include "playlist/sequence_group_acceptors.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -181,22 +181,21 @@ TEST_F(ListSequenceFilesTest, PipesAreNeverOpened) {
     EXPECT_EQ(results[2], std::vector<std::string>{PathOf("q_0002.jpg")});
 }
 
-TEST_F(ListSequenceFilesTest, ConfirmersJudgeFilesAloneOrAgainstTheirFolder) {
+TEST_F(ListSequenceFilesTest, DropAcceptorsJudgeAgainstTheFolderOrByNumbersAndSizes) {
     const std::vector<std::string> plate = MakeRun("h.", 1, 3);
     const std::string elsewhere = Make("other/h.0004.exr");
-    EXPECT_TRUE(ConfirmSequenceByListing({plate[2], plate[0]}));
-    EXPECT_FALSE(ConfirmSequenceByListing({plate[0], elsewhere}));
-    EXPECT_FALSE(ConfirmSequenceByListing({plate[0]}));
+    EXPECT_TRUE(AcceptDroppedSequenceGroup({plate[2], plate[0]}));
+    EXPECT_FALSE(AcceptDroppedSequenceGroup({plate[0], elsewhere}));
+    EXPECT_FALSE(AcceptDroppedSequenceGroup({Make("lone/l.0001.exr")}));
 
     const std::string small = MakePicture("shot_0001.jpg", 8, 8);
-    const std::string large = MakePicture("shot_0002.jpg", 16, 8);
-    const std::string same = MakePicture("shot_0003.jpg", 8, 8);
-    EXPECT_FALSE(ConfirmSequenceByFiles({large, small}));
-    EXPECT_TRUE(ConfirmSequenceByFiles({same, small}));
-    EXPECT_TRUE(ConfirmSequenceByFiles({"/nowhere/x_0001.jpg", "/nowhere/x_0002.jpg"}));  // sizes unknown
-    EXPECT_TRUE(ConfirmSequenceByFiles({"C:\\s\\y.0002.exr", "C:\\s\\y.0001.exr"}));
-    EXPECT_FALSE(ConfirmSequenceByFiles({"/s/z.123456789.exr", "/s/z.123456790.exr"}));
-    EXPECT_FALSE(ConfirmSequenceByFiles({"/s/poster.exr", "/s/poster2.exr"}));
+    const std::string large = MakePicture("shot_0003.jpg", 16, 8);
+    const std::string same = MakePicture("shot_0005.jpg", 8, 8);
+    EXPECT_FALSE(AcceptFolderSequenceGroup({large, small})) << "a gap, and the ends differ in size";
+    EXPECT_TRUE(AcceptFolderSequenceGroup({same, small}));
+    EXPECT_TRUE(AcceptFolderSequenceGroup({"/nowhere/x_0001.jpg", "/nowhere/x_0004.jpg"}));  // sizes unknown
+    EXPECT_FALSE(AcceptFolderSequenceGroup({"/s/z.123456789.exr", "/s/z.123456790.exr"}));
+    EXPECT_FALSE(AcceptFolderSequenceGroup({"/s/poster.exr", "/s/poster2.exr"}));
 }
 
 TEST_F(ListSequenceFilesTest, TheWatcherTakesOnlyASequenceThatGrew) {

@@ -367,16 +367,6 @@ TEST(SessionLayersFromLastSession, LongOrMissingLayersAreNotRestored) {
     EXPECT_EQ(memory.restored_layers, (std::map<std::string, std::string>{{"/b", "specular"}}));
 }
 
-TEST(LastSessionIsPresent, NeedsAPlaylistWithSomethingAndNoSingleShotChild) {
-    EXPECT_TRUE(LastSessionIsPresent({{"playlist", {1}}}, false));
-    EXPECT_TRUE(LastSessionIsPresent({{"playlist", ""}}, false));
-    EXPECT_FALSE(LastSessionIsPresent({{"playlist", {1}}}, true));
-    EXPECT_FALSE(LastSessionIsPresent({{"playlist", nullptr}}, false));
-    EXPECT_FALSE(LastSessionIsPresent({{"playlist", json::array()}}, false));
-    EXPECT_FALSE(LastSessionIsPresent({{"playlist", json::object()}}, false));
-    EXPECT_FALSE(LastSessionIsPresent(json(), false));
-}
-
 TEST_F(LastSessionRestoreTest, ProgressiveRestoreGivesEachRowTheStateOfTheEntryThatMadeIt) {
     const json last = {
         {"playlist", json::array({{{"path", "/m/a.exr"}, {"notes", "A"}, {"layer", "diffuse"}},

@@ -208,6 +208,16 @@ TEST_F(TrackerRoad, KeyringSecretLoadDownloadAndPublishOnce) {
     EXPECT_EQ(done["statuses"], 1) << done.dump();
     ASSERT_EQ(site_->Comments().size(), 3u);
     EXPECT_EQ(site_->Comments()[2]["task_status_id"], "st2");
+    // A site status picked from the row's menu for its decision goes as it
+    // is, even for a decision the site file maps to nothing.
+    harness.rows[0].status = 2;
+    harness.rows[0].x_tracking.studio_status = "retake";
+    harness.rows[0].x_tracking.studio_status_of = 2;
+    harness.Ask("tracker-publish", {{"status", true}});
+    done = harness.Await("tracker-publish-done");
+    EXPECT_EQ(done["statuses"], 1) << done.dump();
+    ASSERT_EQ(site_->Comments().size(), 4u);
+    EXPECT_EQ(site_->Comments()[3]["task_status_id"], "st3");
     for (const std::string& text : {testsupport::ReadWholeFile(profile_ / "trackers.json")})
         EXPECT_EQ(text.find(kPassword), std::string::npos);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "versions/steps_grade_table.h"
 
@@ -26,6 +27,27 @@ struct CountingGrade {
         };
     }
 };
+
+// The room check before a batch is stored: only cells without a block count,
+// each once, against the table's capacity.
+TEST(StepsGradeTable, RoomCountsOnlyNewCellsEachOnce) {
+    Table table(10);
+    std::vector<uint32_t> nine;
+    for (uint32_t cell = 1; cell <= 9; ++cell) nine.push_back(cell << 2);  // blue 4, 8, ...: nine cells
+    table.Store(nine, std::vector<uint8_t>(nine.size() * 4, 0));
+    ASSERT_EQ(table.blocks.load(), 9u);
+    EXPECT_TRUE(TableHasRoomFor(table, {})) << "nothing new";
+    std::vector<uint32_t> one_cell;
+    for (uint32_t r = 0; r < 4; ++r)
+        for (uint32_t g = 0; g < 4; ++g)
+            for (uint32_t b = 0; b < 4; ++b) one_cell.push_back(0x400000 | r << 16 | g << 8 | b);
+    EXPECT_TRUE(TableHasRoomFor(table, one_cell)) << "64 colours of one cell are one cell";
+    EXPECT_FALSE(TableHasRoomFor(table, {0x000000, 0x400000})) << "two new cells, one place left";
+    EXPECT_TRUE(TableHasRoomFor(table, {0x000000, 0x000005, 0x000006})) << "a cell with a block needs no room";
+    table.Store({0x000000}, std::vector<uint8_t>(4, 0));
+    EXPECT_TRUE(TableHasRoomFor(table, {0x000005})) << "all in cells with blocks: room while in use <= capacity";
+    EXPECT_FALSE(TableHasRoomFor(table, {0x400000}));
+}
 
 TEST(StepsGradeTable, AColourIsGradedOnceAndPicturesAreLookedUp) {
     Table table(131072);

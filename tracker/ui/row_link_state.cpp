@@ -161,8 +161,12 @@ int32_t RowNotePublishState(const PlaylistItem& row, bool has_note, std::string*
     return state;
 }
 
+std::string StudioStatusFor(const TrackingMetadata& tracking, int32_t decision) {
+    return decision == tracking.studio_status_of ? tracking.studio_status : std::string();
+}
+
 std::string TrackerStatusWordOf(const PlaylistItem& row) {
-    const TrackingMetadata& tracking = row.x_tracking;
-    if (row.status == tracking.studio_status_of && !tracking.studio_status.empty()) return tracking.studio_status;
+    const std::string kept = StudioStatusFor(row.x_tracking, row.status);
+    if (!kept.empty()) return kept;
     return row.status == kStatusApproved ? "approved" : row.status == kStatusNotApproved ? "not_approved" : "pending";
 }

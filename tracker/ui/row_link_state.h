@@ -52,6 +52,8 @@ bool PublishedContentMatches(const PlaylistItem& row);
 bool RowHasPublishContent(const PlaylistItem& row);
 // The state, and its sentence in `out` when asked.
 int32_t RowNotePublishState(const PlaylistItem& row, bool has_note, std::string* out = nullptr);
+// The site status kept on the row for that decision, or empty.
+std::string StudioStatusFor(const TrackingMetadata& tracking, int32_t decision);
 // The status word sent for the row's decision: the site status kept for
 // that decision, else "pending", "approved" or "not_approved".
 std::string TrackerStatusWordOf(const PlaylistItem& row);

@@ -22,12 +22,6 @@ json RectJsonIfNotEmpty(const std::array<float, 4>& rect) {
     return rect[0] < rect[2] && rect[1] < rect[3] ? RectJson(rect) : json(nullptr);
 }
 
-json OptionalRectJsonList(const std::vector<RememberedRect>& rects) {
-    json list = json::array();
-    for (const RememberedRect& rect : rects) list.push_back(OptionalRectJsonArray(rect));
-    return list;
-}
-
 bool DrawnWithinThreeFrames(int32_t stamp, int32_t now) {
     return stamp >= 0 && static_cast<int64_t>(now) - stamp <= 3;
 }

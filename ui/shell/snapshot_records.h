@@ -4,7 +4,6 @@
 // rectangle not drawn lately out of a record.
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +23,6 @@ nlohmann::json OptionalRectJsonArray(const RememberedRect& rect);
 nlohmann::json RectJsonIfDrawnNow(const RememberedRect& rect, int32_t stamp, int32_t now);
 // Null for an empty rectangle (left >= right or top >= bottom).
 nlohmann::json RectJsonIfNotEmpty(const std::array<float, 4>& rect);
-nlohmann::json OptionalRectJsonList(const std::vector<RememberedRect>& rects);
 
 // A record stamped with frame `stamp` (-1 never drawn) is fresh within three
 // frames of `now`, or in this frame and the last.

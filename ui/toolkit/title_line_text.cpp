@@ -31,18 +31,3 @@ float HudTextX(HudAlign align, float left, float right, float padding, float wid
         default: return right - padding - width;
     }
 }
-
-namespace {
-
-ImFont* FontOf(const HudRow& row) { return row.font != nullptr ? row.font : ImGui::GetFont(); }
-float SizeOf(const HudRow& row) { return row.size > 0.0f ? row.size : ImGui::GetFontSize(); }
-
-}  // namespace
-
-void DrawHudRowText(const HudRow& row, HudAlign align, std::string_view text) {
-    if (row.draw == nullptr || text.empty()) return;
-    const float width = TextWidthWith(FontOf(row), SizeOf(row), text);
-    const ImVec2 at(HudTextX(align, row.left, row.right, row.padding, width), row.y);
-    row.draw->AddText(FontOf(row), SizeOf(row), at, ThemeColorU32(kHudTextColourSlot), text.data(),
-                      text.data() + text.size());
-}

@@ -1,7 +1,7 @@
 #pragma once
 // The viewer's title line and heads-up rows: a line of text fitted to its
-// width and drawn in two tones, and the left, centred and right texts of a
-// heads-up row. Main thread, inside a frame.
+// width and drawn in two tones, and where the left, centred and right texts
+// of a heads-up row start. Main thread, inside a frame.
 #include <cstdint>
 #include <string_view>
 
@@ -10,7 +10,6 @@ struct ImFont;
 
 inline constexpr int kTitleRestColourSlot = 303;  // the part after the split
 inline constexpr float kTitleRestAlpha = 0.62f;
-inline constexpr int kHudTextColourSlot = 306;
 
 struct TitleLine {
     ImDrawList* draw = nullptr;
@@ -32,17 +31,5 @@ void DrawTwoToneLine(const TitleLine& line, std::string_view text, uint32_t colo
 
 enum class HudAlign { Left, Centre, Right };
 
-struct HudRow {
-    ImDrawList* draw = nullptr;
-    ImFont* font = nullptr;  // null: the current font
-    float size = 0.0f;       // 0: the current font size
-    float left = 0.0f, right = 0.0f;
-    float y = 0.0f;
-    float padding = 0.0f;
-};
-
 // Where a text of `width` starts in the row for its alignment.
 float HudTextX(HudAlign align, float left, float right, float padding, float width);
-
-// Draws one text of the row in slot 306 at its alignment's place.
-void DrawHudRowText(const HudRow& row, HudAlign align, std::string_view text);

@@ -13,6 +13,7 @@
 #include "app/contact_sheet/cells/contact_sheet_trace.h"
 #include "app/contact_sheet/contact_sheet_window.h"
 #include "app/shared/main_loop_state.h"
+#include "automation/ipc_arguments.h"
 #include "foundation/main_loop_wake.h"
 #include "settings/preference_store.h"
 #include "ui/command_triggers.h"
@@ -26,9 +27,10 @@ using nlohmann::json;
 constexpr int32_t kCommandToggleLayout = 90;
 
 std::string ReadSheetBool(const json& body, const char* name, std::optional<bool>& out) {
-    if (!body.contains(name)) return {};
-    if (!body[name].is_boolean()) return std::string(name) + " must be true or false";
-    out = body[name].get<bool>();
+    bool present = false, value = false;
+    std::string error;
+    if (!ReadOptionalBool(body, name, present, value, error)) return error;
+    if (present) out = value;
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include "app/steps/steps_report.h"
 #include "app/steps/steps_send.h"
 #include "app/steps/steps_view.h"
+#include "automation/ipc_arguments.h"
 #include "playback/playlist_access.h"
 #include "versions/naming_rules.h"
 #include "versions/steps_load.h"
@@ -52,13 +53,9 @@ std::string GetStringArg(const json& body, const char* key, std::size_t limit, s
 }
 
 std::string GetIntArg(const json& body, const char* key, int64_t lo, int64_t hi, int32_t& out) {
-    if (!body.contains(key)) return std::string("give \"") + key + "\"";
-    const json& value = body[key];
-    if (!value.is_number_integer()) return std::string(key) + " must be an integer";
-    const int64_t number = value.get<int64_t>();
-    if (number < lo || number > hi)
-        return std::string(key) + " " + std::to_string(number) + " is not in " + std::to_string(lo) + ".." +
-               std::to_string(hi);
+    int64_t number = 0;
+    std::string error;
+    if (!ReadIntArg(body, key, lo, hi, true, number, error)) return error;
     out = static_cast<int32_t>(number);
     return {};
 }

@@ -6,6 +6,7 @@
 #include "ui/font_fallback.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "app/clip_switch/row_switch.h"
+#include "app/compare/compare_selection.h"
 #include "app/memory/smart_status.h"
 #include "media/cache/disk_cache.h"
 #include "app/clip_switch/switch_hold.h"
@@ -250,6 +251,8 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
         NativeDialogSnapshotJson(NativeDialogServiceInstance().Snapshot(ImGui::GetFrameCount()));
     answer["playlist_row_menu"] =
         PlaylistRowMenuStatusJson(loop.media_panel.window.menu_record, ImGui::GetFrameCount());
+    answer["track_b"]["compare_selection"] =
+        CompareSelectionStatus(loop.media_panel.window.menu_record, loop.state.ab_compare_on, ImGui::GetFrameCount());
     answer["ui_level_ui"]["finish_review"] = FinishReviewStateJson();
     answer["watermark"] = ViewerWatermarkStateJson();
     answer["export_tab"] = ExportTabStateJson();

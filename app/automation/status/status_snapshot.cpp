@@ -58,6 +58,7 @@
 #include "media/gpu/gpu_beta_status.h"
 #include "media/decode/jpeg_row_decoder.h"
 #include "playback/clock_helpers.h"
+#include "playback/playback_audio.h"
 #include "review/notes/note_passage_band.h"
 #include "settings/interface_state_level.h"
 #include "tracker/tracker_controller.h"
@@ -227,8 +228,8 @@ void WriteAudioStatus(json& answer, const StatusFigures& figures, bool ab_compar
         {"muted", !figures.sound_on},
         {"out_rms", Widened(figures.out_rms)},
         {"position_frames", static_cast<double>(figures.audio_position) / clock.samples_per_frame},
-        {"sound_on", figures.sound_on && (figures.track_a_audio || (ab_compare_on && figures.track_b_audio))},
-        {"speakers_lit", {figures.sound_on && figures.track_a_audio, figures.sound_on && figures.track_b_audio}},
+        {"sound_on", PlaybackSoundOn(figures.sound_on, figures.track_a_audio, figures.track_b_audio, ab_compare_on)},
+        {"speakers_lit", {SpeakerLit(figures.sound_on, figures.track_a_audio), SpeakerLit(figures.sound_on, figures.track_b_audio)}},
         {"speed", clock.speed},
         {"volume", Widened(figures.volume)},
     };

@@ -122,6 +122,25 @@ TEST_F(CompareShapesEndToEnd, BKeepsItsShapeAloneInTheWipeAndInTheDifference) {
     EXPECT_TRUE(IsGrey(c = At(0.25, 0.04))) << Text(c);
 }
 
+// While compare is off the view rests at the wipe, so turning compare on
+// again shows the wipe, not the view chosen before it went off.
+TEST_F(CompareShapesEndToEnd, CompareTurnedOffAndOnAgainComesBackInTheWipe) {
+    ASSERT_NO_FATAL_FAILURE(ShowBOnTrackB());
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "b"}});
+    Rgb c = WaitForColour(0.5, 0.04, IsBlack);
+    ASSERT_TRUE(IsBlack(c)) << "B alone: " << Text(c);
+
+    EXPECT_FALSE(AskOk(*player_, {{"cmd", "toggle-ab"}}).value("value", true));
+    c = WaitForColour(0.75, 0.5, IsGrey);
+    ASSERT_TRUE(IsGrey(c)) << "A alone once compare is off: " << Text(c);
+
+    EXPECT_TRUE(AskOk(*player_, {{"cmd", "toggle-ab"}}).value("value", false));
+    EXPECT_EQ(Status()["playback"].value("ab_view", ""), "wipe");
+    c = WaitForColour(0.25, 0.04, IsGrey);
+    EXPECT_TRUE(IsGrey(c)) << "A's half of the wipe, where B alone has its bar: " << Text(c);
+    EXPECT_TRUE(IsBlue(c = At(0.75, 0.5))) << Text(c);
+}
+
 TEST_F(CompareShapesEndToEnd, AClearedTrackBLeavesNothingOfItsPictureInTheWipe) {
     ASSERT_NO_FATAL_FAILURE(ShowBOnTrackB());
     AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "wipe"}});

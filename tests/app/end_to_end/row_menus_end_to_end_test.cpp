@@ -136,9 +136,16 @@ TEST_F(RowMenusEndToEnd, ThePlaylistRowMenuStartsACompareSelection) {
         ASSERT_TRUE(ClickRect(PlaylistRowRect(row), "1", "ctrl"));
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
     }
+    EXPECT_TRUE(Status().value("/track_b/compare_selection/offered"_json_pointer, false));
     ChooseRowMenuEntry([&] { return PlaylistRowRect(2); }, "Compare Selection");
     EXPECT_TRUE(TrackBShows(paths_[1])) << Status().value("track_b", json()).dump() << player_->Log();
     EXPECT_TRUE(Status().value("/playback/ab_mode"_json_pointer, false));
+    // "status" tells where B stands in the selection it steps through.
+    const json selection = Status().value("/track_b/compare_selection"_json_pointer, json());
+    EXPECT_EQ(selection.value("shots", json()), json::array({1, 2})) << selection.dump();
+    EXPECT_EQ(selection.value("position", -1), 0) << selection.dump();
+    EXPECT_TRUE(selection.value("keys_step_selection", false)) << selection.dump();
+    EXPECT_EQ(selection.value("last", ""), "selection") << selection.dump();
 }
 
 TEST_F(RowMenusEndToEnd, TheEssentialShotsListOpensThePlaylistRowMenu) {

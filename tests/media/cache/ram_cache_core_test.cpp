@@ -186,6 +186,11 @@ TEST_F(RamCacheTest, ThumbnailPixelsOnlyForReadyCpuFrames) {
     EXPECT_EQ(width, 10);
     EXPECT_TRUE(four);
     EXPECT_EQ(cache.PixelsForThumbnail(yuv, width, height, four, type), nullptr);
+    const FrameID blocks("/shots/a.mov", 2, 0);
+    FrameDataPtr blocks_frame = MakeFrame(blocks);
+    blocks_frame->kind = kFrameKindGpuOwnFormat;
+    cache.Put(blocks, blocks_frame);
+    EXPECT_EQ(cache.PixelsForThumbnail(blocks, width, height, four, type), nullptr) << "compressed blocks are no pixels";
 }
 
 TEST_F(RamCacheTest, UsedBytesStayWithinTheLimitPlusOneFrame) {

@@ -15,7 +15,6 @@ TEST(SnapshotRecords, RectanglesAreArraysOrNull) {
     const RememberedRect stale{{1.0f, 2.0f, 3.5f, 4.0f}, false};
     EXPECT_EQ(OptionalRectJsonArray(drawn), json::parse("[1.0, 2.0, 3.5, 4.0]"));
     EXPECT_TRUE(OptionalRectJsonArray(stale).is_null());
-    EXPECT_EQ(OptionalRectJsonList({drawn, stale}), json::parse("[[1.0, 2.0, 3.5, 4.0], null]"));
 
     const std::array<float, 4> flat{5.0f, 1.0f, 5.0f, 9.0f};
     EXPECT_TRUE(RectJsonIfNotEmpty(flat).is_null()) << "left = right";
