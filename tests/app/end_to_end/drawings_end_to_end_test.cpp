@@ -618,13 +618,14 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
     EXPECT_NEAR(square["first"][1].get<double>(), 0.3, 0.01);
     EXPECT_NEAR(square["last"][0].get<double>(), 0.5, 0.01) << "moved whole";
 
-    // The bottom-right handle scales about the top-left corner.
-    select_drag({0.5, 0.5}, {0.6, 0.6}, "last");
+    // The bottom-right handle scales about the top-left corner, a little: at
+    // 1280 x 720 the square's copy below stays clear of the paint bar's corner.
+    select_drag({0.5, 0.5}, {0.55, 0.55}, "last");
     press = Status(*player)["paint_over"]["selection"]["last_press"];
     EXPECT_EQ(press.value("press", ""), "scale") << press.dump();
     EXPECT_EQ(press.value("handle", ""), "bottom_right") << press.dump();
     square = FrameStrokes(*player)[0];
-    EXPECT_GT(square["last"][0].get<double>(), 0.57);
+    EXPECT_GT(square["last"][0].get<double>(), 0.53);
     EXPECT_NEAR(square["first"][0].get<double>(), 0.3, 0.01) << "the far corner stays";
 
     ASSERT_TRUE(Xdotool({"key", "Delete"}));
@@ -642,7 +643,8 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
     ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 2; }, 20s));
     const json pasted = FrameStrokes(*player)[1]["first"];
     EXPECT_EQ(pasted, FrameStrokes(*player)[0]["first"]);
-    // The new selection moves the floating paint bar beside it, clear of the box.
+    // The floating paint bar stays clear of the new selection's box: beside
+    // it where a side holds the bar, else where it was.
     json bar_rect, box;
     const auto beside = [&] {
         const json over = Status(*player)["paint_over"];

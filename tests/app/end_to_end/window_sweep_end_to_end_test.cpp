@@ -35,7 +35,8 @@ constexpr int kMenuX[] = {52, 97, 148, 215, 296, 363, 428, 492};  // File ... He
 constexpr int kThemeButtonX = 1113;
 constexpr int kSessionsX = 673, kSessionsY = 46;
 constexpr int kPanelTabY = 76, kReviewNotesTabX = 128, kChatTabX = 207, kPlaylistTabX = 42;
-constexpr int kBottomTabY = 530, kContactSheetTabX = 396, kVersionsTabX = 490, kExportTabX = 557, kTimelineTabX = 303;
+// The timeline's tab row, 20 px under its top edge at 449.
+constexpr int kBottomTabY = 469, kContactSheetTabX = 396, kVersionsTabX = 490, kExportTabX = 557, kTimelineTabX = 303;
 constexpr int kHeaderY = 153, kAddX = 123, kMoreX = 226;
 
 void SweepPointerTo(PlayerProcess& player, int x, int y) {
