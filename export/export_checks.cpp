@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "colour/builtin_colour_spaces.h"
+#include "export/burnin/watermark_record.h"
 #include "export/export_job.h"
 #include "export/frame_operations.h"
 #include "export/output_names.h"
@@ -59,7 +60,7 @@ void CheckWatermark(const ExportJob& job, bool strict, std::vector<std::string>&
     if (!(mark.size >= 1.0f && mark.size <= 20.0f))
         problems.push_back("watermark size is 1 to 20 (percent of the height)");
     if (OnlyBlanks(mark.text)) problems.push_back("the watermark has no text");
-    if (strict && ToLowerAscii(mark.text).find("{recipient}") != std::string::npos && job.identity.recipient.empty())
+    if (strict && WatermarkUsesRecipient(mark.text) && job.identity.recipient.empty())
         problems.push_back("the watermark prints {recipient}: say who receives the export");
 }
 

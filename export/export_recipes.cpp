@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "export/burnin/watermark_record.h"
 #include "export/export_checks.h"
 #include "export/export_job_json.h"
 #include "export/output_names.h"
@@ -302,7 +303,7 @@ std::string CheckRecipeOutput(const RecipeOutput& output) {
 bool RecipeNeedsRecipient(const ExportRecipe& recipe) {
     for (const RecipeOutput& output : recipe.outputs) {
         const ExportJob& job = output.job;
-        if (job.watermark.enabled && ToLowerAscii(job.watermark.text).find("{recipient}") != std::string::npos) return true;
+        if (job.watermark.enabled && WatermarkUsesRecipient(job.watermark.text)) return true;
         if (job.output.find("<recipient>") != std::string::npos) return true;
     }
     return false;

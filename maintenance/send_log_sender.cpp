@@ -246,13 +246,6 @@ void SendLogSender::ResetSendLogResult() {
     if (shared_->last.state != SendLogState::Sending) shared_->last = LogUploadResult{};
 }
 
-bool SendLogSender::TakeResultReady() {
-    std::lock_guard lock(shared_->mutex);
-    const bool ready = shared_->result_ready;
-    shared_->result_ready = false;
-    return ready;
-}
-
 int32_t SendLogSender::Requests() {
     std::lock_guard lock(shared_->mutex);
     return shared_->requests;

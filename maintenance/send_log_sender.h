@@ -81,8 +81,6 @@ public:
     SendLogJobStatus JobStatus(bool take_finished);
     // Back to idle unless an upload runs (the window opened again).
     void ResetSendLogResult();
-    // Reads and clears the flag of a finished result not yet logged.
-    bool TakeResultReady();
     int32_t Requests();
 
 private:

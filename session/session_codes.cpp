@@ -219,10 +219,6 @@ bool IsStrictSessionId(std::string_view text) {
     return text.size() >= 9 && text.size() <= 69 && text.rfind("SESS-", 0) == 0 && AllOf(text.substr(5), IsUpperOrDigit);
 }
 
-bool IsValidRelaySessionId(std::string_view text) {
-    return text.size() >= 6 && text.size() <= 64 && text.rfind("SESS-", 0) == 0 && AllOf(text.substr(5), IsAsciiAlnum);
-}
-
 bool IsValidNoteId(std::string_view text) {
     return text.size() >= 8 && text.size() <= 64 && AllOf(text, IsNoteIdCharacter);
 }

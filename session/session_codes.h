@@ -53,8 +53,6 @@ std::string LinkTParamExact(std::string_view link);
 
 // "SESS-" and 4 to 64 of A-Z and 0-9: the ids this program makes.
 bool IsStrictSessionId(std::string_view text);
-// "SESS-" and 1 to 59 ASCII letters or digits: the ids a relay answers with.
-bool IsValidRelaySessionId(std::string_view text);
 // 8 to 64 ASCII letters, digits, "_" or "-".
 bool IsValidNoteId(std::string_view text);
 // The strict session id after the first "/s/" of a link; empty when none.

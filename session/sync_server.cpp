@@ -47,6 +47,7 @@ struct SyncServer::Impl {
     bool started = false;
     std::atomic<int64_t> dropped{0};
     std::atomic<int64_t> refused_handshakes{0};
+    std::atomic<int64_t> listen_generation{0};
 
     Endpoint& EndpointFor(std::size_t index);
     bool ValidateHandshake(Endpoint& endpoint, Handle handle);
@@ -57,6 +58,7 @@ struct SyncServer::Impl {
     void CheckAuthTimeout(Endpoint& endpoint, Handle handle);
     void ForceCloseRemaining(Endpoint& endpoint);
     void Shutdown();
+    void ShutdownOnServiceThread();
     static std::string RemoteAddressOf(Endpoint& endpoint, Handle handle);
 };
 
@@ -218,7 +220,17 @@ void SyncServer::Impl::ForceCloseRemaining(Endpoint& endpoint) {
     service->stop();
 }
 
+// The acceptors and connections belong to the service thread: closing an
+// acceptor from another thread while its accept loop starts the next accept
+// corrupts asio's descriptor state.
 void SyncServer::Impl::Shutdown() {
+    if (!running || !thread.joinable()) return ShutdownOnServiceThread();
+    asio::post(*service, [this, generation = listen_generation.load()] {
+        if (generation == listen_generation.load()) ShutdownOnServiceThread();
+    });
+}
+
+void SyncServer::Impl::ShutdownOnServiceThread() {
     for (auto& endpoint : endpoints) {
         websocketpp::lib::error_code ignored;
         if (endpoint->is_listening()) endpoint->stop_listening(ignored);
@@ -264,6 +276,7 @@ bool SyncServer::ListenLoop(uint16_t port) {
         s.dropped = 0;
         s.stopping = false;
     }
+    ++s.listen_generation;  // a shutdown still queued from the last session must not end this one
     const std::vector<std::string> addresses = listen_addresses.empty() ? std::vector<std::string>{"::"} : listen_addresses;
     s.bound.clear();
     s.service->restart();

@@ -1,33 +1,12 @@
 #include "ui/fonts_files.h"
 
-#include <algorithm>
 #include <array>
 #include <filesystem>
-#include <map>
 #include <system_error>
 
 #include "foundation/resource_file.h"
 
 namespace {
-
-// Font packages nest a folder or two (truetype/dejavu/...); a deeper search
-// would only cost time at every rebuild of the fonts.
-constexpr int kMaxFolderDepth = 4;
-
-void SearchFolder(const std::string& folder, std::map<std::string, std::string>& wanted, std::size_t& missing) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error);
-    for (; !error && walk != fs::recursive_directory_iterator() && missing > 0; walk.increment(error)) {
-        if (walk.depth() >= kMaxFolderDepth) walk.disable_recursion_pending();
-        std::error_code type_error;
-        if (!walk->is_regular_file(type_error)) continue;
-        const auto found = wanted.find(walk->path().filename().string());
-        if (found == wanted.end() || !found->second.empty()) continue;
-        found->second = walk->path().string();
-        --missing;
-    }
-}
 
 bool Exists(const std::string& path) {
     std::error_code error;
@@ -130,22 +109,6 @@ std::string TextToolFontPath(int family, int style) {
          "opentype/comic-neue/ComicNeue-Italic.otf", "opentype/comic-neue/ComicNeue-BoldItalic.otf"},
     }};
     return std::string("/usr/share/fonts/") + kFiles[static_cast<std::size_t>(family - 1)][static_cast<std::size_t>(style)];
-}
-
-std::vector<std::string> FindFontFiles(const std::vector<std::string>& names, const std::vector<std::string>& folders) {
-    std::map<std::string, std::string> wanted;
-    for (const std::string& name : names) wanted.emplace(name, std::string());
-    std::size_t missing = wanted.size();
-    for (const std::string& folder : folders) {
-        if (missing == 0) break;
-        SearchFolder(folder, wanted, missing);
-    }
-    std::vector<std::string> found;
-    for (const std::string& name : names) {
-        const std::string& path = wanted[name];
-        if (!path.empty() && std::find(found.begin(), found.end(), path) == found.end()) found.push_back(path);
-    }
-    return found;
 }
 
 std::string FirstExistingFile(const std::vector<std::string>& candidates) {

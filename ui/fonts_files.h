@@ -51,9 +51,5 @@ int TextToolStyleIndex(bool bold, bool italic);
 // out of range.
 std::string TextToolFontPath(int family, int style);
 
-// For each name in order, the first file of exactly that name in the folders
-// (searched in order, each with its subfolders). Names not found are left out.
-std::vector<std::string> FindFontFiles(const std::vector<std::string>& names, const std::vector<std::string>& folders);
-
 // The first candidate that exists as a regular file, or empty.
 std::string FirstExistingFile(const std::vector<std::string>& candidates);

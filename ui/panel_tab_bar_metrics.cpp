@@ -26,16 +26,4 @@ PanelTabBarMetrics PanelTabBarMetricsFor(float font_size, float scale) {
 
 PanelTabBarMetrics CurrentPanelTabBarMetrics() { return PanelTabBarMetricsFor(ImGui::GetFontSize(), UiScale()); }
 
-float HeaderButtonRoom(float gap, float height, std::optional<int> own_button_count) {
-    if (!own_button_count) return (gap + height) * 3.0f + gap;
-    if (*own_button_count < 0) return 0.0f;
-    return (gap + height) * static_cast<float>(*own_button_count + 1) + gap;
-}
-
-float PanelMenuRightInset(float gap, float height, std::optional<int> own_button_count) {
-    if (!own_button_count) return (gap + height) * 2.0f + gap;
-    if (*own_button_count <= 0) return 0.0f;
-    return (gap + height) * static_cast<float>(*own_button_count) + gap;
-}
-
 float SelectedTabUnderline(float scale) { return std::max(1.0f, std::round(2.0f * Scale(scale))); }

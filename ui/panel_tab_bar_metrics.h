@@ -18,14 +18,5 @@ PanelTabBarMetrics PanelTabBarMetricsFor(float font_size, float scale);
 // At the interface's current font size and scale. Main thread, inside a frame.
 PanelTabBarMetrics CurrentPanelTabBarMetrics();
 
-// The room kept at the right end of a panel's header row for its buttons,
-// with gap g and button side h: three buttons, (g + h) x 3 + g; for a panel
-// that carries its own count n, (g + h) x (n + 1) + g, and none when n is negative.
-float HeaderButtonRoom(float gap, float height, std::optional<int> own_button_count = std::nullopt);
-
-// How far left of the header's right edge the panel menu button ends: (g + h) x 2 + g;
-// for a panel with its own count n, (g + h) x n + g (0 when n is 0 or less).
-float PanelMenuRightInset(float gap, float height, std::optional<int> own_button_count = std::nullopt);
-
 // The underline of the selected tab: max(1, round(2 s)) pixels (s as above).
 float SelectedTabUnderline(float scale);

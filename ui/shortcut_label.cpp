@@ -77,23 +77,6 @@ std::string ShortcutsTooltip(int32_t first, int32_t count) {
     return text;
 }
 
-ReviewKeys ReviewKeysHint() {
-    ReviewKeys keys;
-    std::string hint;
-    for (int32_t i = 0; i < 3; ++i) {
-        const int32_t command = 91 + i;
-        const KeyBinding primary = BindingOf(PrimaryKeymap(), command);
-        const KeyBinding secondary = BindingOf(SecondaryKeymap(), command);
-        keys.full[i] = ShortcutLabelForLevel(command);
-        const KeyBinding& shown = primary.key != 0 ? primary : secondary;
-        const std::string short_text =
-            shown.key != 0 ? FormatShortcut(shown, KeyboardLayoutTable(), ShortcutModifierNames()) : "Unbound";
-        hint += (i > 0 ? " / " : "") + short_text;
-    }
-    keys.hint = hint + " decide and move to the next shot";
-    return keys;
-}
-
 std::string KeyCapName(int32_t key, bool has_alt_gr, const ModifierNames& names) {
     static const std::map<int32_t, const char*> fixed = {
         {512, "Tab"},   {517, "PgUp"},      {518, "PgDn"},  {519, "Home"},  {520, "End"},   {521, "Ins"},

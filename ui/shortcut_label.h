@@ -53,13 +53,6 @@ std::string CommandNameWithShortcut(int32_t command);
 // "Shortcuts:\n" and one line "name: [chords]\n" per command from `first`.
 std::string ShortcutsTooltip(int32_t first, int32_t count);
 
-// The review keys (Mark Not Approved, Pending, Approved, Then Next Shot).
-struct ReviewKeys {
-    std::string full[3];   // both chords of each, empty when unbound
-    std::string hint;      // "1 / 2 / 3 decide and move to the next shot"
-};
-ReviewKeys ReviewKeysHint();
-
 // The short text on a key cap of a keyboard drawing; empty for the keys the
 // drawing shows from the layout or as symbols.
 std::string KeyCapName(int32_t key, bool has_alt_gr, const ModifierNames& names);

@@ -31,8 +31,6 @@ const char* SystemThemeName(int32_t system_setting) {
     return "unknown";
 }
 
-bool IsOfferedTheme(int32_t id) { return IsOfferedThemeId(id); }
-
 std::string OfferedThemeListLower() {
     const std::span<const int32_t> offered = OfferedThemeIds();
     std::string list;

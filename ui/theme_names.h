@@ -13,9 +13,6 @@ const char* ThemeConfigName(int32_t id);
 // "dark" for 1, "light" for 2, "unknown" for anything else.
 const char* SystemThemeName(int32_t system_setting);
 
-// True when the id is one the user may choose (dark, light, neon, system).
-bool IsOfferedTheme(int32_t id);
-
 // The offered themes' display names in menu order, lowered and joined as
 // prose: "dark, light, neon or system".
 std::string OfferedThemeListLower();

@@ -13,6 +13,7 @@
 #include "playback/ab_compare_commands.h"
 #include "playback/track_b_loading.h"
 #include "playback/track_b_words.h"
+#include "ui/inspector/metadata_listing.h"
 #include "foundation/debug_log.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
@@ -55,13 +56,12 @@ std::string IpcSetAbLabelMode(IpcRequest& request, MainLoopState& state, PlayerS
 // or switch changes.
 std::string IpcSetMetadataTrack(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     const auto value = request.Json().find("value");
-    std::string word = value != request.Json().end() && value->is_string() ? value->get<std::string>() : "";
-    for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    const int32_t track = word == "a" ? 0 : word == "b" ? 1 : word == "ab" ? 2 : -1;
+    const std::string word = value != request.Json().end() && value->is_string() ? value->get<std::string>() : "";
+    const int32_t track = ParseMetadataTrackArg(word);
     if (track < 0) return CommandRefusal("set-metadata-track", R"(value must be "a", "b" or "ab")");
     if (!state.ab_compare_on) return CommandRefusal("set-metadata-track", kAbOff);
     ChooseMetadataTrack(state, track);
-    return json{{"status", "ok"}, {"cmd", "set-metadata-track"}, {"value", word}}.dump();
+    return json{{"status", "ok"}, {"cmd", "set-metadata-track"}, {"value", MetadataTrackModeName(track)}}.dump();
 }
 
 std::string HandleAlignStartFramesIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {

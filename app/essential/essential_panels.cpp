@@ -26,6 +26,7 @@
 #include "colour/grade_mirror.h"
 #include "playback/track_b_loading.h"
 #include "ui/command_triggers.h"
+#include "ui/essential/essential_viewer_toolbar.h"
 #include "viewer/viewer_draw_state.h"
 #include "app/loop/player_loop.h"
 #include "app/notes/review_notes_tab.h"
@@ -292,6 +293,10 @@ EssentialInspectorModel InspectorModelOf(PlayerLoop& loop, const NotesShotCard* 
             PaintRowStrokes(row, frames[static_cast<size_t>(index)], min, max);
     };
     const ReviewContext context = ShotContextOfRow(row);
+    // Shot and version together tell the versions of one shot apart; a file
+    // with neither keeps its card's title (its file name).
+    const std::string shot_title = ShotTitleText(context.shot, context.version);
+    if (!shot_title.empty()) model.title = shot_title;
     std::string line;
     for (const std::string* part : {&context.project, &context.sequence, &context.department}) {
         if (part->empty()) continue;

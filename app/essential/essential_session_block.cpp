@@ -26,6 +26,7 @@ InspectorPersonRow PersonRowOf(const Participant& seat, bool local, bool hosting
     row.sender_id = seat.sender_id;
     row.muted = seat.is_muted ? 1 : 0;
     row.role = InspectorRoleText(row.pilot, local, hosting, row.decision_right);
+    row.pill = NameWithHandUp(row.role, row.hand_raised);
     return row;
 }
 

@@ -149,13 +149,6 @@ void HandleCloseRequest(PlayerLoop& loop) {
     loop.state.quit = true;
 }
 
-int DrainUpTo(const std::function<bool()>& handle_next, int limit) {
-    if (!handle_next) return 0;
-    int handled = 0;
-    while (handled < limit && handle_next()) ++handled;
-    return handled;
-}
-
 void TakeWorkerResults(PlayerLoop& loop) {
     MarkLoopTurnPhase(2, glfwGetTime());
     if (loop.owner.ram_cache) SetContactSheetCacheBudget(loop.owner.ram_cache->Limit());

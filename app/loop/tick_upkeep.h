@@ -76,10 +76,6 @@ void TakeWorkerResults(PlayerLoop& loop);
 // in the tick's stage marks.
 bool NoteDecodedFramesTaken(int32_t taken, int32_t budget);
 
-// Calls `handle_next` until it reports an empty queue or `limit` elements
-// were handled; returns how many were.
-int DrainUpTo(const std::function<bool()>& handle_next, int limit);
-
 // The interface side of the per-tick upkeep: the interface frame last built,
 // where automation events go (JSON text) and how a texture is deleted.
 struct TickUpkeepInterface {

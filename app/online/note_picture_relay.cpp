@@ -201,8 +201,6 @@ void TakeNoteRelayResults() {
     }
 }
 
-void NoteImagesLog(const std::string& text) { NoteRelayLog(State(), text); }
-
 void StopNoteRelayCalls(std::chrono::milliseconds deadline) { Worker().Stop(deadline); }
 
 void NoteRelayFetchGuestImages(const SessionState& session, PlaylistManager& playlist, int32_t row,

@@ -64,8 +64,6 @@ void TakeNoteRelayResults();
 // The close: drops the waiting calls and waits up to `deadline` for the
 // running one, which is left behind (logged) past it.
 void StopNoteRelayCalls(std::chrono::milliseconds deadline);
-// "[Session] note images: " + text, at most 8 lines a session.
-void NoteImagesLog(const std::string& text);
 // A note-taker's note was placed: its pictures are fetched from the relay
 // into the attachment store, each once a session, while this player hosts
 // the online review and the relay keeps pictures.

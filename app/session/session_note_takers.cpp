@@ -186,11 +186,8 @@ void SendFinishReview(const SessionState& session, const SessionStepHooks& hooks
     const std::string text = MakeReviewFinishMessage(session.local.session_id, session.local.sender_id,
                                                      hooks.interface_time ? hooks.interface_time() : 0.0, round, phase);
     if (text.empty()) return;
-    static const char* const kPhases[] = {"ending", "resumed", "finished"};
-    const std::string word = phase >= 0 && phase <= 2 ? kPhases[phase] : "";
     const bool sent = hooks.send_text && hooks.send_text(text);
-    WriteDebugLog("[Session] Finish review: " + word + (sent ? " sent (round " : " not sent (round ") +
-                  std::to_string(round) + (sent ? ")" : "): the session link is down"));
+    WriteDebugLog(FinishReviewSendLine(phase, round, sent));
 }
 
 int32_t StartNoteTakerRound(const SessionState& session, const SessionStepHooks& hooks) {

@@ -1,6 +1,5 @@
 #include "review/reports/finish_review.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -137,14 +136,6 @@ FinishReviewAction FinishReviewPublishOutcome(FinishReviewState& state, const Fi
     if (results.published > 0) text += " The " + std::to_string(results.published) + " others went.";
     state.failure_text = text;
     return action;
-}
-
-bool MarkNoteTakerDone(NoteTakerRound& round, const std::string& sender_id) {
-    const auto found = std::find(round.told_ids.begin(), round.told_ids.end(), sender_id);
-    if (!round.told || found == round.told_ids.end()) return false;
-    round.done.resize(round.told_ids.size(), false);
-    round.done[static_cast<std::size_t>(found - round.told_ids.begin())] = true;
-    return true;
 }
 
 std::string PendingShotsText(int32_t shots) {

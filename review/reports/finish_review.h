@@ -55,15 +55,6 @@ struct FinishReviewAction {
     bool operator==(const FinishReviewAction&) const = default;
 };
 
-// The note-takers of an online review told that it is finishing, and which
-// of them said they are done in this round.
-struct NoteTakerRound {
-    int32_t round = 0;
-    bool told = false;
-    std::vector<std::string> told_ids;
-    std::vector<bool> done;
-};
-
 // The tracker's per-row outcome of a publication, summarised.
 struct FinishPublishResults {
     int32_t published = 0;    // rows that went
@@ -89,9 +80,6 @@ FinishReviewAction FinishReviewPublishOutcome(FinishReviewState& state, const Fi
                                               const std::string& first_failed_shot);
 // Escape while publishing: the tracker's job is cancelled and the stage fails.
 void FinishReviewPublishCancelled(FinishReviewState& state);
-
-// Sets the round's done flag of a note-taker told in it; false for any other id.
-bool MarkNoteTakerDone(NoteTakerRound& round, const std::string& sender_id);
 
 // The texts of the stages.
 std::string PendingShotsText(int32_t shots);

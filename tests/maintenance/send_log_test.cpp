@@ -216,7 +216,7 @@ TransportMaker RealTransport() {
 LogUploadResult SendAndWait(SendLogSender& sender, const LogReport& request) {
     EXPECT_TRUE(sender.Start(request, RealTransport(), {}, {}));
     for (int i = 0; i < 1000 && sender.SnapshotSendLogResult().state == SendLogState::Sending; ++i) std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(sender.TakeResultReady());
+    EXPECT_TRUE(sender.JobStatus(true).just_finished);
     return sender.SnapshotSendLogResult();
 }
 

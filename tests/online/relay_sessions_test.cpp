@@ -20,6 +20,8 @@ TEST(RelaySessionReplies, JoinAddressesAndLinksMustBeSafe) {
         {"[]", false},
     };
     for (const auto& [body, accepted] : creates) EXPECT_EQ(ReadCreateSessionReply(body).has_value(), accepted) << body;
+    EXPECT_TRUE(IsRelaySessionId("SESS-abc1"));
+    EXPECT_FALSE(IsRelaySessionId("SESS-"));
     const auto from_links = ReadCreateSessionReply(
         "{" + good +
         R"(,"links":[{"role":"guest","kind":"relay","link":"wss://g"},{"role":"host","kind":"direct","link":"wss://d"},)"

@@ -112,8 +112,6 @@ TEST(SessionCodes, LinksGiveTheirTokenAndSessionId) {
     EXPECT_EQ(SessionIdFromLink("https://relay/s/SESS-AB12/notes?t=x"), "SESS-AB12");
     EXPECT_EQ(SessionIdFromLink("https://relay/s/SESS-ab12"), "");
     EXPECT_FALSE(IsStrictSessionId("SESS-AB1"));
-    EXPECT_TRUE(IsValidRelaySessionId("SESS-abc1"));
-    EXPECT_FALSE(IsValidRelaySessionId("SESS-"));
     EXPECT_TRUE(IsValidNoteId("note_123-x"));
     EXPECT_FALSE(IsValidNoteId("short"));
 }

@@ -7,7 +7,6 @@
 
 #include <imgui.h>
 
-#include "platform/font_dirs.h"
 #include "tests/support/temp_dir.h"
 #include "ui/font_fallback.h"
 #include "ui/fonts.h"
@@ -39,11 +38,9 @@ protected:
 
 // The system's DejaVu faces, when installed: two faces whose digits differ in width.
 bool FindDejaVu(std::string& sans, std::string& mono) {
-    const std::vector<std::string> found = FindFontFiles({"DejaVuSans.ttf", "DejaVuSansMono.ttf"}, FontDirs());
-    if (found.size() != 2) return false;
-    sans = found[0];
-    mono = found[1];
-    return true;
+    sans = FirstExistingFile({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+    mono = FirstExistingFile({"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"});
+    return !sans.empty() && !mono.empty();
 }
 
 #define REQUIRE_DEJAVU(sans, mono) \
@@ -267,15 +264,6 @@ TEST_F(FontsTest, BrandFacesComeFromTheOwnFilesThenTheCandidatesElseThePlainFont
     EXPECT_EQ(LockupFont600(), UiFontPlain());
     EXPECT_EQ(LockupFont300(), UiFontPlain());
     ASSERT_TRUE(Atlas().Build());
-}
-
-TEST(FontFiles, FindsEachNameOnceInFolderOrder) {
-    testsupport::TempDir first, second;
-    testsupport::WriteWholeFile(first / "b.ttf", "1");
-    testsupport::WriteWholeFile(second / "a.ttf", "2");
-    testsupport::WriteWholeFile(second / "b.ttf", "3");
-    EXPECT_EQ(FindFontFiles({"a.ttf", "b.ttf", "c.ttf"}, {first.Path().string(), second.Path().string()}),
-              (std::vector<std::string>{(second / "a.ttf").string(), (first / "b.ttf").string()}));
 }
 
 TEST(FontFiles, InterfaceFilesKeepOnlyResolvedPathsThatExist) {

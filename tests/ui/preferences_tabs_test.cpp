@@ -50,7 +50,9 @@ TEST_F(PreferencesTabsTest, SixTabsWithoutSearchOrCloseButtonAtTheirFirstSize) {
     Frame();
     Frame();
     ASSERT_EQ(state_.rows.size(), 6u);
-    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(state_.rows[i].first, PreferencesTabNames()[i]);
+    const char* const names[] = {"General", "Color", "Watermark", "Notifications", "Info Bar & Burn-in",
+                                 "Cache & Performance"};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(state_.rows[i].first, names[i]);
     EXPECT_FALSE(state_.search_field.drawn);
     EXPECT_FALSE(state_.close_button.drawn);
     EXPECT_FLOAT_EQ(state_.window.max_x - state_.window.min_x, 460.0f);

@@ -90,12 +90,6 @@ TEST_F(ShortcutLabelTest, TextsThatCarryShortcuts) {
     PrimaryKeymap()[kCommandNextFrame] = {kKeyA + 11, false, true, true};  // Shift+Alt+L
     EXPECT_EQ(MarkNavigationShortcutText(), "Ctrl+Left / Ctrl+L") << "Ctrl is forced on, Shift and Alt off";
     PrimaryKeymap()[kCommandNextFrame] = DefaultPrimaryBindings().at(kCommandNextFrame);
-    const ReviewKeys review = ReviewKeysHint();
-    EXPECT_EQ(review.hint, "1 / 2 / 3 decide and move to the next shot");
-    EXPECT_EQ(review.full[2], "3  or  Keypad3");
-    PrimaryKeymap()[92] = KeyBinding{};
-    SecondaryKeymap()[92] = KeyBinding{};
-    EXPECT_EQ(ReviewKeysHint().hint, "1 / Unbound / 3 decide and move to the next shot");
     const ModifierNames& names = ShortcutModifierNames();
     EXPECT_EQ(KeyCapName(533, true, names), "AltGr");
     EXPECT_EQ(KeyCapName(533, false, names), "Alt");

@@ -21,8 +21,8 @@ TEST(ThemeNames, EachThemeHasADisplayAndASettingsName) {
     EXPECT_EQ(std::string(SystemThemeName(kSystemThemeUnknown)), "unknown");
     EXPECT_EQ(std::string(SystemThemeName(7)), "unknown");
     EXPECT_EQ(OfferedThemeListLower(), "dark, light, neon or system");
-    EXPECT_FALSE(IsOfferedTheme(kThemeClassic));
-    EXPECT_TRUE(IsOfferedTheme(kThemeSystem));
+    EXPECT_FALSE(IsOfferedThemeId(kThemeClassic));
+    EXPECT_TRUE(IsOfferedThemeId(kThemeSystem));
 }
 
 TEST(ThemeNames, ThemeChoicesAreReadFromTextOrRefusedWithTheChoices) {

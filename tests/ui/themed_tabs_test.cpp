@@ -13,14 +13,7 @@
 
 namespace {
 
-TEST(PanelHeaderMetricsTest, RoomForHeaderButtons) {
-    EXPECT_EQ(HeaderButtonRoom(2.0f, 25.0f), 83.0f);  // three buttons, four gaps
-    EXPECT_EQ(HeaderButtonRoom(2.0f, 25.0f, 1), 56.0f);
-    EXPECT_EQ(HeaderButtonRoom(2.0f, 25.0f, 0), 29.0f);
-    EXPECT_EQ(HeaderButtonRoom(2.0f, 25.0f, -1), 0.0f);
-    EXPECT_EQ(PanelMenuRightInset(2.0f, 25.0f), 56.0f);
-    EXPECT_EQ(PanelMenuRightInset(2.0f, 25.0f, 1), 29.0f);
-    EXPECT_EQ(PanelMenuRightInset(2.0f, 25.0f, 0), 0.0f);
+TEST(PanelHeaderMetricsTest, SelectedTabUnderlineFollowsTheScale) {
     for (const auto& [scale, expected] : std::vector<std::pair<float, float>>{
              {1.0f, 2.0f}, {0.2f, 1.0f}, {0.0f, 2.0f}, {1.5f, 3.0f}, {2.0f, 4.0f}}) {
         EXPECT_EQ(SelectedTabUnderline(scale), expected) << scale;

@@ -22,9 +22,6 @@ ImU32 SeatColour(const InspectorPersonRow& row) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(row.colour[0], row.colour[1], row.colour[2], row.colour[3]));
 }
 
-std::string PillText(const InspectorPersonRow& row) {
-    return row.role + (row.hand_raised ? " \xC2\xB7 Hand up" : "");
-}
 
 void DrawSeatDisc(ImDrawList* list, ImVec2 centre, float diameter, const InspectorPersonRow& row, float font_factor) {
     list->AddCircleFilled(centre, diameter / 2.0f, SeatColour(row), 24);
@@ -55,7 +52,7 @@ void DrawSeatRow(const EssentialSessionModel& model, size_t i, float inner, Esse
     ImGui::Dummy(ImVec2(rh, rh));
     DrawSeatDisc(list, ImVec2(at.x + rh / 2, at.y + rh / 2), rh, row, 0.72f);
     const float give_w = row.can_give_control ? ScaledPixels(12, s) + ImGui::CalcTextSize("Give Control").x : 0.0f;
-    const std::string pill = PillText(row);
+    const std::string& pill = row.pill;
     PushFontScaled(nullptr, 0.8f);
     const float pill_w = ScaledPixels(16, s) + ImGui::CalcTextSize(pill.c_str()).x;
     const float pill_h = ImGui::GetFontSize() + ScaledPixels(2, s);
@@ -162,7 +159,7 @@ void AvatarStrip(const EssentialSessionModel& model, float x, float top, float w
         if (ImGui::InvisibleButton("##avatar", ImVec2(n, n))) out.avatar_pressed = row.sender_id;
         out.avatars.push_back(LastItemRect());
         out.avatar_ids.push_back(row.sender_id);
-        if (ImGui::IsItemHovered()) SetTooltipInMainViewport("%s\n%s", row.label.c_str(), PillText(row).c_str());
+        if (ImGui::IsItemHovered()) SetTooltipInMainViewport("%s\n%s", row.label.c_str(), row.pill.c_str());
         const ImVec2 centre(corner.x + n / 2, corner.y + n / 2);
         list->AddCircleFilled(centre, n / 2 + ScaledPixels(2, s), ThemeColorU32(kThemeWindowBackground), 24);
         if (row.pilot) list->AddCircle(centre, n / 2 + ScaledPixels(2, s), ThemeColorU32(kThemeAccent), 24, ScaledPixels(2, s));

@@ -17,6 +17,7 @@
 // One seat of the session as the inspector lists it.
 struct InspectorPersonRow {
     std::string initials, label, role;
+    std::string pill;  // the role, with " · Hand up" while the hand is up
     std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
     bool pilot = false, you = false, hand_raised = false, can_give_control = false;
     std::string sender_id, name;

@@ -42,8 +42,6 @@ std::string Milliseconds(double seconds) {
 
 }  // namespace
 
-const std::array<const char*, kTurnPhaseCount>& TurnPhaseNames() { return kNames; }
-
 const char* TurnPhaseName(int phase) { return phase >= 0 && phase < kTurnPhaseCount ? kNames[phase] : "?"; }
 
 void MarkTurnPhase(TurnPhaseTimes& record, int phase, double time) {

@@ -17,9 +17,6 @@ struct TurnPhaseTimes {
     int64_t ring_bytes_created = 0;
 };
 
-// The phase names, in order ("swap", "loop top (DwmFlush, events, IPC)", ...).
-const std::array<const char*, kTurnPhaseCount>& TurnPhaseNames();
-
 // A phase's name; "?" for an index outside 0..6.
 const char* TurnPhaseName(int phase);
 

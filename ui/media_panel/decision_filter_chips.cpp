@@ -37,10 +37,6 @@ const char* DecisionFilterWord(int32_t filter) {
     return filter >= 0 && filter < 4 ? kFilterWords[static_cast<size_t>(filter)] : "all";
 }
 
-const char* DecisionFilterLabel(int32_t filter) {
-    return filter >= 0 && filter < 4 ? kFilterLabels[static_cast<size_t>(filter)] : "All";
-}
-
 bool ShowDecisionFilterChips(const DecisionCountsRecord& counts, int32_t filter) {
     if (filter != 0) return true;
     const int with_rows = (counts.pending > 0) + (counts.approved > 0) + (counts.not_approved > 0);

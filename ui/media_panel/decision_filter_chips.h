@@ -15,8 +15,6 @@
 
 // "all", "pending", "not_approved", "approved"; "all" for any other value.
 const char* DecisionFilterWord(int32_t filter);
-// The chip's label in filter order: "All", "Pending", "Not Approved", "Approved".
-const char* DecisionFilterLabel(int32_t filter);
 
 // Shown while a filter is chosen, or once two of the three decisions have rows.
 bool ShowDecisionFilterChips(const DecisionCountsRecord& counts, int32_t filter);

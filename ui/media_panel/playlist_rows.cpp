@@ -433,8 +433,6 @@ void DrawRow(RowPass& pass, int32_t position, int32_t r) {
 
 }  // namespace
 
-const std::vector<int32_t>& ShownPlaylistRows() { return ShownRowsStore(); }
-
 PlaylistRowsOutput DrawPlaylistRows(const PlaylistRowsModel& model, const PlaylistRowsHooks& hooks) {
     PlaylistRowsOutput out;
     std::vector<int32_t>& shown = ShownRowsStore();

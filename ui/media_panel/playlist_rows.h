@@ -79,8 +79,6 @@ struct PlaylistRowsOutput {
 // current window. `list_width` is the list's available width.
 PlaylistRowsOutput DrawPlaylistRows(const PlaylistRowsModel& model, const PlaylistRowsHooks& hooks);
 
-// The rows shown this frame (ascending), as last built.
-const std::vector<int32_t>& ShownPlaylistRows();
 
 // Queues a strip thumbnail for frame `frame` of `row` (index `row_index`)
 // unless it is cached, the row has no path or length, or it was asked for.

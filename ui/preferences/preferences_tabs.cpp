@@ -286,8 +286,6 @@ void Tabs::Cache() {
 
 }  // namespace
 
-std::span<const char* const> PreferencesTabNames() { return kTabNames; }
-
 void DrawPreferencesTabs(PreferencesWindowState& state, PreferenceValues& values, const PreferencesModel& facts,
                          PreferencesRequests& requests, bool& open) {
     ImGui::SetNextWindowSize(ImVec2(460, 360), ImGuiCond_FirstUseEver);

@@ -2,15 +2,10 @@
 // The Preferences window's tabs layout, drawn on the classic theme in place
 // of the sidebar and cards.
 #include <cstdint>
-#include <span>
 
 #include "ui/preferences/preferences_window.h"
 
 inline constexpr int32_t kPreferencesTabCount = 6;
-
-// "General", "Color", "Watermark", "Notifications", "Info Bar & Burn-in",
-// "Cache & Performance", in tab order.
-std::span<const char* const> PreferencesTabNames();
 
 // The window "Preferences" (460 by 360 at first), closed by its close box.
 void DrawPreferencesTabs(PreferencesWindowState& state, PreferenceValues& values, const PreferencesModel& facts,

@@ -47,16 +47,6 @@ constexpr int kClearHovered = 108;
 constexpr float kDefaultSide = 34.0f;
 constexpr float kPi = 3.14159265358979323846f;
 
-std::function<bool()>& LocalSeatMutedSource() {
-    static std::function<bool()> source;
-    return source;
-}
-
-bool LocalSeatMuted() {
-    const auto& source = LocalSeatMutedSource();
-    return source && source();
-}
-
 uint32_t C(int slot) { return ThemeColorU32(slot); }
 
 uint32_t Channel(uint32_t colour, int shift) { return (colour >> shift) & 0xFFu; }
@@ -78,11 +68,10 @@ ImVec2 ResolvedSize(ImVec2 size, const IconTextures& picture, float scale) {
     return ImVec2(width, height);
 }
 
-// Which of the muted pictures this button is, if any.
+// Whether this button shows the muted picture: the volume button while the sound is off.
 bool ShowsMutedPicture(const char* id) {
     if (id == nullptr) return false;
     if (std::strcmp(id, "##Volume") == 0) return !TimelineTracks().sound_on;
-    if (std::strcmp(id, "##MicBtn") == 0) return LocalSeatMuted();
     return false;
 }
 
@@ -171,8 +160,6 @@ uint32_t FlattenToggleColors(const ToggleColorSet& set) {
     }
     return result;
 }
-
-void SetLocalSeatMutedSource(std::function<bool()> source) { LocalSeatMutedSource() = std::move(source); }
 
 void DrawIconMenuTriangle(GlyphPen& pen, ImVec2 max, bool active, bool hovered, float k) {
     const uint32_t colour = C(active ? kMenuTriangleActive : hovered ? kMenuTriangleHovered : kMenuTriangleIdle);

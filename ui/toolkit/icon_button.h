@@ -56,10 +56,6 @@ ToggleColorSet ToggleColors(bool active, bool hovered, bool disabled);
 // The background with the overlay blended over it, opaque.
 uint32_t FlattenToggleColors(const ToggleColorSet& set);
 
-// Where the muted look of "##MicBtn" comes from: the session's local seat,
-// which lives above the toolkit and sets this at start. Unset: never muted.
-void SetLocalSeatMutedSource(std::function<bool()> source);
-
 // What DrawIconButton drew, for callers and tests.
 struct IconButtonDrawn {
     ImVec2 size;    // the size asked of the library

@@ -4,7 +4,6 @@
 
 #include "settings/interface_state_appearance.h"
 #include "ui/theme.h"
-#include "ui/theme_follow_system.h"
 #include "ui/theme_names.h"
 #include "foundation/json_text.h"
 
@@ -46,10 +45,4 @@ std::string AnswerSetTheme(const json& request, const std::function<void()>& sav
     SetThemeIfOffered(choice.theme_id);
     if (save_settings) save_settings();
     return OkAnswer(choice.theme_id);
-}
-
-void AddThemeSnapshotFields(json& snapshot) {
-    snapshot["theme"] = ThemeConfigName(ActiveThemeId());
-    snapshot["theme_requested"] = ThemeConfigName(ChosenThemeId());
-    snapshot["theme_system"] = SystemThemeKnown() ? json(SystemThemeName(SystemThemeReading())) : json(nullptr);
 }

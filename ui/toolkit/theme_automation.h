@@ -1,6 +1,5 @@
 #pragma once
-// The theme's part of the automation channel: the "set-theme" answer and the
-// theme fields of the interface snapshot.
+// The theme's part of the automation channel: the "set-theme" answer.
 #include <functional>
 #include <string>
 
@@ -16,7 +15,3 @@
 // nothing. Compact
 // JSON, keys in alphabetical order. Main thread.
 std::string AnswerSetTheme(const nlohmann::json& request, const std::function<void()>& save_settings);
-
-// Adds "theme" (applied), "theme_requested" and "theme_system" (the system
-// setting's name while it is known, otherwise null) to a snapshot object.
-void AddThemeSnapshotFields(nlohmann::json& snapshot);

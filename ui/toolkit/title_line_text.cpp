@@ -1,5 +1,7 @@
 #include "ui/toolkit/title_line_text.h"
 
+#include <string>
+
 #include <imgui.h>
 
 #include "ui/theme_colour_lookup.h"
@@ -43,15 +45,4 @@ void DrawHudRowText(const HudRow& row, HudAlign align, std::string_view text) {
     const ImVec2 at(HudTextX(align, row.left, row.right, row.padding, width), row.y);
     row.draw->AddText(FontOf(row), SizeOf(row), at, ThemeColorU32(kHudTextColourSlot), text.data(),
                       text.data() + text.size());
-}
-
-float DrawHudRow(const HudRow& row, const std::array<std::string, 3>& texts) {
-    constexpr HudAlign kAligns[] = {HudAlign::Left, HudAlign::Centre, HudAlign::Right};
-    HudRow line = row;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        if (row.stacked && texts[i].empty()) continue;
-        DrawHudRowText(line, kAligns[i], texts[i]);
-        if (row.stacked) line.y += row.line_height;
-    }
-    return row.stacked ? line.y : row.y + row.line_height;
 }

@@ -2,9 +2,7 @@
 // The viewer's title line and heads-up rows: a line of text fitted to its
 // width and drawn in two tones, and the left, centred and right texts of a
 // heads-up row. Main thread, inside a frame.
-#include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 struct ImDrawList;
@@ -41,8 +39,6 @@ struct HudRow {
     float left = 0.0f, right = 0.0f;
     float y = 0.0f;
     float padding = 0.0f;
-    float line_height = 0.0f;  // added after each text in the stacked mode
-    bool stacked = false;
 };
 
 // Where a text of `width` starts in the row for its alignment.
@@ -50,7 +46,3 @@ float HudTextX(HudAlign align, float left, float right, float padding, float wid
 
 // Draws one text of the row in slot 306 at its alignment's place.
 void DrawHudRowText(const HudRow& row, HudAlign align, std::string_view text);
-
-// Draws the row's left, centred and right texts: on one line, or stacked with
-// each non-empty text on a line of its own. Returns the y below the row.
-float DrawHudRow(const HudRow& row, const std::array<std::string, 3>& texts);

@@ -385,6 +385,21 @@ TEST_F(EssentialInspectorEndToEnd, TheInspectorsFoldShowsTheEarlierNotesThePipel
     ASSERT_TRUE(WaitFor([&] { return (fold = earlier()).is_object(); }, 30s)) << Essential(*player).dump();
     EXPECT_EQ(fold["title"], "Earlier notes");
     EXPECT_FALSE(fold.value("open", true));
+    // The title names the shot and its version, so versions of one shot are told apart.
+    const json title = Essential(*player)["inspector"].value("title", json(nullptr));
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window && title.is_array() && title.size() == 4) << title.dump();
+    const int left = static_cast<int>(title[0].get<double>()), top = static_cast<int>(title[1].get<double>());
+    const testsupport::Box read{window->x + left - 4, window->y + top - 4,
+                                static_cast<int>(title[2].get<double>()) - left + 8,
+                                static_cast<int>(title[3].get<double>()) - top + 8};
+    std::string title_text;
+    EXPECT_TRUE(WaitFor([&] {
+        title_text = testsupport::ReadScreenText(dir_.Path(), read);
+        // "sh010 · v001", not the file's name "sh010_v001".
+        return title_text.find("sh010") != std::string::npos && title_text.find("v001") != std::string::npos &&
+               title_text.find("_v001") == std::string::npos;
+    }, 20s)) << title_text;
     ASSERT_TRUE(Click(*player, fold["head"]));
     const json request = next_event("earlier-notes-request");
     ASSERT_TRUE(request.is_object()) << player->Log();

@@ -20,17 +20,6 @@
 namespace {
 
 // A queue of `count` elements drained through a handle-one hook.
-struct FakeQueue {
-    int left = 0;
-    std::function<bool()> Handler() {
-        return [this] {
-            if (left == 0) return false;
-            --left;
-            return true;
-        };
-    }
-};
-
 TEST(TickUpkeep, PlaylistUpkeepRunsOnTicksZeroThirtySixty) {
     TickUpkeepState upkeep;
     std::vector<int> upkeep_ticks;
@@ -85,16 +74,6 @@ TEST(TickUpkeep, ADecodedFrameIntakeThatFillsItsBudgetMakesTheTickBusy) {
     EXPECT_TRUE(NoteDecodedFramesTaken(64, 64));
     EXPECT_EQ(LoopTurnPhases().notices_taken, 64);
     EXPECT_FALSE(NoteDecodedFramesTaken(0, 64));
-}
-
-TEST(TickUpkeep, DrainStopsAtAnEmptyQueue) {
-    FakeQueue queue{5};
-    EXPECT_EQ(DrainUpTo(queue.Handler(), 16), 5);
-    EXPECT_EQ(DrainUpTo(queue.Handler(), 16), 0);
-    EXPECT_EQ(DrainUpTo({}, 16), 0);
-    FakeQueue long_queue{20};
-    EXPECT_EQ(DrainUpTo(long_queue.Handler(), 16), 16);
-    EXPECT_EQ(long_queue.left, 4);
 }
 
 TEST(TickUpkeep, ForgetsRequestsWhenThePipelineClientChanges) {

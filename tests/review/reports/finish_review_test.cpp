@@ -104,18 +104,6 @@ TEST(FinishReviewFlow, NoteTakerWaitHidesGoesOnOrGoesBackWithResumed) {
     EXPECT_EQ(idle.stage, Stage::Idle);
 }
 
-TEST(FinishReviewFlow, DoneFlagsCountOnlyNoteTakersToldInTheRound) {
-    NoteTakerRound round;
-    round.told = true;
-    round.told_ids = {"a", "b"};
-    round.done = {false, false};
-    EXPECT_TRUE(MarkNoteTakerDone(round, "b"));
-    EXPECT_EQ(round.done, (std::vector<bool>{false, true}));
-    EXPECT_FALSE(MarkNoteTakerDone(round, "stranger"));
-    round.told = false;
-    EXPECT_FALSE(MarkNoteTakerDone(round, "a"));
-}
-
 TEST(FinishReviewFlow, TheNameStepContinuesOnlyWithANameThatIsNotBlank) {
     FinishReviewState state;
     PlanFinishReviewStart(state, true, 0, false, 0, true);

@@ -42,6 +42,7 @@ InspectorPersonRow Seat(const std::string& id, bool pilot, bool you, bool can_gi
     row.label = id;
     row.initials = id.substr(0, 1);
     row.role = pilot ? "Pilot" : "Guest";
+    row.pill = row.role;
     row.pilot = pilot;
     row.you = you;
     row.can_give_control = can_give;

@@ -190,7 +190,7 @@ TEST(TurnPhasesTest, PhasesAreStampedOnceAndTheSwapEntersTheLoopTop) {
     EXPECT_EQ(record.entered[0], 4.0);
     EXPECT_EQ(record.entered[1], 4.0);
     EXPECT_EQ(record.current, 1);
-    EXPECT_STREQ(TurnPhaseNames()[1], "loop top (DwmFlush, events, IPC)");
+    EXPECT_STREQ(TurnPhaseName(1), "loop top (DwmFlush, events, IPC)");
 }
 
 }  // namespace

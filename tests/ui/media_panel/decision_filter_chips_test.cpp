@@ -27,7 +27,6 @@ TEST(DecisionFilterChips, WordsAndLabelsFollowTheFilterOrder) {
     EXPECT_STREQ(DecisionFilterWord(3), "approved");
     EXPECT_STREQ(DecisionFilterWord(7), "all");
     EXPECT_STREQ(DecisionFilterWord(-1), "all");
-    EXPECT_STREQ(DecisionFilterLabel(1), "Pending");
     EXPECT_EQ(ShownCountText(1, 3), "1 of 3 shown");
 }
 

@@ -52,7 +52,6 @@ TEST(DrawPlaylistRowsTest, FilteredRowsAreLaidOutAtThePitchAndDrawn) {
     model.current_row = 2;
     const RowsRun run = DrawFrames(model, 2);
     ASSERT_EQ(run.out.shown_count, 2);
-    EXPECT_EQ(ShownPlaylistRows(), (std::vector<int32_t>{0, 2}));
     EXPECT_EQ(run.out.drawn_rows, (std::vector<int32_t>{0, 2}));
     const PlaylistPanelRowLayout& first = run.out.rows[0];
     const PlaylistPanelRowLayout& second = run.out.rows[1];

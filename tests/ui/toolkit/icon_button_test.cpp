@@ -33,13 +33,11 @@ protected:
         SetActiveThemeId(kDark);
         SetUiScale(1.0f);
         TimelineTracks().sound_on = true;
-        SetLocalSeatMutedSource({});
     }
     void TearDown() override {
         SetActiveThemeId(kDark);
         SetUiScale(1.0f);
         TimelineTracks().sound_on = true;
-        SetLocalSeatMutedSource({});
     }
 
     // One frame with the mouse far away; the button drawn at `at`.
@@ -334,16 +332,15 @@ TEST_F(IconButtonTest, MutedPicturesAreTintedAndStruckOnlyForTheirButtons) {
     struct Case {
         const char* id;
         bool sound_on;
-        bool seat_muted;
         bool struck;
     };
     const Case cases[] = {
-        {"##Volume", false, false, true},  {"##Volume", true, true, false}, {"##MicBtn", true, true, true},
-        {"##MicBtn", false, false, false}, {"##Other", false, true, false},
+        {"##Volume", false, true},
+        {"##Volume", true, false},
+        {"##Other", false, false},
     };
     for (const Case& c : cases) {
         TimelineTracks().sound_on = c.sound_on;
-        SetLocalSeatMutedSource([muted = c.seat_muted] { return muted; });
         const IconButtonDrawn drawn = Draw(c.id, kIconGlyphVolume, ImVec2(0, 30), false, false, 0, kWidePicture, {0, 0});
         EXPECT_TRUE(drawn.drew_picture);
         EXPECT_EQ(drawn.tint, ThemeColorU32(c.struck ? 88 : 17)) << c.id;

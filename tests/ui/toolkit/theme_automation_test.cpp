@@ -102,23 +102,3 @@ TEST_F(SetThemeCommand, WithoutAValueItNamesTheRequestedTheme) {
     EXPECT_EQ(saves_, 0);
     EXPECT_EQ(ChosenThemeId(), kThemeSystem);
 }
-
-TEST_F(SetThemeCommand, SnapshotNamesTheThemesAndTheSystemSettingOnceKnown) {
-    json snapshot = json::object();
-    SetThemeIfOffered(kThemeSystem);
-    AddThemeSnapshotFields(snapshot);
-    EXPECT_EQ(snapshot, (json{{"theme", "sombre"}, {"theme_requested", "systeme"}, {"theme_system", nullptr}}));
-
-    SetSystemThemeReader([] { return kSystemThemeLight; });
-    PollSystemTheme(0.0);
-    detail::WaitForSystemThemeReadingForTest();
-    PollSystemTheme(0.0);
-    SetActiveThemeId(kThemeLight);
-    AddThemeSnapshotFields(snapshot);
-    EXPECT_EQ(snapshot, (json{{"theme", "clair"}, {"theme_requested", "systeme"}, {"theme_system", "light"}}));
-
-    SetThemeIfOffered(kThemeNeon);
-    PollSystemTheme(1.0);  // another theme requested: the setting is no longer known
-    AddThemeSnapshotFields(snapshot);
-    EXPECT_TRUE(snapshot["theme_system"].is_null());
-}

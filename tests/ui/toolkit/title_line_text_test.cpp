@@ -43,11 +43,10 @@ std::set<ImU32> VertexColours(const ImDrawList* list, int32_t from) {
     return colours;
 }
 
-TEST(TitleLineText, TheTwoTonesAndTheStackedRowAreDrawn) {
+TEST(TitleLineText, TheTwoTonesAreDrawn) {
     testsupport::HeadlessFrames frames;
     constexpr ImU32 kGiven = IM_COL32(10, 200, 30, 255);
     std::set<ImU32> one_tone, two_tones;
-    float stacked_bottom = 0.0f, single_bottom = 0.0f;
     frames.Step(ImVec2(-1.0f, -1.0f), false, [&] {
         ImDrawList* draw = ImGui::GetWindowDrawList();
         const int32_t before = draw->VtxBuffer.Size;
@@ -56,16 +55,10 @@ TEST(TitleLineText, TheTwoTonesAndTheStackedRowAreDrawn) {
         const int32_t middle = draw->VtxBuffer.Size;
         DrawTwoToneLine({draw, 10.0f, 40.0f, 2.0f, 1000.0f}, "shot_010 v003", kGiven, 8);
         two_tones = VertexColours(draw, middle);
-        HudRow row{draw, nullptr, 0.0f, 0.0f, 800.0f, 100.0f, 4.0f, 20.0f, true};
-        stacked_bottom = DrawHudRow(row, {"left", "", "right"});
-        row.stacked = false;
-        single_bottom = DrawHudRow(row, {"left", "", "right"});
     });
     EXPECT_EQ(one_tone, std::set<ImU32>{kGiven});
     EXPECT_EQ(two_tones.size(), 2u) << "the given colour, then slot 303 faded";
     EXPECT_TRUE(two_tones.count(kGiven));
-    EXPECT_FLOAT_EQ(stacked_bottom, 140.0f) << "two non-empty texts, a line each";
-    EXPECT_FLOAT_EQ(single_bottom, 120.0f);
 }
 
 }  // namespace

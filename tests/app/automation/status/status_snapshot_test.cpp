@@ -122,6 +122,26 @@ TEST(StatusSnapshot, TheGradingTargetNamesTheEditTrack) {
     EXPECT_TRUE(Snapshot(state, figures)["color_panel"]["drawn"].is_null());
 }
 
+// The applied and requested themes by their settings names ("classique" for
+// the retired classic id), and the system setting only once it is known.
+TEST(StatusSnapshot, ThemesAreNamedAndTheSystemSettingOnlyOnceKnown) {
+    const MainLoopState state;
+    StatusFigures figures;
+    figures.theme_applied = 0;
+    figures.theme_requested = 3;
+    figures.system_theme = 2;
+    json answer = Snapshot(state, figures);
+    EXPECT_EQ(answer["theme"], "classique");
+    EXPECT_EQ(answer["theme_requested"], "systeme");
+    EXPECT_TRUE(answer["theme_system"].is_null());
+
+    figures.theme_applied = 2;
+    figures.system_theme_known = true;
+    answer = Snapshot(state, figures);
+    EXPECT_EQ(answer["theme"], "clair");
+    EXPECT_EQ(answer["theme_system"], "light");
+}
+
 TEST(StatusSnapshot, RelatedClipsFingerprint) {
     EXPECT_EQ(RelatedClipsFingerprint({}), "47fe0d7e");
     EXPECT_EQ(RelatedClipsFingerprint({"/shots/a.mov", "/shots/b.mov"}), "9575a818");
