@@ -225,11 +225,13 @@ TEST_F(PresentationAndPinsEndToEnd, PinnedPanelsStayInOverTheFullScreenPictureAn
 
     // The next start reads the pins and keeps the panels in again.
     Start();
+    // The pinned timeline keeps its place over the full-screen picture, where
+    // its header is not reported: the pin is read before.
+    const auto sliding_pin = TimelinePin(*player_);
     testsupport::AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", true}});
     EXPECT_TRUE(WaitFor(panels_in_full_screen, 30s)) << Viewport().dump() << "\n" << player_->Log();
 
     // Unpinned, the timeline slides away once the pointer leaves it.
-    const auto sliding_pin = TimelinePin(*player_);
     EXPECT_TRUE(ClickUntil(*player_, sliding_pin.first, sliding_pin.second, [&] { return SettingIs("timeline_pinned", false); }))
         << ReadAll(SettingsFile()) << "\n" << player_->Log();
     testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
