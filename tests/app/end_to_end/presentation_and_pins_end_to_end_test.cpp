@@ -15,7 +15,6 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
@@ -30,10 +29,11 @@ using nlohmann::json;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-// Places at 1280 x 720 and interface scale 1: the pin sits second from the
-// right end of the media panel's title bar, left of the greyed copy-window
-// button. The timeline's pin is read where "status" reports it.
+// Places at 1280 x 720 and interface scale 1: the pins sit second from the
+// right end of the media panel's title bar and of the timeline's tab row,
+// left of the greyed copy-window buttons.
 constexpr int kMediaPinX = 206, kMediaPinY = 40;
+constexpr int kTimelinePinX = 1230, kTimelinePinY = 474;
 constexpr int kMediaCopyX = 230;
 const std::array<int, 3> kBlue = {0x20, 0x40, 0xC0};  // the clip's colour on screen
 
@@ -53,20 +53,6 @@ bool ClickUntil(PlayerProcess& player, int x, int y, const std::function<bool()>
         nudge = -nudge;
         return done();
     }, 20s);
-}
-
-// The middle of the timeline's pin, at the end of its tab row, as drawn.
-std::pair<int, int> TimelinePin(PlayerProcess& player) {
-    json pin;
-    WaitFor([&] {
-        const json panels = testsupport::AskOk(player, {{"cmd", "status"}})["density_ui"].value("panels", json::array());
-        for (const json& panel : panels)
-            if (panel.value("window", "") == "Timeline & Version Board") pin = panel.value("pin", json());
-        return pin.is_array();
-    }, 20s);
-    if (!pin.is_array()) return {0, 0};
-    return {static_cast<int>((pin[0].get<double>() + pin[2].get<double>()) / 2),
-            static_cast<int>((pin[1].get<double>() + pin[3].get<double>()) / 2)};
 }
 
 std::string ReadAll(const std::filesystem::path& path) {
@@ -205,8 +191,7 @@ TEST_F(PresentationAndPinsEndToEnd, PresentationModePutsTheInterfaceAwayUntilEsc
 TEST_F(PresentationAndPinsEndToEnd, PinnedPanelsStayInOverTheFullScreenPictureAndAreSaved) {
     Start();
     ASSERT_TRUE(WaitFor([&] { return Grab() && TitleBarShown() && !ColumnIsPicture(); }, 20s)) << player_->Log();
-    const auto timeline_pin = TimelinePin(*player_);
-    EXPECT_TRUE(ClickUntil(*player_, timeline_pin.first, timeline_pin.second, [&] { return SettingIs("timeline_pinned", true); }))
+    EXPECT_TRUE(ClickUntil(*player_, kTimelinePinX, kTimelinePinY, [&] { return SettingIs("timeline_pinned", true); }))
         << ReadAll(SettingsFile()) << "\n" << player_->Log();
     EXPECT_TRUE(ClickUntil(*player_, kMediaPinX, kMediaPinY, [&] { return SettingIs("left_panel_pinned", true); }))
         << ReadAll(SettingsFile()) << "\n" << player_->Log();
@@ -225,14 +210,11 @@ TEST_F(PresentationAndPinsEndToEnd, PinnedPanelsStayInOverTheFullScreenPictureAn
 
     // The next start reads the pins and keeps the panels in again.
     Start();
-    // The pinned timeline keeps its place over the full-screen picture, where
-    // its header is not reported: the pin is read before.
-    const auto sliding_pin = TimelinePin(*player_);
     testsupport::AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", true}});
     EXPECT_TRUE(WaitFor(panels_in_full_screen, 30s)) << Viewport().dump() << "\n" << player_->Log();
 
     // Unpinned, the timeline slides away once the pointer leaves it.
-    EXPECT_TRUE(ClickUntil(*player_, sliding_pin.first, sliding_pin.second, [&] { return SettingIs("timeline_pinned", false); }))
+    EXPECT_TRUE(ClickUntil(*player_, kTimelinePinX, kTimelinePinY, [&] { return SettingIs("timeline_pinned", false); }))
         << ReadAll(SettingsFile()) << "\n" << player_->Log();
     testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
     EXPECT_TRUE(WaitFor([&] { return Viewport().value("timeline_reveal", 1.0) == 0.0 && Grab() && BottomIsPicture(); },
