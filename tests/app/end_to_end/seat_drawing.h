@@ -19,8 +19,22 @@ inline nlohmann::json SeatStrokes(PlayerProcess& player) {
     return status.contains("annotations") ? status["annotations"]["a"]["strokes"] : nlohmann::json::array();
 }
 
-// A brush line across a seat's picture at height `v` (a picture fraction),
-// drawn with the scripted pointer; each step waits for the seat to see it.
+// The height `v` (a picture fraction), or where the floating paint bar lies
+// over it, a height in the band just above the bar, lower for a larger `v`:
+// over a small seat's viewer the bar takes the press for itself, and the
+// picture's top holds the seat's own cards. Heights asked apart stay apart.
+inline double HeightClearOfPaintBar(PlayerProcess& player, const nlohmann::json& picture, double v) {
+    const nlohmann::json bar = AskOk(player, {{"cmd", "status"}})["paint_over"]["bar"]["rect"];
+    if (!bar.is_array() || picture[3].get<double>() <= 0.0) return v;
+    const double top = (bar[1].get<double>() - picture[1].get<double>()) / picture[3].get<double>();
+    const double below = (bar[3].get<double>() - picture[1].get<double>()) / picture[3].get<double>();
+    if (v < top - 0.04 || v > below + 0.04 || top < 0.1) return v;
+    return top - 0.04 - (1.0 - v) * 0.2;
+}
+
+// A brush line across a seat's picture at height `v` (a picture fraction,
+// moved clear of the paint bar as HeightClearOfPaintBar says), drawn with the scripted
+// pointer; each step waits for the seat to see it.
 inline void DrawSeatLine(PlayerProcess& player, double v) {
     nlohmann::json rect;
     ASSERT_TRUE(WaitFor([&] {
@@ -34,6 +48,16 @@ inline void DrawSeatLine(PlayerProcess& player, double v) {
                     {"down", down}};
     };
     AskOk(player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    // The bar comes with the tool and wraps to the viewer's width over a few
+    // frames: its place is read once it holds still.
+    nlohmann::json bar;
+    WaitFor([&] {
+        const nlohmann::json before_frames = bar;
+        WaitForDrawnFrames(player, 2);
+        bar = AskOk(player, {{"cmd", "status"}})["paint_over"]["bar"]["rect"];
+        return bar.is_array() && bar == before_frames;
+    }, 10s);
+    v = HeightClearOfPaintBar(player, rect, v);
     const std::size_t before = SeatStrokes(player).size();
     AskOk(player, pointer(0.2, false));
     AskOk(player, pointer(0.2, true));
