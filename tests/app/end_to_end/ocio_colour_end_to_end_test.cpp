@@ -313,8 +313,13 @@ TEST_F(OcioColourEndToEnd, TrackBsInputSpacePickedInThePanelShowsBThroughIt) {
         testsupport::ClickAt(x, y);
         testsupport::WaitForDrawnFrames(*player, 3);
         // The list opens below the combo, or above it near the window's foot.
-        const int left = std::max(combo[0].get<int>() - 200, 0), top = std::max(y - 300, 24);
-        const auto item = testsupport::FindWordOnScreen(dir_.Path(), "ACEScg", {left, top, 1280 - left, 696 - top});
+        // The Input row just above the combo names the working space
+        // ("sRGB Texture \u2192 ACEScg"): the word is looked for where the list
+        // lies, below the combo first, so a click never lands on that label.
+        const int left = std::max(combo[0].get<int>() - 200, 0), below = combo[3].get<int>() + 1;
+        const int above = combo[1].get<int>() - 1, top = std::max(above - 300, 24);
+        auto item = testsupport::FindWordOnScreen(dir_.Path(), "ACEScg", {left, below, 1280 - left, 696 - below});
+        if (!item) item = testsupport::FindWordOnScreen(dir_.Path(), "ACEScg", {left, top, 1280 - left, above - top});
         if (item) Press(*player, item->first, item->second);
         picked = LogHas(*player, "[OCIO] input space of track B: \"ACEScg\"");
         if (!picked) testsupport::RunProgram({"xdotool", "key", "Escape"});
