@@ -40,11 +40,13 @@ inline double HeightClearOfCards(const nlohmann::json& status, const nlohmann::j
     const double y = top + v * height;
     const auto over = [y](const std::pair<double, double>& c) { return y >= c.first && y <= c.second; };
     if (std::none_of(covered.begin(), covered.end(), over)) return v;
+    const double foot = top + height - kMargin;
+    covered.emplace_back(foot, top + height);
     std::sort(covered.begin(), covered.end());
     double band_top = top + kMargin, best_top = band_top, best_bottom = band_top;
-    covered.emplace_back(top + height - kMargin, top + height);
     for (const auto& [card_top, card_bottom] : covered) {
-        if (card_top - band_top > best_bottom - best_top) best_top = band_top, best_bottom = card_top;
+        const double band_bottom = std::min(card_top, foot);
+        if (band_bottom - band_top > best_bottom - best_top) best_top = band_top, best_bottom = band_bottom;
         band_top = std::max(band_top, card_bottom);
     }
     return (best_top + v * (best_bottom - best_top) - top) / height;
