@@ -60,7 +60,6 @@ struct PlayerLoop {
     CacheCommandRunner cache_commands;  // after owner and console: joined before they go
 
     SessionStepHooks session_hooks;
-    MediaSwitchHooks switch_hooks;
     ClockStepHooks clock_hooks;
     DecodeAheadHooks ahead_hooks;
     SettledPreloadRows settled_preload_rows;
