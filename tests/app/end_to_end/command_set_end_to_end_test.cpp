@@ -358,13 +358,35 @@ struct MaximizedPlayer {
     int work_w = 0;
 };
 
-void StartMaximized(const testsupport::TempDir& dir, MaximizedPlayer& out) {
-    out.manager = std::make_unique<testsupport::PlayerProcess>(dir.Path() / "wm", std::vector<std::string>{},
+bool WindowManagerAnnounced() {
+    return testsupport::ShellOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+           std::string::npos;
+}
+
+// Starts openbox and waits until it announces itself. On a loaded machine it
+// can end at once, finding the display not yet taking clients; it is started
+// again then, a few times.
+bool StartWindowManager(const testsupport::TempDir& dir, std::unique_ptr<testsupport::PlayerProcess>& manager,
+                        std::string& log) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        manager = std::make_unique<testsupport::PlayerProcess>(dir.Path() / "wm", std::vector<std::string>{},
                                                                std::vector<std::string>{}, "/usr/bin/openbox");
-    ASSERT_TRUE(testsupport::WaitFor(
-        [] { return testsupport::ShellOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos; },
-        20s))
-        << "openbox did not announce itself: " << out.manager->Log();
+        bool ended = false;
+        const bool announced = testsupport::WaitFor([&] {
+            if (WindowManagerAnnounced()) return true;
+            ended = manager->WaitForExit(0ms).has_value();
+            return ended;
+        }, 20s) && !ended;
+        log += manager->Log();
+        if (announced) return true;
+        if (!ended) return false;
+    }
+    return false;
+}
+
+void StartMaximized(const testsupport::TempDir& dir, MaximizedPlayer& out) {
+    std::string manager_log;
+    ASSERT_TRUE(StartWindowManager(dir, out.manager, manager_log)) << "openbox did not announce itself: " << manager_log;
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     out.player = std::make_unique<testsupport::PlayerProcess>(dir.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)});
     testsupport::PlayerProcess& player = *out.player;

@@ -303,9 +303,16 @@ TEST_F(SessionChatEndToEnd, SeatsChatWithAReplyAndAReaction) {
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Return"}), 0);
     ASSERT_TRUE(WaitFor([&] { return ChatLog(guest_).size() == 3; }, 30s)) << guest_.player->Log();
     EXPECT_EQ(ChatLog(guest_)[2]["text"], "Two\nlines");
+    // The sent input shrinks back to one line, moving the buttons beside it.
+    ASSERT_TRUE(WaitFor([&] {
+        chat = Ui(host_)["chat"];
+        const json input = chat["rects"]["input"];
+        return chat.value("draft", "x").empty() &&
+               input[3].get<double>() - input[1].get<double>() == one_line[3].get<double>() - one_line[1].get<double>();
+    }, 20s)) << chat.dump();
 
     // The composer's pickers: "@" cites a shot of the playlist, the smiley adds an emoji.
-    Click(host_, Ui(host_)["chat"]["rects"]["cite"]);
+    Click(host_, chat["rects"]["cite"]);
     ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"])["cite_choices"].size() == 1; }, 20s)) << chat.dump();
     EXPECT_EQ(chat["cite_choices"][0]["label"], "clip.mp4");
     Click(host_, chat["cite_choices"][0]["rect"]);
