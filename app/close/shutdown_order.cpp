@@ -38,17 +38,19 @@ JoinOutcome JoinNamedThread(std::thread& thread, const std::string& what, std::c
     return JoinOutcome::Joined;
 }
 
+namespace {
+
 std::string ClosePhaseLine(ClosePhase phase) {
     switch (phase) {
-        case ClosePhase::HandOffFiles: return "[Close] the files handed over are noted";
-        case ClosePhase::HideWindows: return "[Close] the windows are hidden";
-        case ClosePhase::ReviewExporting: return "[Close] review-exporting";
-        case ClosePhase::RemoveWake: return "[Close] the wake is removed";
-        case ClosePhase::StopRunning: return "[Close] the workers are told to stop";
-        case ClosePhase::LeaveReviews: return "[Close] the reviews are left";
-        case ClosePhase::JoinThreads: return "[Close] the film threads and the watcher are joined";
-        case ClosePhase::StopLeftWork: return "[Close] the work left after the joins is stopped";
-        case ClosePhase::FinalAutosave: return "[Close] the playlist is saved";
+        case ClosePhase::HandOffFiles: return "[Close] noting the files handed over";
+        case ClosePhase::HideWindows: return "[Close] hiding the windows";
+        case ClosePhase::ReviewExporting: return "[Close] sending review-exporting";
+        case ClosePhase::RemoveWake: return "[Close] removing the wake";
+        case ClosePhase::StopRunning: return "[Close] telling the workers to stop";
+        case ClosePhase::LeaveReviews: return "[Close] leaving the reviews";
+        case ClosePhase::JoinThreads: return "[Close] joining the film threads and the watcher";
+        case ClosePhase::StopLeftWork: return "[Close] stopping the work left after the joins";
+        case ClosePhase::FinalAutosave: return "[Close] saving the playlist";
     }
     return "[Close] ?";
 }
@@ -61,6 +63,8 @@ std::string CloseStepLine(CloseStep step) {
     const char* name = index < std::size(kNames) ? kNames[index] : "?";
     return "[Close] step " + std::to_string(index) + ": " + name;
 }
+
+}  // namespace
 
 void LogClosePhase(ClosePhase phase) { WriteDebugLog(ClosePhaseLine(phase)); }
 

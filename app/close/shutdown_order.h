@@ -65,9 +65,7 @@ enum class ClosePhase : int32_t {
     FinalAutosave,    // the playlist's autosave, forced
 };
 
-// "[Close] <phase>" and "[Close] step <N>: <step>", written as each begins so
+// Logs "[Close] <phase>" and "[Close] step <N>: <step>" as each begins, so
 // the log shows how far a close got.
-std::string ClosePhaseLine(ClosePhase phase);
-std::string CloseStepLine(CloseStep step);
 void LogClosePhase(ClosePhase phase);
 void LogCloseStep(CloseStep step);

@@ -115,8 +115,8 @@ std::vector<std::string> CloseLinesOf(const std::string& log) {
         const size_t at = line.find("[Close] ");
         if (at == std::string::npos) continue;
         const std::string text = line.substr(at);
-        for (const char* first : {"[Close] the ", "[Close] review-exporting", "[Close] step "})
-            if (text.rfind(first, 0) == 0 && text.find(" in ") == std::string::npos) lines.push_back(text);
+        // The timed lines (" ... N ms") and slow joins are not the order's.
+        if (!text.ends_with(" ms") && !text.starts_with("[Close] slow:")) lines.push_back(text);
     }
     return lines;
 }
@@ -126,15 +126,15 @@ TEST_F(PlayerRun, ClosesInOrderWithTheFrameOfTheLastTick) {
     closing_frame = 42;
     EXPECT_EQ(Run(), 0);
     const std::vector<std::string> expected{
-        "[Close] the files handed over are noted",
-        "[Close] the windows are hidden",
-        "[Close] review-exporting",
-        "[Close] the wake is removed",
-        "[Close] the workers are told to stop",
-        "[Close] the reviews are left",
-        "[Close] the film threads and the watcher are joined",
-        "[Close] the work left after the joins is stopped",
-        "[Close] the playlist is saved",
+        "[Close] noting the files handed over",
+        "[Close] hiding the windows",
+        "[Close] sending review-exporting",
+        "[Close] removing the wake",
+        "[Close] telling the workers to stop",
+        "[Close] leaving the reviews",
+        "[Close] joining the film threads and the watcher",
+        "[Close] stopping the work left after the joins",
+        "[Close] saving the playlist",
         "[Close] step 0: profile, session and layout",
         "[Close] step 2: single instance",
         "[Close] step 4: automation server",

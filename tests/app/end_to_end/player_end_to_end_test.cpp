@@ -314,11 +314,11 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     // profile is saved first, the automation server stops before the
     // services, the movie fills get their last wait, and the process ends last.
     size_t last = 0;
-    for (const char* step : {"[Close] the files handed over are noted", "[Close] the windows are hidden",
-                             "[Close] review-exporting", "[Close] the wake is removed",
-                             "[Close] the workers are told to stop", "[Close] the reviews are left",
-                             "[Close] the film threads and the watcher are joined",
-                             "[Close] the work left after the joins is stopped", "[Close] the playlist is saved",
+    for (const char* step : {"[Close] noting the files handed over", "[Close] hiding the windows",
+                             "[Close] sending review-exporting", "[Close] removing the wake",
+                             "[Close] telling the workers to stop", "[Close] leaving the reviews",
+                             "[Close] joining the film threads and the watcher",
+                             "[Close] stopping the work left after the joins", "[Close] saving the playlist",
                              "[Close] step 0: ", "[Close] profile and session saved in ", "[Close] step 2: ",
                              "[Close] step 4: ", "[IPC] server stopped in ", "[Close] step 5: ",
                              "[Close] tracker stopped in ", "[Close] dictation stopped in ", "[Close] step 7: ",
