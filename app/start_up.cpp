@@ -4,6 +4,7 @@
 #include "app/start_up.h"
 #include "app/notes/dictation_step.h"
 #include "app/online/note_picture_relay.h"
+#include "app/startup/player_services_start_up.h"
 #include "dictation/dictation_control.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@
 #include "app/session/session_wiring.h"
 #include "app/tracker/tracker_wiring.h"
 #include "app/close/unpublished_reminder.h"
-#include "app/loop/player_loop.h"
+#include "app/loop/player_loop_start.h"
 #include "app/loop/main_loop_wait.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "app/launch/launch_answer.h"
@@ -63,7 +64,7 @@
 #include "platform/termination_signals.h"
 #include "platform/threads.h"
 #include "media/cache/compression_cache.h"
-#include "app/preferences/preference_values_live.h"
+#include "app/preference_values/preference_values_live.h"
 #include "app/loop/player_tick.h"
 #include "media/gpu/gpu_decode_preferences.h"
 #include "review/notes/note_images_beside.h"

@@ -26,12 +26,19 @@ InputSpaceStatus ResolveClipInputStatus(const OcioConfigListing& listing, const 
         if (kept >= 0) return settle(kept, KeptSource(clip));
         status.unknown_name = clip.kept_name;  // named in the note; the next rule decides
     }
-    if (!clip.hand_set) {
-        const OcioFileRuleMatch rules = OcioFileRuleSpace(handle, clip.path);
-        const int32_t ruled = rules.only_default ? -1 : FindConfigColorSpace(listing, rules.space);
-        if (ruled >= 0) return settle(ruled, InputSpaceSource::FileRule);
+    if (!clip.hand_set && !clip.stored_name.empty()) {
+        const int32_t stored = FindConfigColorSpace(listing, clip.stored_name);
+        if (stored >= 0) return settle(stored, InputSpaceSource::Metadata);
     }
     const int32_t twin = BuiltinTwinIndex(listing, clip.builtin);
+    // A hand-set space, or one the picture's own metadata gave, is not second-guessed by the file rules.
+    if (clip.hand_set || clip.metadata_known) {
+        if (twin < 0) return status;
+        return settle(twin, clip.hand_set ? InputSpaceSource::Builtin : InputSpaceSource::Metadata);
+    }
+    const OcioFileRuleMatch rules = OcioFileRuleSpace(handle, clip.path);
+    const int32_t ruled = rules.only_default ? -1 : FindConfigColorSpace(listing, rules.space);
+    if (ruled >= 0) return settle(ruled, InputSpaceSource::FileRule);
     return twin >= 0 ? settle(twin, InputSpaceSource::Builtin) : status;
 }
 

@@ -19,6 +19,10 @@ struct ClipColourFacts {
     std::string path;
     // Where the kept name came from; None reads as chosen or file by `hand_set`.
     InputSpaceSource kept_source = InputSpaceSource::None;
+    // What the picture says of itself: the OpenColorIO name it stores
+    // (StoredInputSpaceName) and whether its metadata gave a built-in space.
+    std::string stored_name;
+    bool metadata_known = false;
 
     bool operator==(const ClipColourFacts&) const = default;
 };

@@ -25,8 +25,6 @@ double g_wake_at = -1.0;
 
 }  // namespace
 
-std::atomic<uint32_t>& MainLoopWakeWord() { return g_wake_word; }
-
 std::atomic<MainLoopWakeCallback>* MainLoopWakeCallbackSlot() { return &g_callback_slot; }
 
 double& MainLoopWakeAt() { return g_wake_at; }

@@ -25,9 +25,6 @@ enum class WakeReason : int {
     Safety = 10,
 };
 
-// The atomic word of wake reasons: bit k set means reason k woke the loop.
-std::atomic<uint32_t>& MainLoopWakeWord();
-
 // What ends the loop's wait for events (the window system's empty event); it
 // gets the word as it stands after the wake.
 using MainLoopWakeCallback = void (*)(uint32_t word);

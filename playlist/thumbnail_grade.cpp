@@ -79,7 +79,10 @@ bool ResolveThumbnailInputSpace(PlaylistItem& item) {
 }
 
 ThumbnailColourState ThumbnailColourStateOfPath(const std::string& path) {
-    PlaylistItem item = PlaylistItemForPath(path);
+    return ThumbnailColourStateOfStandIn(PlaylistItemForPath(path));
+}
+
+ThumbnailColourState ThumbnailColourStateOfStandIn(PlaylistItem item) {
     ResolveThumbnailInputSpace(item);
     return ThumbnailColourStateOfItem(item);
 }

@@ -42,6 +42,12 @@ bool ResolveThumbnailInputSpace(PlaylistItem& item);
 // Import Directory entry): a new item of the path, resolved; always ready.
 ThumbnailColourState ThumbnailColourStateOfPath(const std::string& path);
 
+// The colour of a picture graded with an item that stands for a clip without
+// a row of its own (track B, an Import Directory entry): the item's grade,
+// read in the input space a new row of its path starts with while the
+// item's space is not resolved; always ready.
+ThumbnailColourState ThumbnailColourStateOfStandIn(PlaylistItem item);
+
 // Grades `pixels` (float RGBA, taken over) into `out` (8-bit RGBA). `twin` is
 // the OpenColorIO view of the row when one is in force (may be null). False,
 // with `out` untouched, while the colour is not ready or when the pixels do

@@ -7,7 +7,7 @@
 #include "app/compare/compare_commands.h"
 #include "automation/automation_event_sender.h"
 #include "app/inspector/metadata_panel.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/compare/track_b_version_step.h"
 #include <GLFW/glfw3.h>
 #include "playback/ab_compare_commands.h"

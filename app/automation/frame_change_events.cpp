@@ -1,15 +1,10 @@
 #include "app/automation/frame_change_events.h"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 
-#include <GLFW/glfw3.h>
-
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/shared/main_loop_state.h"
-#include "app/startup/player_services_start_up.h"
-#include "foundation/main_loop_wake.h"
 #include "media/decode/track_b_alignment.h"
 #include "automation/automation_server.h"
 #include "media/decode/film_thread_shared.h"
@@ -36,12 +31,6 @@ std::vector<std::string> FrameChangeEventLines(const MainLoopState& state, Frame
 void SendFrameChangeEvents(PlayerLoop& loop) {
     for (const std::string& line : FrameChangeEventLines(loop.state, loop.reported, CurrentFirstFrameNumber()))
         loop.owner.ipc.BroadcastEvent(line);
-    const auto now = std::chrono::steady_clock::now();
-    TickIpcStartRetry(loop.owner, now);
-    // An idle player must not sleep through the next try of a taken port.
-    if (!loop.owner.ipc_retry.armed) return;
-    const std::chrono::duration<double> until_next = loop.owner.ipc_retry.next_try_at - now;
-    RequestRedrawAt(glfwGetTime() + until_next.count());
 }
 
 void PublishFilmTargets(const MainLoopState& state, int32_t track_b_offset, FilmThreadShared* film) {

@@ -5,17 +5,11 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "app/loop_state/frame_change_report_state.h"
 
 struct MainLoopState;
 struct PlayerLoop;
 struct FilmThreadShared;
-
-// What the client was last told; main thread.
-struct FrameChangeReportState {
-    int32_t last_frame_reported = 0;
-    bool last_playing_reported = false;
-};
-
 
 // "{"event":"frame_changed","frame":F,"display_frame":D}".
 std::string FrameChangedEventLine(int32_t frame, int32_t display_frame);
@@ -26,8 +20,7 @@ std::string FrameChangedEventLine(int32_t frame, int32_t display_frame);
 std::vector<std::string> FrameChangeEventLines(const MainLoopState& state, FrameChangeReportState& report,
                                                int32_t first_frame_number);
 
-// Tick, after the automation commands: sends the event lines to every client,
-// then retries a taken automation port when its next try is due.
+// Tick, after the automation commands: sends the event lines to every client.
 void SendFrameChangeEvents(PlayerLoop& loop);
 
 // Tick, right after the events: the film threads' dynamic targets follow the

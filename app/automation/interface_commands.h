@@ -8,10 +8,3 @@
 struct CommandTable;
 
 void RegisterInterfaceCommands(CommandTable& table);
-
-// The view layouts as the "status" answer carries them: "control" (the
-// viewer's view-mode control), "layout" (the one shown) and "layouts" (each
-// with whether it is offered and why it would be refused now).
-nlohmann::json ViewLayoutsJson();
-// The four layouts of ViewLayoutsJson's "layouts".
-nlohmann::json ViewLayoutsLayoutList();

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/compare/wipe_divider_layer.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/media_panel/player_media_panel.h"
 #include "app/media_panel/window_drop.h"
 #include "app/shared/loop_rules.h"

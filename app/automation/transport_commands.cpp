@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/clip_switch/media_switch.h"
 #include "playback/track_a_seek.h"
 #include "app/shared/clip_facts.h"

@@ -14,9 +14,10 @@
 #include "app/automation/colour/white_balance_command.h"
 #include "app/clip_switch/active_layer.h"
 #include "app/shared/cache_tables.h"
+#include "app/shared/playlist_rows.h"
 #include "app/shared/view_segments.h"
 #include "app/timeline/playback_toolbar_actions.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/shared/track_load_state.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/playback_audio.h"
@@ -227,14 +228,6 @@ std::string IpcSetProxy(IpcRequest& request, MainLoopState&, PlayerServices&, Pl
 }
 
 }  // namespace
-
-int32_t CurrentRowStartFrame() {
-    const int32_t row = CurrentRowOnScreen();
-    PlaylistManager& playlist = Playlist();
-    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return kNoStartFrame;
-    return playlist.at(static_cast<uint64_t>(row)).start_frame;
-}
 
 void RegisterViewerCommands(CommandTable& table, PlayerLoop& loop) {
     RegisterCommand(table, "zoom", IpcZoom);

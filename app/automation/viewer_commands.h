@@ -8,7 +8,3 @@ struct CommandTable;
 struct PlayerLoop;
 
 void RegisterViewerCommands(CommandTable& table, PlayerLoop& loop);
-
-// The start frame number set on the row on screen; -1 when it has none or
-// there is no such row. Reads under the playlist's row lock.
-int32_t CurrentRowStartFrame();

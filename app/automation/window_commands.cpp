@@ -13,7 +13,7 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/dispatch/command_readers.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/layout/window_layout.h"
 #include "foundation/debug_log.h"
 #include "settings/interface_state_level.h"

@@ -1,7 +1,8 @@
 #include "app/colour_panel/grade_mirror_step.h"
 
 #include "app/input/input_wiring.h"
-#include "app/loop/player_loop.h"
+#include "app/input/keyboard_commands.h"
+#include "app/loop_state/player_loop.h"
 #include "app/session/session_wiring.h"
 #include "app/shared/view_segments.h"
 #include "playback/playlist_access.h"

@@ -3,7 +3,7 @@
 
 #include <imgui.h>
 
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/online/online_review_window.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/session_hosting.h"

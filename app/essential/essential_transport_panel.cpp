@@ -10,7 +10,7 @@
 #include "app/shared/essential_panels_state.h"
 #include "playback/track_a_seek.h"
 #include "app/windows/finish_review_flow.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/notes/review_notes_tab.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/clock_helpers.h"

@@ -13,7 +13,7 @@
 #include "app/compare/compare_menu.h"
 #include "app/viewport/framing_guides_view.h"
 #include "app/shared/essential_panels_state.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_versions.h"
 #include "playlist/playlist_manager.h"

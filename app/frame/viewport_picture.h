@@ -9,17 +9,13 @@
 #include <cstdint>
 
 #include "model/frame_data.h"
+#include "app/loop_state/viewport_picture_state.h"
 
 struct MainLoopState;
 struct ViewState;
 struct DisplayedFramesState;
 struct GradingParams;
 struct PictureSwitchHold;
-
-struct PictureExtent {
-    float width = 0.0f;
-    float height = 0.0f;
-};
 
 struct ViewportPoint {
     float x = 0.0f;
@@ -57,14 +53,6 @@ struct ViewportPointer {
     bool middle_double_clicked = false;
 };
 
-// The four grade drag modes of the view menu.
-struct GradeDragModes {
-    bool exposure = false;
-    bool gamma = false;
-    bool contrast = false;
-    bool brightness = false;
-};
-
 // 1 exposure, 2 gamma, 3 contrast, 4 brightness: the first that is on; 0 none.
 int32_t DragAdjustMode(bool exposure, bool gamma, bool contrast, bool brightness);
 
@@ -91,9 +79,6 @@ void ApplyViewportZoomAndPan(ViewState& view, bool& second_view, PictureExtent d
 ViewportPoint PicturePlacement(ViewportPoint cursor, const ViewState& view, PictureExtent avail,
                                PictureExtent on_screen);
 
-// What the viewport presents this frame.
-enum class PresentKind : int32_t { NewPicture = 0, HeldPicture = 1, BackgroundOnly = 2 };
-
 struct PresentFacts {
     bool no_picture = false;
     bool ring_used = false;
@@ -103,32 +88,6 @@ struct PresentFacts {
     bool on_a = false;       // a frame is on A's texture
 };
 PresentKind ChoosePresentKind(const PresentFacts& facts);
-
-// The picture the frame end counts as presented.
-struct PresentedPicture {
-    bool has_picture = false;
-    int32_t frame = -1;
-    bool final = false;
-};
-
-// What this part of the frame keeps for the later steps of the frame.
-struct ViewportPictureState {
-    bool second_view = false;
-    GradeDragModes grade_drag;
-    PictureExtent display_size;
-    PictureExtent on_screen_size;
-    bool picture_drawn = false;
-    PresentKind present_kind = PresentKind::BackgroundOnly;
-    bool picture_hovered = false;
-    bool picture_hovered_through_popups = false;
-    PresentedPicture presented;
-    // The viewport's available size in framebuffer pixels, read by the memory
-    // budget's threads.
-    std::atomic<int32_t> pixel_width{0};
-    std::atomic<int32_t> pixel_height{0};
-    // ZoomToPublish, once per tick; the screen-fit proxy rule reads it.
-    std::atomic<double> published_zoom{0.0};
-};
 
 // What the tick brings that the loop state does not hold.
 struct ViewportPictureInputs {

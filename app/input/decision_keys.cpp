@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/essential/essential_panels.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/notes/earlier_notes_view.h"
 #include "app/session/session_decision_rights.h"
 #include "app/session/session_policy_sharing.h"

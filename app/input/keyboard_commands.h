@@ -14,17 +14,7 @@
 #include "app/input/keyboard_reading.h"
 #include "app/shared/main_loop_state.h"
 #include "app/timeline/playback_toolbar_actions.h"
-
-// What the commands keep between ticks.
-struct KeyboardCommandState {
-    // Exposure, gamma, contrast and brightness dragging with the mouse; at most one is on.
-    std::array<bool, 4> drag_modes{};
-    bool selection_mode = false;
-    int32_t remembered_loop_mode = kLoopSingleVideo;  // the last loop mode other than ping-pong
-    // Escape was taken this tick (by a tool or a drag mode): it must not also
-    // leave full screen.
-    bool escape_taken = false;
-};
+#include "app/loop_state/keyboard_command_state.h"
 
 // On a single picture (track A alone, no movie, one frame), the rows a frame
 // step back or on moves to (wrapping); -1 where it steps the frame.

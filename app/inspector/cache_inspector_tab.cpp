@@ -8,9 +8,9 @@
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/status/playback_health_report.h"
-#include "app/loop/player_loop.h"
-#include "app/preferences/preference_values_live.h"
+#include "app/diagnostics/playback_health_report.h"
+#include "app/loop_state/player_loop.h"
+#include "app/preference_values/preference_values_live.h"
 #include "app/preferences/preferences_window.h"
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/timeline/timeline_window.h"
 #include "ui/layout/dock_space.h"
 #include "ui/layout/docked_headers.h"

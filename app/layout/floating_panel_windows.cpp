@@ -9,7 +9,7 @@
 #include "app/windows/console_panel.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/media_panel/media_panel_window.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/notes/earlier_notes_view.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/window/session_review_panel.h"

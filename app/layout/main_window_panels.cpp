@@ -13,18 +13,22 @@
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/contact_sheet/contact_sheet_window.h"
 #include "app/frame/full_screen_test_step.h"
+#include "app/frame/window_chrome.h"
 #include "app/layout/floating_panel_windows.h"
 #include "app/layout/panel_auto_hide.h"
 #include "app/layout/panel_edge_handles.h"
 #include "app/layout/panels_around_full_screen.h"
 #include "app/layout/session_panels_window.h"
 #include "app/layout/window_layout.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
+#include "app/media_panel/media_panel_window.h"
 #include "app/online/online_review_window.h"
+#include "app/playback/displayed_frames.h"
 #include "app/session/chat/chat_picture_viewer.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/session/window/session_window.h"
-#include "app/shared/primary_monitor_size.h"
+#include "app/timeline/playback_toolbar_actions.h"
+#include "app/timeline/timeline_window.h"
 #include "app/timeline/version_board_window.h"
 #include "app/viewport/viewport_window.h"
 #include "foundation/debug_log.h"
@@ -46,7 +50,6 @@ void ApplyFullScreenRequest(PlayerLoop& loop) {
     loop.state.fullscreen_request = -1;
     GlfwFullScreenWindow window(loop.window);
     FullScreenHooks hooks;
-    hooks.publish_monitor_size = StorePrimaryMonitorSize;
     hooks.remote_session = InRemoteDesktopSession;
     hooks.process_names = RunningProcessNames;  // a screen-sharing server wants every frame through the compositor
     hooks.log = WriteDebugLog;

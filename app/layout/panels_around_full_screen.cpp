@@ -8,10 +8,11 @@
 #include <string>
 
 #include "app/colour_panel/colour_panel_tab.h"
+#include "app/frame/window_chrome.h"
 #include "app/input/keyboard_reading.h"
 #include "app/layout/panel_auto_hide.h"
 #include "app/layout/panel_pins.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/layout/presentation_step.h"
 #include "viewer/presentation_mode.h"
 #include "app/timeline/timeline_window.h"

@@ -6,8 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
+#include "app/frame/window_chrome.h"
+#include "app/input/keyboard_reading.h"
 #include "app/layout/panel_auto_hide.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
+#include "app/timeline/playback_toolbar_actions.h"
 #include "app/viewport/viewport_pointer.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -15,6 +18,7 @@
 #include "playlist/playlist_manager.h"
 #include "ui/command_triggers.h"
 #include "ui/keyboard_layout.h"
+#include "ui/shell/playback_toolbar.h"
 #include "viewer/presentation_mode.h"
 #include "foundation/json_text.h"
 

@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include "app/colour_panel/colour_panel_tab.h"
+#include "app/frame/window_chrome.h"
 #include "app/windows/console_panel.h"
 #include "app/layout/session_panels_window.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
@@ -12,12 +13,11 @@
 #include "app/layout/panels_around_full_screen.h"
 #include "ui/layout/docked_headers.h"
 #include "app/layout/panel_pins.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/steps/steps_view.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/window/session_review_panel.h"
 #include "app/session/window/session_window.h"
-#include "app/startup/window_start_up.h"
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
 #include "foundation/shell_openers.h"
@@ -237,11 +237,11 @@ void ToggleAbModeFromMenu(PlayerLoop& loop) {
 
 }  // namespace
 
-void ConnectWindowLayout(PlayerLoop& loop) {
+void ConnectWindowLayout(PlayerLoop& loop, const std::string& layout_path) {
     InstallSavedViewsHooks([&loop] { return PanelVisibilitySnapshot(loop); },
                            [&loop](const SavedViews& views) { ApplyViews(loop, views); });
     InstallDockSpaceSettings();
-    LoadInterfaceLayoutAtStart(InterfaceLayoutFilePath());
+    LoadInterfaceLayoutAtStart(layout_path);
 }
 
 void KeepLayoutDuringAutoHide(bool auto_hide) {
@@ -254,12 +254,12 @@ void KeepLayoutDuringAutoHide(bool auto_hide) {
     ImGui::MarkIniSettingsDirty();
 }
 
-void KeepLayoutFile() {
+void KeepLayoutFile(const std::string& layout_path) {
     if (LayoutSavingHeld(TheLayoutStash())) {
         ImGui::GetIO().WantSaveIniSettings = false;
         return;
     }
-    SaveInterfaceLayoutIfWanted(InterfaceLayoutFilePath());
+    SaveInterfaceLayoutIfWanted(layout_path);
 }
 
 int32_t OpenPanelCopyOf(PlayerLoop& loop, PanelKind kind) {

@@ -12,8 +12,9 @@
 struct PlayerLoop;
 struct PlayerContext;
 
-// At start, before the first frame: the views hooks, then the layout file.
-void ConnectWindowLayout(PlayerLoop& loop);
+// At start, before the first frame: the views hooks, then the layout file
+// at `layout_path` (the start-up's; empty: none is read).
+void ConnectWindowLayout(PlayerLoop& loop, const std::string& layout_path);
 
 // Before the interface frame begins: the user's layout kept aside while the
 // panels auto-hide (full screen, or the setting in the window), and a layout
@@ -21,7 +22,7 @@ void ConnectWindowLayout(PlayerLoop& loop);
 void KeepLayoutDuringAutoHide(bool auto_hide);
 // After the frame: the layout file is rewritten when the interface asks,
 // never while full screen holds the layout aside.
-void KeepLayoutFile();
+void KeepLayoutFile(const std::string& layout_path);
 
 // Opens a copy of `kind` placed from its original; the number, 0 when refused.
 int32_t OpenPanelCopyOf(PlayerLoop& loop, PanelKind kind);

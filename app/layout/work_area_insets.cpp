@@ -7,7 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/layout/main_window_panels.h"
 #include "ui/layout/full_screen.h"
 

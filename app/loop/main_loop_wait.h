@@ -9,25 +9,9 @@
 #include <functional>
 #include <string>
 
+#include "app/shared/frame_wait_decision.h"
 #include "app/shared/frame_wait_state.h"
 #include "ui/window_system.h"
-
-// What one wait does: poll without sleeping (pending work, recent input, or
-// a sleep too short to be worth it), or sleep up to `timeout` seconds.
-struct FrameWaitDecision {
-    bool poll_only = false;
-    double timeout = 0.0;
-    FrameWaitMode kind = FrameWaitMode::Asleep;
-};
-
-// The decision for these inputs at `now`: recent input or pending work polls;
-// playing polls each frame unless the clip is slow against the display, then
-// sleeps until just after its next frame; idle sleeps up to 1 s; a requested
-// wake time shortens any sleep.
-FrameWaitDecision WaitDecision(const FrameWaitState& state, double now);
-
-// The mode the wait would choose now for these inputs, without waiting.
-FrameWaitMode DecideFrameWaitMode(const FrameWaitState& state, double now);
 
 // Sleeps or polls once per tick as described at the top; records why it ended.
 // Paused, a wake for finished pictures alone first takes the row cards
@@ -41,9 +25,6 @@ void WaitForNextFrame(FrameWaitState& state, WindowSystem& window, const std::fu
 // the frame-time ring.
 void EndTickBookkeeping(FrameWaitState& state, double now, bool playing, double next_frame_due, double clip_rate,
                         double refresh_rate, bool busy);
-
-// The redraws noted since the start, never capped (the ring keeps the last 512).
-inline uint64_t RedrawCount(const FrameWaitState& state) { return state.total_frames; }
 
 // Before the interface frame starts: queued input keeps the loop polling for
 // a second after it.

@@ -1,4 +1,4 @@
-#include "app/loop/player_loop.h"
+#include "app/loop/player_loop_start.h"
 
 #include <algorithm>
 #include <functional>
@@ -7,6 +7,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/automation/command_wiring.h"
+#include "app/launch/launch_options.h"
 #include "app/picture_colour/cdl_rows.h"
 #include "app/compare/track_b_keeping.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
@@ -24,6 +25,8 @@
 #include "app/playback/shown_clips_wiring.h"
 #include "app/preload/preload_hooks.h"
 #include "app/session/session_wiring.h"
+#include "app/startup/player_services_start_up.h"
+#include "app/startup/window_start_up.h"
 #include "app/steps/steps_wiring.h"
 #include "app/timeline/timeline_wiring.h"
 #include "app/tracker/tracker_wiring.h"
@@ -32,43 +35,18 @@
 #include "media/cache/ram_cache.h"
 #include "viewer/viewer_draw_cdl_refresh.h"
 
-void SetTickFrames(PlayerContext& context, const PlayerLoop& loop) {
-    const ClipFacts& facts = loop.facts;
-    const DisplayedFramesState& shown = loop.shown;
-    context.SetFrames(static_cast<int64_t>(std::min<uint64_t>(facts.playable_count, INT32_MAX)), facts.frame_count_a,
-                      facts.frame_count_b, facts.key_path_a, facts.key_path_b, facts.layer_a, shown.choice.picture_a,
-                      shown.choice.picture_b, shown.shown_width_a, shown.shown_height_a);
-}
+PlayerLoop::PlayerLoop(MainLoopState& loop_state, GLFWwindow* main_window)
+    : state(loop_state),
+      window(main_window),
+      parts(std::make_unique<PlayerLoopParts>()),
+      cache_commands(parts->cache_commands),
+      clock_hooks(parts->clock_hooks),
+      toolbar_hooks(parts->toolbar_hooks),
+      media_panel(parts->media_panel),
+      chrome(parts->chrome),
+      timeline(parts->timeline) {}
 
-PlayerContext TickPlayerContext(PlayerLoop& loop) {
-    PlayerContext context;
-    context.current_frame = &loop.state.current_frame;
-    context.playing = &loop.state.playing;
-    SetTickFrames(context, loop);
-    context.shown_frame_a = &loop.state.shown_frame_a;
-    context.shown_frame_b = &loop.state.shown_frame_b;
-    context.load_row = RowLoader(loop, false);
-    return context;
-}
-
-PlayerLoop::PlayerLoop(MainLoopState& loop_state, GLFWwindow* main_window) : state(loop_state), window(main_window) {}
-
-std::function<void(int32_t)> RowLoader(PlayerLoop& loop, bool force) {
-    return [&loop, force](int32_t row) { LoadPlaylistItem(loop, row, force); };
-}
-
-void LoadPlaylistItem(PlayerLoop& loop, int32_t row, bool force) {
-    if (!loop.row_context) {
-        if (!loop.owner.ram_cache || !loop.owner.pool) return;
-        loop.row_context.reset(new RowLoadContext{loop.state.shown_frame_a, loop.state.shown_frame_b,
-                                                  loop.state.current_frame, *loop.owner.ram_cache, *loop.owner.pool});
-    }
-    LoadPlaylistItem(*loop.row_context, row, force);
-}
-
-ContactSheetPlayer ContactSheetPlayerOf(PlayerLoop& loop) {
-    return ContactSheetPlayer{loop.state, loop.owner.outlets, RowLoader(loop, false)};
-}
+PlayerLoop::~PlayerLoop() = default;
 
 bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string& error) {
     PlayerStartOptions start;
@@ -104,7 +82,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;
     loop.audio_device = AudioDeviceStateAtStart(loop.owner.audio.get(), glfwGetTime());
     ApplySavedTimelineShown(loop.chrome.panels);
-    ConnectWindowLayout(loop);
+    ConnectWindowLayout(loop, InterfaceLayoutFilePath());
     if (options.self_crash) {
         WriteDebugLog("[Crash] --self-crash requested: dereferencing a null pointer on purpose");
         FlushDebugLog();

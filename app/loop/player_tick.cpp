@@ -1,12 +1,24 @@
 #include "app/loop/player_tick.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include "app/automation/frame_change_events.h"
+#include "app/automation/review_change_events.h"
+#include "app/frame/viewport_picture.h"
+#include "app/input/keyboard_commands.h"
+#include "app/loop/frame_end.h"
+#include "app/loop/tick_upkeep.h"
+#include "app/playback/displayed_frames.h"
+#include "app/preload/decode_intake.h"
+#include "app/startup/player_services_start_up.h"
+#include "foundation/main_loop_wake.h"
 #include "automation/automation_event_sender.h"
+#include "media/decode/track_b_alignment.h"
 #include "app/review_export/review_report_commands.h"
 #include "app/picture_colour/cdl_rows.h"
 #include "app/colour_panel/colour_editor_windows.h"
@@ -33,7 +45,7 @@
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/main_loop_wait.h"
 #include "app/input/input_wiring.h"
-#include "app/loop/player_loop.h"
+#include "app/loop/player_loop_start.h"
 #include "app/loop/turn_diagnostics.h"
 #include "app/media_panel/handed_over_files.h"
 #include "app/memory/vram_ring_wiring.h"
@@ -58,6 +70,7 @@
 #include "app/session/session_wiring.h"
 #include "app/session/stream_capture.h"
 #include "app/startup/flash_start_up.h"
+#include "app/startup/window_start_up.h"
 #include "app/steps/steps_preload.h"
 #include "app/timeline/version_board_window.h"
 #include "app/tracker/tracker_wiring.h"
@@ -125,6 +138,7 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     RefreshClipKeepPlan(loop.state, Playlist(), row.index, a.is_movie, loop.facts);
     CacheHintInputs hints;
     hints.user_limit = loop.owner.ram_cache->Limit();
+    hints.track_b_offset = CurrentFrameCached();
     hints.loop = PlaybackLoopOf(loop);
     hints.playlist = &Playlist();
     SetRamCacheHints(loop.state, loop.facts, hints, *loop.owner.ram_cache);
@@ -168,6 +182,7 @@ ClockTickFacts ClockFactsOf(const PlayerLoop& loop, const TickRow& row) {
     facts.loop_toggle = PlaybackLoopSettings().loop_playback;
     facts.preload_all_to_ram = FilmThreads().preferences.preload_all_to_ram.load();
     facts.realtime_playback = Preferences().realtime_playback;
+    facts.track_b_offset = CurrentFrameCached();
     return facts;
 }
 
@@ -201,6 +216,16 @@ void NoteShownFrameForSaves(const MainLoopState& state) {
     NoteCurrentFrame(CurrentRowOnScreen() >= 0 ? state.current_frame : -1);
 }
 
+// While a taken automation port is retried: the next try when due, and an
+// idle player must not sleep through it.
+void RetryTakenAutomationPort(PlayerServicesOwner& owner) {
+    const auto now = std::chrono::steady_clock::now();
+    TickIpcStartRetry(owner, now);
+    if (!owner.ipc_retry.armed) return;
+    const std::chrono::duration<double> until_next = owner.ipc_retry.next_try_at - now;
+    RequestRedrawAt(glfwGetTime() + until_next.count());
+}
+
 }  // namespace
 
 void RunPlayerTick(PlayerLoop& loop) {
@@ -228,7 +253,8 @@ void RunPlayerTick(PlayerLoop& loop) {
     TakeFinishedFlashRenders(state, *loop.owner.ram_cache);
 
     SendFrameChangeEvents(loop);
-    PublishFilmTargets(state, 0, &FilmThreads());
+    RetryTakenAutomationPort(loop.owner);
+    PublishFilmTargets(state, CurrentFrameCached(), &FilmThreads());
     PlacePendingDrop(loop);
     FileVersionsFromDisk(loop);
     ServeTrackBChoice(state, *loop.owner.ram_cache);
@@ -236,9 +262,13 @@ void RunPlayerTick(PlayerLoop& loop) {
     RestoreShotOwnAb(state, *loop.owner.ram_cache);
     TakePinnedTrackBCheck(state, *loop.owner.ram_cache, loop.media.last_pinned_b_switch);
     RunMediaSwitchStep(loop);
+    RunQueuedMediaWork(loop);
+    RunPipelineUpkeep(loop);
     RunMediaUpkeep(loop);
     AnnounceRestoredNotes();
     FollowTrackBClip();  // after the kept notes came back to their rows
+    SessionHousekeepingTick(loop);
+    SendReviewChangeEvents(loop);
     SessionUpkeepTick(loop);
     TickPlaylistFingerprint(glfwGetTime());
     const KeyboardReading keys = ReadInterfaceKeyboard();
@@ -331,5 +361,5 @@ void RunPlayerTick(PlayerLoop& loop) {
     MarkStage6(glfwGetTime());
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), *loop.window_system, loop.owner.outlets.playing);
     RunDictationStep(loop);
-    KeepLayoutFile();
+    KeepLayoutFile(InterfaceLayoutFilePath());
 }

@@ -3,7 +3,7 @@
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/main_loop_wait.h"
-#include "app/loop/player_loop.h"
+#include "app/loop/player_loop_start.h"
 #include "app/loop/turn_diagnostics.h"
 #include "app/media_panel/row_cards.h"
 #include "app/shared/cache_tables.h"
@@ -18,6 +18,7 @@
 #include "app/shared/main_loop_state.h"
 #include "app/startup/window_start_up.h"
 #include "app/windows/finish_review_flow.h"
+#include "automation/automation_event_sender.h"
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
 #include "foundation/main_loop_wake.h"
@@ -33,9 +34,11 @@
 #include "ui/toolkit/texture_delete_queue.h"
 #include "versions/media_ready_answer.h"
 #include "versions/pending_version_requests.h"
+#include "versions/pipeline_version_request.h"
 #include "versions/version_matrix.h"
 
 #include <GLFW/glfw3.h>
+#include <imgui.h>
 
 #include <atomic>
 #include <mutex>
@@ -102,11 +105,26 @@ void UpkeepPlayState(PlayerLoop& loop, RAMCache& cache) {
     if (shown && IsUsableFrame(*shown)) FillVramRing(loop, {std::move(shown)});
 }
 
+// While the cache is over its limit (a memory shortage lowered it since the
+// last tick), the frames the clips on screen hold at another scale than the
+// playback's go first, farthest ahead of the playhead first, before the
+// limit's own eviction takes frames at the scale now played.
+void ShedOldTierFramesOnScreen(const PlayerLoop& loop, RAMCache& cache) {
+    if (cache.UsedBytes() <= cache.EffectiveLimit()) return;
+    const float scale = PlaybackProxyScale().load();
+    const MainLoopState& state = loop.state;
+    for (const std::string* key : {&loop.facts.key_path_a, &loop.facts.key_path_b}) {
+        if (key->empty() || (key == &loop.facts.key_path_b && !state.ab_compare_on)) continue;
+        cache.ShedOldTierFrames(*key, scale, state.current_frame, 0, state.reverse);
+    }
+}
+
 void RunCacheUpkeep(PlayerLoop& loop) {
     if (TakeVramBudgetTurn(loop.upkeep, SecondsSinceStart())) ComputeVramRingBudget();
     if (loop.owner.ram_cache) {
         CacheMemoryTick(*loop.owner.ram_cache, loop.owner.pool.get());
         UpkeepPlayState(loop, *loop.owner.ram_cache);
+        ShedOldTierFramesOnScreen(loop, *loop.owner.ram_cache);
     }
     TickGpuUpkeep(loop);
 }
@@ -215,4 +233,16 @@ void MainLoopHousekeeping(TickUpkeepState& upkeep, int64_t playlist_generation, 
         ++requests.changes;
     }
     requests.DropExpired(now, kLongestMediaWaitSeconds);
+}
+
+void RunPipelineUpkeep(PlayerLoop& loop) {
+    // A new pipeline tool starts afresh, and so does the player once the last
+    // one left: what that tool was asked is not the next one's.
+    TickUpkeepInterface interface;
+    interface.ui_frame = ImGui::GetFrameCount();
+    interface.send_event = AutomationEventSender(&loop.owner.ipc);
+    interface.delete_texture = DeleteTextureWithGl;
+    TickUpkeep(loop.upkeep, loop.dispatch.tracking_client, SteadyNowSeconds(), ThePendingMediaRequests(),
+               earlier_notes::TheEarlierNotesStore(), interface);
+    MainLoopHousekeeping(loop.upkeep, Playlist().generation.load(), SteadyNowSeconds(), ThePendingMediaRequests());
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include "app/loop_state/tick_upkeep_state.h"
 
 struct MainLoopState;
 struct PendingMediaRequests;
@@ -24,17 +25,6 @@ inline constexpr double kVramBudgetEverySeconds = 5.0;
 inline constexpr double kPausedCountsEverySeconds = 0.25;
 // The tick count is written to the verbose log on this cadence.
 inline constexpr uint64_t kTickLogEveryTicks = 100;
-
-// Main thread only; lives for the whole run and is never reset.
-struct TickUpkeepState {
-    int32_t upkeep_counter = 0;     // ticks seen by the upkeep, from 0
-    double last_vram_budget = 0.0;  // seconds since start of the last VRAM budget
-    uint64_t last_tracking_client = 0;  // as TickUpkeep saw it last; 0 before any
-    int64_t last_playlist_generation = -1;  // as MainLoopHousekeeping saw it last; -1 before any
-    uint64_t counted_cache_change = 0;  // the cache's change count the last cached-frame counts saw
-    double last_counts = -1.0;          // seconds since start of those counts; -1 before any
-    uint64_t seen_switch_count_a = 0;   // track A's scale switches the ring was last offered
-};
 
 // Counts the tick; true on ticks 0, 30, 60, ... (counted before the increment).
 bool TakePlaylistUpkeepTurn(TickUpkeepState& upkeep);
@@ -103,3 +93,8 @@ void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, Pendin
 // any. Takes VersionMatrixMutex.
 void MainLoopHousekeeping(TickUpkeepState& upkeep, int64_t playlist_generation, double now,
                           PendingMediaRequests& requests);
+
+// Tick, after the media panel's queued work: TickUpkeep with the pipeline
+// client, the interface frame and the automation events of this tick, then
+// MainLoopHousekeeping.
+void RunPipelineUpkeep(PlayerLoop& loop);

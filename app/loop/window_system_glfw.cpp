@@ -1,6 +1,6 @@
 #include "app/loop/frame_end.h"
 #include "app/paint/paint_colour_pick.h"
-#include "app/loop/player_loop.h"
+#include "app/loop/player_loop_start.h"
 #include "app/loop/turn_diagnostics.h"
 #include "app/layout/main_window_panels.h"
 

@@ -6,13 +6,14 @@
 #include <imgui_internal.h>
 
 #include "app/compare/compare_commands.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "app/notes/earlier_notes_view.h"
 #include "media/cache/memory_pool.h"
 #include "media/cache/ram_cache.h"
 #include "platform/system_memory.h"
 #include "playback/playback_audio.h"
+#include "playback/playback_outlets.h"
 #include "playlist/clear_rows.h"
 #include "versions/pending_version_requests.h"
 #include "versions/version_discovery.h"
@@ -44,10 +45,19 @@ void ReleaseTrackB(PlayerLoop& loop) {
     if (loop.owner.ram_cache) ClearTrackB(loop.state, *loop.owner.ram_cache);
 }
 
+// The sound follows the published playhead, and with no rows left the clock
+// publishes nothing more: the clear publishes the first frame itself, or the
+// paused sound would keep reporting the old clip's place.
 void ResetPlayback(PlayerLoop& loop) {
+    PlaybackOutlets& outlets = loop.owner.outlets;
+    outlets.playing.store(false);
+    outlets.audio_playhead.store(0);
+    outlets.track_b_playhead.store(0);
+    outlets.accumulator.store(0.0);
     PlaybackAudioShared().sample_position.store(0);
     loop.state.playing = false;
     loop.state.current_frame = 0;
+    loop.state.frame_time_accumulator = 0.0;
     loop.state.shown_frame_a = -1;
     loop.state.shown_frame_b = -1;
 }

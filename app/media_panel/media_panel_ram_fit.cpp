@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "app/shared/cache_tables.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/memory/ram_fit_tick.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/memory_budget_reading.h"

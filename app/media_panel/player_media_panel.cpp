@@ -10,7 +10,7 @@
 #include "app/compare/compare_commands.h"
 #include "automation/automation_event_sender.h"
 #include "app/picture_colour/ocio_view_pump.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/notes/note_picture_upload.h"
 #include "app/clip_switch/row_switch.h"
 #include "app/session/chat/chat_attachments.h"
@@ -204,7 +204,7 @@ void PlacePendingDrop(PlayerLoop& loop) {
     StartDropLoad(loop, ApplyPendingDrop(loop.state.drop.pending, loop.media_panel.placing));
 }
 
-void RunMediaUpkeep(PlayerLoop& loop) {
+void RunQueuedMediaWork(PlayerLoop& loop) {
     MainLoopState& state = loop.state;
     ApplyRestoredFrameRates([&loop](int32_t target_fps_idx, float custom_fps) {
         loop.media.fps_preset_index = target_fps_idx;
@@ -212,15 +212,10 @@ void RunMediaUpkeep(PlayerLoop& loop) {
     });
     RunQueuedRowPaths(state.shown_frame_a >= 0, state.playing);
     UploadImageTextures();
-    // A new pipeline tool starts afresh, and so does the player once the last
-    // one left: what that tool was asked is not the next one's.
-    TickUpkeepInterface interface;
-    interface.ui_frame = ImGui::GetFrameCount();
-    interface.send_event = AutomationEventSender(&loop.owner.ipc);
-    interface.delete_texture = DeleteTextureWithGl;
-    TickUpkeep(loop.upkeep, loop.dispatch.tracking_client, SteadyNowSeconds(), ThePendingMediaRequests(),
-               earlier_notes::TheEarlierNotesStore(), interface);
-    MainLoopHousekeeping(loop.upkeep, Playlist().generation.load(), SteadyNowSeconds(), ThePendingMediaRequests());
+}
+
+void RunMediaUpkeep(PlayerLoop& loop) {
+    MainLoopState& state = loop.state;
     PrefetchTickFacts facts;
     facts.current_row = CurrentRowIndex();
     facts.playlist_loop = PlaybackLoopSettings().loop_mode == kLoopPlaylist;

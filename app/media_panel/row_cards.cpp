@@ -7,7 +7,7 @@
 #include "app/thumbnails/frame_notices.h"
 #include "app/thumbnails/shown_card_rows.h"
 #include "app/picture_colour/ocio_view_pump.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/thumbnails/thumbnail_intake.h"
 #include "app/thumbnails/thumbnail_regrade_pass.h"
 #include "app/thumbnails/thumbnail_regrade_worker.h"
@@ -32,9 +32,12 @@ RowThumbnailHooks RowCardWorkerHooks(const std::atomic<bool>& playing) {
     hooks.playing = [&playing] { return playing.load(); };
     hooks.grade = [](std::vector<float> pixels, int32_t& width, int32_t& height, const PlaylistItem& item,
                      bool of_row, std::vector<uint8_t>& out) {
-        // A path without a row takes the input space a new row of it starts with.
+        // An item standing for a clip without a row (track B's) grades with
+        // its own grade, in the input space a new row of the path starts with
+        // until its own is resolved: a strip made while B is graded shows
+        // that grade, as the grade its pictures are filed under says.
         const ThumbnailColourState colour =
-            of_row ? ThumbnailColourStateOfItem(item) : ThumbnailColourStateOfPath(item.path);
+            of_row ? ThumbnailColourStateOfItem(item) : ThumbnailColourStateOfStandIn(item);
         return GradeThumbnailPixels(std::move(pixels), width, height, colour, item, RowOcioTwin(item), out);
     };
     return hooks;

@@ -6,7 +6,7 @@
 #include "app/shared/clip_facts.h"
 #include "app/preload/decode_intake.h"
 #include "app/playback/displayed_frames.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/timeline/timeline_window.h"
 #include "app/memory/vram_ring_upload.h"
 #include "foundation/debug_log.h"

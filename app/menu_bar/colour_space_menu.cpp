@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "app/automation/colour/colour_commands.h"
+#include "app/picture_colour/input_space_choice.h"
 #include "app/shared/main_loop_state.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "app/picture_colour/shown_picture_space.h"

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "automation/automation_event_sender.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/notes/review_notes_parts.h"
 #include "app/shared/playlist_rows.h"
 #include "foundation/json_text.h"
@@ -197,8 +197,6 @@ void ForgetEarlierNotesOfPlaylist(PlayerLoop& loop) {
     ResetEarlierNotes(earlier_notes::TheEarlierNotesStore(), &closing);
     SendEvent(loop, closing);
 }
-
-void RetryFailedEarlierPictures() { TheEarlierThumbnailCache().ForgetFailed(); }
 
 bool PicturePreviewOpen() { return Last().earlier_full.state != 0; }
 

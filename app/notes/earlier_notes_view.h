@@ -30,10 +30,6 @@ void ForgetEarlierNotesOfPlaylist(PlayerLoop& loop);
 // without it nobody hears it (the tool that would is gone).
 void ResetEarlierNotes(earlier_notes::EarlierNotesStore& store, nlohmann::json* closing = nullptr);
 
-// Earlier-note pictures that could not be read are asked again when next
-// drawn (a new page of cards may name them afresh).
-void RetryFailedEarlierPictures();
-
 // The earlier note's picture shown full size ("earlier_full_picture"), as JSON text.
 std::string EarlierFullPictureReportText();
 // True from the moment an earlier note's picture is asked for full size until

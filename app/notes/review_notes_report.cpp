@@ -13,8 +13,9 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/media_panel/media_panel_window.h"
+#include "app/media_panel/player_media_panel.h"
 #include "app/notes/notes_decision_bar.h"
 #include "app/notes/review_notes_parts.h"
 #include "app/timeline/earlier_note_markers.h"

@@ -14,8 +14,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/media_panel/player_media_panel.h"
 #include "app/review_export/review_report_commands.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/media_panel/media_panel_window.h"
 #include "app/media_panel/window_drop.h"
 #include "app/notes/dictation_step.h"

@@ -2,7 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "playlist/add_media_rows_hooks.h"

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/online/online_review_window.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_policy_sharing.h"

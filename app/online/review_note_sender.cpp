@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "app/paint/shown_drawings.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/online/note_picture_relay.h"
 #include "app/online/review_note_message.h"
 #include "app/session/session_hosting.h"

@@ -14,7 +14,7 @@
 #include "app/shared/essential_panels_state.h"
 #include "app/input/automation_pointer.h"
 #include "viewer/presentation_mode.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/paint/drawn_frame_picture.h"
 #include "app/paint/floating_paint_tools.h"
 #include "app/paint/new_drawing_stamp.h"

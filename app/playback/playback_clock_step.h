@@ -14,6 +14,7 @@
 #include "playback/clock_helpers.h"
 #include "playback/playback_outlets.h"
 #include "playback/shot_wait.h"
+#include "app/loop_state/playback_clock_state.h"
 
 struct MainLoopState;
 
@@ -26,33 +27,6 @@ int32_t PingPongTurn(int32_t in_point, int32_t out_point, bool& reverse);
 bool WithinPlayAhead(int32_t current, int32_t last, int64_t frame_count, bool reverse);
 
 // ---- The clock's own state and inputs ----
-
-// Main-thread state of the clock besides MainLoopState's.
-struct PlaybackClockStepState {
-    WaitForCacheGate gate;
-    double gate_wait_start = -1.0;  // when the gate began waiting; -1 not waiting
-    bool gate_hold_reported = false;
-    double transition_start = 0.0;
-    uint64_t tick_counter = 0;
-    double last_position_save = -1.0;
-    ShotWait shot_wait;
-
-    // Outputs of the latest tick.
-    double fps = 24.0;
-    int32_t gate_result = WaitForCacheGate::kOff;
-    bool hold = false;
-    int32_t step_count = 0;
-    double next_frame_due = -1.0;  // tick clock seconds; -1 no frame due
-
-    // Jump check and request flush.
-    int32_t last_frame_seen = -1;
-    int32_t previous_tick_frame = -1;
-    bool was_scrubbing = false;
-
-    // Without real-time playback: when the playhead's frame began to wait
-    // for the screen; -1 when it is not waiting.
-    double frame_wait_start = -1.0;
-};
 
 // Facts of this tick the clock reads (gathered by the clip-facts stretch).
 struct ClockTickFacts {

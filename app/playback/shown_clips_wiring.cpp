@@ -5,7 +5,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/memory/ram_fit_tick.h"
 #include "app/playback/shown_clips.h"
 #include "app/preload/slow_decode_tick.h"

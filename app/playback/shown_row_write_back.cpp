@@ -5,7 +5,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/shared/track_b_item.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/playback/row_write_back.h"
 #include "app/session/pilot/session_own_grades.h"
 #include "app/session/session_wiring.h"

@@ -8,7 +8,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_messages.h"
 #include "app/session/session_policy_sharing.h"

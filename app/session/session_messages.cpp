@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "playback/playback_outlets.h"
 #include "app/shared/loop_rules.h"
 #include "app/shared/main_loop_state.h"

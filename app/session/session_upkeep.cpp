@@ -2,8 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/loop/player_loop.h"
-#include "app/automation/review_change_events.h"
+#include "app/loop_state/player_loop.h"
 #include "app/online/review_note_sender.h"
 #include "app/session/session_people.h"
 #include "app/session/pilot/session_chosen_layer.h"
@@ -25,11 +24,13 @@ void LowerHandOnTakingControl(SessionState& session) {
 
 }  // namespace
 
-void SessionUpkeepTick(PlayerLoop& loop) {
+void SessionHousekeepingTick(PlayerLoop& loop) {
     SetPreviousSessionAsideOnceRowsCame();
     LowerHandOnTakingControl(loop.session);
     RestoreChosenLayer();
-    SendReviewChangeEvents(loop);
+}
+
+void SessionUpkeepTick(PlayerLoop& loop) {
     // Notes first: they set the byte allowance the playlist pictures then share.
     SendReviewNotes(loop, glfwGetTime());
     const double interface_time = loop.session_hooks.interface_time ? loop.session_hooks.interface_time() : 0.0;

@@ -1,6 +1,11 @@
 #pragma once
-// The session's once-a-frame upkeep: review-change events for scripts, then
-// what the online review's host keeps the relay's page supplied with.
+// The session's once-a-frame upkeep: the last session set aside once rows
+// came, the raised hand and the chosen layer; after the review-change events
+// for scripts, what the online review's host keeps the relay's page supplied
+// with.
 struct PlayerLoop;
 
+// Tick, after the media upkeep and before the review-change events.
+void SessionHousekeepingTick(PlayerLoop& loop);
+// Tick, after the review-change events.
 void SessionUpkeepTick(PlayerLoop& loop);

@@ -1,4 +1,5 @@
 #include "app/online/review_note_sender.h"
+#include "app/session/session_messages.h"
 #include "app/session/session_wiring.h"
 
 #include "app/session/session_proxies.h"
@@ -13,7 +14,7 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/shared/loop_step_rules.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/session/session_decisions.h"
 #include "app/session/pilot/session_playlist_thumbs.h"
 #include "app/session/drawing/session_drawing_sends.h"

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "app/frame/viewer_state_sync.h"
-#include "app/loop/player_loop.h"
+#include "app/frame/viewport_picture.h"
+#include "app/loop_state/player_loop.h"
+#include "app/playback/displayed_frames.h"
 #include "foundation/main_loop_wake.h"
 #include "playback/playlist_access.h"
 #include "online/stream/viewport_shm_writer.h"

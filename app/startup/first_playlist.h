@@ -5,11 +5,9 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "ui/media_panel/resume_card.h"
+#include "app/loop_state/startup_facts.h"
 
 class PlaylistManager;
-
-enum class StartupOpen : int32_t { Nothing = 0, LaunchFiles = 1, Restore = 2, OfferReopen = 3 };
 
 // Launch files win; without a last session nothing opens; a player reopened
 // by its own update restores without asking; startup_behavior 2 ("Start
@@ -40,30 +38,8 @@ struct FirstPlaylistInputs {
     std::function<void(const std::string& path)> drop_folder;
 };
 
-// What the reopen prompt shows of the last session.
-struct RestoreOffer {
-    int32_t shot_count = 0;     // entries of its "playlist" that name a path
-    std::string closed_label;   // "closed 5 min ago" and the like; empty without a saved time
-    ResumeSummaryTexts summary; // what the resume card says about it
-};
-
 // The offer record of the last session kept by the settings load.
 RestoreOffer PrepareRestoreOffer();
-
-struct FirstPlaylistResult {
-    StartupOpen choice = StartupOpen::Nothing;
-    // The launch files as opened: absolute, one path per picture sequence.
-    std::vector<std::string> opened_paths;
-    bool last_session_set_aside = false;
-    std::vector<std::string> missing;  // launch files that do not exist: reported, not added
-    std::vector<std::string> refused;  // playlist or edit files that could not be opened
-    bool first_row_loaded = false;
-    // Restore: the paths to reopen in the loop; offer: the prompt is pending.
-    std::vector<std::string> restore_paths;
-    bool restore_pending = false;
-    bool restore_offer_pending = false;
-    RestoreOffer restore_offer;  // filled when the offer is pending
-};
 
 // Decides and opens the first playlist. Launch files displace a last session
 // (kept as the previous-session playlist unless they open that file), are

@@ -14,18 +14,9 @@
 
 #include "foundation/main_loop_wake.h"
 #include "app/shared/main_loop_state.h"
-#include "playback/playback_outlets.h"
+#include "app/loop_state/player_services_owner.h"
 #include "app/startup/first_playlist.h"
 #include "app/launch/launch_options.h"
-#include "playback/player_context.h"
-#include "automation/automation_server.h"
-#include "media/decode/decode_workers.h"
-#include "playlist/autosave_thread.h"
-#include "playlist/row_thumbnail_worker.h"
-#include "playlist/strip_pregeneration.h"
-#include "app/thumbnails/thumbnail_regrade_worker.h"
-
-class AudioDevice;
 
 struct PlayerStartOptions {
     LaunchOptions launch;
@@ -38,60 +29,6 @@ struct PlayerStartOptions {
     std::function<void(int32_t row)> load_row;
     // Opens a folder named on the command line as a drop of it does.
     std::function<void(const std::string& folder)> drop_folder;
-};
-
-// The automation port was taken at start: tried again every 0.25 s for ~4 s.
-struct IpcStartRetry {
-    bool armed = false;
-    uint16_t port = 0;
-    int32_t retries = 0;  // tries made after the one at start-up
-    std::chrono::steady_clock::time_point next_try_at{};
-};
-
-// What the start-up decided, read by the loop and the close.
-struct StartupFacts {
-    std::vector<std::string> launch_files;  // distinct, in order
-    FirstPlaylistResult first_playlist;
-    // A launch with files plays once its first clip is on screen (when
-    // start_playback_on_open); the media switch starts playback for it.
-    bool play_after_switch = false;
-    bool audio_device_open = false;
-    int32_t decode_worker_count = 0;
-    bool singleshot_child = false;
-    bool fullscreen_test = false;
-    bool automation_port_given = false;
-    std::string review_dir;
-    bool crash_report_offered = false;
-};
-
-// Owns every object of the run; PlayerServices and PlayerContext point into it.
-struct PlayerServicesOwner {
-    PlayerServicesOwner();
-    ~PlayerServicesOwner();  // StopPlayerServices when still started
-    PlayerServicesOwner(const PlayerServicesOwner&) = delete;
-    PlayerServicesOwner& operator=(const PlayerServicesOwner&) = delete;
-
-    std::unique_ptr<MemoryPool> pool;
-    std::unique_ptr<DiskCache> disk_cache;
-    std::unique_ptr<RAMCache> ram_cache;
-    DecodeThreads decode_workers;
-    std::thread film_a;
-    std::thread film_b;
-    std::thread sequence_watcher;  // "qj-seq-watch"
-    AutoSaveThread autosave;
-    std::unique_ptr<RowThumbnailWorker> row_thumbnails;  // "qj-thumb-list"
-    std::unique_ptr<StripPreGenerator> strips;           // "qj-pregen" and its pool
-    std::unique_ptr<ThumbnailRegradeWorker> regrade;     // "qj-thumb-regrad"
-    IpcServer ipc;
-    IpcStartRetry ipc_retry;
-    std::unique_ptr<AudioDevice> audio;
-    PlaybackOutlets outlets;  // the playhead as the audio callback and film threads see it
-
-    PlayerServices services;
-    PlayerContext context;
-    StartupFacts facts;
-    bool started = false;
-    bool workers_left_behind = false;  // a bounded join overran
 };
 
 // Runs the start-up over the loop's state. False with a sentence when a

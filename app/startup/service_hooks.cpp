@@ -12,7 +12,7 @@
 #include "model/framing_guides.h"
 #include "app/compare/track_b_keeping.h"
 #include "app/shared/cache_tables.h"
-#include "app/startup/camera_raw_start_up.h"
+#include "app/shared/camera_raw_backends.h"
 #include "app/startup/flash_start_up.h"
 #include "colour/grade_json.h"
 #include "media/cache/memory_shortage.h"

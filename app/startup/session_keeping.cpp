@@ -9,6 +9,7 @@
 
 #include "app/clip_switch/active_layer.h"
 #include "app/shared/clip_facts.h"
+#include "app/shared/resume_offer_standing.h"
 #include "app/compare/track_b_keeping.h"
 #include "media/decode/film_thread_shared.h"
 #include "model/framing_guides.h"
@@ -25,10 +26,6 @@
 #include "settings/previous_session_set_aside.h"
 
 namespace {
-
-// Main thread only. Until the start decides what opens, nothing has replaced
-// the last session: the offer stands, so a save keeps it exactly as loaded.
-std::optional<bool> g_resume_offer;
 
 ClipOnScreenFacts ClipOnScreen() {
     const TrackSource track = ReadTrackSource(0, &FilmThreads());
@@ -94,6 +91,3 @@ void InstallSessionKeepingHooks() {
     InstallSetAsideHooks();
 }
 
-void KeepResumeOffer(bool offered) { g_resume_offer = offered; }
-bool ResumeOfferStands() { return g_resume_offer.value_or(!LastSessionObject().is_null()); }
-void WithdrawResumeOffer() { g_resume_offer = false; }

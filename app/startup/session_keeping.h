@@ -8,9 +8,3 @@
 // Fills the hooks of the settings save and of the last session's set-aside
 // with the live playlist. Called once, before the settings are read.
 void InstallSessionKeepingHooks();
-
-// The start offers the last session (true) or not. The offer stands until
-// rows replace it: the next settings save then sets the last session aside.
-void KeepResumeOffer(bool offered);
-bool ResumeOfferStands();
-void WithdrawResumeOffer();

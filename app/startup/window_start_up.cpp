@@ -20,7 +20,7 @@
 #include "app/layout/main_window_panels.h"
 #include "app/startup/gpu_start_up.h"
 #include "ui/layout/layout_files.h"
-#include "app/shared/primary_monitor_size.h"
+#include "media/decode/clip_measure_tables.h"
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
 #include "platform/display_loss.h"
@@ -48,10 +48,12 @@ void GlfwErrorCallback(int code, const char* description) {
     std::fprintf(stderr, "GLFW Error %d: %s\n", code, description != nullptr ? description : "");
 }
 
-void StorePrimaryMonitorVideoMode() {
+// Frames are sized for the monitor that shows the window: the primary one
+// until full screen picks the window's own.
+void PublishPrimaryMonitorAsDisplayBox() {
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
-    if (mode != nullptr) StorePrimaryMonitorSize(mode->width, mode->height);
+    if (mode != nullptr) SetDisplayBox(mode->width, mode->height);
 }
 
 GLFWwindow* CreateFramelessWindow() {
@@ -151,7 +153,7 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
         WriteDebugLog("[Window] the connection to the display was lost: the player ends");
         FlushLogForCrash();
     });
-    StorePrimaryMonitorVideoMode();
+    PublishPrimaryMonitorAsDisplayBox();
     GLFWwindow* window = CreateFramelessWindow();
     if (window == nullptr) {
         error = "The main window with an OpenGL 3.0 context could not be created.";

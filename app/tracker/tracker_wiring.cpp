@@ -12,7 +12,7 @@
 
 #include "automation/automation_event_sender.h"
 #include "viewer/presentation_mode.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/tracker/tracker_renders.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_policy_sharing.h"

@@ -11,7 +11,7 @@
 #include "app/frame/viewport_picture.h"
 #include "app/memory/memory_upkeep.h"
 #include "app/viewport/pixel_probe.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "media/decode/clip_measure.h"
 #include "review/annotations/overlay_controls.h"
 #include "ui/command_triggers.h"

@@ -9,9 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/colour_panel/colour_panel_tab.h"
+#include "app/frame/window_chrome.h"
 #include "app/layout/panel_auto_hide.h"
 #include "app/layout/panels_around_full_screen.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "settings/preference_store.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"

@@ -16,7 +16,7 @@
 #include "ui/toolkit/title_line_text.h"
 #include "app/frame/window_chrome.h"
 #include "app/timeline/playback_toolbar_actions.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/compare/wipe_divider_layer.h"
 #include "viewer/presentation_mode.h"
 #include "app/shared/track_load_state.h"

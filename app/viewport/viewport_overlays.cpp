@@ -7,8 +7,9 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/automation/status/playback_health_report.h"
-#include "app/loop/player_loop.h"
+#include "app/diagnostics/playback_health_report.h"
+#include "app/loop_state/player_loop.h"
+#include "app/playback/displayed_frames.h"
 #include "app/viewport/viewport_info_bar.h"
 #include "app/viewport/viewport_menu_model.h"
 #include "app/shared/essential_panels_state.h"

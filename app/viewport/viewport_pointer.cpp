@@ -8,7 +8,7 @@
 
 #include "playback/track_a_seek.h"
 #include "app/viewport/laser_layer.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/shared/viewer_hit_step.h"
 #include "foundation/main_loop_wake.h"
 #include "app/timeline/playback_toolbar_actions.h"

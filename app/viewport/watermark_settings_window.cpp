@@ -7,8 +7,8 @@
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop.h"
-#include "app/preferences/preference_values_live.h"
+#include "app/loop_state/player_loop.h"
+#include "app/preference_values/preference_values_live.h"
 #include "app/preferences/preferences_window.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "review/notes/item_rect_json.h"

@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "app/frame/logo_texture.h"
-#include "app/automation/status/system_info_command.h"
+#include "app/diagnostics/system_info_command.h"
 #include "app/preferences/preferences_window.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/debug_log.h"

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/frame/viewport_picture.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/windows/recipe_tab_panel.h"
 #include "export/dialogs/export_dialog_json.h"
 #include "export/dialogs/export_window.h"

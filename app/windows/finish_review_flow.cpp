@@ -1,4 +1,5 @@
 #include "app/windows/finish_review_flow.h"
+#include "app/media_panel/player_media_panel.h"
 #include "app/shared/loop_rules.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/review_export/review_report_commands.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/session/session_note_takers.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"

@@ -13,7 +13,7 @@
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/input/automation_pointer.h"
 #include "app/windows/send_log_view.h"
-#include "app/startup/crash_report_offer.h"
+#include "app/windows/crash_report_offer.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/profile_folder.h"

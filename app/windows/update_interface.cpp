@@ -11,9 +11,9 @@
 
 #include "app/input/automation_pointer.h"
 #include "app/shared/essential_panels_state.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/windows/update_restart_step.h"
-#include "app/startup/update_check_start.h"
+#include "foundation/build_version.h"
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
 #include "foundation/main_loop_wake.h"
@@ -441,7 +441,7 @@ namespace {
 const UpdateCheck::CheckSnapshot& CopyUpdateCheck(UpdateUiState& ui) {
     const bool result_changed = TakeUpdateCheckChange(ui.check_changes, ui.check_copy);
     if (!result_changed) return ui.check_copy;
-    WriteDebugLog(UpdateCheckResultLine(ui.check_copy, ui.check_copy.policy, kThisBuildVersion));
+    WriteDebugLog(UpdateCheckResultLine(ui.check_copy, ui.check_copy.policy, kBuildVersion));
     if (ShowsBanner(ui.check_copy)) DecideOneClickOffer(ui.check_copy);
     return ui.check_copy;
 }

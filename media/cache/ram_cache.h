@@ -152,7 +152,6 @@ public:
     uint32_t CountPlaceholders(const std::string& path, int32_t layer) const;
     std::vector<CacheBreakdownGroup> Breakdown(uint64_t& total_bytes) const;
     MissingScreenBytes MissingScreenClipBytes() const;
-    float SlotValueFor(const std::string& path, int32_t layer) const;
     uint64_t CachedFrameListMisses() const;
 
     // Generations observers compare.

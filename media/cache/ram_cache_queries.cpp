@@ -228,15 +228,6 @@ MissingScreenBytes RAMCache::MissingScreenClipBytes() const {
     return missing;
 }
 
-float RAMCache::SlotValueFor(const std::string& path, int32_t layer) const {
-    const std::string key = NormalizePathKey(path);
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (const ScreenClip& slot : slots_) {
-        if (!slot.path.empty() && slot.path == key && slot.layer == layer) return slot.current_scale;
-    }
-    return 0.0f;
-}
-
 uint64_t RAMCache::ChangeCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return change_count_;

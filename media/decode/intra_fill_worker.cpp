@@ -19,6 +19,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "foundation/thread_names.h"
+#include "media/cache/disk_cache.h"
 #include "media/cache/fill_status_texts.h"
 #include "media/cache/frame_memory_refusal.h"
 #include "media/cache/memory_refusal.h"
@@ -328,14 +329,19 @@ int32_t FillWorker::ClaimAndDecode(RAMCache& cache, int32_t frame) {
     return outcome;
 }
 
-// A frame is taken once a worker holds it or the cache has it at this scale.
+// A frame is taken once a worker holds it or the cache has it at this scale;
+// outside the window ahead of playback also when the cache refused it or the
+// disk cache holds a spill that serves it (read back, not decoded again).
 FrameSettled FillWorker::SettledIn(RAMCache& cache, bool refusals) const {
     const int64_t now = NowMs();
-    return [this, &cache, now, refusals](int32_t frame) {
+    const DiskCache* disk = refusals ? FilmThreads().disk_cache.load() : nullptr;
+    return [this, &cache, now, refusals, disk](int32_t frame) {
         if (FillRunHeld(fill_.runs, frame, scale_, now)) return true;
         const FrameID key(fill_.path, frame, 0);
+        if (cache.HasFrameAtScale(key, scale_)) return true;
+        if (!refusals) return false;
         // A frame the cache refused against the playback now is not asked for again.
-        return cache.HasFrameAtScale(key, scale_) || (refusals && cache.ReservedOverBudget(key, scale_));
+        return cache.ReservedOverBudget(key, scale_) || (disk != nullptr && disk->HasUsableSpill(key, scale_, stamp_));
     };
 }
 

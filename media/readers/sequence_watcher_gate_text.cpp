@@ -1,37 +1,8 @@
 #include "media/readers/sequence_watcher_gate_text.h"
 
 #include <cmath>
-#include <utility>
-
-#include "foundation/debug_log.h"
-#include "media/readers/installed_hooks.h"
 
 namespace {
-
-struct PhaseRecord {
-    std::mutex mutex;
-    ClipSwitchPhases phases;
-};
-
-PhaseRecord& Record() {
-    static auto* const record = new PhaseRecord();
-    return *record;
-}
-
-InstalledHooks<std::function<double()>>& Clock() {
-    static auto* const clock = new InstalledHooks<std::function<double()>>();
-    return *clock;
-}
-
-double ClockNow() {
-    const auto clock = Clock().Current();
-    return *clock ? (*clock)() : SecondsSinceStart();
-}
-
-void StampLocked(ClipSwitchPhases& phases, int phase, double now) {
-    if (phases.times[phase] < 0.0) phases.times[phase] = now;
-    phases.last_phase = phase;
-}
 
 const char* LatchDownReason(bool switch_probe_waiting, bool latch_b_down) {
     if (switch_probe_waiting) {
@@ -50,24 +21,3 @@ std::string WaitForCacheGateText(bool switch_probe_waiting, bool latch_b_up, boo
            " ms: " + LatchDownReason(switch_probe_waiting, ab_mode && !latch_b_up) +
            "; the playhead stays put until the latch rises or the 3 s guard gives up.";
 }
-
-void MarkClipSwitchPhase(int phase) {
-    if (phase < 0 || phase >= ClipSwitchPhases::kPhaseCount) return;
-    const double now = ClockNow();
-    std::lock_guard<std::mutex> lock(Record().mutex);
-    StampLocked(Record().phases, phase, now);
-    if (phase == 0) StampLocked(Record().phases, 1, now);
-}
-
-ClipSwitchPhases ClipSwitchPhasesNow() {
-    std::lock_guard<std::mutex> lock(Record().mutex);
-    return Record().phases;
-}
-
-void BeginClipSwitchPhases(double start) {
-    std::lock_guard<std::mutex> lock(Record().mutex);
-    Record().phases = ClipSwitchPhases{};
-    Record().phases.start = start;
-}
-
-void SetClipSwitchClock(std::function<double()> clock) { Clock().Install(std::move(clock)); }

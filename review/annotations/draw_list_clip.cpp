@@ -71,25 +71,25 @@ void AppendClipped(ImDrawList& list, const ImDrawCmd& command, const ImDrawIdx c
 
 }  // namespace
 
-DrawListMarker MarkDrawList(const ImDrawList& list) {
-    return {list.IdxBuffer.Size, std::max(list.CmdBuffer.Size - 1, 0)};
-}
+DrawListMarker MarkDrawList(const ImDrawList& list) { return {list.IdxBuffer.Size}; }
 
 void ClipDrawListToHalfPlane(ImDrawList& list, const DrawListMarker& marker, const HalfPlane& plane) {
     if (marker.index_count < 0 || marker.index_count >= list.IdxBuffer.Size) return;
-    if (marker.command < 0 || marker.command >= list.CmdBuffer.Size) return;
-    const std::vector<ImDrawIdx> added(list.IdxBuffer.Data + marker.index_count, list.IdxBuffer.Data + list.IdxBuffer.Size);
+    const auto mark = static_cast<uint32_t>(marker.index_count);
+    const std::vector<ImDrawIdx> added(list.IdxBuffer.Data + mark, list.IdxBuffer.Data + list.IdxBuffer.Size);
     list.IdxBuffer.resize(marker.index_count);
-    for (int k = marker.command; k < list.CmdBuffer.Size; ++k) {
-        ImDrawCmd& command = list.CmdBuffer[k];
-        const uint32_t begin = std::max<uint32_t>(command.IdxOffset, static_cast<uint32_t>(marker.index_count));
+    // The batch is found by its indices, not by the command last at the marker:
+    // ImGui merges triangles into the command before when texture and clip
+    // match, dropping or replacing the empty command that was last.
+    for (ImDrawCmd& command : list.CmdBuffer) {
         const uint32_t end = command.IdxOffset + command.ElemCount;
+        if (command.IdxOffset < mark && end <= mark) continue;  // wholly before the marker
+        const uint32_t begin = std::max(command.IdxOffset, mark);
         const uint32_t kept_before = begin - command.IdxOffset;  // indices before the marker stay as they are
-        if (command.IdxOffset >= static_cast<uint32_t>(marker.index_count))
-            command.IdxOffset = static_cast<uint32_t>(list.IdxBuffer.Size);
+        if (command.IdxOffset >= mark) command.IdxOffset = static_cast<uint32_t>(list.IdxBuffer.Size);
         const uint32_t appended_from = static_cast<uint32_t>(list.IdxBuffer.Size);
         for (uint32_t i = begin; i + 2 < end; i += 3) {
-            const std::size_t at = i - static_cast<uint32_t>(marker.index_count);
+            const std::size_t at = i - mark;
             if (at + 2 >= added.size()) break;
             AppendClipped(list, command, &added[at], plane);
         }

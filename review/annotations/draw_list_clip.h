@@ -7,10 +7,9 @@
 
 struct ImDrawList;
 
-// The draw list before a batch: its index count and its last command (0 when none).
+// The draw list before a batch: its index count.
 struct DrawListMarker {
     int32_t index_count = 0;
-    int32_t command = 0;
 };
 DrawListMarker MarkDrawList(const ImDrawList& list);
 

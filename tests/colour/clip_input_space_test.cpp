@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(ClipInputSpace, KeptNameThenFileRulesThenTheBuiltInTwin) {
+TEST(ClipInputSpace, KeptNameThenThePicturesOwnThenFileRulesThenTheBuiltInTwin) {
     testsupport::TempDir dir;
     const OcioConfigLoadResult loaded = OpenOcioConfig(OcioFileChoice(colourtest::WriteLutConfig(dir.Path())), 1);
     ASSERT_TRUE(loaded.ok) << loaded.error;
@@ -36,6 +36,21 @@ TEST(ClipInputSpace, KeptNameThenFileRulesThenTheBuiltInTwin) {
         {"only the default rule", {"", -1, false, 0, "/a/plate.exr"}, "ACEScg", InputSpaceSource::Builtin},
         {"hand set: the rules do not decide", {"", -1, true, 0, "/a/plate.png"}, "ACEScg", InputSpaceSource::Builtin},
         {"no twin", {"", -1, false, 3, "/a/plate.exr"}, "", InputSpaceSource::None},
+        {"the name the picture stores beats the file rules",
+         {"", -1, false, 5, "/a/plate.png", InputSpaceSource::None, "ACEScg"},
+         "ACEScg",
+         InputSpaceSource::Metadata},
+        {"a stored name the config lacks", {"", -1, false, 0, "/a/plate.png", InputSpaceSource::None, "LogC9"},
+         "plate",
+         InputSpaceSource::FileRule},
+        {"hand set: the stored name does not decide",
+         {"", -1, true, 0, "/a/plate.png", InputSpaceSource::None, "plate"},
+         "ACEScg",
+         InputSpaceSource::Builtin},
+        {"metadata gave the built-in space: the rules do not decide",
+         {"", -1, false, 0, "/a/plate.png", InputSpaceSource::None, "", true},
+         "ACEScg",
+         InputSpaceSource::Metadata},
     };
     for (const Case& c : cases) {
         const InputSpaceStatus status = ResolveClipInputStatus(loaded.listing, loaded.handle, c.clip);

@@ -86,7 +86,6 @@ TEST(ThumbnailRecords, DefaultsNameNoRowAndTheRowCard) {
     EXPECT_EQ(job.target, kRegradeCurrentRow);
     EXPECT_EQ(job.row_index, -1);
     EXPECT_EQ(TimelineThumbnailRequest{}.row_index, -1);
-    EXPECT_EQ(TimelineThumbnailResult{}.row_index, -1);
 }
 
 TEST(ThumbnailRecords, MovingIntoTheQueueLeavesTheProducerEmpty) {
@@ -99,39 +98,6 @@ TEST(ThumbnailRecords, MovingIntoTheQueueLeavesTheProducerEmpty) {
     EXPECT_EQ(taken.kept_pixels.size(), 16u);
     EXPECT_TRUE(produced.pixels.empty());
     EXPECT_TRUE(produced.kept_pixels.empty());
-}
-
-TEST(ThumbnailRecords, TimelineResultCopiesTheRequestAndMarksFirstSequencePasses) {
-    TimelineThumbnailRequest request;
-    request.path = "/shots/seq/sh020.####.exr";
-    request.track = 1;
-    request.frame = 42;
-    request.layer = 2;
-    request.row_index = 7;
-    request.generation = 9;
-    request.item.path = "ignored";
-
-    TimelineThumbnailResult result = TimelineThumbnailResultFor(request);
-    EXPECT_EQ(result.path, request.path);
-    EXPECT_EQ(result.track, 1);
-    EXPECT_EQ(result.frame, 42);
-    EXPECT_EQ(result.layer, 2);
-    EXPECT_EQ(result.row_index, 7);
-    EXPECT_EQ(result.generation, 9u);
-    EXPECT_TRUE(result.sequence_first_pass);
-
-    request.rerequested = true;
-    EXPECT_FALSE(TimelineThumbnailResultFor(request).sequence_first_pass);
-    request.rerequested = false;
-    request.movie = 1;
-    EXPECT_FALSE(TimelineThumbnailResultFor(request).sequence_first_pass);
-}
-
-TEST(ThumbnailRecords, TimelineThumbnailsAre160WideAndAtLeastOneHigh) {
-    EXPECT_EQ(TimelineThumbnailSize(1920, 1080), (ThumbnailSize{160, 90}));
-    EXPECT_EQ(TimelineThumbnailSize(4000, 10), (ThumbnailSize{160, 1}));
-    EXPECT_EQ(TimelineThumbnailSize(100, 400), (ThumbnailSize{160, 640}));
-    EXPECT_EQ(TimelineThumbnailSize(0, 1080), (ThumbnailSize{}));
 }
 
 // ---- Kept pixels ----------------------------------------------------------------

@@ -55,3 +55,26 @@ TEST(ThumbnailColourStateOfPath, TheKindsDefaultSpaceAndAlwaysReady) {
     settings.default_space_scene_linear = linear;
     settings.default_space_display = display;
 }
+
+// Track B's strip is graded with the item standing for B: its grade is kept
+// whether or not B's input space was resolved when the strip was asked for.
+TEST(ThumbnailColourStateOfStandIn, KeepsTheItemsGradeAndResolvesOnlyAnUnsettledSpace) {
+    DecodePictureSettings& settings = DecodeSettings();
+    const int32_t display = settings.default_space_display.load();
+    settings.default_space_display = 2;
+    struct Case {
+        bool resolved;
+        int32_t space, expected_space;
+    };
+    for (const Case& c : {Case{false, 4, 2}, Case{true, 4, 4}}) {
+        PlaylistItem b = PlaylistItemForPath("/plates/other.mp4");
+        b.grading.exposure = 1.5f;
+        b.grading.input_space = c.space;
+        b.input_space_resolved = c.resolved;
+        const ThumbnailColourState colour = ThumbnailColourStateOfStandIn(b);
+        EXPECT_TRUE(colour.ready);
+        EXPECT_FLOAT_EQ(colour.grade.exposure, 1.5f) << "resolved " << c.resolved;
+        EXPECT_EQ(colour.grade.input_space, c.expected_space) << "resolved " << c.resolved;
+    }
+    settings.default_space_display = display;
+}

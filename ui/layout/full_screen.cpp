@@ -1,5 +1,7 @@
 #include "ui/layout/full_screen.h"
 
+#include "media/decode/clip_measure_tables.h"
+
 namespace {
 
 constexpr int32_t kLeastKeptWindowSide = 200;
@@ -35,7 +37,8 @@ void Enter(FullScreenState& state, FullScreenWindowAccess& window, const FullScr
     state.monitor_scale = index >= 0 ? monitors[index].content_scale : 1.0f;
     window.SetDecorated(false);
     window.SetResizable(false);
-    if (hooks.publish_monitor_size) hooks.publish_monitor_size(state.monitor.w, state.monitor.h);
+    // The decode scales fit frames to the monitor that now shows the window.
+    SetDisplayBox(state.monitor.w, state.monitor.h);
 
     const bool remote = hooks.remote_session && hooks.remote_session();
     std::vector<std::string> names;

@@ -45,7 +45,6 @@ struct FullScreenHooks {
     bool present_through_compositor = false;                   // the preference "present_through_dwm"
     std::function<bool()> remote_session;                      // a remote desktop session; unset: false
     std::function<std::vector<std::string>()> process_names;   // running programs; asked only when not remote
-    std::function<void(int32_t, int32_t)> publish_monitor_size;  // for threads that size frames to the display
     std::function<void(const std::string&)> log;
 };
 

@@ -175,8 +175,4 @@ bool StartDialogOffRenderThread(const std::string& title, DialogWork work, Dialo
     return service.Start(title, std::move(work), std::move(completion));
 }
 
-std::string NativeDialogTitle() { return NativeDialogServiceInstance().Title(); }
-
-void BringNativeDialogToFront() { NativeDialogServiceInstance().BringToFront(); }
-
 void StopNativeDialogs() { NativeDialogServiceInstance().Stop(); }

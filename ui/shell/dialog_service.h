@@ -98,8 +98,6 @@ NativeDialogService& NativeDialogServiceInstance();
 
 // The process-wide entry points (main thread unless noted).
 bool StartDialogOffRenderThread(const std::string& title, DialogWork work, DialogCompletion completion);
-std::string NativeDialogTitle();  // any thread
-void BringNativeDialogToFront();  // any thread
 // Once per frame after all panels, before the interface is rendered:
 // delivers a finished dialog and draws the veil.
 void DrawNativeDialogVeil();

@@ -6,7 +6,7 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/shared/main_loop_state.h"
-#include "app/preferences/preference_values_live.h"
+#include "app/preference_values/preference_values_live.h"
 #include "dictation/dictation_control.h"
 #include "model/preference_values.h"
 #include "settings/session_config.h"

@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/notes/earlier_notes_view.h"
 #include "foundation/debug_log.h"
 #include "review/notes/earlier_notes_store.h"
+#include "review/notes/earlier_thumbnail_cache.h"
 #include "foundation/json_text.h"
 
 namespace {
@@ -25,7 +25,9 @@ std::string HandleEarlierNotesIpc(IpcRequest& request, MainLoopState&, PlayerSer
         return JsonText(json{{"status", "error"}, {"cmd", "earlier-notes"}, {"reason", refusal}});
     }
     const earlier_notes::AnswerOutcome outcome = store.Apply(answer);
-    if (outcome.kept) RetryFailedEarlierPictures();
+    // Pictures that could not be read are asked again when next drawn: the
+    // answer may name them afresh.
+    if (outcome.kept) TheEarlierThumbnailCache().ForgetFailed();
     return JsonText(json{{"status", "ok"}, {"cmd", "earlier-notes"}, {"key", answer.key}, {"kept", outcome.kept},
                          {"cards", outcome.cards}});
 }

@@ -14,7 +14,7 @@
 #include "automation/automation_event_sender.h"
 #include "app/clip_switch/media_switch.h"
 #include "app/shared/main_loop_state.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "automation/ipc_arguments.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/name_checks.h"

@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "viewer/presentation_mode.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/session/chat/chat_attachments.h"
 #include "app/session/chat/chat_composer_picks.h"
 #include "app/session/chat/chat_emoji.h"

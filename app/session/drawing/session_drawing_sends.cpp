@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/paint/shown_drawings.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_messages.h"
 #include "app/session/drawing/session_paint_exchange.h"

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/session/session_proxies.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/session/session_hosting.h"
 #include "app/session/window/session_end_confirm.h"
 #include "app/session/window/session_invite.h"

@@ -9,7 +9,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/session/session_hosting.h"
 #include "app/session/window/session_invite.h"
 #include "app/session/session_people.h"

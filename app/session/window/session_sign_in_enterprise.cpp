@@ -11,7 +11,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/session/window/session_sign_in.h"
 #include "app/shared/session_ui_parts.h"
 #include "foundation/debug_log.h"

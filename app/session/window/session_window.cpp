@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/session/chat/chat_picture_viewer.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/window/session_invite.h"
 #include "app/session/session_messages.h"

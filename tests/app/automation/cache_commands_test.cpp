@@ -13,7 +13,7 @@
 
 #include "app/automation/cache_commands.h"
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/shared/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "foundation/console_channel.h"

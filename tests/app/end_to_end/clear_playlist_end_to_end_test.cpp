@@ -42,7 +42,8 @@ protected:
         port_ = testsupport::PickFreeLoopbackPort();
         ASSERT_NE(port_, 0);
         player_ = std::make_unique<PlayerProcess>(
-            dir_.Path(), std::vector<std::string>{(dir_ / "a.mp4").string(), "--ipc-port", std::to_string(port_)});
+            dir_.Path(), std::vector<std::string>{(dir_ / "a.mp4").string(), "--ipc-port", std::to_string(port_)},
+            std::vector<std::string>{"SDL_AUDIODRIVER=dummy"});
         ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
     }
 
@@ -75,6 +76,14 @@ TEST_F(ClearPlaylistEndToEnd, AClearLeavesNothingOfTheOldRowsBehind) {
         },
         60s))
         << held.dump() << "\n" << player_->Log();
+    json audio;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            audio = AskOk(*player_, {{"cmd", "status"}})["audio"];
+            return audio.value("position_frames", 0.0) > 12.0;
+        },
+        60s))
+        << audio.dump();
     EXPECT_GT(AskOk(*player_, {{"cmd", "ram-info"}}).value("cache_bytes", 0), 0);
 
     AskOk(*player_, {{"cmd", "playlist-clear"}});
@@ -93,6 +102,7 @@ TEST_F(ClearPlaylistEndToEnd, AClearLeavesNothingOfTheOldRowsBehind) {
     const json status = AskOk(*player_, {{"cmd", "status"}});
     EXPECT_EQ(status["playback"].value("currentPlaylistIdx", 0), -1);
     EXPECT_EQ(status["playback"].value("state", ""), "paused") << status["playback"].dump();
+    EXPECT_EQ(status["audio"].value("position_frames", -1.0), 0.0) << status["audio"].dump();
 }
 
 }  // namespace

@@ -1509,7 +1509,10 @@ TEST_F(DrawingPenAndWipeEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
         EXPECT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
         return DrawnPixels(screen, At(u0, v - 0.05), At(u1, v + 0.05));
     };
+    // The checks after the wait are single grabs: the player must first have
+    // drawn frames since the pointer left the end of B's line, on A's side.
     ASSERT_TRUE(Xdotool({"mousemove", std::to_string(out_of_the_way[0]), std::to_string(out_of_the_way[1])}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
     EXPECT_TRUE(WaitFor([&] { return drawn(0.3, 0.05, 0.45) > 100 && drawn(0.55, 0.55, 0.95) > 100; }, 20s));
     EXPECT_EQ(drawn(0.3, 0.55, 0.95), 0) << "A's line is cut at the divider";
     EXPECT_EQ(drawn(0.55, 0.05, 0.45), 0) << "B's line is cut at the divider";

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <random>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -267,12 +269,38 @@ bool WaitForDrawnFrames(PlayerProcess& player, int count) {
     return false;
 }
 
+namespace {
+
+// The lowest port the kernel hands to outgoing connections (32768 unless the
+// machine says otherwise).
+uint16_t LowestEphemeralPort() {
+    std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+    int low = 0;
+    if (!(range >> low) || low <= 20000 || low > 65535) return 32768;
+    return static_cast<uint16_t>(low);
+}
+
+}  // namespace
+
+// Chosen below the range of outgoing connections: a port of that range, free
+// when picked, may become the source port of any connection (the suites side
+// by side open many) before the player binds it, and the player then finds it
+// taken.
 uint16_t PickFreeLoopbackPort() {
+    constexpr uint16_t kLowest = 20000;
+    const uint16_t highest = static_cast<uint16_t>(LowestEphemeralPort() - 1);
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> pick(kLowest, highest);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        TcpSocket listener;
+        uint16_t port = 0;
+        std::string error;
+        if (ListenOnLoopback(static_cast<uint16_t>(pick(random)), listener, port, error)) return port;
+    }
     TcpSocket listener;
     uint16_t port = 0;
     std::string error;
-    if (!ListenOnLoopback(0, listener, port, error)) return 0;
-    return port;
+    return ListenOnLoopback(0, listener, port, error) ? port : 0;
 }
 
 std::unique_ptr<PlayerProcess> StartPlayerWithSettings(const std::filesystem::path& home, const nlohmann::json& settings) {

@@ -110,7 +110,8 @@ bool WaitForDrawnFrames(PlayerProcess& player, int count);
 // the pointers live as long as `texts` is unchanged.
 std::vector<char*> PointersOf(std::vector<std::string>& texts);
 
-// A loopback port that was free a moment ago.
+// A loopback port that was free a moment ago, below the ports the kernel
+// gives outgoing connections.
 uint16_t PickFreeLoopbackPort();
 
 // Writes `settings` as the session_config.json of the player's profile under

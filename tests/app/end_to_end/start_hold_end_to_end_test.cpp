@@ -144,4 +144,29 @@ TEST(ScaleSwitchEndToEnd, HalfSizeFramesAskedWhilePlayingReplaceTheFullSizeOnesA
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
 
+// On Auto the clip is decoded at the size that fits the monitor showing the
+// window: a 2560 x 1440 movie on the 1280 x 720 screen at half size, where
+// the 1920 x 1080 assumed before any monitor is known would keep it whole.
+TEST(DisplayBoxEndToEnd, AnAutoTierClipIsDecodedToFitTheMonitorThatShowsIt) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const std::string movie = (dir / "wide.mov").string();
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "testsrc2=size=2560x1440:rate=24:duration=1", "-c:v", "mjpeg", "-q:v", "8",
+                                       movie}),
+              0);
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port), movie});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "pause"}});
+    ASSERT_TRUE(WaitFor([&] { return AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 4}}).value("status", "") == "ok"; },
+                        30s));
+    json ram;
+    EXPECT_TRUE(WaitFor([&] { return FramesAtScale(ram = AskOk(player, {{"cmd", "ram-info"}}), movie, 0.5) > 0; }, 30s))
+        << ram.value("breakdown", json()).dump();
+    EXPECT_EQ(FramesAtScale(ram, movie, 1.0), 0) << ram.value("breakdown", json()).dump();
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
 }  // namespace

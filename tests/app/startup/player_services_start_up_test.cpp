@@ -1,7 +1,7 @@
 // The start-up of the player's services and its first playlist, headless:
 // no window, no GL, no sound card (the audio device is left out or fails).
 #include "app/startup/player_services_start_up.h"
-#include "app/startup/crash_report_offer.h"
+#include "app/windows/crash_report_offer.h"
 
 #include <ctime>
 #include <filesystem>

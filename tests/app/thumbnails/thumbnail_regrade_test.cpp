@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/contact_sheet/contact_sheet_quick_grade.h"
+#include "app/media_panel/row_cards.h"
 #include "app/thumbnails/thumbnail_regrade_pass.h"
 #include "app/thumbnails/thumbnail_regrade_worker.h"
 #include "app/thumbnails/thumbnail_strip_store.h"
@@ -280,6 +281,28 @@ TEST_F(RegradePassTest, TrackBsGradeChangeReGradesItsKeptStripWithBsGrade) {
     StoreStripTexture(strip, 0, 3, 31);
     Run(2.5, false, true);
     EXPECT_EQ(refilled, (std::vector<uint32_t>{31}));
+}
+
+// Track B's strip pictures are made with the grade B has when they are asked
+// for, exactly as a re-grade with that grade makes them: a picture asked for
+// after B was graded needs no re-grade to show it.
+TEST(RowCardWorkerHooks, TrackBsStripPictureTakesBsGradeAsTheRegradeWould) {
+    const std::atomic<bool> playing{false};
+    const RowThumbnailHooks hooks = RowCardWorkerHooks(playing);
+    // The strip worker grades B's pictures as a path without a row, the re-grade worker as a row.
+    const auto make = [&](const PlaylistItem& item, bool as_row) {
+        int32_t width = 160, height = 90;
+        std::vector<uint8_t> out;
+        EXPECT_TRUE(hooks.grade(std::vector<float>(160 * 90 * 4, 0.25f), width, height, item, as_row, out));
+        return out;
+    };
+    PlaylistItem b = PlaylistItemForPath("/shots/b.mov");
+    b.input_space_resolved = true;
+    const std::vector<uint8_t> neutral = make(b, false);
+    b.grading.exposure = 1.5f;
+    const std::vector<uint8_t> graded = make(b, false);
+    EXPECT_NE(graded, neutral) << "the strip worker grades with B's grade";
+    EXPECT_EQ(graded, make(b, true)) << "as the re-grade of its kept picture does";
 }
 
 // The quick grade window's call: rows of the playlist go to the regrade

@@ -108,15 +108,22 @@ TEST_F(FilmThreadSeekTest, APictureThatIsNotTheWantedFrameIsNeverPostedUnderItsN
 TEST_F(FilmThreadSeekTest, AFailingOpenIsLoggedOncePerPath) {
     const std::string missing = (profile_.Path() / "missing.mov").string();
     const std::string other = (profile_.Path() / "also_missing.mov").string();
+    const auto failures_of = [&](const std::string& path) {
+        return CountLogLines("[VideoThread] FAILED to open target_video: " + path);
+    };
     ShowMovie(kFilmTrackA, missing, 0);
     Start(kFilmTrackA);
-    PumpFor(std::chrono::milliseconds(700));  // three tries
-    EXPECT_EQ(CountLogLines("[VideoThread] FAILED to open target_video: " + missing), 1);
+    // Waits on the first failure, then on two more tries: a busy machine may
+    // start the thread late, and a retry comes every 250 ms.
+    ASSERT_TRUE(PumpUntil([&] { return failures_of(missing) > 0; }));
+    PumpFor(std::chrono::milliseconds(700));
+    EXPECT_EQ(failures_of(missing), 1);
 
     movies_.SetMovie(kFilmTrackA, true, other);
+    ASSERT_TRUE(PumpUntil([&] { return failures_of(other) > 0; }));
     PumpFor(std::chrono::milliseconds(300));
-    EXPECT_EQ(CountLogLines("[VideoThread] FAILED to open target_video: " + other), 1);
-    EXPECT_EQ(CountLogLines("[VideoThread] FAILED to open target_video: " + missing), 1);
+    EXPECT_EQ(failures_of(other), 1);
+    EXPECT_EQ(failures_of(missing), 1);
     EXPECT_TRUE(posted_.empty());
 }
 

@@ -8,7 +8,6 @@
 #include "media/gpu/gpu_decode_preferences.h"
 #include "media/gpu/gpu_decode_settings.h"
 #include "media/gpu/gpu_stream_verdict.h"
-#include "media/gpu/screen_frame_outcome.h"
 
 using namespace gpu_decode;
 
@@ -230,25 +229,6 @@ TEST(GpuDecodeSettings, APreferenceCountsOnlyAsTheUsersChoice) {
         EXPECT_EQ(preference.enabled, c.value) << c.settings;
         EXPECT_EQ(preference.chosen, c.chosen) << c.settings;
     }
-}
-
-TEST(ScreenFrameOutcome, ThreeUndecodedFramesSwitchTheDecoderOffOnce) {
-    GpuPictureDecoderStatus& status = GpuPictureDecoderAt(1);
-    status.on.store(true);
-    RecordScreenFrameOutcome(false, 1);
-    RecordScreenFrameOutcome(false, 1);
-    RecordScreenFrameOutcome(true, 1);
-    RecordScreenFrameOutcome(false, 1);
-    RecordScreenFrameOutcome(false, 1);
-    EXPECT_TRUE(status.on.load());
-    RecordScreenFrameOutcome(false, 1);
-    EXPECT_FALSE(status.on.load());
-    EXPECT_EQ(status.state.load(), kStateDisabled);
-    EXPECT_TRUE(status.linkedSwitchedOff.load());
-    EXPECT_TRUE(status.statusChanged.load());
-    EXPECT_EQ(status.statusText,
-              "three frames on screen neither the GPU nor the CPU decoded: the CPU decodes from now on");
-    RecordScreenFrameOutcome(false, 7);  // no such decoder: ignored
 }
 
 }  // namespace

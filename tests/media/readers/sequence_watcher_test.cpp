@@ -261,26 +261,4 @@ TEST(WaitForCacheGateTextTest, NamesTheLatchThatHoldsPlay) {
               "probe is still out (g_switch_probe_waiting)" + tail);
 }
 
-TEST(ClipSwitchPhasesTest, StampsEachPhaseOnceAndPhaseZeroAlsoStampsOne) {
-    double now = 10.0;
-    SetClipSwitchClock([&] { return now; });
-    BeginClipSwitchPhases(9.0);
-    MarkClipSwitchPhase(0);
-    now = 11.0;
-    MarkClipSwitchPhase(1);  // already stamped by phase 0
-    MarkClipSwitchPhase(3);
-    MarkClipSwitchPhase(7);
-    MarkClipSwitchPhase(-1);
-    ClipSwitchPhases phases = ClipSwitchPhasesNow();
-    EXPECT_EQ(phases.start, 9.0);
-    EXPECT_EQ(phases.times[0], 10.0);
-    EXPECT_EQ(phases.times[1], 10.0);
-    EXPECT_EQ(phases.times[2], -1.0);
-    EXPECT_EQ(phases.times[3], 11.0);
-    EXPECT_EQ(phases.last_phase, 3);
-    MarkClipSwitchPhase(0);
-    EXPECT_EQ(ClipSwitchPhasesNow().last_phase, 1);
-    SetClipSwitchClock(nullptr);
-}
-
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "review/annotations/draw_list_clip.h"
 #include "review/annotations/wipe_divider.h"
@@ -217,6 +219,42 @@ TEST_F(DrawListClip, FullSixteenBitIndicesKeepAStraddlingTriangleByItsCentroid) 
     EXPECT_EQ(Triangles(), 2);
     EXPECT_EQ(list_.VtxBuffer.Size, 65536) << "no corner was added";
     for (int i = 0; i < list_.IdxBuffer.Size; ++i) EXPECT_LT(list_.IdxBuffer[i], list_.VtxBuffer.Size);
+}
+
+// The interface's draw list merges a batch into the command before the marker
+// when that command's texture and clip match, dropping the empty command the
+// marker named: the batch is cut all the same.
+TEST(LiveDrawListClip, CutsABatchMergedIntoTheCommandBeforeTheMarker) {
+    const auto stroke = reinterpret_cast<ImTextureID>(intptr_t{2});
+    const HalfPlane right_of_zero{1.0f, 0.0f, 0.0f};
+    for (const bool texture_popped : {true, false}) {
+        SCOPED_TRACE(texture_popped ? "a new empty command stands where the marked one was" : "the marked command is gone");
+        ImDrawListSharedData shared;
+        ImDrawList list(&shared);
+        list._ResetForNewFrame();
+        list.Flags = ImDrawListFlags_None;
+        list.PushClipRect(ImVec2(-100, -100), ImVec2(100, 100));
+        list.PushTextureID(reinterpret_cast<ImTextureID>(intptr_t{1}));
+        list.AddImage(stroke, ImVec2(5, 0), ImVec2(20, 10));  // before the marker, on the kept side
+        const DrawListMarker marker = MarkDrawList(list);
+        list.PushTextureID(stroke);
+        list.AddImage(stroke, ImVec2(-30, 0), ImVec2(30, 10));
+        if (texture_popped) list.PopTextureID();
+        ASSERT_EQ(list.CmdBuffer[0].ElemCount, 12u) << "ImGui merged the batch into the command before the marker";
+
+        ClipDrawListToHalfPlane(list, marker, right_of_zero);
+        const ImDrawCmd& command = list.CmdBuffer[0];
+        float least_x = 1000.0f;
+        for (uint32_t i = 0; i < command.ElemCount; ++i) {
+            const int index = static_cast<int>(command.VtxOffset + list.IdxBuffer[static_cast<int>(command.IdxOffset + i)]);
+            least_x = std::min(least_x, list.VtxBuffer[index].pos.x);
+        }
+        EXPECT_NEAR(least_x, 0.0f, 1e-4f) << "the batch is cut at the line, not kept whole nor dropped";
+        EXPECT_GT(command.ElemCount, 6u);
+        if (!texture_popped) list.PopTextureID();
+        list.PopTextureID();
+        list.PopClipRect();
+    }
 }
 
 // Which track a point of the picture shows, and the middle of B's part that

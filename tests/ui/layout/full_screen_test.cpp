@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "media/decode/clip_measure_tables.h"
 #include "ui/layout/full_screen.h"
 
 namespace {
@@ -85,7 +86,7 @@ public:
 class FullScreenTest : public testing::Test {
 protected:
     FullScreenTest() {
-        hooks_.publish_monitor_size = [this](int32_t w, int32_t h) { published_ = {w, h}; };
+        SetDisplayBox(1920, 1080);
         hooks_.log = [this](const std::string& line) { log_.push_back(line); };
         hooks_.process_names = [this] {
             ++snapshots_;
@@ -98,7 +99,6 @@ protected:
     FullScreenHooks hooks_;
     std::vector<std::string> names_;
     std::vector<std::string> log_;
-    std::pair<int32_t, int32_t> published_{0, 0};
     int snapshots_ = 0;
 };
 
@@ -109,7 +109,7 @@ TEST_F(FullScreenTest, EnteringCoversTheWindowsMonitorAndLeavingPutsItBack) {
     EXPECT_EQ(window_.rect, (ScreenBox{1920, 0, 2560, 1440}));
     EXPECT_FALSE(window_.resizable);
     EXPECT_FLOAT_EQ(state_.monitor_scale, 1.5f);
-    EXPECT_EQ(published_, std::make_pair(2560, 1440));
+    EXPECT_EQ(DisplayBox(), (MeasuredClipSize{2560, 1440})) << "decode scales fit the full-screen monitor";
     EXPECT_FALSE(state_.not_exact);
     EXPECT_TRUE(log_.empty());
 

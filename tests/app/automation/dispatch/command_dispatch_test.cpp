@@ -17,7 +17,7 @@
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/loop/tick_upkeep.h"
 #include "review/notes/earlier_notes_store.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/shared/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "platform/tcp_socket.h"

@@ -13,7 +13,7 @@
 #include "tests/app/recording_sink.h"
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/review/version_matrix_commands.h"
-#include "app/loop/player_loop.h"
+#include "app/loop_state/player_loop.h"
 #include "app/shared/main_loop_state.h"
 #include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"

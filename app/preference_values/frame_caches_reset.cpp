@@ -1,4 +1,4 @@
-#include "app/memory/frame_caches_reset.h"
+#include "app/preference_values/frame_caches_reset.h"
 
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"

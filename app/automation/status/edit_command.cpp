@@ -1,4 +1,4 @@
-#include "app/automation/edit_command.h"
+#include "app/automation/status/edit_command.h"
 
 #include <imgui.h>
 

@@ -1,4 +1,4 @@
-#include "app/startup/crash_report_offer.h"
+#include "app/windows/crash_report_offer.h"
 
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"

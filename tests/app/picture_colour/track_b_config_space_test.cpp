@@ -1,7 +1,7 @@
 // Track B has no playlist row, so a configuration space picked for it is kept
 // beside B's clip, as chosen by hand, and only within the listing; a space
 // with a built-in twin moves B's built-in input space to it.
-#include "app/automation/colour/colour_commands.h"
+#include "app/picture_colour/input_space_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,43 +1,52 @@
 #pragma once
-// The player's loop as one object: the main-loop state with the state of
+// The player's loop as one record: the main-loop state with the state of
 // every area of the tick, the services the start-up made, and the hooks that
-// join the areas to those services. The tick (player_tick.h) runs them in
-// their fixed order.
+// join the areas to those services. The tick (app/loop/player_tick.h) runs
+// them in their fixed order. Every feature receives this record, so it sits
+// below them all: its members are the features' states, declared in this
+// folder or on lower floors; the few whose types belong to a feature are
+// made by the loop (PlayerLoopParts in app/loop) and reached by reference.
+#include <cstdint>
 #include <functional>
 #include <memory>
 
-#include "foundation/console_channel.h"
-#include "app/automation/cache_commands.h"
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/frame/viewport_picture.h"
-#include "app/shared/clip_facts.h"
+#include "app/clip_switch/media_switch.h"
+#include "app/clip_switch/row_switch.h"
+#include "app/loop_state/displayed_frames_state.h"
+#include "app/loop_state/frame_change_report_state.h"
+#include "app/loop_state/frame_pacing_state.h"
+#include "app/loop_state/keyboard_command_state.h"
+#include "app/loop_state/playback_clock_state.h"
+#include "app/loop_state/player_services_owner.h"
+#include "app/loop_state/tick_upkeep_state.h"
+#include "app/loop_state/viewport_picture_state.h"
+#include "app/picture_colour/shown_picture_space.h"
 #include "app/preload/decode_ahead.h"
-#include "app/preload/decode_intake.h"
-#include "app/playback/displayed_frames.h"
-#include "app/automation/frame_change_events.h"
-#include "app/loop/frame_end.h"
-#include "app/playback/frame_pacing.h"
+#include "app/session/state/session_state.h"
+#include "app/shared/clip_facts.h"
+#include "app/shared/main_loop_state.h"
 #include "app/shared/view_segments.h"
 #include "colour/grade_mirror.h"
-#include "app/input/keyboard_commands.h"
-#include "app/shared/main_loop_state.h"
-#include "app/clip_switch/media_switch.h"
-#include "app/playback/playback_clock_step.h"
-#include "app/timeline/playback_toolbar_actions.h"
-#include "app/media_panel/player_media_panel.h"
-#include "app/frame/window_chrome.h"
-#include "app/clip_switch/row_switch.h"
-#include "app/picture_colour/shown_picture_space.h"
-#include "app/loop/tick_upkeep.h"
-#include "app/timeline/timeline_window.h"
-#include "app/session/session_messages.h"
-#include "app/startup/player_services_start_up.h"
+#include "foundation/console_channel.h"
 #include "playback/audio_device_upkeep.h"
+#include "ui/window_system.h"
 
 struct GLFWwindow;
+class CacheCommandRunner;
+struct ClockStepHooks;
+struct PlaybackToolbarActionHooks;
+struct PlayerMediaPanel;
+struct WindowChromeState;
+struct TimelineToolbarTick;
+struct PlayerLoopParts;
 
 struct PlayerLoop {
+    // Defined with the parts in app/loop.
     PlayerLoop(MainLoopState& loop_state, GLFWwindow* main_window);
+    ~PlayerLoop();
+    PlayerLoop(const PlayerLoop&) = delete;
+    PlayerLoop& operator=(const PlayerLoop&) = delete;
 
     MainLoopState& state;
     GLFWwindow* window;
@@ -57,18 +66,20 @@ struct PlayerLoop {
     IpcConsoleChannel console;
     CommandTable commands;
     DispatchState dispatch;
-    CacheCommandRunner cache_commands;  // after owner and console: joined before they go
+    // After owner and console: the cache commands' thread is joined before they go.
+    std::unique_ptr<PlayerLoopParts> parts;
+    CacheCommandRunner& cache_commands;
 
     SessionStepHooks session_hooks;
-    ClockStepHooks clock_hooks;
+    ClockStepHooks& clock_hooks;
     DecodeAheadHooks ahead_hooks;
     SettledPreloadRows settled_preload_rows;
     std::unique_ptr<WindowSystem> window_system;  // the wait's and the frame end's, made with the window
-    PlaybackToolbarActionHooks toolbar_hooks;
-    PlayerMediaPanel media_panel;
-    WindowChromeState chrome;
+    PlaybackToolbarActionHooks& toolbar_hooks;
+    PlayerMediaPanel& media_panel;
+    WindowChromeState& chrome;
     KeyboardCommandState keys;
-    TimelineToolbarTick timeline;
+    TimelineToolbarTick& timeline;
     ViewSegmentList view_segments;  // the view segments of the clip on screen
     GradeMirror grade_mirror;   // track A's grade before the interface, for A+B
     ShownPictureSpaceState shown_space;  // the clip's own colour space, guessed once per switch
@@ -95,8 +106,3 @@ void SetTickFrames(PlayerContext& context, const PlayerLoop& loop);
 // A panel's context of this tick: the frame, the playback, the frame counts
 // and pictures on screen, and the row switch.
 PlayerContext TickPlayerContext(PlayerLoop& loop);
-
-// Starts the services, joins every area to them and opens the first
-// playlist. False with a sentence when a worker could not start.
-bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string& error);
-

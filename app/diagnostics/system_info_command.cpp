@@ -1,5 +1,5 @@
 #include "foundation/build_version.h"
-#include "app/automation/status/system_info_command.h"
+#include "app/diagnostics/system_info_command.h"
 
 #include <GLFW/glfw3.h>
 #include <OpenEXR/OpenEXRConfig.h>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/windows/first_launch_question.h"
-#include "app/preferences/preference_values_live.h"
+#include "app/preference_values/preference_values_live.h"
 #include "settings/interface_state_identity.h"
 #include "settings/interface_state_level.h"
 #include "settings/interface_state_store.h"

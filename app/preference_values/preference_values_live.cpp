@@ -1,11 +1,11 @@
-#include "app/preferences/preference_values_live.h"
+#include "app/preference_values/preference_values_live.h"
 #include "app/preload/slow_decode_tick.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "app/memory/frame_caches_reset.h"
+#include "app/preference_values/frame_caches_reset.h"
 #include "foundation/debug_log.h"
 #include "foundation/toasts.h"
 #include "media/cache/disk_cache.h"

@@ -1,4 +1,4 @@
-#include "app/startup/camera_raw_start_up.h"
+#include "app/shared/camera_raw_backends.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,0 +1,46 @@
+#pragma once
+// What the viewport's picture keeps for the later steps of the frame.
+#include <atomic>
+#include <cstdint>
+
+struct PictureExtent {
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
+// The four grade drag modes of the view menu.
+struct GradeDragModes {
+    bool exposure = false;
+    bool gamma = false;
+    bool contrast = false;
+    bool brightness = false;
+};
+
+// What the viewport presents this frame.
+enum class PresentKind : int32_t { NewPicture = 0, HeldPicture = 1, BackgroundOnly = 2 };
+
+// The picture the frame end counts as presented.
+struct PresentedPicture {
+    bool has_picture = false;
+    int32_t frame = -1;
+    bool final = false;
+};
+
+// What this part of the frame keeps for the later steps of the frame.
+struct ViewportPictureState {
+    bool second_view = false;
+    GradeDragModes grade_drag;
+    PictureExtent display_size;
+    PictureExtent on_screen_size;
+    bool picture_drawn = false;
+    PresentKind present_kind = PresentKind::BackgroundOnly;
+    bool picture_hovered = false;
+    bool picture_hovered_through_popups = false;
+    PresentedPicture presented;
+    // The viewport's available size in framebuffer pixels, read by the memory
+    // budget's threads.
+    std::atomic<int32_t> pixel_width{0};
+    std::atomic<int32_t> pixel_height{0};
+    // ZoomToPublish, once per tick; the screen-fit proxy rule reads it.
+    std::atomic<double> published_zoom{0.0};
+};
