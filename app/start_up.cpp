@@ -50,6 +50,7 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/owned_threads.h"
 #include "foundation/profile_folder.h"
+#include "foundation/running_flag.h"
 #include "maintenance/crash_reports.h"
 #include "app/launch/launch_handoff_steps.h"
 #include "app/launch/single_shot_launcher.h"
@@ -275,71 +276,94 @@ void RunCloseStep(CloseStep step, int32_t current_frame, std::chrono::steady_clo
     }
 }
 
-ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& window, PlayerServices& services) {
-    ShutdownHooks hooks;
-    hooks.log_close_handoff = [] { CollectFilesForCloseHandOff({}); };
-    hooks.send_review_exporting = [] {
-        if (RunningLoop()) SendReviewExporting(&RunningLoop()->owner.ipc, RunningLoop()->owner.facts.review_dir);
-    };
-    hooks.leave_reviews = [] {
-        // Queued relay work is dropped and a running review ended on the relay
-        // before the session it rides on is left.
-        if (OnlineReview* online = OnlineReviewIfBuilt()) online->BeginClose();
-        if (RunningLoop()) LeaveSessionAtClose(*RunningLoop());
-    };
-    hooks.close_flags = [] {
-        CloseFlags flags;
-        flags.review_folder_given = RunningLoop() && !RunningLoop()->owner.facts.review_dir.empty();
-        flags.playlist_empty = Playlist().empty();
-        flags.online_review_client = OnlineReviewIfBuilt() != nullptr;
-        return flags;
-    };
-    hooks.hide_windows = [&] {
-        KeepWindowPlacementBeforeHiding();
-        if (steps.hide_window) steps.hide_window(window);
-    };
-    hooks.remove_wake = RemoveWindowSystemWake;
-    // Pictures being copied beside a just-saved playlist get a bounded time.
-    hooks.after_joins = [] {
-        // A full-size read in progress is abandoned: nothing waits for it now.
-        StopOriginalFrameReads();
-        // Fills still decoding end after their frame; the close's last step
-        // gives them their bounded wait, and the frame memory stays meanwhile.
-        AskIntraFillsToStop();
-        // A proxy being made or uploaded for a session is abandoned too.
-        StopProxyTranscoding();
-        StopAudioExtraction(kJoinLimit);
-        StopNoteRelayCalls(kJoinLimit);
-        ThePreviewPictureLoader().Stop();
-        WaitForNoteImageCopies(kNoteImageCopyWaitMs);
-        // Saved with the session configuration by the first close step.
-        UnpublishedCloseFacts facts;
-        if (RunningLoop()) {
-            facts.single_shot = RunningLoop()->owner.facts.singleshot_child;
-            facts.review_folder_given = !RunningLoop()->owner.facts.review_dir.empty();
-        }
-        {
-            std::lock_guard lock(Playlist().RowMutex);
-            facts.rows_to_publish = CountTrackerRowsToPublish(Tracker(), Playlist().rows());
-        }
-        facts.playlist = CurrentPlaylistFile();
-        RecordUnpublishedReminder(facts, PendingUnpublishedReview());
-    };
-    hooks.final_autosave = [] { Playlist().AutoSaveTick(true); };
-    hooks.threads_to_join = [] {
-        std::vector<ThreadToJoin> threads;
-        if (!RunningLoop()) return threads;
-        PlayerServicesOwner& owner = RunningLoop()->owner;
-        threads.push_back({&owner.film_a, "the film thread of track A"});
-        threads.push_back({&owner.film_b, "the film thread of track B"});
-        threads.push_back({&owner.sequence_watcher, "the watcher"});
-        return threads;
-    };
-    hooks.run_close_step = [&](CloseStep step, int32_t current_frame,
-                               std::chrono::steady_clock::time_point close_start) {
+// The review folder's export is about to finish: its watcher hears it first.
+void SendReviewExportingAtClose() {
+    if (RunningLoop()) SendReviewExporting(&RunningLoop()->owner.ipc, RunningLoop()->owner.facts.review_dir);
+}
+
+// Queued relay work is dropped and a running review ended on the relay
+// before the session it rides on is left.
+void LeaveReviewsAtClose() {
+    if (OnlineReview* online = OnlineReviewIfBuilt()) online->BeginClose();
+    if (RunningLoop()) LeaveSessionAtClose(*RunningLoop());
+}
+
+void JoinLoopThreads() {
+    if (!RunningLoop()) return;
+    PlayerServicesOwner& owner = RunningLoop()->owner;
+    JoinNamedThread(owner.film_a, "the film thread of track A");
+    JoinNamedThread(owner.film_b, "the film thread of track B");
+    JoinNamedThread(owner.sequence_watcher, "the watcher");
+}
+
+// The work that outlives the joins: each is told to stop or given a
+// bounded time; pictures being copied beside a just-saved playlist too.
+void StopWorkLeftAfterJoins() {
+    // A full-size read in progress is abandoned: nothing waits for it now.
+    StopOriginalFrameReads();
+    // Fills still decoding end after their frame; the close's last step
+    // gives them their bounded wait, and the frame memory stays meanwhile.
+    AskIntraFillsToStop();
+    // A proxy being made or uploaded for a session is abandoned too.
+    StopProxyTranscoding();
+    StopAudioExtraction(kJoinLimit);
+    StopNoteRelayCalls(kJoinLimit);
+    ThePreviewPictureLoader().Stop();
+    WaitForNoteImageCopies(kNoteImageCopyWaitMs);
+    // Saved with the session configuration by the first close step.
+    UnpublishedCloseFacts facts;
+    if (RunningLoop()) {
+        facts.single_shot = RunningLoop()->owner.facts.singleshot_child;
+        facts.review_folder_given = !RunningLoop()->owner.facts.review_dir.empty();
+    }
+    {
+        std::lock_guard lock(Playlist().RowMutex);
+        facts.rows_to_publish = CountTrackerRowsToPublish(Tracker(), Playlist().rows());
+    }
+    facts.playlist = CurrentPlaylistFile();
+    RecordUnpublishedReminder(facts, PendingUnpublishedReview());
+}
+
+CloseFlags CloseFlagsOfRun() {
+    CloseFlags flags;
+    flags.review_folder_given = RunningLoop() && !RunningLoop()->owner.facts.review_dir.empty();
+    flags.playlist_empty = Playlist().empty();
+    flags.online_review_client = OnlineReviewIfBuilt() != nullptr;
+    return flags;
+}
+
+// The close, once the loop ended, in its order; each phase logs as it
+// begins, so a close that hangs shows where. Settings and session are saved
+// before anything from outside is cut off; the automation server stops only
+// after the review folder's outcome has gone out; the end of process is the
+// last step.
+void ShutDownPlayer(const PlayerRunSteps& steps, MainWindow& window, PlayerServices& services, int32_t current_frame) {
+    LogClosePhase(ClosePhase::HandOffFiles);
+    CollectFilesForCloseHandOff({});
+    LogClosePhase(ClosePhase::HideWindows);
+    KeepWindowPlacementBeforeHiding();
+    if (steps.hide_window) steps.hide_window(window);
+    LogClosePhase(ClosePhase::ReviewExporting);
+    SendReviewExportingAtClose();
+    LogClosePhase(ClosePhase::RemoveWake);
+    RemoveWindowSystemWake();  // later wakes only set bits
+    LogClosePhase(ClosePhase::StopRunning);
+    // Every worker leaves its loop at its next check; the decode workers'
+    // own stop wakes those that wait for requests.
+    RunningFlag().exchange(false);
+    const auto close_start = std::chrono::steady_clock::now();
+    LogClosePhase(ClosePhase::LeaveReviews);
+    LeaveReviewsAtClose();
+    LogClosePhase(ClosePhase::JoinThreads);
+    JoinLoopThreads();
+    LogClosePhase(ClosePhase::StopLeftWork);
+    StopWorkLeftAfterJoins();
+    LogClosePhase(ClosePhase::FinalAutosave);
+    Playlist().AutoSaveTick(true);
+    for (CloseStep step : CloseStepOrder(CloseFlagsOfRun())) {
+        LogCloseStep(step);
         RunCloseStep(step, current_frame, close_start, steps, services);
-    };
-    return hooks;
+    }
 }
 
 }  // namespace
@@ -406,7 +430,7 @@ int RunPlayerWith(int argc, char** argv, const PlayerRunSteps& steps) {
     steps.start_services(options, window, state, services);
     steps.run_loop(window, state, services);
 
-    RunShutdownOrder(PlayerShutdownHooks(steps, window, services), state.current_frame);
+    ShutDownPlayer(steps, window, services, state.current_frame);
     return 0;
 }
 

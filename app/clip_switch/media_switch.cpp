@@ -25,13 +25,11 @@ void PublishPlayheadForAudio(const MainLoopState& state, PlaybackOutlets& outlet
 }
 
 // Without a kept B the comparison ends with the switch.
-void LetGoOfTrackB(MainLoopState& state, MediaSwitchState& media, bool keep_b, const MediaSwitchHooks& hooks) {
+void LetGoOfTrackB(MainLoopState& state, MediaSwitchState& media, bool keep_b) {
     media.keep_track_b = false;
     media.last_pinned_b_switch = TrackBSwitchWord(keep_b ? 1 : 0);
     state.edit_target = 0;
-    if (keep_b) return;
-    state.ab_compare_on = false;
-    if (hooks.clear_track_b) hooks.clear_track_b();
+    if (!keep_b) state.ab_compare_on = false;
 }
 
 // The per-clip state of the player starts over for the new clip.
@@ -60,27 +58,32 @@ void RestoreRowSettings(MainLoopState& state, MediaSwitchState& media, int32_t r
 
 }  // namespace
 
-void SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, PlaybackOutlets& outlets,
-                       const MediaSwitchHooks& hooks) {
-    if (!PendingLoadReady(state.switch_state == kRowSwitchPending, state.switch_state == kAppendPending,
-                          state.switch_probe))
-        return;
+bool MediaSwapDue(const MainLoopState& state) {
+    return PendingLoadReady(state.switch_state == kRowSwitchPending, state.switch_state == kAppendPending,
+                            state.switch_probe);
+}
+
+MediaSwap SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, PlaybackOutlets& outlets,
+                            const TrackBAtSwap& track_b, double now) {
+    MediaSwap swap;
+    if (!MediaSwapDue(state)) return swap;
+    swap.swapped = true;
     state.switch_state = 0;
-    const bool b_put_on_meanwhile = hooks.track_b_source && hooks.track_b_source() != media.track_b_source_at_ask;
-    const bool keep_b =
-        (media.keep_track_b || b_put_on_meanwhile) && hooks.track_b_has_source && hooks.track_b_has_source();
+    const bool b_put_on_meanwhile = track_b.source != media.track_b_source_at_ask;
+    const bool keep_b = (media.keep_track_b || b_put_on_meanwhile) && track_b.has_source;
     const int32_t saved_edit_target = state.edit_target;
-    LetGoOfTrackB(state, media, keep_b, hooks);
+    LetGoOfTrackB(state, media, keep_b);
+    swap.clear_track_b = !keep_b;
 
     ResetPerClipState(state, outlets);
     state.awaiting_first_picture = true;
-    if (media.switch_start_time > 0.0 && hooks.seconds_since_start) {
-        const auto ms = static_cast<int64_t>((hooks.seconds_since_start() - media.switch_start_time) * 1000.0);
+    if (media.switch_start_time > 0.0) {
+        const auto ms = static_cast<int64_t>((now - media.switch_start_time) * 1000.0);
         WriteDebugLog("[Switch] media swap block reached at " + std::to_string(ms) + " ms");
     }
     const int32_t row = CurrentRowIndex();
     RestoreRowSettings(state, media, row);
-    if (hooks.load_incoming_on_track_a) hooks.load_incoming_on_track_a(media.incoming, row);
+    swap.row = row;
     media.last_switch_row = row;
     state.shown_frame_a = -1;
 
@@ -102,6 +105,7 @@ void SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, PlaybackOu
         state.edit_target = saved_edit_target;
         state.shown_frame_b = -1;
     }
+    return swap;
 }
 
 void KeepCommandedPlayingThroughSwitch(const MainLoopState& state, MediaSwitchState& media, bool playing) {
@@ -112,10 +116,7 @@ void KeepFollowedFrameThroughSwitch(const MainLoopState& state, MediaSwitchState
     if (state.switch_state == kRowSwitchPending) media.frame_after_switch = frame;
 }
 
-void RunMediaSwitchStep(MainLoopState& state, MediaSwitchState& media, PlaybackOutlets& outlets,
-                        const MediaSwitchHooks& hooks) {
-    if (hooks.apply_clip_probe_results) hooks.apply_clip_probe_results(state);
-    SwapMediaOnTrackA(state, media, outlets, hooks);
+void ShowTrackAAloneWithoutCompare(MainLoopState& state) {
     if (!state.ab_compare_on) state.ab_view = 1;
 }
 

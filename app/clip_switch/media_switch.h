@@ -5,7 +5,6 @@
 // for by the row loader (switch state 2) and carried out here once the new
 // clip's probe has landed.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,26 +35,21 @@ struct MediaSwitchState {
     double custom_fps = 0.0;
 };
 
-// What the swap asks of the threads a test must cut: the probes', the film
-// threads' and track B's loads, and the clock. The current row and its saved
-// settings are read from the process's playlist. Empty members do nothing
-// (and answer no or none).
-struct MediaSwitchHooks {
-    // Probes: lands finished probes and clears the state's switch-probe flag
-    // when the pending switch's probe is among them.
-    std::function<void(MainLoopState& state)> apply_clip_probe_results;
+// Track B as the swap finds it: B's source is kept when it is pinned or was
+// put on while the new clip loaded.
+struct TrackBAtSwap {
+    bool has_source = false;
+    std::string source;
+};
 
-    // Track B.
-    std::function<bool()> track_b_has_source;
-    std::function<std::string()> track_b_source;
-    // B's clip, pin, cached frames and strip textures. A kept B keeps its
-    // layer and frames through the switch; the row switch and the clock's
-    // jump check seek it with A.
-    std::function<void()> clear_track_b;
-
-    std::function<void(const IncomingMedia& media, int32_t row)> load_incoming_on_track_a;
-
-    std::function<double()> seconds_since_start;
+// What a swap leaves for the tracks to do, in this order: B's clip, pin,
+// cached frames and strip textures go (a kept B keeps its layer and frames;
+// the row switch and the clock's jump check seek it with A), then the
+// incoming media goes on track A for `row`.
+struct MediaSwap {
+    bool swapped = false;
+    bool clear_track_b = false;
+    int32_t row = -1;
 };
 
 // A play or pause that a script asks while a switch still waits wins over the
@@ -65,16 +59,18 @@ void KeepCommandedPlayingThroughSwitch(const MainLoopState& state, MediaSwitchSt
 // While a row switch is pending, the frame the swap lands on.
 void KeepFollowedFrameThroughSwitch(const MainLoopState& state, MediaSwitchState& media, int32_t frame);
 
-// Tick, right after the frame-change events and the pending drop: lands the
-// probes and, when a row switch waits and its probe has landed, swaps the
-// media on track A.
-void RunMediaSwitchStep(MainLoopState& state, MediaSwitchState& media, PlaybackOutlets& outlets,
-                        const MediaSwitchHooks& hooks);
+// Whether a row switch is pending and its probe has landed.
+bool MediaSwapDue(const MainLoopState& state);
 
-// The media swap alone (part of RunMediaSwitchStep): runs only while a row
-// switch is pending and its probe has landed.
-void SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, PlaybackOutlets& outlets,
-                       const MediaSwitchHooks& hooks);
+// Tick, right after the frame-change events, the pending drop and the landing
+// of the probes: when a swap is due, resets the per-clip state of track A, or
+// restores it from the new row, and returns what the tracks must do;
+// `now` is seconds since start.
+MediaSwap SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, PlaybackOutlets& outlets,
+                            const TrackBAtSwap& track_b, double now);
+
+// Without compare, the viewer shows A alone. Each tick, after the swap's asks.
+void ShowTrackAAloneWithoutCompare(MainLoopState& state);
 
 // "[Switch] viewport shown after N ms via how", N the whole milliseconds
 // since the switch began; "" when no switch is pending (start at or below 0).

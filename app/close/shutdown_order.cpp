@@ -1,18 +1,10 @@
 #include "app/close/shutdown_order.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "app/close/bounded_join.h"
 #include "foundation/debug_log.h"
-#include "foundation/running_flag.h"
-
-namespace {
-
-void RunIfSet(const std::function<void()>& step) {
-    if (step) step();
-}
-
-}  // namespace
 
 std::vector<CloseStep> CloseStepOrder(const CloseFlags& flags) {
     std::vector<CloseStep> steps{CloseStep::ProfileSessionLayout};
@@ -46,28 +38,34 @@ JoinOutcome JoinNamedThread(std::thread& thread, const std::string& what, std::c
     return JoinOutcome::Joined;
 }
 
-void RunShutdownOrder(const ShutdownHooks& hooks, int32_t current_frame) {
-    RunIfSet(hooks.log_close_handoff);
-    RunIfSet(hooks.hide_windows);
-    RunIfSet(hooks.send_review_exporting);
-    RunIfSet(hooks.remove_wake);
-    // Every worker leaves its loop at its next check; the decode workers'
-    // own stop wakes those that wait for requests.
-    RunningFlag().exchange(false);
-    const auto close_start = std::chrono::steady_clock::now();
-    RunIfSet(hooks.leave_reviews);
+namespace {
 
-    if (hooks.threads_to_join) {
-        for (ThreadToJoin& entry : hooks.threads_to_join())
-            if (entry.thread != nullptr) JoinNamedThread(*entry.thread, entry.what, hooks.join_limit);
+std::string ClosePhaseLine(ClosePhase phase) {
+    switch (phase) {
+        case ClosePhase::HandOffFiles: return "[Close] noting the files handed over";
+        case ClosePhase::HideWindows: return "[Close] hiding the windows";
+        case ClosePhase::ReviewExporting: return "[Close] sending review-exporting";
+        case ClosePhase::RemoveWake: return "[Close] removing the wake";
+        case ClosePhase::StopRunning: return "[Close] telling the workers to stop";
+        case ClosePhase::LeaveReviews: return "[Close] leaving the reviews";
+        case ClosePhase::JoinThreads: return "[Close] joining the film threads and the watcher";
+        case ClosePhase::StopLeftWork: return "[Close] stopping the work left after the joins";
+        case ClosePhase::FinalAutosave: return "[Close] saving the playlist";
     }
-    RunIfSet(hooks.after_joins);
-    RunIfSet(hooks.final_autosave);
-
-    // Settings and session are saved before anything from outside is cut
-    // off; the automation server stops only after the review folder's
-    // outcome has gone out; the end of process is the last step.
-    const CloseFlags flags = hooks.close_flags ? hooks.close_flags() : CloseFlags{};
-    for (CloseStep step : CloseStepOrder(flags))
-        if (hooks.run_close_step) hooks.run_close_step(step, current_frame, close_start);
+    return "[Close] ?";
 }
+
+std::string CloseStepLine(CloseStep step) {
+    static const char* const kNames[] = {"profile, session and layout", "disk cache", "single instance",
+                                         "review folder", "automation server", "services", "disk cache files",
+                                         "export", "online review", "end of process"};
+    const auto index = static_cast<size_t>(step);
+    const char* name = index < std::size(kNames) ? kNames[index] : "?";
+    return "[Close] step " + std::to_string(index) + ": " + name;
+}
+
+}  // namespace
+
+void LogClosePhase(ClosePhase phase) { WriteDebugLog(ClosePhaseLine(phase)); }
+
+void LogCloseStep(CloseStep step) { WriteDebugLog(CloseStepLine(step)); }

@@ -6,7 +6,6 @@
 // arrives waits for the close step that stops its channel.
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,34 +52,20 @@ inline constexpr std::chrono::milliseconds kJoinLimit{5000};
 JoinOutcome JoinNamedThread(std::thread& thread, const std::string& what,
                             std::chrono::milliseconds limit = kJoinLimit);
 
-// A long-lived worker to join at shutdown, in the order given.
-struct ThreadToJoin {
-    std::thread* thread = nullptr;
-    std::string what;  // "the film thread of track A", "a thumbnail thread", ...
+// The close's phases before its numbered steps, in their order.
+enum class ClosePhase : int32_t {
+    HandOffFiles,     // files handed over and not opened yet are noted
+    HideWindows,      // the main window and secondary windows
+    ReviewExporting,  // a review folder's export is about to finish
+    RemoveWake,       // later wakes only set bits
+    StopRunning,      // the running flag is cleared: workers leave their loops
+    LeaveReviews,     // the online review's close begins, the session is left
+    JoinThreads,      // the film threads and the watcher
+    StopLeftWork,     // reads, fills, transcodes and copies that outlive the joins
+    FinalAutosave,    // the playlist's autosave, forced
 };
 
-// What the shutdown does with the rest of the player; empty members are
-// skipped. Set by the start-up from the services that exist.
-struct ShutdownHooks {
-    std::function<void()> log_close_handoff;      // files handed over and not opened yet
-    std::function<void()> hide_windows;           // the main window and secondary windows
-    std::function<void()> send_review_exporting;  // a review folder's export is about to finish
-    std::function<void()> remove_wake;            // later wakes only set bits
-    // The online review's close begins and the review session is left.
-    std::function<void()> leave_reviews;
-    std::function<std::vector<ThreadToJoin>()> threads_to_join;
-    std::function<void()> after_joins;            // e.g. the playback history's last write
-    std::function<void()> final_autosave;  // the playlist's autosave, forced
-    std::function<CloseFlags()> close_flags;
-    // Runs one close step; the end of process step ends the process and
-    // returns only in tests.
-    std::function<void(CloseStep step, int32_t current_frame, std::chrono::steady_clock::time_point close_start)>
-        run_close_step;
-    std::chrono::milliseconds join_limit = kJoinLimit;
-};
-
-// Runs the shutdown: hand-off notice, hidden windows, "review-exporting", no
-// more wakes, timer off, running flag cleared, workers woken, close start
-// taken, online review and session left, the joins, the final autosave, then
-// every close step of CloseStepOrder in its order, the end of process last.
-void RunShutdownOrder(const ShutdownHooks& hooks, int32_t current_frame);
+// Logs "[Close] <phase>" and "[Close] step <N>: <step>" as each begins, so
+// the log shows how far a close got.
+void LogClosePhase(ClosePhase phase);
+void LogCloseStep(CloseStep step);

@@ -61,7 +61,6 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectSessionLinks(loop);
     ConnectViewModes(loop.state, loop.owner.services, loop.owner.ipc);
     ConnectEvents(loop);
-    ConnectMediaSwitch(loop);
     ConnectClock(loop);
     ConnectPreloadHooks(loop.ahead_hooks);
     ConnectRowSwitch(loop);

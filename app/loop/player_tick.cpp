@@ -261,7 +261,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     RestorePendingTrackB(state, *loop.owner.ram_cache);
     RestoreShotOwnAb(state, *loop.owner.ram_cache);
     TakePinnedTrackBCheck(state, *loop.owner.ram_cache, loop.media.last_pinned_b_switch);
-    RunMediaSwitchStep(state, loop.media, loop.owner.outlets, loop.switch_hooks);
+    RunMediaSwitchStep(loop);
     RunQueuedMediaWork(loop);
     RunPipelineUpkeep(loop);
     RunMediaUpkeep(loop);

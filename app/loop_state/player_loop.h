@@ -71,7 +71,6 @@ struct PlayerLoop {
     CacheCommandRunner& cache_commands;
 
     SessionStepHooks session_hooks;
-    MediaSwitchHooks switch_hooks;
     ClockStepHooks& clock_hooks;
     DecodeAheadHooks ahead_hooks;
     SettledPreloadRows settled_preload_rows;

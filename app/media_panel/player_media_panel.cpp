@@ -42,6 +42,7 @@
 #include "ui/media_panel/relink_window.h"
 #include "ui/toolkit/texture_delete_queue.h"
 #include "review/notes/earlier_notes_store.h"
+#include "review/notes/note_pictures_on_rows.h"
 #include "versions/pending_version_requests.h"
 #include "versions/pipeline_version_request.h"
 #include "versions/relink_version_board.h"
@@ -63,56 +64,71 @@
 
 namespace {
 
-// A dropped colour configuration is loaded off the render thread; it is kept
-// for the next start once it loaded.
-void ChooseColourConfig(PlayerLoop&, const std::string& path) { RequestOcioConfigChoice(OcioFileChoice(path)); }
+// B's side of the compare picture takes a dropped clip onto track B.
+std::optional<ComparePictureRecord> ComparePictureOnScreen(const PlayerLoop& loop, DropPoint window_at) {
+    const MainLoopState& state = loop.state;
+    if (!state.ab_compare_on || state.picture_rect.width <= 1.0f || state.picture_rect.height <= 1.0f)
+        return std::nullopt;
+    ComparePictureRecord picture;
+    picture.x = state.picture_rect.x + window_at.x;
+    picture.y = state.picture_rect.y + window_at.y;
+    picture.width = state.picture_rect.width;
+    picture.height = state.picture_rect.height;
+    // Showing B alone, the whole picture is B's side.
+    picture.wipe_position = state.ab_view == 2 ? -1.0f : state.ab_view == 0 ? 2.0f : state.wipe_position;
+    picture.wipe_angle_degrees = state.wipe_angle;
+    const ViewerDrawState& viewer = MainViewerDrawState();
+    picture.flip_horizontal = viewer.flip_horizontal;
+    picture.flip_vertical = viewer.flip_vertical;
+    picture.rotation = viewer.rotation;  // quarter turns
+    return picture;
+}
 
-void ConnectDropHooks(PlayerLoop& loop) {
-    WindowDropHooks& hooks = loop.media_panel.drop_hooks;
-    hooks.request_colour_config = [&loop](const std::string& path) { ChooseColourConfig(loop, path); };
-    hooks.chat_takes_drop = [&loop](std::optional<DropPoint> cursor) {
-        return loop.session.session_active && cursor && session_ui::ChatTakesDrop(cursor->x, cursor->y);
-    };
-    hooks.attach_to_chat = session_ui::AttachFilesToChat;
-    hooks.playlist_empty = [] { return Playlist().empty(); };
-    hooks.auto_detect_sequence = [] { return Preferences().auto_detect_sequence.Load(); };
-    hooks.add_recent_playlist = AddRecentPlaylist;
-    hooks.add_recent_media = AddRecentMedia;
-    hooks.show_notice = ShowPlaylistNotice;
-    hooks.queue_list_thumbnail = [](const std::string& path, int32_t row) { QueueRowPathRequest(row, path); };
-    hooks.report_unsupported = [&loop](const std::string& lines) { loop.media_panel.unsupported_lines += lines; };
-    // B's side of the compare picture takes a dropped clip onto track B.
-    hooks.compare_picture = [&loop]() -> std::optional<ComparePictureRecord> {
-        const MainLoopState& state = loop.state;
-        if (!state.ab_compare_on || state.picture_rect.width <= 1.0f || state.picture_rect.height <= 1.0f)
-            return std::nullopt;
-        int x = 0, y = 0;
-        glfwGetWindowPos(loop.window, &x, &y);
-        ComparePictureRecord picture;
-        picture.x = state.picture_rect.x + static_cast<float>(x);
-        picture.y = state.picture_rect.y + static_cast<float>(y);
-        picture.width = state.picture_rect.width;
-        picture.height = state.picture_rect.height;
-        // Showing B alone, the whole picture is B's side.
-        picture.wipe_position = state.ab_view == 2 ? -1.0f : state.ab_view == 0 ? 2.0f : state.wipe_position;
-        picture.wipe_angle_degrees = state.wipe_angle;
-        const ViewerDrawState& viewer = MainViewerDrawState();
-        picture.flip_horizontal = viewer.flip_horizontal;
-        picture.flip_vertical = viewer.flip_vertical;
-        picture.rotation = viewer.rotation;  // quarter turns
-        return picture;
-    };
-    // The timeline's rows were recorded in window pixels; a drop's point is on the screen.
-    hooks.track_row_rect = [&loop](int32_t track) -> std::optional<DropRect> {
+// The timeline's rows and the note fields were recorded in window pixels; a
+// drop's point is on the screen.
+DropSurroundings DropSurroundingsOf(const PlayerLoop& loop, const DropWindowFacts& window) {
+    DropSurroundings around;
+    const std::optional<DropPoint> cursor = DropPointInWindow(loop.state.drop.pending, window);
+    around.chat_takes_drop = loop.session.session_active && cursor && session_ui::ChatTakesDrop(cursor->x, cursor->y);
+    const DropPoint at = ReadDropWindowFacts(loop.window).window_position;
+    around.note_zones = NoteDropZones();
+    for (NoteAttachmentZone& zone : around.note_zones) {
+        zone.rect.x0 += at.x;
+        zone.rect.x1 += at.x;
+        zone.rect.y0 += at.y;
+        zone.rect.y1 += at.y;
+    }
+    if (ImGui::GetCurrentContext() != nullptr) around.interface_frame = static_cast<uint64_t>(ImGui::GetFrameCount());
+    around.playlist_empty = Playlist().empty();
+    around.auto_detect_sequence = Preferences().auto_detect_sequence.Load();
+    for (int32_t track = 0; track < 2; ++track) {
         const TrackRowRect row = TrackRowRectOf(track);
-        if (!row.valid) return std::nullopt;
-        const DropPoint at = ReadDropWindowFacts(loop.window).window_position;
-        return DropRect{row.x0 + at.x, row.y0 + at.y, row.x1 + at.x, row.y1 + at.y};
-    };
-    hooks.wipe_axis_fraction = [](float u, float v, const ComparePictureRecord& picture) {
-        return WipeAxisFraction(u, v, picture.wipe_angle_degrees, picture.flip_horizontal, picture.flip_vertical,
-                                picture.rotation);
-    };
+        if (row.valid) around.track_rows[track] = DropRect{row.x0 + at.x, row.y0 + at.y, row.x1 + at.x, row.y1 + at.y};
+    }
+    around.compare_picture = ComparePictureOnScreen(loop, at);
+    return around;
+}
+
+// What the drop left for the chat, the notes, the colour loader, the recent
+// lists, the Unsupported Format question and the Import Directory list.
+void CarryOutDrop(PlayerLoop& loop, const DropOutcome& outcome) {
+    if (!outcome.chat_files.empty()) session_ui::AttachFilesToChat(outcome.chat_files);
+    for (const DroppedNoteFile& attachment : outcome.note_attachments)
+        TheNotePictures().QueueNoteImageFile(Playlist(), attachment.row, attachment.path);
+    // A dropped colour configuration is loaded off the render thread; it is
+    // kept for the next start once it loaded.
+    if (!outcome.colour_config.empty()) RequestOcioConfigChoice(OcioFileChoice(outcome.colour_config));
+    for (const std::string& path : outcome.recent_playlists) AddRecentPlaylist(path);
+    for (const std::string& path : outcome.recent_media) AddRecentMedia(path);
+    loop.media_panel.unsupported_lines += outcome.unsupported_lines;
+    for (const auto& [path, row] : outcome.list_thumbnails) QueueRowPathRequest(row, path);
+}
+
+DropOutcome Drop(PlayerLoop& loop, const DropWindowFacts& window, int count, const char* const* paths) {
+    const DropOutcome outcome =
+        HandleWindowDrop(loop.state.drop, window, count, paths, DropSurroundingsOf(loop, window));
+    CarryOutDrop(loop, outcome);
+    return outcome;
 }
 
 // Starts the load a placed drop asked for: its row on track A, or its file on B.
@@ -157,7 +173,6 @@ void ConnectMediaPanel(PlayerLoop& loop) {
         started->request_tag = PackProbeTag(row, true);
         StartClipProbe(std::move(started));
     });
-    ConnectDropHooks(loop);
     ConnectMediaPanelWindow(loop);
     ConnectEssentialPanels(loop);
     InstallWindowDropCallback(loop.window, [&loop](std::vector<std::string> paths) {
@@ -174,16 +189,15 @@ DropOutcome DropPathsOnWindow(PlayerLoop& loop, const std::vector<std::string>& 
     std::vector<const char*> names;
     names.reserve(paths.size());
     for (const std::string& path : paths) names.push_back(path.c_str());
-    const DropOutcome outcome = HandleWindowDrop(loop.state.drop, ReadDropWindowFacts(loop.window),
-                                                 static_cast<int>(names.size()), names.data(),
-                                                 loop.media_panel.drop_hooks);
+    const DropOutcome outcome =
+        Drop(loop, ReadDropWindowFacts(loop.window), static_cast<int>(names.size()), names.data());
     pending.simulated_point_set = false;
     return outcome;
 }
 
 void DropFolderWithoutWindow(PlayerLoop& loop, const std::string& folder) {
     const char* paths[] = {folder.c_str()};
-    HandleWindowDrop(loop.state.drop, DropWindowFacts{}, 1, paths, loop.media_panel.drop_hooks);
+    Drop(loop, DropWindowFacts{}, 1, paths);
 }
 
 void PlacePendingDrop(PlayerLoop& loop) {

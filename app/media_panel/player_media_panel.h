@@ -16,7 +16,6 @@
 struct PlayerLoop;
 
 struct PlayerMediaPanel {
-    WindowDropHooks drop_hooks;
     std::string unsupported_lines;  // refused files waiting for "Unsupported Format", one a line
     DropPlacingState placing;
     MediaPanelWindowState window;

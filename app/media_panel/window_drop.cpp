@@ -13,6 +13,7 @@
 #include "playlist/open_playlist_file.h"
 #include "playlist/drop_sorting.h"
 #include "playlist/sequence_group_acceptors.h"
+#include "review/annotations/wipe_divider.h"
 
 namespace {
 
@@ -66,70 +67,55 @@ bool Inside(const DropRect& rect, DropPoint point) {
     return rect.x0 <= point.x && point.x <= rect.x1 && rect.y0 <= point.y && point.y <= rect.y1;
 }
 
-void DropOnChat(const std::vector<std::string>& paths, const WindowDropHooks& hooks) {
-    if (hooks.attach_to_chat) hooks.attach_to_chat(paths);
-}
-
-bool DropOnNoteZone(const std::vector<std::string>& paths, DropPoint point, const WindowDropHooks& hooks) {
-    if (!hooks.note_attachment_zones) return false;
-    const uint64_t frame = hooks.interface_frame ? hooks.interface_frame() : 0;
-    for (const NoteAttachmentZone& zone : hooks.note_attachment_zones()) {
-        const bool recent = zone.frame + 1 >= frame;
+bool DropOnNoteZone(const std::vector<std::string>& paths, DropPoint point, const DropSurroundings& around,
+                    DropOutcome& outcome) {
+    for (const NoteAttachmentZone& zone : around.note_zones) {
+        const bool recent = zone.frame + 1 >= around.interface_frame;
         const bool inside = zone.rect.x0 <= point.x && point.x < zone.rect.x1 && zone.rect.y0 <= point.y &&
                             point.y < zone.rect.y1;
         if (!recent || !inside) continue;
         const std::size_t count = std::min(paths.size(), kMostNoteAttachments);
-        for (std::size_t i = 0; i < count; ++i)
-            if (hooks.queue_note_attachment) hooks.queue_note_attachment(zone.row, paths[i]);
+        for (std::size_t i = 0; i < count; ++i) outcome.note_attachments.push_back({zone.row, paths[i]});
         return true;
     }
     return false;
 }
 
 DropMode ChooseMode(const SortedDrop& sorted, const PendingDropLists& pending, std::optional<DropPoint> point,
-                    const WindowDropHooks& hooks) {
+                    const DropSurroundings& around) {
     if (!point || sorted.folder_drop || pending.media_paths.empty() || !pending.playlist_paths.empty())
         return DropMode::Default;
     const auto on_row = [&](int32_t track) {
-        if (!hooks.track_row_rect) return false;
-        const std::optional<DropRect> rect = hooks.track_row_rect(track);
+        const std::optional<DropRect>& rect = around.track_rows[track];
         return rect && Inside(*rect, *point);
     };
     if (on_row(1)) return DropMode::LoadOnTrackB;
     if (on_row(0)) return DropMode::InsertAfterCurrent;
-    if (DropPointOnViewerB(point->x, point->y, hooks)) return DropMode::LoadOnTrackB;
+    if (DropPointOnViewerB(point->x, point->y, around.compare_picture)) return DropMode::LoadOnTrackB;
     return DropMode::Default;
 }
 
 // A folder drop replaces the Import Directory list; a folder without media
 // opens "No Media Found" instead.
-void OfferFolderMedia(ImportDirectoryState& import, std::vector<std::string> found, const WindowDropHooks& hooks) {
-    const std::vector<ThumbnailRequest> requests =
-        ReplaceImportDirectoryList(import, std::move(found), hooks.delete_texture);
+void OfferFolderMedia(ImportDirectoryState& import, std::vector<std::string> found, DropOutcome& outcome) {
+    const std::vector<ThumbnailRequest> requests = ReplaceImportDirectoryList(import, std::move(found), nullptr);
     if (requests.empty()) import.no_media_found = true;
-    if (!hooks.queue_list_thumbnail) return;
-    for (const ThumbnailRequest& request : requests) hooks.queue_list_thumbnail(request.path, request.row);
+    for (const ThumbnailRequest& request : requests) outcome.list_thumbnails.emplace_back(request.path, request.row);
 }
 
-void ReportRefused(const std::vector<std::string>& refused, const WindowDropHooks& hooks) {
-    if (refused.empty()) return;
-    std::string names, lines;
+void ReportRefused(const std::vector<std::string>& refused, DropOutcome& outcome) {
     for (const std::string& path : refused) {
         WriteDebugLog("[Drop] not opened (gone, unreadable, or not a movie, picture or playlist): " + path);
-        names += (names.empty() ? "" : ", ") + std::filesystem::path(path).filename().string();
-        lines += std::filesystem::path(path).filename().string() + "\n";
+        outcome.unsupported_lines += std::filesystem::path(path).filename().string() + "\n";
     }
-    if (hooks.report_unsupported) {
-        hooks.report_unsupported(lines);
-        return;
-    }
-    if (hooks.show_notice)
-        hooks.show_notice(std::to_string(refused.size()) +
-                          " dropped item(s) not opened: they no longer exist, cannot be read, or are not movies, "
-                          "pictures or playlists: " + names);
 }
 
 }  // namespace
+
+std::vector<NoteAttachmentZone>& NoteDropZones() {
+    static std::vector<NoteAttachmentZone> zones;
+    return zones;
+}
 
 DropWindowFacts ReadDropWindowFacts(GLFWwindow* window) {
     DropWindowFacts facts;
@@ -158,18 +144,17 @@ std::optional<DropPoint> DropPointInWindow(const PendingDropLists& pending, cons
                      pending.simulated_point.y - window.window_position.y};
 }
 
-bool DropPointOnViewerB(float x, float y, const WindowDropHooks& hooks) {
-    if (!hooks.compare_picture || !hooks.wipe_axis_fraction) return false;
-    const std::optional<ComparePictureRecord> picture = hooks.compare_picture();
+bool DropPointOnViewerB(float x, float y, const std::optional<ComparePictureRecord>& picture) {
     if (!picture || picture->width <= 0.0f || picture->height <= 0.0f) return false;
     const float u = (x - picture->x) / picture->width;
     const float v = (y - picture->y) / picture->height;
     if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) return false;
-    return hooks.wipe_axis_fraction(u, v, *picture) > picture->wipe_position;
+    return WipeAxisFraction(u, v, picture->wipe_angle_degrees, picture->flip_horizontal, picture->flip_vertical,
+                            picture->rotation) > picture->wipe_position;
 }
 
 DropOutcome HandleWindowDrop(WindowDropContext& context, const DropWindowFacts& window, int count,
-                             const char* const* paths, const WindowDropHooks& hooks) {
+                             const char* const* paths, const DropSurroundings& around) {
     PendingDropLists& pending = context.pending;
     pending.refused_paths.clear();
     DropOutcome outcome;
@@ -178,15 +163,15 @@ DropOutcome HandleWindowDrop(WindowDropContext& context, const DropWindowFacts& 
     for (int i = 0; i < count; ++i)
         if (paths[i] != nullptr) dropped.emplace_back(paths[i]);
 
-    if (window.has_window && hooks.chat_takes_drop && hooks.chat_takes_drop(DropPointInWindow(pending, window))) {
-        DropOnChat(dropped, hooks);
+    if (window.has_window && around.chat_takes_drop) {
+        outcome.chat_files = std::move(dropped);
         return outcome;
     }
     const std::optional<DropPoint> point = DropPointInScreen(pending, window);
-    if (point && DropOnNoteZone(dropped, *point, hooks)) return outcome;
+    if (point && DropOnNoteZone(dropped, *point, around, outcome)) return outcome;
 
     DropSortOptions options;
-    options.auto_detect_sequence = hooks.auto_detect_sequence ? hooks.auto_detect_sequence() : true;
+    options.auto_detect_sequence = around.auto_detect_sequence;
     options.dropped_acceptor = AcceptDroppedSequenceGroup;
     options.folder_acceptor = AcceptFolderSequenceGroup;
     options.is_media_file = IsSupportedMediaFile;
@@ -196,31 +181,29 @@ DropOutcome HandleWindowDrop(WindowDropContext& context, const DropWindowFacts& 
         if (sorted.colour_configs.size() > 1)
             WriteDebugLog("[OCIO] " + std::to_string(sorted.colour_configs.size()) +
                           " configs dropped: the first one is loaded");
-        if (hooks.request_colour_config) hooks.request_colour_config(sorted.colour_configs.front());
+        outcome.colour_config = sorted.colour_configs.front();
         if (sorted.colour_configs.size() == dropped.size()) return outcome;
     }
-    pending.playlist_was_empty = hooks.playlist_empty ? hooks.playlist_empty() : true;
-    for (const std::string& path : sorted.recent_playlists)
-        if (hooks.add_recent_playlist) hooks.add_recent_playlist(path);
-    for (const std::string& path : sorted.recent_media)
-        if (hooks.add_recent_media) hooks.add_recent_media(path);
+    pending.playlist_was_empty = around.playlist_empty;
+    outcome.recent_playlists = sorted.recent_playlists;
+    outcome.recent_media = sorted.recent_media;
     if (sorted.walk_capped)
         WriteDebugLog("[Drop] folder walk stopped after " + std::to_string(kDropWalkEntryCap) +
                       " entries: the files found so far are listed");
     pending.refused_paths = sorted.refused;
     outcome.refused = sorted.refused;
-    ReportRefused(sorted.refused, hooks);
+    ReportRefused(sorted.refused, outcome);
 
     if (sorted.folder_drop) {
         pending.mode = DropMode::Default;
-        OfferFolderMedia(context.import_directory, std::move(sorted.import_paths), hooks);
+        OfferFolderMedia(context.import_directory, std::move(sorted.import_paths), outcome);
         pending.pending = false;
         return outcome;
     }
     pending.media_paths.insert(pending.media_paths.end(), sorted.media_paths.begin(), sorted.media_paths.end());
     pending.playlist_paths.insert(pending.playlist_paths.end(), sorted.playlist_paths.begin(),
                                   sorted.playlist_paths.end());
-    pending.mode = ChooseMode(sorted, pending, point, hooks);
+    pending.mode = ChooseMode(sorted, pending, point, around);
     if (pending.mode != DropMode::Default)
         WriteDebugLog("[Drop] " + std::to_string(pending.media_paths.size()) + " clip(s) on the timeline: " +
                       (pending.mode == DropMode::LoadOnTrackB ? "load on track B" : "insert after the current clip"));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "playlist/pending_drop.h"
@@ -28,12 +29,6 @@ void InstallWindowDropCallback(GLFWwindow* window, std::function<void(std::vecto
 // ---- The full drop: chat, note attachments, colour configurations, the
 // Import Directory list and the pending drop ---------------------------------
 
-// What a drop did with a list of paths.
-struct DropOutcome {
-    int32_t drop_mode = 0;             // 0 default, 1 insert after the current row, 2 load on track B
-    std::vector<std::string> refused;  // paths it would not take, in order
-};
-
 struct DropRect {
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
 };
@@ -44,6 +39,10 @@ struct NoteAttachmentZone {
     int32_t row = -1;
     uint64_t frame = 0;  // the interface frame that registered it
 };
+
+// The note fields drawn last (window pixels), where dropped picture files
+// go; the notes tab records them while it draws. Main thread.
+std::vector<NoteAttachmentZone>& NoteDropZones();
 
 // The two-clip compare picture as the viewer drew it in the last frame.
 struct ComparePictureRecord {
@@ -63,41 +62,42 @@ struct DropWindowFacts {
 };
 DropWindowFacts ReadDropWindowFacts(GLFWwindow* window);
 
-// The services of other areas the drop calls. Empty members do nothing (and
-// answer no, none or empty).
-struct WindowDropHooks {
-    // Chat: whether it takes a drop at this cursor (window coordinates).
-    std::function<bool(std::optional<DropPoint> cursor_in_window)> chat_takes_drop;
-    // Attaches the files to the chat's draft (pictures wait to be sent, other files are cited).
-    std::function<void(const std::vector<std::string>& paths)> attach_to_chat;
-    // Review notes.
-    std::function<std::vector<NoteAttachmentZone>()> note_attachment_zones;
-    std::function<uint64_t()> interface_frame;
-    std::function<void(int32_t row, const std::string& path)> queue_note_attachment;
-    // Colour.
-    std::function<void(const std::string& path)> request_colour_config;
-    // Playlist, preferences and recent lists.
-    std::function<bool()> playlist_empty;
-    std::function<bool()> auto_detect_sequence;
-    std::function<void(const std::string& path)> add_recent_playlist;
-    std::function<void(const std::string& path)> add_recent_media;
-    // Timeline rows (0 A, 1 B) drawn in the last frame, and the compare picture.
-    std::function<std::optional<DropRect>(int32_t track)> track_row_rect;
-    std::function<std::optional<ComparePictureRecord>()> compare_picture;
-    // The wipe's axis fraction of a point (u, v in 0..1) on the compare picture.
-    std::function<float(float u, float v, const ComparePictureRecord& picture)> wipe_axis_fraction;
-    // Import Directory list.
-    std::function<void(uint32_t texture)> delete_texture;
-    std::function<void(const std::string& path, int32_t row)> queue_list_thumbnail;
-    // A short notice for the user (refused paths).
-    std::function<void(const std::string& text)> show_notice;
-    // The refused files, one a line, for the "Unsupported Format" question;
-    // null: they go to `show_notice`.
-    std::function<void(const std::string& lines)> report_unsupported;
+// What the drop reads of the rest of the player, gathered by the caller.
+// Rectangles and points are on the screen.
+struct DropSurroundings {
+    bool chat_takes_drop = false;  // a session's chat lies under the cursor
+    std::vector<NoteAttachmentZone> note_zones;
+    uint64_t interface_frame = 0;
+    bool playlist_empty = true;
+    bool auto_detect_sequence = true;
+    std::optional<DropRect> track_rows[2];  // the timeline's rows of A and B drawn in the last frame
+    std::optional<ComparePictureRecord> compare_picture;
 };
 
-// True when the point lies on track B's side of the last compare picture.
-bool DropPointOnViewerB(float x, float y, const WindowDropHooks& hooks);
+struct DroppedNoteFile {
+    int32_t row = -1;
+    std::string path;
+    bool operator==(const DroppedNoteFile&) const = default;
+};
+
+// What a drop did with a list of paths, and what it leaves for the caller
+// to carry out.
+struct DropOutcome {
+    int32_t drop_mode = 0;             // 0 default, 1 insert after the current row, 2 load on track B
+    std::vector<std::string> refused;  // paths it would not take, in order
+    std::vector<std::string> chat_files;  // for the chat's draft (pictures wait to be sent, other files are cited)
+    std::vector<DroppedNoteFile> note_attachments;
+    std::string colour_config;  // the configuration to load; "" none
+    std::vector<std::string> recent_playlists;
+    std::vector<std::string> recent_media;
+    // The refused files' names, one a line, for the "Unsupported Format" question.
+    std::string unsupported_lines;
+    // The Import Directory list's pictures to make: path and thumbnail row.
+    std::vector<std::pair<std::string, int32_t>> list_thumbnails;
+};
+
+// True when the point lies on track B's side of the compare picture.
+bool DropPointOnViewerB(float x, float y, const std::optional<ComparePictureRecord>& picture);
 // The drop point: the simulated point, else the cursor on the screen.
 std::optional<DropPoint> DropPointInScreen(const PendingDropLists& pending, const DropWindowFacts& window);
 // The same point in the window's coordinates.
@@ -105,7 +105,7 @@ std::optional<DropPoint> DropPointInWindow(const PendingDropLists& pending, cons
 
 // Sorts one drop (null entries ignored) into the chat, a note's attachment
 // zone, the colour loader, the Import Directory list or the pending drop.
-// Refused paths (gone, unreadable, unknown kind) are logged, shown in a
-// notice and returned with the mode.
+// Refused paths (gone, unreadable, unknown kind) are logged and returned with
+// the mode.
 DropOutcome HandleWindowDrop(WindowDropContext& context, const DropWindowFacts& window, int count,
-                             const char* const* paths, const WindowDropHooks& hooks);
+                             const char* const* paths, const DropSurroundings& around);

@@ -26,7 +26,7 @@ using review_notes::Last;
 void RegisterNoteDropZone(const ItemRect& field, int32_t row) {
     if (!field.drawn || row < 0) return;
     const uint64_t frame = static_cast<uint64_t>(ImGui::GetFrameCount());
-    std::vector<NoteAttachmentZone>& zones = Last().drop_zones;
+    std::vector<NoteAttachmentZone>& zones = NoteDropZones();
     std::erase_if(zones, [frame](const NoteAttachmentZone& zone) { return zone.frame < frame; });
     zones.push_back({{field.min_x, field.min_y, field.max_x, field.max_y}, row, frame});
 }
@@ -37,7 +37,7 @@ nlohmann::json NoteAttachmentsStateJson() {
     // The note fields a dropped file would go to, in window pixels.
     json targets = json::array();
     const uint64_t frame = static_cast<uint64_t>(ImGui::GetFrameCount());
-    for (const NoteAttachmentZone& zone : Last().drop_zones)
+    for (const NoteAttachmentZone& zone : NoteDropZones())
         if (zone.frame + 1 >= frame)
             targets.push_back({{"row", zone.row}, {"field", {zone.rect.x0, zone.rect.y0, zone.rect.x1, zone.rect.y1}}});
     state["drop_targets"] = targets;

@@ -34,8 +34,6 @@ struct LastNotesView {
     bool off_fold_open = false;  // the fold over notes of clips not in the playlist
     EarlierFullPictureState earlier_full;
     EarlierFullPictureOutput earlier_full_drawn;
-    // The note fields drawn last, where dropped picture files go.
-    std::vector<NoteAttachmentZone> drop_zones;
 };
 
 LastNotesView& Last();

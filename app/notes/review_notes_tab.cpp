@@ -372,7 +372,7 @@ void DrawReviewNotesTab(PlayerLoop& loop) {
     last.frame = ImGui::GetFrameCount();
     last.state = out;
     last.cards = view.cards;
-    last.drop_zones.clear();
+    NoteDropZones().clear();
     for (size_t i = 0; i < out.visible_editor_rects.size() && i < out.rows.size(); ++i)
         RegisterNoteDropZone(out.visible_editor_rects[i], out.rows[i]);
     Apply(loop, out);
@@ -395,24 +395,6 @@ void RunNotesWindows(PlayerLoop& loop) {
 void ConnectReviewNotes(PlayerLoop& loop) {
     loop.media_panel.window.menu_hooks.delete_notes = [](int32_t row) {
         RequestDeleteNotesOfRow(Playlist(), row, TheDeleteNotesRequest());
-    };
-    // Picture files dropped on a card's note field go to that note.
-    WindowDropHooks& drop = loop.media_panel.drop_hooks;
-    // The fields were recorded in window pixels; a drop's point is on the screen.
-    drop.note_attachment_zones = [&loop] {
-        std::vector<NoteAttachmentZone> zones = Last().drop_zones;
-        const DropWindowFacts window = ReadDropWindowFacts(loop.window);
-        for (NoteAttachmentZone& zone : zones) {
-            zone.rect.x0 += window.window_position.x;
-            zone.rect.x1 += window.window_position.x;
-            zone.rect.y0 += window.window_position.y;
-            zone.rect.y1 += window.window_position.y;
-        }
-        return zones;
-    };
-    drop.interface_frame = [] { return static_cast<uint64_t>(ImGui::GetFrameCount()); };
-    drop.queue_note_attachment = [](int32_t row, const std::string& path) {
-        TheNotePictures().QueueNoteImageFile(Playlist(), row, path);
     };
     ConnectedLoop() = &loop;
 }

@@ -128,23 +128,25 @@ MovieStartInputs MovieStartInputsOf(const PlayerLoop& loop, bool playing, int32_
     return inputs;
 }
 
+void LoadIncomingOnTrackA(PlayerLoop& loop, const IncomingMedia& media, int32_t row) {
+    PutMediaOnTrackA(media);
+    StartTrackAThumbnails(media, row);
+    ShowRowLook(row);
+    StartSegmentsOfIncoming(loop, media, row);
+    LoadClipSound(row, media.movie, media.movie_path);
+}
+
 }  // namespace
 
-void ConnectMediaSwitch(PlayerLoop& loop) {
-    MediaSwitchHooks& hooks = loop.switch_hooks;
-    hooks.load_incoming_on_track_a = [&loop](const IncomingMedia& media, int32_t row) {
-        PutMediaOnTrackA(media);
-        StartTrackAThumbnails(media, row);
-        ShowRowLook(row);
-        StartSegmentsOfIncoming(loop, media, row);
-        LoadClipSound(row, media.movie, media.movie_path);
-    };
-    hooks.seconds_since_start = SecondsSinceStart;
-    hooks.track_b_has_source = TrackBHasSource;
-    hooks.track_b_source = TrackBSourcePath;
-    hooks.clear_track_b = [&loop] {
-        if (loop.owner.ram_cache) ClearTrackB(loop.state, *loop.owner.ram_cache);
-    };
+void RunMediaSwitchStep(PlayerLoop& loop) {
+    ApplyClipProbeResults();
+    if (MediaSwapDue(loop.state)) {
+        const TrackBAtSwap track_b{TrackBHasSource(), TrackBSourcePath()};
+        const MediaSwap swap = SwapMediaOnTrackA(loop.state, loop.media, loop.owner.outlets, track_b, SecondsSinceStart());
+        if (swap.clear_track_b && loop.owner.ram_cache) ClearTrackB(loop.state, *loop.owner.ram_cache);
+        if (swap.swapped) LoadIncomingOnTrackA(loop, loop.media.incoming, swap.row);
+    }
+    ShowTrackAAloneWithoutCompare(loop.state);
 }
 
 void ConnectClock(PlayerLoop& loop) {
@@ -254,7 +256,6 @@ void ConnectRowSwitch(PlayerLoop& loop) {
     hooks.wait_for_probe_until = WaitForClipProbeUntil;
     CheckRowSwitchHooks(hooks);
     InstallRowSwitchHooks(std::move(hooks));
-    loop.switch_hooks.apply_clip_probe_results = [](MainLoopState&) { ApplyClipProbeResults(); };
 }
 
 PlaybackLoopState PlaybackLoopOf(const PlayerLoop& loop) {

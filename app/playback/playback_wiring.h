@@ -5,7 +5,10 @@
 struct PlaybackLoopState;
 struct PlayerLoop;
 
-void ConnectMediaSwitch(PlayerLoop& loop);
+// Tick, right after the frame-change events and the pending drop: lands the
+// clip probes and, when a row switch waits and its probe has landed, swaps
+// the media on track A.
+void RunMediaSwitchStep(PlayerLoop& loop);
 
 void ConnectClock(PlayerLoop& loop);
 

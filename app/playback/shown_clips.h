@@ -3,11 +3,11 @@
 // the close request: a new clip on track B resets what was known of it, a
 // change of the proxy tier or of the clips sets the decode scale in effect,
 // and a new scale retiers the decoding (pending requests dropped, both tracks
-// fetch and upload again). The services come in as hooks so that a test can
-// drive the watch without decoders; the running player fills every one.
+// fetch and upload again). The watch decides from what it is shown and says
+// what to do; RunShownClipsStep reads and carries it out in the tick's order.
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,36 +49,33 @@ struct AutoDecodeScale {
     bool clip_changed = false;
 };
 
-struct ShownClipHooks {
-    std::function<ShownClips()> read_clips;
+// Track B's source when it changed since the last look ("" when B emptied).
+std::optional<std::string> TakeTrackBSourceChange(const ShownClips& clips, ShownClipWatch& watch);
 
-    // Track B's new source: clear its picture flags, latch and layer, then
-    // take the stored record of the source when there is one.
-    std::function<void(const std::string& source)> reset_track_b_facts;
-    // The RAM-fit apply request (taken once) and the apply itself.
-    std::function<bool()> take_ram_fit_apply_request;
-    std::function<void()> apply_ram_fit_scale;
-    std::function<void()> ram_fit;
-
-    // The decode scale.
-    std::function<int32_t()> effective_proxy_tier;  // the row's chosen tier, in force
-    std::function<float()> decode_scale;             // the scale in effect
-    std::function<void(float scale)> set_decode_scale;
-    std::function<int32_t()> slow_decode_tier;
-    std::function<void()> forget_clip_proxy_limits;
-    std::function<void()> publish_sequence_source_size;  // track A holds a sequence
-    std::function<AutoDecodeScale()> compute_auto_decode_scale;
-    std::function<void(bool playing, const std::string& source_a)> slow_decode_control;
-
-    // Retiering: a track's known decode scale (a movie without a stored
-    // limit has none), the cache's shedding of its runs at another scale,
-    // and the dropping of every pending frame request.
-    std::function<std::optional<float>(int32_t track)> clip_decode_scale;
-    std::function<void(int32_t track, float scale, int32_t current_frame)> recompute_cached_runs;
-    std::function<void()> forget_pending_frame_requests;
+// What a look at the proxy tier asks, in this order: the tier's own scale,
+// forgetting the clips' proxy limits (the slow-decode tier changed), the
+// sequence's picture size published and, on the automatic tier, the
+// automatic scale taken once when the clips changed and once more after the
+// slow-decode control.
+struct ProxyTierLook {
+    std::optional<float> tier_scale;
+    bool forget_clip_proxy_limits = false;
+    bool publish_sequence_source_size = false;
+    bool clips_changed = false;
+    bool automatic = false;
 };
+ProxyTierLook LookAtProxyTier(const ShownClips& clips, ShownClipWatch& watch, int32_t tier, int32_t slow_decode_tier);
 
-// The shown-clip steps of the tick head, in order: track B's source, the
-// RAM-fit apply and fit, the decode scale and retiering. The view facts, the
-// rows kept ready and the queued notices are published by their own steps.
-void WatchShownClips(MainLoopState& state, ShownClipWatch& watch, const ShownClipHooks& hooks);
+// The automatic scale's answer: the scale to set, if any; a clip change seen
+// under it makes the next tick look at the clips again.
+std::optional<float> TakeAutoDecodeScale(ShownClipWatch& watch, const AutoDecodeScale& found);
+
+// A new decode scale makes every cached and requested frame of the old scale
+// suspect: the shown frames fetch again and pending requests are dropped
+// (`retier`); when it shrank, the cache recomputes the runs of each track
+// with a source (`recompute_runs`). The first look only notes the scale.
+struct DecodeScaleChange {
+    bool retier = false;
+    std::array<bool, 2> recompute_runs{false, false};
+};
+DecodeScaleChange NoteDecodeScale(MainLoopState& state, const ShownClips& clips, ShownClipWatch& watch, float scale);

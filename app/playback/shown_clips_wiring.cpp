@@ -12,7 +12,6 @@
 #include "app/layout/main_window_panels.h"
 #include "app/shared/track_load_state.h"
 #include "foundation/debug_log.h"
-#include "foundation/installed_steps.h"
 #include "media/cache/proxy_fit.h"
 #include "media/decode/clip_measure.h"
 #include "media/decode/clip_measure_viewer.h"
@@ -41,14 +40,10 @@
 
 namespace {
 
-struct ShownClipsStep {
-    ShownClipWatch watch;
-    ShownClipHooks hooks;
-};
-
-ShownClipsStep& Step() {
-    static ShownClipsStep step;
-    return step;
+// Main thread only.
+ShownClipWatch& Watch() {
+    static ShownClipWatch watch;
+    return watch;
 }
 
 ShownClips ReadShownClips() {
@@ -146,71 +141,76 @@ std::optional<float> ClipDecodeScaleOf(int32_t track) {
     return std::nullopt;
 }
 
-std::vector<std::string> MissingShownClipSteps(const ShownClipHooks& hooks) {
-    return MissingSteps({
-        {"read_clips", static_cast<bool>(hooks.read_clips)},
-        {"reset_track_b_facts", static_cast<bool>(hooks.reset_track_b_facts)},
-        {"take_ram_fit_apply_request", static_cast<bool>(hooks.take_ram_fit_apply_request)},
-        {"apply_ram_fit_scale", static_cast<bool>(hooks.apply_ram_fit_scale)},
-        {"ram_fit", static_cast<bool>(hooks.ram_fit)},
-        {"effective_proxy_tier", static_cast<bool>(hooks.effective_proxy_tier)},
-        {"decode_scale", static_cast<bool>(hooks.decode_scale)},
-        {"set_decode_scale", static_cast<bool>(hooks.set_decode_scale)},
-        {"slow_decode_tier", static_cast<bool>(hooks.slow_decode_tier)},
-        {"forget_clip_proxy_limits", static_cast<bool>(hooks.forget_clip_proxy_limits)},
-        {"publish_sequence_source_size", static_cast<bool>(hooks.publish_sequence_source_size)},
-        {"compute_auto_decode_scale", static_cast<bool>(hooks.compute_auto_decode_scale)},
-        {"slow_decode_control", static_cast<bool>(hooks.slow_decode_control)},
-        {"clip_decode_scale", static_cast<bool>(hooks.clip_decode_scale)},
-        {"recompute_cached_runs", static_cast<bool>(hooks.recompute_cached_runs)},
-        {"forget_pending_frame_requests", static_cast<bool>(hooks.forget_pending_frame_requests)},
-    });
+// The RAM-fit apply asked by the notice (taken once), then the fit itself.
+void FitShownClipsToMemory(const PlayerLoop& loop, const ShownClips& clips) {
+    float apply_scale = 0.0f;
+    if (TakeRamFitApply(apply_scale)) ApplyRamFitTier(Playlist(), loop.owner.ram_cache.get(), apply_scale);
+    UpdateRamFit(Playlist(), loop.owner.ram_cache.get(), RamFitInputsOf(loop, clips));
+}
+
+void ControlSlowDecode(const PlayerLoop& loop, const ShownClips& clips) {
+    SlowDecodeTickInputs in;
+    in.playing = loop.state.playing;
+    in.screen_path = TrackSourceText(clips.movie_a, clips.first_file_a);
+    in.track_b_key = loop.facts.key_path_b;
+    in.compare = loop.state.ab_compare_on;
+    in.fps = loop.clock.fps;
+    in.hardware_decode = Preferences().hardware_decode_enabled;
+    in.current_row = CurrentRowIndex();
+    UpdateSlowDecode(in);
+}
+
+void ApplyAutoDecodeScale(ShownClipWatch& watch) {
+    if (const std::optional<float> scale = TakeAutoDecodeScale(watch, AutoScaleOfShownClips()))
+        PlaybackProxyScale().store(*scale);
+}
+
+// The decode scale in force: the tier's, or on the automatic tier the one
+// computed for the shown clips, looked at again after the slow-decode control.
+void ChooseDecodeScale(const PlayerLoop& loop, const ShownClips& clips, ShownClipWatch& watch) {
+    const ProxyTierLook look = LookAtProxyTier(clips, watch, ProxyTierInForce(), Preferences().slow_decode_tier);
+    if (look.tier_scale) PlaybackProxyScale().store(*look.tier_scale);
+    if (look.forget_clip_proxy_limits) ForgetClipProxyLimits();
+    if (look.publish_sequence_source_size) PublishSourcePictureSize(clips.first_file_a);
+    if (look.clips_changed && look.automatic) ApplyAutoDecodeScale(watch);
+    ControlSlowDecode(loop, clips);
+    if (look.automatic) ApplyAutoDecodeScale(watch);
+}
+
+// Each track's cached runs at another scale are shed, then every pending
+// request goes: both tracks fetch again at the new scale.
+void Retier(PlayerLoop& loop, const ShownClips& clips, ShownClipWatch& watch) {
+    const DecodeScaleChange change = NoteDecodeScale(loop.state, clips, watch, PlaybackProxyScale().load());
+    if (!change.retier) return;
+    RAMCache* cache = loop.owner.ram_cache.get();
+    for (int32_t track = 0; track < 2; ++track) {
+        if (!change.recompute_runs[track]) continue;
+        const std::optional<float> known = ClipDecodeScaleOf(track);
+        const std::string& key = track == 0 ? loop.facts.key_path_a : loop.facts.key_path_b;
+        const int32_t frames = track == 0 ? loop.facts.frame_count_a : loop.facts.frame_count_b;
+        if (known && cache != nullptr && !key.empty())
+            cache->ShedOldTierFrames(key, *known, loop.state.current_frame, frames, loop.state.reverse);
+    }
+    FrameRequests().Drain(true);
 }
 
 }  // namespace
 
 void ConnectShownClips(PlayerLoop& loop) {
-    ShownClipHooks& hooks = Step().hooks;
-    hooks.read_clips = ReadShownClips;
-    hooks.ram_fit = [&loop] { UpdateRamFit(Playlist(), loop.owner.ram_cache.get(), RamFitInputsOf(loop, ReadShownClips())); };
-    static float apply_scale = 0.0f;
-    hooks.take_ram_fit_apply_request = [] { return TakeRamFitApply(apply_scale); };
-    hooks.apply_ram_fit_scale = [&loop] { ApplyRamFitTier(Playlist(), loop.owner.ram_cache.get(), apply_scale); };
-    hooks.slow_decode_tier = [] { return Preferences().slow_decode_tier; };
-    hooks.forget_clip_proxy_limits = ForgetClipProxyLimits;
-    hooks.slow_decode_control = [&loop](bool playing, const std::string& source_a) {
-        SlowDecodeTickInputs in;
-        in.playing = playing;
-        in.screen_path = source_a;
-        in.track_b_key = loop.facts.key_path_b;
-        in.compare = loop.state.ab_compare_on;
-        in.fps = loop.clock.fps;
-        in.hardware_decode = Preferences().hardware_decode_enabled;
-        in.current_row = CurrentRowIndex();
-        UpdateSlowDecode(in);
-    };
-    hooks.reset_track_b_facts = ResetTrackBFacts;
-    hooks.effective_proxy_tier = ProxyTierInForce;
-    hooks.decode_scale = [] { return PlaybackProxyScale().load(); };
-    hooks.set_decode_scale = [](float scale) { PlaybackProxyScale().store(scale); };
-    hooks.publish_sequence_source_size = [] { PublishSourcePictureSize(ReadShownClips().first_file_a); };
-    hooks.compute_auto_decode_scale = AutoScaleOfShownClips;
-    hooks.clip_decode_scale = ClipDecodeScaleOf;
-    hooks.recompute_cached_runs = [&loop](int32_t track, float scale, int32_t current_frame) {
-        RAMCache* cache = loop.owner.ram_cache.get();
-        const std::string& key = track == 0 ? loop.facts.key_path_a : loop.facts.key_path_b;
-        const int32_t frames = track == 0 ? loop.facts.frame_count_a : loop.facts.frame_count_b;
-        if (cache != nullptr && !key.empty()) cache->ShedOldTierFrames(key, scale, current_frame, frames, loop.state.reverse);
-    };
-    hooks.forget_pending_frame_requests = [] { FrameRequests().Drain(true); };
     // The automatic scale counts track B only while it is compared.
     SetTrackBActiveQuery([&loop] { return loop.state.ab_compare_on; });
-    LogInstalledSteps("[MainLoop] Shown clips", MissingShownClipSteps(hooks), "the decode scale would not follow the clips");
 }
 
+// The shown-clip steps of the tick head, in order: track B's source, the
+// RAM-fit apply and fit, the decode scale and retiering. The view facts, the
+// rows kept ready and the queued notices are published by their own steps.
 void RunShownClipsStep(PlayerLoop& loop) {
-    ShownClipsStep& step = Step();
-    WatchShownClips(loop.state, step.watch, step.hooks);
+    ShownClipWatch& watch = Watch();
+    const ShownClips clips = ReadShownClips();
+    if (const std::optional<std::string> source_b = TakeTrackBSourceChange(clips, watch)) ResetTrackBFacts(*source_b);
+    FitShownClipsToMemory(loop, clips);
+    ChooseDecodeScale(loop, clips, watch);
+    Retier(loop, clips, watch);
     LogPlayingMemory(loop);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Fills the shown-clip watch of the tick head with this player's services
-// (track facts, Smart RAM-Fit, the slow-decode evaluation) and runs it once
-// per tick.
+// The shown-clip watch of the tick head on this player: it reads the track
+// facts, runs Smart RAM-Fit and the slow-decode evaluation, and carries out
+// what the watch decides, once per tick.
 struct PlayerLoop;
 
 void ConnectShownClips(PlayerLoop& loop);

@@ -2,10 +2,16 @@
 #include "app/start_up.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "app/shared/main_loop_state.h"
 #include "app/startup/window_start_up.h"
+#include "foundation/running_flag.h"
+#include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -28,6 +34,9 @@ protected:
     bool window_fails = false;
     int loop_runs = 0;
     bool process_ended = false;
+    std::string open_row;  // a row the run holds; none when empty
+    int32_t closing_frame = 0;
+    bool running_when_hidden = false;
 
     PlayerRunSteps FakeSteps() {
         PlayerRunSteps steps;
@@ -37,11 +46,14 @@ protected:
             if (window_fails) error = "no window";
             return !window_fails;
         };
-        steps.start_services = [](const LaunchOptions&, MainWindow&, MainLoopState&, PlayerServices&) {};
+        steps.start_services = [this](const LaunchOptions&, MainWindow&, MainLoopState&, PlayerServices&) {
+            if (!open_row.empty()) Playlist().Append(open_row);
+        };
         steps.run_loop = [this](MainWindow&, MainLoopState& state, PlayerServices&) {
             ++loop_runs;
-            state.current_frame = 0;
+            state.current_frame = closing_frame;
         };
+        steps.hide_window = [this](MainWindow&) { running_when_hidden = RunningFlag().load(); };
         steps.end_process = [this] { process_ended = true; };
         return steps;
     }
@@ -93,6 +105,51 @@ TEST_F(PlayerRun, MigratesTheOlderProfileAndLogsIt) {
     EXPECT_EQ(ReadWholeFile(profile / "keymap.json"), keymap);
     EXPECT_NE(ReadWholeFile(profile / "player_debug.log").find("[Profile] copied the DovranePlayer folder"),
               std::string::npos);
+}
+
+// The lines of the close phases and steps, in the order they appear in the log.
+std::vector<std::string> CloseLinesOf(const std::string& log) {
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find("[Close] ");
+        if (at == std::string::npos) continue;
+        const std::string text = line.substr(at);
+        // The timed lines (" ... N ms") and slow joins are not the order's.
+        if (!text.ends_with(" ms") && !text.starts_with("[Close] slow:")) lines.push_back(text);
+    }
+    return lines;
+}
+
+TEST_F(PlayerRun, ClosesInOrderWithTheFrameOfTheLastTick) {
+    open_row = (appdata / "Shot.mov").string();
+    closing_frame = 42;
+    EXPECT_EQ(Run(), 0);
+    const std::vector<std::string> expected{
+        "[Close] noting the files handed over",
+        "[Close] hiding the windows",
+        "[Close] sending review-exporting",
+        "[Close] removing the wake",
+        "[Close] telling the workers to stop",
+        "[Close] leaving the reviews",
+        "[Close] joining the film threads and the watcher",
+        "[Close] stopping the work left after the joins",
+        "[Close] saving the playlist",
+        "[Close] step 0: profile, session and layout",
+        "[Close] step 2: single instance",
+        "[Close] step 4: automation server",
+        "[Close] step 5: services",
+        "[Close] step 7: export",
+        "[Close] step 9: end of process",
+        "[Close] the process ends",
+    };
+    EXPECT_EQ(CloseLinesOf(ReadWholeFile(profile / "player_debug.log")), expected);
+    EXPECT_TRUE(running_when_hidden);  // the workers are stopped only after the windows went
+    EXPECT_FALSE(RunningFlag().load());
+    EXPECT_TRUE(process_ended);
+    const auto settings = nlohmann::json::parse(ReadWholeFile(profile / "session_config.json"));
+    EXPECT_EQ(settings.at("last_session").at("playhead"), 42);
+    Playlist().clear();
 }
 
 // The launches that end before the main loop, with their exit statuses.

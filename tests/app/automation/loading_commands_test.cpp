@@ -284,13 +284,9 @@ TEST_F(Loading, ClearEmptiesTheCacheAndTheFramePool) {
     SetClearRowsHooks({});
 }
 
-// The window's own drop, fed at a point on screen; the timeline's row of
-// track B stands where the last frame drew it.
+// The window's own drop, fed at a point on screen; the last drop lands on
+// the compare picture, drawn showing B alone.
 TEST_F(Loading, DropAnswers) {
-    loop_.media_panel.drop_hooks.track_row_rect = [](int32_t track) -> std::optional<DropRect> {
-        if (track == 1) return DropRect{0.0f, 530.0f, 800.0f, 550.0f};
-        return std::nullopt;
-    };
     const std::string movie = File("a.mov");
     const std::string text = File("a.txt");
     const std::string other_text = File("b.txt");
@@ -309,14 +305,19 @@ TEST_F(Loading, DropAnswers) {
         {{{"cmd", "drop"}, {"paths", {text, 4}}, {"x", 1}, {"y", 2}},
          {{"cmd", "drop"}, {"path", text}, {"reason", refusal}, {"refused", {text}}, {"status", "error"},
           {"target", "default"}, {"x", 1.0}, {"y", 2.0}}},
-        {{{"cmd", "drop"}, {"paths", {movie}}, {"path", other_text}, {"x", 10}, {"y", 540}},
-         {{"cmd", "drop"}, {"refused", {other_text}}, {"status", "ok"}, {"target", "load_on_track_b"}, {"x", 10.0},
-          {"y", 540.0}}},
     };
     for (const Case& c : cases) {
         state_.drop.pending = PendingDropLists{};
         EXPECT_EQ(AnswerTo(c.request), c.answer.dump()) << c.request.dump();
     }
+    state_.drop.pending = PendingDropLists{};
+    state_.ab_compare_on = true;
+    state_.ab_view = 2;
+    state_.picture_rect = {0.0f, 500.0f, 800.0f, 100.0f};
+    const json on_b = {{"cmd", "drop"}, {"paths", {movie}}, {"path", other_text}, {"x", 10}, {"y", 540}};
+    EXPECT_EQ(AnswerTo(on_b), json({{"cmd", "drop"}, {"refused", {other_text}}, {"status", "ok"},
+                                    {"target", "load_on_track_b"}, {"x", 10.0}, {"y", 540.0}})
+                                  .dump());
     ASSERT_TRUE(state_.drop.pending.pending);
     EXPECT_EQ(state_.drop.pending.media_paths, std::vector<std::string>{movie});
     EXPECT_EQ(state_.drop.pending.mode, DropMode::LoadOnTrackB);

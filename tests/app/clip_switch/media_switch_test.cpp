@@ -23,8 +23,8 @@ FilmThreadShared& TestFilm() {
     return *film;
 }
 
-// The process's playlist holds the rows; the film threads, probes and track B
-// are cut.
+// The process's playlist holds the rows; what the swap asks of the tracks is
+// counted, not done.
 class MediaSwitchTest : public ::testing::Test {
 protected:
     testsupport::TempDir appdata_;
@@ -34,18 +34,19 @@ protected:
     MediaSwitchState media;
     PlaybackOutlets outlets;
     FilmThreadShared* film = &TestFilm();
-    MediaSwitchHooks hooks;
+    TrackBAtSwap track_b{true, ""};
 
     int clear_b_calls = 0;
     std::vector<int32_t> incoming_rows;
-    bool b_has_source = true;
 
-    void SetUp() override {
-        outlets.film = film;
-        hooks.apply_clip_probe_results = [](MainLoopState& s) { s.switch_probe = false; };
-        hooks.track_b_has_source = [this] { return b_has_source; };
-        hooks.clear_track_b = [this] { ++clear_b_calls; };
-        hooks.load_incoming_on_track_a = [this](const IncomingMedia&, int32_t row) { incoming_rows.push_back(row); };
+    void SetUp() override { outlets.film = film; }
+
+    // One tick's swap, its asks taken as the player takes them.
+    void Swap() {
+        const MediaSwap swap = SwapMediaOnTrackA(state, media, outlets, track_b, 1.0);
+        if (swap.clear_track_b) ++clear_b_calls;
+        if (swap.swapped) incoming_rows.push_back(swap.row);
+        ShowTrackAAloneWithoutCompare(state);
     }
 
     void TearDown() override {
@@ -89,14 +90,14 @@ protected:
 
 TEST_F(MediaSwitchTest, RowSwitchWaitsForItsProbeThenResetsPerClipState) {
     PrepareRowSwitch();
-    state.switch_probe = true;
-    MediaSwitchHooks waiting = hooks;
-    waiting.apply_clip_probe_results = nullptr;  // the probe is still out
-    RunMediaSwitchStep(state, media, outlets, waiting);
+    state.switch_probe = true;  // the probe is still out
+    Swap();
     EXPECT_EQ(state.switch_state, 2);
     EXPECT_EQ(state.in_point, 10);
+    EXPECT_TRUE(incoming_rows.empty());
 
-    RunMediaSwitchStep(state, media, outlets, hooks);
+    state.switch_probe = false;  // it landed
+    Swap();
     EXPECT_EQ(state.switch_state, 0);
     EXPECT_EQ(state.in_point, 0);
     EXPECT_EQ(state.out_point, -1);
@@ -119,21 +120,21 @@ TEST_F(MediaSwitchTest, RowSwitchWaitsForItsProbeThenResetsPerClipState) {
 
     // Done once: the next tick changes nothing.
     state.in_point = 4;
-    RunMediaSwitchStep(state, media, outlets, hooks);
+    Swap();
     EXPECT_EQ(state.in_point, 4);
     EXPECT_EQ(incoming_rows.size(), 1u);
 }
 
 TEST_F(MediaSwitchTest, ARowWithItsOwnViewKeepsItAndAnEmptyPlaylistFitsTheClip) {
     PrepareRowSwitch(true);
-    RunMediaSwitchStep(state, media, outlets, hooks);
+    Swap();
     EXPECT_FALSE(state.view.fit);
     EXPECT_EQ(state.view.zoom, 2.5f);
 
     PrepareRowSwitch();
     Playlist().clear();
     media.fps_preset_index = 3;
-    RunMediaSwitchStep(state, media, outlets, hooks);
+    Swap();
     EXPECT_TRUE(state.view.fit);
     EXPECT_EQ(state.view.zoom, 1.0f);
     EXPECT_EQ(media.fps_preset_index, 3) << "no row: the frame rate choice stays";
@@ -142,7 +143,7 @@ TEST_F(MediaSwitchTest, ARowWithItsOwnViewKeepsItAndAnEmptyPlaylistFitsTheClip) 
 TEST_F(MediaSwitchTest, PinnedTrackBIsKept) {
     PrepareRowSwitch();
     media.keep_track_b = true;
-    RunMediaSwitchStep(state, media, outlets, hooks);
+    Swap();
     EXPECT_TRUE(state.ab_compare_on);
     EXPECT_EQ(state.edit_target, 1);
     EXPECT_EQ(media.last_pinned_b_switch, "kept");
@@ -154,17 +155,16 @@ TEST_F(MediaSwitchTest, PinnedTrackBIsKept) {
 // The switch lets go of the B that was on when it was asked; one put on
 // while the new clip loads is the user's choice for the new clip.
 TEST_F(MediaSwitchTest, ABPutOnWhileTheClipLoadsIsKept) {
-    std::string b_source = "old_b.mov";
-    hooks.track_b_source = [&b_source] { return b_source; };
+    track_b.source = "old_b.mov";
     PrepareRowSwitch();
     media.track_b_source_at_ask = "old_b.mov";
-    RunMediaSwitchStep(state, media, outlets, hooks);
+    Swap();
     EXPECT_EQ(media.last_pinned_b_switch, "cleared");
     EXPECT_EQ(clear_b_calls, 1);
 
     PrepareRowSwitch();
-    b_source = "new_b.mov";
-    RunMediaSwitchStep(state, media, outlets, hooks);
+    track_b.source = "new_b.mov";
+    Swap();
     EXPECT_EQ(media.last_pinned_b_switch, "kept");
     EXPECT_TRUE(state.ab_compare_on);
     EXPECT_EQ(clear_b_calls, 1);
@@ -196,7 +196,7 @@ TEST_F(MediaSwitchTest, WhetherTheNewClipPlays) {
         state.playlist_transitioning = c.transitioning;
         state.playlist_playback = c.playlist_playback;
         if (c.commanded) KeepCommandedPlayingThroughSwitch(state, media, *c.commanded);
-        RunMediaSwitchStep(state, media, outlets, hooks);
+        Swap();
         EXPECT_EQ(state.playing, c.playing_after);
         EXPECT_EQ(state.current_frame, c.frame_after);
         EXPECT_FALSE(media.play_after_switch);

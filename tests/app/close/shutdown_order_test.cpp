@@ -1,5 +1,5 @@
-// The shutdown order over fakes: what runs in which order, and that a worker
-// that never ends cannot hold the process.
+// The close steps' order and that a worker that never ends cannot hold the
+// process; the order of a whole close is checked through a run's log.
 #include "app/close/shutdown_order.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "foundation/running_flag.h"
 
 namespace {
 
@@ -67,42 +65,6 @@ TEST(JoinNamedThread, JoinsSkipsAndLeavesBehind) {
     EXPECT_EQ(JoinNamedThread(stuck.thread, "an image decode thread", milliseconds(100)), JoinOutcome::LeftBehind);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_FALSE(stuck.thread.joinable());  // the handle went to the helper left behind
-}
-
-TEST(RunShutdownOrder, JoinsThenRunsEveryCloseStepInOrderAndEndsDespiteAStuckWorker) {
-    std::vector<std::string> order;
-    StuckWorker stuck;
-    std::thread obedient([] {
-        while (RunningFlag().load()) std::this_thread::sleep_for(milliseconds(1));
-    });
-
-    ShutdownHooks hooks;
-    hooks.log_close_handoff = [&] { order.push_back("handoff"); };
-    hooks.hide_windows = [&] { order.push_back("hide"); };
-    hooks.send_review_exporting = [&] { order.push_back("review-exporting"); };
-    hooks.remove_wake = [&] { order.push_back("no-wake"); };
-    hooks.leave_reviews = [&] { order.push_back(RunningFlag().load() ? "leave-while-running" : "leave"); };
-    hooks.threads_to_join = [&] {
-        order.push_back("joins");
-        return std::vector<ThreadToJoin>{{&obedient, "the film thread of track A"}, {&stuck.thread, "the watcher"}};
-    };
-    hooks.final_autosave = [&] { order.push_back("autosave"); };
-    hooks.close_flags = [] { return CloseFlags{true, false, true, true}; };
-    hooks.run_close_step = [&](CloseStep step, int32_t frame, std::chrono::steady_clock::time_point) {
-        EXPECT_EQ(frame, 42);
-        order.push_back("step " + std::to_string(static_cast<int>(step)));
-    };
-    hooks.join_limit = milliseconds(100);
-
-    RunShutdownOrder(hooks, 42);
-
-    const std::vector<std::string> expected{"handoff", "hide",   "review-exporting", "no-wake", "leave",
-                                            "joins",   "autosave", "step 0",         "step 1",  "step 6",
-                                            "step 2",  "step 3", "step 4",           "step 5",  "step 7",
-                                            "step 8",  "step 9"};
-    EXPECT_EQ(order, expected);
-    EXPECT_FALSE(obedient.joinable());
-    EXPECT_FALSE(RunningFlag().load());
 }
 
 }  // namespace

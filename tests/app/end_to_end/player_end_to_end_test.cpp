@@ -309,12 +309,20 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     EXPECT_NE(log.find("[Close] the process ends"), std::string::npos) << log;
     EXPECT_EQ(log.find("left behind"), std::string::npos) << "a worker outlived the shutdown\n" << log;
     EXPECT_EQ(log.find("left to the end of the process"), std::string::npos) << "a one-job worker outlived the close\n" << log;
-    // The close runs in its order: the profile is saved first, the automation
-    // server stops before the services, the movie fills get their last wait,
-    // and the process ends last.
+    // The close runs in its order: the windows go, the workers are told to
+    // stop and joined, the playlist is saved, then the numbered steps: the
+    // profile is saved first, the automation server stops before the
+    // services, the movie fills get their last wait, and the process ends last.
     size_t last = 0;
-    for (const char* step : {"[Close] profile and session saved in ", "[IPC] server stopped in ", "[Close] tracker stopped in ",
-                             "[Close] dictation stopped in ", "[Close] one-job workers joined in ",
+    for (const char* step : {"[Close] noting the files handed over", "[Close] hiding the windows",
+                             "[Close] sending review-exporting", "[Close] removing the wake",
+                             "[Close] telling the workers to stop", "[Close] leaving the reviews",
+                             "[Close] joining the film threads and the watcher",
+                             "[Close] stopping the work left after the joins", "[Close] saving the playlist",
+                             "[Close] step 0: ", "[Close] profile and session saved in ", "[Close] step 2: ",
+                             "[Close] step 4: ", "[IPC] server stopped in ", "[Close] step 5: ",
+                             "[Close] tracker stopped in ", "[Close] dictation stopped in ", "[Close] step 7: ",
+                             "[Close] one-job workers joined in ", "[Close] step 9: ",
                              " fills still running after ", "[Close] the process ends"}) {
         const size_t at = log.find(step, last);
         EXPECT_NE(at, std::string::npos) << step << " missing or out of order\n" << log;

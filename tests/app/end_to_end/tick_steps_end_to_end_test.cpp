@@ -1,7 +1,7 @@
-// The tick's steps in the running player: the shown-clip watch and the row
-// switch find every step installed at start, and the decode scale
-// in effect follows the proxy tier in force: a fixed tier's scale, and at the
-// Essential level (where the tiers hide) the automatic scale of the clip.
+// The tick's steps in the running player: the row switch finds every step
+// installed at start, and the decode scale in effect follows the proxy tier
+// in force: a fixed tier's scale, and at the Essential level (where the tiers
+// hide) the automatic scale of the clip.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,10 +24,7 @@ protected:
 
 TEST_F(TickStepsEndToEnd, EveryStepOfTheTickIsInstalledAtStart) {
     const std::string log = player_->Log();
-    for (const char* line : {"[MainLoop] Shown clips: every step is installed",
-                             "[Switch] Row switch: every step is installed"}) {
-        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
-    }
+    EXPECT_NE(log.find("[Switch] Row switch: every step is installed"), std::string::npos) << log;
     EXPECT_EQ(log.find("steps not installed"), std::string::npos) << log;
 }
 

@@ -41,12 +41,12 @@ TEST_F(FolderDropImport, MixedFolderBecomesRowsThroughTheModal) {
         Write(name);
 
     WindowDropContext context;
-    WindowDropHooks hooks;
-    hooks.auto_detect_sequence = [] { return true; };
+    DropSurroundings around;
+    around.auto_detect_sequence = true;
     InstallWindowDropCallback(window_, [&](std::vector<std::string> paths) {
         std::vector<const char*> raw;
         for (const std::string& path : paths) raw.push_back(path.c_str());
-        HandleWindowDrop(context, ReadDropWindowFacts(window_), static_cast<int>(raw.size()), raw.data(), hooks);
+        HandleWindowDrop(context, ReadDropWindowFacts(window_), static_cast<int>(raw.size()), raw.data(), around);
     });
     // The entry point GLFW calls when files land on the window.
     const GLFWdropfun entry = glfwSetDropCallback(window_, nullptr);

@@ -1,8 +1,7 @@
 #include "app/playback/shown_clips.h"
 
+#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,134 +9,106 @@
 
 namespace {
 
+constexpr int32_t kSlowTier = 0;
+
+// Two movies on screen; the watch has seen nothing yet.
 class ShownClipsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         clips.movie_a = "/shots/a.mov";
-        hooks.read_clips = [this] { return clips; };
-        hooks.effective_proxy_tier = [this] { return tier; };
-        hooks.decode_scale = [this] { return scale; };
-        hooks.set_decode_scale = [this](float value) { scale = value; };
-        hooks.clip_decode_scale = [](int32_t track) -> std::optional<float> {
-            if (track == 0) return 0.25f;
-            return std::nullopt;  // a movie without a stored limit
-        };
-        hooks.recompute_cached_runs = [this](int32_t track, float value, int32_t frame) {
-            recomputed.push_back({track, value, frame});
-        };
-        hooks.forget_pending_frame_requests = [this] { ++forgotten; };
-        hooks.publish_sequence_source_size = [this] { ++source_size_publishes; };
+        clips.movie_b = "/shots/b.mov";
         state.current_frame = 17;
     }
 
-    void Tick() { WatchShownClips(state, watch, hooks); }
-
-    struct Recompute {
-        int32_t track;
-        float scale;
-        int32_t frame;
-        bool operator==(const Recompute&) const = default;
-    };
+    ProxyTierLook Look(int32_t tier, int32_t slow = kSlowTier) { return LookAtProxyTier(clips, watch, tier, slow); }
 
     MainLoopState state;
     ShownClipWatch watch;
-    ShownClipHooks hooks;
     ShownClips clips;
-    int32_t tier = 0;
-    float scale = 1.0f;
-    std::vector<Recompute> recomputed;
-    int forgotten = 0;
-    int source_size_publishes = 0;
 };
 
-TEST_F(ShownClipsTest, SwitchingTheTierFromFullToQuarterRetiersBothTracks) {
-    clips.movie_b = "/shots/b.mov";
-    Tick();  // the first tick only notes the tier and the scale
+TEST_F(ShownClipsTest, ATierChangeGivesItsScaleOnceAndTheFirstLookOnlyNotesIt) {
+    EXPECT_FALSE(Look(0).tier_scale);
+    EXPECT_FALSE(Look(0).tier_scale);
+    const ProxyTierLook quarter = Look(2);
+    ASSERT_TRUE(quarter.tier_scale);
+    EXPECT_FLOAT_EQ(*quarter.tier_scale, 0.25f);
+    EXPECT_FALSE(quarter.automatic);
+    EXPECT_FALSE(Look(2).tier_scale);
+
+    // Back on the automatic tier the clips are looked at again, though they stayed.
+    const ProxyTierLook automatic = Look(kAutomaticProxyTier);
+    EXPECT_FALSE(automatic.tier_scale);
+    EXPECT_TRUE(automatic.automatic);
+    EXPECT_TRUE(automatic.clips_changed);
+    EXPECT_FALSE(Look(kAutomaticProxyTier).clips_changed);
+}
+
+TEST_F(ShownClipsTest, AShrinkingScaleRecomputesTheRunsOfTheTracksWithASource) {
+    EXPECT_FALSE(NoteDecodeScale(state, clips, watch, 1.0f).retier);  // the first look only notes the scale
     state.shown_frame_a = 17;
     state.shown_frame_b = 17;
-    EXPECT_EQ(forgotten, 0);
 
-    tier = 2;
-    Tick();
-    EXPECT_FLOAT_EQ(scale, 0.25f);
-    EXPECT_EQ(recomputed, (std::vector<Recompute>{{0, 0.25f, 17}}));  // B has no known scale
-    EXPECT_EQ(forgotten, 1);
+    const DecodeScaleChange shrink = NoteDecodeScale(state, clips, watch, 0.25f);
+    EXPECT_TRUE(shrink.retier);
+    EXPECT_EQ(shrink.recompute_runs, (std::array<bool, 2>{true, true}));
     EXPECT_EQ(state.shown_frame_a, -1);
     EXPECT_EQ(state.shown_frame_b, -1);
 
-    Tick();  // nothing changed since
-    EXPECT_EQ(forgotten, 1);
+    EXPECT_FALSE(NoteDecodeScale(state, clips, watch, 0.25f).retier);  // nothing changed since
 
-    tier = 0;
-    Tick();  // a growing scale keeps the cached runs as they are
-    EXPECT_EQ(recomputed.size(), 1u);
-    EXPECT_EQ(forgotten, 2);
+    clips.movie_b.clear();
+    const DecodeScaleChange smaller = NoteDecodeScale(state, clips, watch, 0.125f);
+    EXPECT_EQ(smaller.recompute_runs, (std::array<bool, 2>{true, false}));
+
+    // A growing scale keeps the cached runs as they are; the requests still go.
+    const DecodeScaleChange grow = NoteDecodeScale(state, clips, watch, 1.0f);
+    EXPECT_TRUE(grow.retier);
+    EXPECT_EQ(grow.recompute_runs, (std::array<bool, 2>{false, false}));
 }
 
-TEST_F(ShownClipsTest, TrackBSourceChangeResetsItsFactsOnce) {
-    std::vector<std::string> resets;
-    hooks.reset_track_b_facts = [&resets](const std::string& source) { resets.push_back(source); };
-
+TEST_F(ShownClipsTest, TrackBSourceChangeIsTakenOnce) {
+    clips.movie_b.clear();
     clips.first_file_b = "/seq/b.0001.exr";
     clips.file_count_b = 24;
-    Tick();
-    Tick();
+    EXPECT_EQ(TakeTrackBSourceChange(clips, watch), "/seq/b.0001.exr");
+    EXPECT_EQ(TakeTrackBSourceChange(clips, watch), std::nullopt);
     clips.movie_b = "/shots/b.mov";
     clips.first_file_b.clear();
-    clips.file_count_b = 0;
-    Tick();
-
-    EXPECT_EQ(resets, (std::vector<std::string>{"/seq/b.0001.exr", "/shots/b.mov"}));
+    EXPECT_EQ(TakeTrackBSourceChange(clips, watch), "/shots/b.mov");
+    clips.movie_b.clear();
+    EXPECT_EQ(TakeTrackBSourceChange(clips, watch), "");  // B emptied
 }
 
-TEST_F(ShownClipsTest, AutomaticTierLooksAgainAfterTheScaleSawAClipChange) {
-    tier = kAutomaticProxyTier;
+TEST_F(ShownClipsTest, AClipChangeSeenUnderTheAutomaticScaleMakesTheNextTickLookAgain) {
     clips.movie_a.clear();
     clips.first_file_a = "/seq/a.0001.exr";
     clips.file_count_a = 10;
-    int computations = 0;
-    bool report_change = true;
-    hooks.compute_auto_decode_scale = [&] {
-        ++computations;
-        AutoDecodeScale answer;
-        answer.scale = 0.5f;
-        answer.clip_changed = report_change;
-        return answer;
-    };
+    const ProxyTierLook first = Look(kAutomaticProxyTier);
+    EXPECT_TRUE(first.clips_changed);
+    EXPECT_TRUE(first.publish_sequence_source_size);
 
-    Tick();  // clips seen: computed after the change and again at the end
-    EXPECT_EQ(computations, 2);
-    EXPECT_EQ(source_size_publishes, 1);
-    EXPECT_FLOAT_EQ(scale, 0.5f);
+    AutoDecodeScale found;
+    found.scale = 0.5f;
+    found.clip_changed = true;
+    EXPECT_EQ(TakeAutoDecodeScale(watch, found), 0.5f);
+    EXPECT_TRUE(Look(kAutomaticProxyTier).publish_sequence_source_size);
 
-    report_change = false;
-    Tick();  // the change it reported makes this tick look at the clips again
-    EXPECT_EQ(source_size_publishes, 2);
-    Tick();
-    EXPECT_EQ(source_size_publishes, 2);
+    found.clip_changed = false;
+    EXPECT_EQ(TakeAutoDecodeScale(watch, found), 0.5f);
+    EXPECT_FALSE(Look(kAutomaticProxyTier).clips_changed);
+
+    clips.movie_a = "/shots/a.mov";  // a movie publishes no sequence size
+    const ProxyTierLook movie = Look(kAutomaticProxyTier);
+    EXPECT_TRUE(movie.clips_changed);
+    EXPECT_FALSE(movie.publish_sequence_source_size);
 }
 
-TEST_F(ShownClipsTest, SlowDecodeTierChangeForgetsTheClipProxyLimits) {
-    int32_t slow = 0;
-    int forgets = 0;
-    hooks.slow_decode_tier = [&slow] { return slow; };
-    hooks.forget_clip_proxy_limits = [&forgets] { ++forgets; };
-    Tick();
-    Tick();
-    slow = 1;
-    Tick();
-    EXPECT_EQ(forgets, 1);
-}
-
-TEST_F(ShownClipsTest, RamFitApplyRequestIsTakenOnce) {
-    bool apply_request = true;
-    int applies = 0;
-    hooks.take_ram_fit_apply_request = [&apply_request] { return std::exchange(apply_request, false); };
-    hooks.apply_ram_fit_scale = [&applies] { ++applies; };
-
-    Tick();
-    Tick();
-    EXPECT_EQ(applies, 1);
+TEST_F(ShownClipsTest, SlowDecodeTierChangeForgetsTheClipProxyLimitsOnce) {
+    EXPECT_FALSE(Look(0, 0).forget_clip_proxy_limits);
+    EXPECT_FALSE(Look(0, 0).forget_clip_proxy_limits);
+    EXPECT_TRUE(Look(0, 1).forget_clip_proxy_limits);
+    EXPECT_FALSE(Look(0, 1).forget_clip_proxy_limits);
 }
 
 }  // namespace

@@ -46,6 +46,16 @@ TEST(SuggestRamFitTier, NoSuggestionWhenItFitsOrNothingCanBeLowered) {
     EXPECT_EQ(SuggestRamFitTier({streamed}, 1).tier, -1);
 }
 
+// The notice's Apply is carried out by one tick, never again by the next.
+TEST(TakeRamFitApply, GivesTheAskedScaleOnce) {
+    float scale = 0.0f;
+    EXPECT_FALSE(TakeRamFitApply(scale));
+    RequestRamFitApply(0.5f);
+    EXPECT_TRUE(TakeRamFitApply(scale));
+    EXPECT_FLOAT_EQ(scale, 0.5f);
+    EXPECT_FALSE(TakeRamFitApply(scale));
+}
+
 TEST(RamFitBudget, TakesTheSmallerOfTheSystemCapAndMostOfTheLimit) {
     EXPECT_EQ(RamFitBudget(100, UINT64_MAX), 85u);
     EXPECT_EQ(RamFitBudget(100, 50), 50u);
