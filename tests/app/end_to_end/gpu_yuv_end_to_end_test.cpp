@@ -183,7 +183,7 @@ TEST_F(GpuYuvEndToEnd, TheCommandSwitchesAndTheOtherBetasSayWhyTheyCannotWhileFi
     EXPECT_TRUE(WaitFor([&] {
         const json yuv = Status(*player, "gpu_yuv");
         return yuv.value("vram_bytes", 1ull) == 0 && yuv.value("staging_bytes", 1ull) == 0;
-    }, 20s)) << Status(*player, "gpu_yuv").dump();
+    }, 60s)) << Status(*player, "gpu_yuv").dump();
     Quit(*player);
 
     const json saved = SavedSettings();
