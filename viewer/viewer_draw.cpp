@@ -10,6 +10,7 @@
 #include "viewer/gl_texture_make.h"
 #include "viewer/gl_uniforms.h"
 #include "viewer/ocio_gpu_program.h"
+#include "viewer/ocio_viewer_program.h"
 #include "viewer/viewer_draw_curves.h"
 #include "viewer/viewer_draw_grade_uniforms.h"
 #include "viewer/viewer_program.h"
@@ -176,23 +177,39 @@ uint32_t EmptyViewLut() {
 
 namespace {
 
-// Track A's facts for the program variant, read as the uniforms will be set
-// (the curve texture is brought up to date first; doing it again is free).
-TrackAProgramFacts TrackAFactsOf(const ViewerDrawState& s) {
-    CurveTexture& curves = ViewerCurveTexture();
-    curves.Update(s.grade_a.curves, s.grade_b.curves);
-    return {s.grade_a.input_space, s.grade_a.display_space, !HueRangesAreNeutral(s.grade_a.ranges),
-            !curves.lut_a.identity, s.cdl_a_on};
+TrackProgramFacts TrackFactsOf(const GradingParams& grade, const CurveLut& curves, bool cdl_on) {
+    return {grade.input_space, grade.display_space, !HueRangesAreNeutral(grade.ranges), !curves.identity, cdl_on};
 }
 
 }  // namespace
 
+ViewerProgramFacts ViewerPictureFacts(const ViewerDrawState& s, const ViewerViewSwitches& switches) {
+    // The curve texture is brought up to date first, as the uniforms will read
+    // it; doing it again is free.
+    CurveTexture& curves = ViewerCurveTexture();
+    curves.Update(s.grade_a.curves, s.grade_b.curves);
+    ViewerProgramFacts facts;
+    facts.a = TrackFactsOf(s.grade_a, curves.lut_a, s.cdl_a_on);
+    facts.comparing = s.ab_compare == 1;
+    if (!facts.comparing) return facts;
+    facts.b = TrackFactsOf(s.grade_b, curves.lut_b, s.cdl_b_on);
+    facts.difference = ShowsDifference(s, switches);
+    return facts;
+}
+
 uint32_t RenderViewerPicture(const ViewerDrawState& state, const ViewerDrawTarget& target,
                              const ViewerViewSwitches& switches) {
     const ViewerDrawState& s = state.AsShown(switches.show_before);
+    const ViewerProgramFacts facts = ViewerPictureFacts(s, switches);
     const bool using_ocio = s.ocio_program && s.ocio_program->IsReady();
-    const uint32_t program =
-        using_ocio ? s.ocio_program->program : ViewerProgramToDraw(s.program, s.ab_compare == 1, TrackAFactsOf(s));
+    const uint32_t program = using_ocio ? OcioProgramToDraw(*s.ocio_program, facts) : ViewerProgramToDraw(s.program, facts);
+    return RenderViewerPictureWith(program, state, target, switches);
+}
+
+uint32_t RenderViewerPictureWith(uint32_t program, const ViewerDrawState& state, const ViewerDrawTarget& target,
+                                 const ViewerViewSwitches& switches) {
+    const ViewerDrawState& s = state.AsShown(switches.show_before);
+    const bool using_ocio = s.ocio_program && s.ocio_program->IsReady();
     g_last_program = program;
     if (program == 0) return 0;
 

@@ -77,8 +77,10 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
         uniform vec3 RGBMultB;
         uniform vec3 OffsetB;
         uniform int ChannelMaskB;
+#ifndef VIEWER_SPACES_B_FIXED
         uniform int InputSpaceB;
         uniform int DisplaySpaceB;
+#endif
         uniform int StagesOffB;
 
         in vec2 Frag_UV;
@@ -304,12 +306,22 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
 #else
 #define CompareOn (ABMode == 1)
 #endif
-        // A's optional stages, fixed off in a variant for a grade without them.
+        // Each track's optional stages, and the difference, fixed off in a
+        // variant for pictures without them.
 #ifndef A_HUE_RANGES_ON
 #define A_HUE_RANGES_ON HueRangesOnA
 #endif
 #ifndef A_CURVES_ON
 #define A_CURVES_ON CurvesOnA
+#endif
+#ifndef B_HUE_RANGES_ON
+#define B_HUE_RANGES_ON HueRangesOnB
+#endif
+#ifndef B_CURVES_ON
+#define B_CURVES_ON CurvesOnB
+#endif
+#ifndef AB_DIFFERENCE_ON
+#define AB_DIFFERENCE_ON (ABDifference == 1)
 #endif
 
         void main()
@@ -343,9 +355,9 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
                 if ((StagesOffB & 1) == 0) colorB.rgb = ToLinearACEScg(colorB.rgb, InputSpaceB);
                 colorB.rgb = GradeStages(colorB.rgb, StagesOffB, TempB, TintB, OffsetB, RGBMultB, ExposureB,
                                          InBlackB, InWhiteB, InGammaB, OutBlackB, OutWhiteB, BrightnessB, ContrastB,
-                                         HueB, SaturationB, HueRangesOnB, HueRangeB, HueLightnessB,
-                                         1, CurvesOnB, CurveLoSlopeB, CurveHiSlopeB, GammaB);
-#ifndef VK_NO_CDL
+                                         HueB, SaturationB, B_HUE_RANGES_ON, HueRangeB, HueLightnessB,
+                                         1, B_CURVES_ON, CurveLoSlopeB, CurveHiSlopeB, GammaB);
+#if !defined(VK_NO_CDL) && !defined(VIEWER_B_CDL_OFF)
                 if (CdlOnB != 0) colorB.rgb = ApplyCdl(colorB.rgb, CdlSlopeB, CdlOffsetB, CdlPowerB, CdlSatB);
 #endif
                 if ((StagesOffB & 512) == 0) {
@@ -367,7 +379,7 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
                 if (t > ABSwipe) result = colorB;
             }
 
-            if (ABDifference == 1 && CompareOn) {
+            if (AB_DIFFERENCE_ON && CompareOn) {
                 vec3 diff = abs(colorA.rgb - colorB.rgb);
                 if (!onB) {
                     // Nothing of B to compare with: A in grey.

@@ -112,60 +112,82 @@ TEST_F(ViewerCompare, WithoutCompareBIsNeverShown) {
     EXPECT_EQ(Letters(Draw(Plain(kRed)), 4, kRed, kBlue), "AAAA/AAAA/AAAA/AAAA");
 }
 
-// Without a compare the picture is drawn by a program built without B's path
-// and with A's spaces and stages in use fixed; a compare whose wipe shows A
-// alone runs the full program: both give the same pixels of a graded
-// picture, for every pair of spaces and every optional stage tried.
-TEST_F(ViewerCompare, TheProgramWithoutBDrawsWhatTheFullOneDrawsOfA) {
+// Each picture is drawn by a lean variant of the program with the facts on
+// screen fixed in its text (without a compare, no B at all): it must give the
+// full program's pixels of graded pictures, for every pair of spaces, every
+// optional stage of either track, the wipe and both differences tried.
+TEST_F(ViewerCompare, EachLeanVariantDrawsWhatTheFullProgramDraws) {
+    enum Compare { kNone, kWipe, kMarked, kTrue };
     struct Case {
         int input;
         int display;
         bool curves, hue_ranges, cdl;
+        Compare compare;
+        int b_input = kInputSrgb;
+        int b_display = kDisplaySrgb;
     };
-    const Case cases[] = {{kInputSrgb, kDisplaySrgb, false, false, false},
-                          {kInputLinearAcescg, kDisplayRec709, false, false, false},
-                          {kInputArriLogC3, kDisplayAces1Sdr, false, false, false},
-                          {kInputAces2065, kDisplayAces2Sdr, false, false, false},
-                          {kInputArriLogC4, kDisplayRec2020, false, false, false},
-                          {kInputProPhotoRgb, kDisplayDciP3, false, false, false},
-                          {kInputSrgb, kDisplaySrgb, true, false, false},
-                          {kInputSrgb, kDisplaySrgb, false, true, false},
-                          {kInputSrgb, kDisplaySrgb, false, false, true},
-                          {kInputAdobeRgb, kDisplayP3, true, true, true}};
-    state_.texture_b = Plain(kBlue, 2, 2);
+    const Case cases[] = {{kInputSrgb, kDisplaySrgb, false, false, false, kNone},
+                          {kInputLinearAcescg, kDisplayRec709, false, false, false, kNone},
+                          {kInputArriLogC3, kDisplayAces1Sdr, false, false, false, kNone},
+                          {kInputAces2065, kDisplayAces2Sdr, false, false, false, kNone},
+                          {kInputArriLogC4, kDisplayRec2020, false, false, false, kNone},
+                          {kInputProPhotoRgb, kDisplayDciP3, false, false, false, kNone},
+                          {kInputSrgb, kDisplaySrgb, true, false, false, kNone},
+                          {kInputSrgb, kDisplaySrgb, false, true, false, kNone},
+                          {kInputSrgb, kDisplaySrgb, false, false, true, kNone},
+                          {kInputAdobeRgb, kDisplayP3, true, true, true, kNone},
+                          {kInputSrgb, kDisplaySrgb, false, false, false, kWipe, kInputArriLogC3, kDisplayRec709},
+                          {kInputAces2065, kDisplayAces1Sdr, false, false, false, kWipe, kInputProPhotoRgb, kDisplayRec2020},
+                          {kInputSrgb, kDisplaySrgb, true, false, false, kWipe},
+                          {kInputSrgb, kDisplaySrgb, false, true, false, kWipe},
+                          {kInputSrgb, kDisplaySrgb, false, false, true, kWipe},
+                          {kInputAdobeRgb, kDisplayP3, true, true, true, kMarked, kInputArriLogC4, kDisplayAces2Sdr},
+                          {kInputSrgb, kDisplaySrgb, false, false, false, kTrue, kInputLinearAcescg, kDisplayDciP3},
+                          {kInputSrgb, kDisplaySrgb, true, true, true, kTrue}};
+    state_.texture_b =
+        Picture(2, 2, {{0.6f, 0.3f, 0.1f, 1.0f}, {0.2f, 0.2f, 0.9f, 1.0f}, {0.4f, 0.8f, 0.4f, 1.0f}, {0.0f, 0.1f, 0.0f, 1.0f}});
     const uint32_t picture =
         Picture(2, 2, {{0.2f, 0.4f, 0.6f, 1.0f}, {0.9f, 0.1f, 0.3f, 1.0f}, {0.05f, 0.7f, 0.2f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}});
+    auto graded = [](int input, int display, const Case& c, float exposure) {
+        GradingParams g;
+        g.exposure = exposure;
+        g.saturation = 0.6f;
+        g.hue = 20.0f;
+        g.contrast = 1.2f;
+        g.gamma = 1.1f;
+        g.input_space = input;
+        g.display_space = display;
+        if (c.curves) g.curves.channels[kCurveMaster].points[1] = {1.0f, 0.5f};
+        if (c.hue_ranges) g.ranges.ranges[kHueRangeReds].hue = 90.0f;
+        return g;
+    };
     for (const Case& c : cases) {
-        GradingParams a;
-        a.exposure = 0.5f;
-        a.saturation = 0.6f;
-        a.hue = 20.0f;
-        a.contrast = 1.2f;
-        a.gamma = 1.1f;
-        a.input_space = c.input;
-        a.display_space = c.display;
-        if (c.curves) a.curves.channels[kCurveMaster].points[1] = {1.0f, 0.5f};
-        if (c.hue_ranges) a.ranges.ranges[kHueRangeReds].hue = 90.0f;
-        state_.grade_a = a;
+        state_.grade_a = graded(c.input, c.display, c, 0.5f);
+        state_.grade_b = graded(c.b_input, c.b_display, c, -0.25f);
         state_.cdl_a_on = c.cdl;
+        state_.cdl_b_on = c.cdl;
         state_.cdl_a = CdlValues{};
         state_.cdl_a.slope = {2.0, 1.0, 1.0};
         state_.cdl_a.power = {1.0, 1.0, 2.0};
-        const std::string name = "spaces " + std::to_string(c.input) + "/" + std::to_string(c.display) +
-                                 (c.curves ? " curves" : "") + (c.hue_ranges ? " hue ranges" : "") + (c.cdl ? " cdl" : "");
-        state_.ab_compare = 0;
-        const std::vector<Rgba> alone = Draw(picture, 2, 2);
-        EXPECT_NE(LastViewerProgramUsed(), state_.program) << name << ": drawn by a program without B";
-        state_.ab_compare = 1;
-        state_.wipe_position = 2.0f;
-        const std::vector<Rgba> compared = Draw(picture, 2, 2);
-        EXPECT_EQ(LastViewerProgramUsed(), state_.program) << name << ": a compare is drawn by the full program";
-        ASSERT_EQ(alone.size(), compared.size());
-        for (size_t i = 0; i < alone.size(); ++i) {
+        state_.cdl_b = CdlValues{};
+        state_.cdl_b.offset = {0.0, 0.1, 0.0};
+        state_.ab_compare = c.compare == kNone ? 0 : 1;
+        state_.wipe_position = 0.5f;
+        switches_.wipe_difference = c.compare == kMarked || c.compare == kTrue;
+        switches_.true_difference = c.compare == kTrue;
+        switches_.difference_gain = 4;
+        const std::string name = "case " + std::to_string(&c - cases) + " spaces " + std::to_string(c.input) + "/" +
+                                 std::to_string(c.display) + (c.curves ? " curves" : "") +
+                                 (c.hue_ranges ? " hue ranges" : "") + (c.cdl ? " cdl" : "");
+        const std::vector<Rgba> lean = Draw(picture, 2, 2);
+        EXPECT_NE(LastViewerProgramUsed(), state_.program) << name << ": drawn by a lean variant";
+        const std::vector<Rgba> full = viewertest::DrawViewerWith(state_.program, state_, switches_, picture, 2, 2);
+        ASSERT_EQ(lean.size(), full.size());
+        for (size_t i = 0; i < lean.size(); ++i) {
             for (int ch = 0; ch < 4; ++ch)
-                EXPECT_NEAR(alone[i][ch], compared[i][ch], 1e-6f) << name << " pixel " << i << " channel " << ch;
+                EXPECT_NEAR(lean[i][ch], full[i][ch], 1e-6f) << name << " pixel " << i << " channel " << ch;
         }
-        EXPECT_FALSE(NearWithAlpha(alone[0], {0.2f, 0.4f, 0.6f, 1.0f})) << name << ": the grade was applied";
+        EXPECT_FALSE(NearWithAlpha(lean[0], {0.2f, 0.4f, 0.6f, 1.0f})) << name << ": the grade was applied";
     }
 }
 
