@@ -33,6 +33,7 @@ void AddTrackDefines(std::vector<std::string>& defines, const TrackProgramFacts&
     if (!facts.hue_ranges) defines.push_back(track + "_HUE_RANGES_ON 0");
     if (!facts.curves) defines.push_back(track + "_CURVES_ON 0");
     if (!facts.cdl) defines.push_back("VIEWER_" + track + "_CDL_OFF");
+    if (!facts.hue_saturation) defines.push_back(track + "_HUE_SATURATION_ON false");
 }
 
 uint32_t CompileVariant(const std::string& fragment, const ViewerProgramFacts& facts) {
@@ -86,6 +87,7 @@ uint32_t CompileViewerProgram() {
 std::string ViewerVariantText(std::string_view fragment, const ViewerProgramFacts& facts) {
     std::vector<std::string> defines;
     AddTrackDefines(defines, facts.a, "A");
+    if (!facts.view_lut) defines.emplace_back("VIEW_LUT_ON false");
     if (facts.comparing) {
         AddTrackDefines(defines, facts.b, "B");
         if (!facts.difference) defines.emplace_back("AB_DIFFERENCE_ON false");

@@ -6,22 +6,26 @@
 // cost.
 
 // One track's facts: its input and display spaces and whether its hue
-// ranges, curves and CDL are in use (each off only when its uniform would say so).
+// ranges, curves, CDL and hue or saturation are in use (each off only when its
+// uniforms would say so).
 struct TrackProgramFacts {
     int input_space = 0;
     int display_space = 0;
     bool hue_ranges = false;
     bool curves = false;
     bool cdl = false;
+    bool hue_saturation = true;
     bool operator==(const TrackProgramFacts&) const = default;
 };
 
-// Track A's facts always; B's and whether the difference is shown only while
-// comparing (a variant without a compare leaves B's path out altogether).
+// Track A's facts and whether the view's .cube LUT is applied always; B's and
+// whether the difference is shown only while comparing (a variant without a
+// compare leaves B's path out altogether).
 struct ViewerProgramFacts {
     TrackProgramFacts a;
     bool comparing = false;
     TrackProgramFacts b;
     bool difference = false;
+    bool view_lut = true;
     bool operator==(const ViewerProgramFacts&) const = default;
 };

@@ -247,7 +247,7 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
         // The grade between the input and the display conversions, without the CDL.
         vec3 GradeStages(vec3 c, int off, float temp, float tint, vec3 offset, vec3 rgbMult, float exposure,
                          float inBlack, float inWhite, float inGamma, float outBlack, float outWhite,
-                         float brightness, float contrast, float hue, float saturation,
+                         float brightness, float contrast, bool hueSaturationOn, float hue, float saturation,
                          int hueRangesOn, vec3 hueRanges[6], float hueLightness,
                          int curveRow, int curvesOn, vec3 curveLo, vec3 curveHi, float gamma)
         {
@@ -266,7 +266,7 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             }
             if ((off & 32) == 0) c = (c - 0.5) * contrast + 0.5 + brightness;
             if ((off & 64) == 0) {
-                if (hue != 0.0 || saturation != 1.0) {
+                if (hueSaturationOn && (hue != 0.0 || saturation != 1.0)) {
                     vec3 hsv = rgb2hsv(c);
                     hsv.x = fract(hsv.x + hue / 360.0);
                     hsv.y *= saturation;
@@ -320,6 +320,15 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
 #ifndef B_CURVES_ON
 #define B_CURVES_ON CurvesOnB
 #endif
+#ifndef A_HUE_SATURATION_ON
+#define A_HUE_SATURATION_ON true
+#endif
+#ifndef B_HUE_SATURATION_ON
+#define B_HUE_SATURATION_ON true
+#endif
+#ifndef VIEW_LUT_ON
+#define VIEW_LUT_ON (ApplyLUT3D == 1)
+#endif
 #ifndef AB_DIFFERENCE_ON
 #define AB_DIFFERENCE_ON (ABDifference == 1)
 #endif
@@ -340,14 +349,14 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             if ((StagesOffA & 1) == 0) colorA.rgb = ToLinearACEScg(colorA.rgb, InputSpaceA);
             colorA.rgb = GradeStages(colorA.rgb, StagesOffA, TempA, TintA, OffsetA, RGBMultA, ExposureA,
                                      InBlackA, InWhiteA, InGammaA, OutBlackA, OutWhiteA, BrightnessA, ContrastA,
-                                     HueA, SaturationA, A_HUE_RANGES_ON, HueRangeA, HueLightnessA,
+                                     A_HUE_SATURATION_ON, HueA, SaturationA, A_HUE_RANGES_ON, HueRangeA, HueLightnessA,
                                      0, A_CURVES_ON, CurveLoSlopeA, CurveHiSlopeA, GammaA);
 #if !defined(VK_NO_CDL) && !defined(VIEWER_A_CDL_OFF)
             if (CdlOnA != 0) colorA.rgb = ApplyCdl(colorA.rgb, CdlSlopeA, CdlOffsetA, CdlPowerA, CdlSatA);
 #endif
             if ((StagesOffA & 512) == 0) {
                 colorA.rgb = FromLinearACEScg(colorA.rgb, DisplaySpaceA);
-                if (ApplyLUT3D == 1) colorA.rgb = ViewLut(colorA.rgb);
+                if (VIEW_LUT_ON) colorA.rgb = ViewLut(colorA.rgb);
             }
             colorA = ApplyChannelMask(colorA, ChannelMaskA);
 
@@ -355,14 +364,14 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
                 if ((StagesOffB & 1) == 0) colorB.rgb = ToLinearACEScg(colorB.rgb, InputSpaceB);
                 colorB.rgb = GradeStages(colorB.rgb, StagesOffB, TempB, TintB, OffsetB, RGBMultB, ExposureB,
                                          InBlackB, InWhiteB, InGammaB, OutBlackB, OutWhiteB, BrightnessB, ContrastB,
-                                         HueB, SaturationB, B_HUE_RANGES_ON, HueRangeB, HueLightnessB,
+                                         B_HUE_SATURATION_ON, HueB, SaturationB, B_HUE_RANGES_ON, HueRangeB, HueLightnessB,
                                          1, B_CURVES_ON, CurveLoSlopeB, CurveHiSlopeB, GammaB);
 #if !defined(VK_NO_CDL) && !defined(VIEWER_B_CDL_OFF)
                 if (CdlOnB != 0) colorB.rgb = ApplyCdl(colorB.rgb, CdlSlopeB, CdlOffsetB, CdlPowerB, CdlSatB);
 #endif
                 if ((StagesOffB & 512) == 0) {
                     colorB.rgb = FromLinearACEScg(colorB.rgb, DisplaySpaceB);
-                    if (ApplyLUT3D == 1) colorB.rgb = ViewLut(colorB.rgb);
+                    if (VIEW_LUT_ON) colorB.rgb = ViewLut(colorB.rgb);
                 }
                 colorB = ApplyChannelMask(colorB, ChannelMaskB);
             }

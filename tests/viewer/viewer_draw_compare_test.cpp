@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/viewer/gl_test_context.h"
+#include "viewer/gl_functions.h"
 #include "viewer/viewer_draw.h"
 
 namespace viewer_draw_compare_test {
@@ -67,6 +68,25 @@ protected:
         return Letters(Draw(Plain(kRed)), 4, kRed, kBlue);
     }
 
+    // A 2x2x2 view LUT that moves every colour: red to 0.2..0.8, green to
+    // 0.1..0.9, blue to 0.3..0.8.
+    static uint32_t ViewLut() {
+        std::vector<float> entries;
+        for (int b = 0; b < 2; ++b)
+            for (int g = 0; g < 2; ++g)
+                for (int r = 0; r < 2; ++r) entries.insert(entries.end(), {0.2f + 0.6f * r, 0.1f + 0.8f * g, 0.3f + 0.5f * b});
+        const GlFunctions& gl = Gl();
+        uint32_t lut = 0;
+        gl.glGenTextures(1, &lut);
+        gl.glActiveTexture(GL_TEXTURE0 + kTextureUnitViewLut);
+        gl.glBindTexture(GL_TEXTURE_3D, lut);
+        gl.glTexImage3D(GL_TEXTURE_3D, 0, GL_RGB32F, 2, 2, 2, 0, GL_RGB, GL_FLOAT, entries.data());
+        gl.glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.glActiveTexture(GL_TEXTURE0);
+        return lut;
+    }
+
     ViewerDrawState state_;
     ViewerViewSwitches switches_;
     std::vector<uint32_t> pictures_;
@@ -115,7 +135,8 @@ TEST_F(ViewerCompare, WithoutCompareBIsNeverShown) {
 // Each picture is drawn by a lean variant of the program with the facts on
 // screen fixed in its text (without a compare, no B at all): it must give the
 // full program's pixels of graded pictures, for every pair of spaces, every
-// optional stage of either track, the wipe and both differences tried.
+// optional stage of either track, the view LUT, the wipe and both differences
+// tried.
 TEST_F(ViewerCompare, EachLeanVariantDrawsWhatTheFullProgramDraws) {
     enum Compare { kNone, kWipe, kMarked, kTrue };
     struct Case {
@@ -125,6 +146,8 @@ TEST_F(ViewerCompare, EachLeanVariantDrawsWhatTheFullProgramDraws) {
         Compare compare;
         int b_input = kInputSrgb;
         int b_display = kDisplaySrgb;
+        bool view_lut = false;
+        bool hue_saturation = true;
     };
     const Case cases[] = {{kInputSrgb, kDisplaySrgb, false, false, false, kNone},
                           {kInputLinearAcescg, kDisplayRec709, false, false, false, kNone},
@@ -143,16 +166,21 @@ TEST_F(ViewerCompare, EachLeanVariantDrawsWhatTheFullProgramDraws) {
                           {kInputSrgb, kDisplaySrgb, false, false, true, kWipe},
                           {kInputAdobeRgb, kDisplayP3, true, true, true, kMarked, kInputArriLogC4, kDisplayAces2Sdr},
                           {kInputSrgb, kDisplaySrgb, false, false, false, kTrue, kInputLinearAcescg, kDisplayDciP3},
-                          {kInputSrgb, kDisplaySrgb, true, true, true, kTrue}};
+                          {kInputSrgb, kDisplaySrgb, true, true, true, kTrue},
+                          {kInputSrgb, kDisplaySrgb, false, false, false, kNone, kInputSrgb, kDisplaySrgb, true, false},
+                          {kInputSrgb, kDisplayRec709, true, false, false, kWipe, kInputSrgb, kDisplaySrgb, true, false}};
     state_.texture_b =
         Picture(2, 2, {{0.6f, 0.3f, 0.1f, 1.0f}, {0.2f, 0.2f, 0.9f, 1.0f}, {0.4f, 0.8f, 0.4f, 1.0f}, {0.0f, 0.1f, 0.0f, 1.0f}});
     const uint32_t picture =
         Picture(2, 2, {{0.2f, 0.4f, 0.6f, 1.0f}, {0.9f, 0.1f, 0.3f, 1.0f}, {0.05f, 0.7f, 0.2f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}});
+    const uint32_t lut = ViewLut();
     auto graded = [](int input, int display, const Case& c, float exposure) {
         GradingParams g;
         g.exposure = exposure;
-        g.saturation = 0.6f;
-        g.hue = 20.0f;
+        if (c.hue_saturation) {
+            g.saturation = 0.6f;
+            g.hue = 20.0f;
+        }
         g.contrast = 1.2f;
         g.gamma = 1.1f;
         g.input_space = input;
@@ -171,6 +199,8 @@ TEST_F(ViewerCompare, EachLeanVariantDrawsWhatTheFullProgramDraws) {
         state_.cdl_a.power = {1.0, 1.0, 2.0};
         state_.cdl_b = CdlValues{};
         state_.cdl_b.offset = {0.0, 0.1, 0.0};
+        state_.view_lut_on = c.view_lut;
+        state_.view_lut_texture = c.view_lut ? lut : 0;
         state_.ab_compare = c.compare == kNone ? 0 : 1;
         state_.wipe_position = 0.5f;
         switches_.wipe_difference = c.compare == kMarked || c.compare == kTrue;
@@ -178,7 +208,8 @@ TEST_F(ViewerCompare, EachLeanVariantDrawsWhatTheFullProgramDraws) {
         switches_.difference_gain = 4;
         const std::string name = "case " + std::to_string(&c - cases) + " spaces " + std::to_string(c.input) + "/" +
                                  std::to_string(c.display) + (c.curves ? " curves" : "") +
-                                 (c.hue_ranges ? " hue ranges" : "") + (c.cdl ? " cdl" : "");
+                                 (c.hue_ranges ? " hue ranges" : "") + (c.cdl ? " cdl" : "") +
+                                 (c.view_lut ? " view LUT" : "");
         const std::vector<Rgba> lean = Draw(picture, 2, 2);
         EXPECT_NE(LastViewerProgramUsed(), state_.program) << name << ": drawn by a lean variant";
         const std::vector<Rgba> full = viewertest::DrawViewerWith(state_.program, state_, switches_, picture, 2, 2);
@@ -189,6 +220,8 @@ TEST_F(ViewerCompare, EachLeanVariantDrawsWhatTheFullProgramDraws) {
         }
         EXPECT_FALSE(NearWithAlpha(lean[0], {0.2f, 0.4f, 0.6f, 1.0f})) << name << ": the grade was applied";
     }
+    state_.view_lut_texture = 0;
+    Gl().glDeleteTextures(1, &lut);
 }
 
 TEST_F(ViewerCompare, CompareWithoutAPictureForBShowsBlackForB) {

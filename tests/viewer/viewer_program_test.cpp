@@ -105,6 +105,12 @@ TEST_F(ViewerProgramGl, ALeanVariantIsMadeOncePerSetOfFactsOnScreen) {
         EXPECT_NE(made, full);
         EXPECT_NE(made, lean);
     }
+    TrackProgramFacts plain_hue = srgb;
+    plain_hue.hue_saturation = false;
+    ViewerProgramFacts without_lut = plain;
+    without_lut.view_lut = false;
+    EXPECT_NE(ViewerProgramToDraw(full, {plain_hue}), lean);
+    EXPECT_NE(ViewerProgramToDraw(full, without_lut), lean);
     EXPECT_NE(wipe, difference);
     EXPECT_NE(wipe, b_cdl);
     const GlFunctions& gl = Gl();
@@ -114,6 +120,8 @@ TEST_F(ViewerProgramGl, ALeanVariantIsMadeOncePerSetOfFactsOnScreen) {
     EXPECT_EQ(gl.glGetUniformLocation(lean, "CdlSlopeA"), -1) << "A's unused CDL is compiled out";
     EXPECT_NE(gl.glGetUniformLocation(with_cdl, "CdlSlopeA"), -1);
     EXPECT_NE(gl.glGetUniformLocation(lean, "ExposureA"), -1);
+    EXPECT_EQ(gl.glGetUniformLocation(ViewerProgramToDraw(full, without_lut), "LUT3D"), -1) << "the unused view LUT";
+    EXPECT_NE(gl.glGetUniformLocation(lean, "LUT3D"), -1);
     EXPECT_NE(gl.glGetUniformLocation(wipe, "ExposureB"), -1) << "a compare keeps B's grade";
     EXPECT_EQ(gl.glGetUniformLocation(wipe, "InputSpaceB"), -1) << "B's spaces are fixed in the text";
     EXPECT_EQ(gl.glGetUniformLocation(wipe, "CdlSlopeB"), -1);
