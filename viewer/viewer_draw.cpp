@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "foundation/debug_log.h"
+#include "colour/grade_cpu.h"
 #include "colour/grade_hue_ranges.h"
 #include "viewer/gl_functions.h"
 #include "viewer/gl_texture_make.h"
@@ -185,6 +186,9 @@ TrackProgramFacts TrackFactsOf(const GradingParams& grade, const CurveLut& curve
     TrackProgramFacts facts{grade.input_space, grade.display_space, !HueRangesAreNeutral(grade.ranges),
                             !curves.identity, cdl_on};
     facts.hue_saturation = grade.hue != 0.0f || grade.saturation != 1.0f;
+    facts.levels = grade.in_black != 0.0f || grade.in_white != 1.0f || StageGamma(grade.in_gamma) != 1.0f ||
+                   grade.out_black != 0.0f || grade.out_white != 1.0f;
+    facts.gamma = StageGamma(grade.gamma) != 1.0f;
     return facts;
 }
 

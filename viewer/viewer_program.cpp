@@ -34,6 +34,8 @@ void AddTrackDefines(std::vector<std::string>& defines, const TrackProgramFacts&
     if (!facts.curves) defines.push_back(track + "_CURVES_ON 0");
     if (!facts.cdl) defines.push_back("VIEWER_" + track + "_CDL_OFF");
     if (!facts.hue_saturation) defines.push_back(track + "_HUE_SATURATION_ON false");
+    if (!facts.levels) defines.push_back(track + "_LEVELS_ON false");
+    if (!facts.gamma) defines.push_back(track + "_GAMMA_ON false");
 }
 
 uint32_t CompileVariant(const std::string& fragment, const ViewerProgramFacts& facts) {

@@ -6,8 +6,9 @@
 // cost.
 
 // One track's facts: its input and display spaces and whether its hue
-// ranges, curves, CDL and hue or saturation are in use (each off only when its
-// uniforms would say so).
+// ranges, curves, CDL, hue or saturation, levels and gamma are in use (each
+// off only when its uniforms would say so; levels and gamma that leave every
+// value as it is are off).
 struct TrackProgramFacts {
     int input_space = 0;
     int display_space = 0;
@@ -15,6 +16,8 @@ struct TrackProgramFacts {
     bool curves = false;
     bool cdl = false;
     bool hue_saturation = true;
+    bool levels = true;
+    bool gamma = true;
     bool operator==(const TrackProgramFacts&) const = default;
 };
 

@@ -1,6 +1,7 @@
 // A/B compare, orientation and the clipping marks of the viewer picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -135,8 +136,9 @@ TEST_F(ViewerCompare, WithoutCompareBIsNeverShown) {
 // Each picture is drawn by a lean variant of the program with the facts on
 // screen fixed in its text (without a compare, no B at all): it must give the
 // full program's pixels of graded pictures, for every pair of spaces, every
-// optional stage of either track, the view LUT, the wipe and both differences
-// tried.
+// optional stage of either track (levels and gamma that change nothing are
+// left out where the full program raises to the power 1), the view LUT, the
+// wipe and both differences tried.
 TEST_F(ViewerCompare, EachLeanVariantDrawsWhatTheFullProgramDraws) {
     enum Compare { kNone, kWipe, kMarked, kTrue };
     struct Case {
@@ -148,6 +150,8 @@ TEST_F(ViewerCompare, EachLeanVariantDrawsWhatTheFullProgramDraws) {
         int b_display = kDisplaySrgb;
         bool view_lut = false;
         bool hue_saturation = true;
+        bool levels = false;
+        bool gamma = true;
     };
     const Case cases[] = {{kInputSrgb, kDisplaySrgb, false, false, false, kNone},
                           {kInputLinearAcescg, kDisplayRec709, false, false, false, kNone},
@@ -168,7 +172,9 @@ TEST_F(ViewerCompare, EachLeanVariantDrawsWhatTheFullProgramDraws) {
                           {kInputSrgb, kDisplaySrgb, false, false, false, kTrue, kInputLinearAcescg, kDisplayDciP3},
                           {kInputSrgb, kDisplaySrgb, true, true, true, kTrue},
                           {kInputSrgb, kDisplaySrgb, false, false, false, kNone, kInputSrgb, kDisplaySrgb, true, false},
-                          {kInputSrgb, kDisplayRec709, true, false, false, kWipe, kInputSrgb, kDisplaySrgb, true, false}};
+                          {kInputSrgb, kDisplayRec709, true, false, false, kWipe, kInputSrgb, kDisplaySrgb, true, false},
+                          {kInputSrgb, kDisplaySrgb, false, false, false, kNone, kInputSrgb, kDisplaySrgb, false, true, true, false},
+                          {kInputAces2065, kDisplayRec709, false, false, false, kWipe, kInputSrgb, kDisplaySrgb, false, true, true, false}};
     state_.texture_b =
         Picture(2, 2, {{0.6f, 0.3f, 0.1f, 1.0f}, {0.2f, 0.2f, 0.9f, 1.0f}, {0.4f, 0.8f, 0.4f, 1.0f}, {0.0f, 0.1f, 0.0f, 1.0f}});
     const uint32_t picture =
@@ -182,7 +188,12 @@ TEST_F(ViewerCompare, EachLeanVariantDrawsWhatTheFullProgramDraws) {
             g.hue = 20.0f;
         }
         g.contrast = 1.2f;
-        g.gamma = 1.1f;
+        g.gamma = c.gamma ? 1.1f : 1.0f;
+        if (c.levels) {
+            g.in_black = 0.05f;
+            g.in_gamma = 1.3f;
+            g.out_white = 0.9f;
+        }
         g.input_space = input;
         g.display_space = display;
         if (c.curves) g.curves.channels[kCurveMaster].points[1] = {1.0f, 0.5f};
@@ -209,14 +220,17 @@ TEST_F(ViewerCompare, EachLeanVariantDrawsWhatTheFullProgramDraws) {
         const std::string name = "case " + std::to_string(&c - cases) + " spaces " + std::to_string(c.input) + "/" +
                                  std::to_string(c.display) + (c.curves ? " curves" : "") +
                                  (c.hue_ranges ? " hue ranges" : "") + (c.cdl ? " cdl" : "") +
-                                 (c.view_lut ? " view LUT" : "");
+                                 (c.view_lut ? " view LUT" : "") + (c.levels ? " levels" : "") + (c.gamma ? " gamma" : "");
         const std::vector<Rgba> lean = Draw(picture, 2, 2);
         EXPECT_NE(LastViewerProgramUsed(), state_.program) << name << ": drawn by a lean variant";
         const std::vector<Rgba> full = viewertest::DrawViewerWith(state_.program, state_, switches_, picture, 2, 2);
         ASSERT_EQ(lean.size(), full.size());
+        // The full program raises to the power 1 through the renderer's
+        // exp2(log2(x)), a few parts in a million off x: the tolerance is relative.
         for (size_t i = 0; i < lean.size(); ++i) {
             for (int ch = 0; ch < 4; ++ch)
-                EXPECT_NEAR(lean[i][ch], full[i][ch], 1e-6f) << name << " pixel " << i << " channel " << ch;
+                EXPECT_NEAR(lean[i][ch], full[i][ch], 1e-5f * std::max(1.0f, std::fabs(full[i][ch])))
+                    << name << " pixel " << i << " channel " << ch;
         }
         EXPECT_FALSE(NearWithAlpha(lean[0], {0.2f, 0.4f, 0.6f, 1.0f})) << name << ": the grade was applied";
     }

@@ -122,6 +122,14 @@ TEST_F(ViewerProgramGl, ALeanVariantIsMadeOncePerSetOfFactsOnScreen) {
     EXPECT_NE(gl.glGetUniformLocation(lean, "ExposureA"), -1);
     EXPECT_EQ(gl.glGetUniformLocation(ViewerProgramToDraw(full, without_lut), "LUT3D"), -1) << "the unused view LUT";
     EXPECT_NE(gl.glGetUniformLocation(lean, "LUT3D"), -1);
+    TrackProgramFacts unchanged = srgb;
+    unchanged.levels = false;
+    unchanged.gamma = false;
+    const uint32_t without_levels = ViewerProgramToDraw(full, {unchanged});
+    EXPECT_EQ(gl.glGetUniformLocation(without_levels, "InGammaA"), -1) << "levels that change nothing";
+    EXPECT_EQ(gl.glGetUniformLocation(without_levels, "GammaA"), -1) << "a gamma of 1";
+    EXPECT_NE(gl.glGetUniformLocation(lean, "InGammaA"), -1);
+    EXPECT_NE(gl.glGetUniformLocation(lean, "GammaA"), -1);
     EXPECT_NE(gl.glGetUniformLocation(wipe, "ExposureB"), -1) << "a compare keeps B's grade";
     EXPECT_EQ(gl.glGetUniformLocation(wipe, "InputSpaceB"), -1) << "B's spaces are fixed in the text";
     EXPECT_EQ(gl.glGetUniformLocation(wipe, "CdlSlopeB"), -1);
