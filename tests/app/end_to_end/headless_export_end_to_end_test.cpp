@@ -142,6 +142,25 @@ TEST_F(HeadlessExport, SequencesAreNumberedFromTheStartNumberAndMatchTheirRange)
     }
 }
 
+// The loader's own record of what it loads: a movie written from a movie
+// never needs the image library, a written picture does.
+TEST_F(HeadlessExport, OnlyAPictureOutputLoadsTheImageLibrary) {
+    const std::vector<std::string> loader_record{"LD_DEBUG=files"};
+    const CapturedRun movie = RunPlayerHeadless(
+        {"--source", source_, "--output", (dir_ / "client.mp4").string(), "--codec", "h264"}, dir_ / "home",
+        loader_record);
+    ASSERT_EQ(movie.status, 0) << movie.err;
+    EXPECT_EQ(movie.err.find("libOpenImageIO"), std::string::npos);
+    EXPECT_EQ(movie.err.find("dovrane-images.so"), std::string::npos);
+
+    const CapturedRun still = RunPlayerHeadless(
+        {"--source", source_, "--output", (dir_ / "exr" / "shot.####.exr").string(), "--in", "2", "--out", "2"},
+        dir_ / "home", loader_record);
+    ASSERT_EQ(still.status, 0) << still.err.substr(0, 4000);
+    EXPECT_NE(still.err.find("libOpenImageIO"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::is_empty(dir_ / "exr"));
+}
+
 TEST_F(HeadlessExport, NumberedExrSourceExportsFrameForFrame) {
     const std::filesystem::path plates = dir_ / "plates";
     std::filesystem::create_directories(plates);
