@@ -150,6 +150,7 @@ int main() {
         std::fprintf(stderr, "ffmpeg could not make the clip.\n");
         return 1;
     }
+    fs::create_directories(folder / "home");
     const bool mpv = HasCommand("mpv");
     std::printf("load before: %s\n", benchmedia::LoadAverages().c_str());
     std::vector<double> player_ms, reference_ms;

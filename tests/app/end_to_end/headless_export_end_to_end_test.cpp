@@ -146,17 +146,19 @@ TEST_F(HeadlessExport, SequencesAreNumberedFromTheStartNumberAndMatchTheirRange)
 // never needs the image library, a written picture does.
 TEST_F(HeadlessExport, OnlyAPictureOutputLoadsTheImageLibrary) {
     const std::vector<std::string> loader_record{"LD_DEBUG=files"};
+    // The player's own words come last, after the loader's.
+    const auto last_words = [](const std::string& err) { return err.substr(err.size() - std::min<size_t>(err.size(), 2000)); };
     const CapturedRun movie = RunPlayerHeadless(
-        {"--source", source_, "--output", (dir_ / "client.mp4").string(), "--codec", "h264"}, dir_ / "home",
-        loader_record);
-    ASSERT_EQ(movie.status, 0) << movie.err;
+        {"--source", source_, "--output", (dir_ / "client.mp4").string(), "--codec", "h264", "--audio", "aac"},
+        dir_ / "home", loader_record);
+    ASSERT_EQ(movie.status, 0) << last_words(movie.err);
     EXPECT_EQ(movie.err.find("libOpenImageIO"), std::string::npos);
     EXPECT_EQ(movie.err.find("dovrane-images.so"), std::string::npos);
 
     const CapturedRun still = RunPlayerHeadless(
         {"--source", source_, "--output", (dir_ / "exr" / "shot.####.exr").string(), "--in", "2", "--out", "2"},
         dir_ / "home", loader_record);
-    ASSERT_EQ(still.status, 0) << still.err.substr(0, 4000);
+    ASSERT_EQ(still.status, 0) << last_words(still.err);
     EXPECT_NE(still.err.find("libOpenImageIO"), std::string::npos);
     EXPECT_FALSE(std::filesystem::is_empty(dir_ / "exr"));
 }

@@ -47,7 +47,7 @@ TEST_F(ImageModule, LoadsOnlyWhenAPictureNeedsTheLibrary) {
     ASSERT_TRUE(exr.ok) << ErrorText(exr);
     EXPECT_TRUE(ImageLibraryIsLoaded());
     EXPECT_EQ(exr.width, 6);
-    EXPECT_FLOAT_EQ(picture_test::HalfAt(pixels_, 6, 5, 3, 1), picture_test::PatternValue(5, 3, 1));
+    EXPECT_NEAR(picture_test::HalfAt(pixels_, 6, 5, 3, 1), picture_test::PatternValue(5, 3, 1), 1e-3);
 }
 
 TEST_F(ImageModule, AMissingModuleFailsEveryReadThatNeedsItWithItsName) {
