@@ -96,7 +96,6 @@ bool WantsHeadlessExport(const std::vector<std::string>& arguments) {
 }
 
 int RunHeadless(int argc, char** argv) {
-    LimitImageLibraryThreads();
     QuietMovieLibrary();
     const int status = RunHeadlessExport(argc, argv);
     FlushDebugLog();
