@@ -8,6 +8,7 @@
 #include "settings/preference_store.h"
 #include "ui/layout/full_screen_glfw.h"
 #include "ui/layout/swap_pacing.h"
+#include "ui/window_settling.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -19,6 +20,7 @@
 namespace {
 
 void RenderInterfaceOverBlack(GLFWwindow* window) {
+    if (InterfaceWindowsSettling()) RequestAnimation("window settling");
     ImGui::Render();
     int width = 0;
     int height = 0;
