@@ -47,14 +47,17 @@ protected:
         WaitFor(CardsMade, 60s);
     }
 
-    // Every row loaded, and every row the playlist panel lists has its card.
+    // Every row loaded, and every row the playlist panel draws has its card
+    // (the rows scrolled out of its view are listed empty).
     static bool CardsMade() {
         const json panel = Status()["playlist_ui"];
         const json views = panel.value("views", json::array());
         if (panel.value("total", 0) != kRows || views.empty() || views[0].value("rows", json::array()).empty())
             return false;
-        for (const json& row : views[0]["rows"])
-            if (!row.value("thumb_ready", false)) return false;
+        for (const json& row : views[0]["rows"]) {
+            const bool drawn = row["lines"].is_array() && !row["lines"].empty() && row["lines"][0] != "";
+            if (drawn && !row.value("thumb_ready", false)) return false;
+        }
         return true;
     }
 
@@ -72,7 +75,7 @@ protected:
 };
 
 TEST_F(WindowContentEndToEnd, TheContactSheetLayoutShowsEveryRowsOwnPicture) {
-    ASSERT_TRUE(CardsMade()) << player_->Log();
+    ASSERT_TRUE(CardsMade()) << Status()["playlist_ui"].dump();
     AskOk(*player_, {{"cmd", "view"}, {"layout", "contact-sheet"}});
     ASSERT_TRUE(ScreenStill());
     json sheet;
