@@ -109,10 +109,10 @@ public:
     // ApplyThumbnailCacheRecords is the form for a caller that will lock).
     void SaveThumbnailCache(const std::string& anchor);
     void SaveThumbnailCacheLocked(const std::string& anchor);
-    // The save's work on the rows alone, under the lock: changed rows' files
-    // made in memory, for WriteThumbnailCacheFiles to put on disk without the
-    // lock. Files stop being made once their bytes pass `byte_budget`; the
-    // answer's `more` then says that rows were left for another take.
+    // The save's work on the rows alone, under the lock: what changed rows'
+    // files hold, copied, for WriteThumbnailCacheFiles to make and put on disk
+    // without the lock. Rows stop being copied once their pictures' bytes pass
+    // `byte_budget`; the answer's `more` then says rows were left for another take.
     ThumbnailCacheWrites TakeThumbnailCacheWrites(const std::string& anchor,
                                                   uint64_t byte_budget = UINT64_MAX) const;
     void LoadThumbnailCache(const std::string& anchor);

@@ -56,13 +56,17 @@ inline constexpr uint64_t kRowThumbnailCacheMaxFileBytes = 1ull << 30;
 // The most bytes of kept thumbnail pictures over all rows.
 inline constexpr int64_t kKeptThumbnailBytesLimit = 536870912;
 
-// One save of the cache as the rows stood: the files to write (made in
-// memory), the files to remove, and the row count past which files are pruned.
+// One save of the cache as the rows stood: what each changed row's file holds
+// (copied from the row; the file is made from it when written), the files to
+// remove, and the row count past which files are pruned.
 struct ThumbnailCacheWrites {
     struct File {
         std::string path;
-        std::string bytes;
         uint64_t fingerprint = 0;
+        std::string media_path;
+        std::vector<float> waveform;
+        TimelinePictures pictures;
+        TimelinePictureSizes sizes;
     };
     std::string folder;  // empty: nothing to do (the folder could not be made)
     std::vector<File> files;

@@ -32,22 +32,23 @@ bool EntryExists(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, error));
 }
 
-// The row's file as bytes; false when it could not be made.
-bool MakeRowFile(const PlaylistItem& row, std::string& bytes) {
-    std::ostringstream out(std::ios::binary);
-    WriteRowThumbnailCacheFile(out, row.path, row.waveform, row.kept_thumb_pixels, row.kept_thumb_sizes);
-    if (!out.good()) return false;
-    bytes = std::move(out).str();
-    return true;
+uint64_t PictureBytes(const TimelinePictures& pictures) {
+    uint64_t bytes = 0;
+    for (const auto& [layer, frames] : pictures)
+        for (const auto& [frame, pixels] : frames) bytes += pixels.size() * sizeof(float);
+    return bytes;
 }
 
 // Writes the file in place (a torn file is refused by the reader and written
 // again at the next save); true when every byte reached the file. The folder
 // sits beside a playlist that may be shared, so the write never follows a
 // link someone placed under the file's name.
-bool WriteRowFile(const std::string& path, const std::string& bytes) {
+bool WriteRowFile(const ThumbnailCacheWrites::File& file) {
+    std::ostringstream out(std::ios::binary);
+    WriteRowThumbnailCacheFile(out, file.media_path, file.waveform, file.pictures, file.sizes);
+    if (!out.good()) return false;
     std::string error;
-    return WriteFileInPlaceNoFollow(path, bytes, error);
+    return WriteFileInPlaceNoFollow(file.path, out.view(), error);
 }
 
 // Reads a row file; false for a missing, empty, oversized or refused file.
@@ -104,7 +105,7 @@ ThumbnailCacheWrites PlaylistManager::TakeThumbnailCacheWrites(const std::string
     writes.folder = folder.string();
     writes.row_count = rows_.size();
     const ThumbnailCacheMemo& memo = RowThumbnailCacheMemo();
-    uint64_t made_bytes = 0;
+    uint64_t copied_bytes = 0;
     for (uint64_t i = 0; i < rows_.size(); ++i) {
         const PlaylistItem& row = rows_[i];
         std::string file = (folder / RowThumbnailCacheFileName(i)).string();
@@ -118,14 +119,13 @@ ThumbnailCacheWrites PlaylistManager::TakeThumbnailCacheWrites(const std::string
             ++writes.unchanged;
             continue;
         }
-        if (made_bytes >= byte_budget) {
+        if (copied_bytes >= byte_budget) {
             writes.more = true;
             continue;
         }
-        ThumbnailCacheWrites::File made{std::move(file), {}, fingerprint};
-        if (!MakeRowFile(row, made.bytes)) made.bytes.clear();
-        made_bytes += made.bytes.size();
-        writes.files.push_back(std::move(made));
+        copied_bytes += PictureBytes(row.kept_thumb_pixels) + row.waveform.size() * sizeof(float);
+        writes.files.push_back(
+            {std::move(file), fingerprint, row.path, row.waveform, row.kept_thumb_pixels, row.kept_thumb_sizes});
     }
     return writes;
 }
@@ -141,7 +141,7 @@ int64_t WriteThumbnailCacheFiles(const ThumbnailCacheWrites& writes) {
     }
     int64_t written = 0;
     for (const ThumbnailCacheWrites::File& file : writes.files) {
-        const bool good = !file.bytes.empty() && WriteRowFile(file.path, file.bytes);
+        const bool good = WriteRowFile(file);
         memo.Set(file.path, file.fingerprint, good);
         if (good) ++written;
     }

@@ -38,8 +38,9 @@ SerialJobWorker& ThumbnailCacheWriter() {
     return worker;
 }
 
-// The rows are read under their lock a few files at a time, so that the
-// lock is never held for long and the files made wait in memory only briefly.
+// The changed rows are copied under their lock a few at a time, so that the
+// lock is held only for the copy and the copies wait in memory only briefly;
+// the files are made and written without it.
 constexpr uint64_t kThumbnailFilesBytesPerTurn = 64ull << 20;
 
 void WriteThumbnailCacheInTurns(const std::string& anchor) {
