@@ -8,7 +8,6 @@
 #include "settings/preference_store.h"
 #include "ui/layout/full_screen_glfw.h"
 #include "ui/layout/swap_pacing.h"
-#include "ui/window_settling.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -20,7 +19,6 @@
 namespace {
 
 void RenderInterfaceOverBlack(GLFWwindow* window) {
-    if (InterfaceWindowsSettling()) RequestAnimation("window settling");
     ImGui::Render();
     int width = 0;
     int height = 0;
