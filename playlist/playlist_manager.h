@@ -141,7 +141,7 @@ public:
     KeptNotesCopy CopyKeptNotes(const std::string& key) const;
     // The drawings of the entry, made when absent. The reference is for the
     // main thread, which alone removes entries.
-    KeptDrawings& KeptDrawingsFor(const std::string& key, const std::string& path);
+    RowDrawings& KeptDrawingsFor(const std::string& key, const std::string& path);
     bool MoveKeptDrawingsToRow(const std::string& key, RowDrawings& row_drawings);
     // The per-tick pass: hands each entry to the first row of its media.
     std::vector<KeptNotesSummary> RestoreKeptNotes();
