@@ -101,7 +101,9 @@ TEST_F(WindowContentEndToEnd, ScopesShowTheFiguresOfThePictureOnScreen) {
         scopes = AskOk(*player_, {{"cmd", "scopes"}});
         return scopes.value("visible", false) && scopes.value("captures", 0) > 0;
     }, 30s)) << scopes.dump();
-    EXPECT_FALSE(Status()["scopes"].value("placeholder", true)) << "the plot, not its empty card";
+    // The first capture is plotted on the frame after it is taken.
+    EXPECT_TRUE(WaitFor([&] { return !Status()["scopes"].value("placeholder", true); }, 10s))
+        << "the plot, not its empty card";
     AskOk(*player_, {{"cmd", "scopes"}, {"open", false}});
 }
 
