@@ -1,4 +1,5 @@
 #include "app/automation/command_wiring.h"
+#include "app/loop_state/window_full_screen.h"
 
 #include <chrono>
 
@@ -24,7 +25,6 @@
 #include "app/automation/window_commands.h"
 #include "app/compare/ab_labels.h"
 #include "app/compare/compare_commands.h"
-#include "app/layout/main_window_panels.h"
 #include "app/layout/presentation_step.h"
 #include "app/loop_state/player_loop.h"
 #include "app/online/online_review_wiring.h"

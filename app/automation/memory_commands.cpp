@@ -35,7 +35,7 @@
 #include "media/cache/ram_fit_track_b.h"
 #include "media/cache/proxy_fit.h"
 #include "media/gpu/gpu_beta_status.h"
-#include "app/memory/smart_status.h"
+#include "app/viewport/smart_status.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "media/gpu/vram_budget.h"
 #include "playlist/playlist_manager.h"

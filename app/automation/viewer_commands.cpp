@@ -1,7 +1,7 @@
 #include "app/automation/viewer_commands.h"
 
 #include "media/decode/decode_workers_tracks.h"
-#include "app/viewport/view_zoom_preset.h"
+#include "app/shared/view_zoom_preset.h"
 
 #include <algorithm>
 #include <mutex>

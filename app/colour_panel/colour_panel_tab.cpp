@@ -1,12 +1,6 @@
 #include "app/picture_colour/shown_picture_space.h"
 #include "app/colour_panel/colour_panel_tab.h"
 #include "app/colour_panel/grade_target.h"
-#include "app/layout/panels_around_full_screen.h"
-
-#include "app/inspector/metadata_panel.h"
-#include "ui/layout/dock_space.h"
-#include "ui/toolkit/layout_helpers.h"
-#include "ui/essential/essential_docked_panel.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -16,9 +10,6 @@
 #include <cmath>
 #include <utility>
 
-#include "app/inspector/cache_inspector_tab.h"
-#include "app/layout/panel_pins.h"
-#include "app/layout/window_layout.h"
 #include "app/picture_colour/cdl_rows.h"
 #include "app/colour_panel/colour_editor_windows.h"
 #include "app/colour_panel/colour_presets_live.h"
@@ -26,7 +17,6 @@
 #include "app/loop_state/player_loop.h"
 #include "app/colour_panel/scopes_probe.h"
 #include "app/colour_panel/scopes_window.h"
-#include "app/menu_bar/grade_menu_items.h"
 #include "app/picture_colour/input_space_choice.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "app/colour_panel/track_input_space_note.h"
@@ -51,12 +41,10 @@
 #include "settings/session_config.h"
 #include "ui/command_triggers.h"
 #include "ui/fonts.h"
-#include "ui/layout/factory_layout.h"
 #include "ui/scopes/scope_plots.h"
 #include "ui/theme.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
-#include "ui/themed_tabs.h"
 #include "viewer/scopes_engine.h"
 #include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_draw_state.h"
@@ -336,13 +324,6 @@ ColourPanelLive& ColourPanel() {
     return live;
 }
 
-float InspectorColumnWidth(float full_width, float scale, bool full_screen) {
-    if (full_screen || !ColourPanel().inspector_shown) return 0.0f;
-    // The panel's own least width, and never more than a third of the window.
-    const float least = 320.0f * (scale > 0.0f ? scale : 1.0f);
-    return std::round(std::min(std::max(SidePanelWidth(full_width, scale), least), full_width / 3.0f));
-}
-
 bool ArmPicker(const MainLoopState& state, int32_t kind, std::string& refusal) {
     if (kind < 0) {
         ColourPanel().picker = -1;
@@ -419,64 +400,6 @@ void TickColourPanelSave(const MainLoopState& state) {
 }
 
 bool ColorPanelOwnsApplying(int32_t applied_frame, int32_t frame) { return applied_frame != frame; }
-
-void DrawInspectorContent(PlayerLoop& loop, bool original) {
-    // The column is too narrow for the three labels: the tabs scroll rather
-    // than cut their labels short ("Cache & Per..."). Metadata comes before
-    // the long cache label so that it stays in view in a 1280-pixel window.
-    // The panel menu, pin and copy end the header row.
-    constexpr int32_t kHeaderButtons = 3;
-    if (!BeginThemedTabBar("InspectorTabs", ImGuiTabBarFlags_FittingPolicyScroll, TitleButtonsRoom(kHeaderButtons)))
-        return;
-    if (BeginThemedTabItem("Color & Image", nullptr, 0)) {
-        // The panel scrolls inside the tab when the window is short.
-        if (ImGui::BeginChild("##color_panel_body", ImVec2(0.0f, 0.0f), false) && !DrawColorPanelTab(loop))
-            ImGui::TextDisabled("The colour panel is not drawn in the classic theme.");
-        ImGui::EndChild();
-        EndThemedTabItem();
-    }
-    const bool metadata = BeginThemedTabItem("Metadata", nullptr, 0);
-    if (original) NoteMetadataTabRect(LastItemRect());
-    if (metadata) {
-        if (ActiveThemeId() == kClassicThemeId) DrawClassicMetadataTab(loop);
-        else DrawMetadataPanel(loop);
-        EndThemedTabItem();
-    }
-    const bool cache_tab_open = BeginThemedTabItem("Cache & Performance", nullptr, 0);
-    if (original) NoteCacheInspectorTab();
-    if (cache_tab_open) {
-        if (ImGui::BeginChild("##cache_inspector_body", ImVec2(0.0f, 0.0f), false)) {
-            if (ActiveThemeId() == kClassicThemeId) DrawClassicCacheInspectorTab(loop);
-            else DrawCacheInspectorTab(loop);
-        }
-        ImGui::EndChild();
-        EndThemedTabItem();
-    }
-    EndThemedTabBar();
-}
-
-void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom, float slide) {
-    if (width <= 0.0f || slide <= 0.0f) return;
-    const ImGuiViewport* main = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x - std::round(width * slide), main->WorkPos.y + top));
-    ImGui::SetNextWindowSize(ImVec2(width, std::max(main->WorkSize.y - top - bottom, 1.0f)));
-    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
-                                        ImGuiWindowFlags_NoTitleBar;
-    const bool bring_up = PreparePanelWindow(PanelKind::Inspector);
-    const bool shown = ImGui::Begin("Inspector & Tools", nullptr, kFlags);
-    // Sliding over the viewer, the panel goes above it.
-    if (bring_up || slide < 1.0f || PanelsAutoHideActive()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-    if (shown && DrawPanelPinButton(kPanelInspector, loop.state.current_frame)) OpenPanelCopyOf(loop, PanelKind::Inspector);
-    PlayerContext context;
-    if (shown && DrawEssentialDockedPanel(1, context)) {
-        ImGui::End();
-        return;
-    }
-    if (shown) DrawInspectorContent(loop, true);
-    if (shown) RunPanelMenu(loop, PanelKind::Inspector);
-    ImGui::End();
-}
 
 // While the grade is cut, the picture says so at its top-right corner.
 void DrawBeforeBadge(const PictureRect& p, float scale) {

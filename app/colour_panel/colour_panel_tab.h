@@ -1,6 +1,6 @@
 #pragma once
-// The colour panel's host: the "Inspector & Tools" window in the main
-// window's right column with its "Color & Image" tab, which gathers the live
+// The colour panel's host: the "Color & Image" tab of the "Inspector & Tools"
+// window (app/inspector/inspector_window.h), which gathers the live
 // colour state into the panel's model each frame and applies what the panel
 // asks for in one fixed order; the grade pickers on the picture; the
 // pipette's reading under the pointer; and the panel's state report.
@@ -52,22 +52,12 @@ struct ColourPanelLive {
 };
 ColourPanelLive& ColourPanel();
 
-// The right column's width while the inspector is shown (0 otherwise or in
-// full screen).
-float InspectorColumnWidth(float full_width, float scale, bool full_screen);
-// The window in its column: from `top` down to `bottom`, at the right edge;
-// `slide` of it in view (the full-screen picture's panel slides in over it).
-void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom, float slide = 1.0f);
 // False under the classic theme (nothing drawn, nothing changed). Only the
 // first drawing of a frame applies what is done in it; any other (a copy of
 // the inspector) shows the same grade, greyed.
 bool DrawColorPanelTab(PlayerLoop& loop);
 // Whether the drawing in `frame` applies, given the frame the panel last applied in.
 bool ColorPanelOwnsApplying(int32_t applied_frame, int32_t frame);
-// The inspector's tabs inside the current window; `original` for the docked
-// panel, whose tab places the snapshot reports.
-void DrawInspectorContent(PlayerLoop& loop, bool original);
-
 // Once a frame after the picture is laid out: the armed picker's click on
 // the picture, and the Before/After switch for the viewer.
 void HandlePickerInViewer(PlayerLoop& loop, bool viewer_hovered);

@@ -1,9 +1,6 @@
 #include "app/colour_panel/grade_mirror_step.h"
 
-#include "app/input/input_wiring.h"
-#include "app/input/keyboard_commands.h"
 #include "app/loop_state/player_loop.h"
-#include "app/session/session_wiring.h"
 #include "app/shared/view_segments.h"
 #include "playback/playlist_access.h"
 #include "session/session_participants.h"
@@ -30,9 +27,9 @@ void GuessSettledClipSpace(PlayerLoop& loop) {
     FollowShownPictureSpace(loop.shown_space, RowSwitch().generation, settled, loop.facts.key_path_a);
 }
 
-void TakeLookOfSegment(PlayerLoop& loop) {
+void TakeLookOfSegment(PlayerLoop& loop, bool pilot_look_shown) {
     MainLoopState& state = loop.state;
-    const bool may_load = !SessionPilotLookShown() && state.switch_state == 0 && !state.awaiting_first_picture &&
+    const bool may_load = !pilot_look_shown && state.switch_state == 0 && !state.awaiting_first_picture &&
                           !state.playlist_transitioning && CurrentRowOnScreen() >= 0;
     ViewerDrawState& viewer = MainViewerDrawState();
     LoadSegmentOfFrame(loop.view_segments, state.current_frame, may_load, viewer.grade_a, state.view);
@@ -50,11 +47,4 @@ void MirrorGradeEditToTrackB(PlayerLoop& loop) {
     facts.track_b_has_source = !loop.facts.key_path_b.empty();
     ViewerDrawState& viewer = MainViewerDrawState();
     MirrorGradeToTrackB(loop.grade_mirror, facts, viewer.grade_a, viewer.grade_b);
-}
-
-void RunKeyboardCommandsOnBothTracks(PlayerLoop& loop, const KeyboardReading& keys) {
-    SnapshotTrackAGrade(loop.grade_mirror, MainViewerDrawState().grade_a);
-    ApplyKeyboardAsks(loop, RunKeyboardCommands(loop.state, loop.keys, keys, loop.facts.frame_count_a,
-                                                loop.facts.key_path_b.empty(), &loop.toolbar_hooks));
-    MirrorGradeEditToTrackB(loop);
 }

@@ -17,7 +17,7 @@
 #include "app/colour_panel/colour_panel_tab.h"
 #include "app/shared/essential_panels_state.h"
 #include "app/essential/essential_session_block.h"
-#include "app/tracker/notes_tracker_actions.h"
+#include "app/notes/notes_tracker_actions.h"
 #include "app/picture_colour/input_space_choice.h"
 #include "app/picture_colour/shown_picture_space.h"
 #include "colour/builtin_colour_spaces.h"

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "app/frame/scopes_capture.h"
-#include "app/frame/viewer_state_sync.h"
-#include "app/frame/viewport_picture.h"
+#include "app/colour_panel/scopes_capture.h"
+#include "app/frame/picture/viewer_state_sync.h"
+#include "app/frame/picture/viewport_picture.h"
 #include "app/compare/ab_labels.h"
 #include "app/viewport/framing_guides_view.h"
 #include "app/playback/displayed_frames.h"

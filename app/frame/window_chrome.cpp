@@ -11,7 +11,7 @@
 #include "viewer/viewer_draw_state.h"
 #include "app/frame/window_chrome.h"
 #include "app/menu_bar/help_pages.h"
-#include "app/menu_bar/help_menu_items.h"
+#include "app/windows/help_menu_items.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,6 +21,7 @@
 
 #include "app/review_export/review_report_commands.h"
 #include "app/frame/chrome_commands.h"
+#include "app/colour_panel/grade_target.h"
 #include "app/menu_bar/grade_menu_items.h"
 #include "app/menu_bar/main_menu_bar.h"
 #include "app/frame/window_frame_glfw.h"

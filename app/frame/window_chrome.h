@@ -4,7 +4,7 @@
 // around full screen (hidden, or sliding in at their edges when called).
 #include <cstdint>
 
-#include "app/frame/window_frame.h"
+#include "ui/shell/window_frame.h"
 #include "app/layout/panel_auto_hide.h"
 
 struct PlayerLoop;

@@ -4,7 +4,7 @@
 // dialogs, and an Escape a tool already took leaves full screen alone.
 #include <cstdint>
 
-#include "app/input/keyboard_reading.h"
+#include "app/input/reading/keyboard_reading.h"
 #include "app/shared/main_loop_state.h"
 
 // The request "Toggle Fullscreen" makes: 0 (leave) in full screen, else 1

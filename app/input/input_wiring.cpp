@@ -1,6 +1,9 @@
 #include "app/input/input_wiring.h"
 
 #include "app/input/keyboard_commands.h"
+#include "app/colour_panel/grade_mirror_step.h"
+#include "colour/grade_mirror.h"
+#include "viewer/viewer_draw_state.h"
 #include "automation/automation_event_sender.h"
 #include "app/compare/track_b_version_step.h"
 #include "app/input/key_taps.h"
@@ -41,4 +44,11 @@ void ApplyKeyboardAsks(PlayerLoop& loop, const KeyboardAsks& asks) {
 void ConnectKeyboardCommands(PlayerLoop& loop) {
     WatchKeyTaps(loop.window);
     HoldKeysAfterPresses(loop.window);  // first in line: the taps see keys only after the press before them
+}
+
+void RunKeyboardCommandsOnBothTracks(PlayerLoop& loop, const KeyboardReading& keys) {
+    SnapshotTrackAGrade(loop.grade_mirror, MainViewerDrawState().grade_a);
+    ApplyKeyboardAsks(loop, RunKeyboardCommands(loop.state, loop.keys, keys, loop.facts.frame_count_a,
+                                                loop.facts.key_path_b.empty(), &loop.toolbar_hooks));
+    MirrorGradeEditToTrackB(loop);
 }

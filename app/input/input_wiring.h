@@ -3,6 +3,7 @@
 // and the tracks as the toolbar's buttons do.
 
 struct KeyboardAsks;
+struct KeyboardReading;
 struct PictureStepRows;
 struct PlayerLoop;
 
@@ -14,3 +15,7 @@ void ApplyKeyboardAsks(PlayerLoop& loop, const KeyboardAsks& asks);
 
 // Watches the key taps and the keys held behind a press, on the window.
 void ConnectKeyboardCommands(PlayerLoop& loop);
+
+// The grade keys run before the interface's snapshot is taken, so with A+B
+// their change of A reaches B here, by the same rule as the interface's edits.
+void RunKeyboardCommandsOnBothTracks(PlayerLoop& loop, const KeyboardReading& keys);

@@ -1,6 +1,6 @@
 #include "app/picture_colour/shown_picture_space.h"
 #include "app/input/keyboard_commands.h"
-#include "app/viewport/view_zoom_preset.h"
+#include "app/shared/view_zoom_preset.h"
 #include "app/steps/steps_view.h"
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/memory/memory_upkeep.h"
-#include "app/timeline/mark_jumps.h"
+#include "review/annotations/mark_jumps.h"
 #include "app/shared/view_segments.h"
 #include "foundation/key_binding.h"
 #include "foundation/main_loop_wake.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/input/keyboard_reading.h"
+#include "app/input/reading/keyboard_reading.h"
 #include "app/shared/main_loop_state.h"
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/loop_state/keyboard_command_state.h"

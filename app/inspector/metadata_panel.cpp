@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop_state/player_loop.h"
-#include "app/paint/track_clip_name.h"
+#include "app/drawings/track_clip_name.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/film_thread_shared.h"
 #include "playback/playlist_access.h"

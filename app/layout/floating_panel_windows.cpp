@@ -1,11 +1,12 @@
 #include "app/layout/floating_panel_windows.h"
+#include "app/loop_state/window_full_screen.h"
 
 #include <string>
 #include <vector>
 
 #include <imgui.h>
 
-#include "app/colour_panel/colour_panel_tab.h"
+#include "app/inspector/inspector_window.h"
 #include "app/windows/console_panel.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/media_panel/media_panel_window.h"
@@ -14,7 +15,6 @@
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/window/session_review_panel.h"
 #include "app/session/window/session_window.h"
-#include "app/layout/main_window_panels.h"
 #include "foundation/debug_log.h"
 #include "ui/layout/floating_copies.h"
 #include "ui/layout/full_screen.h"

@@ -1,4 +1,5 @@
 #include "app/layout/main_window_panels.h"
+#include "app/loop_state/window_full_screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <imgui.h>
 
 #include "app/colour_panel/colour_panel_tab.h"
+#include "app/inspector/inspector_window.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/contact_sheet/contact_sheet_window.h"
 #include "app/frame/full_screen_test_step.h"
@@ -199,7 +201,3 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     RunFullScreenTestHook(loop);
 }
 
-FullScreenState& WindowFullScreen() {
-    static FullScreenState state;
-    return state;
-}

@@ -1,9 +1,7 @@
 #pragma once
 // The main window's panels of one frame: the dock tree laid out from the
 // panels' wanted sizes, the media panel, the viewer, the session bar, the
-// inspector and the timeline drawn in it, and the window's full screen.
-
-#include "ui/layout/full_screen.h"
+// inspector and the timeline drawn in it.
 
 struct PlayerLoop;
 
@@ -13,6 +11,3 @@ float SessionStripHeight(bool full_screen, float ui_scale);
 // The media panel in the left column; the viewer beside it above the
 // timeline, whose toolbar clicks act on the state.
 void DrawViewerAndTimeline(PlayerLoop& loop);
-
-// The window's full screen, entered and left when the toolbar or a command asks.
-FullScreenState& WindowFullScreen();

@@ -1,4 +1,5 @@
 #include "app/layout/panels_around_full_screen.h"
+#include "app/loop_state/window_full_screen.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -9,14 +10,13 @@
 
 #include "app/colour_panel/colour_panel_tab.h"
 #include "app/frame/window_chrome.h"
-#include "app/input/keyboard_reading.h"
+#include "app/input/reading/keyboard_reading.h"
 #include "app/layout/panel_auto_hide.h"
 #include "app/layout/panel_pins.h"
 #include "app/loop_state/player_loop.h"
 #include "app/layout/presentation_step.h"
 #include "viewer/presentation_mode.h"
 #include "app/timeline/timeline_window.h"
-#include "app/layout/main_window_panels.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "review/annotations/paint_settings.h"

@@ -7,7 +7,7 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/frame/window_chrome.h"
-#include "app/input/keyboard_reading.h"
+#include "app/input/reading/keyboard_reading.h"
 #include "app/layout/panel_auto_hide.h"
 #include "app/loop_state/player_loop.h"
 #include "app/timeline/playback_toolbar_actions.h"

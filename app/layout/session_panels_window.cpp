@@ -8,6 +8,7 @@
 #include "app/loop_state/player_loop.h"
 #include "app/layout/window_layout.h"
 #include "app/session/window/session_review_panel.h"
+#include "app/session/window/session_windows_shown.h"
 #include "foundation/debug_log.h"
 #include "foundation/level_windows.h"
 #include "settings/interface_state_level.h"
@@ -16,72 +17,19 @@
 
 namespace {
 
-constexpr char kSessionReview[] = "Session Review";
-
-// The open flag is the window's own; whether the Essential level shows it is
-// the shared level record's allowance.
-struct LevelWindow {
-    bool shown = false;
-    int32_t index = 0;
-};
-
-// The strip over the viewer is the session's way in at both levels.
-LevelWindow& ReviewSessionBar() {
-    static LevelWindow bar = [] {
-        TheInterfaceLevelRecord().allowed[kLevelWindowReviewSession] = true;
-        return LevelWindow{true, kLevelWindowReviewSession};
-    }();
-    return bar;
-}
-
-LevelWindow& SessionReview() {
-    static LevelWindow panel{false, kLevelWindowSessionReview};
-    return panel;
-}
-
-bool ShownNow(const LevelWindow& window) {
-    return PanelShownAtLevel(TheInterfaceLevelRecord(), window.index, window.shown);
-}
-
-void Show(LevelWindow& window, bool shown, const char* name) {
-    if (!shown) TheInterfaceLevelRecord().allowed[static_cast<size_t>(window.index)] = false;
-    if (window.shown == shown) return;
-    window.shown = shown;
-    WriteDebugLog(std::string("[UI] ") + name + (shown ? " shown" : " hidden"));
-}
-
-void Toggle(LevelWindow& window, const char* name) {
-    bool shown = window.shown;
-    TogglePanelAtLevel(TheInterfaceLevelRecord(), window.index, shown);
-    Show(window, shown, name);
-}
+constexpr char kSessionReviewTitle[] = "Session Review";
 
 }  // namespace
 
-bool ReviewSessionBarShown() { return ShownNow(ReviewSessionBar()); }
-void ToggleReviewSessionBar() { Toggle(ReviewSessionBar(), "Review Session"); }
-
-void ShowReviewSessionBar(bool shown) {
-    Show(ReviewSessionBar(), shown, "Review Session");
-    // Brought back by a layout, the strip shows at either level, as at start.
-    if (shown) TheInterfaceLevelRecord().allowed[kLevelWindowReviewSession] = true;
-}
-
-bool SessionReviewShown() { return ShownNow(SessionReview()); }
-bool SessionReviewFlag() { return SessionReview().shown; }
-bool ReviewSessionBarFlag() { return ReviewSessionBar().shown; }
-void ToggleSessionReview() { Toggle(SessionReview(), kSessionReview); }
-void ShowSessionReview(bool shown) { Show(SessionReview(), shown, kSessionReview); }
-
 void DrawSessionReviewWindow(PlayerLoop& loop, bool full_screen) {
-    if (full_screen || !SessionReviewShown() || PanelHiddenInPresentation(kSessionReview)) return;
+    if (full_screen || !SessionReviewShown() || PanelHiddenInPresentation(kSessionReviewTitle)) return;
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x * 0.3f, main->WorkPos.y + main->WorkSize.y * 0.15f),
                             ImGuiCond_FirstUseEver);
     // Tall enough for the skinned look's header, two participant rows and its footer.
     ImGui::SetNextWindowSize(ImVec2(350.0f, 520.0f), ImGuiCond_FirstUseEver);
     bool open = true;
-    if (ImGui::Begin(PanelWindowTitle(kSessionReview, kSessionReview, false).c_str(), &open, ImGuiWindowFlags_NoCollapse))
+    if (ImGui::Begin(PanelWindowTitle(kSessionReviewTitle, kSessionReviewTitle, false).c_str(), &open, ImGuiWindowFlags_NoCollapse))
         DrawReviewSessionPanel(loop);
     ImGui::End();
     if (!open) ShowSessionReview(false);

@@ -6,19 +6,10 @@
 // Main thread.
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/session/window/session_windows_shown.h"
+
 struct PlayerLoop;
 
-// The strip is shown at both levels until it is switched off.
-bool ReviewSessionBarShown();
-void ToggleReviewSessionBar();
-void ShowReviewSessionBar(bool shown);
-
-bool SessionReviewShown();
-// The windows' own open flags, whatever the level.
-bool SessionReviewFlag();
-bool ReviewSessionBarFlag();
-void ToggleSessionReview();
-void ShowSessionReview(bool shown);
 // Each interface frame after the dock tree; none in full screen.
 void DrawSessionReviewWindow(PlayerLoop& loop, bool full_screen);
 

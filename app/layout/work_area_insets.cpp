@@ -1,4 +1,5 @@
 #include "app/layout/work_area_insets.h"
+#include "app/loop_state/window_full_screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,6 @@
 #include <imgui_internal.h>
 
 #include "app/loop_state/player_loop.h"
-#include "app/layout/main_window_panels.h"
 #include "ui/layout/full_screen.h"
 
 WorkInsets ViewportInsets(bool full_screen, const UsableRect& usable, bool main_viewport, const ViewportBox& viewport) {

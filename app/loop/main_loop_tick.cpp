@@ -1,6 +1,6 @@
 #include "app/loop/main_loop_tick.h"
 
-#include "app/input/automation_pointer.h"
+#include "app/input/reading/automation_pointer.h"
 #include "app/input/mouse_button_pacing.h"
 #include "app/layout/work_area_insets.h"
 

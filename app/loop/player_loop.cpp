@@ -11,8 +11,8 @@
 #include "app/picture_colour/cdl_rows.h"
 #include "app/compare/track_b_keeping.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
+#include "app/essential/essential_panels.h"
 #include "app/input/input_wiring.h"
-#include "app/layout/main_window_panels.h"
 #include "app/layout/panel_pins.h"
 #include "app/layout/window_layout.h"
 #include "app/loop/loop_wiring.h"
@@ -70,6 +70,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectClearRows(loop);
     ConnectFrameEnd(loop);
     ConnectMediaPanel(loop);
+    ConnectEssentialPanels(loop);
     ConnectShownClips(loop);
     ConnectPaintLayer(loop);
     ConnectTracker(loop);

@@ -1,4 +1,5 @@
 #include "app/loop/player_tick.h"
+#include "app/loop_state/window_full_screen.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,7 +10,7 @@
 
 #include "app/automation/frame_change_events.h"
 #include "app/automation/review_change_events.h"
-#include "app/frame/viewport_picture.h"
+#include "app/frame/picture/viewport_picture.h"
 #include "app/input/keyboard_commands.h"
 #include "app/loop/frame_end.h"
 #include "app/loop/tick_upkeep.h"
@@ -31,7 +32,7 @@
 #include "app/compare/ab_difference_step.h"
 #include "app/compare/compare_commands.h"
 #include "app/compare/track_b_keeping.h"
-#include "app/input/decision_keys.h"
+#include "app/notes/decision_keys.h"
 #include "app/input/full_screen_keys.h"
 #include "app/input/key_taps.h"
 #include "app/input/keys_after_press.h"
@@ -45,6 +46,7 @@
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/main_loop_wait.h"
 #include "app/input/input_wiring.h"
+#include "app/notes/earlier_notes_view.h"
 #include "app/loop/player_loop_start.h"
 #include "app/loop/turn_diagnostics.h"
 #include "app/media_panel/handed_over_files.h"
@@ -73,6 +75,7 @@
 #include "app/startup/flash_start_up.h"
 #include "app/startup/window_start_up.h"
 #include "app/steps/steps_preload.h"
+#include "app/timeline/timeline_window.h"
 #include "app/timeline/version_board_window.h"
 #include "app/tracker/tracker_wiring.h"
 #include "app/viewport/watermark_settings_window.h"
@@ -148,7 +151,7 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     FillVramRing(loop, drained.for_vram_ring);
     CountDrainedFrames(drained.stored);
     loop.state.notice_cap_hit = NoteDecodedFramesTaken(drained.taken, kDecodedFramesPerTick);
-    KeepVramRing(loop);
+    KeepVramRing(loop, TimelineStripHeld());
     StepTickClock(loop.state.playing, glfwGetTime(), loop.facts, nullptr);
     if (loop.state.playing)
         SetPlaybackReadAheadHints(loop.facts.frame_count_a, loop.facts.frame_count_b, loop.state.ab_compare_on);
@@ -273,7 +276,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     SendReviewChangeEvents(loop);
     SessionUpkeepTick(loop);
     TickPlaylistFingerprint(glfwGetTime());
-    const KeyboardReading keys = ReadInterfaceKeyboard();
+    const KeyboardReading keys = ReadInterfaceKeyboard(PicturePreviewOpen());
     RunKeyboardCommandsOnBothTracks(loop, keys);
     HandleReviewShortcuts(loop);
     RunPaintKeys(loop, keys);
@@ -311,7 +314,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PumpOcioViewRequests(loop.state, loop.facts);
     ApplyLoadedCdl(AutomationEventSender(&loop.owner.ipc));
     GuessSettledClipSpace(loop);
-    TakeLookOfSegment(loop);
+    TakeLookOfSegment(loop, SessionPilotLookShown());
     RefreshAbDifferenceBand(
         state, loop.facts, loop.owner.ram_cache.get(),
         DifferenceBandBusy(state, loop.media.play_after_switch, IsVersionBChooserOpen()));
@@ -356,7 +359,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     RunSessionAfterPanels(loop);
     MirrorGradeEditToTrackB(loop);
     RowLookChange look_change;
-    const int32_t written_row = WriteBackShownRow(loop, look_change);
+    const int32_t written_row = WriteBackShownRow(loop, SessionPilotLookShown(), look_change);
     RegradeChangedThumbnails(loop, written_row, look_change);
     PublishShownFrame(loop);
     UpdateSkipTallyAtFrameEnd(loop);

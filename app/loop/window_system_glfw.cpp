@@ -1,8 +1,8 @@
 #include "app/loop/frame_end.h"
+#include "app/loop_state/window_full_screen.h"
 #include "app/paint/paint_colour_pick.h"
 #include "app/loop/player_loop_start.h"
 #include "app/loop/turn_diagnostics.h"
-#include "app/layout/main_window_panels.h"
 
 #include "foundation/main_loop_wake.h"
 #include "settings/preference_store.h"

@@ -1,7 +1,7 @@
 #include "app/steps/steps_send.h"
 #include "app/media_panel/media_panel_window.h"
 #include "app/media_panel/player_media_panel.h"
-#include "app/session/session_messages.h"
+#include "app/session/state/session_state.h"
 #include "app/thumbnails/shown_card_rows.h"
 #include "app/media_panel/media_panel_ram_fit.h"
 #include "app/tracker/tracker_wiring.h"

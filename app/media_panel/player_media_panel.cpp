@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/essential/essential_panels.h"
 #include "app/timeline/timeline_track_rows.h"
 
 #include <mutex>
@@ -174,7 +173,6 @@ void ConnectMediaPanel(PlayerLoop& loop) {
         StartClipProbe(std::move(started));
     });
     ConnectMediaPanelWindow(loop);
-    ConnectEssentialPanels(loop);
     InstallWindowDropCallback(loop.window, [&loop](std::vector<std::string> paths) {
         DropPathsOnWindow(loop, paths, std::nullopt);
         RequestMainLoopWake(WakeReason::Input);

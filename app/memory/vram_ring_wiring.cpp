@@ -5,9 +5,7 @@
 
 #include "app/shared/clip_facts.h"
 #include "app/preload/decode_intake.h"
-#include "app/playback/displayed_frames.h"
 #include "app/loop_state/player_loop.h"
-#include "app/timeline/timeline_window.h"
 #include "app/memory/vram_ring_upload.h"
 #include "foundation/debug_log.h"
 #include "media/cache/memory_budget.h"
@@ -105,8 +103,8 @@ double PreviousTickBusySeconds(const PlayerLoop& loop) {
     return busy;
 }
 
-bool TopUpAllowed(const PlayerLoop& loop, double previous_tick_busy) {
-    return !loop.state.playing && !TimelineStripHeld() && previous_tick_busy < kTopUpTickSeconds;
+bool TopUpAllowed(const PlayerLoop& loop, bool timeline_held, double previous_tick_busy) {
+    return !loop.state.playing && !timeline_held && previous_tick_busy < kTopUpTickSeconds;
 }
 
 }  // namespace
@@ -121,14 +119,14 @@ void ConnectVramRing(PlayerLoop& loop) {
     ConnectRamCacheUpkeep(loop);
 }
 
-void KeepVramRing(PlayerLoop& loop) {
+void KeepVramRing(PlayerLoop& loop, bool timeline_held) {
     VramClipRing& ring = TheVramRing();
     const VramRingEnvironment env = RingEnvironment(loop);
     ring.SwitchToClip(loop.facts.key_path_a, env);
     const double previous_tick_busy = PreviousTickBusySeconds(loop);
     RAMCache* cache = loop.owner.ram_cache.get();
     if (!cache) return;
-    if (TopUpAllowed(loop, previous_tick_busy) && !loop.facts.key_path_a.empty())
+    if (TopUpAllowed(loop, timeline_held, previous_tick_busy) && !loop.facts.key_path_a.empty())
         ring.TopUpFromRam(*cache, loop.facts.key_path_a, loop.state.current_frame, LoopFramesOf(loop),
                           cache->ScaleOfScreenClip(ScreenSlot::A), env);
 }

@@ -22,8 +22,9 @@ void FillVramRing(PlayerLoop& loop, const std::vector<FrameDataPtr>& frames);
 // Each tick after the intake: the ring follows A's clip; while playback is
 // stopped, nothing is scrubbed and ticks are quick one frame is topped up
 // from RAM. The RAM cache's upkeep, which keeps the ring's RAM gate, runs in
-// the tick head.
-void KeepVramRing(PlayerLoop& loop);
+// the tick head. `timeline_held`: a press on the timeline is still held
+// (a scrub), which also stops the top-up.
+void KeepVramRing(PlayerLoop& loop, bool timeline_held);
 
 // Frees ring textures until `bytes` more fit in the card's budget (the
 // `.kvbx` decoder asks before its largest frame so far).

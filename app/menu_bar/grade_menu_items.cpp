@@ -50,27 +50,6 @@ GradeMenuFacts GradeMenuFactsOf(const MainLoopState& state, bool track_b_has_sou
     return facts;
 }
 
-void ChooseEditTrack(MainLoopState& state, int32_t target, bool track_b_has_source) {
-    if (target < 0 || target > 2 || (target > 0 && !track_b_has_source)) return;
-    state.edit_both_tracks = target == 2;
-    state.edit_target = target == 1 ? 1 : 0;
-}
-
-void FlipGradeStage(const MainLoopState& state, int32_t stage) {
-    if (stage < 0 || stage >= kGradeStageCount) return;
-    const int32_t bit = 1 << stage;
-    ViewerDrawState& draw = MainViewerDrawState();
-    const GradingTarget target = GradeTargetOf(state);
-    if (target == GradingTarget::kB) {
-        draw.grade_b.stages_off ^= bit;
-        return;
-    }
-    draw.grade_a.stages_off ^= bit;
-    MarkTrackAGradeEdited();
-    if (target == GradingTarget::kBoth)
-        draw.grade_b.stages_off = (draw.grade_b.stages_off & ~bit) | (draw.grade_a.stages_off & bit);
-}
-
 bool DrawWhiteBalanceMenu(GradingParams& grade) {
     bool changed = false;
     for (const int32_t id : {kParamWbTemp, kParamWbTint, kParamOffsetR, kParamOffsetG, kParamOffsetB})

@@ -11,13 +11,6 @@ struct GradingParams;
 
 GradeMenuFacts GradeMenuFactsOf(const MainLoopState& state, bool track_b_has_source);
 
-// 0 track A, 1 track B, 2 tracks A+B; B and A+B only while B has a source.
-void ChooseEditTrack(MainLoopState& state, int32_t target, bool track_b_has_source);
-
-// Flips one stage: A's bit for A, B's for B; with A+B, A's bit flips and
-// B's takes the same new state.
-void FlipGradeStage(const MainLoopState& state, int32_t stage);
-
 // The fields of the white-balance stage and the offsets, with their reset,
 // writing `grade` alone. True when a value changed.
 bool DrawWhiteBalanceMenu(GradingParams& grade);

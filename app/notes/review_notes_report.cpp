@@ -19,7 +19,7 @@
 #include "app/notes/notes_decision_bar.h"
 #include "app/notes/review_notes_parts.h"
 #include "app/timeline/earlier_note_markers.h"
-#include "app/tracker/notes_tracker_actions.h"
+#include "app/notes/notes_tracker_actions.h"
 #include "app/shared/playlist_rows.h"
 #include "foundation/json_text.h"
 #include "foundation/kept_json_text.h"

@@ -1,4 +1,5 @@
 #include "app/online/online_review_window.h"
+#include "app/online/relay/online_review_address.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -13,10 +14,11 @@
 
 #include "app/shared/loop_step_rules.h"
 #include "app/loop_state/player_loop.h"
-#include "app/online/review_note_sender.h"
+#include "app/online/relay/review_note_sender.h"
 #include "app/session/session_decision_rights.h"
 #include "app/session/session_hosting.h"
-#include "app/session/session_policy_sharing.h"
+#include "app/session/session_note_takers.h"
+#include "app/session/state/session_policy_sharing.h"
 #include "foundation/debug_log.h"
 #include "foundation/redaction.h"
 #include "foundation/text.h"
@@ -56,7 +58,6 @@ struct OnlineWindowState {
     std::string review_name;
     std::string joining_session_id;
     double join_started = 0.0;
-    std::string session_address;
     OnlineReviewWindowOutput last;
 };
 
@@ -284,7 +285,7 @@ void StartHostJoin(PlayerLoop& loop, OnlineReview& client) {
                                                           request.host_token, error);
     WriteDebugLog("[Online review] " + std::string(started ? "joining " : "not joined ") + request.session_id +
                   " as its host" + (started ? "" : ": " + error));
-    w.session_address = started ? request.ws_url : "";
+    SetOnlineReviewSessionAddress(started ? request.ws_url : "");
     if (!started) {
         client.JoinDone(false, error);
         return;
@@ -414,8 +415,6 @@ void ShowOnlineReviewWindow() {
     Window().open = true;
     Window().place_next = true;
 }
-
-const std::string& OnlineReviewSessionAddress() { return Window().session_address; }
 
 std::string CodeOnItsWayText(const std::string& email) {
     return "If " + email + " belongs to a Dovrane Review studio, a code is on its way. It is valid for 10 minutes.";

@@ -50,9 +50,6 @@ void ShowOnlineReviewWindow();
 // Window › Online Review: whether the window is open, and its toggle.
 bool OnlineReviewWindowOpen();
 void ToggleOnlineReviewWindow();
-// The relay session address (with its token) the player joined as host;
-// empty when none.
-const std::string& OnlineReviewSessionAddress();
 
 // Each frame after the session modals, open or not.
 void TickOnlineReviewWindow(PlayerLoop& loop);

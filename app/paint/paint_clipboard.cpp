@@ -6,7 +6,7 @@
 
 #include "app/loop_state/player_loop.h"
 #include "app/paint/new_drawing_stamp.h"
-#include "app/paint/shown_drawings.h"
+#include "app/drawings/shown_drawings.h"
 #include "foundation/text.h"
 #include "review/annotations/drawing_selection.h"
 

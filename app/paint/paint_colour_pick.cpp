@@ -6,7 +6,7 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
-#include "app/frame/scopes_capture.h"
+#include "app/colour_panel/scopes_capture.h"
 #include "app/loop_state/player_loop.h"
 #include "foundation/main_loop_wake.h"
 #include "model/frame_data.h"

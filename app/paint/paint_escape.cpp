@@ -5,7 +5,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/input/keyboard_reading.h"
+#include "app/input/reading/keyboard_reading.h"
 #include "app/paint/paint_tool_keys.h"
 #include "app/loop_state/player_loop.h"
 #include "review/annotations/drawing_selection.h"

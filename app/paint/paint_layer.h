@@ -6,7 +6,7 @@
 //   hooks and the paint commands;
 // - paint_tool_keys.h: the tool keys, Undo and Redo of the frame's drawings
 //   and the "set-tool" command;
-// - shown_drawings.h: the drawings of the row each track shows;
+// - app/drawings/shown_drawings.h: the drawings of the row each track shows;
 // - paint_pen_input.h: the pen as the paint tools see it;
 // - paint_status_report.h: the paint members of the status answer.
 // Their helpers: paint_clipboard.h (the drawings' clipboard),
@@ -15,5 +15,5 @@
 #include "app/paint/paint_pen_input.h"
 #include "app/paint/paint_status_report.h"
 #include "app/paint/paint_tool_keys.h"
-#include "app/paint/shown_drawings.h"
+#include "app/drawings/shown_drawings.h"
 #include "app/paint/viewer_paint_canvas.h"

@@ -8,7 +8,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/input/automation_pointer.h"
+#include "app/input/reading/automation_pointer.h"
 #include "app/loop_state/player_loop.h"
 #include "foundation/debug_log.h"
 #include "review/annotations/pen_input.h"

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop_state/player_loop.h"
-#include "app/notes/proposal_chips.h"
+#include "app/session/drawing/proposal_chips.h"
 #include "app/paint/drawn_frame_picture.h"
 #include "app/paint/new_drawing_stamp.h"
 #include "app/paint/paint_bar_report.h"
@@ -17,7 +17,7 @@
 #include "app/paint/paint_escape.h"
 #include "app/paint/paint_pen_input.h"
 #include "app/paint/paint_tool_keys.h"
-#include "app/paint/shown_drawings.h"
+#include "app/drawings/shown_drawings.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/drawing/session_proposals.h"
 #include "review/annotations/drawing_selection.h"

@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/input/keyboard_reading.h"
+#include "app/input/reading/keyboard_reading.h"
 #include "app/loop_state/player_loop.h"
 #include "app/paint/paint_clipboard.h"
-#include "app/paint/shown_drawings.h"
+#include "app/drawings/shown_drawings.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/steps/steps_send.h"
 #include "foundation/json_text.h"

@@ -1,5 +1,5 @@
 #include "app/playback/clip_sound.h"
-#include "app/viewport/laser_layer.h"
+#include "app/playback/laser_hum.h"
 #include "settings/preference_store.h"
 
 #include "playback/playback_outlets.h"

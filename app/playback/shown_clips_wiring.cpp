@@ -1,4 +1,5 @@
 #include "app/playback/shown_clips_wiring.h"
+#include "app/loop_state/window_full_screen.h"
 
 #include <imgui.h>
 
@@ -9,7 +10,6 @@
 #include "app/memory/ram_fit_tick.h"
 #include "app/playback/shown_clips.h"
 #include "app/preload/slow_decode_tick.h"
-#include "app/layout/main_window_panels.h"
 #include "app/shared/track_load_state.h"
 #include "foundation/debug_log.h"
 #include "media/cache/proxy_fit.h"

@@ -8,7 +8,6 @@
 #include "app/loop_state/player_loop.h"
 #include "app/playback/row_write_back.h"
 #include "app/session/pilot/session_own_grades.h"
-#include "app/session/session_wiring.h"
 #include "app/thumbnails/thumbnail_regrade_pass.h"
 #include "app/thumbnails/thumbnail_regrade_worker.h"
 #include "app/thumbnails/thumbnail_strip_store.h"
@@ -35,7 +34,7 @@ ViewSegment SegmentOfLook(const LiveLook& look, const ViewState& view) {
     return segment;
 }
 
-int32_t WriteBackShownRow(PlayerLoop& loop, RowLookChange& change) {
+int32_t WriteBackShownRow(PlayerLoop& loop, bool pilot_look_shown, RowLookChange& change) {
     const MainLoopState& state = loop.state;
     const int32_t row = CurrentRowOnScreen();
     if (row < 0 || state.playlist_transitioning || state.switch_state != 0 || state.awaiting_first_picture) return -1;
@@ -48,7 +47,7 @@ int32_t WriteBackShownRow(PlayerLoop& loop, RowLookChange& change) {
     // While the pilot's look is shown its grade stands in the row (the row's
     // own is kept aside until following ends); flips, pixel aspect and the
     // view segment stay the row's.
-    const bool own_look = !SessionPilotLookShown();
+    const bool own_look = !pilot_look_shown;
     if (!own_look) KeepOwnGradeBeforePilotLook(item.path, row, item.grading);
     look.grade = viewer.grade_a;
     look.par_idx = own_look ? PixelAspectMode() : item.par_idx;

@@ -6,8 +6,8 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/session/session_messages.h"
-#include "app/session/session_policy_sharing.h"
+#include "app/session/state/session_state.h"
+#include "app/session/state/session_policy_sharing.h"
 #include "app/shared/session_ui_parts.h"
 #include "foundation/debug_log.h"
 #include "foundation/toasts.h"

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop_state/player_loop.h"
-#include "app/session/session_hosting.h"
-#include "app/session/session_messages.h"
-#include "app/session/session_policy_sharing.h"
+#include "app/session/state/session_state.h"
+#include "app/session/state/session_links.h"
+#include "app/session/state/session_policy_sharing.h"
 #include "foundation/main_loop_wake.h"
 #include "model/decision_status.h"
 #include "review/reports/decision_request.h"

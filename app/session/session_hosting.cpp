@@ -77,17 +77,6 @@ std::unique_ptr<SyncClient> ConnectNewClient(SessionLinks& links, const SessionA
 
 }  // namespace
 
-void SetLocalDisplayName(SessionState& session, const std::string& name) {
-    session.local.name = SanitizeUtf8(name);
-    if (session.local.name.empty()) session.local.name = "Guest";
-    session.local.initials = InitialsOf(session.local.name);
-}
-
-void SetLocalIdentity(SessionState& session, const std::string& display_name, const std::string& email) {
-    if (!email.empty()) session.local.email = SanitizeUtf8(email);
-    SetLocalDisplayName(session, display_name.empty() ? session.local.name : display_name);
-}
-
 void FreeFinishedSessionLinks() {
     SessionLinks& links = CurrentSessionLinks();
     std::erase_if(links.retired_clients, [](const auto& client) { return client->Finished(); });
@@ -347,10 +336,6 @@ bool GiveControlTo(SessionState& session, const std::string& target, double time
     }
     WriteDebugLog("[Session] control given to " + SanitizeUtf8(target));
     return true;
-}
-
-bool LocalSeatHosts(const SessionState& session) {
-    return session.runs_session_server || !session.local.host_token.empty();
 }
 
 std::string StoredSessionName(const SessionState& session, bool& hosts_locally) {

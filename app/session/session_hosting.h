@@ -50,10 +50,6 @@ std::string SessionAuthFailureText(const std::string& why);
 // True for a text SessionAuthFailureText made.
 bool IsSessionAuthFailureText(const std::string& text);
 
-// The seat's name as peers see it (made well-formed; "Guest" for none) with its initials.
-void SetLocalDisplayName(SessionState& session, const std::string& name);
-// Sets the local seat's e-mail when given and its name (kept when none is given).
-void SetLocalIdentity(SessionState& session, const std::string& display_name, const std::string& email);
 
 // "links" and "listen" of the automation answers.
 nlohmann::json SessionLinksJson(const SessionState& session);
@@ -67,8 +63,6 @@ std::string FirstReachLink(const std::string& session_id);
 // session id changes; empty while this seat hosts no local session.
 const std::vector<ReachEntry>& CachedReachList(const SessionState& session);
 
-// True when this seat hosts the session: it runs the server or holds the host token.
-bool LocalSeatHosts(const SessionState& session);
 // The title the session list keeps for the current session, and in
 // `hosts_locally` whether this player serves it; empty and false when the
 // session is not listed.

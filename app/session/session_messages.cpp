@@ -1,6 +1,6 @@
 #include "app/session/session_messages.h"
 
-#include "app/online/note_picture_relay.h"
+#include "app/online/relay/note_picture_relay.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +19,7 @@
 #include "app/session/session_note_takers.h"
 #include "app/session/session_hosting.h"
 #include "app/session/drawing/session_paint_exchange.h"
-#include "app/session/session_policy_sharing.h"
+#include "app/session/state/session_policy_sharing.h"
 #include "app/session/session_voice.h"
 #include "app/session/pilot/session_pilot_rows.h"
 #include "app/session/drawing/session_proposals.h"
@@ -373,11 +373,6 @@ void SendHeartbeat(SessionState& session, SessionTickState& tick, SyncClient& cl
 }
 
 }  // namespace
-
-bool SeatFollowsDriver(const SessionState& session) {
-    return session.session_active && session.sync_locked &&
-           !LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
-}
 
 Participant MakeLocalParticipant(const SessionState& session) {
     Participant local;

@@ -18,10 +18,6 @@ struct MainLoopState;
 struct PlayerLoop;
 class SyncClient;
 
-// True while this seat follows the session's driver: a session is on, the
-// seat is sync-locked and does not drive itself.
-bool SeatFollowsDriver(const SessionState& session);
-
 // This seat as a participant record: its id, identity and its own flags
 // (hand, mute, following); not the pilot.
 Participant MakeLocalParticipant(const SessionState& session);

@@ -4,9 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/online/note_picture_relay.h"
-#include "app/session/session_messages.h"
-#include "app/session/session_policy_sharing.h"
+#include "app/online/relay/note_picture_relay.h"
+#include "app/session/state/session_state.h"
+#include "app/session/state/session_policy_sharing.h"
+#include "settings/role_memory.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/utf8_prefix.h"
@@ -242,4 +243,14 @@ std::string ReviewFinishWritingText(const SessionState& session, int32_t& count)
         pairs.emplace_back(name, shot == book.last_shot.end() ? std::string() : shot->second);
     }
     return StillWritingText(pairs);
+}
+
+int32_t ParticipantRoles(const SessionState& session, const Participant& seat) {
+    const bool host_view = SessionThroughRelay(session) && !session.local.host_token.empty();
+    int32_t bits = seat.is_driver ? kRolePilot : 0;
+    if (!session.local.sender_id.empty() && seat.sender_id == session.local.sender_id)
+        return bits | (host_view ? kRoleDecider | kRoleNotes : 0);
+    if (IsNoteTakerSeat(session, seat.sender_id)) bits |= kRoleNotes;
+    if (host_view && CurrentSessionPolicy(session).MayDecideSeat(seat.sender_id, seat.email)) bits |= kRoleDecider;
+    return bits;
 }

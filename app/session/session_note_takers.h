@@ -3,6 +3,7 @@
 // of note-takers, their notes land on the shots (or wait for theirs), and
 // their "done" marks the round of a finishing review. Main thread.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,3 +56,9 @@ std::string ReviewFinishWritingText(const SessionState& session, int32_t& count)
 // on the host and is passed on.
 bool HandlePresenceMessage(const nlohmann::json& message, std::size_t text_bytes, const SessionState& session,
                            PlaylistManager* playlist);
+
+struct Participant;
+// A seat's role bits (1 pilot, 2 decider, 4 notes) as this player sees them:
+// only the host of an online review knows who decides, and its own seat
+// holds every right.
+int32_t ParticipantRoles(const SessionState& session, const Participant& seat);

@@ -1,6 +1,6 @@
 #include "app/session/session_tool_commands.h"
 
-#include "app/online/guest_stream_wiring.h"
+#include "app/online/relay/guest_stream_wiring.h"
 
 #include <imgui.h>
 
@@ -14,7 +14,8 @@
 #include "app/loop_state/player_loop.h"
 #include "app/session/state/session_chat.h"
 #include "app/session/chat/session_chat_view.h"
-#include "app/session/session_hosting.h"
+#include "app/session/state/session_state.h"
+#include "app/session/state/session_links.h"
 #include "app/session/state/session_lasers.h"
 #include "foundation/debug_log.h"
 #include "online/stream/viewport_shm_writer.h"

@@ -1,10 +1,10 @@
-#include "app/online/review_note_sender.h"
+#include "app/online/relay/review_note_sender.h"
 #include "app/session/session_messages.h"
 #include "app/session/session_wiring.h"
 
 #include "app/session/session_proxies.h"
 #include "app/session/session_note_takers.h"
-#include "app/session/session_policy_sharing.h"
+#include "app/session/state/session_policy_sharing.h"
 
 #include <mutex>
 

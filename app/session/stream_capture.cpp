@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/frame/viewer_state_sync.h"
-#include "app/frame/viewport_picture.h"
+#include "app/frame/picture/viewer_state_sync.h"
+#include "app/frame/picture/viewport_picture.h"
 #include "app/loop_state/player_loop.h"
 #include "app/playback/displayed_frames.h"
 #include "foundation/main_loop_wake.h"

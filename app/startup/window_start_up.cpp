@@ -1,4 +1,5 @@
 #include "app/startup/window_start_up.h"
+#include "app/loop_state/window_full_screen.h"
 #include "app/automation/status/window_snapshot.h"
 #include "app/contact_sheet/contact_sheet_paint.h"
 #include "ui/toolkit/viewport_windows.h"
@@ -17,7 +18,6 @@
 #include "app/frame/logo_texture.h"
 #include "app/playback/texture_guard_gl.h"
 #include "app/frame/window_icon.h"
-#include "app/layout/main_window_panels.h"
 #include "app/startup/gpu_start_up.h"
 #include "ui/layout/layout_files.h"
 #include "media/decode/clip_measure_tables.h"

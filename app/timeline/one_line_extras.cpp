@@ -4,9 +4,8 @@
 #include <string>
 
 #include "app/media_panel/player_media_panel.h"
-#include "app/timeline/mark_jumps.h"
+#include "review/annotations/mark_jumps.h"
 #include "app/timeline/one_line_drawing_toggle.h"
-#include "app/paint/paint_layer.h"
 #include "app/loop_state/player_loop.h"
 #include "foundation/main_loop_wake.h"
 #include "playback/playlist_access.h"

@@ -1,6 +1,6 @@
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/timeline/one_line_extras.h"
-#include "app/viewport/view_zoom_preset.h"
+#include "app/shared/view_zoom_preset.h"
 
 #include <algorithm>
 

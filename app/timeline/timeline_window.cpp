@@ -42,7 +42,7 @@
 #include "ui/theme_style.h"
 #include "ui/shortcut_label.h"
 #include "app/compare/ab_difference_step.h"
-#include "app/timeline/mark_jumps.h"
+#include "review/annotations/mark_jumps.h"
 #include "viewer/view_mode.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"

@@ -1,9 +1,9 @@
 #include "app/timeline/timeline_wiring.h"
+#include "app/loop_state/window_full_screen.h"
 
 #include "app/compare/wipe_divider_menu.h"
-#include "app/layout/main_window_panels.h"
 #include "app/loop_state/player_loop.h"
-#include "app/paint/paint_layer.h"
+#include "app/paint/paint_tool_keys.h"
 #include "app/timeline/one_line_drawing_toggle.h"
 #include "app/timeline/one_line_extras.h"
 #include "app/timeline/playback_toolbar_actions.h"

@@ -8,7 +8,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/frame/viewport_picture.h"
+#include "app/frame/picture/viewport_picture.h"
 #include "app/memory/memory_upkeep.h"
 #include "app/viewport/pixel_probe.h"
 #include "app/loop_state/player_loop.h"

@@ -1,4 +1,5 @@
 #include "app/clip_switch/active_layer.h"
+#include "app/loop_state/window_full_screen.h"
 #include "app/viewport/viewport_menu.h"
 
 #include <algorithm>
@@ -23,7 +24,6 @@
 #include "app/timeline/version_board_window.h"
 #include "app/viewport/viewport_menu_model.h"
 #include "app/shared/loop_rules.h"
-#include "app/layout/main_window_panels.h"
 #include "foundation/paths.h"
 #include "media/decode/track_movie_state.h"
 #include "playback/clip_file_list.h"

@@ -1,4 +1,5 @@
 #include "app/viewport/viewport_overlays.h"
+#include "app/loop_state/window_full_screen.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -34,7 +35,6 @@
 #include "ui/viewport/viewport_overlay_texts.h"
 #include "foundation/interface_helpers.h"
 #include "viewer/presentation_mode.h"
-#include "app/layout/main_window_panels.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "app/viewport/viewport_pointer.h"
+#include "app/loop_state/window_full_screen.h"
 
 #include <GLFW/glfw3.h>
 
@@ -7,12 +8,11 @@
 #include <algorithm>
 
 #include "playback/track_a_seek.h"
-#include "app/viewport/laser_layer.h"
+#include "app/paint/laser_layer.h"
 #include "app/loop_state/player_loop.h"
 #include "app/shared/viewer_hit_step.h"
 #include "foundation/main_loop_wake.h"
 #include "app/timeline/playback_toolbar_actions.h"
-#include "app/layout/main_window_panels.h"
 #include "viewer/presentation_mode.h"
 #include "playback/track_b_loading_chooser.h"
 #include "review/annotations/drawing_selection.h"

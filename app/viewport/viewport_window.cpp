@@ -1,4 +1,5 @@
 #include "app/viewport/viewport_window.h"
+#include "app/loop_state/window_full_screen.h"
 
 #include <algorithm>
 #include <string>
@@ -12,13 +13,12 @@
 #include "app/compare/picture_row_drop.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/essential/essential_panels.h"
-#include "app/frame/viewport_picture.h"
-#include "app/layout/main_window_panels.h"
+#include "app/frame/picture/viewport_picture.h"
 #include "app/loop_state/player_loop.h"
 #include "app/shared/main_loop_state.h"
 #include "app/media_panel/resume_offer.h"
 #include "app/paint/floating_paint_tools.h"
-#include "app/paint/paint_layer.h"
+#include "app/paint/viewer_paint_canvas.h"
 #include "app/playback/shown_clips_wiring.h"
 #include "playback/track_a_seek.h"
 #include "app/steps/steps_grid.h"

@@ -9,20 +9,16 @@
 
 #include "app/loop_state/player_loop.h"
 #include "app/preference_values/preference_values_live.h"
+#include "app/preference_values/watermark_image_pick.h"
 #include "app/preferences/preferences_window.h"
-#include "playlist/add_media_rows_hooks.h"
 #include "review/notes/item_rect_json.h"
 #include "settings/session_config.h"
 #include "ui/preferences/preferences_window.h"
 #include "ui/preferences/viewer_watermark_controls.h"
-#include "ui/shell/dialog_service.h"
-#include "ui/shell/dialog_works.h"
 #include "ui/preferences/preferences_sections.h"
 #include "ui/toolkit/layout_helpers.h"
 
 namespace {
-
-constexpr size_t kWatermarkImagePathBytes = 255;
 
 struct WatermarkSettingsRun {
     bool open = false;
@@ -40,28 +36,6 @@ WatermarkSettingsRun& SettingsRun() {
 }
 
 }  // namespace
-
-void BrowseWatermarkImage(std::function<void(const std::string&)> chosen) {
-    StartDialogOffRenderThread("Select Watermark Image", MakeDialogWork(WatermarkImageDialogRequest()),
-                               [chosen = std::move(chosen)](const DialogPaths& paths) {
-                                   if (!paths.empty()) chosen(paths.front());
-                               });
-}
-
-bool TakeWatermarkImagePath(std::string& picked, PreferenceValues& values) {
-    if (picked.empty()) return false;
-    std::string path;
-    path.swap(picked);
-    // A cut path would name another file: the setting keeps what it had.
-    if (path.size() > kWatermarkImagePathBytes) {
-        ShowPlaylistNotice("The chosen picture's path is longer than " + std::to_string(kWatermarkImagePathBytes) +
-                           " bytes; the watermark keeps its picture.");
-        return false;
-    }
-    if (path == values.watermark_image_path) return false;
-    values.watermark_image_path = path;
-    return true;
-}
 
 void OpenWatermarkSettingsWindow() {
     WatermarkSettingsRun& run = SettingsRun();

@@ -11,7 +11,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/frame/viewport_picture.h"
+#include "app/frame/picture/viewport_picture.h"
 #include "app/loop_state/player_loop.h"
 #include "app/windows/recipe_tab_panel.h"
 #include "export/dialogs/export_dialog_json.h"

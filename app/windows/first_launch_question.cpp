@@ -3,7 +3,7 @@
 #include "app/windows/console_panel.h"
 #include "app/contact_sheet/contact_sheet_window.h"
 #include "app/essential/essential_panels.h"
-#include "app/layout/session_panels_window.h"
+#include "app/session/window/session_windows_shown.h"
 #include "app/session/chat/session_chat_view.h"
 
 #include <array>

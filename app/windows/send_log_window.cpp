@@ -11,7 +11,7 @@
 #include <ctime>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/input/automation_pointer.h"
+#include "app/input/reading/automation_pointer.h"
 #include "app/windows/send_log_view.h"
 #include "app/windows/crash_report_offer.h"
 #include "foundation/debug_log.h"

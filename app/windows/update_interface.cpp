@@ -9,7 +9,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "app/input/automation_pointer.h"
+#include "app/input/reading/automation_pointer.h"
 #include "app/shared/essential_panels_state.h"
 #include "app/loop_state/player_loop.h"
 #include "app/windows/update_restart_step.h"

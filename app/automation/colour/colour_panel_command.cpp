@@ -9,7 +9,7 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/dispatch/command_readers.h"
-#include "app/menu_bar/grade_menu_items.h"
+#include "app/colour_panel/grade_target.h"
 #include "app/automation/colour/grade_edit_commands.h"
 #include "app/colour_panel/colour_editor_windows.h"
 #include "app/colour_panel/colour_panel_tab.h"

@@ -6,7 +6,7 @@
 #include "app/automation/status/status_snapshot.h"
 #include "app/automation/status/ram_fit_status.h"
 
-#include "app/frame/appearance_button.h"
+#include "app/menu_bar/appearance_button.h"
 #include "app/contact_sheet/contact_sheet_window.h"
 #include "app/layout/session_panels_window.h"
 #include "app/layout/panel_edge_handles.h"

@@ -9,10 +9,10 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/paint/shown_drawings.h"
+#include "app/drawings/shown_drawings.h"
 #include "app/loop_state/player_loop.h"
-#include "app/session/session_hosting.h"
-#include "app/session/session_messages.h"
+#include "app/session/state/session_state.h"
+#include "app/session/state/session_links.h"
 #include "app/session/drawing/session_paint_exchange.h"
 #include "app/session/drawing/session_proposals.h"
 #include "foundation/debug_log.h"

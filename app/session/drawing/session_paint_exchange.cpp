@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/session/drawing/session_drawing_sends.h"
-#include "app/session/session_hosting.h"
-#include "app/session/session_messages.h"
+#include "app/session/state/session_state.h"
+#include "app/session/state/session_links.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/session/drawing/session_proposals.h"
 #include "foundation/main_loop_wake.h"

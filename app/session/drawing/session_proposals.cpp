@@ -1,5 +1,6 @@
 #include "foundation/main_loop_wake.h"
-#include "app/session/session_hosting.h"
+#include "app/session/state/session_state.h"
+#include "app/session/state/session_links.h"
 #include "app/session/drawing/session_proposals.h"
 
 #include <algorithm>
@@ -9,9 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/paint/paint_layer.h"
 #include "app/session/drawing/session_drawing_sends.h"
-#include "app/session/session_messages.h"
 #include "app/session/pilot/shown_clip_paths.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/session/pilot/session_pilot_rows.h"

@@ -1,5 +1,27 @@
 #include "app/session/state/session_state.h"
 
+#include "foundation/text.h"
 #include "foundation/toasts.h"
+#include "settings/user_identity.h"
 
 void SessionToast(const std::string& text) { PushToast(text, ToastColour{1.0f, 1.0f, 1.0f, 1.0f}); }
+
+bool SeatFollowsDriver(const SessionState& session) {
+    return session.session_active && session.sync_locked &&
+           !LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+}
+
+void SetLocalDisplayName(SessionState& session, const std::string& name) {
+    session.local.name = SanitizeUtf8(name);
+    if (session.local.name.empty()) session.local.name = "Guest";
+    session.local.initials = InitialsOf(session.local.name);
+}
+
+void SetLocalIdentity(SessionState& session, const std::string& display_name, const std::string& email) {
+    if (!email.empty()) session.local.email = SanitizeUtf8(email);
+    SetLocalDisplayName(session, display_name.empty() ? session.local.name : display_name);
+}
+
+bool LocalSeatHosts(const SessionState& session) {
+    return session.runs_session_server || !session.local.host_token.empty();
+}

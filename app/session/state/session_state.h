@@ -158,3 +158,15 @@ struct SessionStepHooks {
 
 // A session notice on screen, as every session message raises it.
 void SessionToast(const std::string& text);
+
+// True while this seat follows the session's driver: a session is on, the
+// seat is sync-locked and does not drive itself.
+bool SeatFollowsDriver(const SessionState& session);
+
+// The seat's name as peers see it (made well-formed; "Guest" for none) with its initials.
+void SetLocalDisplayName(SessionState& session, const std::string& name);
+// Sets the local seat's e-mail when given and its name (kept when none is given).
+void SetLocalIdentity(SessionState& session, const std::string& display_name, const std::string& email);
+
+// True when this seat hosts the session: it runs the server or holds the host token.
+bool LocalSeatHosts(const SessionState& session);

@@ -14,14 +14,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop_state/player_loop.h"
-#include "app/online/guest_stream_wiring.h"
+#include "app/online/relay/guest_stream_wiring.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/session_hosting.h"
 #include "app/session/window/session_end_confirm.h"
 #include "app/session/window/session_invite.h"
-#include "app/session/session_messages.h"
+#include "app/session/state/session_state.h"
 #include "app/session/session_people.h"
-#include "app/session/session_policy_sharing.h"
+#include "app/session/state/session_policy_sharing.h"
 #include "app/session/window/session_sign_in.h"
 #include "online/stream/viewport_shm_writer.h"
 #include "platform/local_addresses.h"

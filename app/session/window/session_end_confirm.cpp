@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/session/session_hosting.h"
-#include "app/session/session_messages.h"
+#include "app/session/state/session_state.h"
 #include "app/shared/session_ui_parts.h"
 
 namespace session_ui {

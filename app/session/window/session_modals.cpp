@@ -17,7 +17,7 @@
 #include "app/session/session_hosting.h"
 #include "app/session/window/session_end_confirm.h"
 #include "app/session/window/session_invite.h"
-#include "app/session/session_messages.h"
+#include "app/session/state/session_state.h"
 #include "app/session/window/session_sign_in.h"
 #include "foundation/text.h"
 #include "foundation/url_helpers.h"

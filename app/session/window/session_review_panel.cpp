@@ -10,7 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop_state/player_loop.h"
-#include "app/session/session_hosting.h"
+#include "app/session/state/session_state.h"
+#include "app/session/state/session_links.h"
 #include "app/session/window/session_invite.h"
 #include "app/session/session_people.h"
 #include "app/session/window/session_review_skinned.h"

@@ -6,7 +6,7 @@
 
 #include <imgui.h>
 
-#include "app/session/session_messages.h"
+#include "app/session/state/session_state.h"
 #include "ui/fonts.h"
 #include "ui/microphone_glyph.h"
 #include "ui/theme_colour_lookup.h"

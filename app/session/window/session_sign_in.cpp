@@ -12,7 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop_state/player_loop.h"
-#include "app/session/session_hosting.h"
+#include "app/session/state/session_state.h"
+#include "app/session/state/session_links.h"
 #include "app/shared/session_ui_parts.h"
 #include "foundation/debug_log.h"
 #include "foundation/interface_helpers.h"

@@ -13,7 +13,7 @@
 #include "app/loop_state/player_loop.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/window/session_invite.h"
-#include "app/session/session_messages.h"
+#include "app/session/state/session_state.h"
 #include "app/session/session_people.h"
 #include "app/session/window/session_sign_in.h"
 #include "app/shared/session_ui_parts.h"

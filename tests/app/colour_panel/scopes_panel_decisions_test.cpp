@@ -11,7 +11,7 @@
 #include "app/shared/main_loop_state.h"
 
 #include "app/automation/colour/scopes_commands.h"
-#include "app/frame/scopes_capture.h"
+#include "app/colour_panel/scopes_capture.h"
 #include "app/colour_panel/scopes_probe.h"
 #include "app/colour_panel/scopes_window.h"
 #include "app/viewport/technical_check_overlay.h"

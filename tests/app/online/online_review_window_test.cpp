@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/online/guest_stream_wiring.h"
+#include "app/online/relay/guest_stream_wiring.h"
 #include "app/online/online_review_window.h"
-#include "app/session/session_messages.h"
+#include "app/session/state/session_state.h"
 
 namespace online_review_window_test {
 

@@ -2,7 +2,7 @@
 
 #include "app/shared/track_b_item.h"
 #include "app/shared/main_loop_state.h"
-#include "app/paint/track_clip_name.h"
+#include "app/drawings/track_clip_name.h"
 #include "app/compare/wipe_divider_layer.h"
 #include "media/decode/track_movie_state.h"
 #include "playback/playlist_access.h"

@@ -1,0 +1,71 @@
+#include "app/input/reading/automation_pointer.h"
+#include "ui/injected_input.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/automation/dispatch/command_dispatch.h"
+#include "foundation/main_loop_wake.h"
+#include "review/annotations/pen_input.h"
+#include "foundation/json_text.h"
+
+using nlohmann::json;
+
+AutomationPointer& AutomationPointerState() {
+    static AutomationPointer pointer;
+    return pointer;
+}
+
+void ApplyAutomationPointer() {
+    // Whether the script's button is what holds the interface's left button.
+    static bool holding = false;
+    const AutomationPointer& pointer = AutomationPointerState();
+    ImGuiIO& io = ImGui::GetIO();
+    if (!pointer.active) {
+        // A release lets go of the button the script held, once.
+        if (holding) io.MouseDown[0] = false;
+        holding = false;
+        return;
+    }
+    NoteInjectedInput(ImGui::GetFrameCount());
+    io.MousePos = ImVec2(pointer.x, pointer.y);
+    io.MouseDown[0] = pointer.down;
+    holding = pointer.down;
+    io.MouseWheel += std::exchange(AutomationPointerState().wheel, 0.0f);
+}
+
+std::string DebugMouseAnswer(const json& request) {
+    AutomationPointer& pointer = AutomationPointerState();
+    if (request.contains("pen")) {
+        std::string error;
+        if (!ParsePenArgument(request["pen"], error))
+            return JsonText(json{{"status", "error"}, {"cmd", "debug-mouse"}, {"reason", error}});
+    }
+    auto x = request.find("x");
+    auto y = request.find("y");
+    if (x != request.end() && y != request.end() && x->is_number() && y->is_number()) {
+        pointer.active = true;
+        pointer.x = x->get<float>();
+        pointer.y = y->get<float>();
+    }
+    if (auto wheel = request.find("wheel"); wheel != request.end() && wheel->is_number())
+        pointer.wheel += std::clamp(wheel->get<float>(), -20.0f, 20.0f);
+    if (auto down = request.find("down"); down != request.end()) pointer.down = !down->is_boolean() || down->get<bool>();
+    if (request.value("release", false)) {
+        pointer.down = false;
+        pointer.active = false;
+    }
+    // The interface sees the pointer only in the frames it draws.
+    RequestAnimation("debug-mouse");
+    const bool alt = ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().KeyAlt;
+    return JsonText(json{{"status", "ok"}, {"cmd", "debug-mouse"}, {"active", pointer.active}, {"alt", alt}});
+}
+
+void RegisterDebugMouseCommand(CommandTable& table) {
+    RegisterCommand(table, "debug-mouse", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+        return DebugMouseAnswer(request.Json());
+    });
+}

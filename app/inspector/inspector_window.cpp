@@ -1,0 +1,94 @@
+#include "app/inspector/inspector_window.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "app/colour_panel/colour_panel_tab.h"
+#include "app/inspector/cache_inspector_tab.h"
+#include "app/inspector/metadata_panel.h"
+#include "app/layout/panel_pins.h"
+#include "app/layout/panels_around_full_screen.h"
+#include "app/layout/window_layout.h"
+#include "app/loop_state/player_loop.h"
+#include "playback/panel_flags.h"
+#include "ui/essential/essential_docked_panel.h"
+#include "ui/layout/dock_space.h"
+#include "ui/layout/factory_layout.h"
+#include "ui/theme.h"
+#include "ui/themed_tabs.h"
+#include "ui/toolkit/layout_helpers.h"
+
+namespace {
+
+constexpr int32_t kClassicThemeId = 0;
+
+}  // namespace
+
+float InspectorColumnWidth(float full_width, float scale, bool full_screen) {
+    if (full_screen || !ColourPanel().inspector_shown) return 0.0f;
+    // The panel's own least width, and never more than a third of the window.
+    const float least = 320.0f * (scale > 0.0f ? scale : 1.0f);
+    return std::round(std::min(std::max(SidePanelWidth(full_width, scale), least), full_width / 3.0f));
+}
+
+void DrawInspectorContent(PlayerLoop& loop, bool original) {
+    // The column is too narrow for the three labels: the tabs scroll rather
+    // than cut their labels short ("Cache & Per..."). Metadata comes before
+    // the long cache label so that it stays in view in a 1280-pixel window.
+    // The panel menu, pin and copy end the header row.
+    constexpr int32_t kHeaderButtons = 3;
+    if (!BeginThemedTabBar("InspectorTabs", ImGuiTabBarFlags_FittingPolicyScroll, TitleButtonsRoom(kHeaderButtons)))
+        return;
+    if (BeginThemedTabItem("Color & Image", nullptr, 0)) {
+        // The panel scrolls inside the tab when the window is short.
+        if (ImGui::BeginChild("##color_panel_body", ImVec2(0.0f, 0.0f), false) && !DrawColorPanelTab(loop))
+            ImGui::TextDisabled("The colour panel is not drawn in the classic theme.");
+        ImGui::EndChild();
+        EndThemedTabItem();
+    }
+    const bool metadata = BeginThemedTabItem("Metadata", nullptr, 0);
+    if (original) NoteMetadataTabRect(LastItemRect());
+    if (metadata) {
+        if (ActiveThemeId() == kClassicThemeId) DrawClassicMetadataTab(loop);
+        else DrawMetadataPanel(loop);
+        EndThemedTabItem();
+    }
+    const bool cache_tab_open = BeginThemedTabItem("Cache & Performance", nullptr, 0);
+    if (original) NoteCacheInspectorTab();
+    if (cache_tab_open) {
+        if (ImGui::BeginChild("##cache_inspector_body", ImVec2(0.0f, 0.0f), false)) {
+            if (ActiveThemeId() == kClassicThemeId) DrawClassicCacheInspectorTab(loop);
+            else DrawCacheInspectorTab(loop);
+        }
+        ImGui::EndChild();
+        EndThemedTabItem();
+    }
+    EndThemedTabBar();
+}
+
+void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom, float slide) {
+    if (width <= 0.0f || slide <= 0.0f) return;
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x - std::round(width * slide), main->WorkPos.y + top));
+    ImGui::SetNextWindowSize(ImVec2(width, std::max(main->WorkSize.y - top - bottom, 1.0f)));
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                        ImGuiWindowFlags_NoTitleBar;
+    const bool bring_up = PreparePanelWindow(PanelKind::Inspector);
+    const bool shown = ImGui::Begin("Inspector & Tools", nullptr, kFlags);
+    // Sliding over the viewer, the panel goes above it.
+    if (bring_up || slide < 1.0f || PanelsAutoHideActive()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    if (shown && DrawPanelPinButton(kPanelInspector, loop.state.current_frame)) OpenPanelCopyOf(loop, PanelKind::Inspector);
+    PlayerContext context;
+    if (shown && DrawEssentialDockedPanel(1, context)) {
+        ImGui::End();
+        return;
+    }
+    if (shown) DrawInspectorContent(loop, true);
+    if (shown) RunPanelMenu(loop, PanelKind::Inspector);
+    ImGui::End();
+}

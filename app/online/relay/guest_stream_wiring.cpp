@@ -1,0 +1,218 @@
+#include "app/online/relay/guest_stream_wiring.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "app/loop_state/player_loop.h"
+#include "app/online/relay/online_review_address.h"
+#include "app/session/state/session_state.h"
+#include "app/session/state/session_links.h"
+#include "app/session/state/session_policy_sharing.h"
+#include "foundation/debug_log.h"
+#include "foundation/profile_folder.h"
+#include "online/review/online_review.h"
+#include "online/stream/stream_companion.h"
+#include "online/stream/viewport_shm_writer.h"
+#include "platform/folders.h"
+#include "platform/program_path.h"
+#include "session/session_codes.h"
+#include "session/session_participants.h"
+
+namespace {
+
+using nlohmann::json;
+
+bool RelaySession(const SessionState& session) { return SessionThroughRelay(session); }
+
+bool HostOfSession(const SessionState& session) {
+    return session.runs_session_server || !session.local.host_token.empty();
+}
+
+bool IsFile(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
+
+void ConfigureOnce(StreamCompanion& companion) {
+    if (companion.Configured()) return;
+    // The build and the package put the companion in "companion/" beside the
+    // player, with its own ffmpeg when one is bundled, else the system's.
+    std::string program, ffmpeg;
+    for (const std::string& folder : CompanionFolders()) {
+        if (!IsFile(folder + "/dovrane-stream")) continue;
+        program = folder + "/dovrane-stream";
+        ffmpeg = IsFile(folder + "/ffmpeg") ? folder + "/ffmpeg" : FindProgramOnPath("ffmpeg");
+        break;
+    }
+    companion.Configure(program, ffmpeg, ProfileFolder() + "/stream", WriteDebugLog);
+    WriteDebugLog(program.empty()
+                      ? "[Stream] no dovrane-stream companion next to the player: this version cannot stream to web "
+                        "guests"
+                      : "[Stream] companion found: " + program);
+}
+
+// Reads a width or height: the default when absent, clamped to 16..4096;
+// false for anything that is not an integer.
+bool ReadSide(const json& request, const char* key, int32_t fallback, int32_t& value, std::string& reason) {
+    const auto it = request.find(key);
+    if (it == request.end()) {
+        value = fallback;
+        return true;
+    }
+    if (!it->is_number_integer()) {
+        reason = std::string("'") + key + "' must be an integer (16 to 4096)";
+        return false;
+    }
+    const bool negative = it->is_number_unsigned() ? false : it->get<int64_t>() < 0;
+    if (negative) value = 16;
+    else {
+        const uint64_t wide = it->is_number_unsigned() ? it->get<uint64_t>() : static_cast<uint64_t>(it->get<int64_t>());
+        value = static_cast<int32_t>(std::clamp<uint64_t>(wide, 16, 4096));
+    }
+    return true;
+}
+
+StreamStatusRecord RecordOf(const SessionState& session) {
+    StreamStatusRecord record;
+    record.relay_session = RelaySession(session);
+    record.guest_seat = record.relay_session && session.local.host_token.empty();
+    record.stream_switch = RemoteGuestStreamOn();
+    const StreamCompanionSnapshot companion = TheStreamCompanion().Snapshot();
+    record.companion_state = companion.state;
+    record.detail = companion.detail;
+    record.encoder = companion.encoder;
+    if (record.stream_switch) {
+        const ViewportShmStatus writer = TheViewportShmWriter().StateWord();
+        record.writer_state = writer.state_word;
+        record.writer_error = writer.error_text;
+        record.guests_watching = writer.subscribers;
+    }
+    return record;
+}
+
+}  // namespace
+
+bool LocalSeatMayStream(const SessionState& session) {
+    if (!session.session_active) return false;
+    if (HostOfSession(session)) return true;
+    return LocalSeatDrives(true, session.participants, session.local.sender_id) && !RelaySession(session);
+}
+
+std::string StreamRefusalReason(const SessionState& session) {
+    if (session.session_active && RelaySession(session) && !HostOfSession(session))
+        return "Only the host's player sends the picture to web guests.";
+    return "not hosting or piloting a review session";
+}
+
+std::string GuestPictureBanner(const SessionState& session) {
+    if (!RelaySession(session) || !HostOfSession(session)) return "";
+    const StreamCompanionSnapshot companion = TheStreamCompanion().Snapshot();
+    if (companion.state == StreamCompanionState::NotBundled)
+        return "Guests can't see your picture: this version cannot stream video (the dovrane-stream companion is not "
+               "bundled). Drawings and notes still reach them.";
+    if (companion.state == StreamCompanionState::Error && companion.encoder_missing)
+        return "Guests can't see your picture: this computer has no video encoder the stream can use. Intel or AMD "
+               "graphics: install the VA-API driver (intel-media-va-driver or mesa-va-drivers). NVIDIA: driver 550 "
+               "or newer.";
+    return "";
+}
+
+void TickStreamCompanion(const SessionState& session) {
+    StreamCompanion& companion = TheStreamCompanion();
+    ConfigureOnce(companion);
+    const SessionLinks& links = CurrentSessionLinks();
+    const bool wanted = RemoteGuestStreamOn() && session.session_active && !session.runs_session_server &&
+                        !session.local.host_token.empty() &&
+                        (links.joined_over_relay || SessionOnLoopbackRelay(session));
+    StreamCompanionConfig config;
+    CompanionCredentials credentials;
+    uint32_t attached = 0;
+    if (wanted) {
+        config.player_pid = static_cast<uint32_t>(getpid());
+        // The address as the relay gave it, with its token: the session link keeps neither.
+        const std::string& given = OnlineReviewSessionAddress();
+        const std::string& address = given.empty() ? links.joined_url : given;
+        config.relay_url = RelayBaseFromSessionAddress(address);
+        // The companion refuses an empty relay address: on the loopback test
+        // relay it gets the test relay's own (plain http to this computer).
+        if (config.relay_url.empty() && SessionOnLoopbackRelay(session) && OnlineReviewIfBuilt() != nullptr)
+            config.relay_url = OnlineReviewIfBuilt()->RelayBase();
+        config.session_id = session.local.session_id;
+        config.session_name = session.local.session_id.empty() ? "Review session" : session.local.session_id;
+        credentials.host_jwt = LinkTokenParam(address);
+        credentials.host_token = session.local.host_token;
+        attached = TheViewportShmWriter().StateWord().companion_pid;
+    }
+    companion.Start(wanted, config, credentials, attached);
+}
+
+void StreamStatusJson(const SessionState& session, json& reply) {
+    const ViewportShmStatus w = TheViewportShmWriter().StateWord();
+    const StreamCompanionSnapshot c = TheStreamCompanion().Snapshot();
+    reply["enabled"] = w.enabled;
+    reply["allowed"] = LocalSeatMayStream(session);
+    reply["state"] = w.state_word;
+    reply["error"] = w.error_text;
+    reply["companion_pid"] = w.companion_pid;
+    reply["subscribers"] = w.subscribers;
+    reply["width"] = w.width;
+    reply["height"] = w.height;
+    reply["generation"] = w.generation;
+    reply["slots_allocated"] = w.slots_allocated;
+    reply["gl_resources"] = w.gl_resources;
+    reply["frames_captured"] = w.frames_captured;
+    reply["frames_published"] = w.frames_published;
+    reply["frames_dropped"] = w.frames_dropped;
+    reply["render_cost_us"] = w.render_cost_us;
+    reply["publish_latency_us"] = w.publish_latency_us;
+    reply["source_width"] = w.source_width;
+    reply["source_height"] = w.source_height;
+    reply["shm_name"] = w.section_name;
+    reply["companion_state"] = CompanionStateWord(c.state);
+    reply["companion_error"] = c.detail;
+    reply["encoder"] = c.encoder;
+    reply["companion_launches"] = c.launch_count;
+    reply["companion_launched_pid"] = c.launched_pid;
+}
+
+StreamStateText StreamMenuTexts(const SessionState& session) { return StreamCompanion::StateText(RecordOf(session)); }
+
+json StreamMenuJson(const SessionState& session) {
+    const StreamStateText text = StreamMenuTexts(session);
+    return {{"state_word", text.word}, {"detail", text.text}, {"host_banner", GuestPictureBanner(session)}};
+}
+
+json StreamEnableReply(const SessionState& session, const json& request) {
+    json reply{{"cmd", "stream-enable"}, {"status", "ok"}};
+    const auto on = request.find("on");
+    int32_t width = 1920, height = 1080;
+    std::string reason;
+    if (on == request.end() || !on->is_boolean()) {
+        reason = "missing boolean 'on'";
+    } else if (on->get<bool>() && !LocalSeatMayStream(session)) {
+        reason = StreamRefusalReason(session);
+    } else if (ReadSide(request, "width", 1920, width, reason) && ReadSide(request, "height", 1080, height, reason)) {
+        SetRemoteGuestStream(on->get<bool>(), width, height);
+    }
+    if (!reason.empty()) {
+        reply["status"] = "error";
+        reply["reason"] = reason;
+    }
+    StreamStatusJson(session, reply);
+    return reply;
+}
+
+// A seat that may no longer stream to guests (it stopped driving) turns the
+// stream off before the stream writer ticks again. The test switch of the
+// environment streams outside any session.
+void TickGuestStream(PlayerLoop& loop) {
+    static const bool test_switch = [] {
+        const char* value = std::getenv("DOVRANE_TEST_REMOTE_GUEST_STREAM");
+        return value != nullptr && std::string(value) == "1";
+    }();
+    if (RemoteGuestStreamOn() && !test_switch && !LocalSeatMayStream(loop.session))
+        SetRemoteGuestStream(false, 1920, 1080);
+    TickStreamCompanion(loop.session);
+}
