@@ -57,7 +57,7 @@
 #include "app/paint/drawn_frame_picture.h"
 #include "app/paint/paint_escape.h"
 #include "app/paint/paint_layer.h"
-#include "app/paint/shown_drawings.h"
+#include "app/drawings/shown_drawings.h"
 #include "app/clip_switch/active_layer.h"
 #include "app/playback/playback_wiring.h"
 #include "app/shared/track_load_state.h"
