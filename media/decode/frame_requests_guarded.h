@@ -49,3 +49,24 @@ struct FrameRequestContext {
 // measurement's target frame stamp its "requested_ms".
 bool RequestFrame(const FrameRequestContext& context, int32_t frame, bool trackB, const std::string& path,
                   int32_t priority);
+
+// Where a tick's frame asks go: the decode workers' guarded request path in
+// the player; tests and benchmarks put a recorder in its place.
+class FrameAsks {
+public:
+    virtual ~FrameAsks() = default;
+    // RequestFrame's arguments and answer.
+    virtual bool Ask(int32_t frame, bool trackB, const std::string& path, int32_t priority) = 0;
+};
+
+// The asks through RequestFrame over `context`, which must outlive it.
+class GuardedFrameAsks : public FrameAsks {
+public:
+    explicit GuardedFrameAsks(const FrameRequestContext& context) : context_(context) {}
+    bool Ask(int32_t frame, bool trackB, const std::string& path, int32_t priority) override {
+        return RequestFrame(context_, frame, trackB, path, priority);
+    }
+
+private:
+    const FrameRequestContext& context_;
+};

@@ -1,4 +1,4 @@
-#include "app/preload/preload_hooks.h"
+#include "app/preload/preload_rows.h"
 
 #include <algorithm>
 
@@ -22,6 +22,8 @@ PreloadRowFacts RowFactsOf(const PublishedPrefetchPlan& plan, size_t row) {
     facts.preload_frames = kExcludedRow;
     return facts;
 }
+
+float DecodeScaleOf(const std::string& path) { return ProxyScaleFor(path, IsMoviePath(path), false); }
 
 }  // namespace
 
@@ -47,21 +49,28 @@ bool PlaysNextRowOfPlan(const PublishedPrefetchPlan& plan, PreloadRowFacts& row,
     return false;
 }
 
-void ConnectPreloadHooks(DecodeAheadHooks& hooks) {
-    hooks.proxy_scale_for = [](const std::string& path) { return ProxyScaleFor(path, IsMoviePath(path), false); };
-    hooks.rows = [] {
-        std::vector<PreloadRowFacts> rows;
-        ReadPrefetchPlan([&rows](const PublishedPrefetchPlan& plan) { rows = PreloadRowsOfPlan(plan); });
-        return rows;
-    };
-    hooks.next_shot = [](PreloadRowFacts& row, int32_t& planned) {
-        bool found = false;
-        ReadPrefetchPlan([&](const PublishedPrefetchPlan& plan) { found = PlaysNextRowOfPlan(plan, row, planned); });
-        return found;
-    };
-    // The fill asks the preload window itself how much of the row it wants;
-    // a row the window leaves out, or a window paused by the user, starts none.
-    hooks.start_video_cache_fill = [](int32_t, const std::string& path) {
-        if (PreloadFramesForPath(path) != -2) StartVideoCacheFill(path);
-    };
+std::vector<PreloadRowFacts> PlannedPreloadRows() {
+    std::vector<PreloadRowFacts> rows;
+    ReadPrefetchPlan([&rows](const PublishedPrefetchPlan& plan) { rows = PreloadRowsOfPlan(plan); });
+    // Only the image rows the walk may post are decoded at a scale.
+    for (PreloadRowFacts& row : rows) {
+        if (!row.is_movie && row.preload_frames != kExcludedRow && !row.path.empty()) row.scale = DecodeScaleOf(row.path);
+    }
+    return rows;
+}
+
+NextShotFacts PlannedNextShot() {
+    NextShotFacts next;
+    bool found = false;
+    ReadPrefetchPlan([&](const PublishedPrefetchPlan& plan) {
+        found = PlaysNextRowOfPlan(plan, next.row, next.planned_frames);
+    });
+    if (!found) return NextShotFacts{};
+    next.row.scale = DecodeScaleOf(next.row.path);
+    return next;
+}
+
+// The fill asks the preload window itself how much of the row it wants.
+void StartMovieRowFill(const std::string& path) {
+    if (PreloadFramesForPath(path) != -2) StartVideoCacheFill(path);
 }
