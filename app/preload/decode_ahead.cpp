@@ -269,7 +269,7 @@ void DecodeAheadTick::RequestNextRows() {
         if (row.frame_count < 1) continue;
         const int32_t frames =
             row.preload_frames >= 1 ? std::min(row.frame_count, row.preload_frames) : row.frame_count;
-        const float scale = row.scale;
+        const float scale = asks_.DecodeScaleOf(row.path);
         // Every frame of a settled row would be found cached and skipped.
         if (IsSettled(index, row.path, frames, scale)) continue;
         bool all_cached = true;
@@ -289,7 +289,7 @@ void DecodeAheadTick::RequestNextShot() {
     const int32_t planned = inputs_.next_shot.planned_frames;
     if (!Below(cache_, kOtherRowsShare)) return;
     if (row.is_movie || row.path.empty() || planned < 1) return;
-    const float scale = row.scale;
+    const float scale = asks_.DecodeScaleOf(row.path);
     int32_t requested = 0;
     for (int32_t frame = 0; frame < planned && requested < kNextShotRequests; ++frame) {
         if (RequestRowFrame(row.path, frame, scale) == RowFrame::Posted) ++requested;

@@ -51,7 +51,6 @@ struct PreloadRowFacts {
     int32_t frame_count = 0;
     bool is_movie = false;
     int32_t preload_frames = 0;  // the precache plan's frames for the row; -2 excluded
-    float scale = 1.0f;          // the decode scale of the row's clip
 };
 
 // The row that plays next with the frames planned for it; none when

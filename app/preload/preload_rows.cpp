@@ -4,7 +4,6 @@
 
 #include "app/preload/neighbour_preloads.h"
 #include "foundation/paths.h"
-#include "media/decode/clip_measure.h"
 #include "media/decode/movie_start_fill.h"
 #include "playlist/neighbour_prefetch.h"
 
@@ -22,8 +21,6 @@ PreloadRowFacts RowFactsOf(const PublishedPrefetchPlan& plan, size_t row) {
     facts.preload_frames = kExcludedRow;
     return facts;
 }
-
-float DecodeScaleOf(const std::string& path) { return ProxyScaleFor(path, IsMoviePath(path), false); }
 
 }  // namespace
 
@@ -52,10 +49,6 @@ bool PlaysNextRowOfPlan(const PublishedPrefetchPlan& plan, PreloadRowFacts& row,
 std::vector<PreloadRowFacts> PlannedPreloadRows() {
     std::vector<PreloadRowFacts> rows;
     ReadPrefetchPlan([&rows](const PublishedPrefetchPlan& plan) { rows = PreloadRowsOfPlan(plan); });
-    // Only the image rows the walk may post are decoded at a scale.
-    for (PreloadRowFacts& row : rows) {
-        if (!row.is_movie && row.preload_frames != kExcludedRow && !row.path.empty()) row.scale = DecodeScaleOf(row.path);
-    }
     return rows;
 }
 
@@ -65,9 +58,7 @@ NextShotFacts PlannedNextShot() {
     ReadPrefetchPlan([&](const PublishedPrefetchPlan& plan) {
         found = PlaysNextRowOfPlan(plan, next.row, next.planned_frames);
     });
-    if (!found) return NextShotFacts{};
-    next.row.scale = DecodeScaleOf(next.row.path);
-    return next;
+    return found ? next : NextShotFacts{};
 }
 
 // The fill asks the preload window itself how much of the row it wants.

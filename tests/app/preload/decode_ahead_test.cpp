@@ -33,12 +33,20 @@ std::vector<int32_t> FramesOf(const std::vector<Request>& requests, bool trackB,
     return frames;
 }
 
-// Records every ask in place of the decode workers' request path.
+// Records every ask in place of the decode workers' request path; a clip's
+// decode scale is 1 unless set.
 struct RecordedAsks : FrameAsks {
     std::vector<Request> made;
+    std::map<std::string, float> scales;
+    std::vector<std::string> scales_asked;  // asking may start a clip's measurement
     bool Ask(int32_t frame, bool trackB, const std::string& path, int32_t priority) override {
         made.push_back({frame, trackB, path, priority});
         return true;
+    }
+    float DecodeScaleOf(const std::string& path) override {
+        scales_asked.push_back(path);
+        const auto found = scales.find(path);
+        return found == scales.end() ? 1.0f : found->second;
     }
 };
 
@@ -214,6 +222,8 @@ TEST_F(AheadFixture, PausedWarmsTheStartOfTheNextRowsAndFillsMovieRows) {
                    {"/shots/x/x.0001.exr", 8, false, -2}};
     Run();
     EXPECT_EQ(fills, (std::vector<MovieRowFill>{{1, "/shots/m.mov"}}));
+    EXPECT_EQ(asks.scales_asked, std::vector<std::string>{"/shots/c/c.0001.exr"})
+        << "only a row about to be requested is asked its scale";
     const std::string row_c = FrameID("/shots/c/c.0001.exr").path;
     for (int32_t f = 0; f < 4; ++f) EXPECT_TRUE(queues.IsInFlight(FrameID(row_c, f, 0), false)) << f;
     EXPECT_FALSE(queues.IsInFlight(FrameID(row_c, 4, 0), false));
@@ -247,7 +257,7 @@ struct RowWalk {
                                       {"/shots/b/b.0001.exr", 8, false, 4},
                                       {"/shots/m.mov", 100, true, 0},
                                       {"/shots/c/c.0001.exr", 4, false, 0}};
-    std::map<std::string, float> scales;
+    std::map<std::string, float>& scales = asks.scales;
 
     explicit RowWalk(bool keep_settled) {
         TrackSource a;
@@ -258,15 +268,10 @@ struct RowWalk {
         if (keep_settled) inputs.settled_rows = &settled;
     }
 
-    float ScaleOf(const std::string& path) const {
-        const auto found = scales.find(path);
-        return found == scales.end() ? 1.0f : found->second;
-    }
 
     // The keys one tick posts ("path frame").
     std::vector<std::string> Tick() {
         inputs.rows = rows;
-        for (PreloadRowFacts& row : inputs.rows) row.scale = ScaleOf(row.path);
         ScheduleFrameRequests(state, facts, inputs, cache, queues, asks);
         std::vector<std::string> posted;
         FrameID key;
@@ -281,7 +286,7 @@ struct RowWalk {
             const std::string path = text.substr(0, space);
             const FrameID key(path, std::stoi(text.substr(space + 1)), 0);
             FrameDataPtr frame = FakeFrame(path, key.frame, 0, 100);
-            frame->scale = ScaleOf(path);
+            frame->scale = asks.DecodeScaleOf(path);
             cache.Put(key, frame);
             queues.Forget(key);
         }
