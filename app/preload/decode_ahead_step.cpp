@@ -62,7 +62,7 @@ void RequestDecodeAhead(const DecodeAheadStep& step) {
     tick.RequestAroundPlayhead();
     if (tick.Paused()) {
         // The clips on screen fill the cache coarse to fine.
-        FillClipsCoarseToFine(ThePausedFillState(), fill_tick(), cache, PausedFillServicesThrough(context));
+        FillClipsCoarseToFine(ThePausedFillState(), fill_tick(), cache, asks);
         tick.RequestOtherLayers();
         if (!step.state.playlist_transitioning) {
             NeighbourVersionTick near_b =

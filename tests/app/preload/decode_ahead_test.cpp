@@ -48,6 +48,8 @@ struct RecordedAsks : FrameAsks {
         const auto found = scales.find(path);
         return found == scales.end() ? 1.0f : found->second;
     }
+    uint64_t InFlightCount(bool) override { return 0; }
+    void DrainLowerQueues() override {}
 };
 
 FrameDataPtr FakeFrame(const std::string& path, int32_t frame, int32_t layer, int64_t bytes) {
