@@ -16,8 +16,7 @@
 
 namespace {
 
-template <typename Drawings>
-int32_t CountFramesWithStrokes(const Drawings& drawings) {
+int32_t CountFramesWithStrokes(const RowDrawings& drawings) {
     return static_cast<int32_t>(std::count_if(drawings.begin(), drawings.end(), [](const auto& frame) {
         return !frame.second.strokes.empty();
     }));
@@ -34,8 +33,7 @@ void MergeStroke(std::vector<Stroke>& strokes, const Stroke& stroke) {
     if (same->version.empty()) same->version = stroke.version;
 }
 
-template <typename Target, typename Source>
-void MergeDrawings(Target& target, const Source& source) {
+void MergeDrawings(RowDrawings& target, const RowDrawings& source) {
     for (const auto& [frame, record] : source) {
         if (record.strokes.empty()) continue;
         std::vector<Stroke>& strokes = target[frame].strokes;
@@ -45,7 +43,7 @@ void MergeDrawings(Target& target, const Source& source) {
 
 // Each frame the element draws on replaces the kept frame; its strokes are
 // not compared with the kept ones.
-void MergeElementAnnotations(KeptDrawings& drawings, const nlohmann::json& annotations) {
+void MergeElementAnnotations(RowDrawings& drawings, const nlohmann::json& annotations) {
     for (const auto& [name, value] : annotations.items()) {
         if (!value.is_object()) continue;  // nothing readable: the kept frame stays
         try {
@@ -70,7 +68,7 @@ nlohmann::json KeptStrokesJson(const std::vector<Stroke>& strokes) {
 }
 
 // Only frames with strokes are saved for kept notes.
-nlohmann::json KeptAnnotationsJson(const KeptDrawings& drawings) {
+nlohmann::json KeptAnnotationsJson(const RowDrawings& drawings) {
     nlohmann::json object = nlohmann::json::object();
     for (const auto& [frame, record] : drawings) {
         if (record.strokes.empty()) continue;
@@ -85,41 +83,19 @@ bool KeptNotesHaveNote(const KeptNotes& entry) {
     return HasNonSpace(entry.text) || !entry.attachments.empty();
 }
 
-int32_t FramesWithDrawings(const KeptDrawings& drawings) { return CountFramesWithStrokes(drawings); }
 int32_t FramesWithDrawings(const RowDrawings& drawings) { return CountFramesWithStrokes(drawings); }
 
 NotesDrawings NotesDrawingsPair(const std::string& text, const RowDrawings& drawings) {
-    return {HasNonSpace(text) ? 1 : 0, CountFramesWithStrokes(drawings)};
-}
-NotesDrawings NotesDrawingsPair(const std::string& text, const KeptDrawings& drawings) {
     return {HasNonSpace(text) ? 1 : 0, CountFramesWithStrokes(drawings)};
 }
 int32_t NotesDrawingsCount(const std::string& text, const RowDrawings& drawings) {
     const NotesDrawings pair = NotesDrawingsPair(text, drawings);
     return pair.notes + pair.drawings;
 }
-int32_t NotesDrawingsCount(const std::string& text, const KeptDrawings& drawings) {
-    const NotesDrawings pair = NotesDrawingsPair(text, drawings);
-    return pair.notes + pair.drawings;
-}
 
 std::vector<int32_t> DrawnFrames(const RowDrawings& drawings) { return DrawnFrameNumbers(drawings); }
-std::vector<int32_t> DrawnFrames(const KeptDrawings& drawings) {
-    std::vector<int32_t> frames;
-    for (const auto& [frame, record] : drawings)
-        if (!record.strokes.empty()) frames.push_back(frame);
-    return frames;  // the map keeps them in order
-}
 
-void MergeFrameDrawings(KeptDrawings& target, const RowDrawings& source) {
-    MergeDrawings(target, source);
-}
-void MergeFrameDrawings(RowDrawings& target, const KeptDrawings& source) {
-    MergeDrawings(target, source);
-}
-void MergeFrameDrawings(KeptDrawings& target, const KeptDrawings& source) {
-    MergeDrawings(target, source);
-}
+void MergeFrameDrawings(RowDrawings& target, const RowDrawings& source) { MergeDrawings(target, source); }
 
 int32_t MergeNoteAttachments(std::vector<NoteAttachment>& target,
                              const std::vector<NoteAttachment>& source) {

@@ -20,12 +20,14 @@ inline constexpr std::size_t kMaxKeptAttachments = 8;
 // Longest shot name a kept entry takes.
 inline constexpr std::size_t kMaxKeptShotBytes = 256;
 
-using KeptDrawings = std::map<int32_t, FrameAnnotations>;
+// A frame number to its drawings: one map type for a row and a kept entry,
+// so the drawing tools draw into either (a loose track B clip draws straight
+// into its kept entry).
 using RowDrawings = std::unordered_map<int32_t, FrameAnnotations>;
 
 struct KeptNotes {
     std::string path;  // the media the notes belong to
-    KeptDrawings drawings;
+    RowDrawings drawings;
     std::string text;
     int32_t note_in = -1;  // the note's passage; -1, -1 for none
     int32_t note_out = -1;
@@ -65,7 +67,6 @@ struct KeptNotesSummary {
 
 // A note is a text with a non-space character, or at least one attachment.
 bool KeptNotesHaveNote(const KeptNotes& entry);
-int32_t FramesWithDrawings(const KeptDrawings& drawings);
 int32_t FramesWithDrawings(const RowDrawings& drawings);
 
 // What a note text and its drawings amount to: notes 1 for a text with a
@@ -75,12 +76,9 @@ struct NotesDrawings {
     int32_t drawings = 0;
 };
 NotesDrawings NotesDrawingsPair(const std::string& text, const RowDrawings& drawings);
-NotesDrawings NotesDrawingsPair(const std::string& text, const KeptDrawings& drawings);
 int32_t NotesDrawingsCount(const std::string& text, const RowDrawings& drawings);
-int32_t NotesDrawingsCount(const std::string& text, const KeptDrawings& drawings);
 // The drawn frames, ascending.
 std::vector<int32_t> DrawnFrames(const RowDrawings& drawings);
-std::vector<int32_t> DrawnFrames(const KeptDrawings& drawings);
 
 // ---- Merging -----------------------------------------------------------------------
 
@@ -88,9 +86,7 @@ std::vector<int32_t> DrawnFrames(const KeptDrawings& drawings);
 // matches one already there (StrokesMatch) is not added twice; the one there
 // takes the newcomer's author when it had none and its version when it had
 // none. Only stroke lists are merged; frames without strokes are skipped.
-void MergeFrameDrawings(KeptDrawings& target, const RowDrawings& source);
-void MergeFrameDrawings(RowDrawings& target, const KeptDrawings& source);
-void MergeFrameDrawings(KeptDrawings& target, const KeptDrawings& source);
+void MergeFrameDrawings(RowDrawings& target, const RowDrawings& source);
 
 // Appends the attachments of `source` whose sha256 `target` lacks, while
 // `target` holds fewer than kMaxKeptAttachments. Returns how many it appended.

@@ -129,7 +129,7 @@ KeptNotesCopy PlaylistManager::CopyKeptNotes(const std::string& key) const {
     return {true, found->second};
 }
 
-KeptDrawings& PlaylistManager::KeptDrawingsFor(const std::string& key, const std::string& path) {
+RowDrawings& PlaylistManager::KeptDrawingsFor(const std::string& key, const std::string& path) {
     std::lock_guard lock(RowMutex);
     auto [found, created] = kept_notes.try_emplace(key);
     if (created) restore_pending = 1;

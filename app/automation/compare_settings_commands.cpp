@@ -10,6 +10,7 @@
 #include "app/loop_state/player_loop.h"
 #include "app/compare/track_b_version_step.h"
 #include <GLFW/glfw3.h>
+#include "automation/ipc_arguments.h"
 #include "playback/ab_compare_commands.h"
 #include "playback/track_b_loading.h"
 #include "playback/track_b_words.h"
@@ -55,8 +56,7 @@ std::string IpcSetAbLabelMode(IpcRequest& request, MainLoopState& state, PlayerS
 // The inspector's Metadata tab lists the chosen track until the A/B view
 // or switch changes.
 std::string IpcSetMetadataTrack(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    const auto value = request.Json().find("value");
-    const std::string word = value != request.Json().end() && value->is_string() ? value->get<std::string>() : "";
+    const std::string word = JsonStringField(request.Json(), "value");
     const int32_t track = ParseMetadataTrackArg(word);
     if (track < 0) return CommandRefusal("set-metadata-track", R"(value must be "a", "b" or "ab")");
     if (!state.ab_compare_on) return CommandRefusal("set-metadata-track", kAbOff);

@@ -9,6 +9,7 @@
 #include "app/automation/dispatch/command_dispatch.h"
 #include "automation/automation_event_sender.h"
 #include "app/shared/main_loop_state.h"
+#include "automation/ipc_arguments.h"
 #include "export/export_job_json.h"
 #include "export/export_presets.h"
 #include "export/export_queue.h"
@@ -46,8 +47,7 @@ std::string HandleExportEngineCommand(const json& request, const PlaylistManager
     }
     ExportJobFromJson(request, job, reasons);
     ReadExportIdentityKeys(request, job);
-    const auto whole = request.find("playlist");
-    const bool whole_playlist = whole != request.end() && whole->is_boolean() && whole->get<bool>();
+    const bool whole_playlist = JsonFlagIsTrue(request, "playlist");
     if (!reasons.empty()) return Refusal(reasons, "");
     std::string error;
     std::vector<ExportJob> jobs;
@@ -87,9 +87,7 @@ json RecipeList() {
 }  // namespace
 
 std::string HandleExportRecipeIpc(const json& request, const PlaylistManager* playlist, int32_t current_row) {
-    const auto action_value = request.find("action");
-    const std::string action =
-        action_value != request.end() && action_value->is_string() ? action_value->get<std::string>() : "";
+    const std::string action = JsonStringField(request, "action");
     json answer = {{"cmd", "export-recipe"}, {"action", action}};
     if (action == "list") {
         answer["status"] = "ok";

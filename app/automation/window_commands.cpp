@@ -15,6 +15,7 @@
 #include "app/automation/dispatch/command_readers.h"
 #include "app/loop_state/player_loop.h"
 #include "app/layout/window_layout.h"
+#include "automation/ipc_arguments.h"
 #include "foundation/debug_log.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
@@ -194,8 +195,7 @@ std::string ViewKeysList() {
 json CopyRectJson(const PanelRect& rect) { return {{"x", rect.x}, {"y", rect.y}, {"w", rect.w}, {"h", rect.h}}; }
 
 std::string IpcNewWindow(IpcRequest& request, PlayerLoop& loop) {
-    const auto view = request.Json().find("view");
-    const std::string key = view != request.Json().end() && view->is_string() ? view->get<std::string>() : "";
+    const std::string key = JsonStringField(request.Json(), "view");
     PanelKind kind = PanelKind::MediaSession;
     if (!PanelKindFromId(key, kind)) return CommandRefusal("new-window", "view must be one of: " + ViewKeysList());
     if (std::string refusal = PanelCopyRefusal(kind); !refusal.empty()) return CommandRefusal("new-window", refusal);
@@ -210,8 +210,7 @@ std::string IpcNewWindow(IpcRequest& request, PlayerLoop& loop) {
 }
 
 std::string IpcCloseWindow(IpcRequest& request) {
-    const auto all = request.Json().find("all");
-    if (all != request.Json().end() && all->is_boolean() && all->get<bool>()) {
+    if (JsonFlagIsTrue(request.Json(), "all")) {
         const auto closed = static_cast<int32_t>(OpenPanelCopies().size());
         CloseAllPanelCopies();
         return CommandOk("close-window", {{"closed", closed}});

@@ -16,6 +16,7 @@
 #include "model/track_b_snapshot.h"
 #include "playback/compare_as_b_state.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/row_menu_model.h"
 
 namespace {
 
@@ -94,9 +95,12 @@ void NoteTrackBRowDropZone(const ItemRect& rect) { Records().targets.track_b_row
 
 void NoteRowHoversTrackB() { Records().targets.row_hover_frame = InterfaceFrameNow(); }
 
-nlohmann::json TrackBFromPlaylistStatus() {
+nlohmann::json TrackBFromPlaylistStatus(const PlaylistRowMenuRecord& menu) {
     TrackBFromPlaylistSources sources;
     sources.compare = Records().last;
+    if (menu.frame >= 0) sources.row_menu.drawn_frame = menu.frame;
+    sources.row_menu.compare_as_b = menu.compare_as_b;
+    sources.row_menu.compare_selection = menu.compare_selection;
     sources.drop_targets = Records().targets;
     sources.drag = CurrentDragPayload();
     sources.interface_frame = InterfaceFrameNow();

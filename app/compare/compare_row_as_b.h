@@ -10,6 +10,8 @@
 
 #include "model/item_rect.h"
 
+struct PlaylistRowMenuRecord;
+
 struct MainLoopState;
 class RAMCache;
 
@@ -25,5 +27,6 @@ void NoteTrackBRowDropZone(const ItemRect& rect);
 void NoteRowHoversTrackB();
 
 // "from_playlist" of the report's "track_b": the last Compare as B, the row
-// being dragged, whether it hovers B, B's timeline row and B's cache.
-nlohmann::json TrackBFromPlaylistStatus();
+// being dragged, whether it hovers B, where the row menu drew "Compare as B",
+// B's timeline row and B's cache.
+nlohmann::json TrackBFromPlaylistStatus(const PlaylistRowMenuRecord& menu);

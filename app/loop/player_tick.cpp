@@ -55,6 +55,7 @@
 #include "app/paint/drawn_frame_picture.h"
 #include "app/paint/paint_escape.h"
 #include "app/paint/paint_layer.h"
+#include "app/paint/shown_drawings.h"
 #include "app/clip_switch/active_layer.h"
 #include "app/playback/playback_wiring.h"
 #include "app/shared/track_load_state.h"
@@ -268,6 +269,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     RunMediaUpkeep(loop);
     AnnounceRestoredNotes();
     FollowTrackBClip();  // after the kept notes came back to their rows
+    HandTrackBKeptDrawingsToItsRow();
     SessionHousekeepingTick(loop);
     SendReviewChangeEvents(loop);
     SessionUpkeepTick(loop);

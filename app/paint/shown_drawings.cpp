@@ -4,12 +4,15 @@
 #include "app/paint/track_clip_name.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading_rows.h"
+#include "playlist/media_key.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
 
 namespace {
 
-// Drawings made while a track shows no row: kept for the run, never saved.
-DrawingsMap& FallbackDrawings(int32_t track) {
+// What a track that shows no clip draws into: nothing is on screen to
+// draw over, so this stays empty in practice and is never saved.
+DrawingsMap& NoClipDrawings(int32_t track) {
     static DrawingsMap drawings[2];
     return drawings[track == 1 ? 1 : 0];
 }
@@ -23,11 +26,35 @@ ShownDrawings::ShownDrawings(int32_t track) : lock_(Playlist().RowMutex), track_
         PlaylistItem& item = playlist.at(static_cast<uint64_t>(row_));
         map_ = &item.annotations;
         version_ = ClipNameOfRow(item);
-    } else {
-        row_ = -1;
-        map_ = &FallbackDrawings(track_);
-        if (track_ == 1) version_ = TrackClipName(1);
+        return;
     }
+    row_ = -1;
+    const std::string& loose_b = NotedTrackBClipPath();
+    if (track_ == 1 && !loose_b.empty()) {
+        // A clip on B that is no row draws into the kept notes of its media:
+        // saved with the playlist, and handed to a row of it once there is one.
+        map_ = &playlist.KeptDrawingsFor(MediaKeyOf(loose_b), loose_b);
+        version_ = TrackClipName(1);
+        return;
+    }
+    map_ = &NoClipDrawings(track_);
+}
+
+void HandTrackBKeptDrawingsToItsRow() {
+    static std::string looked_at;  // the row path B showed when last looked at
+    PlaylistManager& playlist = Playlist();
+    const int32_t row = ShownRowOfTrack(1);
+    bool moved = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        const bool in_range = row >= 0 && static_cast<uint64_t>(row) < playlist.size();
+        PlaylistItem* item = in_range ? &playlist.at(static_cast<uint64_t>(row)) : nullptr;
+        const std::string path = item ? item->path : std::string();
+        if (path == looked_at) return;
+        looked_at = path;
+        if (item) moved = playlist.MoveKeptDrawingsToRow(MediaKeyOf(path), item->annotations);
+    }
+    if (moved) MarkRowDrawingsChanged(row, true);
 }
 
 std::unordered_map<int32_t, FrameAnnotations> ShownItemAnnotations(int32_t track) {

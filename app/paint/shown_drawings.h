@@ -1,7 +1,7 @@
 #pragma once
 // The drawings of the row each track shows, taken under the playlist's lock
-// (a track that shows no row keeps its drawings for the run), and the frame
-// whose drawings a track shows.
+// (a clip on track B that is no row keeps its drawings in the kept notes of
+// its media), and the frame whose drawings a track shows.
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -14,8 +14,8 @@
 
 struct PlayerLoop;
 
-// The map of the row a track shows, under the playlist's lock, or the
-// track's fallback map.
+// The map of the row a track shows, under the playlist's lock; for a loose
+// clip on B the kept entry of its media.
 class ShownDrawings {
 public:
     explicit ShownDrawings(int32_t track = PaintTrack());
@@ -35,6 +35,11 @@ private:
 // The frame key of a track's drawings for the frame on screen: B's own frame
 // number, the last one shown while a new one is fetched.
 int32_t DrawingFrameOfTrack(const PlayerLoop& loop, int32_t track);
+
+// When the clip on B has become a row (B changed, or the clip was listed),
+// drawings kept for its media before then go to that row. Main thread, once
+// a tick.
+void HandTrackBKeptDrawingsToItsRow();
 
 // A copy of the per-frame drawings of the item track A (0) or B (1) shows,
 // taken under the playlist's lock; empty when the track shows nothing.

@@ -29,6 +29,7 @@ std::string ClipNameOfRow(const PlaylistItem& row) {
 }
 
 void NoteTrackBClipPath(const std::string& path) { NotedTrackBPath() = path; }
+const std::string& NotedTrackBClipPath() { return NotedTrackBPath(); }
 
 std::string TrackClipName(int32_t track) {
     if (track != 1) return NameOfRowAt(CurrentRowOnScreen());

@@ -13,6 +13,7 @@ std::string ClipNameOfRow(const PlaylistItem& row);
 
 // Track B's clip path as the loop last noted it ("" when B is empty).
 void NoteTrackBClipPath(const std::string& path);
+const std::string& NotedTrackBClipPath();
 
 // Track 1: the name of the row holding B's clip when there is one, else
 // the file name of B's clip ("" when B is empty). Any other track: the name

@@ -161,7 +161,10 @@ bool AttachDecodedPixels(FrameData& frame, const DecodeResult& result, std::vect
         scratch.resize(size);
         frame.pixels = pool ? pool->TakeBuffer(scratch, true) : std::make_shared<std::vector<uint8_t>>(std::move(scratch));
     } else {
-        frame.pixels = NewBuffer(pool, size);
+        // The worker's one request for new frame memory: a refusal throws to
+        // the worker's memory guard, which forgets the request.
+        frame.pixels = pool ? pool->Allocate(size) : std::make_shared<std::vector<uint8_t>>(size);
+        frame.pixels->resize(size);
         std::memcpy(frame.pixels->data(), scratch.data(), size);
     }
     frame.width = result.width;

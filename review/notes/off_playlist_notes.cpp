@@ -7,6 +7,7 @@
 
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "playlist/kept_notes.h"
 #include "playlist/media_key.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_frame_numbering.h"
@@ -37,8 +38,7 @@ std::vector<OffPlaylistNotes> BuildOffPlaylistNotes(PlaylistManager& playlist, c
         const RowFrameNumbering numbering(-1, IsVideoExtension(LowerExtensionOf(kept.path)), kept.path,
                                           default_start_number);
         const int64_t first = RowFrameNumbering::FirstFrameNumber(numbering);
-        for (const auto& [frame, drawings] : kept.drawings) {
-            if (drawings.strokes.empty()) continue;
+        for (const int32_t frame : DrawnFrames(kept.drawings)) {  // in frame order
             const int64_t shown = std::clamp<int64_t>(first + frame, std::numeric_limits<int32_t>::min(),
                                                       std::numeric_limits<int32_t>::max());
             entry.frames.emplace_back(frame, static_cast<int32_t>(shown));

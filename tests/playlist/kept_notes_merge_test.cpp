@@ -26,7 +26,7 @@ NoteAttachment Picture(char digit) {
 }
 
 TEST(KeptNotesMergeTest, SameStrokeFromTwoRowsIsKeptOnceAndGainsTheAuthor) {
-    KeptDrawings kept;
+    RowDrawings kept;
     RowDrawings first;
     first[10].strokes = {Line(0.2f)};
     first[11].strokes = {};  // a frame without strokes is not a drawing

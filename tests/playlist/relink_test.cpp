@@ -13,10 +13,10 @@
 
 namespace {
 
-KeptDrawings DrawingOn(int32_t frame, float x) {
+RowDrawings DrawingOn(int32_t frame, float x) {
     Stroke stroke;
     stroke.points = {{x, x, 1.0f}};
-    KeptDrawings drawings;
+    RowDrawings drawings;
     drawings[frame].strokes.push_back(stroke);
     return drawings;
 }

@@ -15,6 +15,7 @@
 #include "app/shared/view_segments.h"
 #include "app/shared/main_loop_state.h"
 #include "app/picture_colour/ocio_view_pump.h"
+#include "automation/ipc_arguments.h"
 #include "colour/builtin_colour_spaces.h"
 #include "colour/input_space_notes.h"
 #include "colour/track_input_space_choice.h"
@@ -77,14 +78,13 @@ std::string HandleSetOcioViewIpc(IpcRequest& request, MainLoopState& state) {
     const json& body = request.Json();
     OcioViewChoice choice = EffectiveOcioView();
     for (const char* key : {"display", "view", "look"}) {
-        const auto member = body.find(key);
-        if (member == body.end()) continue;
-        if (!member->is_string()) return CommandRefusal("set-ocio-view", std::string(key) + " is not a string");
-        const std::string text = member->get<std::string>();
-        const bool no_look = std::string(key) == "look" && text.empty();
+        std::string text, error;
+        // An empty look is allowed: it clears the look.
+        const bool no_look = std::string(key) == "look" && body.contains(key) && body[key] == "";
         if (!no_look) {
-            if (std::string check = CheckNameText(text); !check.empty())
-                return CommandRefusal("set-ocio-view", std::string(key) + " " + check);
+            const TextArg read = ReadTextArg(body, key, text, error);
+            if (read == TextArg::Absent) continue;
+            if (read == TextArg::Refused) return CommandRefusal("set-ocio-view", error);
         }
         std::string& part = std::string(key) == "display" ? choice.display
                             : std::string(key) == "view"  ? choice.view

@@ -16,10 +16,10 @@
 #include "app/colour_panel/colour_presets_live.h"
 #include "app/shared/view_segments.h"
 #include "app/shared/main_loop_state.h"
+#include "automation/ipc_arguments.h"
 #include "colour/grade_json.h"
 #include "colour/scopes/level_pickers.h"
 #include "foundation/json_text.h"
-#include "automation/ipc_arguments.h"
 #include "playback/track_b_loading.h"
 #include "viewer/viewer_draw_state.h"
 
@@ -27,7 +27,7 @@ namespace {
 
 using nlohmann::json;
 
-bool Absent(const json& body, const char* key) { return !body.contains(key) || body[key].is_null(); }
+bool Absent(const json& body, const char* key) { return !JsonHasValue(body, key); }
 
 std::string ReadBoolKey(const json& body, const char* key, std::optional<bool>& out) {
     if (Absent(body, key)) return {};

@@ -21,7 +21,7 @@ namespace {
 
 using nlohmann::json;
 
-bool Missing(const json& body, const char* key) { return !body.contains(key) || body[key].is_null(); }
+bool Missing(const json& body, const char* key) { return !JsonHasValue(body, key); }
 
 }  // namespace
 

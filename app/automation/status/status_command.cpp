@@ -6,6 +6,7 @@
 #include "ui/font_fallback.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "app/clip_switch/row_switch.h"
+#include "app/compare/compare_row_as_b.h"
 #include "app/compare/compare_selection.h"
 #include "app/memory/smart_status.h"
 #include "media/cache/disk_cache.h"
@@ -251,6 +252,7 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
         NativeDialogSnapshotJson(NativeDialogServiceInstance().Snapshot(ImGui::GetFrameCount()));
     answer["playlist_row_menu"] =
         PlaylistRowMenuStatusJson(loop.media_panel.window.menu_record, ImGui::GetFrameCount());
+    answer["track_b"]["from_playlist"] = TrackBFromPlaylistStatus(loop.media_panel.window.menu_record);
     answer["track_b"]["compare_selection"] =
         CompareSelectionStatus(loop.media_panel.window.menu_record, loop.state.ab_compare_on, ImGui::GetFrameCount());
     answer["ui_level_ui"]["finish_review"] = FinishReviewStateJson();

@@ -19,7 +19,6 @@
 
 #include "app/automation/status/version_board_status.h"
 #include "app/compare/ab_labels.h"
-#include "app/compare/compare_row_as_b.h"
 #include "app/timeline/earlier_note_markers.h"
 #include "app/windows/export_windows.h"
 #include "app/shared/interface_build_time.h"
@@ -289,7 +288,6 @@ void WriteTrackBStatus(json& answer, const MainLoopState& state, const StatusFig
     track_b["pinned"] = state.track_b_pinned;
     track_b["session_restore"] = KeptTrackB().word;
     WriteTrackBVersionStatus(track_b);
-    track_b["from_playlist"] = TrackBFromPlaylistStatus();
 }
 
 // The compare's view word and gain, and the difference band's progress and runs.

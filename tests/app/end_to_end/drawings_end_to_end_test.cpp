@@ -1617,6 +1617,32 @@ TEST_F(DrawingPenAndWipeEndToEnd, DrawingsOnTrackBGoToTheRowOfItsClip) {
     Quit(*player);
 }
 
+// A line drawn on a clip on B that is no row belongs to that clip: B showing
+// another clip shows none of it, and once the clip is listed its row has it.
+TEST_F(DrawingPenAndWipeEndToEnd, DrawingsOnALooseTrackBClipGoToItsRowOnceListed) {
+    auto player = Start();
+    CompareCopyInWipe(*player, "grey_loose_b.mp4", false);
+    if (HasFatalFailure()) return;
+    Drag(*player, {0.8, 0.55}, {0.6, 0.55}, 4, "b");
+    ASSERT_EQ(FrameStrokes(*player, "b").size(), 1u);
+
+    const std::filesystem::path other = dir_ / "grey_other_b.mp4";
+    std::filesystem::copy_file(dir_ / "grey.mp4", other, std::filesystem::copy_options::overwrite_existing);
+    AskOk(*player, {{"cmd", "set-track-b"}, {"path", other.string()}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*player)["track_b"].value("path", "") == other.string(); }, 30s));
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player, "b").empty(); }, 20s))
+        << "the line stays with the clip it was drawn on: " << FrameStrokes(*player, "b").dump();
+
+    AskOk(*player, {{"cmd", "playlist-add"}, {"path", (dir_ / "grey_loose_b.mp4").string()}});
+    const auto drawn_frames = [&](size_t row) {
+        const json rows = Status(*player)["media_notes"]["rows"];
+        return rows.size() > row ? rows[row]["frames"].size() : size_t{0};
+    };
+    EXPECT_TRUE(WaitFor([&] { return drawn_frames(1) == 1; }, 20s)) << Status(*player)["media_notes"].dump();
+    EXPECT_EQ(drawn_frames(0), 0u);
+    Quit(*player);
+}
+
 // A drag on empty picture with the select tool takes the drawings its
 // rectangle touches; with the lasso (bound here to F8) those its path
 // encloses. Delete then removes only what was taken.

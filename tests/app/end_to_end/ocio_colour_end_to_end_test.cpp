@@ -16,6 +16,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
@@ -366,7 +367,7 @@ TEST_F(OcioColourEndToEnd, ABuiltInSpacePickedForTrackBWinsOverTheFileRules) {
     Quit(*player);
 }
 
-TEST_F(OcioColourEndToEnd, AScriptNamesTrackAsInputSpaceBuiltInOrFromTheConfig) {
+TEST_F(OcioColourEndToEnd, AScriptNamesTrackAsInputSpaceAndTheViewBuiltInOrFromTheConfig) {
     const auto player = StartWith({{"ocio_config", {{"source", "file"}, {"path", Config()}}}});
     testsupport::AskOk(*player, {{"cmd", "open"}, {"path", Plate()}});
     ASSERT_TRUE(WaitFor([&] { return Ocio(*player).value("input_space_a", "") == "sRGB Texture"; }, 30s))
@@ -400,6 +401,21 @@ TEST_F(OcioColourEndToEnd, AScriptNamesTrackAsInputSpaceBuiltInOrFromTheConfig) 
             EXPECT_TRUE(WaitFor([&] { return Ocio(*player).value("input_space_a", "") == c.listed; }, 20s))
                 << Ocio(*player).dump();
         }
+    }
+    // Naming the view: each member a checked text, an empty look clearing the look.
+    const std::pair<json, const char*> views[] = {
+        {{{"display", 5}}, "display is not a string"},
+        {{{"view", ""}}, "view is empty"},
+        {{{"look", "warm\t"}}, "look has a control character"},
+        {{{"display", "Studio"}, {"view", "Video"}, {"look", ""}}, nullptr},
+    };
+    for (const auto& [members, refusal] : views) {
+        json request = members;
+        request["cmd"] = "set-ocio-view";
+        const std::optional<json> answer = player->Ask(request, 20s);
+        ASSERT_TRUE(answer.has_value()) << members.dump();
+        EXPECT_EQ(answer->value("status", ""), refusal ? "error" : "ok") << answer->dump();
+        if (refusal) EXPECT_EQ(answer->value("reason", ""), refusal) << members.dump();
     }
     Quit(*player);
 }

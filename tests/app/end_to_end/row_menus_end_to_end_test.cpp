@@ -106,7 +106,8 @@ protected:
         EXPECT_TRUE(WaitFor(
             [&] {
                 testsupport::WaitForDrawnFrames(*player_, 2);
-                const json menu = Status().value("playlist_row_menu", json());
+                open_status_ = Status();
+                const json menu = open_status_.value("playlist_row_menu", json());
                 entries = menu.is_object() ? menu.value("entries", json::array()) : json::array();
                 const json rect = entry_rect();
                 const bool still = !rect.is_null() && rect == seen;
@@ -124,6 +125,14 @@ protected:
         return WaitFor([&] { return Status().value("/track_b/path"_json_pointer, "") == path; }, 30s);
     }
 
+    // The rectangle of the menu entry `words` among the drawn entries.
+    static json EntryRect(const json& entries, const std::string& words) {
+        for (const json& entry : entries)
+            if (entry.value("words", "") == words) return entry["rect"];
+        return json();
+    }
+
+    json open_status_;  // "status" as last read with the row menu open and still
     testsupport::TempDir dir_;
     std::vector<std::string> paths_;
     std::unique_ptr<PlayerProcess> player_;
@@ -137,7 +146,12 @@ TEST_F(RowMenusEndToEnd, ThePlaylistRowMenuStartsACompareSelection) {
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
     }
     EXPECT_TRUE(Status().value("/track_b/compare_selection/offered"_json_pointer, false));
-    ChooseRowMenuEntry([&] { return PlaylistRowRect(2); }, "Compare Selection");
+    const json entries = ChooseRowMenuEntry([&] { return PlaylistRowRect(2); }, "Compare Selection");
+    // While the menu is open "status" places its two compare entries.
+    EXPECT_EQ(open_status_.value("/track_b/from_playlist/menu_entry"_json_pointer, json()),
+              EntryRect(entries, "Compare as B")) << entries.dump();
+    EXPECT_EQ(open_status_.value("/track_b/compare_selection/menu_entry"_json_pointer, json()),
+              EntryRect(entries, "Compare Selection")) << entries.dump();
     EXPECT_TRUE(TrackBShows(paths_[1])) << Status().value("track_b", json()).dump() << player_->Log();
     EXPECT_TRUE(Status().value("/playback/ab_mode"_json_pointer, false));
     // "status" tells where B stands in the selection it steps through.

@@ -19,6 +19,7 @@
 
 #include "codec/kvor_writer.h"
 #include "foundation/debug_log.h"
+#include "foundation/test_hooks.h"
 #include "media/cache/clip_latency_ring.h"
 #include "media/cache/disk_cache.h"
 #include "media/cache/frame_memory_refusal.h"
@@ -39,6 +40,7 @@
 #include "media/gpu/kvbx_gpu_decoder.h"
 #include "media/readers/sequence_file_cache.h"
 #include "tests/media/decode/movie_fixtures.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 using moviefixtures::Clip;
@@ -55,26 +57,29 @@ uint8_t SequenceSample(int32_t frame, int32_t x, int32_t y, int32_t c) {
     return static_cast<uint8_t>(y * 20);
 }
 
-// Four 8-bit RGB PNG frames, written once per test program.
+// A sequence of 8-bit RGB PNG frames in a scratch folder of its own.
+std::vector<std::string> WritePngSequence(const std::string& name, int32_t width, int32_t height, int32_t count) {
+    std::vector<std::string> paths;
+    const std::string folder = moviefixtures::ScratchFolder() + "/" + name;
+    std::filesystem::create_directories(folder);
+    for (int32_t f = 0; f < count; ++f) {
+        const std::string path = folder + "/plate." + std::to_string(1001 + f) + ".png";
+        std::vector<uint8_t> pixels;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                for (int32_t c = 0; c < 3; ++c) pixels.push_back(SequenceSample(f, x, y, c));
+        auto out = OIIO::ImageOutput::create(path);
+        const OIIO::ImageSpec spec(width, height, 3, OIIO::TypeDesc::UINT8);
+        EXPECT_TRUE(out && out->open(path, spec) && out->write_image(OIIO::TypeDesc::UINT8, pixels.data()) &&
+                    out->close());
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+// Four frames, written once per test program.
 const std::vector<std::string>& SequenceFiles4() {
-    static const std::vector<std::string> files = [] {
-        std::vector<std::string> paths;
-        const std::string folder = moviefixtures::ScratchFolder() + "/seq";
-        std::filesystem::create_directories(folder);
-        for (int32_t f = 0; f < kSeqFrames; ++f) {
-            const std::string path = folder + "/plate." + std::to_string(1001 + f) + ".png";
-            std::vector<uint8_t> pixels;
-            for (int32_t y = 0; y < kSeqHeight; ++y)
-                for (int32_t x = 0; x < kSeqWidth; ++x)
-                    for (int32_t c = 0; c < 3; ++c) pixels.push_back(SequenceSample(f, x, y, c));
-            auto out = OIIO::ImageOutput::create(path);
-            const OIIO::ImageSpec spec(kSeqWidth, kSeqHeight, 3, OIIO::TypeDesc::UINT8);
-            EXPECT_TRUE(out && out->open(path, spec) && out->write_image(OIIO::TypeDesc::UINT8, pixels.data()) &&
-                        out->close());
-            paths.push_back(path);
-        }
-        return paths;
-    }();
+    static const std::vector<std::string> files = WritePngSequence("seq", kSeqWidth, kSeqHeight, kSeqFrames);
     return files;
 }
 
@@ -371,6 +376,46 @@ TEST_F(DecodeWorkers, ARefusedAllocationForgetsTheRequestAndGoesOn) {
     EXPECT_EQ(frame->id, SequenceKey(1));
     EXPECT_FALSE(requests.IsInFlight(boom, false));
     EXPECT_EQ(FrameMemoryRefusalCount(), refusals + 1);
+}
+
+// Runs only in the child started below, with every second new frame buffer
+// refused. After two large frames the worker's scratch is a large pool
+// buffer, so each small frame is copied into new memory from the pool.
+TEST_F(DecodeWorkers, DISABLED_RefusedFrameBuffersInAChild) {
+    ASSERT_EQ(AllocationRefusalPeriod(), 2);
+    static const std::vector<std::string> large = WritePngSequence("seq_large", 64, 48, 2);
+    hooks->list_sequence_files = [](const std::string& path) {
+        if (path == FrameID(large.front()).path) return large;
+        return path == FrameID(SequenceFiles4().front()).path ? SequenceFiles4() : std::vector<std::string>();
+    };
+    Start(1);
+    requests.Enqueue(FrameID(large.front(), 0, 0), 0);
+    FrameDataPtr first = NextFrame();
+    ASSERT_TRUE(first && first->pixels);
+    PixelBuffer given_back = std::move(first->pixels);
+    first.reset();
+    pool.GiveBack(std::move(given_back));
+    requests.Enqueue(FrameID(large.front(), 1, 0), 0);  // its decode takes the given-back buffer as scratch
+    ASSERT_TRUE(NextFrame());
+
+    const uint64_t refusals = FrameMemoryRefusalCount();
+    for (int32_t f = 0; f < 3; ++f) requests.Enqueue(SequenceKey(f), 0);
+    const FrameDataPtr kept_first = NextFrame();
+    const FrameDataPtr kept_second = NextFrame();
+    ASSERT_TRUE(kept_first && kept_second);
+    EXPECT_EQ(kept_first->id, SequenceKey(0));
+    EXPECT_EQ(kept_second->id, SequenceKey(2)) << "the refused frame is not delivered";
+    EXPECT_EQ(FrameMemoryRefusalCount(), refusals + 1);
+    EXPECT_FALSE(requests.IsInFlight(SequenceKey(1), false));
+}
+
+TEST(DecodeWorkerRefusals, ANewFrameBufferIsAskedOfThePoolThatMayRefuseIt) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_EQ(testsupport::RunProgram({"env", "-u", "GTEST_OUTPUT", "QJ_TEST_REFUSE_ALLOCATIONS=2", self,
+                                       "--gtest_filter=DecodeWorkers.DISABLED_RefusedFrameBuffersInAChild",
+                                       "--gtest_also_run_disabled_tests"}),
+              0)
+        << "run the filter above with QJ_TEST_REFUSE_ALLOCATIONS=2 to see the failure";
 }
 
 TEST_F(DecodeWorkers, BackgroundWorkLowersTheWorkerAndForegroundWorkRestoresIt) {
