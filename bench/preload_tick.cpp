@@ -60,6 +60,16 @@ FrameDataPtr DecodedFrame(const FrameID& key, int64_t bytes) {
     return data;
 }
 
+// The guarded request path, counting the asks.
+struct CountedAsks : GuardedFrameAsks {
+    using GuardedFrameAsks::GuardedFrameAsks;
+    bool Ask(int32_t frame, bool trackB, const std::string& path, int32_t priority) override {
+        ++asked;
+        return GuardedFrameAsks::Ask(frame, trackB, path, priority);
+    }
+    int64_t asked = 0;
+};
+
 struct Scene {
     MainLoopState state;
     ClipFacts facts;
@@ -67,11 +77,10 @@ struct Scene {
     RAMCache cache{kCacheLimit, nullptr};
     FrameRequestQueues queues;
     FrameRequestContext context;
-    DecodeAheadHooks hooks;
+    CountedAsks asks{context};
     std::vector<PreloadRowFacts> rows;
     SettledPreloadRows settled;
     int64_t frame_bytes;
-    int64_t asked = 0;
     int64_t decoded = 0;
 
     Scene(bool playing, int64_t bytes) : frame_bytes(bytes) {
@@ -102,25 +111,17 @@ struct Scene {
         context.ram_cache = &cache;
         context.queues = &queues;
         context.proxy_scale_for = [](const std::string&) { return 1.0f; };
-        const auto through = ScheduleThrough(context);
-        hooks.schedule = [this, through](int32_t frame, bool trackB, const std::string& path, int32_t priority) {
-            ++asked;
-            return through(frame, trackB, path, priority);
-        };
-        hooks.rows = [this] { return rows; };
-        hooks.next_shot = [](PreloadRowFacts& row, int32_t& planned) {
-            row.path = "/shots/n/n.0001.exr";
-            row.frame_count = 48;
-            planned = 24;
-            return true;
-        };
-        hooks.proxy_scale_for = [](const std::string&) { return 1.0f; };
+        inputs.next_shot.row.path = "/shots/n/n.0001.exr";
+        inputs.next_shot.row.frame_count = 48;
+        inputs.next_shot.planned_frames = 24;
     }
 
     double TimedTick(int32_t frame) {
         state.current_frame = frame;
         const auto start = std::chrono::steady_clock::now();
-        ScheduleFrameRequests(state, facts, inputs, cache, queues, hooks);
+        // The step reads the rows while paused, as the player does.
+        inputs.rows = state.playing ? std::vector<PreloadRowFacts>{} : rows;
+        ScheduleFrameRequests(state, facts, inputs, cache, queues, asks);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
@@ -158,7 +159,7 @@ void Run(benchmark::State& bench, bool playing, int64_t frame_bytes) {
         if (playing) frame = (frame + 1) % kFrames;
     }
     using benchmark::Counter;
-    bench.counters["asked_per_tick"] = Counter(static_cast<double>(scene.asked), Counter::kAvgIterations);
+    bench.counters["asked_per_tick"] = Counter(static_cast<double>(scene.asks.asked), Counter::kAvgIterations);
     bench.counters["decoded_per_tick"] = Counter(static_cast<double>(scene.decoded), Counter::kAvgIterations);
     bench.counters["worst_ms"] = worst * 1e3;
     bench.counters["cache_full"] = static_cast<double>(scene.cache.UsedBytes()) /

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Reports where the tree is off the house's rules: include circles between
-app/ folders, hooks records defined and filled inside app/, folders of more
+app/ folders, hooks records defined and filled inside app/ (a record named
+...Hooks, or one whose members are all callbacks), folders of more
 than about 40 files and product files of more than about 700 lines.
 Usage: scripts/app_layout.py [--details]. With --details it prints, for each
 circle, every folder-to-folder edge with the includes that make it, and a
@@ -115,11 +116,27 @@ def edges_to_cut(group, edges):
     return sorted(cuts, key=lambda ab: (len(edges[ab[0]][ab[1]]), ab))
 
 
+def callback_record_names(text):
+    """Records that are hooks by their shape or their name: a name ending in
+    Hooks, or a record of two or more members that are all std::function."""
+    names = []
+    for name, body in re.findall(r'^struct (\w+) \{\n(.*?)^\};', text, re.M | re.S):
+        if name.endswith('Hooks'):
+            names.append(name)
+            continue
+        code = re.sub(r'//[^\n]*', '', body)
+        members = [m.strip() for m in code.split(';') if m.strip()]
+        callbacks = [m for m in members if m.startswith('std::function<')]
+        if len(members) >= 2 and len(callbacks) == len(members):
+            names.append(name)
+    return names
+
+
 def hooks_inside_app():
-    """Hooks records defined in app/ with their users in app/ and tests/."""
+    """Hooks records defined in app/ with their users in app/."""
     found = []
     for path in source_files('app'):
-        for name in re.findall(r'^struct (\w+Hooks) \{', read(path), re.M):
+        for name in callback_record_names(read(path)):
             users = [p for p in source_files('app') if p != path and re.search(rf'\b{name}\b', read(p))]
             found.append((name, path, len(users)))
     return sorted(found)

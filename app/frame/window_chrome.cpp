@@ -3,6 +3,7 @@
 #include "app/online/online_review_window.h"
 #include "app/layout/session_panels_window.h"
 #include "app/timeline/playback_toolbar_actions.h"
+#include "app/timeline/player_toolbar.h"
 #include "playback/track_a_seek.h"
 #include "ui/media_panel/media_dialogs.h"
 #include "ui/shell/playback_toolbar.h"
@@ -181,7 +182,7 @@ void Toolbar(PlayerLoop& loop, ToolbarAction action, int32_t value = 0) {
     PlaybackToolbarOutput out;
     out.action = action;
     out.value = value;
-    ApplyPlaybackToolbarOutput(out, loop.state, static_cast<int32_t>(loop.facts.playable_count), loop.toolbar_hooks);
+    ApplyToolbarOutput(loop, out);
 }
 
 // Starting and stopping go through the toolbar's play buttons (they begin a

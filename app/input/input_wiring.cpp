@@ -49,6 +49,6 @@ void ConnectKeyboardCommands(PlayerLoop& loop) {
 void RunKeyboardCommandsOnBothTracks(PlayerLoop& loop, const KeyboardReading& keys) {
     SnapshotTrackAGrade(loop.grade_mirror, MainViewerDrawState().grade_a);
     ApplyKeyboardAsks(loop, RunKeyboardCommands(loop.state, loop.keys, keys, loop.facts.frame_count_a,
-                                                loop.facts.key_path_b.empty(), &loop.toolbar_hooks));
+                                                loop.facts.key_path_b.empty()));
     MirrorGradeEditToTrackB(loop);
 }

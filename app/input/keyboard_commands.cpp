@@ -10,6 +10,7 @@
 
 #include "app/memory/memory_upkeep.h"
 #include "review/annotations/mark_jumps.h"
+#include "app/timeline/playback_toolbar_actions.h"
 #include "app/shared/view_segments.h"
 #include "foundation/key_binding.h"
 #include "foundation/main_loop_wake.h"
@@ -282,7 +283,7 @@ constexpr int32_t kCommandFullQuality = 87;
 }  // namespace
 
 KeyboardAsks RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys,
-                                 int32_t frame_count, bool track_b_empty, const PlaybackToolbarActionHooks* toolbar) {
+                                 int32_t frame_count, bool track_b_empty) {
     KeyboardAsks asks;
     if (keys.text_field || keys.modal_input) return asks;
     if (Fired(keys, id::PlayPause)) PlayOrPause(state, frame_count);
@@ -301,8 +302,7 @@ KeyboardAsks RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kep
         }
     }
     LoopCommands(kept, keys);
-    if (Fired(keys, id::ToggleMute) && toolbar != nullptr && toolbar->read_sound && toolbar->write_sound)
-        toolbar->write_sound(ToggleAudio(toolbar->read_sound()));
+    if (Fired(keys, id::ToggleMute)) ToggleMuteState(state.ab_compare_on);
     ViewCommands(state, keys);
     InOutCommands(state, keys, frame_count);
     if (Fired(keys, kCommandPrecacheWholePlaylist)) ToggleWholePlaylistPrecacheWithNotice();
@@ -336,13 +336,11 @@ bool RunEscapeKey(MainLoopState& state, KeyboardCommandState& kept, const Keyboa
 
 KeyboardAsks RunFrameStepKeys(MainLoopState& state, const KeyboardReading& keys, int32_t playable_count,
                               int32_t frame_count, const PictureStepRows& picture_rows,
-                              const PlaybackToolbarActionHooks* toolbar) {
+                              const std::vector<ToolbarSegment>& segments) {
     KeyboardAsks asks;
     if (keys.text_field) return asks;
-    if (toolbar != nullptr) {
-        if (Fired(keys, id::SkipBackward)) SkipBackward(state, frame_count, *toolbar);
-        if (Fired(keys, id::SkipForward)) SkipForward(state, frame_count, *toolbar);
-    }
+    if (Fired(keys, id::SkipBackward)) asks.load_row = SkipBackward(state, frame_count, segments);
+    if (Fired(keys, id::SkipForward)) asks.load_row = SkipForward(state, frame_count, segments);
     if (Fired(keys, id::ShuttleForward)) {
         state.reverse = false;
         state.playing = true;

@@ -13,8 +13,8 @@
 
 #include "app/input/reading/keyboard_reading.h"
 #include "app/shared/main_loop_state.h"
-#include "app/timeline/playback_toolbar_actions.h"
 #include "app/loop_state/keyboard_command_state.h"
+#include "ui/shell/playback_toolbar_steps.h"
 
 // On a single picture (track A alone, no movie, one frame), the rows a frame
 // step back or on moves to (wrapping); -1 where it steps the frame.
@@ -33,11 +33,10 @@ struct KeyboardAsks {
 };
 
 // The first block. `frame_count` is track A's frame count.
-// `track_b_empty`: track B has neither a movie nor a sequence. The toolbar's
-// row loader, segments and sound serve the mute and skip keys; null: those
-// keys do nothing.
+// `track_b_empty`: track B has neither a movie nor a sequence. The mute key
+// toggles the live sound switches as the toolbar's button does.
 KeyboardAsks RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys,
-                                 int32_t frame_count, bool track_b_empty, const PlaybackToolbarActionHooks* toolbar);
+                                 int32_t frame_count, bool track_b_empty);
 
 // Escape ends an active drawing tool and the mouse-drag grading modes. True
 // (and kept in `escape_taken` for the rest of the tick) when Escape was taken.
@@ -48,7 +47,7 @@ bool RunEscapeKey(MainLoopState& state, KeyboardCommandState& kept, const Keyboa
 // `playable_count` is the count the playhead wraps in; `frame_count` is track A's.
 KeyboardAsks RunFrameStepKeys(MainLoopState& state, const KeyboardReading& keys, int32_t playable_count,
                               int32_t frame_count, const PictureStepRows& picture_rows,
-                              const PlaybackToolbarActionHooks* toolbar);
+                              const std::vector<ToolbarSegment>& segments);
 
 // Drag-to-grade: mode 1 exposure, 2 gamma, 3 contrast, 4 brightness flips
 // that flag and, when it came on, turns the other three off; any other

@@ -30,6 +30,7 @@
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/session/window/session_window.h"
 #include "app/timeline/playback_toolbar_actions.h"
+#include "app/timeline/player_toolbar.h"
 #include "app/timeline/timeline_window.h"
 #include "app/timeline/version_board_window.h"
 #include "app/viewport/viewport_window.h"
@@ -174,7 +175,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     DrawInspectorWindow(loop, DockPanelDrawnNow("Inspector & Tools") ? InspectorWidthNow(loop, right_column, sliding) : 0.0f,
                         sliding ? 0.0f : session_strip, bottom_strip,
                         PanelReveal(loop.chrome.panels, kPanelInspector, sliding));
-    loop.timeline.model = BuildPlaybackToolbarModel(loop.state, count, loop.toolbar_hooks);
+    loop.timeline.model = BuildPlaybackToolbarModel(loop.state, count, ToolbarSurroundingsOf(loop));
     // In full screen the drawing tools come with the paint tools panel.
     loop.timeline.model.tools_shown = !full_screen || loop.chrome.panels.flags[kPanelPaintTools];
     loop.timeline.model.tools_enabled = LocalSeatMayPaint(loop.session);
@@ -196,7 +197,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     DrawFloatingPanelWindows(loop, context);
     DrawDockSpaceChrome(loop.state.ui_scale);
     UpdatePanelEnlargement(full_screen);
-    ApplyPlaybackToolbarOutput(loop.timeline.out, loop.state, count, loop.toolbar_hooks);
+    ApplyToolbarOutput(loop, loop.timeline.out);
     ApplyFullScreenRequest(loop);
     RunFullScreenTestHook(loop);
 }

@@ -11,6 +11,7 @@
 #include "app/layout/panel_auto_hide.h"
 #include "app/loop_state/player_loop.h"
 #include "app/timeline/playback_toolbar_actions.h"
+#include "app/timeline/player_toolbar.h"
 #include "app/viewport/viewport_pointer.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -51,7 +52,7 @@ void PutInterfaceAway(PlayerLoop& loop) {
 void PressPlay(PlayerLoop& loop) {
     PlaybackToolbarOutput out;
     out.action = ToolbarAction::kPlay;
-    ApplyPlaybackToolbarOutput(out, loop.state, static_cast<int32_t>(loop.facts.playable_count), loop.toolbar_hooks);
+    ApplyToolbarOutput(loop, out);
 }
 
 // A required bool "value": its request, or nothing (the fallback answer).

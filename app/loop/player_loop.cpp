@@ -23,7 +23,6 @@
 #include "app/playback/clip_sound.h"
 #include "app/playback/playback_wiring.h"
 #include "app/playback/shown_clips_wiring.h"
-#include "app/preload/preload_hooks.h"
 #include "app/session/session_wiring.h"
 #include "app/startup/player_services_start_up.h"
 #include "app/startup/window_start_up.h"
@@ -41,7 +40,6 @@ PlayerLoop::PlayerLoop(MainLoopState& loop_state, GLFWwindow* main_window)
       parts(std::make_unique<PlayerLoopParts>()),
       cache_commands(parts->cache_commands),
       clock_hooks(parts->clock_hooks),
-      toolbar_hooks(parts->toolbar_hooks),
       media_panel(parts->media_panel),
       chrome(parts->chrome),
       timeline(parts->timeline) {}
@@ -62,9 +60,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectViewModes(loop.state, loop.owner.services, loop.owner.ipc);
     ConnectEvents(loop);
     ConnectClock(loop);
-    ConnectPreloadHooks(loop.ahead_hooks);
     ConnectRowSwitch(loop);
-    ConnectToolbar(loop);
     ConnectKeyboardCommands(loop);
     ConnectTimelineWindow(loop);
     ConnectClearRows(loop);

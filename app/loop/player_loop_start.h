@@ -9,7 +9,6 @@
 #include "app/loop_state/player_loop.h"
 #include "app/media_panel/player_media_panel.h"
 #include "app/playback/playback_clock_step.h"
-#include "app/timeline/playback_toolbar_actions.h"
 #include "app/timeline/timeline_window.h"
 
 struct LaunchOptions;
@@ -19,7 +18,6 @@ struct LaunchOptions;
 struct PlayerLoopParts {
     CacheCommandRunner cache_commands;
     ClockStepHooks clock_hooks;
-    PlaybackToolbarActionHooks toolbar_hooks;
     PlayerMediaPanel media_panel;
     WindowChromeState chrome;
     TimelineToolbarTick timeline;

@@ -63,6 +63,7 @@
 #include "app/shared/track_load_state.h"
 #include "app/playback/row_write_back.h"
 #include "app/playback/seek_timing.h"
+#include "app/timeline/playback_toolbar_actions.h"
 #include "app/playback/shown_clips_wiring.h"
 #include "app/playback/shown_row_write_back.h"
 #include "app/playback/skip_tally_tick.h"
@@ -294,7 +295,8 @@ void RunPlayerTick(PlayerLoop& loop) {
     MarkLoopTurnPhase(3, glfwGetTime());
     ApplyKeyboardAsks(loop, RunFrameStepKeys(state, keys,
                                              static_cast<int32_t>(std::min<uint64_t>(loop.facts.playable_count, INT32_MAX)),
-                                             loop.facts.frame_count_a, PictureStepRowsOf(loop), &loop.toolbar_hooks));
+                                             loop.facts.frame_count_a, PictureStepRowsOf(loop),
+                                             ToolbarSegmentsOf(loop.view_segments)));
     const ClockTickFacts clock_facts = ClockFactsOf(loop, row);
     AdvancePlaybackTick(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     const ShotGateFacts gate{loop.clock.gate_result == WaitForCacheGate::kWaiting, loop.clock.hold};
@@ -310,7 +312,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     NoteShotWaitFrame(state, loop.clock, false, loop.shown.choice.frame_a, loop.shown.choice.picture_a != nullptr);
     PublishPlayheadAfterUpload(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     RequestDecodeAhead({loop.state, loop.facts, *loop.owner.ram_cache, loop.owner.outlets.fps.load(),
-                        loop.settled_preload_rows, loop.ahead_hooks, OnScreenNeighbourVersions()});
+                        loop.settled_preload_rows, OnScreenNeighbourVersions()});
     PumpOcioViewRequests(loop.state, loop.facts);
     ApplyLoadedCdl(AutomationEventSender(&loop.owner.ipc));
     GuessSettledClipSpace(loop);

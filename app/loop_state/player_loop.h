@@ -35,7 +35,6 @@
 struct GLFWwindow;
 class CacheCommandRunner;
 struct ClockStepHooks;
-struct PlaybackToolbarActionHooks;
 struct PlayerMediaPanel;
 struct WindowChromeState;
 struct TimelineToolbarTick;
@@ -72,10 +71,8 @@ struct PlayerLoop {
 
     SessionStepHooks session_hooks;
     ClockStepHooks& clock_hooks;
-    DecodeAheadHooks ahead_hooks;
     SettledPreloadRows settled_preload_rows;
     std::unique_ptr<WindowSystem> window_system;  // the wait's and the frame end's, made with the window
-    PlaybackToolbarActionHooks& toolbar_hooks;
     PlayerMediaPanel& media_panel;
     WindowChromeState& chrome;
     KeyboardCommandState keys;

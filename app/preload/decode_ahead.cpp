@@ -43,225 +43,6 @@ int32_t WrapInto(int64_t frame, int64_t count) {
     return static_cast<int32_t>(wrapped);
 }
 
-// One tick's requests, with the shared facts at hand.
-class TickRequests {
-public:
-    TickRequests(const MainLoopState& state, const ClipFacts& facts, const DecodeAheadInputs& inputs,
-                 RAMCache& cache, FrameRequestQueues& requests, const DecodeAheadHooks& hooks)
-        : state_(state), facts_(facts), inputs_(inputs), cache_(cache), requests_(requests), hooks_(hooks),
-          count_(static_cast<int32_t>(std::min<uint64_t>(facts.playable_count, INT32_MAX))),
-          mode_(AbRequestModeOf(state.ab_compare_on, facts.frame_count_b, state.ab_view)) {}
-
-    void Run() {
-        if (count_ <= 0) return;
-        RequestCurrentFrames();
-        if (state_.playing) {
-            RequestWhilePlaying();
-        } else {
-            RequestWhilePaused();
-        }
-        for (const auto& [path, frames] : facts_.preload.warm) A(state_.current_frame, path, 0);
-        if (state_.playing && state_.playlist_playback) RequestNextShot();
-    }
-
-private:
-    bool BShown() const { return mode_ != AbRequestMode::NoB; }
-    void A(int32_t frame, const std::string& path, int32_t priority) {
-        if (hooks_.schedule) hooks_.schedule(frame, false, path, priority);
-    }
-    void B(int32_t frame_a, int32_t priority) {
-        if (hooks_.schedule) hooks_.schedule(SaturatingAdd(frame_a, inputs_.track_b_offset), true, {}, priority);
-    }
-    void Warm(int32_t frame) {
-        for (const auto& [path, frames] : facts_.preload.warm) A(frame, path, 0);
-    }
-
-    void RequestCurrentFrames() {
-        const int32_t current = state_.current_frame;
-        if (mode_ == AbRequestMode::BFirst) B(current, 2);
-        A(current, {}, 2);
-        if (state_.ab_compare_on && mode_ != AbRequestMode::BFirst) B(current, BShown() ? 2 : 0);
-    }
-
-    void RequestWhilePlaying() {
-        int32_t in = state_.in_point;
-        if (in < 0 || in >= count_) in = 0;
-        int32_t out = state_.out_point;
-        if (out < 0 || out >= count_) out = count_ - 1;
-        const LoopSettings& loop = PlaybackLoopSettings();
-        const bool wrap = WrapsAtRangeEnd(loop.loop_playback, loop.loop_mode);
-        const int32_t window = std::min(std::max(kAheadWindowFrames, inputs_.lead_frames), count_);
-        const std::vector<int32_t> ahead = StepThroughRange(state_.current_frame, window, state_.reverse, in, out, wrap);
-        for (int32_t frame : ahead) {
-            A(frame, {}, 1);
-            if (BShown()) B(frame, 1);
-            Warm(frame);
-        }
-        if (!Below(cache_, kRoomShare) || static_cast<int32_t>(ahead.size()) < window) return;
-        const int32_t from = ahead.empty() ? state_.current_frame : ahead.back();
-        for (int32_t frame : StepThroughRange(from, count_ - 1, state_.reverse, in, out, wrap)) {
-            A(frame, {}, 0);
-            if (BShown()) B(frame, 0);
-        }
-    }
-
-    void RequestWhilePaused() {
-        const int64_t current = state_.current_frame;
-        const int32_t ahead = std::min(kAheadWindowFrames, count_);
-        for (int32_t i = 1; i <= ahead; ++i) {
-            const int32_t frame = WrapInto(current + i, count_);
-            if (BShown()) B(frame, i <= kPausedAheadPriorityOneB ? 1 : 0);
-            Warm(frame);
-        }
-        for (int32_t i = 1; i <= std::min(kAheadPausedA, count_); ++i) A(WrapInto(current + i, count_), {}, 1);
-
-        const int32_t behind = std::min(kBehindWindowFrames, count_);
-        for (int32_t i = 1; i <= behind; ++i) {
-            const int32_t frame = WrapInto(current - i, count_);
-            if (BShown()) B(frame, i <= kPausedBehindPriorityOneB ? 1 : 0);
-            Warm(frame);
-        }
-        for (int32_t i = 1; i <= std::min(kBehindPausedA, count_); ++i) A(WrapInto(current - i, count_), {}, 1);
-
-        if (hooks_.fill_idle_clips) hooks_.fill_idle_clips(Below(cache_, kRoomShare), mode_);
-        if (Below(cache_, kRoomShare) && !state_.playlist_transitioning && !state_.awaiting_first_picture) {
-            RequestOtherLayers();
-        }
-        if (hooks_.preload_near_track_b) hooks_.preload_near_track_b();
-        RequestNextRows();
-    }
-
-    // Other layers of the frame on screen may use a tenth of the limit, so a
-    // layer switch shows at once without crowding out the frames of the clip.
-    void RequestOtherLayers() {
-        const int32_t layer_count = static_cast<int32_t>(inputs_.layers_of_a.size());
-        if (inputs_.a_is_movie || layer_count < 2 || facts_.key_path_a.empty()) return;
-        const int32_t frame = WrapInto(state_.current_frame, count_);
-        const FrameDataPtr shown = cache_.Get(FrameID(facts_.key_path_a, frame, facts_.layer_a));
-        const uint64_t picture_bytes = shown ? static_cast<uint64_t>(std::max<int64_t>(0, shown->byte_size)) : 0;
-        const uint64_t limit = cache_.EffectiveLimit();
-        bool summed = false;
-        uint64_t sum = 0;
-        int32_t requested = 0;
-        for (int32_t layer : OtherLayersOrder(facts_.layer_a, layer_count)) {
-            if (requested >= kOtherLayerRequests || !Below(cache_, kOtherLayersShare)) return;
-            const FrameID key(facts_.key_path_a, frame, layer);
-            if (cache_.HasFrameAtScale(key, inputs_.proxy_scale) ||
-                cache_.ReservedOverBudget(key, inputs_.proxy_scale)) {
-                continue;
-            }
-            if (!summed) {
-                sum = cache_.BytesOfClipOtherThan(facts_.key_path_a, facts_.layer_a);
-                summed = true;
-            }
-            if (requests_.IsInFlight(key, false)) {
-                sum += picture_bytes;
-                continue;
-            }
-            if (!FitsInTenthOfBudget(sum, picture_bytes, limit)) return;
-            if (cache_.ClaimReservation(key, inputs_.proxy_scale)) continue;
-            if (requests_.InsertAndPost(key, false, true, kBackgroundPriority)) {
-                sum += picture_bytes;
-                ++requested;
-            }
-        }
-    }
-
-    enum class RowFrame { Cached, InFlight, Posted };
-
-    // Queues a row's frame in the background unless cached or in flight.
-    RowFrame RequestRowFrame(const std::string& path, int32_t frame, float scale) {
-        const FrameID key(path, frame, 0);
-        if (cache_.HasFrameAtScale(key, scale)) return RowFrame::Cached;
-        return requests_.InsertAndPost(key, false, true, kBackgroundPriority) ? RowFrame::Posted : RowFrame::InFlight;
-    }
-
-    // Drops what the last walks learnt once the cache may have lost a frame.
-    void RefreshSettledRows(int32_t row_count) {
-        SettledPreloadRows* settled = inputs_.settled_rows;
-        if (!settled) return;
-        const uint64_t removals = cache_.RemovalCount();
-        if (settled->cache != &cache_ || settled->removal_count != removals) {
-            settled->rows.clear();
-            settled->cache = &cache_;
-            settled->removal_count = removals;
-        }
-        settled->rows.resize(static_cast<size_t>(row_count));
-    }
-
-    bool IsSettled(int32_t index, const std::string& path, int32_t frames, float scale) const {
-        if (!inputs_.settled_rows) return false;
-        const SettledPreloadRows::Row& row = inputs_.settled_rows->rows[static_cast<size_t>(index)];
-        return row.settled && row.frames == frames && row.scale == scale && row.path == path;
-    }
-
-    void MarkSettled(int32_t index, const std::string& path, int32_t frames, float scale) {
-        if (inputs_.settled_rows) inputs_.settled_rows->rows[static_cast<size_t>(index)] = {path, frames, scale, true};
-    }
-
-    float ScaleOf(const std::string& path) const {
-        return hooks_.proxy_scale_for ? hooks_.proxy_scale_for(path) : 1.0f;
-    }
-
-    void RequestNextRows() {
-        if (!hooks_.rows) return;
-        const std::vector<PreloadRowFacts> rows = hooks_.rows();
-        const int32_t row_count = static_cast<int32_t>(rows.size());
-        if (row_count < 2) return;
-        const int32_t start = inputs_.current_row >= 0 && inputs_.current_row < row_count ? inputs_.current_row : -1;
-        RefreshSettledRows(row_count);
-        int32_t requested = 0;
-        for (int32_t step = 1; step <= row_count && requested < kNextRowRequests; ++step) {
-            const int32_t index = WrapInto(static_cast<int64_t>(start) + step, row_count);
-            if (index == inputs_.current_row) continue;
-            if (!Below(cache_, kOtherRowsShare)) return;
-            const PreloadRowFacts& row = rows[index];
-            if (row.preload_frames == -2 || row.path.empty()) continue;
-            if (row.is_movie) {
-                if (hooks_.start_video_cache_fill) hooks_.start_video_cache_fill(index, row.path);
-                continue;
-            }
-            if (row.frame_count < 1) continue;
-            const int32_t frames =
-                row.preload_frames >= 1 ? std::min(row.frame_count, row.preload_frames) : row.frame_count;
-            const float scale = ScaleOf(row.path);
-            // Every frame of a settled row would be found cached and skipped.
-            if (IsSettled(index, row.path, frames, scale)) continue;
-            bool all_cached = true;
-            for (int32_t frame : RowPreloadOrder(frames)) {
-                if (requested >= kNextRowRequests) return;
-                if (!Below(cache_, kOtherRowsShare)) return;
-                const RowFrame state = RequestRowFrame(row.path, frame, scale);
-                if (state == RowFrame::Posted) ++requested;
-                all_cached = all_cached && state == RowFrame::Cached;
-            }
-            if (all_cached) MarkSettled(index, row.path, frames, scale);
-        }
-    }
-
-    void RequestNextShot() {
-        if (!hooks_.next_shot || !Below(cache_, kOtherRowsShare)) return;
-        PreloadRowFacts row;
-        int32_t planned = 0;
-        if (!hooks_.next_shot(row, planned)) return;
-        if (row.is_movie || row.path.empty() || planned < 1) return;
-        const float scale = ScaleOf(row.path);
-        int32_t requested = 0;
-        for (int32_t frame = 0; frame < planned && requested < kNextShotRequests; ++frame) {
-            if (RequestRowFrame(row.path, frame, scale) == RowFrame::Posted) ++requested;
-        }
-    }
-
-    const MainLoopState& state_;
-    const ClipFacts& facts_;
-    const DecodeAheadInputs& inputs_;
-    RAMCache& cache_;
-    FrameRequestQueues& requests_;
-    const DecodeAheadHooks& hooks_;
-    const int32_t count_;
-    const AbRequestMode mode_;
-};
-
 }  // namespace
 
 AbRequestMode AbRequestModeOf(bool ab_compare_on, int32_t frame_count_b, int32_t ab_view) {
@@ -318,13 +99,210 @@ std::vector<int32_t> RowPreloadOrder(int32_t frame_count) {
     return order;
 }
 
-void ScheduleFrameRequests(const MainLoopState& state, const ClipFacts& facts, const DecodeAheadInputs& inputs,
-                        RAMCache& cache, FrameRequestQueues& requests, const DecodeAheadHooks& hooks) {
-    TickRequests(state, facts, inputs, cache, requests, hooks).Run();
+DecodeAheadTick::DecodeAheadTick(const MainLoopState& state, const ClipFacts& facts, const DecodeAheadInputs& inputs,
+                                 RAMCache& cache, FrameRequestQueues& requests, FrameAsks& asks)
+    : state_(state), facts_(facts), inputs_(inputs), cache_(cache), requests_(requests), asks_(asks),
+      count_(static_cast<int32_t>(std::min<uint64_t>(facts.playable_count, INT32_MAX))),
+      mode_(AbRequestModeOf(state.ab_compare_on, facts.frame_count_b, state.ab_view)) {}
+
+bool DecodeAheadTick::Paused() const { return count_ > 0 && !state_.playing; }
+
+bool DecodeAheadTick::BShown() const { return mode_ != AbRequestMode::NoB; }
+
+void DecodeAheadTick::A(int32_t frame, const std::string& path, int32_t priority) {
+    asks_.Ask(frame, false, path, priority);
 }
 
-std::function<bool(int32_t, bool, const std::string&, int32_t)> ScheduleThrough(const FrameRequestContext& context) {
-    return [&context](int32_t frame, bool trackB, const std::string& path, int32_t priority) {
-        return RequestFrame(context, frame, trackB, path, priority);
-    };
+void DecodeAheadTick::B(int32_t frame_a, int32_t priority) {
+    asks_.Ask(SaturatingAdd(frame_a, inputs_.track_b_offset), true, {}, priority);
+}
+
+void DecodeAheadTick::Warm(int32_t frame) {
+    for (const auto& [path, frames] : facts_.preload.warm) A(frame, path, 0);
+}
+
+void DecodeAheadTick::RequestAroundPlayhead() {
+    if (count_ <= 0) return;
+    const int32_t current = state_.current_frame;
+    if (mode_ == AbRequestMode::BFirst) B(current, 2);
+    A(current, {}, 2);
+    if (state_.ab_compare_on && mode_ != AbRequestMode::BFirst) B(current, BShown() ? 2 : 0);
+    if (state_.playing) {
+        RequestWhilePlaying();
+    } else {
+        RequestWhilePaused();
+    }
+}
+
+void DecodeAheadTick::RequestWarmAndNextShot() {
+    if (count_ <= 0) return;
+    for (const auto& [path, frames] : facts_.preload.warm) A(state_.current_frame, path, 0);
+    if (state_.playing && state_.playlist_playback) RequestNextShot();
+}
+
+void DecodeAheadTick::RequestWhilePlaying() {
+    int32_t in = state_.in_point;
+    if (in < 0 || in >= count_) in = 0;
+    int32_t out = state_.out_point;
+    if (out < 0 || out >= count_) out = count_ - 1;
+    const LoopSettings& loop = PlaybackLoopSettings();
+    const bool wrap = WrapsAtRangeEnd(loop.loop_playback, loop.loop_mode);
+    const int32_t window = std::min(std::max(kAheadWindowFrames, inputs_.lead_frames), count_);
+    const std::vector<int32_t> ahead = StepThroughRange(state_.current_frame, window, state_.reverse, in, out, wrap);
+    for (int32_t frame : ahead) {
+        A(frame, {}, 1);
+        if (BShown()) B(frame, 1);
+        Warm(frame);
+    }
+    if (!Below(cache_, kRoomShare) || static_cast<int32_t>(ahead.size()) < window) return;
+    const int32_t from = ahead.empty() ? state_.current_frame : ahead.back();
+    for (int32_t frame : StepThroughRange(from, count_ - 1, state_.reverse, in, out, wrap)) {
+        A(frame, {}, 0);
+        if (BShown()) B(frame, 0);
+    }
+}
+
+void DecodeAheadTick::RequestWhilePaused() {
+    const int64_t current = state_.current_frame;
+    const int32_t ahead = std::min(kAheadWindowFrames, count_);
+    for (int32_t i = 1; i <= ahead; ++i) {
+        const int32_t frame = WrapInto(current + i, count_);
+        if (BShown()) B(frame, i <= kPausedAheadPriorityOneB ? 1 : 0);
+        Warm(frame);
+    }
+    for (int32_t i = 1; i <= std::min(kAheadPausedA, count_); ++i) A(WrapInto(current + i, count_), {}, 1);
+
+    const int32_t behind = std::min(kBehindWindowFrames, count_);
+    for (int32_t i = 1; i <= behind; ++i) {
+        const int32_t frame = WrapInto(current - i, count_);
+        if (BShown()) B(frame, i <= kPausedBehindPriorityOneB ? 1 : 0);
+        Warm(frame);
+    }
+    for (int32_t i = 1; i <= std::min(kBehindPausedA, count_); ++i) A(WrapInto(current - i, count_), {}, 1);
+}
+
+// Other layers of the frame on screen may use a tenth of the limit, so a
+// layer switch shows at once without crowding out the frames of the clip.
+void DecodeAheadTick::RequestOtherLayers() {
+    if (!Paused() || !Below(cache_, kRoomShare) || state_.playlist_transitioning || state_.awaiting_first_picture) return;
+    const int32_t layer_count = static_cast<int32_t>(inputs_.layers_of_a.size());
+    if (inputs_.a_is_movie || layer_count < 2 || facts_.key_path_a.empty()) return;
+    const int32_t frame = WrapInto(state_.current_frame, count_);
+    const FrameDataPtr shown = cache_.Get(FrameID(facts_.key_path_a, frame, facts_.layer_a));
+    const uint64_t picture_bytes = shown ? static_cast<uint64_t>(std::max<int64_t>(0, shown->byte_size)) : 0;
+    const uint64_t limit = cache_.EffectiveLimit();
+    bool summed = false;
+    uint64_t sum = 0;
+    int32_t requested = 0;
+    for (int32_t layer : OtherLayersOrder(facts_.layer_a, layer_count)) {
+        if (requested >= kOtherLayerRequests || !Below(cache_, kOtherLayersShare)) return;
+        const FrameID key(facts_.key_path_a, frame, layer);
+        if (cache_.HasFrameAtScale(key, inputs_.proxy_scale) ||
+            cache_.ReservedOverBudget(key, inputs_.proxy_scale)) {
+            continue;
+        }
+        if (!summed) {
+            sum = cache_.BytesOfClipOtherThan(facts_.key_path_a, facts_.layer_a);
+            summed = true;
+        }
+        if (requests_.IsInFlight(key, false)) {
+            sum += picture_bytes;
+            continue;
+        }
+        if (!FitsInTenthOfBudget(sum, picture_bytes, limit)) return;
+        if (cache_.ClaimReservation(key, inputs_.proxy_scale)) continue;
+        if (requests_.InsertAndPost(key, false, true, kBackgroundPriority)) {
+            sum += picture_bytes;
+            ++requested;
+        }
+    }
+}
+
+// Queues a row's frame in the background unless cached or in flight.
+DecodeAheadTick::RowFrame DecodeAheadTick::RequestRowFrame(const std::string& path, int32_t frame, float scale) {
+    const FrameID key(path, frame, 0);
+    if (cache_.HasFrameAtScale(key, scale)) return RowFrame::Cached;
+    return requests_.InsertAndPost(key, false, true, kBackgroundPriority) ? RowFrame::Posted : RowFrame::InFlight;
+}
+
+// Drops what the last walks learnt once the cache may have lost a frame.
+void DecodeAheadTick::RefreshSettledRows(int32_t row_count) {
+    SettledPreloadRows* settled = inputs_.settled_rows;
+    if (!settled) return;
+    const uint64_t removals = cache_.RemovalCount();
+    if (settled->cache != &cache_ || settled->removal_count != removals) {
+        settled->rows.clear();
+        settled->cache = &cache_;
+        settled->removal_count = removals;
+    }
+    settled->rows.resize(static_cast<size_t>(row_count));
+}
+
+bool DecodeAheadTick::IsSettled(int32_t index, const std::string& path, int32_t frames, float scale) const {
+    if (!inputs_.settled_rows) return false;
+    const SettledPreloadRows::Row& row = inputs_.settled_rows->rows[static_cast<size_t>(index)];
+    return row.settled && row.frames == frames && row.scale == scale && row.path == path;
+}
+
+void DecodeAheadTick::MarkSettled(int32_t index, const std::string& path, int32_t frames, float scale) {
+    if (inputs_.settled_rows) inputs_.settled_rows->rows[static_cast<size_t>(index)] = {path, frames, scale, true};
+}
+
+void DecodeAheadTick::RequestNextRows() {
+    if (!Paused()) return;
+    const std::vector<PreloadRowFacts>& rows = inputs_.rows;
+    const int32_t row_count = static_cast<int32_t>(rows.size());
+    if (row_count < 2) return;
+    const int32_t start = inputs_.current_row >= 0 && inputs_.current_row < row_count ? inputs_.current_row : -1;
+    RefreshSettledRows(row_count);
+    int32_t requested = 0;
+    for (int32_t step = 1; step <= row_count && requested < kNextRowRequests; ++step) {
+        const int32_t index = WrapInto(static_cast<int64_t>(start) + step, row_count);
+        if (index == inputs_.current_row) continue;
+        if (!Below(cache_, kOtherRowsShare)) return;
+        const PreloadRowFacts& row = rows[index];
+        if (row.preload_frames == -2 || row.path.empty()) continue;
+        if (row.is_movie) {
+            movie_fills_.push_back({index, row.path});
+            continue;
+        }
+        if (row.frame_count < 1) continue;
+        const int32_t frames =
+            row.preload_frames >= 1 ? std::min(row.frame_count, row.preload_frames) : row.frame_count;
+        const float scale = asks_.DecodeScaleOf(row.path);
+        // Every frame of a settled row would be found cached and skipped.
+        if (IsSettled(index, row.path, frames, scale)) continue;
+        bool all_cached = true;
+        for (int32_t frame : RowPreloadOrder(frames)) {
+            if (requested >= kNextRowRequests) return;
+            if (!Below(cache_, kOtherRowsShare)) return;
+            const RowFrame state = RequestRowFrame(row.path, frame, scale);
+            if (state == RowFrame::Posted) ++requested;
+            all_cached = all_cached && state == RowFrame::Cached;
+        }
+        if (all_cached) MarkSettled(index, row.path, frames, scale);
+    }
+}
+
+void DecodeAheadTick::RequestNextShot() {
+    const PreloadRowFacts& row = inputs_.next_shot.row;
+    const int32_t planned = inputs_.next_shot.planned_frames;
+    if (!Below(cache_, kOtherRowsShare)) return;
+    if (row.is_movie || row.path.empty() || planned < 1) return;
+    const float scale = asks_.DecodeScaleOf(row.path);
+    int32_t requested = 0;
+    for (int32_t frame = 0; frame < planned && requested < kNextShotRequests; ++frame) {
+        if (RequestRowFrame(row.path, frame, scale) == RowFrame::Posted) ++requested;
+    }
+}
+
+std::vector<MovieRowFill> ScheduleFrameRequests(const MainLoopState& state, const ClipFacts& facts,
+                                                const DecodeAheadInputs& inputs, RAMCache& cache,
+                                                FrameRequestQueues& requests, FrameAsks& asks) {
+    DecodeAheadTick tick(state, facts, inputs, cache, requests, asks);
+    tick.RequestAroundPlayhead();
+    tick.RequestOtherLayers();
+    tick.RequestNextRows();
+    tick.RequestWarmAndNextShot();
+    return tick.MovieFills();
 }

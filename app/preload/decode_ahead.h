@@ -7,14 +7,13 @@
 // the shot that plays next. Movies are read ahead by their film threads and
 // get no per-frame requests here. Main thread only.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+class FrameAsks;
 class FrameRequestQueues;
 class RAMCache;
 struct ClipFacts;
-struct FrameRequestContext;
 struct MainLoopState;
 
 // Per-tick caps of the preloading.
@@ -54,21 +53,21 @@ struct PreloadRowFacts {
     int32_t preload_frames = 0;  // the precache plan's frames for the row; -2 excluded
 };
 
-struct DecodeAheadHooks {
-    // Requests a frame of track A (trackB false) or B, or of `path` when not
-    // empty, at priority 0 low, 1 ahead, 2 now (RequestFrame's contract).
-    std::function<bool(int32_t frame, bool trackB, const std::string& path, int32_t priority)> schedule;
-    // The decode scale a clip path is decoded at.
-    std::function<float(const std::string& path)> proxy_scale_for;
-    // The paused fills of the clips on screen and around track B; optional.
-    std::function<void(bool cache_below_95_percent, AbRequestMode mode)> fill_idle_clips;
-    std::function<void()> preload_near_track_b;
-    // Playlist rows, read under the playlist's lock; optional.
-    std::function<std::vector<PreloadRowFacts>()> rows;
-    std::function<void(int32_t row, const std::string& path)> start_video_cache_fill;
-    // The row that plays next and the frames planned for it; false when none.
-    std::function<bool(PreloadRowFacts& row, int32_t& planned_frames)> next_shot;
+// The row that plays next with the frames planned for it; none when
+// `planned_frames` is 0.
+struct NextShotFacts {
+    PreloadRowFacts row;
+    int32_t planned_frames = 0;
 };
+
+// A movie row whose fill of its start was asked for (the film threads read
+// movies; the caller starts the fill).
+struct MovieRowFill {
+    int32_t row = -1;
+    std::string path;
+    bool operator==(const MovieRowFill&) const = default;
+};
+
 
 // Playlist rows whose planned frames were all in the RAM cache at the row's
 // scale when last walked, kept by the caller from tick to tick so a paused
@@ -98,12 +97,62 @@ struct DecodeAheadInputs {
     int32_t lead_frames = 0;
     std::vector<std::string> layers_of_a;    // empty for a movie
     SettledPreloadRows* settled_rows = nullptr;  // optional
+    // The playlist rows in order, read while paused; the next shot, read
+    // while a playlist plays.
+    std::vector<PreloadRowFacts> rows;
+    NextShotFacts next_shot;
 };
 
-// Runs after the clock and the uploads (and after publishing to the film
-// threads): requests this tick's frames in priority order.
-void ScheduleFrameRequests(const MainLoopState& state, const ClipFacts& facts, const DecodeAheadInputs& inputs,
-                        RAMCache& cache, FrameRequestQueues& requests, const DecodeAheadHooks& hooks);
+// One tick's requests, after the clock and the uploads (and after publishing
+// to the film threads), in priority order. The stages run in the order
+// below; while paused the step fills the clips on screen coarse to fine
+// between the first and the second, and preloads track B's neighbouring
+// versions between the second and the third. Each stage does nothing when
+// the clip has no frames or the playback state is not its own.
+class DecodeAheadTick {
+public:
+    DecodeAheadTick(const MainLoopState& state, const ClipFacts& facts, const DecodeAheadInputs& inputs,
+                    RAMCache& cache, FrameRequestQueues& requests, FrameAsks& asks);
 
-// The schedule hook over the guarded request path of the decoders.
-std::function<bool(int32_t, bool, const std::string&, int32_t)> ScheduleThrough(const FrameRequestContext& context);
+    // Whether the paused stages (and the step's fills between them) run.
+    bool Paused() const;
+    // The frames on screen, then the window ahead (playing) or around (paused) the playhead.
+    void RequestAroundPlayhead();
+    // Paused: other layers of the frame on screen, within a tenth of the cache.
+    void RequestOtherLayers();
+    // Paused: the start of the following rows; a movie row's fill is noted in MovieFills().
+    void RequestNextRows();
+    // Last: the warm paths at the playhead and, playing a playlist, the first frames of the next shot.
+    void RequestWarmAndNextShot();
+    const std::vector<MovieRowFill>& MovieFills() const { return movie_fills_; }
+
+private:
+    bool BShown() const;
+    void A(int32_t frame, const std::string& path, int32_t priority);
+    void B(int32_t frame_a, int32_t priority);
+    void Warm(int32_t frame);
+    void RequestWhilePlaying();
+    void RequestWhilePaused();
+    enum class RowFrame { Cached, InFlight, Posted };
+    RowFrame RequestRowFrame(const std::string& path, int32_t frame, float scale);
+    void RefreshSettledRows(int32_t row_count);
+    bool IsSettled(int32_t index, const std::string& path, int32_t frames, float scale) const;
+    void MarkSettled(int32_t index, const std::string& path, int32_t frames, float scale);
+    void RequestNextShot();
+
+    const MainLoopState& state_;
+    const ClipFacts& facts_;
+    const DecodeAheadInputs& inputs_;
+    RAMCache& cache_;
+    FrameRequestQueues& requests_;
+    FrameAsks& asks_;
+    const int32_t count_;
+    const AbRequestMode mode_;
+    std::vector<MovieRowFill> movie_fills_;
+};
+
+// The stages of a tick back to back, with no paused fill between them;
+// returns the movie rows whose fill was asked for.
+std::vector<MovieRowFill> ScheduleFrameRequests(const MainLoopState& state, const ClipFacts& facts,
+                                                const DecodeAheadInputs& inputs, RAMCache& cache,
+                                                FrameRequestQueues& requests, FrameAsks& asks);

@@ -7,6 +7,7 @@
 #include "app/preload/neighbour_preloads.h"
 #include "app/preload/paused_fill.h"
 #include "app/preload/paused_fill_inputs.h"
+#include "app/preload/preload_rows.h"
 #include "media/cache/clip_latency_ring.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/clip_measure.h"
@@ -53,19 +54,24 @@ void RequestDecodeAhead(const DecodeAheadStep& step) {
         SetTrackDecodeStatus(kDecodeStatusTrackA, kDecodeStatusPlaying, 0);
     }
 
-    DecodeAheadHooks hooks = step.hooks;
-    hooks.schedule = ScheduleThrough(context);
-    const PausedFillServices fill = PausedFillServicesThrough(context);
-    // While paused, the clips on screen fill the cache coarse to fine.
-    hooks.fill_idle_clips = [&](bool, AbRequestMode) {
-        FillClipsCoarseToFine(ThePausedFillState(), fill_tick(), cache, fill);
-    };
-    hooks.preload_near_track_b = [&] {
-        if (step.state.playlist_transitioning) return;
-        NeighbourVersionTick tick =
-            NeighbourVersionTickFor(step.state, step.facts, inputs, Preferences().preload_b_versions);
-        tick.b_offset = CurrentFrameCached();
-        PreloadTrackBVersionNeighbours(tick, step.neighbour_versions, cache, FrameRequests());
-    };
-    ScheduleFrameRequests(step.state, step.facts, inputs, cache, FrameRequests(), hooks);
+    if (!step.state.playing) inputs.rows = PlannedPreloadRows();
+    if (step.state.playing && step.state.playlist_playback) inputs.next_shot = PlannedNextShot();
+
+    GuardedFrameAsks asks(context);
+    DecodeAheadTick tick(step.state, step.facts, inputs, cache, FrameRequests(), asks);
+    tick.RequestAroundPlayhead();
+    if (tick.Paused()) {
+        // The clips on screen fill the cache coarse to fine.
+        FillClipsCoarseToFine(ThePausedFillState(), fill_tick(), cache, asks);
+        tick.RequestOtherLayers();
+        if (!step.state.playlist_transitioning) {
+            NeighbourVersionTick near_b =
+                NeighbourVersionTickFor(step.state, step.facts, inputs, Preferences().preload_b_versions);
+            near_b.b_offset = CurrentFrameCached();
+            PreloadTrackBVersionNeighbours(near_b, step.neighbour_versions, cache, FrameRequests());
+        }
+        tick.RequestNextRows();
+    }
+    tick.RequestWarmAndNextShot();
+    for (const MovieRowFill& fill : tick.MovieFills()) StartMovieRowFill(fill.path);
 }

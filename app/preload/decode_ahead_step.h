@@ -4,7 +4,6 @@
 
 class RAMCache;
 struct ClipFacts;
-struct DecodeAheadHooks;
 struct MainLoopState;
 struct NeighbourVersionSources;
 struct SettledPreloadRows;
@@ -18,7 +17,6 @@ struct DecodeAheadStep {
     RAMCache& cache;
     float fps;
     SettledPreloadRows& settled_rows;
-    const DecodeAheadHooks& hooks;
     const NeighbourVersionSources& neighbour_versions;
 };
 

@@ -8,7 +8,6 @@
 #include "media/cache/pregen_room_test.h"
 #include "media/cache/ram_cache.h"
 #include "media/cache/ram_fit_track_b.h"
-#include "media/decode/frame_requests.h"
 #include "media/decode/frame_requests_guarded.h"
 #include "model/frame_id.h"
 
@@ -46,13 +45,13 @@ struct TrackBEstimate {
 
 class FillPass {
 public:
-    FillPass(PausedFillState& state, const PausedFillTick& tick, RAMCache& cache, const PausedFillServices& services)
-        : state_(state), tick_(tick), cache_(cache), services_(services),
+    FillPass(PausedFillState& state, const PausedFillTick& tick, RAMCache& cache, FrameAsks& asks)
+        : state_(state), tick_(tick), cache_(cache), asks_(asks),
           counts_{ClampCount(tick.frame_count_a), ClampCount(tick.frame_count_b)},
           paths_{&tick.path_a, &tick.path_b}, layers_{tick.layer_a, tick.layer_b} {}
 
     void Run() {
-        if (state_.drop_low_priority_requests && services_.drain_lower_queues) services_.drain_lower_queues();
+        if (state_.drop_low_priority_requests) asks_.DrainLowerQueues();
         state_.drop_low_priority_requests = false;
         if (!tick_.room) {
             ShowWithoutRoom();
@@ -156,7 +155,7 @@ private:
             }
             if (track == kTrackB && !TrackBHasRoom(walk_before, near_before)) return;
             if (walk.cycle_requests++ == 0) status.Set(kFillCoarseToFine, walk.walk.last_stride);
-            if (services_.schedule && services_.schedule(frame, track)) {
+            if (asks_.Ask(frame, track == kTrackB, {}, 0)) {
                 ++posted_;
                 ++estimate_.in_flight_all;
                 if (track == kTrackB) {
@@ -260,7 +259,7 @@ private:
     // fills it), so they promise no bytes and count as none.
     uint64_t InFlight(int32_t track) const {
         const bool movie = track == kTrackA ? tick_.a_is_movie : tick_.b_is_movie;
-        return movie ? 0 : services_.in_flight_count(track);
+        return movie ? 0 : asks_.InFlightCount(track == kTrackB);
     }
 
     static uint64_t SaturatingSum(uint64_t a, uint64_t b) {
@@ -276,7 +275,7 @@ private:
     PausedFillState& state_;
     const PausedFillTick& tick_;
     RAMCache& cache_;
-    const PausedFillServices& services_;
+    FrameAsks& asks_;
     const std::array<int32_t, 2> counts_;
     const std::array<const std::string*, 2> paths_;
     const std::array<int32_t, 2> layers_;
@@ -288,21 +287,8 @@ private:
 
 }  // namespace
 
-PausedFillServices PausedFillServicesThrough(const FrameRequestContext& context) {
-    PausedFillServices services;
-    services.schedule = [&context](int32_t frame, int32_t track) {
-        return RequestFrame(context, frame, track == kTrackB, {}, 0);
-    };
-    services.in_flight_count = [](int32_t track) {
-        return static_cast<uint64_t>(FrameRequests().InFlightCount(track == kTrackB));
-    };
-    services.drain_lower_queues = [] { DrainLowerFrameRequestQueues(); };
-    return services;
-}
-
-void FillClipsCoarseToFine(PausedFillState& state, const PausedFillTick& tick, RAMCache& cache,
-                           const PausedFillServices& services) {
-    FillPass(state, tick, cache, services).Run();
+void FillClipsCoarseToFine(PausedFillState& state, const PausedFillTick& tick, RAMCache& cache, FrameAsks& asks) {
+    FillPass(state, tick, cache, asks).Run();
 }
 
 void NotePlayingTick(PausedFillState& state, const PausedFillTick& tick) {

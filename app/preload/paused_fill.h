@@ -8,14 +8,13 @@
 // filled by their own threads, never here. Main thread only.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "media/decode/fill_walk.h"
 #include "versions/track_b_request_order.h"
 
 class RAMCache;
-struct FrameRequestContext;
+class FrameAsks;
 
 inline constexpr int32_t kFillRequestsPerPass = 24;
 inline constexpr int32_t kFillVisitsPerPass = 512;
@@ -66,24 +65,10 @@ struct PausedFillTick {
     int32_t room_a = 0;
 };
 
-// What the fill asks of the decode side.
-struct PausedFillServices {
-    // Requests `frame` of the track's own clip and layer at priority 0
-    // (the guarded RequestFrame path); true when a request was posted.
-    std::function<bool(int32_t frame, int32_t track)> schedule;
-    // The size of a track's in-flight set (0 = A, 1 = B).
-    std::function<uint64_t(int32_t track)> in_flight_count;
-    // Empties the priority 0 and 1 queues, forgetting what they held.
-    std::function<void()> drain_lower_queues;
-};
-
-// The services over the process's request queues and the guarded request
-// path; `context` must outlive the services.
-PausedFillServices PausedFillServicesThrough(const FrameRequestContext& context);
-
 // One paused pass over both tracks.
-void FillClipsCoarseToFine(PausedFillState& state, const PausedFillTick& tick, RAMCache& cache,
-                           const PausedFillServices& services);
+// It asks the track's own clip and layer at priority 0, reads the in-flight
+// sets and drains the lower queues through `asks`.
+void FillClipsCoarseToFine(PausedFillState& state, const PausedFillTick& tick, RAMCache& cache, FrameAsks& asks);
 
 // Each playing tick: both active tracks follow the playhead, and the next
 // paused pass drops the playing window's low-priority leftovers first.

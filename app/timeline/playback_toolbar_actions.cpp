@@ -18,14 +18,10 @@
 
 namespace {
 
-std::vector<ToolbarSegment> SegmentsOf(const PlaybackToolbarActionHooks& hooks) {
-    return hooks.segments ? hooks.segments() : std::vector<ToolbarSegment>{};
-}
-
 // The neighbour row with a path (wrapping) to load, or -1 when the skip
 // moves inside the media.
-int32_t SkipTargetRow(const PlaybackToolbarActionHooks& hooks, int32_t step) {
-    if (Playlist().size() < 2 || CurrentRowIndex() < 0 || !hooks.load_row) return -1;
+int32_t SkipTargetRow(int32_t step) {
+    if (Playlist().size() < 2 || CurrentRowIndex() < 0) return -1;
     return NeighbourPlaylistIndex(step, true);
 }
 
@@ -43,19 +39,16 @@ void StartOrStop(MainLoopState& state, int32_t frame_count, bool reverse) {
     state.awaiting_first_picture = false;
 }
 
-void SetVolume(float volume, const PlaybackToolbarActionHooks& hooks) {
-    if (!hooks.read_sound || !hooks.write_sound) return;
-    PlaybackToolbarSound sound = hooks.read_sound();
+void SetVolume(float volume, bool compare_on) {
+    PlaybackToolbarSound sound = MuteStateSnapshot(compare_on);
     sound.volume = std::clamp(volume, 0.0f, 1.0f);
-    hooks.write_sound(sound);
+    StoreMuteState(sound);
 }
 
 void ResetPan(MainLoopState& state) {
     state.view.pan_x = 0.0f;
     state.view.pan_y = 0.0f;
 }
-
-bool FullScreen(const PlaybackToolbarActionHooks& hooks) { return hooks.full_screen && hooks.full_screen(); }
 
 PlaybackToolbarLaser LaserOfPreferences() {
     const LivePreferences& preferences = Preferences();
@@ -88,13 +81,9 @@ int32_t EffectiveInPoint(const MainLoopState& state, int32_t frame_count) {
     return state.in_point < 0 || state.in_point > last ? 0 : state.in_point;
 }
 
-void SkipBackward(MainLoopState& state, int32_t frame_count, const PlaybackToolbarActionHooks& hooks) {
-    const int32_t row = SkipTargetRow(hooks, -1);
-    if (row >= 0) {
-        hooks.load_row(row);
-        return;
-    }
-    const std::vector<ToolbarSegment> segments = SegmentsOf(hooks);
+int32_t SkipBackward(MainLoopState& state, int32_t frame_count, const std::vector<ToolbarSegment>& segments) {
+    const int32_t row = SkipTargetRow(-1);
+    if (row >= 0) return row;
     const int32_t in = EffectiveInPoint(state, frame_count);
     const int32_t i = SegmentIndexOf(state.current_frame, segments);
     if (i < 0) {
@@ -105,19 +94,17 @@ void SkipBackward(MainLoopState& state, int32_t frame_count, const PlaybackToolb
         state.current_frame = i == 0 ? in : segments[i - 1].first;
     }
     state.playing = false;
+    return -1;
 }
 
-void SkipForward(MainLoopState& state, int32_t frame_count, const PlaybackToolbarActionHooks& hooks) {
-    const int32_t row = SkipTargetRow(hooks, 1);
-    if (row >= 0) {
-        hooks.load_row(row);
-        return;
-    }
-    const std::vector<ToolbarSegment> segments = SegmentsOf(hooks);
+int32_t SkipForward(MainLoopState& state, int32_t frame_count, const std::vector<ToolbarSegment>& segments) {
+    const int32_t row = SkipTargetRow(1);
+    if (row >= 0) return row;
     const int32_t i = SegmentIndexOf(state.current_frame, segments);
     const bool last = i < 0 || i == static_cast<int32_t>(segments.size()) - 1;
     state.current_frame = last ? EffectiveOutPoint(state, frame_count) : segments[i + 1].first;
     state.playing = false;
+    return -1;
 }
 
 PlaybackToolbarSound ToggleAudio(PlaybackToolbarSound sound) {
@@ -156,15 +143,21 @@ bool ToggleMuteState(bool compare_on) {
     return !sound.sound_on;
 }
 
+std::vector<ToolbarSegment> ToolbarSegmentsOf(const ViewSegmentList& list) {
+    std::vector<ToolbarSegment> segments;
+    for (const ViewSegment& segment : list.segments) segments.push_back({segment.start, segment.end});
+    return segments;
+}
+
 PlaybackToolbarModel BuildPlaybackToolbarModel(const MainLoopState& state, int32_t frame_count,
-                                               const PlaybackToolbarActionHooks& hooks) {
+                                               const ToolbarSurroundings& around) {
     PlaybackToolbarModel model;
     model.scale = state.ui_scale;
     model.frame_count = frame_count;
     model.playing = state.playing;
     model.reverse = state.reverse;
     model.loop_mode = static_cast<int32_t>(PlaybackLoopSettings().loop_mode);
-    if (hooks.read_sound) model.sound = hooks.read_sound();
+    model.sound = MuteStateSnapshot(state.ab_compare_on);
     model.tool = state.paint_tool;
     model.laser = LaserOfPreferences();
     model.zoom_fit = state.view.fit;
@@ -173,30 +166,30 @@ PlaybackToolbarModel BuildPlaybackToolbarModel(const MainLoopState& state, int32
     model.flip_horizontal = draw.flip_horizontal;
     model.flip_vertical = draw.flip_vertical;
     model.rotation = draw.rotation;
-    model.full_screen = FullScreen(hooks);
-    model.watermark_on = hooks.watermark_on && hooks.watermark_on();
-    model.watermark_popover = hooks.watermark_popover;
+    model.full_screen = around.full_screen;
+    model.watermark_on = around.watermark_on;
+    model.watermark_popover = around.watermark_popover;
     model.compare_on = state.ab_compare_on;
     model.pixel_aspect_mode = PixelAspectMode();
     model.pixel_aspect = ShownPixelAspect();
     model.paint_bar_linked = true;
-    model.paint_bar_shown = hooks.paint_bar_shown && hooks.paint_bar_shown();
+    model.paint_bar_shown = around.paint_bar_shown;
     model.paint_bar_tooltip = OneLineExtrasTooltip(-1);
     model.shortcut = ShortcutLabelForCommand;
     model.full_screen_label_without_escape = ShortcutLabelSkippingEscape(true);
     model.full_screen_label_with_escape = ShortcutLabelSkippingEscape(false);
-    model.fps_field = hooks.fps_field;
+    model.fps_field = around.fps_field;
     return model;
 }
 
-void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState& state, int32_t frame_count,
-                                const PlaybackToolbarActionHooks& hooks) {
-    if (out.watermark_button.drawn && hooks.place_watermark_button)
-        hooks.place_watermark_button(out.watermark_button, out.watermark_button_frame);
+ToolbarAsks ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState& state, int32_t frame_count,
+                                       const ToolbarSurroundings& around) {
+    ToolbarAsks asks;
+    asks.place_watermark_button = out.watermark_button.drawn;
     ViewerDrawState& draw = MainViewerDrawState();
     switch (out.action) {
         case ToolbarAction::kNone: break;
-        case ToolbarAction::kSkipBack: SkipBackward(state, frame_count, hooks); break;
+        case ToolbarAction::kSkipBack: asks.load_row = SkipBackward(state, frame_count, around.segments); break;
         case ToolbarAction::kStepBack:
             state.current_frame = std::max(state.current_frame - 1, EffectiveInPoint(state, frame_count));
             state.playing = false;
@@ -207,7 +200,7 @@ void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState&
             state.current_frame = std::min(state.current_frame + 1, EffectiveOutPoint(state, frame_count));
             state.playing = false;
             break;
-        case ToolbarAction::kSkipForward: SkipForward(state, frame_count, hooks); break;
+        case ToolbarAction::kSkipForward: asks.load_row = SkipForward(state, frame_count, around.segments); break;
         case ToolbarAction::kAdvanceLoop:
             CycleLoopMode(PlaybackLoopSettings());
             break;
@@ -215,9 +208,9 @@ void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState&
             if (out.value >= 0 && out.value <= 3) SetLoopMode(PlaybackLoopSettings(), out.value);
             break;
         case ToolbarAction::kToggleMute:
-            if (hooks.read_sound && hooks.write_sound) hooks.write_sound(ToggleAudio(hooks.read_sound()));
+            ToggleMuteState(state.ab_compare_on);
             break;
-        case ToolbarAction::kSetVolume: SetVolume(out.volume, hooks); break;
+        case ToolbarAction::kSetVolume: SetVolume(out.volume, state.ab_compare_on); break;
         case ToolbarAction::kToggleLaser: state.paint_tool = state.paint_tool == 4 ? -1 : 4; break;
         case ToolbarAction::kSetTool:
             if (out.value >= 0 && out.value <= 3) state.paint_tool = out.value;
@@ -229,7 +222,7 @@ void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState&
             break;
         case ToolbarAction::kSetLaser: StoreLaser(out.laser); break;
         case ToolbarAction::kSelect:
-            if (hooks.keep_selection) hooks.keep_selection();
+            asks.keep_selection = true;
             state.paint_tool = -1;
             break;
         case ToolbarAction::kZoomFit: ApplyViewZoomPreset(state.view, kZoomPresetFit); break;
@@ -241,20 +234,20 @@ void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState&
             break;
         case ToolbarAction::kRotateQuarter: draw.rotation = ((draw.rotation % 4 + 4) % 4 + 1) % 4; break;
         case ToolbarAction::kResetPan: ResetPan(state); break;
-        case ToolbarAction::kToggleFullScreen: state.fullscreen_request = FullScreen(hooks) ? 0 : 1; break;
+        case ToolbarAction::kToggleFullScreen: state.fullscreen_request = around.full_screen ? 0 : 1; break;
         case ToolbarAction::kToggleWatermark:
-            if (hooks.toggle_watermark) hooks.toggle_watermark(state.current_frame);
+            asks.toggle_watermark = true;
             break;
         case ToolbarAction::kOpenWatermarkSettings:
-            if (hooks.open_watermark_settings) hooks.open_watermark_settings();
+            asks.open_watermark_settings = true;
             break;
         case ToolbarAction::kTogglePaintBar:
-            if (hooks.toggle_paint_bar) hooks.toggle_paint_bar();
+            asks.toggle_paint_bar = true;
             break;
         case ToolbarAction::kToggleCompare:
             state.ab_compare_on = !state.ab_compare_on;
             // Compare with nothing on B asks for B's clip at once.
-            if (state.ab_compare_on && hooks.choose_track_b && !TrackBHasSource()) hooks.choose_track_b();
+            asks.choose_track_b = state.ab_compare_on && !TrackBHasSource();
             break;
         case ToolbarAction::kSetPixelAspect:
             if (out.value < 0 || out.value > 5) break;
@@ -262,4 +255,5 @@ void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState&
             SetPixelAspectMode(out.value);
             break;
     }
+    return asks;
 }

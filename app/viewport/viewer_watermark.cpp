@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/shared/main_loop_state.h"
-#include "app/timeline/playback_toolbar_actions.h"
+#include "playback/timeline_toolbar_model.h"
 #include "app/viewport/viewer_watermark_popover.h"
 #include "app/viewport/watermark_settings_window.h"
 #include "foundation/main_loop_wake.h"
@@ -244,17 +244,16 @@ std::string JoinTrimmedNonEmpty(const std::vector<std::string>& texts, const std
     return joined;
 }
 
-void ConnectWatermarkButton(PlaybackToolbarActionHooks& hooks) {
-    hooks.watermark_on = [] { return Preferences().show_watermark; };
-    hooks.toggle_watermark = [](int32_t frame) {
-        Preferences().show_watermark = !Preferences().show_watermark;
-        SaveSessionConfig(frame);
-    };
-    hooks.open_watermark_settings = [] { OpenWatermarkSettingsWindow(); };
-    hooks.place_watermark_button = [](const ToolbarRect& button, int32_t frame) {
-        WatermarkDrawnState().button = button;
-        WatermarkDrawnState().button_frame = frame;
-    };
+bool WatermarkOn() { return Preferences().show_watermark; }
+
+void ToggleWatermark(int32_t frame) {
+    Preferences().show_watermark = !Preferences().show_watermark;
+    SaveSessionConfig(frame);
+}
+
+void PlaceWatermarkButton(const ToolbarRect& button, int32_t frame) {
+    WatermarkDrawnState().button = button;
+    WatermarkDrawnState().button_frame = frame;
 }
 
 void DrawViewerWatermark(const PictureRect& picture, bool playing) {

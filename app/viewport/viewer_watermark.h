@@ -10,15 +10,18 @@
 #include <nlohmann/json_fwd.hpp>
 
 struct PictureRect;
-struct PlaybackToolbarActionHooks;
+struct ToolbarRect;
 
 // The user-info parts, each trimmed as an identity field, the empty ones left
 // out, joined with `separator`.
 std::string JoinTrimmedNonEmpty(const std::vector<std::string>& texts, const std::string& separator);
 
-// Fills the toolbar's watermark button: its state, the toggle (saved with
-// the settings) and its place for the report.
-void ConnectWatermarkButton(PlaybackToolbarActionHooks& hooks);
+// The toolbar's watermark button: its state, the toggle (saved with the
+// settings at `frame`) and its place, with the interface frame it was placed
+// in, for the report.
+bool WatermarkOn();
+void ToggleWatermark(int32_t frame);
+void PlaceWatermarkButton(const ToolbarRect& button, int32_t frame);
 
 // Draws the watermark over the picture while it is on.
 void DrawViewerWatermark(const PictureRect& picture, bool playing);

@@ -17,6 +17,7 @@
 #include "ui/toolkit/title_line_text.h"
 #include "app/frame/window_chrome.h"
 #include "app/timeline/playback_toolbar_actions.h"
+#include "app/timeline/player_toolbar.h"
 #include "app/loop_state/player_loop.h"
 #include "app/compare/wipe_divider_layer.h"
 #include "viewer/presentation_mode.h"
@@ -182,8 +183,7 @@ void CarryOutViewportChoice(PlayerLoop& loop, const MenuChoice& choice) {
         case MenuAction::kViewerToolbar: {
             PlaybackToolbarOutput out;
             out.action = static_cast<ToolbarAction>(choice.index);
-            ApplyPlaybackToolbarOutput(out, loop.state, static_cast<int32_t>(loop.facts.playable_count),
-                                       loop.toolbar_hooks);
+            ApplyToolbarOutput(loop, out);
             return;
         }
         case MenuAction::kSetRotation:

@@ -13,6 +13,7 @@
 #include "app/shared/viewer_hit_step.h"
 #include "foundation/main_loop_wake.h"
 #include "app/timeline/playback_toolbar_actions.h"
+#include "app/timeline/player_toolbar.h"
 #include "viewer/presentation_mode.h"
 #include "playback/track_b_loading_chooser.h"
 #include "review/annotations/drawing_selection.h"
@@ -72,8 +73,7 @@ void ApplyClickOutput(PlayerLoop& loop, const PictureClickOutput& out) {
     if (out.toggle_play) {
         PlaybackToolbarOutput play;
         play.action = ToolbarAction::kPlay;
-        ApplyPlaybackToolbarOutput(play, loop.state, static_cast<int32_t>(loop.facts.playable_count),
-                                   loop.toolbar_hooks);
+        ApplyToolbarOutput(loop, play);
     }
     if (out.full_screen_request >= 0) loop.state.fullscreen_request = out.full_screen_request;
     if (out.ask_version_b) AskVersionBFile();

@@ -64,3 +64,14 @@ bool RequestFrame(const FrameRequestContext& context, int32_t frame, bool trackB
     if (!track_b_set && request.frame == latency.target_frame.load()) latency.StampRequested(SecondsSinceStart());
     return true;
 }
+
+float GuardedFrameAsks::DecodeScaleOf(const std::string& path) {
+    return context_.proxy_scale_for ? context_.proxy_scale_for(path) : ProxyScaleFor(path, false, false);
+}
+
+uint64_t GuardedFrameAsks::InFlightCount(bool trackB) {
+    const FrameRequestQueues& queues = context_.queues != nullptr ? *context_.queues : FrameRequests();
+    return static_cast<uint64_t>(queues.InFlightCount(trackB));
+}
+
+void GuardedFrameAsks::DrainLowerQueues() { DrainLowerFrameRequestQueues(); }

@@ -49,3 +49,38 @@ struct FrameRequestContext {
 // measurement's target frame stamp its "requested_ms".
 bool RequestFrame(const FrameRequestContext& context, int32_t frame, bool trackB, const std::string& path,
                   int32_t priority);
+
+// Where a tick's frame asks go, what the decode side holds of them, and the
+// scale a clip's frames are decoded at: the decode workers' guarded request
+// path in the player; tests and benchmarks put a recorder in its place.
+class FrameAsks {
+public:
+    virtual ~FrameAsks() = default;
+    // RequestFrame's arguments and answer.
+    virtual bool Ask(int32_t frame, bool trackB, const std::string& path, int32_t priority) = 0;
+    // Asked only of a clip the caller is about to request; in the player an
+    // automatic scale not yet known starts the clip's measurement.
+    virtual float DecodeScaleOf(const std::string& path) = 0;
+    // The size of a track's in-flight set.
+    virtual uint64_t InFlightCount(bool trackB) = 0;
+    // Empties the priority 0 and 1 queues, forgetting what they held.
+    virtual void DrainLowerQueues() = 0;
+};
+
+// The asks through RequestFrame over `context`, which must outlive it; the
+// scale is the context's, else ProxyScaleFor's (measured in the background);
+// the in-flight sets are the context's queues', else the process's, and the
+// queues drained the process's.
+class GuardedFrameAsks : public FrameAsks {
+public:
+    explicit GuardedFrameAsks(const FrameRequestContext& context) : context_(context) {}
+    bool Ask(int32_t frame, bool trackB, const std::string& path, int32_t priority) override {
+        return RequestFrame(context_, frame, trackB, path, priority);
+    }
+    float DecodeScaleOf(const std::string& path) override;
+    uint64_t InFlightCount(bool trackB) override;
+    void DrainLowerQueues() override;
+
+private:
+    const FrameRequestContext& context_;
+};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/input/keyboard_commands.h"
+#include "app/timeline/playback_toolbar_actions.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "ui/keymap.h"
@@ -48,11 +49,11 @@ protected:
         Playlist().clear();
         Playlist().Append("/clips/a.mov");
         SetCurrentRowIndex(0);
-        toolbar_.load_row = [this](int32_t row) { loaded_.push_back(row); };
-        toolbar_.read_sound = [this] { return sound_; };
-        toolbar_.write_sound = [this](const PlaybackToolbarSound& sound) { sound_ = sound; };
+        saved_sound_ = MuteStateSnapshot(false);
+        StoreMuteState(PlaybackToolbarSound{});
     }
     void TearDown() override {
+        StoreMuteState(saved_sound_);
         MainViewerDrawState() = saved_draw_;
         MainViewerViewSwitches() = saved_switches_;
         PrimaryKeymap() = saved_keymap_;
@@ -61,9 +62,9 @@ protected:
     }
 
     void Commands(const Press& press) {
-        Keep(RunKeyboardCommands(state_, kept_, ReadingOf(press), kCount, track_b_empty_, &toolbar_));
+        Keep(RunKeyboardCommands(state_, kept_, ReadingOf(press), kCount, track_b_empty_));
     }
-    void Steps(const Press& press) { Keep(RunFrameStepKeys(state_, ReadingOf(press), kCount, kCount, picture_rows_of_still_, &toolbar_)); }
+    void Steps(const Press& press) { Keep(RunFrameStepKeys(state_, ReadingOf(press), kCount, kCount, picture_rows_of_still_, segments_)); }
     void Keep(const KeyboardAsks& asks) {
         b_pickers_ += asks.pick_track_b_file ? 1 : 0;
         version_steps_.insert(version_steps_.end(), asks.version_b_steps.begin(), asks.version_b_steps.end());
@@ -72,14 +73,13 @@ protected:
 
     MainLoopState state_;
     KeyboardCommandState kept_;
-    PlaybackToolbarActionHooks toolbar_;
+    std::vector<ToolbarSegment> segments_;
     bool track_b_empty_ = true;
     PictureStepRows picture_rows_of_still_;
-    std::vector<int32_t> loaded_;
-    PlaybackToolbarSound sound_;
+    PlaybackToolbarSound saved_sound_;
     int b_pickers_ = 0;
     std::vector<int32_t> version_steps_;
-    std::vector<int32_t> picture_rows_;  // rows the still picture's steps asked for
+    std::vector<int32_t> picture_rows_;  // rows the skips and the still picture's steps asked for
     ViewerDrawState saved_draw_;
     ViewerViewSwitches saved_switches_;
     Keymap saved_keymap_;
@@ -224,7 +224,7 @@ TEST_F(KeyboardCommands, SkipsLoadTheNeighbourRowsAndShuttleStartsAndStops) {
     for (const char* path : {"/clips/b.mov", "/clips/c.mov"}) Playlist().Append(path);
     Steps({{39}});
     Steps({{41}});
-    EXPECT_EQ(loaded_, (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(picture_rows_, (std::vector<int32_t>{2, 1}));
     state_.reverse = true;
     Steps({{80}});
     EXPECT_TRUE(state_.playing);
@@ -239,7 +239,7 @@ TEST_F(KeyboardCommands, TextFieldsAndDialogsKeepTheCommands) {
         Commands(press);
         EXPECT_FALSE(state_.playing);
         EXPECT_EQ(state_.out_point, -1);
-        EXPECT_TRUE(sound_.sound_on);
+        EXPECT_TRUE(MuteStateSnapshot(state_.ab_compare_on).sound_on);
         EXPECT_FALSE(MainViewerDrawState().flip_horizontal);
     }
 }
@@ -306,7 +306,7 @@ TEST_F(KeyboardCommands, PlayReverseMuteViewFlipsAndInOutPoints) {
     EXPECT_FALSE(state_.playing);
 
     Commands({{43}});
-    EXPECT_FALSE(sound_.sound_on);
+    EXPECT_FALSE(MuteStateSnapshot(state_.ab_compare_on).sound_on);
 
     state_.view = ViewState{false, 2.0f, 30.0f, -4.0f};
     Commands({{10}});

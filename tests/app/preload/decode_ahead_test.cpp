@@ -4,6 +4,7 @@
 #include "app/shared/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_requests.h"
+#include "media/decode/frame_requests_guarded.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,25 @@ std::vector<int32_t> FramesOf(const std::vector<Request>& requests, bool trackB,
     return frames;
 }
 
+// Records every ask in place of the decode workers' request path; a clip's
+// decode scale is 1 unless set.
+struct RecordedAsks : FrameAsks {
+    std::vector<Request> made;
+    std::map<std::string, float> scales;
+    std::vector<std::string> scales_asked;  // asking may start a clip's measurement
+    bool Ask(int32_t frame, bool trackB, const std::string& path, int32_t priority) override {
+        made.push_back({frame, trackB, path, priority});
+        return true;
+    }
+    float DecodeScaleOf(const std::string& path) override {
+        scales_asked.push_back(path);
+        const auto found = scales.find(path);
+        return found == scales.end() ? 1.0f : found->second;
+    }
+    uint64_t InFlightCount(bool) override { return 0; }
+    void DrainLowerQueues() override {}
+};
+
 FrameDataPtr FakeFrame(const std::string& path, int32_t frame, int32_t layer, int64_t bytes) {
     FrameDataPtr data = MakeFrameData();
     data->id = FrameID(path, frame, layer);
@@ -48,16 +68,11 @@ struct AheadFixture : ::testing::Test {
     DecodeAheadInputs inputs;
     RAMCache cache{kCacheLimit, nullptr};
     FrameRequestQueues queues;
-    DecodeAheadHooks hooks;
-    std::vector<Request> made;
+    RecordedAsks asks;
+    std::vector<Request>& made = asks.made;
+    std::vector<MovieRowFill> fills;
 
-    AheadFixture() {
-        hooks.schedule = [this](int32_t frame, bool trackB, const std::string& path, int32_t priority) {
-            made.push_back({frame, trackB, path, priority});
-            return true;
-        };
-        SetClip(200, 0);
-    }
+    AheadFixture() { SetClip(200, 0); }
 
     void SetClip(int32_t count_a, int32_t count_b) {
         TrackSource a;
@@ -71,7 +86,7 @@ struct AheadFixture : ::testing::Test {
         EstablishTrackFacts(a, b, state.ab_compare_on, "", facts);
     }
 
-    void Run() { ScheduleFrameRequests(state, facts, inputs, cache, queues, hooks); }
+    void Run() { fills = ScheduleFrameRequests(state, facts, inputs, cache, queues, asks); }
 };
 
 TEST(StepThroughRangeTest, StopsAtTheRangeEndOrWrapsToItsOtherEnd) {
@@ -203,17 +218,14 @@ TEST_F(AheadFixture, PausedOnLayerOneRequestsTheOtherLayersOfTheCurrentFrame) {
 TEST_F(AheadFixture, PausedWarmsTheStartOfTheNextRowsAndFillsMovieRows) {
     SetClip(20, 0);
     inputs.current_row = 0;
-    std::vector<std::pair<int32_t, std::string>> fills;
-    hooks.rows = [] {
-        return std::vector<PreloadRowFacts>{{"/shots/a/a.0001.exr", 20, false, 0},
-                                            {"/shots/m.mov", 100, true, 0},
-                                            {"/shots/c/c.0001.exr", 8, false, 4},
-                                            {"/shots/x/x.0001.exr", 8, false, -2}};
-    };
-    hooks.start_video_cache_fill = [&](int32_t row, const std::string& path) { fills.emplace_back(row, path); };
+    inputs.rows = {{"/shots/a/a.0001.exr", 20, false, 0},
+                   {"/shots/m.mov", 100, true, 0},
+                   {"/shots/c/c.0001.exr", 8, false, 4},
+                   {"/shots/x/x.0001.exr", 8, false, -2}};
     Run();
-    ASSERT_EQ(fills.size(), 1u);
-    EXPECT_EQ(fills[0].first, 1);
+    EXPECT_EQ(fills, (std::vector<MovieRowFill>{{1, "/shots/m.mov"}}));
+    EXPECT_EQ(asks.scales_asked, std::vector<std::string>{"/shots/c/c.0001.exr"})
+        << "only a row about to be requested is asked its scale";
     const std::string row_c = FrameID("/shots/c/c.0001.exr").path;
     for (int32_t f = 0; f < 4; ++f) EXPECT_TRUE(queues.IsInFlight(FrameID(row_c, f, 0), false)) << f;
     EXPECT_FALSE(queues.IsInFlight(FrameID(row_c, 4, 0), false));
@@ -223,11 +235,8 @@ TEST_F(AheadFixture, PausedWarmsTheStartOfTheNextRowsAndFillsMovieRows) {
 TEST_F(AheadFixture, NextShotGetsAtMostFourFramesATick) {
     state.playing = true;
     state.playlist_playback = true;
-    hooks.next_shot = [](PreloadRowFacts& row, int32_t& planned) {
-        row.path = "/shots/n/n.0001.exr";
-        planned = 10;
-        return true;
-    };
+    inputs.next_shot.row.path = "/shots/n/n.0001.exr";
+    inputs.next_shot.planned_frames = 10;
     Run();
     EXPECT_EQ(queues.SizeApprox(RequestQueue::Background), 4u);
     const std::string next = FrameID("/shots/n/n.0001.exr").path;
@@ -244,13 +253,13 @@ struct RowWalk {
     DecodeAheadInputs inputs;
     RAMCache cache{kCacheLimit, nullptr};
     FrameRequestQueues queues;
-    DecodeAheadHooks hooks;
+    RecordedAsks asks;
     SettledPreloadRows settled;
     std::vector<PreloadRowFacts> rows{{"/shots/a/a.0001.exr", 20, false, 0},
                                       {"/shots/b/b.0001.exr", 8, false, 4},
                                       {"/shots/m.mov", 100, true, 0},
                                       {"/shots/c/c.0001.exr", 4, false, 0}};
-    std::map<std::string, float> scales;
+    std::map<std::string, float>& scales = asks.scales;
 
     explicit RowWalk(bool keep_settled) {
         TrackSource a;
@@ -259,17 +268,13 @@ struct RowWalk {
         EstablishTrackFacts(a, TrackSource{}, false, "", facts);
         inputs.current_row = 0;
         if (keep_settled) inputs.settled_rows = &settled;
-        hooks.schedule = [](int32_t, bool, const std::string&, int32_t) { return true; };
-        hooks.rows = [this] { return rows; };
-        hooks.proxy_scale_for = [this](const std::string& path) {
-            const auto found = scales.find(path);
-            return found == scales.end() ? 1.0f : found->second;
-        };
     }
+
 
     // The keys one tick posts ("path frame").
     std::vector<std::string> Tick() {
-        ScheduleFrameRequests(state, facts, inputs, cache, queues, hooks);
+        inputs.rows = rows;
+        ScheduleFrameRequests(state, facts, inputs, cache, queues, asks);
         std::vector<std::string> posted;
         FrameID key;
         while (queues.TryTake(RequestQueue::Background, key)) posted.push_back(key.path + " " + std::to_string(key.frame));
@@ -283,7 +288,7 @@ struct RowWalk {
             const std::string path = text.substr(0, space);
             const FrameID key(path, std::stoi(text.substr(space + 1)), 0);
             FrameDataPtr frame = FakeFrame(path, key.frame, 0, 100);
-            frame->scale = hooks.proxy_scale_for(path);
+            frame->scale = asks.DecodeScaleOf(path);
             cache.Put(key, frame);
             queues.Forget(key);
         }

@@ -8,6 +8,7 @@
 #include "media/cache/ram_cache.h"
 #include "media/cache/ram_fit_track_b.h"
 #include "media/decode/frame_requests.h"
+#include "media/decode/frame_requests_guarded.h"
 #include "media/decode/track_movie_state.h"
 #include "versions/shot_versions.h"
 #include "versions/track_b_request_order.h"
@@ -88,30 +89,45 @@ TEST(FillWalkTest, AClipNearTheIntegerTopNeitherOverflowsNorRepeatsForever) {
 
 // ---- The paused pass ----------------------------------------------------------------
 
-struct FillFixture : ::testing::Test {
-    PausedFillState state;
-    PausedFillTick tick;
-    RAMCache cache{kCacheLimit, nullptr};
-    PausedFillServices services;
+// The decode side of the pass: a posted frame stays in flight, the in-flight
+// sizes are what a case reports, and drains are counted.
+struct FillAsks : FrameAsks {
+    const PausedFillTick& tick;
     std::vector<std::pair<int32_t, int32_t>> posted;  // track, frame
     std::set<std::tuple<int32_t, std::string, int32_t>> in_flight;  // track, clip, frame
     uint64_t in_flight_a_reported = 0;
     uint64_t in_flight_b_reported = 0;
     int drains = 0;
 
+    explicit FillAsks(const PausedFillTick& shown) : tick(shown) {}
+    bool Ask(int32_t frame, bool trackB, const std::string& path, int32_t priority) override {
+        EXPECT_TRUE(path.empty()) << "the track's own clip";
+        EXPECT_EQ(priority, 0);
+        const int32_t track = trackB ? 1 : 0;
+        if (!in_flight.insert({track, trackB ? tick.path_b : tick.path_a, frame}).second) return false;
+        posted.emplace_back(track, frame);
+        return true;
+    }
+    float DecodeScaleOf(const std::string&) override { return 1.0f; }
+    uint64_t InFlightCount(bool trackB) override { return trackB ? in_flight_b_reported : in_flight_a_reported; }
+    void DrainLowerQueues() override { ++drains; }
+};
+
+struct FillFixture : ::testing::Test {
+    PausedFillState state;
+    PausedFillTick tick;
+    RAMCache cache{kCacheLimit, nullptr};
+    FillAsks asks{tick};
+    std::vector<std::pair<int32_t, int32_t>>& posted = asks.posted;
+    std::set<std::tuple<int32_t, std::string, int32_t>>& in_flight = asks.in_flight;
+    uint64_t& in_flight_a_reported = asks.in_flight_a_reported;
+    uint64_t& in_flight_b_reported = asks.in_flight_b_reported;
+    int& drains = asks.drains;
+
     FillFixture() {
         tick.room = true;
         tick.path_a = kPathA;
         tick.path_b = kPathB;
-        services.schedule = [this](int32_t frame, int32_t track) {
-            if (!in_flight.insert({track, track == 0 ? tick.path_a : tick.path_b, frame}).second) return false;
-            posted.emplace_back(track, frame);
-            return true;
-        };
-        services.in_flight_count = [this](int32_t track) {
-            return track == 1 ? in_flight_b_reported : in_flight_a_reported;
-        };
-        services.drain_lower_queues = [this] { ++drains; };
         SetClips(0, 0, false, kAbViewA);
     }
     ~FillFixture() override { PublishRamFitTrackBItem({}); }
@@ -125,7 +141,7 @@ struct FillFixture : ::testing::Test {
     void Cache(const std::string& path, int32_t frame) { cache.Put(FrameID(path, frame, 0), FakeFrame(path, frame, 0)); }
     void Pass() {
         posted.clear();
-        FillClipsCoarseToFine(state, tick, cache, services);
+        FillClipsCoarseToFine(state, tick, cache, asks);
     }
     std::vector<int32_t> PostedOf(int32_t track) const {
         std::vector<int32_t> frames;

@@ -17,8 +17,8 @@ namespace {
 
 constexpr int32_t kCount = 100;
 
-// A playlist, sound, laser, watermark and paint bar kept in the fixture and
-// reached through the hooks as the player's own would be.
+// A playlist of the process, the segments and full screen state the caller
+// reads for the toolbar, and the rows its asks load.
 class PlaybackToolbarActionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -26,14 +26,10 @@ protected:
         saved_draw_ = MainViewerDrawState();
         ResetDrawState();
         Rows(1);
-        hooks_.load_row = [this](int32_t row) { loaded_.push_back(row); };
-        hooks_.segments = [this] { return segments_; };
-        hooks_.read_sound = [this] { return sound_; };
-        hooks_.write_sound = [this](const PlaybackToolbarSound& sound) { sound_ = sound; };
-        hooks_.full_screen = [this] { return full_screen_; };
-        hooks_.toggle_watermark = [this](int32_t frame) { watermark_frames_.push_back(frame); };
+        saved_sound_ = MuteStateSnapshot(false);
     }
     void TearDown() override {
+        StoreMuteState(saved_sound_);
         MainViewerDrawState() = saved_draw_;
         Playlist().clear();
         SetCurrentRowIndex(-1);
@@ -53,20 +49,34 @@ protected:
         draw.rotation = 0;
     }
 
-    void Apply(ToolbarAction action, int32_t value = 0) {
+    ToolbarAsks Apply(ToolbarAction action, int32_t value = 0) {
         PlaybackToolbarOutput out;
         out.action = action;
         out.value = value;
-        ApplyPlaybackToolbarOutput(out, state_, kCount, hooks_);
+        return Apply(out);
+    }
+    ToolbarAsks Apply(const PlaybackToolbarOutput& out, int32_t frame_count = kCount) {
+        const ToolbarAsks asks = ApplyPlaybackToolbarOutput(out, state_, frame_count, Around());
+        if (asks.load_row >= 0) loaded_.push_back(asks.load_row);
+        return asks;
+    }
+    PlaybackToolbarModel Model(int32_t frame_count = kCount) {
+        return BuildPlaybackToolbarModel(state_, frame_count, Around());
+    }
+    ToolbarSurroundings Around() const {
+        ToolbarSurroundings around;
+        around.segments = segments_;
+        around.full_screen = full_screen_;
+        around.paint_bar_shown = paint_bar_shown_;
+        return around;
     }
 
     MainLoopState state_;
-    PlaybackToolbarActionHooks hooks_;
     std::vector<int32_t> loaded_;
     std::vector<ToolbarSegment> segments_;
-    PlaybackToolbarSound sound_;
     bool full_screen_ = false;
-    std::vector<int32_t> watermark_frames_;
+    bool paint_bar_shown_ = false;
+    PlaybackToolbarSound saved_sound_;
     ViewerDrawState saved_draw_;
 };
 
@@ -144,10 +154,10 @@ TEST_F(PlaybackToolbarActionsTest, StepsStayInsideInAndOut) {
 TEST_F(PlaybackToolbarActionsTest, EmptyClipNeverSendsThePlayheadNegative) {
     PlaybackToolbarOutput out;
     out.action = ToolbarAction::kStepForward;
-    ApplyPlaybackToolbarOutput(out, state_, 0, hooks_);
+    Apply(out, 0);
     EXPECT_EQ(state_.current_frame, 0);
     out.action = ToolbarAction::kSkipForward;
-    ApplyPlaybackToolbarOutput(out, state_, 0, hooks_);
+    Apply(out, 0);
     EXPECT_EQ(state_.current_frame, 0);
 }
 
@@ -198,11 +208,13 @@ TEST_F(PlaybackToolbarActionsTest, MuteKeepsSomethingAudible) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sound_ = c.before;
+        StoreMuteState(c.before);
+        state_.ab_compare_on = c.before.compare_on;
         Apply(ToolbarAction::kToggleMute);
-        EXPECT_EQ(sound_.sound_on, c.sound_on);
-        EXPECT_EQ(sound_.track_a_audible, c.a_audible);
-        EXPECT_EQ(sound_.track_b_audible, c.before.track_b_audible);
+        const PlaybackToolbarSound after = MuteStateSnapshot(state_.ab_compare_on);
+        EXPECT_EQ(after.sound_on, c.sound_on);
+        EXPECT_EQ(after.track_a_audible, c.a_audible);
+        EXPECT_EQ(after.track_b_audible, c.before.track_b_audible);
     }
 }
 
@@ -238,11 +250,11 @@ TEST_F(PlaybackToolbarActionsTest, LaserSettingsGoToThePreferences) {
     PlaybackToolbarOutput out;
     out.action = ToolbarAction::kSetLaser;
     out.laser = {{0.0f, 1.0f, 0.0f, 1.0f}, 9.0f, true};
-    ApplyPlaybackToolbarOutput(out, state_, kCount, hooks_);
+    Apply(out);
     EXPECT_EQ(Preferences().laser_color, out.laser.colour);
     EXPECT_EQ(Preferences().laser_size, 9.0f);
     EXPECT_TRUE(Preferences().laser_sound.Load());
-    const PlaybackToolbarModel model = BuildPlaybackToolbarModel(state_, kCount, hooks_);
+    const PlaybackToolbarModel model = Model();
     EXPECT_EQ(model.laser.colour, out.laser.colour);
     EXPECT_EQ(model.laser.size, 9.0f);
     EXPECT_TRUE(model.laser.hum);
@@ -306,12 +318,9 @@ TEST_F(PlaybackToolbarActionsTest, ToolsFullScreenAndWatermark) {
     EXPECT_EQ(state_.paint_tool, 4);
     Apply(ToolbarAction::kToggleLaser);
     EXPECT_EQ(state_.paint_tool, -1);
-    bool kept = false;
-    hooks_.keep_selection = [&] { kept = true; };
     state_.paint_tool = 2;
-    Apply(ToolbarAction::kSelect);
+    EXPECT_TRUE(Apply(ToolbarAction::kSelect).keep_selection);
     EXPECT_EQ(state_.paint_tool, -1);
-    EXPECT_TRUE(kept);
 
     Apply(ToolbarAction::kToggleFullScreen);
     EXPECT_EQ(state_.fullscreen_request, 1);
@@ -319,25 +328,19 @@ TEST_F(PlaybackToolbarActionsTest, ToolsFullScreenAndWatermark) {
     Apply(ToolbarAction::kToggleFullScreen);
     EXPECT_EQ(state_.fullscreen_request, 0);
 
-    state_.current_frame = 42;
-    Apply(ToolbarAction::kToggleWatermark);
-    EXPECT_EQ(watermark_frames_, std::vector<int32_t>{42});
+    const ToolbarAsks watermark = Apply(ToolbarAction::kToggleWatermark);
+    EXPECT_TRUE(watermark.toggle_watermark);
+    EXPECT_FALSE(watermark.open_watermark_settings || watermark.toggle_paint_bar || watermark.keep_selection);
+    EXPECT_TRUE(Apply(ToolbarAction::kOpenWatermarkSettings).open_watermark_settings);
+    EXPECT_TRUE(Apply(ToolbarAction::kTogglePaintBar).toggle_paint_bar);
 
-    ToolbarRect placed;
-    int32_t placed_frame = -1;
-    hooks_.place_watermark_button = [&](const ToolbarRect& rect, int32_t frame) {
-        placed = rect;
-        placed_frame = frame;
-    };
     PlaybackToolbarOutput out;
+    EXPECT_FALSE(Apply(out).place_watermark_button) << "a button not drawn is not placed";
     out.watermark_button = {1.0f, 2.0f, 3.0f, 4.0f, true};
-    out.watermark_button_frame = 17;
-    ApplyPlaybackToolbarOutput(out, state_, kCount, hooks_);
-    EXPECT_EQ(placed, out.watermark_button);
-    EXPECT_EQ(placed_frame, 17);
+    EXPECT_TRUE(Apply(out).place_watermark_button);
 }
 
-TEST_F(PlaybackToolbarActionsTest, ModelReflectsTheLoopStateAndHooks) {
+TEST_F(PlaybackToolbarActionsTest, ModelReflectsTheLoopStateAndItsSurroundings) {
     state_.playing = true;
     state_.reverse = true;
     SetLoopMode(PlaybackLoopSettings(), kLoopPingPong);
@@ -346,9 +349,9 @@ TEST_F(PlaybackToolbarActionsTest, ModelReflectsTheLoopStateAndHooks) {
     state_.view.zoom = 2.0f;
     MainViewerDrawState().flip_vertical = true;
     MainViewerDrawState().rotation = 2;
-    sound_.volume = 0.25f;
+    StoreMuteState({true, true, false, false, 0.25f});
     full_screen_ = true;
-    const PlaybackToolbarModel model = BuildPlaybackToolbarModel(state_, kCount, hooks_);
+    const PlaybackToolbarModel model = Model();
     EXPECT_TRUE(model.playing && model.reverse);
     EXPECT_EQ(model.loop_mode, 3);
     EXPECT_EQ(model.tool, 4);
@@ -365,8 +368,8 @@ TEST_F(PlaybackToolbarActionsTest, ModelReflectsTheLoopStateAndHooks) {
     EXPECT_FALSE(model.paint_bar_shown);
     EXPECT_EQ(model.paint_bar_tooltip.rfind("Paint Bar", 0), 0u);
 
-    hooks_.paint_bar_shown = [] { return true; };
-    EXPECT_TRUE(BuildPlaybackToolbarModel(state_, kCount, hooks_).paint_bar_shown);
+    paint_bar_shown_ = true;
+    EXPECT_TRUE(Model().paint_bar_shown);
 }
 
 }  // namespace
@@ -376,29 +379,25 @@ TEST_F(PlaybackToolbarActionsTest, PixelAspectChoiceReachesTheViewer) {
     out.action = ToolbarAction::kSetPixelAspect;
     out.value = 5;
     out.pixel_aspect = 1.85f;
-    ApplyPlaybackToolbarOutput(out, state_, 100, hooks_);
+    Apply(out, 100);
     EXPECT_EQ(PixelAspectMode(), 5);
     EXPECT_FLOAT_EQ(EffectivePixelAspect(1920.0f, 1080.0f), 1.85f);
     out.value = 2;
-    ApplyPlaybackToolbarOutput(out, state_, 100, hooks_);
-    EXPECT_FLOAT_EQ(BuildPlaybackToolbarModel(state_, 100, hooks_).pixel_aspect, 1.33f);
-    EXPECT_EQ(BuildPlaybackToolbarModel(state_, 100, hooks_).pixel_aspect_mode, 2);
+    Apply(out, 100);
+    EXPECT_FLOAT_EQ(Model(100).pixel_aspect, 1.33f);
+    EXPECT_EQ(Model(100).pixel_aspect_mode, 2);
     out.value = 9;  // no such mode
-    ApplyPlaybackToolbarOutput(out, state_, 100, hooks_);
+    Apply(out, 100);
     EXPECT_EQ(PixelAspectMode(), 2);
     SetPixelAspectMode(0);
     SetCustomPixelAspect(1.0f);
 }
 
 TEST_F(PlaybackToolbarActionsTest, TheAbButtonTogglesCompareAndAsksForBOnlyWhenBIsEmpty) {
-    int asked = 0;
-    hooks_.choose_track_b = [&] { ++asked; };
     state_.ab_compare_on = false;
-    Apply(ToolbarAction::kToggleCompare);
+    EXPECT_TRUE(Apply(ToolbarAction::kToggleCompare).choose_track_b) << "track B holds nothing in this test";
     EXPECT_TRUE(state_.ab_compare_on);
-    EXPECT_EQ(asked, 1) << "track B holds nothing in this test";
-    EXPECT_TRUE(BuildPlaybackToolbarModel(state_, kCount, hooks_).compare_on);
-    Apply(ToolbarAction::kToggleCompare);
+    EXPECT_TRUE(Model().compare_on);
+    EXPECT_FALSE(Apply(ToolbarAction::kToggleCompare).choose_track_b) << "turning off asks nothing";
     EXPECT_FALSE(state_.ab_compare_on);
-    EXPECT_EQ(asked, 1) << "turning off asks nothing";
 }

@@ -1,10 +1,9 @@
-#include "app/preload/preload_hooks.h"
+#include "app/preload/preload_rows.h"
 
 #include <algorithm>
 
 #include "app/preload/neighbour_preloads.h"
 #include "foundation/paths.h"
-#include "media/decode/clip_measure.h"
 #include "media/decode/movie_start_fill.h"
 #include "playlist/neighbour_prefetch.h"
 
@@ -47,21 +46,22 @@ bool PlaysNextRowOfPlan(const PublishedPrefetchPlan& plan, PreloadRowFacts& row,
     return false;
 }
 
-void ConnectPreloadHooks(DecodeAheadHooks& hooks) {
-    hooks.proxy_scale_for = [](const std::string& path) { return ProxyScaleFor(path, IsMoviePath(path), false); };
-    hooks.rows = [] {
-        std::vector<PreloadRowFacts> rows;
-        ReadPrefetchPlan([&rows](const PublishedPrefetchPlan& plan) { rows = PreloadRowsOfPlan(plan); });
-        return rows;
-    };
-    hooks.next_shot = [](PreloadRowFacts& row, int32_t& planned) {
-        bool found = false;
-        ReadPrefetchPlan([&](const PublishedPrefetchPlan& plan) { found = PlaysNextRowOfPlan(plan, row, planned); });
-        return found;
-    };
-    // The fill asks the preload window itself how much of the row it wants;
-    // a row the window leaves out, or a window paused by the user, starts none.
-    hooks.start_video_cache_fill = [](int32_t, const std::string& path) {
-        if (PreloadFramesForPath(path) != -2) StartVideoCacheFill(path);
-    };
+std::vector<PreloadRowFacts> PlannedPreloadRows() {
+    std::vector<PreloadRowFacts> rows;
+    ReadPrefetchPlan([&rows](const PublishedPrefetchPlan& plan) { rows = PreloadRowsOfPlan(plan); });
+    return rows;
+}
+
+NextShotFacts PlannedNextShot() {
+    NextShotFacts next;
+    bool found = false;
+    ReadPrefetchPlan([&](const PublishedPrefetchPlan& plan) {
+        found = PlaysNextRowOfPlan(plan, next.row, next.planned_frames);
+    });
+    return found ? next : NextShotFacts{};
+}
+
+// The fill asks the preload window itself how much of the row it wants.
+void StartMovieRowFill(const std::string& path) {
+    if (PreloadFramesForPath(path) != -2) StartVideoCacheFill(path);
 }
