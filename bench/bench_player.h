@@ -27,11 +27,13 @@ inline pid_t gPlayer = -1;
 // One connected client that counts the lines coming back.
 class LineClient {
 public:
-    bool Connect(uint16_t port, std::chrono::seconds patience) {
+    // Tries again every `poll` (a start-up measure polls finely).
+    bool Connect(uint16_t port, std::chrono::seconds patience,
+                 std::chrono::milliseconds poll = std::chrono::milliseconds(100)) {
         std::string error;
         for (const auto deadline = Clock::now() + patience; Clock::now() < deadline;) {
             if (ConnectToLoopback(port, socket_, error)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(poll);
         }
         return false;
     }

@@ -60,47 +60,11 @@ double ReferenceMs(const fs::path& clip, bool mpv) {
     return status == 0 ? Ms(Clock::now() - start) : -1.0;
 }
 
-class Client {
-public:
-    bool Connect(uint16_t port, Clock::time_point deadline) {
-        std::string error;
-        while (Clock::now() < deadline) {
-            if (ConnectToLoopback(port, socket_, error)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-    json Ask(const json& request) {
-        std::string line;
-        if (!WriteToSocketWithin(socket_, request.dump() + "\n", 5000) || !NextAnswer(line)) return nullptr;
-        return json::parse(line, nullptr, false);
-    }
-
-private:
-    bool NextAnswer(std::string& line) {
-        const auto deadline = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < deadline) {
-            for (std::size_t newline; (newline = buffer_.find('\n')) != std::string::npos;) {
-                const bool event = buffer_.compare(0, 9, "{\"event\":") == 0;
-                if (!event) line.assign(buffer_, 0, newline);
-                buffer_.erase(0, newline + 1);
-                if (!event) return true;
-            }
-            std::vector<bool> readable;
-            WaitForReadableSockets({&socket_}, wake_, 100, readable);
-            if (!readable[0]) continue;
-            char chunk[65536];
-            std::size_t got = 0;
-            if (ReadSomeFromSocket(socket_, chunk, sizeof chunk, got) != SocketReadStatus::Data) return false;
-            buffer_.append(chunk, got);
-        }
-        return false;
-    }
-
-    TcpSocket socket_;
-    SocketWakePipe wake_;
-    std::string buffer_;
-};
+json Ask(benchplayer::LineClient& client, const json& request) {
+    std::string line;
+    if (!client.Send(request.dump() + "\n") || !client.NextAnswer(line)) return nullptr;
+    return json::parse(line, nullptr, false);
+}
 
 bool PlayerMapsImageLibrary(pid_t player) {
     std::ifstream maps("/proc/" + std::to_string(player) + "/maps");
@@ -121,19 +85,19 @@ PlayerRun StartToFirstPicture(const fs::path& home, const fs::path& clip) {
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::seconds(60);
     if (!benchplayer::StartPlayer(home, clip.string(), port)) return run;
-    Client client;
-    if (client.Connect(port, deadline)) {
+    benchplayer::LineClient client;
+    if (client.Connect(port, std::chrono::seconds(60), std::chrono::milliseconds(5))) {
         while (Clock::now() < deadline) {
-            const json items = client.Ask({{"cmd", "ram-info"}}).value("items", json::array());
+            const json items = Ask(client, {{"cmd", "ram-info"}}).value("items", json::array());
             if (!items.empty() && items[0].value("cached_frames", 0) > 0 &&
-                !client.Ask({{"cmd", "status"}})["playback"].value("viewport_hidden", true)) {
+                !Ask(client, {{"cmd", "status"}})["playback"].value("viewport_hidden", true)) {
                 run.first_picture_ms = Ms(Clock::now() - start);
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         run.image_library_loaded = PlayerMapsImageLibrary(benchplayer::gPlayer);
-        client.Ask({{"cmd", "quit"}});
+        Ask(client, {{"cmd", "quit"}});
     }
     benchplayer::StopPlayer();
     return run;
