@@ -62,10 +62,11 @@ void WriteObject(std::string& out, const json& object, std::string_view name,
     }
     const std::size_t kept_count = entries.size();
     if (object.is_object()) {
-        for (const auto& [key, value] : object.get_ref<const json::object_t&>()) {
+        for (const auto& member : object.get_ref<const json::object_t&>()) {
+            const std::string& key = member.first;
             const auto kept_end = entries.begin() + static_cast<std::ptrdiff_t>(kept_count);
             if (std::none_of(entries.begin(), kept_end, [&key](const Entry& entry) { return entry.key == key; }))
-                entries.push_back({key, &value});
+                entries.push_back({key, &member.second});
         }
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
