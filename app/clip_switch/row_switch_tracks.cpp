@@ -8,6 +8,7 @@
 #include "foundation/owned_threads.h"
 #include "foundation/thread_names.h"
 #include "media/cache/texture_guard.h"
+#include "media/decode/decode_records.h"
 #include "media/decode/track_movie_state.h"
 #include "model/decode_options.h"
 #include "model/frame_id.h"
@@ -34,20 +35,28 @@ PinCheckResult& PinCheckSlot() {
 }  // namespace
 
 void RememberRowLayerOnSwitch(int32_t row) {
-    PlaylistManager& playlist = Playlist();
-    std::lock_guard<std::recursive_mutex> rows(playlist.RowMutex);
-    const auto count = static_cast<int32_t>(playlist.size());
-    const int32_t old_row = CurrentRowIndex();
-    std::string old_path;
+    std::string old_path, new_path;
     bool old_is_video = false;
-    if (old_row >= 0 && old_row < count) {
-        old_path = playlist.at(static_cast<uint64_t>(old_row)).path;
-        old_is_video = playlist.at(static_cast<uint64_t>(old_row)).is_video;
+    {
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard<std::recursive_mutex> rows(playlist.RowMutex);
+        const auto count = static_cast<int32_t>(playlist.size());
+        const int32_t old_row = CurrentRowIndex();
+        if (old_row >= 0 && old_row < count) {
+            old_path = playlist.at(static_cast<uint64_t>(old_row)).path;
+            old_is_video = playlist.at(static_cast<uint64_t>(old_row)).is_video;
+        }
+        if (row >= 0 && row < count) new_path = playlist.at(static_cast<uint64_t>(row)).path;
     }
-    const std::string new_path = row >= 0 && row < count ? playlist.at(static_cast<uint64_t>(row)).path : std::string();
+    // A switch away before decoding stored the live list: the clip's record
+    // holds the layers the menu and "layer-info" offered the pick from.
+    DecodeOptions record;
+    const bool has_record = !old_path.empty() && ClipRecords().Get(old_path, record);
     TrackLoadState& loads = TrackLoads();
     std::lock_guard<std::mutex> layers(loads.layer_list_mutex);
-    SessionLayers().RememberOnSwitch(old_path, old_is_video, loads.layer_names_a, loads.active_layer_a.load(), new_path);
+    const std::vector<std::string>& names =
+        loads.layer_names_a.empty() && has_record ? record.layer_names : loads.layer_names_a;
+    SessionLayers().RememberOnSwitch(old_path, old_is_video, names, loads.active_layer_a.load(), new_path);
 }
 
 void ReleaseTrackBTextures() {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "app/clip_switch/active_layer.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "app/shared/track_load_state.h"
+#include "media/decode/decode_records.h"
 #include "media/decode/frame_requests.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "settings/session_layer_memory.h"
 
 namespace {
 
@@ -70,6 +75,41 @@ TEST(SelectTrackLayer, OnlyARealChangeOfTrackAsLayerStartsTheFreshDecodeClock) {
     loads.active_layer_a.store(before_a);
     loads.active_layer_b.store(before_b);
     FrameRequests().Drain(true);
+}
+
+}  // namespace
+
+namespace {
+
+// A layer picked from the list the clip's record gives (decoding has not yet
+// stored the live list) is remembered when the row is left, and offered back
+// when it is shown again.
+TEST(RememberRowLayerOnSwitch, APickFromTheRecordsListIsKeptBeforeDecodingStoredTheLiveOne) {
+    const std::string layered = "/shots/remember_layered.exr", plain = "/shots/remember_plain.exr";
+    Playlist().clear();
+    for (const std::string& path : {layered, plain}) Playlist().AppendRowAsIs(PlaylistItemForPath(path));
+    DecodeOptions record;
+    record.layer_names = {"Beauty", "diffuse"};
+    ClipRecords().Put(layered, record);
+    TrackLoadState& loads = TrackLoads();
+    const int32_t before = loads.active_layer_a.load();
+    {
+        std::lock_guard lock(loads.layer_list_mutex);
+        loads.layer_names_a.clear();
+    }
+    loads.active_layer_a.store(1);
+    SetCurrentRowIndex(0);
+
+    RememberRowLayerOnSwitch(1);
+    SetCurrentRowIndex(1);
+    loads.active_layer_a.store(0);
+    RememberRowLayerOnSwitch(0);
+    EXPECT_EQ(SessionLayers().RestoredFor(layered), "diffuse");
+
+    SessionLayers().ForgetRestored(layered);
+    loads.active_layer_a.store(before);
+    SetCurrentRowIndex(-1);
+    Playlist().clear();
 }
 
 }  // namespace
