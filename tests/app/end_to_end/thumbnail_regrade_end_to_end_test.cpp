@@ -138,7 +138,8 @@ TEST_F(ThumbnailRegradeEndToEnd, StripsTakeANewGradeFromTheirKeptPictures) {
         for (const auto& [frame, sum] : sums)
             if (old.at(frame) == sum) return false;
         return true;
-    }, 30s)) << b1.dump() << Regrades().dump();
+    }, 30s)) << "before: " << b0.dump() << "\nafter: " << b1.dump() << "\n" << Regrades().dump() << "\n"
+             << Status()["timeline_thumbnails"].dump() << "\n" << player_->Log();
     EXPECT_GT(Regrades().value("strip_passes", uint64_t{0}), strip_passes);
     EXPECT_GT(MeanOf(b1), MeanOf(b0) + 10.0) << "exposure +1.5 brightens B's strip";
     EXPECT_EQ(ChecksumsOf(Dump("A")), ChecksumsOf(a0)) << "A's grade did not change";
