@@ -197,7 +197,12 @@ TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePl
         EXPECT_TRUE(WaitFor([&] { return menu().value("open", false); }, 20s)) << "a right-click opens the menu";
     };
     const auto choose = [&](const std::string& label) {
-        const json item = menu()["items"].value(label, json());
+        // A menu just opened is sized and placed over its first frames: on a
+        // slow frame the item read off the first lies elsewhere a frame later.
+        const json item = testsupport::SettledRect(*player, [&](json& status) {
+            const json found = status["viewport"]["context_menu"]["items"][label];
+            return found.is_object() ? found : json();
+        });
         ASSERT_TRUE(item.is_object()) << label << " in " << menu().dump();
         const auto window = testsupport::WindowBox();
         ASSERT_TRUE(window.has_value());
