@@ -92,14 +92,18 @@ TEST(StartHoldEndToEnd, PlayRightAfterTheDecodeScaleChangedWaitsASecondOnItsFirs
     testsupport::PlayerProcess& player = *clip.player;
     const int first = CurrentFrame(player);
 
-    // Half size asked, and play at once.
-    AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 1}});
+    // Half size asked, and play at once: both in one go, so the player takes
+    // them in the same turn. Asked one after the other, the movie's reader
+    // could store the first frames at half size before the play arrived (a
+    // slow interface frame between the two is enough), and the start would
+    // rightly not wait for frames already there.
     const auto asked = std::chrono::steady_clock::now();
-    AskOk(player, {{"cmd", "play"}});
+    testsupport::AskAllOk(player, {{{"cmd", "set-proxy"}, {"proxy_idx", 1}}, {{"cmd", "play"}}});
     ASSERT_TRUE(WaitFor([&] { return CurrentFrame(player) != first; }, 20s)) << player.Log();
     const auto held = std::chrono::steady_clock::now() - asked;
     EXPECT_GE(held, 900ms) << "the playhead left its first frame after "
-                           << std::chrono::duration_cast<std::chrono::milliseconds>(held).count() << " ms";
+                           << std::chrono::duration_cast<std::chrono::milliseconds>(held).count() << " ms\n"
+                           << player.Log();
     AskOk(player, {{"cmd", "pause"}});
 
     player.Ask({{"cmd", "quit"}}, 20s);
