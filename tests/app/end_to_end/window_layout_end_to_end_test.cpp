@@ -480,6 +480,19 @@ TEST_F(WindowMenuEndToEnd, ContactSheet2DFloatsAndComesBackAfterARestart) {
 }
 
 // The stand-in answers the track B chooser with the clip on A.
+// The dock's report is kept between answers while no frame is drawn: a
+// change made between frames (a script's layout reset) must be in the very
+// next answer, not one frame later.
+TEST_F(WindowMenuEndToEnd, ALayoutResetIsInTheNextAnswer) {
+    auto player = Start();
+    ASSERT_FALSE(HasFailure());
+    ChooseWindowMenu(*player, kLayoutContactSheetY);
+    ASSERT_TRUE(WaitFor([&] { return LayoutStatus(*player)["density_ui"]["dock"]["floating"].size() == 1; }, 20s))
+        << player->Log();
+    AskOk(*player, {{"cmd", "reset-layout"}});
+    EXPECT_TRUE(LayoutStatus(*player)["density_ui"]["dock"]["floating"].empty());
+}
+
 TEST_F(WindowMenuEndToEnd, ABModeSwitchesTheCompareAndAsksForTrackBWhenItIsEmpty) {
     const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
         {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
