@@ -489,8 +489,12 @@ TEST_F(WindowMenuEndToEnd, ALayoutResetIsInTheNextAnswer) {
     ChooseWindowMenu(*player, kLayoutContactSheetY);
     ASSERT_TRUE(WaitFor([&] { return LayoutStatus(*player)["density_ui"]["dock"]["floating"].size() == 1; }, 20s))
         << player->Log();
-    AskOk(*player, {{"cmd", "reset-layout"}});
-    EXPECT_TRUE(LayoutStatus(*player)["density_ui"]["dock"]["floating"].empty());
+    // Sent together, the three run in one tick with no frame between them.
+    const auto answers = player->AskInOneGo({{{"cmd", "status"}}, {{"cmd", "reset-layout"}}, {{"cmd", "status"}}}, 20s);
+    ASSERT_EQ(answers.size(), 3u);
+    ASSERT_TRUE(answers[0] && answers[2]);
+    EXPECT_EQ((*answers[0])["density_ui"]["dock"]["floating"].size(), 1u);
+    EXPECT_TRUE((*answers[2])["density_ui"]["dock"]["floating"].empty()) << (*answers[2])["density_ui"]["dock"].dump();
 }
 
 TEST_F(WindowMenuEndToEnd, ABModeSwitchesTheCompareAndAsksForTrackBWhenItIsEmpty) {
