@@ -103,22 +103,45 @@ void WheelOverPicture(PlayerProcess& player, SeatWindow window, int notches) {
     }
 }
 
-// Pixels that differ between two screenshots of the same size; -1 when they cannot be compared.
-int ChangedPixels(const std::filesystem::path& dir, const std::filesystem::path& a, const std::filesystem::path& b) {
+// Whether the pixel at column x, row y differs between two pictures of the same size.
+bool PixelDiffers(const testsupport::Rgb8Picture& a, const testsupport::Rgb8Picture& b, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 3;
+    return std::abs(a.pixels[i] - b.pixels[i]) + std::abs(a.pixels[i + 1] - b.pixels[i + 1]) +
+               std::abs(a.pixels[i + 2] - b.pixels[i + 2]) >
+           60;
+}
+
+// The share of the columns under a line from `first` to `last` (picture
+// fractions, not upright) in which a pixel within two rows of the line
+// differs between two screenshots of the same size; -1 when they cannot be
+// compared. A line of the default size is one or two pixels thick in a small
+// picture, as it falls on the rows: it counts in full at any height, and a
+// change away from its place counts for nothing.
+double LineShownShare(const std::filesystem::path& dir, const std::filesystem::path& a, const std::filesystem::path& b,
+                      const json& first, const json& last) {
     testsupport::Rgb8Picture pictures[2];
     for (int k = 0; k < 2; ++k) {
         const std::filesystem::path ppm = dir / ("compare" + std::to_string(k) + ".ppm");
         if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (k == 0 ? a : b).string(), ppm.string()}) != 0 ||
             !testsupport::ReadPpm(ppm, pictures[k]))
-            return -1;
+            return -1.0;
     }
-    if (pictures[0].pixels.size() != pictures[1].pixels.size()) return -1;
-    int changed = 0;
-    for (std::size_t i = 0; i + 2 < pictures[0].pixels.size(); i += 3)
-        if (std::abs(pictures[0].pixels[i] - pictures[1].pixels[i]) + std::abs(pictures[0].pixels[i + 1] - pictures[1].pixels[i + 1]) +
-                std::abs(pictures[0].pixels[i + 2] - pictures[1].pixels[i + 2]) > 60)
-            ++changed;
-    return changed;
+    const int w = pictures[0].width, h = pictures[0].height;
+    if (pictures[1].width != w || pictures[1].height != h) return -1.0;
+    const double x0 = first[0].get<double>() * w, y0 = first[1].get<double>() * h;
+    const double x1 = last[0].get<double>() * w, y1 = last[1].get<double>() * h;
+    const int from = static_cast<int>(std::ceil(std::min(x0, x1))), to = static_cast<int>(std::floor(std::max(x0, x1)));
+    if (to - from < 2) return -1.0;
+    int shown = 0;
+    for (int x = std::max(from, 0); x < std::min(to, w); ++x) {
+        const int row = static_cast<int>(std::floor(y0 + (x + 0.5 - x0) / (x1 - x0) * (y1 - y0)));
+        for (int y = std::max(row - 2, 0); y <= std::min(row + 2, h - 1); ++y)
+            if (PixelDiffers(pictures[0], pictures[1], x, y)) {
+                ++shown;
+                break;
+            }
+    }
+    return static_cast<double>(shown) / (to - from);
 }
 
 class SessionEndToEnd : public testsupport::SessionClipEndToEnd {
@@ -668,7 +691,8 @@ TEST_F(SessionExchangeEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachT
     AskOk(*guest, {{"cmd", "screenshot"}, {"output", plain.string()}, {"frame", 10}});
     const json shot = AskOk(*guest, {{"cmd", "screenshot"}, {"output", drawn.string()}, {"frame", 10}, {"annotations", true}});
     EXPECT_EQ(shot.value("annotations", -1), 1);
-    EXPECT_GT(ChangedPixels(dir_.Path(), plain, drawn), 300) << "the pilot's line is in the guest's screenshot";
+    EXPECT_GT(LineShownShare(dir_.Path(), plain, drawn, pilot_line["first"], pilot_line["last"]), 0.9)
+        << "the pilot's line is in the guest's screenshot, along its length";
 
     // The guest's line reaches the host as a proposal stamped with the guest's seat; it is
     // drawn above the paint bar that floats over the bottom of the narrow seat's viewer.
