@@ -13,8 +13,11 @@
 #include <iterator>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "settings/role_memory.h"
 #include "tests/app/end_to_end/player_process.h"
@@ -87,16 +90,66 @@ bool FileHolds(const std::filesystem::path& path, const std::string& text) {
     return content == text;
 }
 
-// Scrolls the mouse wheel over the middle of a seat's picture, a notch at a
-// time: each is seen in the seat's zoom before the next, so the framing read
-// afterwards is the one all the notches make, however slowly the seat draws.
-void WheelOverPicture(PlayerProcess& player, SeatWindow window, int notches) {
-    const json status = AskOk(player, {{"cmd", "status"}});
+// A point of a seat's picture that nothing lies over, in window coordinates:
+// the middle of the picture's part on screen across, and three quarters down
+// the room that column has below the technical check's card (a child of the
+// viewer that takes the pointer) and between the windows and notices drawn
+// above the viewer. The card hangs from the viewer's top, grows with its
+// findings, and goes down below a toast while one is up, over the middle of
+// a small seat's viewer: low under it, the point stays clear while it moves.
+// Empty when no picture is drawn or no room is left.
+std::optional<std::pair<int, int>> PointClearOverPicture(const json& status) {
     const json rect = status["viewport"]["picture_rect"];
-    const int x = window.x + static_cast<int>(rect[0].get<double>() + rect[2].get<double>() / 2);
-    const int y = static_cast<int>(rect[1].get<double>() + rect[3].get<double>() / 2);
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
+    const json& order = status["paint_over"]["display_order"];
+    const auto viewer = std::find_if(order.begin(), order.end(), [](const json& w) { return w.value("picture", false); });
+    if (!rect.is_array() || rect.size() != 4 || viewer == order.end()) return std::nullopt;
+    const json& box = (*viewer)["rect"];
+    const double left = std::max(rect[0].get<double>(), box[0].get<double>());
+    const double right = std::min(rect[0].get<double>() + rect[2].get<double>(), box[2].get<double>());
+    const double x = (left + right) / 2;
+    const auto across = [x](const json& r) { return r.is_array() && r[0].get<double>() <= x && x <= r[2].get<double>(); };
+    constexpr double kMargin = 4.0;
+    double top = std::max(rect[1].get<double>(), box[1].get<double>());
+    double bottom = std::min(rect[1].get<double>() + rect[3].get<double>(), box[3].get<double>());
+    if (const json& card = status["technical_check"]["card"]; across(card))
+        top = std::max(top, card[3].get<double>() + kMargin);
+    std::vector<json> over{status["viewer_notices"]["stack"]};
+    for (auto window = std::next(viewer); window != order.end(); ++window) over.push_back((*window)["rect"]);
+    std::vector<std::pair<double, double>> spans;
+    for (const json& r : over)
+        if (across(r)) spans.emplace_back(r[1].get<double>(), r[3].get<double>());
+    std::sort(spans.begin(), spans.end());
+    for (const auto& [from, to] : spans) {
+        if (from >= bottom) break;
+        if (from > top + kMargin) {
+            bottom = from - kMargin;
+            break;
+        }
+        top = std::max(top, to + kMargin);
+    }
+    if (right - left < 2 * kMargin || bottom - top < 2 * kMargin) return std::nullopt;
+    return std::pair<int, int>{static_cast<int>(x), static_cast<int>(top + 0.75 * (bottom - top))};
+}
+
+// Scrolls the mouse wheel over a seat's picture where nothing lies over it,
+// a notch at a time: each is seen in the seat's zoom before the next, so the
+// framing read afterwards is the one all the notches make, however slowly the
+// seat draws. The point is found once the technical check's card holds still
+// over two drawn frames.
+void WheelOverPicture(PlayerProcess& player, SeatWindow window, int notches) {
+    json card = nullptr;
+    WaitFor([&] {
+        const json before_frames = card;
+        testsupport::WaitForDrawnFrames(player, 2);
+        card = AskOk(player, {{"cmd", "status"}})["technical_check"]["card"];
+        return card == before_frames;
+    }, 30s);
     for (int k = 0; k < notches; ++k) {
+        const json status = AskOk(player, {{"cmd", "status"}});
+        const std::optional<std::pair<int, int>> at = PointClearOverPicture(status);
+        ASSERT_TRUE(at.has_value()) << status["viewport"].dump() << status["paint_over"]["display_order"].dump();
+        ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window.x + at->first),
+                                           std::to_string(at->second)}), 0);
         const json before = Status(player)["view"];
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "4"}), 0);
         ASSERT_TRUE(WaitFor([&] { return Status(player)["view"] != before; }, 30s)) << "notch " << k << " not taken";
