@@ -98,16 +98,18 @@ bool FileHolds(const std::filesystem::path& path, const std::string& text) {
 // findings, and goes down below a toast while one is up, over the middle of
 // a small seat's viewer: low under it, the point stays clear while it moves.
 // Empty when no picture is drawn or no room is left.
-std::optional<std::pair<int, int>> PointClearOverPicture(const json& status) {
+std::optional<std::pair<int, int>> PointClearOverPicture(json status) {
     const json rect = status["viewport"]["picture_rect"];
-    const json& order = status["paint_over"]["display_order"];
+    json& order = status["paint_over"]["display_order"];
     const auto viewer = std::find_if(order.begin(), order.end(), [](const json& w) { return w.value("picture", false); });
-    if (!rect.is_array() || rect.size() != 4 || viewer == order.end()) return std::nullopt;
+    if (!rect.is_array() || rect.size() != 4 || !order.is_array() || viewer == order.end()) return std::nullopt;
     const json& box = (*viewer)["rect"];
     const double left = std::max(rect[0].get<double>(), box[0].get<double>());
     const double right = std::min(rect[0].get<double>() + rect[2].get<double>(), box[2].get<double>());
     const double x = (left + right) / 2;
-    const auto across = [x](const json& r) { return r.is_array() && r[0].get<double>() <= x && x <= r[2].get<double>(); };
+    const auto across = [x](const json& r) {
+        return r.is_array() && r.size() == 4 && r[0].get<double>() <= x && x <= r[2].get<double>();
+    };
     constexpr double kMargin = 4.0;
     double top = std::max(rect[1].get<double>(), box[1].get<double>());
     double bottom = std::min(rect[1].get<double>() + rect[3].get<double>(), box[3].get<double>());
@@ -134,10 +136,10 @@ std::optional<std::pair<int, int>> PointClearOverPicture(const json& status) {
 // Scrolls the mouse wheel over a seat's picture where nothing lies over it,
 // a notch at a time: each is seen in the seat's zoom before the next, so the
 // framing read afterwards is the one all the notches make, however slowly the
-// seat draws. The point is found once the technical check's card holds still
-// over two drawn frames.
+// seat draws. The point is found once the technical check's card (or its
+// absence) holds still over two drawn frames.
 void WheelOverPicture(PlayerProcess& player, SeatWindow window, int notches) {
-    json card = nullptr;
+    json card = "unread";
     WaitFor([&] {
         const json before_frames = card;
         testsupport::WaitForDrawnFrames(player, 2);
