@@ -96,7 +96,6 @@ bool WantsHeadlessExport(const std::vector<std::string>& arguments) {
 }
 
 int RunHeadless(int argc, char** argv) {
-    LimitImageLibraryThreads();
     QuietMovieLibrary();
     const int status = RunHeadlessExport(argc, argv);
     FlushDebugLog();
@@ -223,7 +222,11 @@ void RunCloseStep(CloseStep step, int32_t current_frame, std::chrono::steady_clo
     switch (step) {
         case CloseStep::ProfileSessionLayout:
             TimedCloseStep("[Close] profile and session saved in ",
-                           [&] { SaveProfileSessionAndLayout(current_frame); });
+                           [&] {
+                               SaveProfileSessionAndLayout(current_frame);
+                               if (!FinishThumbnailCacheWrites(std::chrono::seconds(20)))
+                                   WriteDebugLog("[Close] the row thumbnail files were not all written");
+                           });
             break;
         case CloseStep::SingleInstance: CloseSingleInstanceAndHandOver(); break;
         case CloseStep::ReviewFolder:

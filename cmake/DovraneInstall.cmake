@@ -1,6 +1,7 @@
 # What `cmake --install` puts under the prefix (and cpack into the package):
 #   bin/                          the player and its update waiter, side by side
-#   lib/dovrane-review/           the streaming companion, where the player looks beside bin/
+#   lib/dovrane-review/           the streaming companion and the image library's module, where the
+#                                 player looks beside bin/
 #   share/applications/           the desktop entry (the player, its link scheme and .qjl playlists)
 #   share/mime/packages/          the .qjl playlist type
 #   share/icons/hicolor/NxN/apps/ the icon in each size
@@ -11,6 +12,7 @@ include(GNUInstallDirs)
 
 install(TARGETS DovraneReview DovraneUpdateWaiter RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS dovrane-stream RUNTIME DESTINATION lib/dovrane-review)
+install(TARGETS dovrane_images LIBRARY DESTINATION lib/dovrane-review)
 install(FILES ${PROJECT_SOURCE_DIR}/maintenance/dovranereview.desktop DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/dovranereview-mime.xml DESTINATION share/mime/packages
         RENAME dovranereview.xml)

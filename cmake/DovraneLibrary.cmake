@@ -59,6 +59,8 @@ function(dovrane_test_folder name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_support test_main GTest::gtest GTest::gmock)
   dovrane_test_compile_options(${name})
+  # The image library's module, which the programs load from the build.
+  add_dependencies(${name} dovrane_images)
   set(own_display)
   if(ARG_OWN_DISPLAY)
     set(own_display OWN_DISPLAY)

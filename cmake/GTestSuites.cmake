@@ -1,8 +1,9 @@
 # One CTest test per GoogleTest suite.
 #
-# Each test program starts in about half a second (OpenImageIO and FFmpeg
-# bring some two hundred shared libraries whose symbols the loader binds), so
-# one process per case spent most of the suite's time starting processes. One
+# A test program that links OpenImageIO for its fixtures starts in about half
+# a second (it and FFmpeg bring some two hundred shared libraries whose
+# symbols the loader binds), so one process per case spent most of the suite's
+# time starting processes. One
 # process per suite keeps failures named by suite and cases as independent as
 # their fixtures make them.
 #

@@ -228,6 +228,8 @@ std::string ColorPresetsFolder() {
     return folder + "/color_presets";
 }
 
+std::string ColorPresetsFolderPath() { return ProfileFolderPath() + "/color_presets"; }
+
 std::vector<ColorPreset> ReadColorPresetFile(const std::string& path, std::string* error, int32_t* skipped) {
     std::string text, reason;
     if (!ReadPresetText(path, text, reason)) {

@@ -44,6 +44,8 @@ inline constexpr uint64_t kPresetFileLimitBytes = 4u << 20;
 inline constexpr int32_t kPresetImportLimit = 1000;
 
 std::string ColorPresetsFolder();  // ProfileFolder() + "/color_presets"
+// The same name without making the profile folder or touching the disk.
+std::string ColorPresetsFolderPath();
 std::vector<ColorPreset> ReadColorPresetFile(const std::string& path, std::string* error, int32_t* skipped);
 // Every ".json" regular file directly in the folder, names unique (first
 // met wins), sorted by name with ASCII case folded, then by bytes.

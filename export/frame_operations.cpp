@@ -7,11 +7,9 @@
 #include <thread>
 #include <utility>
 
-#include <OpenImageIO/imagebuf.h>
-#include <OpenImageIO/imagebufalgo.h>
-
 #include "colour/thumbnail_colour.h"
 #include "foundation/thread_names.h"
+#include "media/readers/image_library.h"
 
 namespace {
 
@@ -97,12 +95,11 @@ void RunExportRowBands(std::size_t rows, std::size_t band_rows, const ExportRowB
 bool ResizeExportFrame(ExportFrame& frame, int32_t width, int32_t height) {
     if (width < 1 || height < 1) return false;
     if (frame.width == width && frame.height == height) return true;
-    const OIIO::ImageSpec source_spec(frame.width, frame.height, 4, OIIO::TypeDesc::FLOAT);
-    const OIIO::ImageBuf source(source_spec, frame.pixels.data());
-    OIIO::ImageBuf resized(OIIO::ImageSpec(width, height, 4, OIIO::TypeDesc::FLOAT));
-    if (!OIIO::ImageBufAlgo::resize(resized, source, "", 0.0f, OIIO::ROI(), 0)) return false;
+    const ImageLibrary* library = LoadedImageLibrary();
+    if (!library) return false;
     std::vector<float> pixels(static_cast<std::size_t>(width) * height * 4);
-    if (!resized.get_pixels(OIIO::ROI::All(), OIIO::TypeDesc::FLOAT, pixels.data())) return false;
+    if (!library->ResizeRgbaFloat(frame.pixels.data(), frame.width, frame.height, width, height, pixels.data()))
+        return false;
     frame.width = width;
     frame.height = height;
     frame.pixels = std::move(pixels);

@@ -8,10 +8,9 @@
 #include <system_error>
 #include <vector>
 
-#include <OpenImageIO/imageio.h>
-
 #include "export/frame_operations.h"
 #include "foundation/text.h"
+#include "media/readers/image_library.h"
 #include "media/readers/picture_layers.h"
 #include "playlist/sequence_files.h"
 
@@ -19,10 +18,10 @@ namespace {
 
 // The channel of a layer ("" for the main one) that carries a colour: "R",
 // "red" or "r" after the layer's "name." prefix, letter case ignored.
-int ChannelIndex(const OIIO::ImageSpec& spec, const std::string& layer, const char* const* names) {
+int ChannelIndex(const ImageHeader& spec, const std::string& layer, const char* const* names) {
     const std::string prefix = layer.empty() ? std::string() : ToLowerAscii(layer) + ".";
     for (int c = 0; c < spec.nchannels; ++c) {
-        const std::string channel = ToLowerAscii(spec.channel_name(c));
+        const std::string channel = ToLowerAscii(spec.channel_names[static_cast<std::size_t>(c)]);
         for (const char* const* name = names; *name != nullptr; ++name) {
             if (channel == prefix + *name) return c;
         }
@@ -36,13 +35,13 @@ int ChannelIndex(const OIIO::ImageSpec& spec, const std::string& layer, const ch
 // picture has no such layer.
 bool ReadPicture(const std::string& path, const std::string& layer, ExportFrame& frame, bool* missing_layer = nullptr,
                  std::map<std::string, std::string>* metadata = nullptr) {
-    auto input = OIIO::ImageInput::open(path);
+    std::string error;
+    auto input = OpenImageFile(path, error);
     if (!input) return false;
-    const OIIO::ImageSpec& spec = input->spec();
+    const ImageHeader& spec = input->Header();
     if (metadata) {
         metadata->clear();
-        for (const OIIO::ParamValue& attribute : spec.extra_attribs)
-            (*metadata)[attribute.name().string()] = attribute.get_string();
+        for (const ImageAttribute& attribute : spec.attributes) (*metadata)[attribute.name] = attribute.library_text;
     }
     static const char* const kRed[] = {"r", "red", nullptr};
     static const char* const kGreen[] = {"g", "green", nullptr};
@@ -61,8 +60,8 @@ bool ReadPicture(const std::string& path, const std::string& layer, ExportFrame&
     if (index[1] < 0) index[1] = index[0];
     if (index[2] < 0) index[2] = index[0];
     std::vector<float> pixels(static_cast<std::size_t>(spec.width) * spec.height * spec.nchannels);
-    const bool read = input->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::FLOAT, pixels.data());
-    input->close();
+    const bool read = input->ReadImage(0, 0, spec.nchannels, SampleKind::Float, pixels.data());
+    input->Close();
     if (!read || spec.nchannels < 1) return false;
     frame.width = spec.width;
     frame.height = spec.height;
@@ -88,12 +87,13 @@ std::string ReducedLayerName(const std::string& name) {
 
 // One scanned layer of a picture file as RGBA floats.
 bool ReadPictureLayer(const std::string& path, const PictureLayer& layer, ExportFrame& frame) {
-    auto input = OIIO::ImageInput::open(path);
-    if (!input || !input->seek_subimage(layer.subimage, 0)) return false;
-    const OIIO::ImageSpec spec = input->spec();
+    std::string error;
+    auto input = OpenImageFile(path, error);
+    if (!input || !input->SeekSubimage(layer.subimage)) return false;
+    const ImageHeader spec = input->Header();
     std::vector<float> pixels(static_cast<std::size_t>(spec.width) * spec.height * spec.nchannels);
-    const bool read = input->read_image(layer.subimage, 0, 0, spec.nchannels, OIIO::TypeDesc::FLOAT, pixels.data());
-    input->close();
+    const bool read = input->ReadImage(layer.subimage, 0, spec.nchannels, SampleKind::Float, pixels.data());
+    input->Close();
     if (!read || spec.nchannels < 1) return false;
     const std::array<int32_t, 4> index = {layer.red, layer.green, layer.blue, layer.alpha};
     frame.width = spec.width;
@@ -157,7 +157,8 @@ private:
     // The first picture's layers; the asked one is the last whose letters and
     // digits match.
     void ScanLayers() {
-        if (auto input = OIIO::ImageInput::open(files.front())) {
+        std::string error;
+        if (auto input = OpenImageFile(files.front(), error)) {
             const std::vector<PictureLayer> scanned = ScanPictureLayers(*input);
             layer_names = SelectableLayerNames(scanned);
             if (!layer_names.empty()) layers_ = scanned;

@@ -4,55 +4,63 @@
 #include <filesystem>
 #include <system_error>
 
-#include <OpenImageIO/imageio.h>
-
 #include "export/export_job.h"
 #include "export/frame_operations.h"
 #include "export/kvbx_writer.h"
 #include "export/kvor_export_options.h"
 #include "foundation/text.h"
+#include "media/readers/image_library.h"
 
 namespace {
 
 struct StillLayout {
     int channels = 4;
-    OIIO::TypeDesc type = OIIO::TypeDesc::HALF;
+    SampleKind type = SampleKind::Half;
 };
 
-bool LayoutFor(const ExportJob& job, OIIO::ImageSpec& spec, const ExportFrame& frame) {
+ImageWriteSpec::Attribute TextAttribute(std::string name, std::string text) {
+    return {std::move(name), std::move(text), 0, false};
+}
+
+ImageWriteSpec::Attribute NumberAttribute(std::string name, int32_t number) {
+    return {std::move(name), std::string(), number, true};
+}
+
+bool LayoutFor(const ExportJob& job, ImageWriteSpec& spec, const ExportFrame& frame) {
     const std::string compression = ToLowerAscii(job.compression);
     StillLayout layout;
     switch (job.format) {
         case kExportExr:
-            layout.type = job.bit_depth == 32 ? OIIO::TypeDesc::FLOAT : OIIO::TypeDesc::HALF;
+            layout.type = job.bit_depth == 32 ? SampleKind::Float : SampleKind::Half;
             break;
         case kExportDpx:
-            layout = {3, OIIO::TypeDesc::UINT16};
+            layout = {3, SampleKind::UInt16};
             break;
         case kExportTiff:
-            layout.type = job.bit_depth == 8    ? OIIO::TypeDesc::UINT8
-                          : job.bit_depth == 32 ? OIIO::TypeDesc::FLOAT
-                                                : OIIO::TypeDesc::UINT16;
+            layout.type = job.bit_depth == 8    ? SampleKind::UInt8
+                          : job.bit_depth == 32 ? SampleKind::Float
+                                                : SampleKind::UInt16;
             break;
         case kExportJpg:
-            layout = {3, OIIO::TypeDesc::UINT8};
+            layout = {3, SampleKind::UInt8};
             break;
         case kExportPng:
-            layout.type = OIIO::TypeDesc::UINT8;
+            layout.type = SampleKind::UInt8;
             break;
         default:
             return false;
     }
-    spec = OIIO::ImageSpec(frame.width, frame.height, layout.channels, layout.type);
+    spec = ImageWriteSpec{frame.width, frame.height, layout.channels, layout.type, {}};
     if (job.format == kExportExr || job.format == kExportTiff)
-        spec.attribute("compression", compression.empty() ? "zip" : compression);
+        spec.attributes.push_back(TextAttribute("compression", compression.empty() ? "zip" : compression));
     if (job.format == kExportDpx)
-        spec.attribute("oiio:BitsPerSample", job.bit_depth == 12 ? 12 : job.bit_depth == 16 ? 16 : 10);
+        spec.attributes.push_back(
+            NumberAttribute("oiio:BitsPerSample", job.bit_depth == 12 ? 12 : job.bit_depth == 16 ? 16 : 10));
     if (job.format == kExportJpg) {
-        spec.attribute("CompressionQuality", std::clamp(job.quality, 1, 100));
-        spec.attribute("jpeg:subsampling", JpegSubsampling(job.chroma));
+        spec.attributes.push_back(NumberAttribute("CompressionQuality", std::clamp(job.quality, 1, 100)));
+        spec.attributes.push_back(TextAttribute("jpeg:subsampling", JpegSubsampling(job.chroma)));
     }
-    spec.attribute("Software", "Dovrane Review");
+    spec.attributes.push_back(TextAttribute("Software", "Dovrane Review"));
     return true;
 }
 
@@ -93,7 +101,7 @@ bool WriteStillFrame(const std::string& path, const ExportFrame& frame, const Ex
         return WriteKvbxLayers(path, {{name, frame.pixels.data(), frame.width, frame.height}}, settings, error,
                                kvor_record);
     }
-    OIIO::ImageSpec spec;
+    ImageWriteSpec spec;
     if (!LayoutFor(job, spec, frame)) {
         error = "not a still format";
         return false;
@@ -101,23 +109,19 @@ bool WriteStillFrame(const std::string& path, const ExportFrame& frame, const Ex
     std::error_code code;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, code);
-    auto output = OIIO::ImageOutput::create(path);
-    if (!output) {
-        error = "no writer for " + path + ": " + OIIO::geterror();
-        return false;
-    }
+    const ImageLibrary* library = LoadedImageLibrary(&error);
+    if (!library) return false;
     const std::string temporary = TemporaryPathFor(path);
-    if (!output->open(temporary, spec)) {
-        error = "cannot open " + path + ": " + output->geterror();
-        return false;
-    }
-    const std::vector<float> pixels = ChannelsFor(frame, spec.nchannels);
-    const bool written = output->write_image(OIIO::TypeDesc::FLOAT, pixels.data());
-    const bool closed = output->close();
-    if (!written || !closed) {
-        error = "cannot write " + path + ": " + output->geterror();
-        std::filesystem::remove(temporary, code);
-        return false;
+    const std::vector<float> pixels = ChannelsFor(frame, spec.channels);
+    const ImageWriteOutcome outcome = library->Write(path, temporary, spec, SampleKind::Float, pixels.data());
+    switch (outcome.stage) {
+        case ImageWriteOutcome::Stage::Written: break;
+        case ImageWriteOutcome::Stage::NoWriter: error = "no writer for " + path + ": " + outcome.error; return false;
+        case ImageWriteOutcome::Stage::NotOpened: error = "cannot open " + path + ": " + outcome.error; return false;
+        case ImageWriteOutcome::Stage::NotWritten:
+            error = "cannot write " + path + ": " + outcome.error;
+            std::filesystem::remove(temporary, code);
+            return false;
     }
     std::filesystem::rename(temporary, path, code);
     if (code) {
@@ -141,15 +145,8 @@ bool WriteRgb16Picture(const std::string& path, const std::vector<uint16_t>& pix
         for (size_t i = 0; i < count; ++i) packed.insert(packed.end(), samples + i * 4, samples + i * 4 + 3);
         samples = packed.data();
     }
-    auto out = OIIO::ImageOutput::create(path);
-    if (!out) {
-        (void)OIIO::geterror();
-        return false;
-    }
-    if (!out->open(path, OIIO::ImageSpec(width, height, channels, OIIO::TypeDesc::UINT16))) {
-        (void)OIIO::geterror();
-        return false;
-    }
-    const bool written = out->write_image(OIIO::TypeDesc::UINT16, samples);
-    return out->close() && written;
+    const ImageLibrary* library = LoadedImageLibrary();
+    if (!library) return false;
+    const ImageWriteSpec spec{width, height, channels, SampleKind::UInt16, {}};
+    return library->Write(path, path, spec, SampleKind::UInt16, samples).stage == ImageWriteOutcome::Stage::Written;
 }

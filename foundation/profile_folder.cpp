@@ -26,6 +26,8 @@ ProfileRoots ResolveProfileRoots(const EnvironmentReader& reader) {
     return {base + "/DovranePlayer", base + "/DovraneReview"};
 }
 
+std::string ProfileFolderPath() { return ChosenProfileFolder(); }
+
 std::string ProfileFolder() {
     std::string folder;
     std::error_code code = CreateProfileFolder(folder);

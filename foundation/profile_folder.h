@@ -23,6 +23,10 @@ ProfileRoots ResolveProfileRoots(const EnvironmentReader& reader);
 // the path and the system's reason) when the folder cannot be created.
 std::string ProfileFolder();
 
+// The folder ProfileFolder names, worked out from the environment alone:
+// nothing is made or looked up on the disk (for reports read many times a second).
+std::string ProfileFolderPath();
+
 // The same without throwing: false with a sentence naming the folder and the
 // system's reason in error when it cannot be created; folder is set either way.
 bool FindProfileFolder(std::string& folder, std::string& error);

@@ -77,20 +77,43 @@ PrefetchPlan BuildPrefetchPlan(const PrefetchInput& input) {
     return plan;
 }
 
+namespace {
+
+bool SameTickFacts(const PrefetchTickFacts& a, const PrefetchTickFacts& b) {
+    return a.current_row == b.current_row && a.playlist_loop == b.playlist_loop &&
+           a.continuous_playback == b.continuous_playback && a.playing == b.playing && a.scrubbing == b.scrubbing &&
+           a.viewer_drag == b.viewer_drag && a.precache_whole_playlist == b.precache_whole_playlist;
+}
+
+}  // namespace
+
 void PublishPrefetchPlan(const PrefetchTickFacts& facts) {
+    // Asked every tick: the rows' paths and lengths are read again only when
+    // the rows' generation moved, and nothing is published while neither it
+    // nor the tick's facts did.
+    struct LastPublish {
+        int64_t generation = -1;
+        PrefetchTickFacts facts;
+    };
+    static LastPublish last;
+    PlaylistManager& playlist = Playlist();
+    // Read before the rows: a change made while they are read moves it again.
+    const int64_t generation = playlist.generation.load();
+    if (generation == last.generation && SameTickFacts(facts, last.facts)) return;
+    const bool rows_moved = generation != last.generation;
     PrefetchInput input;
     std::vector<std::string> paths;
-    {
-        PlaylistManager& playlist = Playlist();
+    if (rows_moved) {
         std::lock_guard lock(playlist.RowMutex);
-        const uint64_t count = playlist.size();
-        input.frame_counts.reserve(count);
-        paths.reserve(count);
-        for (uint64_t index = 0; index < count; ++index) {
-            const PlaylistItem& row = playlist.at(index);
+        const std::vector<PlaylistItem>& rows = playlist.rows();
+        input.frame_counts.reserve(rows.size());
+        paths.reserve(rows.size());
+        for (const PlaylistItem& row : rows) {
             input.frame_counts.push_back(row.duration);
             paths.push_back(NormalizePathKey(row.path));
         }
+    } else {
+        ReadPrefetchPlan([&input](const PublishedPrefetchPlan& published) { input.frame_counts = published.frame_counts; });
     }
     input.current_row = facts.current_row;
     input.playlist_loop = facts.playlist_loop;
@@ -104,8 +127,11 @@ void PublishPrefetchPlan(const PrefetchTickFacts& facts) {
     PlanState& state = Published();
     std::lock_guard lock(state.mutex);
     state.published.plan = std::move(plan);
-    state.published.paths = std::move(paths);
-    state.published.frame_counts = std::move(input.frame_counts);
+    if (rows_moved) {
+        state.published.paths = std::move(paths);
+        state.published.frame_counts = std::move(input.frame_counts);
+    }
+    last = {generation, facts};
 }
 
 void ReadPrefetchPlan(const std::function<void(const PublishedPrefetchPlan&)>& read) {

@@ -64,7 +64,9 @@ struct PublishedPrefetchPlan {
 };
 
 // Reads the process's playlist under its lock, builds the plan outside it and
-// replaces the published plan as a whole. Main thread.
+// replaces the published plan as a whole. The rows are read again only when
+// their generation moved, and nothing is published while neither it nor the
+// facts did. Main thread.
 void PublishPrefetchPlan(const PrefetchTickFacts& facts);
 // The plan published last, read in place under its lock (no copy of every
 // row's path); `read` must not publish or read the plan again.

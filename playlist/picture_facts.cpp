@@ -10,10 +10,10 @@
 #include <string>
 #include <utility>
 
-#include <OpenImageIO/imageio.h>
 
 #include "foundation/text.h"
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/readers/image_library.h"
 #include "platform/file_identity.h"
 #include "playlist/probe_delay.h"
 
@@ -38,17 +38,15 @@ PictureSizeCache& SizeCache() {
 PictureSize ReadPictureSize(const std::string& path) {
     PictureSize size;
     try {
-        std::unique_ptr<OIIO::ImageInput> reader = OIIO::ImageInput::open(path);
-        if (!reader) {
-            (void)OIIO::geterror(true);
-            return size;
-        }
-        const OIIO::ImageSpec& spec = reader->spec();
+        std::string error;
+        std::unique_ptr<ImageReader> reader = OpenImageFile(path, error);
+        if (!reader) return size;
+        const ImageHeader& spec = reader->Header();
         size.width = spec.full_width > 0 ? spec.full_width : spec.width;
         size.height = spec.full_height > 0 ? spec.full_height : spec.height;
-        size.orientation = spec.get_int_attribute("Orientation", 1);
+        size.orientation = spec.orientation;
         if (size.orientation >= 5 && size.orientation <= 8) std::swap(size.width, size.height);
-        reader->close();
+        reader->Close();
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception&) {

@@ -33,6 +33,7 @@ struct RowInputSpaceChoice {
 
 struct RowThumbnailCacheThumbnail;
 struct RowThumbnailCacheRecord;
+struct ThumbnailCacheWrites;
 struct ClipProbeFacts;
 struct MissingMediaEntry;  // relinking
 struct RelinkFind;
@@ -108,6 +109,12 @@ public:
     // ApplyThumbnailCacheRecords is the form for a caller that will lock).
     void SaveThumbnailCache(const std::string& anchor);
     void SaveThumbnailCacheLocked(const std::string& anchor);
+    // The save's work on the rows alone, under the lock: what changed rows'
+    // files hold, copied, for WriteThumbnailCacheFiles to make and put on disk
+    // without the lock. Rows stop being copied once their pictures' bytes pass
+    // `byte_budget`; the answer's `more` then says rows were left for another take.
+    ThumbnailCacheWrites TakeThumbnailCacheWrites(const std::string& anchor,
+                                                  uint64_t byte_budget = UINT64_MAX) const;
     void LoadThumbnailCache(const std::string& anchor);
     void ApplyThumbnailCacheRecords(const std::string& anchor,
                                     std::vector<std::optional<RowThumbnailCacheRecord>> records);

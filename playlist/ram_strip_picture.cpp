@@ -55,7 +55,7 @@ int32_t FloatPicture(const FrameData& frame, float& scale, FloatThumbnail& out) 
     std::vector<uint8_t> resampled;
     if (frame.width != width || frame.height != height) {
         resampled.resize(static_cast<size_t>(width) * height * 4 * SampleBytes(frame.gl_type));
-        const OIIO::TypeDesc type = frame.gl_type == kGlFloat ? OIIO::TypeDesc::FLOAT : OIIO::TypeDesc::HALF;
+        const SampleKind type = frame.gl_type == kGlFloat ? SampleKind::Float : SampleKind::Half;
         if (!ProxyResampleRGBA(source, frame.width, frame.height, type, width, height, resampled.data(), nullptr))
             return kRamThumbnailBadBuffer;
         source = resampled.data();

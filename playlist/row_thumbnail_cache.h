@@ -56,6 +56,31 @@ inline constexpr uint64_t kRowThumbnailCacheMaxFileBytes = 1ull << 30;
 // The most bytes of kept thumbnail pictures over all rows.
 inline constexpr int64_t kKeptThumbnailBytesLimit = 536870912;
 
+// One save of the cache as the rows stood: what each changed row's file holds
+// (copied from the row; the file is made from it when written), the files to
+// remove, and the row count past which files are pruned.
+struct ThumbnailCacheWrites {
+    struct File {
+        std::string path;
+        uint64_t fingerprint = 0;
+        std::string media_path;
+        std::vector<float> waveform;
+        TimelinePictures pictures;
+        TimelinePictureSizes sizes;
+    };
+    std::string folder;  // empty: nothing to do (the folder could not be made)
+    std::vector<File> files;
+    std::vector<std::string> removed;
+    uint64_t row_count = 0;
+    int64_t unchanged = 0;
+    bool more = false;  // changed rows were left past the byte budget
+};
+
+// Writes and removes the files, notes them in the memo and prunes the folder.
+// Takes no lock: the rows were read when the writes were taken. Answers the
+// count of files written.
+int64_t WriteThumbnailCacheFiles(const ThumbnailCacheWrites& writes);
+
 // The cache files beside `anchor` for rows with these paths, by row index;
 // none for a row whose file is missing, refused or of other media. Reads the
 // disk and takes no lock.

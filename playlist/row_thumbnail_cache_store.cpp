@@ -32,16 +32,23 @@ bool EntryExists(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, error));
 }
 
+uint64_t PictureBytes(const TimelinePictures& pictures) {
+    uint64_t bytes = 0;
+    for (const auto& [layer, frames] : pictures)
+        for (const auto& [frame, pixels] : frames) bytes += pixels.size() * sizeof(float);
+    return bytes;
+}
+
 // Writes the file in place (a torn file is refused by the reader and written
 // again at the next save); true when every byte reached the file. The folder
 // sits beside a playlist that may be shared, so the write never follows a
 // link someone placed under the file's name.
-bool WriteRowFile(const fs::path& path, const PlaylistItem& row) {
+bool WriteRowFile(const ThumbnailCacheWrites::File& file) {
     std::ostringstream out(std::ios::binary);
-    WriteRowThumbnailCacheFile(out, row.path, row.waveform, row.kept_thumb_pixels, row.kept_thumb_sizes);
+    WriteRowThumbnailCacheFile(out, file.media_path, file.waveform, file.pictures, file.sizes);
     if (!out.good()) return false;
     std::string error;
-    return WriteFileInPlaceNoFollow(path.string(), out.view(), error);
+    return WriteFileInPlaceNoFollow(file.path, out.view(), error);
 }
 
 // Reads a row file; false for a missing, empty, oversized or refused file.
@@ -87,43 +94,69 @@ void KeepPicture(PlaylistItem& row, int64_t all_rows_bytes, int32_t layer, const
 
 }  // namespace
 
-void PlaylistManager::SaveThumbnailCache(const std::string& anchor) {
+ThumbnailCacheWrites PlaylistManager::TakeThumbnailCacheWrites(const std::string& anchor, uint64_t byte_budget) const {
     std::lock_guard lock(RowMutex);
-    const auto started = std::chrono::steady_clock::now();
+    ThumbnailCacheWrites writes;
     const fs::path folder(ThumbnailCacheFolderOf(anchor));
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error) return;  // the playlist itself is saved; its cache is only a help
+    if (error) return writes;  // the playlist itself is saved; its cache is only a help
 
-    ThumbnailCacheMemo& memo = RowThumbnailCacheMemo();
-    int64_t written = 0;
-    int64_t unchanged = 0;
+    writes.folder = folder.string();
+    writes.row_count = rows_.size();
+    const ThumbnailCacheMemo& memo = RowThumbnailCacheMemo();
+    uint64_t copied_bytes = 0;
     for (uint64_t i = 0; i < rows_.size(); ++i) {
         const PlaylistItem& row = rows_[i];
-        const fs::path file = folder / RowThumbnailCacheFileName(i);
-        const std::string key = file.string();
+        std::string file = (folder / RowThumbnailCacheFileName(i)).string();
         if (row.waveform.empty() && !HoldsAnyTimelineFrame(row)) {
-            fs::remove(file, error);
-            memo.Set(key, 0, false);
+            writes.removed.push_back(std::move(file));
             continue;
         }
         const uint64_t fingerprint =
             RowThumbnailCacheFingerprint(row.path, row.waveform, row.kept_thumb_pixels, row.kept_thumb_sizes);
-        if (memo.Holds(key, fingerprint) && EntryExists(file)) {
-            ++unchanged;
+        if (memo.Holds(file, fingerprint) && EntryExists(file)) {
+            ++writes.unchanged;
             continue;
         }
-        const bool good = WriteRowFile(file, row);
-        memo.Set(key, fingerprint, good);
+        if (copied_bytes >= byte_budget) {
+            writes.more = true;
+            continue;
+        }
+        copied_bytes += PictureBytes(row.kept_thumb_pixels) + row.waveform.size() * sizeof(float);
+        writes.files.push_back(
+            {std::move(file), fingerprint, row.path, row.waveform, row.kept_thumb_pixels, row.kept_thumb_sizes});
+    }
+    return writes;
+}
+
+int64_t WriteThumbnailCacheFiles(const ThumbnailCacheWrites& writes) {
+    if (writes.folder.empty()) return 0;
+    const auto started = std::chrono::steady_clock::now();
+    ThumbnailCacheMemo& memo = RowThumbnailCacheMemo();
+    std::error_code error;
+    for (const std::string& file : writes.removed) {
+        fs::remove(file, error);
+        memo.Set(file, 0, false);
+    }
+    int64_t written = 0;
+    for (const ThumbnailCacheWrites::File& file : writes.files) {
+        const bool good = WriteRowFile(file);
+        memo.Set(file.path, file.fingerprint, good);
         if (good) ++written;
     }
     if (written > 0) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - started);
         WriteDebugLog("[ThumbCache] " + std::to_string(written) + " row file(s) written, " +
-                      std::to_string(unchanged) + " unchanged, in " + std::to_string(elapsed.count()) + " ms");
+                      std::to_string(writes.unchanged) + " unchanged, in " + std::to_string(elapsed.count()) + " ms");
     }
-    PruneRowFilesFrom(folder, rows_.size());
+    PruneRowFilesFrom(writes.folder, writes.row_count);
+    return written;
+}
+
+void PlaylistManager::SaveThumbnailCache(const std::string& anchor) {
+    WriteThumbnailCacheFiles(TakeThumbnailCacheWrites(anchor));
 }
 
 void PlaylistManager::SaveThumbnailCacheLocked(const std::string& anchor) {

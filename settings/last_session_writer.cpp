@@ -42,16 +42,17 @@ int64_t SecondsSinceEpoch() {
 nlohmann::json RowEntries(const NonEmptyRows& rows, int32_t current_index) {
     const LiveSessionHooks& hooks = CurrentLiveSessionHooks();
     nlohmann::json entries = nlohmann::json::array();
-    if (!hooks.row_at) return entries;
+    if (!hooks.read_row) return entries;
     const ClipLayerSnapshot layers = CallOr(hooks.clip_layers, ClipLayerSnapshot());
     for (std::size_t index : rows.indices) {
-        const PlaylistItem row = hooks.row_at(index);
-        nlohmann::json entry = WriteItemStateJson(row);
         const bool is_current = current_index >= 0 && static_cast<std::size_t>(current_index) == index;
-        const std::string layer = SessionLayers().LayerToSave(row.path, is_current, layers.names,
-                                                              layers.chosen_index, row.is_video);
-        if (!layer.empty()) entry["layer"] = layer;
-        entries.push_back(std::move(entry));
+        hooks.read_row(index, [&](const PlaylistItem& row) {
+            nlohmann::json entry = WriteItemStateJson(row);
+            const std::string layer = SessionLayers().LayerToSave(row.path, is_current, layers.names,
+                                                                  layers.chosen_index, row.is_video);
+            if (!layer.empty()) entry["layer"] = layer;
+            entries.push_back(std::move(entry));
+        });
     }
     return entries;
 }

@@ -30,7 +30,10 @@ struct ClipOnScreenFacts {
 struct LiveSessionHooks {
     // Playlist (each call takes the playlist's own lock).
     std::function<std::vector<std::string>()> row_media_paths;
-    std::function<PlaylistItem(std::size_t row)> row_at;
+    // Hands `read` the row as it stands, under the playlist's lock: a saved
+    // entry needs a row's names and state, never a copy of its pictures.
+    using RowReader = std::function<void(const PlaylistItem& row)>;
+    std::function<void(std::size_t row, const RowReader& read)> read_row;
     std::function<int32_t()> current_index;  // -1 when no row is open
     std::function<nlohmann::json()> notes_json;
     std::function<std::string()> playlist_path;  // the open playlist file, may be empty

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "viewer/viewer_program_facts.h"
+
 struct OcioGpuProgram {
     // One LUT of the view's stages, bound on its own unit (4 and up).
     struct LutTexture {
@@ -23,6 +25,16 @@ struct OcioGpuProgram {
     bool linked = false;  // linked and its samplers bound
     std::string error;    // "the view's shader did not compile" after a failed link
     std::vector<LutTexture> luts;
+
+    // The texts it was built from, and the lean variants made of them per set
+    // of facts on screen (program 0: the driver refused that variant).
+    struct Variant {
+        ViewerProgramFacts facts;
+        uint32_t program = 0;
+    };
+    std::string vertex_text;
+    std::string fragment_text;
+    std::vector<Variant> variants;
 
     // Built and linked: the drawing may use it.
     bool IsReady() const { return program != 0 && linked; }

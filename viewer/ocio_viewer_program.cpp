@@ -4,7 +4,10 @@
 
 #include "colour/grade_shader_text.h"
 #include "colour/ocio_error_text.h"
+#include "foundation/debug_log.h"
 #include "viewer/gl_functions.h"
+#include "viewer/gl_program_build.h"
+#include "viewer/viewer_program.h"
 
 namespace {
 
@@ -91,9 +94,35 @@ void DeleteProgramObjects(OcioGpuProgram* program) {
         if (program->vertex_shader != 0) remove(program->vertex_shader);
         if (program->fragment_shader != 0) remove(program->fragment_shader);
     }
+    if (auto remove = reinterpret_cast<PFNGLDELETEPROGRAMPROC>(LookUpGlFunction("glDeleteProgram")))
+        for (const OcioGpuProgram::Variant& variant : program->variants)
+            if (variant.program != 0) remove(variant.program);
     for (const OcioGpuProgram::LutTexture& lut : program->luts)
         if (gl.glDeleteTextures) gl.glDeleteTextures(1, &lut.texture);
     delete program;
+}
+
+// Points each LUT's sampler of `program` at its unit.
+void BindLutSamplers(uint32_t program, const std::vector<OcioGpuProgram::LutTexture>& luts) {
+    const GlFunctions& gl = Gl();
+    GLint previous = 0;
+    gl.glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+    gl.glUseProgram(program);
+    for (const OcioGpuProgram::LutTexture& lut : luts)
+        gl.glUniform1i(gl.glGetUniformLocation(program, lut.sampler.c_str()), lut.unit);
+    gl.glUseProgram(static_cast<GLuint>(previous));
+}
+
+uint32_t CompileOcioVariant(const OcioGpuProgram& ocio, const ViewerProgramFacts& facts) {
+    const std::string text = ViewerVariantText(ocio.fragment_text, facts);
+    if (text.empty()) return 0;
+    const uint32_t program = CompileGlProgram(ocio.vertex_text, text, ViewerCdlAvailable(), {});
+    if (program == 0) {
+        WriteDebugLog("[OCIO] a lean variant of the view's program was refused: the full one draws those pictures");
+        return 0;
+    }
+    BindLutSamplers(program, ocio.luts);
+    return program;
 }
 
 // Checks the link and points each sampler at its unit.
@@ -108,12 +137,7 @@ bool Finish(OcioGpuProgram& made, const LogSink& log) {
                 RedactPathsInText(InfoLog(made.program, true)));
         return false;
     }
-    GLint previous = 0;
-    gl.glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
-    gl.glUseProgram(made.program);
-    for (const OcioGpuProgram::LutTexture& lut : made.luts)
-        gl.glUniform1i(gl.glGetUniformLocation(made.program, lut.sampler.c_str()), lut.unit);
-    gl.glUseProgram(static_cast<GLuint>(previous));
+    BindLutSamplers(made.program, made.luts);
     made.linked = true;
     return true;
 }
@@ -167,6 +191,8 @@ std::shared_ptr<OcioGpuProgram> MakeOcioGpuProgram(std::string_view vertex_text,
                                                    const std::vector<OcioLutData>& luts,
                                                    const std::vector<OcioLutBinding>& bindings, const LogSink& log) {
     std::shared_ptr<OcioGpuProgram> made(new OcioGpuProgram(), DeleteProgramObjects);
+    made->vertex_text = std::string(vertex_text);
+    made->fragment_text = std::string(fragment_text);
     const GlFunctions& gl = Gl();
     made->vertex_shader = CompileStage(GL_VERTEX_SHADER, vertex_text);
     made->fragment_shader = CompileStage(GL_FRAGMENT_SHADER, fragment_text);
@@ -198,6 +224,16 @@ std::shared_ptr<OcioGpuProgram> MakeOcioGpuProgram(std::string_view vertex_text,
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     Finish(*made, log);
     return made;
+}
+
+uint32_t OcioProgramToDraw(OcioGpuProgram& ocio, const ViewerProgramFacts& facts) {
+    if (!ocio.IsReady()) return ocio.program;
+    const ViewerProgramFacts settled = SettledFacts(facts);
+    for (const OcioGpuProgram::Variant& variant : ocio.variants)
+        if (variant.facts == settled) return variant.program != 0 ? variant.program : ocio.program;
+    const uint32_t made = CompileOcioVariant(ocio, settled);
+    ocio.variants.push_back({settled, made});
+    return made != 0 ? made : ocio.program;
 }
 
 int32_t CardTextureUnits() {

@@ -35,5 +35,11 @@ std::shared_ptr<OcioGpuProgram> MakeOcioGpuProgram(std::string_view vertex_text,
                                                    const std::vector<OcioLutData>& luts,
                                                    const std::vector<OcioLutBinding>& bindings, const LogSink& log);
 
+// The program that draws a picture with `ocio` ready: a variant with `facts`
+// fixed in its text, its LUT samplers on the same units, made at its first use
+// per set of facts (main thread, context current); `ocio.program` when the
+// driver refused the variant.
+uint32_t OcioProgramToDraw(OcioGpuProgram& ocio, const ViewerProgramFacts& facts);
+
 // GL_MAX_TEXTURE_IMAGE_UNITS of the current context, read once.
 int32_t CardTextureUnits();

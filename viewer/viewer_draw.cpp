@@ -5,11 +5,13 @@
 #include <cstdio>
 
 #include "foundation/debug_log.h"
+#include "colour/grade_cpu.h"
 #include "colour/grade_hue_ranges.h"
 #include "viewer/gl_functions.h"
 #include "viewer/gl_texture_make.h"
 #include "viewer/gl_uniforms.h"
 #include "viewer/ocio_gpu_program.h"
+#include "viewer/ocio_viewer_program.h"
 #include "viewer/viewer_draw_curves.h"
 #include "viewer/viewer_draw_grade_uniforms.h"
 #include "viewer/viewer_program.h"
@@ -93,17 +95,21 @@ void SetCompareUniforms(uint32_t program, const ViewerDrawState& s, const Viewer
     SetUniformFloat(program, "ABDiffGain", static_cast<float>(DifferenceGainSent(switches.difference_gain)));
 }
 
+// The OpenColorIO variant carries its own view, so the .cube LUT is not applied on top.
+// With the switch on and no LUT loaded there is nothing to apply: sampling
+// the empty LUT would turn the whole picture black.
+bool ViewLutApplied(const ViewerDrawState& s, bool using_ocio) {
+    return s.view_lut_on && s.view_lut_texture != 0 && !using_ocio;
+}
+
 void BindCompareAndViewTextures(uint32_t program, const ViewerDrawState& s, bool using_ocio) {
     const GlFunctions& gl = Gl();
     SetUniformInt(program, "TextureB", kTextureUnitB);
     gl.glActiveTexture(GL_TEXTURE0 + kTextureUnitB);
     gl.glBindTexture(GL_TEXTURE_2D, (s.ab_compare == 1 && s.texture_b != 0) ? s.texture_b : BlackTexture());
 
-    // The OpenColorIO variant carries its own view, so the .cube LUT is not applied on top.
-    // With the switch on and no LUT loaded there is nothing to apply: sampling
-    // the empty LUT would turn the whole picture black.
     const bool lut_loaded = s.view_lut_on && s.view_lut_texture != 0;
-    SetUniformInt(program, "ApplyLUT3D", (lut_loaded && !using_ocio) ? 1 : 0);
+    SetUniformInt(program, "ApplyLUT3D", ViewLutApplied(s, using_ocio) ? 1 : 0);
     SetUniformInt(program, "LUT3D", kTextureUnitViewLut);
     gl.glActiveTexture(GL_TEXTURE0 + kTextureUnitViewLut);
     gl.glBindTexture(GL_TEXTURE_3D, lut_loaded ? s.view_lut_texture : EmptyViewLut());
@@ -176,23 +182,47 @@ uint32_t EmptyViewLut() {
 
 namespace {
 
-// Track A's facts for the program variant, read as the uniforms will be set
-// (the curve texture is brought up to date first; doing it again is free).
-TrackAProgramFacts TrackAFactsOf(const ViewerDrawState& s) {
-    CurveTexture& curves = ViewerCurveTexture();
-    curves.Update(s.grade_a.curves, s.grade_b.curves);
-    return {s.grade_a.input_space, s.grade_a.display_space, !HueRangesAreNeutral(s.grade_a.ranges),
-            !curves.lut_a.identity, s.cdl_a_on};
+TrackProgramFacts TrackFactsOf(const GradingParams& grade, const CurveLut& curves, bool cdl_on) {
+    TrackProgramFacts facts{grade.input_space, grade.display_space, !HueRangesAreNeutral(grade.ranges),
+                            !curves.identity, cdl_on};
+    facts.hue_saturation = grade.hue != 0.0f || grade.saturation != 1.0f;
+    facts.levels = grade.in_black != 0.0f || grade.in_white != 1.0f || StageGamma(grade.in_gamma) != 1.0f ||
+                   grade.out_black != 0.0f || grade.out_white != 1.0f;
+    facts.gamma = StageGamma(grade.gamma) != 1.0f;
+    return facts;
 }
 
 }  // namespace
 
+ViewerProgramFacts ViewerPictureFacts(const ViewerDrawState& s, const ViewerViewSwitches& switches) {
+    const bool using_ocio = s.ocio_program && s.ocio_program->IsReady();
+    // The curve texture is brought up to date first, as the uniforms will read
+    // it; doing it again is free.
+    CurveTexture& curves = ViewerCurveTexture();
+    curves.Update(s.grade_a.curves, s.grade_b.curves);
+    ViewerProgramFacts facts;
+    facts.a = TrackFactsOf(s.grade_a, curves.lut_a, s.cdl_a_on);
+    facts.view_lut = ViewLutApplied(s, using_ocio);
+    facts.comparing = s.ab_compare == 1;
+    if (!facts.comparing) return facts;
+    facts.b = TrackFactsOf(s.grade_b, curves.lut_b, s.cdl_b_on);
+    facts.difference = ShowsDifference(s, switches);
+    return facts;
+}
+
 uint32_t RenderViewerPicture(const ViewerDrawState& state, const ViewerDrawTarget& target,
                              const ViewerViewSwitches& switches) {
     const ViewerDrawState& s = state.AsShown(switches.show_before);
+    const ViewerProgramFacts facts = ViewerPictureFacts(s, switches);
     const bool using_ocio = s.ocio_program && s.ocio_program->IsReady();
-    const uint32_t program =
-        using_ocio ? s.ocio_program->program : ViewerProgramToDraw(s.program, s.ab_compare == 1, TrackAFactsOf(s));
+    const uint32_t program = using_ocio ? OcioProgramToDraw(*s.ocio_program, facts) : ViewerProgramToDraw(s.program, facts);
+    return RenderViewerPictureWith(program, state, target, switches);
+}
+
+uint32_t RenderViewerPictureWith(uint32_t program, const ViewerDrawState& state, const ViewerDrawTarget& target,
+                                 const ViewerViewSwitches& switches) {
+    const ViewerDrawState& s = state.AsShown(switches.show_before);
+    const bool using_ocio = s.ocio_program && s.ocio_program->IsReady();
     g_last_program = program;
     if (program == 0) return 0;
 

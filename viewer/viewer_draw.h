@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "viewer/viewer_draw_state.h"
+#include "viewer/viewer_program_facts.h"
 
 // Texture units of the viewer program.
 inline constexpr int kTextureUnitA = 0;
@@ -39,6 +40,15 @@ static_assert(sizeof(ViewerQuadVertex) == 20, "the interface library's vertex is
 // there is none). Main thread, context current, a vertex buffer bound.
 uint32_t RenderViewerPicture(const ViewerDrawState& state, const ViewerDrawTarget& target,
                              const ViewerViewSwitches& switches);
+
+// The same with `program` in place of the one RenderViewerPicture would pick
+// (the full program of a variant, to show the two draw alike).
+uint32_t RenderViewerPictureWith(uint32_t program, const ViewerDrawState& state, const ViewerDrawTarget& target,
+                                 const ViewerViewSwitches& switches);
+
+// The facts on screen that pick the variant of the program drawing `shown`
+// (state.AsShown already applied).
+ViewerProgramFacts ViewerPictureFacts(const ViewerDrawState& shown, const ViewerViewSwitches& switches);
 
 // The orthographic projection of the target, column-major: top-left at
 // (x, y) maps to (-1, 1).

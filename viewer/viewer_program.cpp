@@ -12,34 +12,37 @@ namespace {
 bool g_cdl_available = false;
 ViewerShaderSourceTexts g_sources;
 // A full program built here, with the fragment text it was built from and the
-// variants made of it for pictures drawn without a compare, one per set of
-// track A's facts (program 0: the driver refused that variant).
-struct TrackAVariant {
-    TrackAProgramFacts facts;
+// variants made of it, one per set of facts (program 0: the driver refused
+// that variant).
+struct ProgramVariant {
+    ViewerProgramFacts facts;
     uint32_t program = 0;
 };
 struct BuiltViewerProgram {
     uint32_t program = 0;
     std::string fragment;
-    std::vector<TrackAVariant> variants;
+    std::vector<ProgramVariant> variants;
 };
 std::vector<BuiltViewerProgram> g_built;
 
-// The program without track B's path, with A's two spaces and its optional
-// stages in use fixed in the text, so the compiler folds away what A does not
-// use; 0 when the driver refused it (the full program then draws, as it can).
-uint32_t CompileTrackAVariant(const std::string& fragment, const TrackAProgramFacts& facts) {
-    std::vector<std::string> defines = {std::string(kTrackAOnlyDefineName), "VIEWER_SPACES_A_FIXED",
-                                        "InputSpaceA " + std::to_string(facts.input_space),
-                                        "DisplaySpaceA " + std::to_string(facts.display_space)};
-    if (!facts.hue_ranges) defines.emplace_back("A_HUE_RANGES_ON 0");
-    if (!facts.curves) defines.emplace_back("A_CURVES_ON 0");
-    if (!facts.cdl) defines.emplace_back("VIEWER_A_CDL_OFF");
-    std::string text = fragment;
-    for (const std::string& define : defines) text = AddShaderDefine(text, define);
+// The defines that fix one track's facts; `track` is "A" or "B".
+void AddTrackDefines(std::vector<std::string>& defines, const TrackProgramFacts& facts, const std::string& track) {
+    defines.push_back("VIEWER_SPACES_" + track + "_FIXED");
+    defines.push_back("InputSpace" + track + " " + std::to_string(facts.input_space));
+    defines.push_back("DisplaySpace" + track + " " + std::to_string(facts.display_space));
+    if (!facts.hue_ranges) defines.push_back(track + "_HUE_RANGES_ON 0");
+    if (!facts.curves) defines.push_back(track + "_CURVES_ON 0");
+    if (!facts.cdl) defines.push_back("VIEWER_" + track + "_CDL_OFF");
+    if (!facts.hue_saturation) defines.push_back(track + "_HUE_SATURATION_ON false");
+    if (!facts.levels) defines.push_back(track + "_LEVELS_ON false");
+    if (!facts.gamma) defines.push_back(track + "_GAMMA_ON false");
+}
+
+uint32_t CompileVariant(const std::string& fragment, const ViewerProgramFacts& facts) {
+    const std::string text = ViewerVariantText(fragment, facts);
     if (text.empty()) return 0;
     const uint32_t program = CompileGlProgram(kViewerVertexGlsl, text, ViewerCdlAvailable(), {});
-    if (program == 0) WriteDebugLog("[Shader] viewer program without track B refused: the full one draws every picture");
+    if (program == 0) WriteDebugLog("[Shader] a lean variant of the viewer program was refused: the full one draws those pictures");
     return program;
 }
 
@@ -83,15 +86,38 @@ uint32_t CompileViewerProgram() {
     return build.program;
 }
 
-uint32_t ViewerProgramToDraw(uint32_t program, bool comparing, const TrackAProgramFacts& facts) {
-    if (comparing || program == 0) return program;
+std::string ViewerVariantText(std::string_view fragment, const ViewerProgramFacts& facts) {
+    std::vector<std::string> defines;
+    AddTrackDefines(defines, facts.a, "A");
+    if (!facts.view_lut) defines.emplace_back("VIEW_LUT_ON false");
+    if (facts.comparing) {
+        AddTrackDefines(defines, facts.b, "B");
+        if (!facts.difference) defines.emplace_back("AB_DIFFERENCE_ON false");
+    } else {
+        defines.emplace_back(kTrackAOnlyDefineName);
+    }
+    std::string text(fragment);
+    for (const std::string& define : defines) text = AddShaderDefine(text, define);
+    return text;
+}
+
+ViewerProgramFacts SettledFacts(ViewerProgramFacts facts) {
+    if (facts.comparing) return facts;
+    facts.b = {};
+    facts.difference = false;
+    return facts;
+}
+
+uint32_t ViewerProgramToDraw(uint32_t program, const ViewerProgramFacts& facts) {
+    if (program == 0) return program;
+    const ViewerProgramFacts settled = SettledFacts(facts);
     for (BuiltViewerProgram& built : g_built) {
         if (built.program != program) continue;
-        for (const TrackAVariant& variant : built.variants) {
-            if (variant.facts == facts) return variant.program != 0 ? variant.program : program;
+        for (const ProgramVariant& variant : built.variants) {
+            if (variant.facts == settled) return variant.program != 0 ? variant.program : program;
         }
-        const uint32_t made = CompileTrackAVariant(built.fragment, facts);
-        built.variants.push_back({facts, made});
+        const uint32_t made = CompileVariant(built.fragment, settled);
+        built.variants.push_back({settled, made});
         return made != 0 ? made : program;
     }
     return program;

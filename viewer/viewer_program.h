@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "foundation/debug_log.h"
+#include "viewer/viewer_program_facts.h"
 
 // How the build went: 0 compiled unchanged, 1 compiled only without the CDL
 // stage, 2 refused twice (program 0).
@@ -40,26 +41,21 @@ ViewerProgramBuild BuildViewerProgramWithFallback(std::string_view vertex_text, 
 uint32_t CompileViewerProgramWithoutCdl(std::string_view vertex_text, std::string_view fragment_text,
                                         const LogSink& logger, bool unchanged);
 
-// What a variant of the viewer program for track A alone is made for: A's
-// input and display spaces and whether its hue ranges, curves and CDL are in
-// use (each off only when its uniform would say so).
-struct TrackAProgramFacts {
-    int input_space = 0;
-    int display_space = 0;
-    bool hue_ranges = false;
-    bool curves = false;
-    bool cdl = false;
-    bool operator==(const TrackAProgramFacts&) const = default;
-};
+// The fragment text of a variant: `fragment` with `facts` fixed in it as
+// defines (without a compare, track B's path left out; B's facts and the
+// difference read only while comparing), so the compiler folds away what the
+// picture does not use. Empty when the text has no "#version" line.
+std::string ViewerVariantText(std::string_view fragment, const ViewerProgramFacts& facts);
+
+// `facts` with what a picture without a compare does not read set to its
+// defaults, so one variant serves them all.
+ViewerProgramFacts SettledFacts(ViewerProgramFacts facts);
 
 // The program that draws a picture with `program` (what CompileViewerProgram
-// returned). Without a compare, a variant built without track B's path and
-// with A's `facts` fixed in its text, made at its first use (main thread,
-// context current): a software renderer runs every branch of a shader for
-// every pixel, so these draw the same pixels at a fraction of the cost.
-// `program` itself when comparing, for any other program, or when the driver
-// refused the variant.
-uint32_t ViewerProgramToDraw(uint32_t program, bool comparing, const TrackAProgramFacts& facts);
+// returned): a variant with `facts` fixed in its text, made at its first use
+// per set of facts (main thread, context current). `program` itself for any
+// other program, or when the driver refused the variant.
+uint32_t ViewerProgramToDraw(uint32_t program, const ViewerProgramFacts& facts);
 
 // True only when the full program (with the CDL stage) compiled at the first try.
 bool ViewerCdlAvailable();

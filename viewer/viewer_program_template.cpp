@@ -77,8 +77,10 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
         uniform vec3 RGBMultB;
         uniform vec3 OffsetB;
         uniform int ChannelMaskB;
+#ifndef VIEWER_SPACES_B_FIXED
         uniform int InputSpaceB;
         uniform int DisplaySpaceB;
+#endif
         uniform int StagesOffB;
 
         in vec2 Frag_UV;
@@ -244,10 +246,10 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
 
         // The grade between the input and the display conversions, without the CDL.
         vec3 GradeStages(vec3 c, int off, float temp, float tint, vec3 offset, vec3 rgbMult, float exposure,
-                         float inBlack, float inWhite, float inGamma, float outBlack, float outWhite,
-                         float brightness, float contrast, float hue, float saturation,
+                         bool levelsOn, float inBlack, float inWhite, float inGamma, float outBlack, float outWhite,
+                         float brightness, float contrast, bool hueSaturationOn, float hue, float saturation,
                          int hueRangesOn, vec3 hueRanges[6], float hueLightness,
-                         int curveRow, int curvesOn, vec3 curveLo, vec3 curveHi, float gamma)
+                         int curveRow, int curvesOn, vec3 curveLo, vec3 curveHi, bool gammaOn, float gamma)
         {
             if ((off & 2) == 0) {
                 c.r += 0.15 * temp;
@@ -257,14 +259,14 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             }
             if ((off & 4) == 0) c *= rgbMult;
             if ((off & 8) == 0) c *= exp2(exposure);  // the uniform is held where this stays finite
-            if ((off & 16) == 0) {
+            if ((off & 16) == 0 && levelsOn) {
                 c = (c - inBlack) / max(inWhite - inBlack, 0.0001);
                 c = spow(c, 1.0 / inGamma);  // the uniform is above 0 and finite
                 c = c * (outWhite - outBlack) + outBlack;
             }
             if ((off & 32) == 0) c = (c - 0.5) * contrast + 0.5 + brightness;
             if ((off & 64) == 0) {
-                if (hue != 0.0 || saturation != 1.0) {
+                if (hueSaturationOn && (hue != 0.0 || saturation != 1.0)) {
                     vec3 hsv = rgb2hsv(c);
                     hsv.x = fract(hsv.x + hue / 360.0);
                     hsv.y *= saturation;
@@ -273,7 +275,7 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
                 if (hueRangesOn != 0) c = ApplyHueRanges(c, hueRanges, hueLightness);
             }
             if ((off & 128) == 0 && curvesOn != 0) c = ApplyCurves(c, curveRow, curvesOn, curveLo, curveHi);
-            if ((off & 256) == 0) c = spow(c, 1.0 / gamma);
+            if ((off & 256) == 0 && gammaOn) c = spow(c, 1.0 / gamma);
             return c;
         }
 
@@ -304,12 +306,43 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
 #else
 #define CompareOn (ABMode == 1)
 #endif
-        // A's optional stages, fixed off in a variant for a grade without them.
+        // Each track's optional stages, and the difference, fixed off in a
+        // variant for pictures without them.
 #ifndef A_HUE_RANGES_ON
 #define A_HUE_RANGES_ON HueRangesOnA
 #endif
 #ifndef A_CURVES_ON
 #define A_CURVES_ON CurvesOnA
+#endif
+#ifndef B_HUE_RANGES_ON
+#define B_HUE_RANGES_ON HueRangesOnB
+#endif
+#ifndef B_CURVES_ON
+#define B_CURVES_ON CurvesOnB
+#endif
+#ifndef A_HUE_SATURATION_ON
+#define A_HUE_SATURATION_ON true
+#endif
+#ifndef B_HUE_SATURATION_ON
+#define B_HUE_SATURATION_ON true
+#endif
+#ifndef A_LEVELS_ON
+#define A_LEVELS_ON true
+#endif
+#ifndef B_LEVELS_ON
+#define B_LEVELS_ON true
+#endif
+#ifndef A_GAMMA_ON
+#define A_GAMMA_ON true
+#endif
+#ifndef B_GAMMA_ON
+#define B_GAMMA_ON true
+#endif
+#ifndef VIEW_LUT_ON
+#define VIEW_LUT_ON (ApplyLUT3D == 1)
+#endif
+#ifndef AB_DIFFERENCE_ON
+#define AB_DIFFERENCE_ON (ABDifference == 1)
 #endif
 
         void main()
@@ -327,30 +360,30 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
 
             if ((StagesOffA & 1) == 0) colorA.rgb = ToLinearACEScg(colorA.rgb, InputSpaceA);
             colorA.rgb = GradeStages(colorA.rgb, StagesOffA, TempA, TintA, OffsetA, RGBMultA, ExposureA,
-                                     InBlackA, InWhiteA, InGammaA, OutBlackA, OutWhiteA, BrightnessA, ContrastA,
-                                     HueA, SaturationA, A_HUE_RANGES_ON, HueRangeA, HueLightnessA,
-                                     0, A_CURVES_ON, CurveLoSlopeA, CurveHiSlopeA, GammaA);
+                                     A_LEVELS_ON, InBlackA, InWhiteA, InGammaA, OutBlackA, OutWhiteA, BrightnessA, ContrastA,
+                                     A_HUE_SATURATION_ON, HueA, SaturationA, A_HUE_RANGES_ON, HueRangeA, HueLightnessA,
+                                     0, A_CURVES_ON, CurveLoSlopeA, CurveHiSlopeA, A_GAMMA_ON, GammaA);
 #if !defined(VK_NO_CDL) && !defined(VIEWER_A_CDL_OFF)
             if (CdlOnA != 0) colorA.rgb = ApplyCdl(colorA.rgb, CdlSlopeA, CdlOffsetA, CdlPowerA, CdlSatA);
 #endif
             if ((StagesOffA & 512) == 0) {
                 colorA.rgb = FromLinearACEScg(colorA.rgb, DisplaySpaceA);
-                if (ApplyLUT3D == 1) colorA.rgb = ViewLut(colorA.rgb);
+                if (VIEW_LUT_ON) colorA.rgb = ViewLut(colorA.rgb);
             }
             colorA = ApplyChannelMask(colorA, ChannelMaskA);
 
             if (CompareOn) {
                 if ((StagesOffB & 1) == 0) colorB.rgb = ToLinearACEScg(colorB.rgb, InputSpaceB);
                 colorB.rgb = GradeStages(colorB.rgb, StagesOffB, TempB, TintB, OffsetB, RGBMultB, ExposureB,
-                                         InBlackB, InWhiteB, InGammaB, OutBlackB, OutWhiteB, BrightnessB, ContrastB,
-                                         HueB, SaturationB, HueRangesOnB, HueRangeB, HueLightnessB,
-                                         1, CurvesOnB, CurveLoSlopeB, CurveHiSlopeB, GammaB);
-#ifndef VK_NO_CDL
+                                         B_LEVELS_ON, InBlackB, InWhiteB, InGammaB, OutBlackB, OutWhiteB, BrightnessB, ContrastB,
+                                         B_HUE_SATURATION_ON, HueB, SaturationB, B_HUE_RANGES_ON, HueRangeB, HueLightnessB,
+                                         1, B_CURVES_ON, CurveLoSlopeB, CurveHiSlopeB, B_GAMMA_ON, GammaB);
+#if !defined(VK_NO_CDL) && !defined(VIEWER_B_CDL_OFF)
                 if (CdlOnB != 0) colorB.rgb = ApplyCdl(colorB.rgb, CdlSlopeB, CdlOffsetB, CdlPowerB, CdlSatB);
 #endif
                 if ((StagesOffB & 512) == 0) {
                     colorB.rgb = FromLinearACEScg(colorB.rgb, DisplaySpaceB);
-                    if (ApplyLUT3D == 1) colorB.rgb = ViewLut(colorB.rgb);
+                    if (VIEW_LUT_ON) colorB.rgb = ViewLut(colorB.rgb);
                 }
                 colorB = ApplyChannelMask(colorB, ChannelMaskB);
             }
@@ -367,7 +400,7 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
                 if (t > ABSwipe) result = colorB;
             }
 
-            if (ABDifference == 1 && CompareOn) {
+            if (AB_DIFFERENCE_ON && CompareOn) {
                 vec3 diff = abs(colorA.rgb - colorB.rgb);
                 if (!onB) {
                     // Nothing of B to compare with: A in grey.

@@ -633,7 +633,7 @@ json ColorPanelStateJson(const MainLoopState& state) {
             {"options_lines", drawn ? live.last_output.header_lines : 0},
             {"grade_copied", live.clipboard.full},
             {"presets", ColorPresetNames()},
-            {"presets_folder", ColorPresetsFolder()},
+            {"presets_folder", ColorPresetsFolderPath()},
             {"save_preset_open", SavePresetDialogOpen()},
             {"curves", CurvesWindowStateJson()},
             {"hue_ranges", HueRangesWindowStateJson()},

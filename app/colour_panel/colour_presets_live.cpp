@@ -242,7 +242,7 @@ void DrawColorPresetWindows(const MainLoopState& state) {
     }
     const ThemeColour quiet = ThemeStyleColor(kQuietStyleColour);
     ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextColored(ImVec4(quiet.r, quiet.g, quiet.b, quiet.a), "Kept in %s", ColorPresetsFolder().c_str());
+    ImGui::TextColored(ImVec4(quiet.r, quiet.g, quiet.b, quiet.a), "Kept in %s", ColorPresetsFolderPath().c_str());
     ImGui::PopTextWrapPos();
     ImGui::BeginDisabled(clean.empty() || !ready);
     const bool save = ImGui::Button("Save") || (entered && !clean.empty() && ready);

@@ -6,6 +6,7 @@
 #include "app/clip_switch/row_switch_tracks.h"
 #include "foundation/debug_log.h"
 #include "media/decode/clip_list_hooks.h"
+#include "media/readers/sequence_file_cache.h"
 #include "model/frame_id.h"
 #include "model/track_b_snapshot.h"
 #include "playback/compare_as_b_state.h"
@@ -115,8 +116,49 @@ std::string CompareSelectionTooltip(const std::string& first_key, const std::str
            " the shot above, at the same frame.\nB's versions are then chosen in the Version Board.";
 }
 
-nlohmann::json CompareSelectionStatus(const PlaylistRowMenuRecord& menu, bool ab_compare_on, int64_t now_frame) {
-    CompareSelectionSources sources;
+namespace {
+
+// Everything the selection's rows are worked out from besides the rows
+// themselves, which stand for their generation (it moves with every row
+// added, removed, moved or given another clip), and the sequences' first
+// files, which stand for the listings' store count.
+struct SelectionInputs {
+    int64_t rows_generation = -1;
+    uint64_t listings = 0;
+    std::vector<std::string> picked;
+    std::string anchor;
+    std::vector<std::string> compare_selection;
+    int32_t current_row = -1;
+    std::string a_path;
+    std::string b_movie, b_sequence;
+
+    bool operator==(const SelectionInputs& other) const {
+        return rows_generation == other.rows_generation && listings == other.listings &&
+               current_row == other.current_row &&
+               picked == other.picked && anchor == other.anchor && compare_selection == other.compare_selection &&
+               a_path == other.a_path && b_movie == other.b_movie && b_sequence == other.b_sequence;
+    }
+};
+
+SelectionInputs SelectionInputsNow() {
+    FollowCurrentRowInPicks();
+    SelectionInputs inputs;
+    // Read first: a row changed while the rest is read moves it again.
+    inputs.rows_generation = Playlist().generation.load();
+    inputs.listings = SequenceFiles().Stores();
+    inputs.picked = PlaylistPickState().picked_paths();
+    inputs.anchor = PlaylistPickState().anchor_path();
+    inputs.compare_selection = CompareAsB().compare_selection;
+    inputs.current_row = PlaylistCurrentRow();
+    inputs.a_path = CurrentRowMediaPath();
+    const TrackClipKeys b = TrackBClipKeys();
+    inputs.b_movie = b.movie;
+    inputs.b_sequence = b.sequence;
+    return inputs;
+}
+
+// The figures that read every row's path, several times over.
+void FillSelectionRows(CompareSelectionSources& sources) {
     const PlaylistPicks picks = SnapshotPlaylistPicks();
     sources.picks.rows = picks.rows;
     const auto anchor = std::find(picks.rows.begin(), picks.rows.end(), picks.anchor_row);
@@ -125,6 +167,25 @@ nlohmann::json CompareSelectionStatus(const PlaylistRowMenuRecord& menu, bool ab
     sources.shots = CompareSelectionRows(CompareAsB().compare_selection);
     const int32_t at = PositionOfBInCompareSelection();
     sources.track_b_row = at >= 0 && static_cast<size_t>(at) < sources.shots.size() ? sources.shots[static_cast<size_t>(at)] : -1;
+}
+
+}  // namespace
+
+nlohmann::json CompareSelectionStatus(const PlaylistRowMenuRecord& menu, bool ab_compare_on, int64_t now_frame) {
+    // Asked with every "status": the rows are walked again only when what
+    // the figures are worked out from changed.
+    struct Kept {
+        SelectionInputs inputs;
+        CompareSelectionSources sources;
+    };
+    static Kept kept;
+    SelectionInputs inputs = SelectionInputsNow();
+    if (!(inputs == kept.inputs)) {
+        CompareSelectionSources rows;
+        FillSelectionRows(rows);
+        kept = {std::move(inputs), std::move(rows)};
+    }
+    CompareSelectionSources sources = kept.sources;
     sources.state = {CompareAsB().selection_reason, ab_compare_on};
     if (menu.frame >= 0) sources.row_menu.drawn_frame = menu.frame;
     sources.row_menu.compare_as_b = menu.compare_as_b;

@@ -3,7 +3,6 @@
 
 #include <GLFW/glfw3.h>
 #include <OpenEXR/OpenEXRConfig.h>
-#include <OpenImageIO/oiioversion.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -16,6 +15,7 @@ extern "C" {
 #include "colour/ocio_config_loader.h"
 #include "colour/ocio_status_text.h"
 #include "maintenance/system_info.h"
+#include "media/readers/image_library.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ AboutInfo CollectSystemInfo() {
     info.ocio_config = OcioConfigSystemInfo(TheOcioConfigState());
     info.kvor = {true, "1.0"};
     info.openexr = {true, OPENEXR_VERSION_STRING};
-    info.openimageio = {true, OIIO_VERSION_STRING};
+    info.openimageio = {true, ImageLibraryBuiltVersion()};
     CollectMachineFacts(info);
     return info;
 }

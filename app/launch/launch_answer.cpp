@@ -6,7 +6,6 @@
 #include <GLFW/glfw3.h>
 #include <OpenColorIO/OpenColorIO.h>
 #include <OpenEXR/OpenEXRConfig.h>
-#include <OpenImageIO/imageio.h>
 #include <SDL.h>
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -19,6 +18,7 @@ extern "C" {
 }
 
 #include "foundation/build_version.h"
+#include "media/readers/image_library.h"
 
 namespace {
 
@@ -38,8 +38,13 @@ std::string Sdl2Version() {
     return std::to_string(version.major) + "." + std::to_string(version.minor) + "." + std::to_string(version.patch);
 }
 
+// Asking loads the image library's module; without it the built version is
+// told with the reason.
 std::string OpenImageIoVersion() {
-    const int version = OIIO::openimageio_version();
+    std::string error;
+    const ImageLibrary* library = LoadedImageLibrary(&error);
+    if (!library) return std::string(ImageLibraryBuiltVersion()) + " (not loaded: " + error + ")";
+    const int version = library->Version();
     return std::to_string(version / 10000) + "." + std::to_string(version / 100 % 100) + "." +
            std::to_string(version % 100);
 }

@@ -104,6 +104,8 @@ CommandLineHelp MakePlayerCommandLine() {
         "<prefix>/share/doc/dovrane-review/: the README, the guide and the automation reference, which the Help "
         "menu opens.",
         "<prefix>/lib/dovrane-review/dovrane-stream: the streaming companion.",
+        "<prefix>/lib/dovrane-review/dovrane-images.so: the image library's module, loaded by the first picture "
+        "that needs it.",
     };
     return help;
 }

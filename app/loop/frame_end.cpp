@@ -3,6 +3,8 @@
 #include "app/input/click_to_drawn.h"
 #include "app/loop/main_loop_wait.h"
 #include "app/shared/main_loop_state.h"
+#include "foundation/main_loop_wake.h"
+#include "ui/window_settling.h"
 
 namespace {
 
@@ -29,6 +31,9 @@ void SwapPaced(FramePacingState& pacing, WindowSystem& window) {
 
 void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEndFacts& facts, WindowSystem& window,
                   std::atomic<bool>& playing_outlet) {
+    // Playback draws every frame anyway; paused, a window that just opened
+    // would otherwise show only at the next wake.
+    if (!facts.playback_advances && InterfaceWindowsSettling()) RequestAnimation("window settling");
     window.RenderInterface();
 
     const double now = window.Now();

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -329,11 +330,24 @@ bool RowOnScreenHasCdl(bool& on) {
 }
 
 bool AnyRowHasCdl() {
-    // Read every frame for the menu: the rows only, never the picks (taking
-    // them also moves them with the current row).
+    // Read every frame for the menu, so the rows are walked again only when
+    // a row's CDL was set (the change count) or rows came, went or were
+    // replaced (the generation); the rows only, never the picks (taking them
+    // also moves them with the current row).
+    struct Answer {
+        int64_t generation = -1;
+        uint64_t changes = 0;
+        bool any = false;
+    };
+    static Answer kept;
     PlaylistManager& playlist = Playlist();
+    // Read before the walk: a change during it is walked again next time.
+    const int64_t generation = playlist.generation.load();
+    const uint64_t changes = CdlChangeCount();
+    if (generation == kept.generation && changes == kept.changes) return kept.any;
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-    for (uint64_t row = 0; row < playlist.size(); ++row)
-        if (playlist.at(row).cdl.present) return true;
-    return false;
+    const std::vector<PlaylistItem>& rows = playlist.rows();
+    const bool any = std::any_of(rows.begin(), rows.end(), [](const PlaylistItem& row) { return row.cdl.present; });
+    kept = {generation, changes, any};
+    return any;
 }

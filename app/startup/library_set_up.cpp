@@ -1,6 +1,5 @@
 #include "app/startup/library_set_up.h"
 
-#include <OpenImageIO/imageio.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -27,11 +26,6 @@ void MoveCompressionCacheFolder() {
 
 }  // namespace
 
-void LimitImageLibraryThreads() {
-    OIIO::attribute("threads", 1);
-    OIIO::attribute("exr:threads", 1);
-}
-
 void QuietMovieLibrary() { av_log_set_level(AV_LOG_QUIET); }
 
 std::string MovieLibraryVersionLine() {
@@ -47,7 +41,6 @@ void PrepareLibrariesAndLists() {
     // by the full reader once it exists.
     LoadKeymap("", true);
     LoadProfileNamingRules();
-    LimitImageLibraryThreads();
     QuietMovieLibrary();
     WriteDebugLog(MovieLibraryVersionLine());
 }

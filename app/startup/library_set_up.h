@@ -10,10 +10,6 @@
 // LOCALAPPDATA (else the user's cache folder).
 void PrepareLibrariesAndLists();
 
-// OpenImageIO's "threads" and "exr:threads" at 1: the player's own decode
-// threads give the parallelism, the library must not add its own pool.
-void LimitImageLibraryThreads();
-
 // FFmpeg quiet, and its version line for the debug log:
 // "FFmpeg <version> (libavcodec <major>.<minor>)".
 void QuietMovieLibrary();

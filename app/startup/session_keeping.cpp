@@ -11,6 +11,7 @@
 #include "app/shared/clip_facts.h"
 #include "app/shared/resume_offer_standing.h"
 #include "app/compare/track_b_keeping.h"
+#include "foundation/serial_job_worker.h"
 #include "media/decode/film_thread_shared.h"
 #include "model/framing_guides.h"
 #include "playback/playlist_access.h"
@@ -18,6 +19,7 @@
 #include "playlist/kept_notes.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_writer.h"
+#include "playlist/row_thumbnail_cache.h"
 #include "session/last_session_set_aside.h"
 #include "settings/last_session_object.h"
 #include "settings/live_session_hooks.h"
@@ -26,6 +28,28 @@
 #include "settings/previous_session_set_aside.h"
 
 namespace {
+
+// The row thumbnail files are put on disk here, away from the thread that
+// saved the settings: a first save writes every row's pictures, megabytes a
+// row, and a setting changed from the interface (Scopes opened, a layout
+// switched) would otherwise hold the frame that shows it until they are.
+SerialJobWorker& ThumbnailCacheWriter() {
+    static SerialJobWorker worker("qj-thumb-save");
+    return worker;
+}
+
+// The changed rows are copied under their lock a few at a time, so that the
+// lock is held only for the copy and the copies wait in memory only briefly;
+// the files are made and written without it.
+constexpr uint64_t kThumbnailFilesBytesPerTurn = 64ull << 20;
+
+void WriteThumbnailCacheInTurns(const std::string& anchor) {
+    for (bool more = true; more;) {
+        const ThumbnailCacheWrites writes = Playlist().TakeThumbnailCacheWrites(anchor, kThumbnailFilesBytesPerTurn);
+        // A turn that wrote nothing (a full disk) ends the save: the next one tries again.
+        more = WriteThumbnailCacheFiles(writes) > 0 && writes.more;
+    }
+}
 
 ClipOnScreenFacts ClipOnScreen() {
     const TrackSource track = ReadTrackSource(0, &FilmThreads());
@@ -38,7 +62,11 @@ ClipOnScreenFacts ClipOnScreen() {
 
 void FillPlaylistHooks(LiveSessionHooks& hooks) {
     hooks.row_media_paths = [] { return CopyRowPaths(Playlist()); };
-    hooks.row_at = [](std::size_t row) { return Playlist().CopyItemAt(row); };
+    hooks.read_row = [](std::size_t row, const LiveSessionHooks::RowReader& read) {
+        const PlaylistManager& playlist = Playlist();
+        std::lock_guard lock(playlist.RowMutex);
+        read(playlist.at(row));
+    };
     hooks.current_index = CurrentRowIndex;
     hooks.notes_json = [] {
         PlaylistManager& playlist = Playlist();
@@ -54,7 +82,8 @@ void FillPlaylistHooks(LiveSessionHooks& hooks) {
     };
     hooks.framing_guides_to_json = [](uint32_t word) { return FramingGuidesToJson(FramingGuidesOfWord(word)); };
     hooks.save_thumb_cache = [](const std::string& settings_path) {
-        Playlist().SaveThumbnailCacheLocked(settings_path);
+        if (!ThumbnailCacheWriter().Queue([settings_path] { WriteThumbnailCacheInTurns(settings_path); }))
+            Playlist().SaveThumbnailCacheLocked(settings_path);
     };
 }
 
@@ -90,4 +119,6 @@ void InstallSessionKeepingHooks() {
     InstallLiveHooks();
     InstallSetAsideHooks();
 }
+
+bool FinishThumbnailCacheWrites(std::chrono::milliseconds wait) { return ThumbnailCacheWriter().WaitIdle(wait); }
 

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include <OpenImageIO/imagebuf.h>
-#include <OpenImageIO/imagebufalgo.h>
-
 #include "export/burnin/burn_in_fonts.h"
 #include "export/burnin/burn_in_text.h"
 #include "foundation/text.h"
+#include "media/readers/image_library.h"
 #include "model/decision_status.h"
 
 namespace {
@@ -133,13 +131,14 @@ bool BurnInCanvas::DrawBurnInBands(const BurnInSpec& spec, const BurnInValues& v
 
 bool BurnInCanvas::DrawBurnIns(const BurnInSpec& spec, const BurnInValues& values, BurnInFontStore& fonts) {
     if (DrawBurnInBands(spec, values, fonts)) return true;
-    OIIO::ImageBuf buffer(OIIO::ImageSpec(width, height, 4, OIIO::TypeDesc::FLOAT), pixels);
     const std::string& bottom_left = spec.slots[kBurnInBottomLeft];
     const std::string text = ExpandBurnInTokens(bottom_left.empty() ? "{clip}  {frame}" : bottom_left, values);
     const int size = std::max(height / 36, 12);
-    const bool shadow = OIIO::ImageBufAlgo::render_text(buffer, size + 2, height - size, text, size, "",
-                                                        {0.0f, 0.0f, 0.0f, 1.0f});
-    const bool white = OIIO::ImageBufAlgo::render_text(buffer, size, height - size - 2, text, size, "",
-                                                       {1.0f, 1.0f, 1.0f, 1.0f});
+    const ImageLibrary* library = LoadedImageLibrary();
+    if (!library) return false;
+    const bool shadow = library->RenderText(pixels, width, height, size + 2, height - size, text, size,
+                                            {0.0f, 0.0f, 0.0f, 1.0f});
+    const bool white = library->RenderText(pixels, width, height, size, height - size - 2, text, size,
+                                           {1.0f, 1.0f, 1.0f, 1.0f});
     return shadow && white;
 }

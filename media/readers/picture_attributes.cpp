@@ -24,26 +24,24 @@ std::string Printed(const char* pattern, double value) {
     return buffer;
 }
 
-std::string AttributeText(const OIIO::ParamValue& attribute) {
-    const OIIO::TypeDesc type = attribute.type();
-    const std::size_t count = static_cast<std::size_t>(attribute.nvalues()) * type.basevalues();
-    const void* data = attribute.data();
-    if (type.basetype == OIIO::TypeDesc::STRING) {
-        if (count == 0 || !data) return std::string();
-        const OIIO::ustring first = static_cast<const OIIO::ustring*>(data)[0];
-        return SanitizeUtf8(first.string());
+std::string AttributeText(const ImageAttribute& attribute) {
+    const std::size_t count = attribute.count;
+    if (attribute.kind == SampleKind::String) {
+        if (attribute.texts.empty()) return std::string();
+        return SanitizeUtf8(attribute.texts.front());
     }
-    if (count > 0 && !data) return std::string();
-    switch (type.basetype) {
-        case OIIO::TypeDesc::INT32:
+    const void* data = attribute.values.data();
+    if (count > 0 && attribute.values.size() < count * SampleKindBytes(attribute.kind)) return std::string();
+    switch (attribute.kind) {
+        case SampleKind::Int32:
             return JoinValues(static_cast<const int32_t*>(data), count, [](int32_t v) { return std::to_string(v); });
-        case OIIO::TypeDesc::UINT32:
+        case SampleKind::UInt32:
             return JoinValues(static_cast<const uint32_t*>(data), count, [](uint32_t v) { return std::to_string(v); });
-        case OIIO::TypeDesc::FLOAT:
+        case SampleKind::Float:
             return FloatValuesToText(static_cast<const float*>(data), count);
-        case OIIO::TypeDesc::DOUBLE:
+        case SampleKind::Double:
             return DoubleValuesToText(static_cast<const double*>(data), count);
-        case OIIO::TypeDesc::HALF:
+        case SampleKind::Half:
             return HalfValuesToText(static_cast<const uint16_t*>(data), count);
         default:
             return "<complex_type>";
@@ -64,10 +62,10 @@ std::string HalfValuesToText(const uint16_t* values, std::size_t count) {
     return JoinValues(values, count, [](uint16_t v) { return Printed("%.9g", HalfToFloat(v)); });
 }
 
-void SpecAttributesToText(const OIIO::ImageSpec& spec, PictureMetadata& metadata) {
-    for (const OIIO::ParamValue& attribute : spec.extra_attribs) {
-        metadata.insert_or_assign(SanitizeUtf8(attribute.name().string()), AttributeText(attribute));
+void SpecAttributesToText(const ImageHeader& header, PictureMetadata& metadata) {
+    for (const ImageAttribute& attribute : header.attributes) {
+        metadata.insert_or_assign(SanitizeUtf8(attribute.name), AttributeText(attribute));
     }
-    const float aspect = spec.get_float_attribute("PixelAspectRatio", 1.0f);
+    const float aspect = header.pixel_aspect;
     if (aspect > 0.0f && aspect != 1.0f) metadata.insert_or_assign("PixelAspectRatio", Printed("%f", aspect));
 }

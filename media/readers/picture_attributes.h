@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include <OpenImageIO/imageio.h>
+#include "media/readers/image_library.h"
 
 using PictureMetadata = std::unordered_map<std::string, std::string>;
 
@@ -17,7 +17,7 @@ using PictureMetadata = std::unordered_map<std::string, std::string>;
 // with ", ". A "PixelAspectRatio" other than 1 is then written again with six
 // decimals. Texts from the file that are not UTF-8 are mended, so the map can
 // always go into JSON and the log.
-void SpecAttributesToText(const OIIO::ImageSpec& spec, PictureMetadata& metadata);
+void SpecAttributesToText(const ImageHeader& header, PictureMetadata& metadata);
 
 // All values joined with ", ": floats and halves as "%.9g", doubles as "%.17g".
 std::string FloatValuesToText(const float* values, std::size_t count);

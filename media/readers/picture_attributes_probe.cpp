@@ -2,9 +2,8 @@
 
 #include <memory>
 
-#include <OpenImageIO/imageio.h>
-
 #include "foundation/text.h"
+#include "media/readers/image_library.h"
 #include "media/readers/installed_hooks.h"
 #include "platform/file_identity.h"
 
@@ -34,17 +33,15 @@ void ListFiles(const std::string& path, const ClipProbeServices& services, Seque
 // is not a regular file is never opened.
 void ReadAttributes(const std::string& file, SequenceLogic::ClipProbeResult& result) {
     if (ReadFileIdentity(file).type != FileEntryType::RegularFile) return;
-    std::unique_ptr<OIIO::ImageInput> reader = OIIO::ImageInput::open(file);
-    if (!reader) {
-        (void)OIIO::geterror(true);
-        return;
-    }
-    const OIIO::ImageSpec& spec = reader->spec();
-    result.pixel_aspect = spec.get_float_attribute("PixelAspectRatio", 1.0f);
-    result.x_resolution = spec.get_float_attribute("XResolution", 0.0f);
-    result.y_resolution = spec.get_float_attribute("YResolution", 0.0f);
+    std::string error;
+    std::unique_ptr<ImageReader> reader = OpenImageFile(file, error);
+    if (!reader) return;
+    const ImageHeader& header = reader->Header();
+    result.pixel_aspect = header.pixel_aspect;
+    result.x_resolution = header.x_resolution;
+    result.y_resolution = header.y_resolution;
     result.attributes_read = true;
-    reader->close();
+    reader->Close();
 }
 
 }  // namespace

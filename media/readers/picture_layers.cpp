@@ -100,17 +100,17 @@ void AppendSubimageLayers(int32_t subimage, const SubimageChannels& channels, st
     }
 }
 
-std::vector<PictureLayer> ScanPictureLayers(OIIO::ImageInput& reader) {
+std::vector<PictureLayer> ScanPictureLayers(ImageReader& reader) {
     std::vector<PictureLayer> layers;
-    for (int32_t subimage = 0; reader.seek_subimage(subimage, 0); ++subimage) {
-        const OIIO::ImageSpec& spec = reader.spec();
+    for (int32_t subimage = 0; reader.SeekSubimage(subimage); ++subimage) {
+        const ImageHeader& header = reader.Header();
         SubimageChannels channels;
-        channels.part_name = spec.get_string_attribute("name");
-        channels.channel_names = spec.channelnames;
+        channels.part_name = header.part_name;
+        channels.channel_names = header.channel_names;
         AppendSubimageLayers(subimage, channels, layers);
     }
     // The failed seek past the last subimage leaves a message that is no error.
-    (void)reader.geterror(true);
+    (void)reader.TakeError();
     return layers;
 }
 
@@ -165,15 +165,18 @@ void PlaceRgbaRowsFloat(float* destination, const RgbaPlacement& placement, floa
 void ConvertRowsToRgba(const RgbaConversionJob& job, int32_t firstRow, int32_t endRow) {
     const RgbaPlacement& p = job.placement;
     const size_t samples_per_row = static_cast<size_t>(p.channels_in_range) * static_cast<size_t>(p.data_width);
-    const size_t read_row_bytes = samples_per_row * job.read_type.size();
+    const size_t read_row_bytes = samples_per_row * SampleKindBytes(job.read_type);
     const bool converting = job.read_type != job.output_type;
-    std::vector<uint8_t> row_buffer(converting ? samples_per_row * job.output_type.size() : 0);
+    std::vector<uint8_t> row_buffer(converting ? samples_per_row * SampleKindBytes(job.output_type) : 0);
+    // Samples that need converting came through the image library, which is
+    // therefore loaded already.
+    const ImageLibrary* library = converting ? LoadedImageLibrary() : nullptr;
+    if (converting && !library) return;
 
     const RgbaRowFetch fetch = [&](int32_t row) -> const void* {
         const uint8_t* read_row = job.read_buffer + static_cast<size_t>(row) * read_row_bytes;
         if (!converting) return read_row;
-        OIIO::convert_pixel_values(job.read_type, read_row, job.output_type, row_buffer.data(),
-                                   static_cast<int>(samples_per_row));
+        library->ConvertSamples(job.read_type, read_row, job.output_type, row_buffer.data(), samples_per_row);
         return row_buffer.data();
     };
     if (job.bit_depth == 32) {

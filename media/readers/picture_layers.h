@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <OpenImageIO/imageio.h>
+#include "media/readers/image_library.h"
 
 inline constexpr int32_t kNoChannel = -1;
 
@@ -44,7 +44,7 @@ void AppendSubimageLayers(int32_t subimage, const SubimageChannels& channels, st
 
 // Walks every subimage of the open reader from 0 on; empty when subimage 0
 // cannot be sought. Leaves the reader on the last subimage it could seek.
-std::vector<PictureLayer> ScanPictureLayers(OIIO::ImageInput& reader);
+std::vector<PictureLayer> ScanPictureLayers(ImageReader& reader);
 
 // The names offered to the user: every entry's name in list order, or none
 // when there are fewer than two.
@@ -94,8 +94,8 @@ void PlaceRgbaRowsFloat(float* destination, const RgbaPlacement& placement, floa
 
 // What the conversion tasks of one picture share.
 struct RgbaConversionJob {
-    OIIO::TypeDesc read_type;
-    OIIO::TypeDesc output_type;
+    SampleKind read_type = SampleKind::Unknown;
+    SampleKind output_type = SampleKind::Unknown;
     int32_t bit_depth = 8;  // 32 float, 16 half, anything else 8-bit
     RgbaPlacement placement;
     const uint8_t* read_buffer = nullptr;  // data rows of channels_in_range samples of read_type

@@ -7,15 +7,12 @@
 #include <new>
 #include <optional>
 
-#include <OpenImageIO/imagebuf.h>
-#include <OpenImageIO/imagebufalgo.h>
-#include <OpenImageIO/imageio.h>
-
 #include "colour/pixel_buffer_bytes.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "media/readers/exr_tile_check.h"
 #include "media/readers/file_stamp.h"
+#include "media/readers/image_library.h"
 #include "media/readers/picture_attributes.h"
 #include "media/readers/picture_buffer_pool.h"
 #include "media/readers/picture_layers.h"
@@ -31,21 +28,21 @@ constexpr int32_t kMinConversionBandRows = 64;
 
 // The output sample type a bit depth asks for.
 struct OutputSample {
-    OIIO::TypeDesc type;
+    SampleKind type = SampleKind::UInt8;
     uint64_t bytes = 1;
     int32_t gl_type = kGlUnsignedByte;
 };
 
 OutputSample OutputSampleFor(int32_t bitDepth) {
-    if (bitDepth == 32) return {OIIO::TypeDesc::FLOAT, 4, kGlFloat};
-    if (bitDepth == 16) return {OIIO::TypeDesc::HALF, 2, kGlHalfFloat};
-    return {OIIO::TypeDesc::UINT8, 1, kGlUnsignedByte};
+    if (bitDepth == 32) return {SampleKind::Float, 4, kGlFloat};
+    if (bitDepth == 16) return {SampleKind::Half, 2, kGlHalfFloat};
+    return {SampleKind::UInt8, 1, kGlUnsignedByte};
 }
 
-OIIO::TypeDesc SampleTypeOfGlType(int32_t glType) {
-    if (glType == kGlFloat) return OIIO::TypeDesc::FLOAT;
-    if (glType == kGlHalfFloat) return OIIO::TypeDesc::HALF;
-    return OIIO::TypeDesc::UINT8;
+SampleKind SampleTypeOfGlType(int32_t glType) {
+    if (glType == kGlFloat) return SampleKind::Float;
+    if (glType == kGlHalfFloat) return SampleKind::Half;
+    return SampleKind::UInt8;
 }
 
 bool IsReducing(float scale) {
@@ -61,9 +58,9 @@ void SetError(DecodeResult& result, const std::string& text) {
     result.attributes.insert_or_assign(kDecodeErrorKey, SanitizeUtf8(text));
 }
 
-bool IsPreciseSampleType(OIIO::TypeDesc type) {
-    return type.basetype == OIIO::TypeDesc::HALF || type.basetype == OIIO::TypeDesc::FLOAT ||
-           type.basetype == OIIO::TypeDesc::UINT16 || type.basetype == OIIO::TypeDesc::INT16;
+bool IsPreciseSampleType(SampleKind type) {
+    return type == SampleKind::Half || type == SampleKind::Float || type == SampleKind::UInt16 ||
+           type == SampleKind::Int16;
 }
 
 // Only regular files are read: a folder, device or pipe is never opened (a
@@ -144,14 +141,6 @@ int32_t PlacementOffset(int32_t dataStart, int32_t displayStart) {
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{dataStart} - displayStart, -limit, limit));
 }
 
-// Closes the reader on every way out.
-struct ReaderCloser {
-    OIIO::ImageInput* reader;
-    ~ReaderCloser() {
-        if (reader) reader->close();
-    }
-};
-
 // The channels read from the file: [first, end).
 struct ChannelRange {
     int32_t first = 0;
@@ -173,22 +162,16 @@ ChannelRange ChannelRangeOf(const std::array<int32_t, 4>& channels, int32_t chan
 
 // Flattens a deep picture into an ordinary one; nothing when that fails (the
 // picture is then read as a flat one).
-std::unique_ptr<OIIO::ImageBuf> FlattenDeepPicture(const std::string& path, int32_t subimage) {
-    OIIO::ImageBuf deep(path, subimage, 0);
-    auto flat = std::make_unique<OIIO::ImageBuf>(OIIO::ImageBufAlgo::flatten(deep));
-    if (flat->has_error() || !flat->initialized()) {
-        (void)flat->geterror(true);
-        (void)deep.geterror(true);
-        return nullptr;
-    }
-    return flat;
+std::unique_ptr<FlatImage> FlattenDeepPicture(const std::string& path, int32_t subimage) {
+    const ImageLibrary* library = LoadedImageLibrary();
+    return library ? library->FlattenDeep(path, subimage) : nullptr;
 }
 
 // A flat tiled OpenEXR part whose tiles are not all stored is damaged: the
 // library would hand back the missing ones as black.
-bool CheckExrTiles(const std::string& path, const OIIO::ImageInput& reader, const OIIO::ImageSpec& spec,
-                   int32_t subimage, DecodeResult& result) {
-    if (std::string_view(reader.format_name()) != "openexr" || spec.tile_width < 1 || spec.deep) return true;
+bool CheckExrTiles(const std::string& path, const ImageReader& reader, const ImageHeader& spec, int32_t subimage,
+                   DecodeResult& result) {
+    if (reader.FormatName() != "openexr" || spec.tile_width < 1 || spec.deep) return true;
     std::string problem;
     if (ExrTilesIntact(path, subimage, problem)) return true;
     SetError(result, "Failed OpenEXR read: the picture \"" + FileNameOf(path) + "\" is damaged (" + problem + ").");
@@ -213,14 +196,14 @@ void DecodeThroughImageLibrary(const std::string& path, std::vector<uint8_t>& pi
     // Stamped before the open, so a band read can tell whether every band saw
     // the version this reader opened.
     const std::optional<FileStamp> stamp = ReadFileStamp(path);
-    std::unique_ptr<OIIO::ImageInput> reader = OIIO::ImageInput::open(path);
+    std::string error;
+    std::unique_ptr<ImageReader> reader = OpenImageFile(path, error);
     if (!reader) {
-        SetError(result, OIIO::geterror(true));
+        SetError(result, error);
         return;
     }
-    ReaderCloser closer{reader.get()};
 
-    const OIIO::ImageSpec first_spec = reader->spec();
+    const ImageHeader first_spec = reader->Header();
     const OutputSample output = OutputSampleFor(bitDepth);
     result.width = first_spec.width;
     result.height = first_spec.height;
@@ -239,11 +222,11 @@ void DecodeThroughImageLibrary(const std::string& path, std::vector<uint8_t>& pi
     const std::vector<PictureLayer> layers = ScanPictureLayers(*reader);
     result.layers = SelectableLayerNames(layers);
     const LayerChoice choice = ChoosePictureLayer(layers, layerIndex, first_spec.nchannels, withAlpha);
-    if (!reader->seek_subimage(choice.subimage, 0)) {
-        SetError(result, reader->geterror(true));
+    if (!reader->SeekSubimage(choice.subimage)) {
+        SetError(result, reader->TakeError());
         return;
     }
-    const OIIO::ImageSpec spec = reader->spec();
+    const ImageHeader spec = reader->Header();
 
     const int32_t display_width = spec.full_width >= 1 ? spec.full_width : spec.width;
     const int32_t display_height = spec.full_height >= 1 ? spec.full_height : spec.height;
@@ -283,12 +266,12 @@ void DecodeThroughImageLibrary(const std::string& path, std::vector<uint8_t>& pi
         destination = pixels.data();
     }
 
-    std::unique_ptr<OIIO::ImageBuf> flattened = spec.deep ? FlattenDeepPicture(path, choice.subimage) : nullptr;
-    const int32_t channel_count = flattened ? flattened->nchannels() : spec.nchannels;
+    std::unique_ptr<FlatImage> flattened = spec.deep ? FlattenDeepPicture(path, choice.subimage) : nullptr;
+    const int32_t channel_count = flattened ? flattened->Channels() : spec.nchannels;
     const ChannelRange range = ChannelRangeOf(choice.channels, channel_count, flattened != nullptr);
-    const OIIO::TypeDesc read_type = flattened ? output.type : spec.format;
+    const SampleKind read_type = flattened ? output.type : spec.format;
     const int32_t channels_in_range = range.end - range.first;
-    const uint64_t read_bytes = PixelBufferBytes(spec.width, spec.height, channels_in_range, read_type.size());
+    const uint64_t read_bytes = PixelBufferBytes(spec.width, spec.height, channels_in_range, SampleKindBytes(read_type));
     if (read_bytes == 0) {
         SetError(result, "Invalid or implausible data-window dimensions");
         return;
@@ -296,16 +279,16 @@ void DecodeThroughImageLibrary(const std::string& path, std::vector<uint8_t>& pi
     PooledBuffer read_buffer(pool, read_bytes);
 
     if (flattened) {
-        const OIIO::ROI window(spec.x, spec.x + spec.width, spec.y, spec.y + spec.height, spec.z, spec.z + 1, 0,
-                               channel_count);
-        result.ok = flattened->get_pixels(window, read_type, read_buffer.Data());
-        if (!result.ok) SetError(result, flattened->geterror(true));
+        std::string failure;
+        result.ok = flattened->GetPixels(spec.x, spec.x + spec.width, spec.y, spec.y + spec.height, spec.z, read_type,
+                                         read_buffer.Data(), failure);
+        if (!result.ok) SetError(result, failure);
     } else {
         result.ok = ReadScanlineBands(path, reader.get(), choice.subimage, spec, range.first, range.end, read_type,
                                       read_buffer.Data(), parallelFor, PictureReadThreads(), stamp);
         if (!result.ok) {
-            result.ok = reader->read_image(choice.subimage, 0, range.first, range.end, read_type, read_buffer.Data());
-            if (!result.ok) SetError(result, reader->geterror(true));
+            result.ok = reader->ReadImage(choice.subimage, range.first, range.end, read_type, read_buffer.Data());
+            if (!result.ok) SetError(result, reader->TakeError());
         }
     }
     if (!result.ok) return;
@@ -379,13 +362,13 @@ DecodeResult DecodeImageSimple(const std::string& path, std::vector<uint8_t>& pi
 
 void ReduceDecodedPicture(DecodeResult& result, std::vector<uint8_t>& pixels, float scale) {
     if (!IsReducing(scale) || result.width <= 0 || result.height <= 0 || result.compressed_format != 0) return;
-    const OIIO::TypeDesc type = SampleTypeOfGlType(result.gl_type);
-    const uint64_t needed = PixelBufferBytes(result.width, result.height, 4, type.size());
+    const SampleKind type = SampleTypeOfGlType(result.gl_type);
+    const uint64_t needed = PixelBufferBytes(result.width, result.height, 4, SampleKindBytes(type));
     if (needed == 0 || pixels.size() < needed) return;
     const int32_t width_out = ReducedSide(result.width, scale);
     const int32_t height_out = ReducedSide(result.height, scale);
     const uint64_t bytes_out =
-        uint64_t{4} * type.size() * static_cast<uint64_t>(width_out) * static_cast<uint64_t>(height_out);
+        uint64_t{4} * SampleKindBytes(type) * static_cast<uint64_t>(width_out) * static_cast<uint64_t>(height_out);
     PooledBuffer reduced(PictureScratchPool(), bytes_out);
     ProxyResampleRGBA(pixels.data(), result.width, result.height, type, width_out, height_out, reduced.Data(), nullptr);
     pixels.assign(reduced.Bytes().begin(), reduced.Bytes().end());

@@ -1,7 +1,5 @@
 #include "media/readers/picture_reader_kvbx.h"
 
-#include <OpenImageIO/typedesc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include "codec/kvor_result_text.h"
 #include "colour/builtin_colour_spaces.h"
 #include "colour/pixel_buffer_bytes.h"
+#include "media/readers/image_library.h"
 #include "media/cache/memory_budget.h"
 #include "foundation/name_checks.h"
 #include "foundation/text.h"
@@ -140,8 +139,8 @@ void Fail(DecodeResult& result, const std::string& error) {
 
 uint32_t OutputSampleBytes(int32_t bitDepth) { return bitDepth == 32 ? 4 : (bitDepth == 16 ? 2 : 1); }
 
-OIIO::TypeDesc OutputSampleType(int32_t bitDepth) {
-    return bitDepth == 32 ? OIIO::TypeDesc::FLOAT : (bitDepth == 16 ? OIIO::TypeDesc::HALF : OIIO::TypeDesc::UINT8);
+SampleKind OutputSampleType(int32_t bitDepth) {
+    return bitDepth == 32 ? SampleKind::Float : (bitDepth == 16 ? SampleKind::Half : SampleKind::UInt8);
 }
 
 // The BC6H companion of a pass at a stored level, handed back as blocks so

@@ -6,8 +6,6 @@
 #include <fstream>
 
 #include <Imath/half.h>
-#include <OpenImageIO/imagebuf.h>
-#include <OpenImageIO/imagebufalgo.h>
 
 #include "colour/byte_to_unit_float.h"
 #include "foundation/pixel_helpers.h"
@@ -76,15 +74,11 @@ void ResampleRgba(const Sample* source, int32_t sourceWidth, int32_t sourceHeigh
     }
 }
 
-bool IsSampleType(OIIO::TypeDesc type, OIIO::TypeDesc::BASETYPE base) {
-    return type.basetype == base && type.aggregate == OIIO::TypeDesc::SCALAR && !type.is_array();
-}
-
 struct ResampleJob {
     const void* source = nullptr;
     int32_t source_width = 0;
     int32_t source_height = 0;
-    OIIO::TypeDesc sample_type;
+    SampleKind sample_type = SampleKind::Unknown;
     int32_t width = 0;
     int32_t height = 0;
     void* destination = nullptr;
@@ -95,14 +89,9 @@ struct ResampleJob {
 // Other sample types go through the image library's resampler on the same
 // rows, with the buffers wrapped in place.
 bool ResampleThroughLibrary(const ResampleJob& job, int32_t firstRow, int32_t endRow) {
-    const OIIO::ImageSpec source_spec(job.source_width, job.source_height, 4, job.sample_type);
-    const OIIO::ImageSpec target_spec(job.width, job.height, 4, job.sample_type);
-    OIIO::ImageBuf source(source_spec, const_cast<void*>(job.source));
-    OIIO::ImageBuf target(target_spec, job.destination);
-    const OIIO::ROI rows(0, job.width, firstRow, endRow, 0, 1, 0, 4);
-    const bool done = OIIO::ImageBufAlgo::resample(target, source, true, rows, job.banded ? 1 : 0);
-    if (!done) (void)target.geterror(true);
-    return done;
+    const ImageLibrary* library = LoadedImageLibrary();
+    return library && library->ResampleRgba(job.source, job.source_width, job.source_height, job.sample_type,
+                                            job.width, job.height, job.destination, firstRow, endRow, job.banded);
 }
 
 // One band of a ProxyResampleRGBA call.
@@ -184,19 +173,19 @@ void ResampleRgba8(const uint8_t* source, int32_t sourceWidth, int32_t sourceHei
         });
 }
 
-bool ResampleRgbaDirect(const void* source, int32_t sourceWidth, int32_t sourceHeight, OIIO::TypeDesc sampleType,
+bool ResampleRgbaDirect(const void* source, int32_t sourceWidth, int32_t sourceHeight, SampleKind sampleType,
                         int32_t width, int32_t height, void* destination, int32_t firstRow, int32_t endRow) {
-    if (IsSampleType(sampleType, OIIO::TypeDesc::FLOAT)) {
+    if (sampleType == SampleKind::Float) {
         ResampleRgbaFloat(static_cast<const float*>(source), sourceWidth, sourceHeight, width, height,
                           static_cast<float*>(destination), firstRow, endRow);
         return true;
     }
-    if (IsSampleType(sampleType, OIIO::TypeDesc::HALF)) {
+    if (sampleType == SampleKind::Half) {
         ResampleRgbaHalf(static_cast<const uint16_t*>(source), sourceWidth, sourceHeight, width, height,
                          static_cast<uint16_t*>(destination), firstRow, endRow);
         return true;
     }
-    if (IsSampleType(sampleType, OIIO::TypeDesc::UINT8)) {
+    if (sampleType == SampleKind::UInt8) {
         ResampleRgba8(static_cast<const uint8_t*>(source), sourceWidth, sourceHeight, width, height,
                       static_cast<uint8_t*>(destination), firstRow, endRow);
         return true;
@@ -204,7 +193,7 @@ bool ResampleRgbaDirect(const void* source, int32_t sourceWidth, int32_t sourceH
     return false;
 }
 
-bool ProxyResampleRGBA(const void* source, int32_t sourceWidth, int32_t sourceHeight, OIIO::TypeDesc sampleType,
+bool ProxyResampleRGBA(const void* source, int32_t sourceWidth, int32_t sourceHeight, SampleKind sampleType,
                        int32_t width, int32_t height, void* destination, ParallelFor parallelFor) {
     // Nothing to read from or nowhere to write: there is no picture to make.
     if (!source || !destination || sourceWidth < 1 || sourceHeight < 1 || width < 1 || height < 1) return false;

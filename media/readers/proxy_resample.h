@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <OpenImageIO/typedesc.h>
-
+#include "media/readers/image_library.h"
 #include "media/readers/picture_reader_parallel.h"
 
 // Output rows per resampling task.
@@ -19,12 +18,12 @@ inline constexpr int32_t kResampleBandRows = 16;
 // any other sample type goes to the image library's resampler. With a
 // parallelFor the work is split into bands of 16 output rows. True when every
 // band was produced.
-bool ProxyResampleRGBA(const void* source, int32_t sourceWidth, int32_t sourceHeight, OIIO::TypeDesc sampleType,
+bool ProxyResampleRGBA(const void* source, int32_t sourceWidth, int32_t sourceHeight, SampleKind sampleType,
                        int32_t width, int32_t height, void* destination, ParallelFor parallelFor);
 
 // Output rows [firstRow, endRow) by the bilinear rule; false only when the
 // sample type is not 8-bit unsigned, half or float.
-bool ResampleRgbaDirect(const void* source, int32_t sourceWidth, int32_t sourceHeight, OIIO::TypeDesc sampleType,
+bool ResampleRgbaDirect(const void* source, int32_t sourceWidth, int32_t sourceHeight, SampleKind sampleType,
                         int32_t width, int32_t height, void* destination, int32_t firstRow, int32_t endRow);
 
 // The three members ResampleRgbaDirect dispatches to.

@@ -28,42 +28,40 @@ void RunBandHook(int32_t band) {
     if (hook) hook(band);
 }
 
-bool QualifiesForBands(const OIIO::ImageInput* reader, const OIIO::ImageSpec& spec, ParallelFor parallelFor) {
+bool QualifiesForBands(const ImageReader* reader, const ImageHeader& spec, ParallelFor parallelFor) {
     if (!parallelFor || !reader) return false;
     if (spec.tile_width >= 1 || spec.deep || spec.depth > 1) return false;
-    const std::string_view format = reader->format_name();
+    const std::string& format = reader->FormatName();
     return format == "openexr" || format == "dpx";
 }
 
-int32_t BandAlignment(const OIIO::ImageInput& reader, const OIIO::ImageSpec& spec) {
-    if (std::string_view(reader.format_name()) == "dpx") return 1;
-    return ExrChunkRows(spec.get_string_attribute("compression"));
+int32_t BandAlignment(const ImageReader& reader, const ImageHeader& spec) {
+    if (reader.FormatName() == "dpx") return 1;
+    return ExrChunkRows(spec.compression);
 }
 
 // Reads one band; false on any failure, whose text is taken and dropped: the
 // whole-picture read that follows a failed band reports its own.
-bool ReadOneBand(const std::string& path, OIIO::ImageInput* callerReader, int32_t band, int32_t subimage,
-                 const OIIO::ImageSpec& spec, const RowBand& rows, int32_t firstChannel, int32_t endChannel,
-                 OIIO::TypeDesc sampleType, uint8_t* bandData) {
+bool ReadOneBand(const std::string& path, ImageReader* callerReader, int32_t band, int32_t subimage,
+                 const ImageHeader& spec, const RowBand& rows, int32_t firstChannel, int32_t endChannel,
+                 SampleKind sampleType, uint8_t* bandData) {
     RunBandHook(band);
-    OIIO::ImageInput* reader = callerReader;
-    std::unique_ptr<OIIO::ImageInput> own;
+    ImageReader* reader = callerReader;
+    std::unique_ptr<ImageReader> own;
     if (band != 0) {
-        own = OIIO::ImageInput::open(path);
-        if (!own) {
-            (void)OIIO::geterror(true);
-            return false;
-        }
-        if (!own->seek_subimage(subimage, 0)) {
-            (void)own->geterror(true);
+        std::string error;
+        own = OpenImageFile(path, error);
+        if (!own) return false;
+        if (!own->SeekSubimage(subimage)) {
+            (void)own->TakeError();
             return false;
         }
         reader = own.get();
     }
-    const bool read = reader->read_scanlines(subimage, 0, spec.y + rows.first, spec.y + rows.end, spec.z, firstChannel,
-                                             endChannel, sampleType, bandData);
-    if (!read) (void)reader->geterror(true);
-    if (own) own->close();
+    const bool read = reader->ReadScanlines(subimage, spec.y + rows.first, spec.y + rows.end, spec.z, firstChannel,
+                                            endChannel, sampleType, bandData);
+    if (!read) (void)reader->TakeError();
+    if (own) own->Close();
     return read;
 }
 
@@ -95,8 +93,8 @@ int32_t ExrChunkRows(std::string_view compression) {
     return 32;
 }
 
-bool ReadScanlineBands(const std::string& path, OIIO::ImageInput* reader, int32_t subimage, const OIIO::ImageSpec& spec,
-                       int32_t firstChannel, int32_t endChannel, OIIO::TypeDesc sampleType, void* data,
+bool ReadScanlineBands(const std::string& path, ImageReader* reader, int32_t subimage, const ImageHeader& spec,
+                       int32_t firstChannel, int32_t endChannel, SampleKind sampleType, void* data,
                        ParallelFor parallelFor, int32_t threads, const std::optional<FileStamp>& openedStamp) {
     if (!QualifiesForBands(reader, spec, parallelFor)) return false;
     const std::optional<FileStamp> stamp = openedStamp ? openedStamp : ReadFileStamp(path);
@@ -105,7 +103,7 @@ bool ReadScanlineBands(const std::string& path, OIIO::ImageInput* reader, int32_
     if (plan.size() < 2) return false;
 
     const uint64_t row_bytes =
-        static_cast<uint64_t>(endChannel - firstChannel) * sampleType.size() * static_cast<uint64_t>(spec.width);
+        static_cast<uint64_t>(endChannel - firstChannel) * SampleKindBytes(sampleType) * static_cast<uint64_t>(spec.width);
     std::atomic<bool> all_read{true};
     auto* bytes = static_cast<uint8_t*>(data);
     parallelFor(plan.size(), [&](uint64_t index) {

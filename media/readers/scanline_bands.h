@@ -9,9 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include <OpenImageIO/imageio.h>
-
 #include "media/readers/file_stamp.h"
+#include "media/readers/image_library.h"
 #include "media/readers/picture_reader_parallel.h"
 
 // Rows [first, end) of a picture.
@@ -43,8 +42,8 @@ int32_t ExrChunkRows(std::string_view compression);
 // before it opens `reader` (the bands may then hold two versions; the caller
 // reads the picture again through its own reader, which sees one file). With
 // no stamp the file is stamped when the call starts.
-bool ReadScanlineBands(const std::string& path, OIIO::ImageInput* reader, int32_t subimage, const OIIO::ImageSpec& spec,
-                       int32_t firstChannel, int32_t endChannel, OIIO::TypeDesc sampleType, void* data,
+bool ReadScanlineBands(const std::string& path, ImageReader* reader, int32_t subimage, const ImageHeader& spec,
+                       int32_t firstChannel, int32_t endChannel, SampleKind sampleType, void* data,
                        ParallelFor parallelFor, int32_t threads, const std::optional<FileStamp>& openedStamp);
 
 namespace detail {

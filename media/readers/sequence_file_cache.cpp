@@ -5,6 +5,7 @@
 void SequenceListingCache::Store(const std::string& media_key, std::vector<std::string> files) {
     std::lock_guard<std::mutex> lock(mutex_);
     files_[media_key] = std::move(files);
+    stores_.fetch_add(1);
 }
 
 bool SequenceListingCache::Find(const std::string& media_key, std::vector<std::string>& files) const {

@@ -4,6 +4,7 @@
 // order. The sequence probe and the decode workers fill it; the decode workers,
 // the track-B loader and the A/B neighbour step read it. One mutex guards it;
 // it is never held while a folder is listed.
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -15,9 +16,12 @@ public:
     void Store(const std::string& media_key, std::vector<std::string> files);
     // Copies the list of a key into `files`; false when the key has none.
     bool Find(const std::string& media_key, std::vector<std::string>& files) const;
+    // Moves with every Store, so what was worked out from the lists can be kept until then.
+    uint64_t Stores() const { return stores_.load(); }
 
 private:
     mutable std::mutex mutex_;
+    std::atomic<uint64_t> stores_{0};
     std::unordered_map<std::string, std::vector<std::string>> files_;
 };
 

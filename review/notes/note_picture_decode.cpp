@@ -5,11 +5,10 @@
 #include <exception>
 #include <memory>
 
-#include <OpenImageIO/filesystem.h>
-#include <OpenImageIO/imageio.h>
 #include <stb/stb_image.h>
 #include <webp/decode.h>
 
+#include "media/readers/image_library.h"
 #include "review/notes/note_picture_kinds.h"
 
 namespace {
@@ -136,7 +135,7 @@ private:
 
 // Bands of scan lines, or one row of tiles at a time, each handed row by row
 // to the shrinking sums.
-bool ReadInBands(OIIO::ImageInput& input, const OIIO::ImageSpec& spec, int channels, ShrinkingRows& rows) {
+bool ReadInBands(ImageReader& input, const ImageHeader& spec, int channels, ShrinkingRows& rows) {
     const bool tiled = spec.tile_width > 0 && spec.tile_height > 0;
     const int band = tiled ? spec.tile_height : kDecodeBandRows;
     const size_t row_floats = static_cast<size_t>(spec.width) * channels;
@@ -145,11 +144,11 @@ bool ReadInBands(OIIO::ImageInput& input, const OIIO::ImageSpec& spec, int chann
     for (int y = 0; y < spec.height; y += band) {
         const int rows_here = std::min(band, spec.height - y);
         const int y0 = spec.y + y;
-        const bool ok = tiled ? input.read_tiles(0, 0, spec.x, spec.x + spec.width, y0, y0 + rows_here, spec.z,
-                                                 spec.z + std::max(1, spec.depth), 0, channels, OIIO::TypeDesc::FLOAT,
-                                                 values.data())
-                              : input.read_scanlines(0, 0, y0, y0 + rows_here, spec.z, 0, channels,
-                                                     OIIO::TypeDesc::FLOAT, values.data());
+        const bool ok = tiled ? input.ReadTiles(0, spec.x, spec.x + spec.width, y0, y0 + rows_here, spec.z,
+                                                spec.z + std::max(1, spec.depth), 0, channels, SampleKind::Float,
+                                                values.data())
+                              : input.ReadScanlines(0, y0, y0 + rows_here, spec.z, 0, channels, SampleKind::Float,
+                                                    values.data());
         if (!ok) return false;
         for (int r = 0; r < rows_here; ++r) rows.Add(y + r, values.data() + row_floats * r, channels);
     }
@@ -160,26 +159,25 @@ bool ReadInBands(OIIO::ImageInput& input, const OIIO::ImageSpec& spec, int chann
 // OpenEXR and TIFF through OpenImageIO, reading the checked bytes in memory.
 bool DecodeWithOiio(const std::string& bytes, int32_t kind, int32_t longest_side, std::vector<uint8_t>& pixels,
                     int32_t& width, int32_t& height) {
-    OIIO::Filesystem::IOMemReader reader(bytes.data(), bytes.size());
-    auto input = OIIO::ImageInput::open(std::string("note_picture") + PictureKindExtension(kind), nullptr, &reader);
-    if (!input) {
-        OIIO::geterror();
-        return false;
-    }
-    // OpenImageIO tries its other readers when the named one fails; only the
+    const ImageLibrary* library = LoadedImageLibrary();
+    if (!library) return false;
+    std::string error;
+    auto input = library->OpenBytes(std::string("note_picture") + PictureKindExtension(kind), bytes.data(),
+                                    bytes.size(), error);
+    if (!input) return false;
+    // The library tries its other readers when the named one fails; only the
     // reader of the picture's own kind may read these bytes.
-    if (std::string(input->format_name()) != (kind == 4 ? "openexr" : "tiff")) return false;
-    const OIIO::ImageSpec spec = input->spec();
+    if (input->FormatName() != (kind == 4 ? "openexr" : "tiff")) return false;
+    const ImageHeader spec = input->Header();
     if (!SideAccepted(spec.width) || !SideAccepted(spec.height) || spec.nchannels < 1) return false;
     const int channels = std::min(spec.nchannels, 4);
-    const bool linear = kind == 4 || spec.format.basetype == OIIO::TypeDesc::FLOAT ||
-                        spec.format.basetype == OIIO::TypeDesc::HALF;
+    const bool linear = kind == 4 || spec.format == SampleKind::Float || spec.format == SampleKind::Half;
     const double scale = std::min(static_cast<double>(longest_side) / std::max(spec.width, spec.height), 1.0);
     const int32_t w = ShrunkSide(spec.width, scale), h = ShrunkSide(spec.height, scale);
     pixels.assign(static_cast<size_t>(w) * h * 4, 0);
     ShrinkingRows rows(spec.width, spec.height, w, h, linear, pixels);
     const bool ok = ReadInBands(*input, spec, channels, rows);
-    input->geterror();
+    (void)input->TakeError();
     if (!ok) return false;
     width = w;
     height = h;

@@ -227,6 +227,8 @@ TEST(ResolveProfileRoots, NamesBothFoldersUnderTheApplicationDataFolder) {
 TEST(ProfileFolder, IsCreatedUnderTheApplicationDataFolder) {
     testsupport::TempDir temp;
     testsupport::ScopedEnv app_data("APPDATA", temp.Path().string());
+    EXPECT_EQ(ProfileFolderPath(), (temp / "DovraneReview").string());
+    EXPECT_FALSE(fs::exists(temp / "DovraneReview")) << "naming the folder makes nothing";
     const std::string folder = ProfileFolder();
     EXPECT_EQ(folder, (temp / "DovraneReview").string());
     EXPECT_TRUE(fs::is_directory(folder));

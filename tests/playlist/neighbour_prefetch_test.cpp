@@ -94,6 +94,54 @@ TEST(PublishPrefetchPlan, PublishesThePlanWithTheRowsPathsAndCounts) {
     playlist.clear();
 }
 
+// The rows are kept between ticks: each change of the rows or of the tick's
+// facts must still reach the plan published next.
+TEST(PublishPrefetchPlan, FollowsEachChangeOfTheRowsOrTheFacts) {
+    PlaylistManager& playlist = Playlist();
+    playlist.clear();
+    playlist.autosave_thread_on = 1;
+    for (const char* path : {"/m/a.mov", "/m/b.mov", "/m/c.mov"}) {
+        PlaylistItem row;
+        row.path = path;
+        row.duration = 100;
+        playlist.AppendRowAsIs(row);
+    }
+    const auto published = [] {
+        PublishedPrefetchPlan plan;
+        ReadPrefetchPlan([&](const PublishedPrefetchPlan& p) { plan = p; });
+        return plan;
+    };
+    PrefetchTickFacts facts;
+    facts.current_row = 0;
+    PublishPrefetchPlan(facts);
+    PublishPrefetchPlan(facts);
+    EXPECT_EQ(published().plan.items, (std::vector<PrefetchItem>{{0, -1, "on screen"}, {1, 48, "next, start"}}));
+
+    facts.current_row = 2;
+    PublishPrefetchPlan(facts);
+    EXPECT_EQ(published().plan.items, (std::vector<PrefetchItem>{{2, -1, "on screen"}, {1, 48, "previous, start"}}))
+        << "the current row moved, the rows did not";
+    EXPECT_EQ(published().paths, (std::vector<std::string>{"/m/a.mov", "/m/b.mov", "/m/c.mov"}));
+
+    {
+        // A row's clip replaced in place, as a tracker download does.
+        std::lock_guard lock(playlist.RowMutex);
+        playlist.at(1).path = "/m/b_v002.mov";
+        playlist.at(1).duration = 30;
+        BumpPlaylistGeneration(playlist);
+    }
+    PublishPrefetchPlan(facts);
+    EXPECT_EQ(published().paths, (std::vector<std::string>{"/m/a.mov", "/m/b_v002.mov", "/m/c.mov"}));
+    EXPECT_EQ(published().plan.items, (std::vector<PrefetchItem>{{2, -1, "on screen"}, {1, -1, "previous, start"}}))
+        << "the 30-frame neighbour is kept whole";
+
+    playlist.erase(0);
+    PublishPrefetchPlan(facts);
+    EXPECT_EQ(published().frame_counts, (std::vector<int32_t>{30, 100}));
+    EXPECT_TRUE(published().plan.items.empty()) << "the current row is past the rows left";
+    playlist.clear();
+}
+
 // What the window tells a fill of a movie that is not on screen.
 TEST(PreloadWindowEntry, AnswersForTheRowOfThePath) {
     PublishedPrefetchPlan published;

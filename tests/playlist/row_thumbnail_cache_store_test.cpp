@@ -120,6 +120,38 @@ TEST_F(RowThumbnailCacheStoreTest, OnlyChangedOrMissingFilesAreWrittenAgain) {
     EXPECT_FALSE(fs::exists(folder_ / "item_0.bin"));
 }
 
+// The writes are taken under the rows' lock and put on disk later, without it:
+// nothing reaches the folder before they are written, and a byte budget
+// leaves rows for the next take, which finds the written ones unchanged.
+TEST_F(RowThumbnailCacheStoreTest, WritesTakenInTurnsReachTheDiskOnlyWhenWritten) {
+    PlaylistManager playlist;
+    AddRows(playlist, {CachedRow("/media/a.mov", 0.2f), CachedRow("/media/b.mov", 0.4f),
+                       CachedRow("/media/c.mov", 0.6f)});
+    const ThumbnailCacheWrites first = playlist.TakeThumbnailCacheWrites(anchor_, 1);
+    ASSERT_EQ(first.files.size(), 1u);
+    EXPECT_TRUE(first.more);
+    EXPECT_FALSE(fs::exists(folder_ / "item_0.bin")) << "taking writes nothing";
+    playlist.at(0).waveform.push_back(0.9f);  // changed after the take: written as it was taken
+    EXPECT_EQ(WriteThumbnailCacheFiles(first), 1);
+    EXPECT_TRUE(fs::exists(folder_ / "item_0.bin"));
+
+    int turns = 1;
+    for (ThumbnailCacheWrites next = first; next.more; ++turns) {
+        next = playlist.TakeThumbnailCacheWrites(anchor_, 1);
+        WriteThumbnailCacheFiles(next);
+    }
+    EXPECT_EQ(turns, 4) << "row 0 again (changed since), then rows 1 and 2, one a turn";
+    for (const char* name : {"item_0.bin", "item_1.bin", "item_2.bin"}) EXPECT_TRUE(fs::exists(folder_ / name)) << name;
+    const ThumbnailCacheWrites after = playlist.TakeThumbnailCacheWrites(anchor_);
+    EXPECT_TRUE(after.files.empty());
+    EXPECT_EQ(after.unchanged, 3);
+
+    PlaylistManager reopened;
+    AddRows(reopened, {PlaylistItemForPath("/media/a.mov")});
+    reopened.LoadThumbnailCache(anchor_);
+    EXPECT_EQ(reopened.at(0).waveform, playlist.at(0).waveform) << "the last turn wrote the row as it stands";
+}
+
 TEST_F(RowThumbnailCacheStoreTest, FilesOfRowsPastTheEndAreRemovedAndOtherFilesStay) {
     PlaylistManager five;
     for (int i = 0; i < 5; ++i) AddRows(five, {CachedRow("/media/" + std::to_string(i) + ".mov", 0.1f * i)});

@@ -59,7 +59,7 @@ struct FakePlayer {
             for (const PlaylistItem& row : rows) paths.push_back(row.path);
             return paths;
         };
-        hooks.row_at = [this](std::size_t row) { return rows.at(row); };
+        hooks.read_row = [this](std::size_t row, const LiveSessionHooks::RowReader& read) { read(rows.at(row)); };
         hooks.current_index = [this] { return current; };
         hooks.framing_guides_word = [this] { return guides_word; };
         hooks.framing_guides_to_json = [](uint32_t word) {

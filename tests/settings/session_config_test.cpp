@@ -193,10 +193,10 @@ TEST_F(SessionConfigTest, SaveWritesTheLiveRowsWithTheirLayersAndThenItsFollowUp
     SessionLayers().chosen_layers["/shots/a.exr"] = "diffuse";
     LiveSessionHooks hooks;
     hooks.row_media_paths = [&] { return paths; };
-    hooks.row_at = [&](std::size_t row) {
+    hooks.read_row = [&](std::size_t row, const LiveSessionHooks::RowReader& read) {
         PlaylistItem item = PlaylistItemForPath(paths.at(row));
         item.is_video = paths[row].ends_with(".mov");
-        return item;
+        read(item);
     };
     hooks.current_index = [] { return 3; };
     hooks.notes_json = [] { return json::array({{{"path", "/shots/a.exr"}}}); };
@@ -272,7 +272,7 @@ TEST_F(SessionConfigTest, TextsThatAreNotUtf8NeverStopASave) {
     const std::string latin1_name = "/shots/caf\xe9.exr";
     LiveSessionHooks hooks;
     hooks.row_media_paths = [&] { return std::vector<std::string>{latin1_name}; };
-    hooks.row_at = [&](std::size_t) { return PlaylistItemForPath(latin1_name); };
+    hooks.read_row = [&](std::size_t, const LiveSessionHooks::RowReader& read) { read(PlaylistItemForPath(latin1_name)); };
     hooks.current_index = [] { return 0; };
     hooks.playlist_path = [] { return std::string("/reviews/\xff\xfe.qjl"); };
     SetLiveSessionHooks(hooks);

@@ -139,6 +139,11 @@ void FloatTarget::Bind() const {
 
 std::vector<Rgba> DrawViewer(const ViewerDrawState& state, const ViewerViewSwitches& switches, uint32_t texture_a,
                              int width, int height) {
+    return DrawViewerWith(0, state, switches, texture_a, width, height);
+}
+
+std::vector<Rgba> DrawViewerWith(uint32_t program_given, const ViewerDrawState& state,
+                                 const ViewerViewSwitches& switches, uint32_t texture_a, int width, int height) {
     const GlFunctions& gl = Gl();
     FloatTarget target(width, height);
     target.Bind();
@@ -160,7 +165,9 @@ std::vector<Rgba> DrawViewer(const ViewerDrawState& state, const ViewerViewSwitc
 
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, texture_a);
-    const uint32_t program = RenderViewerPicture(state, {0.0f, 0.0f, w, h}, switches);
+    const ViewerDrawTarget whole{0.0f, 0.0f, w, h};
+    const uint32_t program = program_given != 0 ? RenderViewerPictureWith(program_given, state, whole, switches)
+                                                : RenderViewerPicture(state, whole, switches);
     EXPECT_NE(program, 0u);
     g_extra.glDrawArrays(GL_TRIANGLES, 0, 6);
     std::vector<Rgba> pixels = target.Read();

@@ -49,6 +49,10 @@ void DeletePicture(uint32_t texture);
 // the whole target) into a float framebuffer of w x h; pixels top row first.
 std::vector<Rgba> DrawViewer(const ViewerDrawState& state, const ViewerViewSwitches& switches, uint32_t texture_a,
                              int width, int height);
+// The same drawn by `program` (0: the one the drawing picks), to hold a lean
+// variant against the full program.
+std::vector<Rgba> DrawViewerWith(uint32_t program, const ViewerDrawState& state, const ViewerViewSwitches& switches,
+                                 uint32_t texture_a, int width, int height);
 
 // Reads the currently bound framebuffer's w x h pixels, top row first.
 std::vector<Rgba> ReadFramebuffer(int width, int height);

@@ -61,15 +61,13 @@ TEST(OcioViewerProgramText, LutsTakeUnitsFromFourWhileTheCardHasThem) {
     EXPECT_EQ(error, "a LUT without a sampler name");
 }
 
-TEST(OcioViewerProgram, DrawsTheViewAsItsCpuTwinDoes) {
-    SKIP_WITHOUT_GL();
-    testsupport::TempDir dir;
-    const OcioConfigLoadResult loaded = OpenOcioConfig(OcioFileChoice(colourtest::WriteLutConfig(dir.Path())), 1);
+// The LUT config's "plate" view as the viewer's OpenColorIO program in `state`.
+void InstallPlateView(ViewerDrawState& state, const std::string& folder, OcioViewState& view) {
+    const OcioConfigLoadResult loaded = OpenOcioConfig(OcioFileChoice(colourtest::WriteLutConfig(folder)), 1);
     ASSERT_TRUE(loaded.ok) << loaded.error;
-    const OcioViewState view = BuildOcioDisplayStages(loaded.handle, colourtest::LutConfigView("plate"));
+    view = BuildOcioDisplayStages(loaded.handle, colourtest::LutConfigView("plate"));
     ASSERT_TRUE(view.ok) << view.error;
 
-    ViewerDrawState state;
     state.program = viewertest::ViewerProgram();
     ASSERT_NE(state.program, 0u);
     std::string error;
@@ -83,6 +81,14 @@ TEST(OcioViewerProgram, DrawsTheViewAsItsCpuTwinDoes) {
     state.ocio_program = MakeOcioGpuProgram(ViewerShaderSources().vertex, text, view.luts, bindings,
                                             [&](const std::string& line) { log += line; });
     ASSERT_TRUE(state.ocio_program->IsReady()) << log;
+}
+
+TEST(OcioViewerProgram, DrawsTheViewAsItsCpuTwinDoes) {
+    SKIP_WITHOUT_GL();
+    testsupport::TempDir dir;
+    ViewerDrawState state;
+    OcioViewState view;
+    ASSERT_NO_FATAL_FAILURE(InstallPlateView(state, dir.Path(), view));
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -107,6 +113,47 @@ TEST(OcioViewerProgram, DrawsTheViewAsItsCpuTwinDoes) {
     }
     // Not a black picture: the 1D LUTs were sampled.
     EXPECT_GT(UnitFloatToByte(drawn[0][2]), 100);
+}
+
+// The view's program is drawn by lean variants too, its LUTs on the same
+// units: each gives the full program's pixels, alone, in a wipe against a
+// graded B and in a difference.
+TEST(OcioViewerProgram, ItsLeanVariantsDrawWhatTheFullOneDraws) {
+    SKIP_WITHOUT_GL();
+    testsupport::TempDir dir;
+    ViewerDrawState state;
+    OcioViewState view;
+    ASSERT_NO_FATAL_FAILURE(InstallPlateView(state, dir.Path(), view));
+    const uint32_t picture = viewertest::MakeFloatPicture(
+        2, 2, {{0.25f, 0.5f, 0.75f, 1.0f}, {0.9f, 0.1f, 0.02f, 1.0f}, {0.05f, 0.7f, 0.2f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}});
+    state.texture_b = viewertest::MakeFloatPicture(
+        2, 2, {{0.6f, 0.3f, 0.1f, 1.0f}, {0.2f, 0.2f, 0.9f, 1.0f}, {0.4f, 0.8f, 0.4f, 1.0f}, {0.0f, 0.1f, 0.0f, 1.0f}});
+    state.grade_a.exposure = 0.5f;
+    state.grade_a.curves.channels[kCurveMaster].points[1] = {1.0f, 0.5f};
+    state.grade_b.saturation = 0.4f;
+    state.grade_b.input_space = kInputArriLogC3;
+    state.wipe_position = 0.5f;
+    struct Case {
+        const char* name;
+        int compare;
+        bool difference;
+    };
+    for (const Case& c : {Case{"alone", 0, false}, Case{"wipe", 1, false}, Case{"difference", 1, true}}) {
+        state.ab_compare = c.compare;
+        ViewerViewSwitches switches;
+        switches.wipe_difference = c.difference;
+        switches.true_difference = c.difference;
+        const std::vector<Rgba> lean = viewertest::DrawViewer(state, switches, picture, 2, 2);
+        EXPECT_NE(LastViewerProgramUsed(), state.ocio_program->program) << c.name;
+        const std::vector<Rgba> full =
+            viewertest::DrawViewerWith(state.ocio_program->program, state, switches, picture, 2, 2);
+        ASSERT_EQ(lean.size(), full.size());
+        for (std::size_t i = 0; i < lean.size(); ++i)
+            for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(lean[i][ch], full[i][ch], 1e-6f) << c.name << " pixel " << i << " channel " << ch;
+        EXPECT_GT(UnitFloatToByte(lean[0][2]), 20) << c.name << ": not a black picture";
+    }
+    viewertest::DeletePicture(picture);
+    viewertest::DeletePicture(state.texture_b);
 }
 
 }  // namespace

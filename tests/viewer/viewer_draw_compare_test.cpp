@@ -1,12 +1,14 @@
 // A/B compare, orientation and the clipping marks of the viewer picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/viewer/gl_test_context.h"
+#include "viewer/gl_functions.h"
 #include "viewer/viewer_draw.h"
 
 namespace viewer_draw_compare_test {
@@ -67,6 +69,25 @@ protected:
         return Letters(Draw(Plain(kRed)), 4, kRed, kBlue);
     }
 
+    // A 2x2x2 view LUT that moves every colour: red to 0.2..0.8, green to
+    // 0.1..0.9, blue to 0.3..0.8.
+    static uint32_t ViewLut() {
+        std::vector<float> entries;
+        for (int b = 0; b < 2; ++b)
+            for (int g = 0; g < 2; ++g)
+                for (int r = 0; r < 2; ++r) entries.insert(entries.end(), {0.2f + 0.6f * r, 0.1f + 0.8f * g, 0.3f + 0.5f * b});
+        const GlFunctions& gl = Gl();
+        uint32_t lut = 0;
+        gl.glGenTextures(1, &lut);
+        gl.glActiveTexture(GL_TEXTURE0 + kTextureUnitViewLut);
+        gl.glBindTexture(GL_TEXTURE_3D, lut);
+        gl.glTexImage3D(GL_TEXTURE_3D, 0, GL_RGB32F, 2, 2, 2, 0, GL_RGB, GL_FLOAT, entries.data());
+        gl.glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.glActiveTexture(GL_TEXTURE0);
+        return lut;
+    }
+
     ViewerDrawState state_;
     ViewerViewSwitches switches_;
     std::vector<uint32_t> pictures_;
@@ -112,61 +133,109 @@ TEST_F(ViewerCompare, WithoutCompareBIsNeverShown) {
     EXPECT_EQ(Letters(Draw(Plain(kRed)), 4, kRed, kBlue), "AAAA/AAAA/AAAA/AAAA");
 }
 
-// Without a compare the picture is drawn by a program built without B's path
-// and with A's spaces and stages in use fixed; a compare whose wipe shows A
-// alone runs the full program: both give the same pixels of a graded
-// picture, for every pair of spaces and every optional stage tried.
-TEST_F(ViewerCompare, TheProgramWithoutBDrawsWhatTheFullOneDrawsOfA) {
+// Each picture is drawn by a lean variant of the program with the facts on
+// screen fixed in its text (without a compare, no B at all): it must give the
+// full program's pixels of graded pictures, for every pair of spaces, every
+// optional stage of either track (levels and gamma that change nothing are
+// left out where the full program raises to the power 1), the view LUT, the
+// wipe and both differences tried.
+TEST_F(ViewerCompare, EachLeanVariantDrawsWhatTheFullProgramDraws) {
+    enum Compare { kNone, kWipe, kMarked, kTrue };
     struct Case {
         int input;
         int display;
         bool curves, hue_ranges, cdl;
+        Compare compare;
+        int b_input = kInputSrgb;
+        int b_display = kDisplaySrgb;
+        bool view_lut = false;
+        bool hue_saturation = true;
+        bool levels = false;
+        bool gamma = true;
     };
-    const Case cases[] = {{kInputSrgb, kDisplaySrgb, false, false, false},
-                          {kInputLinearAcescg, kDisplayRec709, false, false, false},
-                          {kInputArriLogC3, kDisplayAces1Sdr, false, false, false},
-                          {kInputAces2065, kDisplayAces2Sdr, false, false, false},
-                          {kInputArriLogC4, kDisplayRec2020, false, false, false},
-                          {kInputProPhotoRgb, kDisplayDciP3, false, false, false},
-                          {kInputSrgb, kDisplaySrgb, true, false, false},
-                          {kInputSrgb, kDisplaySrgb, false, true, false},
-                          {kInputSrgb, kDisplaySrgb, false, false, true},
-                          {kInputAdobeRgb, kDisplayP3, true, true, true}};
-    state_.texture_b = Plain(kBlue, 2, 2);
+    const Case cases[] = {{kInputSrgb, kDisplaySrgb, false, false, false, kNone},
+                          {kInputLinearAcescg, kDisplayRec709, false, false, false, kNone},
+                          {kInputArriLogC3, kDisplayAces1Sdr, false, false, false, kNone},
+                          {kInputAces2065, kDisplayAces2Sdr, false, false, false, kNone},
+                          {kInputArriLogC4, kDisplayRec2020, false, false, false, kNone},
+                          {kInputProPhotoRgb, kDisplayDciP3, false, false, false, kNone},
+                          {kInputSrgb, kDisplaySrgb, true, false, false, kNone},
+                          {kInputSrgb, kDisplaySrgb, false, true, false, kNone},
+                          {kInputSrgb, kDisplaySrgb, false, false, true, kNone},
+                          {kInputAdobeRgb, kDisplayP3, true, true, true, kNone},
+                          {kInputSrgb, kDisplaySrgb, false, false, false, kWipe, kInputArriLogC3, kDisplayRec709},
+                          {kInputAces2065, kDisplayAces1Sdr, false, false, false, kWipe, kInputProPhotoRgb, kDisplayRec2020},
+                          {kInputSrgb, kDisplaySrgb, true, false, false, kWipe},
+                          {kInputSrgb, kDisplaySrgb, false, true, false, kWipe},
+                          {kInputSrgb, kDisplaySrgb, false, false, true, kWipe},
+                          {kInputAdobeRgb, kDisplayP3, true, true, true, kMarked, kInputArriLogC4, kDisplayAces2Sdr},
+                          {kInputSrgb, kDisplaySrgb, false, false, false, kTrue, kInputLinearAcescg, kDisplayDciP3},
+                          {kInputSrgb, kDisplaySrgb, true, true, true, kTrue},
+                          {kInputSrgb, kDisplaySrgb, false, false, false, kNone, kInputSrgb, kDisplaySrgb, true, false},
+                          {kInputSrgb, kDisplayRec709, true, false, false, kWipe, kInputSrgb, kDisplaySrgb, true, false},
+                          {kInputSrgb, kDisplaySrgb, false, false, false, kNone, kInputSrgb, kDisplaySrgb, false, true, true, false},
+                          {kInputAces2065, kDisplayRec709, false, false, false, kWipe, kInputSrgb, kDisplaySrgb, false, true, true, false}};
+    state_.texture_b =
+        Picture(2, 2, {{0.6f, 0.3f, 0.1f, 1.0f}, {0.2f, 0.2f, 0.9f, 1.0f}, {0.4f, 0.8f, 0.4f, 1.0f}, {0.0f, 0.1f, 0.0f, 1.0f}});
     const uint32_t picture =
         Picture(2, 2, {{0.2f, 0.4f, 0.6f, 1.0f}, {0.9f, 0.1f, 0.3f, 1.0f}, {0.05f, 0.7f, 0.2f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}});
+    const uint32_t lut = ViewLut();
+    auto graded = [](int input, int display, const Case& c, float exposure) {
+        GradingParams g;
+        g.exposure = exposure;
+        if (c.hue_saturation) {
+            g.saturation = 0.6f;
+            g.hue = 20.0f;
+        }
+        g.contrast = 1.2f;
+        g.gamma = c.gamma ? 1.1f : 1.0f;
+        if (c.levels) {
+            g.in_black = 0.05f;
+            g.in_gamma = 1.3f;
+            g.out_white = 0.9f;
+        }
+        g.input_space = input;
+        g.display_space = display;
+        if (c.curves) g.curves.channels[kCurveMaster].points[1] = {1.0f, 0.5f};
+        if (c.hue_ranges) g.ranges.ranges[kHueRangeReds].hue = 90.0f;
+        return g;
+    };
     for (const Case& c : cases) {
-        GradingParams a;
-        a.exposure = 0.5f;
-        a.saturation = 0.6f;
-        a.hue = 20.0f;
-        a.contrast = 1.2f;
-        a.gamma = 1.1f;
-        a.input_space = c.input;
-        a.display_space = c.display;
-        if (c.curves) a.curves.channels[kCurveMaster].points[1] = {1.0f, 0.5f};
-        if (c.hue_ranges) a.ranges.ranges[kHueRangeReds].hue = 90.0f;
-        state_.grade_a = a;
+        state_.grade_a = graded(c.input, c.display, c, 0.5f);
+        state_.grade_b = graded(c.b_input, c.b_display, c, -0.25f);
         state_.cdl_a_on = c.cdl;
+        state_.cdl_b_on = c.cdl;
         state_.cdl_a = CdlValues{};
         state_.cdl_a.slope = {2.0, 1.0, 1.0};
         state_.cdl_a.power = {1.0, 1.0, 2.0};
-        const std::string name = "spaces " + std::to_string(c.input) + "/" + std::to_string(c.display) +
-                                 (c.curves ? " curves" : "") + (c.hue_ranges ? " hue ranges" : "") + (c.cdl ? " cdl" : "");
-        state_.ab_compare = 0;
-        const std::vector<Rgba> alone = Draw(picture, 2, 2);
-        EXPECT_NE(LastViewerProgramUsed(), state_.program) << name << ": drawn by a program without B";
-        state_.ab_compare = 1;
-        state_.wipe_position = 2.0f;
-        const std::vector<Rgba> compared = Draw(picture, 2, 2);
-        EXPECT_EQ(LastViewerProgramUsed(), state_.program) << name << ": a compare is drawn by the full program";
-        ASSERT_EQ(alone.size(), compared.size());
-        for (size_t i = 0; i < alone.size(); ++i) {
+        state_.cdl_b = CdlValues{};
+        state_.cdl_b.offset = {0.0, 0.1, 0.0};
+        state_.view_lut_on = c.view_lut;
+        state_.view_lut_texture = c.view_lut ? lut : 0;
+        state_.ab_compare = c.compare == kNone ? 0 : 1;
+        state_.wipe_position = 0.5f;
+        switches_.wipe_difference = c.compare == kMarked || c.compare == kTrue;
+        switches_.true_difference = c.compare == kTrue;
+        switches_.difference_gain = 4;
+        const std::string name = "case " + std::to_string(&c - cases) + " spaces " + std::to_string(c.input) + "/" +
+                                 std::to_string(c.display) + (c.curves ? " curves" : "") +
+                                 (c.hue_ranges ? " hue ranges" : "") + (c.cdl ? " cdl" : "") +
+                                 (c.view_lut ? " view LUT" : "") + (c.levels ? " levels" : "") + (c.gamma ? " gamma" : "");
+        const std::vector<Rgba> lean = Draw(picture, 2, 2);
+        EXPECT_NE(LastViewerProgramUsed(), state_.program) << name << ": drawn by a lean variant";
+        const std::vector<Rgba> full = viewertest::DrawViewerWith(state_.program, state_, switches_, picture, 2, 2);
+        ASSERT_EQ(lean.size(), full.size());
+        // The full program raises to the power 1 through the renderer's
+        // exp2(log2(x)), a few parts in a million off x: the tolerance is relative.
+        for (size_t i = 0; i < lean.size(); ++i) {
             for (int ch = 0; ch < 4; ++ch)
-                EXPECT_NEAR(alone[i][ch], compared[i][ch], 1e-6f) << name << " pixel " << i << " channel " << ch;
+                EXPECT_NEAR(lean[i][ch], full[i][ch], 1e-5f * std::max(1.0f, std::fabs(full[i][ch])))
+                    << name << " pixel " << i << " channel " << ch;
         }
-        EXPECT_FALSE(NearWithAlpha(alone[0], {0.2f, 0.4f, 0.6f, 1.0f})) << name << ": the grade was applied";
+        EXPECT_FALSE(NearWithAlpha(lean[0], {0.2f, 0.4f, 0.6f, 1.0f})) << name << ": the grade was applied";
     }
+    state_.view_lut_texture = 0;
+    Gl().glDeleteTextures(1, &lut);
 }
 
 TEST_F(ViewerCompare, CompareWithoutAPictureForBShowsBlackForB) {

@@ -84,19 +84,35 @@ TEST_F(ViewerProgramGl, CompilesAndLinksOnThisDriverWithTheCdl) {
     EXPECT_TRUE(TakeLogLines().empty());
 }
 
-TEST_F(ViewerProgramGl, WithoutACompareAProgramWithoutTrackBDrawsOnePerSetOfFacts) {
+TEST_F(ViewerProgramGl, ALeanVariantIsMadeOncePerSetOfFactsOnScreen) {
     const uint32_t full = CompileViewerProgram();
     ASSERT_NE(full, 0u) << ::testing::PrintToString(TakeLogLines());
-    const TrackAProgramFacts plain{kInputSrgb, kDisplaySrgb, false, false, false};
-    const uint32_t lean = ViewerProgramToDraw(full, false, plain);
+    const TrackProgramFacts srgb{kInputSrgb, kDisplaySrgb, false, false, false};
+    const ViewerProgramFacts plain{srgb};
+    const uint32_t lean = ViewerProgramToDraw(full, plain);
     ASSERT_NE(lean, 0u);
     EXPECT_NE(lean, full);
-    EXPECT_EQ(ViewerProgramToDraw(full, false, plain), lean) << "made once, then kept";
-    const uint32_t other = ViewerProgramToDraw(full, false, {kInputArriLogC3, kDisplayRec709, false, false, false});
-    const uint32_t with_cdl = ViewerProgramToDraw(full, false, {kInputSrgb, kDisplaySrgb, false, false, true});
-    EXPECT_NE(other, lean);
-    EXPECT_NE(with_cdl, lean);
-    EXPECT_EQ(ViewerProgramToDraw(full, true, plain), full);
+    EXPECT_EQ(ViewerProgramToDraw(full, plain), lean) << "made once, then kept";
+    EXPECT_EQ(ViewerProgramToDraw(full, {srgb, false, {kInputArriLogC3, kDisplayRec709, true, true, true}, true}), lean)
+        << "without a compare, B's facts and the difference do not count";
+    const uint32_t other = ViewerProgramToDraw(full, {{kInputArriLogC3, kDisplayRec709, false, false, false}});
+    const uint32_t with_cdl = ViewerProgramToDraw(full, {{kInputSrgb, kDisplaySrgb, false, false, true}});
+    const uint32_t wipe = ViewerProgramToDraw(full, {srgb, true, srgb, false});
+    const uint32_t difference = ViewerProgramToDraw(full, {srgb, true, srgb, true});
+    const uint32_t b_cdl = ViewerProgramToDraw(full, {srgb, true, {kInputSrgb, kDisplaySrgb, false, false, true}, false});
+    for (uint32_t made : {other, with_cdl, wipe, difference, b_cdl}) {
+        EXPECT_NE(made, 0u);
+        EXPECT_NE(made, full);
+        EXPECT_NE(made, lean);
+    }
+    TrackProgramFacts plain_hue = srgb;
+    plain_hue.hue_saturation = false;
+    ViewerProgramFacts without_lut = plain;
+    without_lut.view_lut = false;
+    EXPECT_NE(ViewerProgramToDraw(full, {plain_hue}), lean);
+    EXPECT_NE(ViewerProgramToDraw(full, without_lut), lean);
+    EXPECT_NE(wipe, difference);
+    EXPECT_NE(wipe, b_cdl);
     const GlFunctions& gl = Gl();
     EXPECT_EQ(gl.glGetUniformLocation(lean, "ExposureB"), -1) << "B's grade is compiled out";
     EXPECT_EQ(gl.glGetUniformLocation(lean, "TextureB"), -1);
@@ -104,11 +120,27 @@ TEST_F(ViewerProgramGl, WithoutACompareAProgramWithoutTrackBDrawsOnePerSetOfFact
     EXPECT_EQ(gl.glGetUniformLocation(lean, "CdlSlopeA"), -1) << "A's unused CDL is compiled out";
     EXPECT_NE(gl.glGetUniformLocation(with_cdl, "CdlSlopeA"), -1);
     EXPECT_NE(gl.glGetUniformLocation(lean, "ExposureA"), -1);
+    EXPECT_EQ(gl.glGetUniformLocation(ViewerProgramToDraw(full, without_lut), "LUT3D"), -1) << "the unused view LUT";
+    EXPECT_NE(gl.glGetUniformLocation(lean, "LUT3D"), -1);
+    TrackProgramFacts unchanged = srgb;
+    unchanged.levels = false;
+    unchanged.gamma = false;
+    const uint32_t without_levels = ViewerProgramToDraw(full, {unchanged});
+    EXPECT_EQ(gl.glGetUniformLocation(without_levels, "InGammaA"), -1) << "levels that change nothing";
+    EXPECT_EQ(gl.glGetUniformLocation(without_levels, "GammaA"), -1) << "a gamma of 1";
+    EXPECT_NE(gl.glGetUniformLocation(lean, "InGammaA"), -1);
+    EXPECT_NE(gl.glGetUniformLocation(lean, "GammaA"), -1);
+    EXPECT_NE(gl.glGetUniformLocation(wipe, "ExposureB"), -1) << "a compare keeps B's grade";
+    EXPECT_EQ(gl.glGetUniformLocation(wipe, "InputSpaceB"), -1) << "B's spaces are fixed in the text";
+    EXPECT_EQ(gl.glGetUniformLocation(wipe, "CdlSlopeB"), -1);
+    EXPECT_NE(gl.glGetUniformLocation(b_cdl, "CdlSlopeB"), -1);
+    EXPECT_EQ(gl.glGetUniformLocation(wipe, "ABDiffGain"), -1) << "the unused difference is compiled out";
+    EXPECT_NE(gl.glGetUniformLocation(difference, "ABDiffGain"), -1);
     EXPECT_NE(gl.glGetUniformLocation(full, "ExposureB"), -1);
     EXPECT_EQ(gl.glGetAttribLocation(lean, "UV"), 1);
     // Any other program, and none, draws as it is.
-    EXPECT_EQ(ViewerProgramToDraw(full + 1000, false, plain), full + 1000);
-    EXPECT_EQ(ViewerProgramToDraw(0, false, plain), 0u);
+    EXPECT_EQ(ViewerProgramToDraw(full + 1000, plain), full + 1000);
+    EXPECT_EQ(ViewerProgramToDraw(0, plain), 0u);
     EXPECT_TRUE(TakeLogLines().empty());
 }
 

@@ -2,9 +2,8 @@
 
 #include <memory>
 
-#include <OpenImageIO/imageio.h>
-
 #include "foundation/paths.h"
+#include "media/readers/image_library.h"
 #include "media/readers/picture_attributes.h"
 #include "media/readers/picture_reader.h"
 
@@ -21,14 +20,12 @@ std::optional<ClipMetadata> PictureHeaderMetadata(const std::string& file) {
         if (!decoded.ok) return std::nullopt;
         return Ordered(decoded.attributes);
     }
-    std::unique_ptr<OIIO::ImageInput> input = OIIO::ImageInput::open(file);
-    if (!input) {
-        (void)OIIO::geterror();  // read so that it does not linger for the next caller on this thread
-        return std::nullopt;
-    }
+    std::string error;
+    std::unique_ptr<ImageReader> input = OpenImageFile(file, error);
+    if (!input) return std::nullopt;
     PictureMetadata attributes;
-    SpecAttributesToText(input->spec(), attributes);
-    input->close();
+    SpecAttributesToText(input->Header(), attributes);
+    input->Close();
     return Ordered(attributes);
 }
 

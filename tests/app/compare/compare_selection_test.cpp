@@ -9,8 +9,15 @@
 
 #include "model/frame_id.h"
 
+#include "media/decode/clip_list_hooks.h"
 #include "media/decode/track_movie_state.h"
 #include "playback/clip_file_list.h"
+#include "playback/compare_as_b_state.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_clip_list_hooks.h"
+#include "playlist/row_menu_model.h"
+#include "playlist/row_picks.h"
 
 namespace {
 
@@ -61,6 +68,53 @@ TEST(TrackBClipKeys, ReadBsMovieAndTheFirstFrameOfItsSequence) {
     TrackMovies().SetMovie(1, false, "");
     TrackClipFiles(1).Assign({});
     EXPECT_EQ(TrackBClipKeys().movie + TrackBClipKeys().sequence, "");
+}
+
+// The report keeps what it worked out over every row between answers: each
+// change of the rows, the picks, the selection or B must show in the next one.
+class CompareSelectionReport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallPlaylistClipListHooks(Playlist(), {});
+        Reset();
+        for (const char* path : {"/shots/a.mov", "/shots/b.mov", "/shots/c.mov"})
+            Playlist().AppendRowAsIs(PlaylistItemForPath(path));
+    }
+    void TearDown() override {
+        Reset();
+        SetClipListHooks({});
+    }
+    static void Reset() {
+        Playlist().clear();
+        PlaylistPickState().Clear();
+        CompareAsB().compare_selection.clear();
+        SetCurrentRowIndex(-1);
+        TrackMovies().SetMovie(1, false, std::string());
+        TrackClipFiles(1).Assign({});
+    }
+    static nlohmann::json Report() { return CompareSelectionStatus(PlaylistRowMenuRecord{}, true, 1); }
+};
+
+TEST_F(CompareSelectionReport, FollowsThePicksTheSelectionTheRowsAndB) {
+    EXPECT_EQ(Report()["picked"], nlohmann::json::array());
+    PickRowIfUnpicked(1);
+    EXPECT_EQ(Report()["picked"], nlohmann::json({1}));
+
+    CompareAsB().compare_selection = {"/shots/b.mov", "/shots/c.mov"};
+    EXPECT_EQ(Report()["shots"], nlohmann::json({1, 2}));
+    EXPECT_EQ(Report()["position"], -1);
+    TrackMovies().SetMovie(1, true, "/shots/c.mov");
+    EXPECT_EQ(Report()["position"], 1) << "B now shows the second shot";
+
+    Playlist().Move(2, 0);
+    EXPECT_EQ(Report()["shots"], nlohmann::json({0, 2})) << "the rows reordered";
+    {
+        std::lock_guard lock(Playlist().RowMutex);
+        Playlist().at(2).path = "/shots/b_v002.mov";  // in place, as a tracker download does
+        BumpPlaylistGeneration(Playlist());
+    }
+    EXPECT_EQ(Report()["shots"], nlohmann::json({0}));
+    EXPECT_EQ(Report()["picked"], nlohmann::json::array()) << "the picked row's clip is gone";
 }
 
 }  // namespace

@@ -142,6 +142,27 @@ TEST_F(HeadlessExport, SequencesAreNumberedFromTheStartNumberAndMatchTheirRange)
     }
 }
 
+// The loader's own record of what it loads: a movie written from a movie
+// never needs the image library, a written picture does.
+TEST_F(HeadlessExport, OnlyAPictureOutputLoadsTheImageLibrary) {
+    const std::vector<std::string> loader_record{"LD_DEBUG=files"};
+    // The player's own words come last, after the loader's.
+    const auto last_words = [](const std::string& err) { return err.substr(err.size() - std::min<size_t>(err.size(), 2000)); };
+    const CapturedRun movie = RunPlayerHeadless(
+        {"--source", source_, "--output", (dir_ / "client.mp4").string(), "--codec", "h264", "--audio", "aac"},
+        dir_ / "home", loader_record);
+    ASSERT_EQ(movie.status, 0) << last_words(movie.err);
+    EXPECT_EQ(movie.err.find("libOpenImageIO"), std::string::npos);
+    EXPECT_EQ(movie.err.find("dovrane-images.so"), std::string::npos);
+
+    const CapturedRun still = RunPlayerHeadless(
+        {"--source", source_, "--output", (dir_ / "exr" / "shot.####.exr").string(), "--in", "2", "--out", "2"},
+        dir_ / "home", loader_record);
+    ASSERT_EQ(still.status, 0) << last_words(still.err);
+    EXPECT_NE(still.err.find("libOpenImageIO"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::is_empty(dir_ / "exr"));
+}
+
 TEST_F(HeadlessExport, NumberedExrSourceExportsFrameForFrame) {
     const std::filesystem::path plates = dir_ / "plates";
     std::filesystem::create_directories(plates);

@@ -81,13 +81,18 @@ TEST_F(InstalledPlayer, RunsFromItsInstallOnAPlaylistAndAnswersItsAutomationChan
           "share/dovrane-review/licenses/THIRD_PARTY_LICENSES.md", "share/doc/dovrane-review/copyright",
           "share/doc/dovrane-review/README.md", "share/doc/dovrane-review/docs/automation.md",
           "share/doc/dovrane-review/docs/guide/opening-and-playing.md",
-          "share/doc/dovrane-review/docs/guide/images/opening-and-playing.png"})
+          "share/doc/dovrane-review/docs/guide/images/opening-and-playing.png", "lib/dovrane-review/dovrane-images.so"})
         EXPECT_TRUE(fs::is_regular_file(Installed(relative))) << relative;
     bool companion_found = false;
     for (const std::string& folder : CompanionFoldersOf(bin.string()))
         companion_found = companion_found || fs::is_regular_file(folder + "/dovrane-stream");
     EXPECT_TRUE(companion_found) << "dovrane-stream is not where the installed player looks";
     EXPECT_EQ(testsupport::RunProgram({(bin / "DovraneUpdateWaiter").string(), "--version"}), 0);
+    // The image library's module is found where the installed player looks:
+    // asking for the versions loads it.
+    const std::string versions = testsupport::ShellOutput("'" + (bin / "DovraneReview").string() + "' --version 2>&1");
+    EXPECT_NE(versions.find("OpenImageIO 2."), std::string::npos) << versions;
+    EXPECT_EQ(versions.find("not loaded"), std::string::npos) << versions;
 
     // The installed player on a playlist of the clip, as the desktop hands it over.
     const fs::path playlist = dir_ / "reel.qjl";

@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include "foundation/debug_log.h"
+#include "media/readers/image_library.h"
 #include "ui/keymap.h"
 #include "tests/support/temp_dir.h"
 
@@ -39,6 +40,8 @@ protected:
 
 TEST_F(LibrarySetUp, LibrariesRunSingleThreadedAndQuiet) {
     PrepareLibrariesAndLists();
+    // The image library is limited by its module as it loads.
+    ASSERT_NE(LoadedImageLibrary(), nullptr);
     int threads = -1, exr_threads = -1;
     ASSERT_TRUE(OIIO::getattribute("threads", threads));
     EXPECT_EQ(threads, 1);

@@ -4,6 +4,7 @@
 
 #include <Imath/half.h>
 
+#include "media/image_module/image_module_reader.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "media/readers/picture_attributes_probe.h"
 #include "tests/media/readers/picture_test_media.h"
@@ -33,7 +34,7 @@ TEST(SpecAttributesToText, PrintsEveryValueOfEachAttribute) {
     spec.attribute("Software", "bad \xff bytes");
 
     PictureMetadata metadata;
-    SpecAttributesToText(spec, metadata);
+    SpecAttributesToText(HeaderOfSpec(spec), metadata);
     EXPECT_EQ(metadata["smpte:TimeCode"], "2147483649, 17");
     EXPECT_EQ(metadata["worldToCamera"], "0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 5.5, 6, 6.5, 7, 7.5");
     EXPECT_EQ(metadata["multiView"], "first");
@@ -51,10 +52,10 @@ TEST(SpecAttributesToText, APixelAspectOtherThanOneGetsSixDecimals) {
     OIIO::ImageSpec spec(4, 4, 3, OIIO::TypeDesc::HALF);
     PictureMetadata metadata;
     spec.attribute("PixelAspectRatio", 2.0f);
-    SpecAttributesToText(spec, metadata);
+    SpecAttributesToText(HeaderOfSpec(spec), metadata);
     EXPECT_EQ(metadata["PixelAspectRatio"], "2.000000");
     spec.attribute("PixelAspectRatio", 1.0f);
-    SpecAttributesToText(spec, metadata);
+    SpecAttributesToText(HeaderOfSpec(spec), metadata);
     EXPECT_EQ(metadata["PixelAspectRatio"], "1");
 }
 

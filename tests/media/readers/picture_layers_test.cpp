@@ -111,8 +111,8 @@ TEST(PlaceRgbaRows, InfinitiesAndNaNsBecomeZeroInFloatAndHalf) {
 TEST(ConvertRowsToRgba, ConvertsTheReadTypeIntoTheOutputType) {
     const uint16_t read[2 * 2] = {0, 65535, 32768, 65535};  // two pixels of grey + alpha
     RgbaConversionJob job;
-    job.read_type = OIIO::TypeDesc::UINT16;
-    job.output_type = OIIO::TypeDesc::UINT8;
+    job.read_type = SampleKind::UInt16;
+    job.output_type = SampleKind::UInt8;
     job.bit_depth = 8;
     job.placement.data_width = 2;
     job.placement.data_height = 1;

@@ -25,18 +25,18 @@ std::vector<float> FloatPicture(int32_t width, int32_t height, F f) {
 TEST(ProxyResampleRGBA, SamplesBilinearlyAtEachOutputPixelCentre) {
     const auto source = FloatPicture(4, 4, [](int x, int y) { return static_cast<float>(y * 4 + x); });
     std::vector<float> half_size(2 * 2 * 4);
-    ASSERT_TRUE(ProxyResampleRGBA(source.data(), 4, 4, OIIO::TypeDesc::FLOAT, 2, 2, half_size.data(), nullptr));
+    ASSERT_TRUE(ProxyResampleRGBA(source.data(), 4, 4, SampleKind::Float, 2, 2, half_size.data(), nullptr));
     EXPECT_FLOAT_EQ(half_size[0], (0 + 1 + 4 + 5) / 4.0f);
     EXPECT_FLOAT_EQ(half_size[(1 * 2 + 1) * 4], (10 + 11 + 14 + 15) / 4.0f);
 
     const auto eight = FloatPicture(8, 8, [](int x, int y) { return static_cast<float>(y * 8 + x); });
     float one[4];
-    ASSERT_TRUE(ProxyResampleRGBA(eight.data(), 8, 8, OIIO::TypeDesc::FLOAT, 1, 1, one, nullptr));
+    ASSERT_TRUE(ProxyResampleRGBA(eight.data(), 8, 8, SampleKind::Float, 1, 1, one, nullptr));
     EXPECT_FLOAT_EQ(one[0], (27 + 28 + 35 + 36) / 4.0f) << "only the four centre pixels, no area average";
 
     const auto column = FloatPicture(2, 1, [](int x, int) { return x == 0 ? 10.0f : 20.0f; });
     std::vector<float> wide(8 * 1 * 4);
-    ASSERT_TRUE(ProxyResampleRGBA(column.data(), 2, 1, OIIO::TypeDesc::FLOAT, 8, 1, wide.data(), nullptr));
+    ASSERT_TRUE(ProxyResampleRGBA(column.data(), 2, 1, SampleKind::Float, 8, 1, wide.data(), nullptr));
     EXPECT_FLOAT_EQ(wide[0], 10.0f) << "enlarging clamps at the border";
     EXPECT_FLOAT_EQ(wide[7 * 4], 20.0f);
 }
@@ -44,31 +44,31 @@ TEST(ProxyResampleRGBA, SamplesBilinearlyAtEachOutputPixelCentre) {
 TEST(ProxyResampleRGBA, EightBitAndHalfResultsRoundToNearest) {
     const uint8_t bytes[2 * 4] = {127, 127, 127, 127, 128, 128, 128, 128};
     uint8_t mixed[4];
-    ASSERT_TRUE(ProxyResampleRGBA(bytes, 2, 1, OIIO::TypeDesc::UINT8, 1, 1, mixed, nullptr));
+    ASSERT_TRUE(ProxyResampleRGBA(bytes, 2, 1, SampleKind::UInt8, 1, 1, mixed, nullptr));
     EXPECT_EQ(mixed[0], 128);
 
     const uint16_t halves[2 * 4] = {Imath::half(1.0f).bits(), 0, 0, 0, Imath::half(2.0f).bits(), 0, 0, 0};
     uint16_t halved[4];
-    ASSERT_TRUE(ProxyResampleRGBA(halves, 2, 1, OIIO::TypeDesc::HALF, 1, 1, halved, nullptr));
+    ASSERT_TRUE(ProxyResampleRGBA(halves, 2, 1, SampleKind::Half, 1, 1, halved, nullptr));
     EXPECT_EQ(halved[0], Imath::half(1.5f).bits());
 }
 
 TEST(ProxyResampleRGBA, BandsOnAParallelForGiveTheSamePicture) {
     const auto source = FloatPicture(90, 70, [](int x, int y) { return static_cast<float>(x * 3 + y * 5); });
     std::vector<float> serial(37 * 33 * 4), banded(37 * 33 * 4);
-    ASSERT_TRUE(ProxyResampleRGBA(source.data(), 90, 70, OIIO::TypeDesc::FLOAT, 37, 33, serial.data(), nullptr));
-    ASSERT_TRUE(ProxyResampleRGBA(source.data(), 90, 70, OIIO::TypeDesc::FLOAT, 37, 33, banded.data(), RunParallelFor));
+    ASSERT_TRUE(ProxyResampleRGBA(source.data(), 90, 70, SampleKind::Float, 37, 33, serial.data(), nullptr));
+    ASSERT_TRUE(ProxyResampleRGBA(source.data(), 90, 70, SampleKind::Float, 37, 33, banded.data(), RunParallelFor));
     EXPECT_EQ(serial, banded);
 }
 
 TEST(ProxyResampleRGBA, OtherSampleTypesGoToTheLibraryResampler) {
     std::vector<uint16_t> source(4 * 4 * 4, 40000);
     std::vector<uint16_t> reduced(2 * 2 * 4, 0);
-    EXPECT_FALSE(ResampleRgbaDirect(source.data(), 4, 4, OIIO::TypeDesc::UINT16, 2, 2, reduced.data(), 0, 2));
-    EXPECT_TRUE(ProxyResampleRGBA(source.data(), 4, 4, OIIO::TypeDesc::UINT16, 2, 2, reduced.data(), RunParallelFor));
+    EXPECT_FALSE(ResampleRgbaDirect(source.data(), 4, 4, SampleKind::UInt16, 2, 2, reduced.data(), 0, 2));
+    EXPECT_TRUE(ProxyResampleRGBA(source.data(), 4, 4, SampleKind::UInt16, 2, 2, reduced.data(), RunParallelFor));
     EXPECT_EQ(reduced[0], 40000);
     EXPECT_EQ(reduced.back(), 40000);
-    EXPECT_FALSE(ProxyResampleRGBA(source.data(), 0, 4, OIIO::TypeDesc::UINT16, 2, 2, reduced.data(), nullptr));
+    EXPECT_FALSE(ProxyResampleRGBA(source.data(), 0, 4, SampleKind::UInt16, 2, 2, reduced.data(), nullptr));
 }
 
 TEST(FitRgba8BoxFilter, FitsTheLongerSideAndAveragesBoxes) {

@@ -61,13 +61,14 @@ struct BandRead {
 BandRead ReadBands(const std::string& path, ParallelFor parallelFor, int32_t threads) {
     BandRead result;
     const std::optional<FileStamp> stamp = ReadFileStamp(path);
-    std::unique_ptr<OIIO::ImageInput> reader = OIIO::ImageInput::open(path);
-    EXPECT_TRUE(reader) << OIIO::geterror();
+    std::string error;
+    std::unique_ptr<ImageReader> reader = OpenImageFile(path, error);
+    EXPECT_TRUE(reader) << error;
     if (!reader) return result;
-    const OIIO::ImageSpec spec = reader->spec();
+    const ImageHeader spec = reader->Header();
     const float untouched = -7.0f;
     result.data.assign(static_cast<size_t>(spec.width) * spec.height * 4, untouched);
-    result.read = ReadScanlineBands(path, reader.get(), 0, spec, 0, 4, OIIO::TypeDesc::FLOAT, result.data.data(),
+    result.read = ReadScanlineBands(path, reader.get(), 0, spec, 0, 4, SampleKind::Float, result.data.data(),
                                     parallelFor, threads, stamp);
     return result;
 }
