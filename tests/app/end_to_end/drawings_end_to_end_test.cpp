@@ -119,10 +119,31 @@ protected:
         Status(player);
     }
 
-    // Marked pixels of the picture's upper part, leaving out the floating
-    // paint bar where "status" reports it: it lies over the viewer's foot, and
-    // how much of the picture it covers depends on the viewer's height.
+    // Rests the pointer in the viewer's dark margin right of the picture and
+    // lets the player draw it there. A pointer resting on the picture brings
+    // the pipette's readout a second later and takes it away three seconds
+    // after, a box of thousands of pixels that stand out from the grey; and
+    // whether it comes at all hangs on where the last drag ended (a point just
+    // above the paint bar counts as over the bar).
+    void RestPointerBesidePicture(PlayerProcess& player) {
+        const json status = Status(player);
+        double viewer_right = -1.0;
+        for (const json& window : status["paint_over"]["display_order"])
+            if (window.value("picture", false)) viewer_right = corner_[0] + window["rect"][2].get<double>();
+        const auto right = At(1.0, 0.5);
+        ASSERT_GT(viewer_right - right[0], 16.0) << "the viewer has a margin beside the 4:3 picture";
+        PointerTo(player, {static_cast<int>((right[0] + viewer_right) / 2.0), right[1]});
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
+        ASSERT_FALSE(Status(player)["viewport"]["pixel_probe"].value("shown", true)) << "no readout beside the picture";
+    }
+
+    // Marked pixels of the picture's upper part with the pointer beside the
+    // picture, leaving out the floating paint bar where "status" reports it:
+    // it lies over the viewer's foot, and how much of the picture it covers
+    // depends on the viewer's height.
     int MarkedOnScreen(PlayerProcess& player) {
+        RestPointerBesidePicture(player);
+        if (::testing::Test::HasFatalFailure()) return -1;
         testsupport::Rgb8Picture screen;
         if (!testsupport::GrabScreen(dir_.Path(), screen)) return -1;
         const auto a = At(0.0, 0.0), b = At(1.0, 0.7);
@@ -222,7 +243,6 @@ TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreens
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
-    // A few hundred pixels may stand out where the pointer lies over the picture.
     int marked = -1;
     ASSERT_TRUE(WaitFor([&] { return (marked = MarkedOnScreen(*player)) >= 0 && marked < 400; }, 30s))
         << "the grey picture shows before anything is drawn: " << marked << " in " << rect_[0] << "," << rect_[1] << " "
