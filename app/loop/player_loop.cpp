@@ -39,7 +39,6 @@ PlayerLoop::PlayerLoop(MainLoopState& loop_state, GLFWwindow* main_window)
       window(main_window),
       parts(std::make_unique<PlayerLoopParts>()),
       cache_commands(parts->cache_commands),
-      clock_hooks(parts->clock_hooks),
       media_panel(parts->media_panel),
       chrome(parts->chrome),
       timeline(parts->timeline) {}
@@ -59,7 +58,6 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectSessionLinks(loop);
     ConnectViewModes(loop.state, loop.owner.services, loop.owner.ipc);
     ConnectEvents(loop);
-    ConnectClock(loop);
     ConnectRowSwitch(loop);
     ConnectKeyboardCommands(loop);
     ConnectTimelineWindow(loop);

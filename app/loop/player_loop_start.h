@@ -8,7 +8,6 @@
 #include "app/frame/window_chrome.h"
 #include "app/loop_state/player_loop.h"
 #include "app/media_panel/player_media_panel.h"
-#include "app/playback/playback_clock_step.h"
 #include "app/timeline/timeline_window.h"
 
 struct LaunchOptions;
@@ -17,7 +16,6 @@ struct LaunchOptions;
 // holds them (after the hooks, before the console and the owner).
 struct PlayerLoopParts {
     CacheCommandRunner cache_commands;
-    ClockStepHooks clock_hooks;
     PlayerMediaPanel media_panel;
     WindowChromeState chrome;
     TimelineToolbarTick timeline;

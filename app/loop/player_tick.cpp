@@ -59,6 +59,7 @@
 #include "app/paint/paint_layer.h"
 #include "app/drawings/shown_drawings.h"
 #include "app/clip_switch/active_layer.h"
+#include "app/playback/playback_clock_step.h"
 #include "app/playback/playback_wiring.h"
 #include "app/shared/track_load_state.h"
 #include "app/playback/row_write_back.h"
@@ -75,6 +76,7 @@
 #include "app/session/stream_capture.h"
 #include "app/startup/flash_start_up.h"
 #include "app/startup/window_start_up.h"
+#include "app/steps/steps_grid.h"
 #include "app/steps/steps_preload.h"
 #include "app/timeline/timeline_window.h"
 #include "app/timeline/version_board_window.h"
@@ -188,6 +190,9 @@ ClockTickFacts ClockFactsOf(const PlayerLoop& loop, const TickRow& row) {
     facts.preload_all_to_ram = FilmThreads().preferences.preload_all_to_ram.load();
     facts.realtime_playback = Preferences().realtime_playback;
     facts.track_b_offset = CurrentFrameCached();
+    facts.key_path_a = loop.facts.key_path_a;
+    facts.key_path_b = loop.facts.key_path_b;
+    facts.one_step_a_tick = GridPlaying();
     return facts;
 }
 
@@ -298,7 +303,7 @@ void RunPlayerTick(PlayerLoop& loop) {
                                              loop.facts.frame_count_a, PictureStepRowsOf(loop),
                                              ToolbarSegmentsOf(loop.view_segments)));
     const ClockTickFacts clock_facts = ClockFactsOf(loop, row);
-    AdvancePlaybackTick(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
+    RunPlaybackClock(loop, clock_facts);
     const ShotGateFacts gate{loop.clock.gate_result == WaitForCacheGate::kWaiting, loop.clock.hold};
     const bool awaited_picture = state.awaiting_first_picture;
     StartSeekTimingOfTurn(loop);
@@ -310,9 +315,9 @@ void RunPlayerTick(PlayerLoop& loop) {
         LogViewportShown(loop.media, SecondsSinceStart(), "decoded frame in cache");
     LogLayerSwitchShownFromCache(loop);
     NoteShotWaitFrame(state, loop.clock, false, loop.shown.choice.frame_a, loop.shown.choice.picture_a != nullptr);
-    PublishPlayheadAfterUpload(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
+    PublishPlayhead(loop, clock_facts);
     RequestDecodeAhead({loop.state, loop.facts, *loop.owner.ram_cache, loop.owner.outlets.fps.load(),
-                        loop.settled_preload_rows, OnScreenNeighbourVersions()});
+                        loop.settled_preload_rows});
     PumpOcioViewRequests(loop.state, loop.facts);
     ApplyLoadedCdl(AutomationEventSender(&loop.owner.ipc));
     GuessSettledClipSpace(loop);

@@ -34,7 +34,6 @@
 
 struct GLFWwindow;
 class CacheCommandRunner;
-struct ClockStepHooks;
 struct PlayerMediaPanel;
 struct WindowChromeState;
 struct TimelineToolbarTick;
@@ -70,7 +69,6 @@ struct PlayerLoop {
     CacheCommandRunner& cache_commands;
 
     SessionStepHooks session_hooks;
-    ClockStepHooks& clock_hooks;
     SettledPreloadRows settled_preload_rows;
     std::unique_ptr<WindowSystem> window_system;  // the wait's and the frame end's, made with the window
     PlayerMediaPanel& media_panel;

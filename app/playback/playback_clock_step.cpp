@@ -8,7 +8,12 @@
 
 #include "app/shared/main_loop_state.h"
 #include "foundation/debug_log.h"
+#include "media/cache/ram_cache_access.h"
+#include "media/decode/clip_measure.h"
 #include "media/decode/film_thread_shared.h"
+#include "media/decode/frame_latency_record.h"
+#include "media/decode/frame_requests.h"
+#include "media/decode/track_movie_state.h"
 #include "media/readers/sequence_watcher_gate_text.h"
 #include "playback/fps_preset.h"
 #include "playback/playback_audio.h"
@@ -56,10 +61,6 @@ void ReportCacheGateHold(PlaybackClockStepState& clock, bool gate_reset, double 
     WriteDebugLog(WaitForCacheGateText(metadata_a, metadata_b, ab_compare_on, kGateReportSeconds));
 }
 
-bool CallOr(const std::function<bool(double, double)>& hook, double now, double fps) {
-    return hook ? hook(now, fps) : false;
-}
-
 // Both movie tracks seek again to where the playhead now is.
 void RaiseMovieReseeks(const MainLoopState& state, const ClockTickFacts& facts, PlaybackOutlets& outlets) {
     if (facts.track_a_movie) RaiseReseekRequest(outlets, kFilmTrackA, state.current_frame);
@@ -73,10 +74,11 @@ struct StepContext {
     PlaybackClockStepState& clock;
     const ClockTickFacts& facts;
     PlaybackOutlets& outlets;
-    const ClockStepHooks& hooks;
+    RangeEndHolds& end_holds;
     double frame_duration;
     int32_t in_point;
     int32_t out_point;
+    int32_t row_to_load = -1;  // the playlist row the range end moves on to
 };
 
 void CompleteStep(StepContext& step, int32_t next) {
@@ -122,7 +124,18 @@ void EndShotInPlaylist(StepContext& step, int32_t direction, bool wrap) {
                           "): " + std::to_string(shot.missed_this_pass) + " frames missed in its last pass");
         }
     }
-    if (step.hooks.load_playlist_item) step.hooks.load_playlist_item(neighbour);
+    step.row_to_load = neighbour;
+}
+
+bool HeldAtRangeEnd(StepContext& step) {
+    const double now = step.facts.tick_time;
+    const double fps = step.clock.fps;
+    RangeEndHolds& holds = step.end_holds;
+    if (HoldAtRangeEndForDriver(holds.follow, holds.following, now, fps, step.state.current_frame)) return true;
+    StillHoldInputs still = holds.still_inputs;
+    still.now = now;
+    still.fps = fps;
+    return HoldStillAtEnd(holds.still, still);
 }
 
 // One frame of playback; false when stepping ends for this tick.
@@ -135,9 +148,7 @@ bool StepOnce(StepContext& step) {
         return true;
     }
 
-    const double now = step.facts.tick_time;
-    const double fps = step.clock.fps;
-    if (CallOr(step.hooks.follower_end_hold, now, fps) || CallOr(step.hooks.still_picture_end_hold, now, fps)) {
+    if (HeldAtRangeEnd(step)) {
         state.frame_time_accumulator = 0.0;
         return false;
     }
@@ -175,6 +186,19 @@ bool StepOnce(StepContext& step) {
     return false;
 }
 
+// Layer 0 at the proxy scale in effect for the track's clip.
+bool CachedAtScaleInEffect(const RamCacheAccess& cache, const ClockTickFacts& facts, int track, int32_t frame) {
+    const std::string& path = track == kFilmTrackA ? facts.key_path_a : facts.key_path_b;
+    const bool movie = track == kFilmTrackA ? TrackMovies().movie_a.load() : TrackMovies().movie_b.load();
+    return cache.HasFrameAtScale(FrameID{path, frame, 0}, ProxyScaleFor(path, movie, false));
+}
+
+// A movie's jump is asked of its film thread, not of the request queues: the
+// seek record takes its request time here.
+void StampSeekRequested(int32_t frame) {
+    if (FrameLatency().target_frame.load() == frame) FrameLatency().StampRequested(SecondsSinceStart());
+}
+
 void SavePositionOfSequence(PlaybackClockStepState& clock, const MainLoopState& state, const ClockTickFacts& facts) {
     if (facts.track_a_movie) return;
     if (clock.last_position_save < 0.0) {
@@ -187,22 +211,22 @@ void SavePositionOfSequence(PlaybackClockStepState& clock, const MainLoopState& 
     if (row_valid) RememberClipPosition(facts.current_row_path, state.current_frame, facts.track_a_count);
 }
 
-void TimeOutTransition(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
-                       const ClockStepHooks& hooks) {
+// True when the transition is given up this tick.
+bool TimeOutTransition(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts) {
     if (!state.playlist_transitioning) {
         clock.transition_start = 0.0;
-        return;
+        return false;
     }
     if (clock.transition_start == 0.0) {
         clock.transition_start = facts.tick_time;
-        return;
+        return false;
     }
-    if (facts.tick_time - clock.transition_start <= kTransitionTimeOutSeconds) return;
+    if (facts.tick_time - clock.transition_start <= kTransitionTimeOutSeconds) return false;
     state.playlist_transitioning = false;
     state.awaiting_first_picture = false;
     clock.transition_start = 0.0;
-    if (hooks.log_switch_shown) hooks.log_switch_shown("3 s transition timeout");
     WriteVerboseLog("[PlaybackLoop] Transition timeout! Forcing g_playlist_transitioning = false");
+    return true;
 }
 
 // Without real-time playback the playhead moves on only once its frame is on
@@ -221,8 +245,9 @@ bool WaitsForFrameOnScreen(MainLoopState& state, PlaybackClockStepState& clock, 
     return false;
 }
 
-void AdvanceByWholeFrames(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
-                          PlaybackOutlets& outlets, const ClockStepHooks& hooks) {
+// The playlist row the range end moves on to, or -1.
+int32_t AdvanceByWholeFrames(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
+                             PlaybackOutlets& outlets, RangeEndHolds& end_holds) {
     state.playlist_transitioning = false;
     const bool start_wait_applies = !facts.track_a_frame_locked && state.current_frame < facts.track_a_count;
     const int32_t count = static_cast<int32_t>(std::min<int64_t>(facts.playable_count, std::numeric_limits<int32_t>::max()));
@@ -230,19 +255,21 @@ void AdvanceByWholeFrames(MainLoopState& state, PlaybackClockStepState& clock, c
     state.frame_time_accumulator = AdvancePlaybackClock(
         state.clock, facts.interface_frame, *outlets.video_stall, state.frame_time_accumulator, facts.tick_delta,
         facts.tick_time, clock.fps, state.current_frame, state.shown_frame_a, count, range, start_wait_applies);
-    if (!(clock.fps > 0.0)) return;
-    if (!facts.realtime_playback && WaitsForFrameOnScreen(state, clock, facts)) return;
+    if (!(clock.fps > 0.0)) return -1;
+    if (!facts.realtime_playback && WaitsForFrameOnScreen(state, clock, facts)) return -1;
 
     const int32_t last = count - 1;
-    StepContext step{state, clock, facts, outlets, hooks, 1.0 / clock.fps, state.in_point,
+    StepContext step{state, clock, facts, outlets, end_holds, 1.0 / clock.fps, state.in_point,
                      (state.out_point < 0 || state.out_point >= count) ? last : state.out_point};
     while (state.frame_time_accumulator >= step.frame_duration && state.playing) {
-        if (hooks.steps_limit_advance &&
-            hooks.steps_limit_advance(clock.step_count, state.frame_time_accumulator, step.frame_duration))
+        if (facts.one_step_a_tick && clock.step_count >= 1) {
+            state.frame_time_accumulator = std::min(state.frame_time_accumulator, step.frame_duration);
             break;
+        }
         if (!StepOnce(step)) break;
         if (!facts.realtime_playback) break;
     }
+    return step.row_to_load;
 }
 
 }  // namespace
@@ -264,8 +291,8 @@ bool WithinPlayAhead(int32_t current, int32_t last, int64_t frame_count, bool re
 
 // ---- The clock's stretches of the tick ----
 
-void AdvancePlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
-                         PlaybackOutlets& outlets, const ClockStepHooks& hooks) {
+bool GatePlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
+                      PlaybackOutlets& outlets) {
     clock.fps = FpsPresetValue(facts.fps_preset_index, facts.custom_fps);
     outlets.fps.store(static_cast<float>(clock.fps));
     SavePositionOfSequence(clock, state, facts);
@@ -281,7 +308,7 @@ void AdvancePlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, co
                         ", accumulator=" + FixedSix(state.frame_time_accumulator) +
                         ", delta_time=" + FixedSix(facts.tick_delta));
     }
-    TimeOutTransition(state, clock, facts, hooks);
+    const bool transition_timed_out = TimeOutTransition(state, clock, facts);
 
     const bool play_active = state.playing && facts.playable_count > 0;
     clock.gate_result = clock.gate.Update(can_play, play_active, facts.tick_time, kGateTimeOutSeconds);
@@ -296,22 +323,26 @@ void AdvancePlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, co
     }
     ReportCacheGateHold(clock, !play_active || can_play, facts.tick_time, state.ab_compare_on, facts.metadata_a,
                         facts.metadata_b);
+    return transition_timed_out;
+}
 
-    const bool buffer_hold = hooks.start_of_play_buffer_hold &&
-                             hooks.start_of_play_buffer_hold(state.playing, clock.gate_result, state.current_frame);
-    const bool steps_hold = hooks.steps_playback_hold && hooks.steps_playback_hold(state.playing, state.current_frame);
-    clock.hold = buffer_hold || steps_hold;
+int32_t StepPlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
+                         PlaybackOutlets& outlets, bool hold, RangeEndHolds& end_holds) {
+    clock.hold = hold;
     clock.step_count = 0;
 
+    int32_t row_to_load = -1;
+    const bool play_active = state.playing && facts.playable_count > 0;
     const bool may_advance = play_active && clock.gate_result != WaitForCacheGate::kWaiting;
     if (may_advance && !clock.hold)
-        AdvanceByWholeFrames(state, clock, facts, outlets, hooks);
+        row_to_load = AdvanceByWholeFrames(state, clock, facts, outlets, end_holds);
     else
         state.frame_time_accumulator = 0.0;
 
     const bool frame_due = state.playing && facts.playable_count > 0 &&
                            clock.gate_result != WaitForCacheGate::kWaiting && clock.fps > 0.0;
     clock.next_frame_due = frame_due ? facts.tick_time + 1.0 / clock.fps - state.frame_time_accumulator : -1.0;
+    return row_to_load;
 }
 
 void NoteShotWaitFrame(const MainLoopState& state, PlaybackClockStepState& clock, bool track_a_frame_locked,
@@ -325,7 +356,7 @@ void NoteShotWaitFrame(const MainLoopState& state, PlaybackClockStepState& clock
 }
 
 void PublishPlayheadAfterUpload(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
-                                PlaybackOutlets& outlets, const ClockStepHooks& hooks) {
+                                PlaybackOutlets& outlets, const RamCacheAccess& cache) {
     const int32_t current = state.current_frame;
     if (current != clock.last_frame_seen && facts.playable_count > 0) {
         const bool advance =
@@ -335,11 +366,11 @@ void PublishPlayheadAfterUpload(MainLoopState& state, PlaybackClockStepState& cl
         if (!advance && clock.last_frame_seen != -1) {
             // While scrubbing over cached frames the film thread need not chase the pointer.
             const auto needs_seek = [&](int track, int32_t frame) {
-                return !(facts.scrubbing && hooks.frame_cached_at_scale && hooks.frame_cached_at_scale(track, frame));
+                return !(facts.scrubbing && CachedAtScaleInEffect(cache, facts, track, frame));
             };
             if (facts.track_a_movie && needs_seek(kFilmTrackA, current)) {
                 RaiseReseekRequest(outlets, kFilmTrackA, current);
-                if (hooks.note_seek_timing_requested) hooks.note_seek_timing_requested(current);
+                StampSeekRequested(current);
             }
             const int32_t frame_b = SaturatingAdd(current, facts.track_b_offset);
             if (facts.track_b_movie && needs_seek(kFilmTrackB, frame_b))
@@ -362,7 +393,7 @@ void PublishPlayheadAfterUpload(MainLoopState& state, PlaybackClockStepState& cl
     }
     const bool big_move = clock.previous_tick_frame != -1 &&
                           std::llabs(static_cast<int64_t>(current) - clock.previous_tick_frame) >= 2;
-    if ((facts.scrubbing || big_move || reseek_pending) && hooks.drain_frame_requests) hooks.drain_frame_requests();
+    // A jump, a scrub or a movie seek makes the queued requests useless: only the new window is posted.
+    if (facts.scrubbing || big_move || reseek_pending) DrainFrameRequestQueue(true);
     clock.previous_tick_frame = current;
-    if (hooks.keep_cache_fill_of_track_b) hooks.keep_cache_fill_of_track_b();
 }

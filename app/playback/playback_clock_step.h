@@ -8,15 +8,17 @@
 // playback/playback_clock.h; this file only drives them once per tick.
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "app/playback/still_hold.h"
+#include "app/session/state/driver_following.h"
 #include "playback/clock_helpers.h"
 #include "playback/playback_outlets.h"
 #include "playback/shot_wait.h"
 #include "app/loop_state/playback_clock_state.h"
 
 struct MainLoopState;
+class RamCacheAccess;
 
 // The next frame after a ping-pong turn at the range end; flips `reverse`.
 // An empty or one-frame range answers the smaller point and keeps direction.
@@ -45,36 +47,40 @@ struct ClockTickFacts {
     int32_t playlist_rows = 0;
     int32_t current_row = -1;
     std::string current_row_path;
+    std::string key_path_a;  // the clips' cache keys, for the frames held at the scale in effect
+    std::string key_path_b;
     bool loop_toggle = false;
     bool dont_wait_incomplete_shots = false;
     bool preload_all_to_ram = true;
     bool realtime_playback = true;  // off: every frame is shown, the clip's rate gives way
+    bool one_step_a_tick = false;  // the Steps grid plays: it never catches up by several frames
     bool scrubbing = false;
     bool primary_released = false;  // the primary mouse button went up this tick
     int32_t track_b_offset = 0;
 };
 
-// The services of other areas the clock calls; the neighbouring rows come
-// from the process's playlist. An empty member counts as "no": no hold,
-// nothing cached, nothing to do.
-struct ClockStepHooks {
-    std::function<bool(bool playing, int32_t gate_result, int32_t current_frame)> start_of_play_buffer_hold;
-    std::function<bool(bool playing, int32_t current_frame)> steps_playback_hold;
-    std::function<bool(int32_t step_count, double& accumulator, double frame_duration)> steps_limit_advance;
-    std::function<bool(double now, double fps)> follower_end_hold;
-    std::function<bool(double now, double fps)> still_picture_end_hold;
-    std::function<void(int32_t row)> load_playlist_item;  // not forced; starts a fresh ShotWait
-    std::function<void(const std::string& how)> log_switch_shown;
-    std::function<bool(int track, int32_t frame)> frame_cached_at_scale;  // layer 0, proxy scale in effect
-    std::function<void()> drain_frame_requests;                          // in-flight entries too
-    std::function<void(int32_t frame)> note_seek_timing_requested;
-    std::function<void()> keep_cache_fill_of_track_b;
+// The holds that may keep the playhead on the end of its range instead of
+// wrapping or moving on: a session follower waits for its driver, a still
+// picture shows for its seconds. Asked only when a step would leave the range.
+struct RangeEndHolds {
+    DriverFollowHold& follow;
+    bool following = false;  // this seat follows a driver and is not the driver
+    StillHoldState& still;
+    StillHoldInputs still_inputs;  // its time and rate are the clock's
 };
 
 // Tick, after the decoded-frame intake and before the frame fetch and upload:
-// frame rate, position save, gate, hold and the stepping of the playhead.
-void AdvancePlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
-                         PlaybackOutlets& outlets, const ClockStepHooks& hooks);
+// frame rate, position save, the row switch's transition time-out and the
+// wait-for-cache gate. True when the transition was given up this tick (the
+// caller logs the switch as shown).
+bool GatePlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
+                      PlaybackOutlets& outlets);
+
+// Tick, right after the gate, once the holds of the start of play were asked
+// (`hold`): the stepping of the playhead. Returns the playlist row playback
+// moves on to (load it not forced: it starts a fresh ShotWait), or -1.
+int32_t StepPlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
+                         PlaybackOutlets& outlets, bool hold, RangeEndHolds& end_holds);
 
 // Tick, once the frame to show on track A is known: counts the frames a shot
 // missed (or held) for the shot-wait decision.
@@ -82,6 +88,8 @@ void NoteShotWaitFrame(const MainLoopState& state, PlaybackClockStepState& clock
                        int32_t frame_to_show, bool frame_ready);
 
 // Tick, after the uploads: the jump check, publishing the playhead to the
-// audio and the film threads, the scrub end and the request flush.
+// audio and the film threads, the scrub end and the request flush. While
+// scrubbing, a jump to a frame `cache` holds at the scale in effect does not
+// make the film thread seek.
 void PublishPlayheadAfterUpload(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,
-                                PlaybackOutlets& outlets, const ClockStepHooks& hooks);
+                                PlaybackOutlets& outlets, const RamCacheAccess& cache);

@@ -110,8 +110,7 @@ MovieStartContext& SharedMovieStartContext() {
     return context;
 }
 
-bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& inputs,
-                            const StartHoldCacheLookups& cache) {
+bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& inputs, const RAMCache& cache) {
     const bool gate_waiting = inputs.gate_state == 1;
     if (inputs.movie_path_a.empty()) {
         FollowWithoutMovie(context.hold, inputs.playing, gate_waiting);
@@ -132,8 +131,8 @@ bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& 
         } else {
             should_wait = readiness > 0;
             without_frame_check = readiness > 0 && inputs.playing &&
-                                  context.hold.state != MovieStartHold::kDone && cache.stored_scale &&
-                                  IsScaleMismatched(cache.stored_scale(context.clip_key), inputs.wanted_scale);
+                                  context.hold.state != MovieStartHold::kDone &&
+                                  IsScaleMismatched(cache.StoredScaleOf(context.clip_key, 0), inputs.wanted_scale);
         }
     }
     StartHoldRange range = inputs.range;
@@ -141,16 +140,9 @@ bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& 
     const std::string key = context.clip_key;
     const bool held = context.hold.Update(
         inputs.playing, gate_waiting, should_wait, without_frame_check, inputs.now, range,
-        [&](const std::vector<int32_t>& frames) { return !cache.holds || cache.holds(key, frames); });
+        [&](const std::vector<int32_t>& frames) {
+            return cache.AllFramesReady(key, 0, frames.data(), static_cast<int32_t>(frames.size()));
+        });
     Publish(context, gate_waiting, held);
     return held;
-}
-
-bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& inputs, const RAMCache& cache) {
-    StartHoldCacheLookups lookups;
-    lookups.holds = [&cache](const std::string& key, const std::vector<int32_t>& frames) {
-        return cache.AllFramesReady(key, 0, frames.data(), static_cast<int32_t>(frames.size()));
-    };
-    lookups.stored_scale = [&cache](const std::string& key) { return cache.StoredScaleOf(key, 0); };
-    return HoldMovieStartForCache(context, inputs, lookups);
 }

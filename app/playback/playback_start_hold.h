@@ -93,16 +93,8 @@ struct MovieStartContext {
 // The process's context.
 MovieStartContext& SharedMovieStartContext();
 
-// What the hold asks of the RAM cache about the clip key at layer 0.
-struct StartHoldCacheLookups {
-    std::function<bool(const std::string& key, const std::vector<int32_t>&)> holds;
-    std::function<float(const std::string& key)> stored_scale;  // 0 when none is held
-};
-
 // True while playback must be held. While the clip's held frames are at
 // another scale than the one asked for, the frames about to arrive are not
 // the cached ones, so the hold waits its second without looking at the cache.
-// HoldMovieStartForCache with a RAMCache asks AllFramesReady and StoredScaleOf.
-bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& inputs,
-                            const StartHoldCacheLookups& cache);
+// The cache is asked about the clip key at layer 0 (AllFramesReady, StoredScaleOf).
 bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& inputs, const RAMCache& cache);

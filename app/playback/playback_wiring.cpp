@@ -29,8 +29,6 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/clip_measure.h"
 #include "media/decode/film_thread_shared.h"
-#include "media/decode/frame_latency_record.h"
-#include "media/decode/frame_requests.h"
 #include "media/decode/movie_start_fill.h"
 #include "media/decode/track_b_alignment.h"
 #include "media/decode/track_movie_state.h"
@@ -153,55 +151,50 @@ void RunMediaSwitchStep(PlayerLoop& loop) {
     ShowTrackAAloneWithoutCompare(loop.state);
 }
 
-void ConnectClock(PlayerLoop& loop) {
-    ClockStepHooks& hooks = loop.clock_hooks;
-    hooks.log_switch_shown = [&loop](const std::string& how) { LogViewportShown(loop.media, SecondsSinceStart(), how); };
-    hooks.start_of_play_buffer_hold = [&loop](bool playing, int32_t gate_result, int32_t frame) {
-        if (!loop.owner.ram_cache) return false;
-        return HoldMovieStartForCache(SharedMovieStartContext(), MovieStartInputsOf(loop, playing, gate_result, frame),
-                                      *loop.owner.ram_cache);
-    };
-    hooks.steps_playback_hold = [&loop](bool playing, int32_t frame) {
-        return StepsGridWaitGate(loop.state, playing, frame);
-    };
-    hooks.steps_limit_advance = LimitCatchUpInGrid;
-    hooks.load_playlist_item = RowLoader(loop, false);
-    // A movie's jump is asked of its film thread, not of the request queues:
-    // the seek record takes its request time here.
-    hooks.note_seek_timing_requested = [](int32_t frame) {
-        if (FrameLatency().target_frame.load() == frame) FrameLatency().StampRequested(SecondsSinceStart());
-    };
-    hooks.follower_end_hold = [&loop](double now, double fps) {
-        return HoldAtRangeEndForDriver(loop.session.follow_hold, SeatFollowsDriver(loop.session), now, fps,
-                                       loop.state.current_frame);
-    };
-    hooks.still_picture_end_hold = [&loop](double now, double fps) {
-        static StillHoldState hold;
-        const TrackSource a = ReadTrackSource(0, &FilmThreads());
-        StillHoldInputs inputs;
-        inputs.now = now;
-        inputs.fps = fps;
-        inputs.row = CurrentRowIndex();
-        inputs.still = !a.is_movie && a.sequence_count == 1 && !loop.state.ab_compare_on;
-        const SessionState& session = loop.session;
-        inputs.follower = session.session_active &&
-                          !LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
-        inputs.continuous = loop.state.playlist_playback;
-        inputs.still_seconds = Preferences().still_seconds.Load();
-        return HoldStillAtEnd(hold, inputs);
-    };
-    hooks.frame_cached_at_scale = [&loop](int track, int32_t frame) {
-        const std::string& path = track == 0 ? loop.facts.key_path_a : loop.facts.key_path_b;
-        const float scale = ProxyScaleFor(path, track == 0 ? TrackMovies().movie_a.load() : TrackMovies().movie_b.load(), false);
-        return loop.owner.ram_cache != nullptr && loop.owner.ram_cache->HasFrameAtScale(FrameID{path, frame, 0}, scale);
-    };
-    // A jump, a scrub or a movie seek makes the queued requests useless: only the new window is posted.
-    hooks.drain_frame_requests = [] { DrainFrameRequestQueue(true); };
+namespace {
+
+bool StartOfPlayHolds(PlayerLoop& loop) {
+    const bool playing = loop.state.playing;
+    const int32_t frame = loop.state.current_frame;
+    const bool buffer_hold =
+        loop.owner.ram_cache &&
+        HoldMovieStartForCache(SharedMovieStartContext(),
+                               MovieStartInputsOf(loop, playing, loop.clock.gate_result, frame), *loop.owner.ram_cache);
+    const bool steps_hold = StepsGridWaitGate(loop.state, playing, frame);
+    return buffer_hold || steps_hold;
+}
+
+StillHoldInputs StillHoldInputsOf(const PlayerLoop& loop) {
+    const TrackSource a = ReadTrackSource(0, &FilmThreads());
+    StillHoldInputs inputs;
+    inputs.row = CurrentRowIndex();
+    inputs.still = !a.is_movie && a.sequence_count == 1 && !loop.state.ab_compare_on;
+    const SessionState& session = loop.session;
+    inputs.follower = session.session_active &&
+                      !LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+    inputs.continuous = loop.state.playlist_playback;
+    inputs.still_seconds = Preferences().still_seconds.Load();
+    return inputs;
+}
+
+}  // namespace
+
+void RunPlaybackClock(PlayerLoop& loop, const ClockTickFacts& facts) {
+    if (GatePlaybackTick(loop.state, loop.clock, facts, loop.owner.outlets))
+        LogViewportShown(loop.media, SecondsSinceStart(), "3 s transition timeout");
+    const bool hold = StartOfPlayHolds(loop);
+    static StillHoldState still_hold;
+    RangeEndHolds end_holds{loop.session.follow_hold, SeatFollowsDriver(loop.session), still_hold,
+                            StillHoldInputsOf(loop)};
+    const int32_t row = StepPlaybackTick(loop.state, loop.clock, facts, loop.owner.outlets, hold, end_holds);
+    if (row >= 0) LoadPlaylistItem(loop, row, false);
+}
+
+void PublishPlayhead(PlayerLoop& loop, const ClockTickFacts& facts) {
+    PublishPlayheadAfterUpload(loop.state, loop.clock, facts, loop.owner.outlets, *loop.owner.ram_cache);
     // Track B's movie is no playlist row: its fill is asked for while it is compared.
-    hooks.keep_cache_fill_of_track_b = [&loop] {
-        KeepTrackBMovieCached(loop.state.ab_compare_on, TrackMovies(),
-                              [](int32_t, const std::string& path) { StartVideoCacheFill(path); });
-    };
+    KeepTrackBMovieCached(loop.state.ab_compare_on, TrackMovies(),
+                          [](int32_t, const std::string& path) { StartVideoCacheFill(path); });
 }
 
 namespace {

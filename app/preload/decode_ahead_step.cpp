@@ -18,6 +18,7 @@
 #include "media/decode/track_movie_state.h"
 #include "playback/playlist_access.h"
 #include "settings/preference_store.h"
+#include "versions/shot_versions.h"
 
 void RequestDecodeAhead(const DecodeAheadStep& step) {
     FrameRequestContext context;
@@ -68,7 +69,10 @@ void RequestDecodeAhead(const DecodeAheadStep& step) {
             NeighbourVersionTick near_b =
                 NeighbourVersionTickFor(step.state, step.facts, inputs, Preferences().preload_b_versions);
             near_b.b_offset = CurrentFrameCached();
-            PreloadTrackBVersionNeighbours(near_b, step.neighbour_versions, cache, FrameRequests());
+            if (NeighbourVersionsWanted(near_b, cache)) {
+                const ShotVersionList versions = CollectOnScreenShotVersions(TrackBSourcePath());
+                PreloadTrackBVersionNeighbours(near_b, versions, cache, FrameRequests());
+            }
         }
         tick.RequestNextRows();
     }

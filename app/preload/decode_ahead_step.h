@@ -5,19 +5,16 @@
 class RAMCache;
 struct ClipFacts;
 struct MainLoopState;
-struct NeighbourVersionSources;
 struct SettledPreloadRows;
 
 // What the step reads and keeps between ticks: the clips on screen, the
-// cache it fills, the playback rate, the rows whose preload settled and
-// where track B's neighbouring versions and their frame keys come from.
+// cache it fills, the playback rate and the rows whose preload settled.
 struct DecodeAheadStep {
     const MainLoopState& state;
     const ClipFacts& facts;
     RAMCache& cache;
     float fps;
     SettledPreloadRows& settled_rows;
-    const NeighbourVersionSources& neighbour_versions;
 };
 
 void RequestDecodeAhead(const DecodeAheadStep& step);

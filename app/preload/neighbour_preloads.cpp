@@ -4,9 +4,14 @@
 #include <cstdint>
 
 #include "app/preload/decode_ahead.h"
+#include "foundation/paths.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_requests.h"
 #include "media/decode/track_movie_state.h"
+#include "media/readers/sequence_file_cache.h"
+#include "media/readers/sequence_probe.h"
+#include "versions/step_playlist_file.h"
+#include "playback/track_b_loading_state.h"
 
 namespace {
 
@@ -28,33 +33,59 @@ uint64_t BytesOfFrame(const RAMCache& cache, const FrameID& key) {
     return frame ? static_cast<uint64_t>(std::max<int64_t>(frame->byte_size, 0)) : 0;
 }
 
+// B's frame under the playhead in the next and then the previous version;
+// a version without a key is left out.
+std::vector<FrameID> NeighbourVersionKeys(const ShotVersionList& list, const NeighbourVersionTick& tick) {
+    const auto frame = static_cast<int32_t>(std::max<int64_t>(static_cast<int64_t>(tick.frame_on_screen) + tick.b_offset, 0));
+    std::vector<FrameID> keys;
+    for (int32_t index : {list.next, list.previous}) {
+        if (index < 0 || index >= static_cast<int32_t>(list.versions.size())) continue;
+        FrameID key;
+        if (TrackBFrameKey(list.versions[static_cast<size_t>(index)].item.path, frame, key)) keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
 }  // namespace
 
 std::vector<int32_t> LayerOrderAround(int32_t current, int32_t layer_count) {
     return OtherLayersOrder(current, layer_count);
 }
 
-int32_t PreloadTrackBVersionNeighbours(const NeighbourVersionTick& tick, const NeighbourVersionSources& sources,
-                                       RAMCache& cache, FrameRequestQueues& queues) {
-    if (!tick.ab_on || !tick.preload_b_versions || tick.b_is_movie || tick.frame_count_b == 0) return 0;
-    if (!CacheBelow(cache, kNeighbourShare) || !sources.versions || !sources.frame_key) return 0;
+bool TrackBFrameKey(const std::string& path, int32_t frame, FrameID& key) {
+    if (path.empty() || frame < 0 || IsMoviePath(path)) return false;
+    std::vector<std::string> files;
+    // Listing a folder never happens here: a sequence not yet listed is listed
+    // in the background and asked again on a later frame.
+    if (!SequenceFiles().Find(NormalizePathKey(path), files)) {
+        StartSequenceProbe(path);
+        return false;
+    }
+    if (files.empty() || static_cast<std::size_t>(frame) >= files.size()) return false;
+    key = FrameID(std::string(kTrackBSequenceKeyPrefix) + files.front(), frame, 0);
+    return true;
+}
 
-    const ShotVersionList list = sources.versions();
+bool NeighbourVersionsWanted(const NeighbourVersionTick& tick, const RAMCache& cache) {
+    if (!tick.ab_on || !tick.preload_b_versions || tick.b_is_movie || tick.frame_count_b == 0) return false;
+    return CacheBelow(cache, kNeighbourShare);
+}
+
+int32_t PreloadTrackBVersionNeighbours(const NeighbourVersionTick& tick, const ShotVersionList& list, RAMCache& cache,
+                                       FrameRequestQueues& queues) {
+    if (!NeighbourVersionsWanted(tick, cache)) return 0;
+    const std::vector<FrameID> keys = NeighbourVersionKeys(list, tick);
     const std::string own_path = FrameID(tick.path_b).path;
     const uint64_t picture_bytes = BytesOfFrame(cache, FrameID(tick.path_b, TrackBFrameOf(tick), tick.layer_b));
-    const auto frame = static_cast<int32_t>(std::max<int64_t>(static_cast<int64_t>(tick.frame_on_screen) + tick.b_offset, 0));
 
     std::vector<FrameID> wanted;
     uint64_t used = 0;
-    for (int32_t index : {list.next, list.previous}) {
-        if (index < 0 || index >= static_cast<int32_t>(list.versions.size())) continue;
-        FrameID key;
-        if (!sources.frame_key(list.versions[static_cast<size_t>(index)], frame, key)) continue;
+    for (const FrameID& key : keys) {
         if (key.path == own_path) continue;
         // Frames a neighbour already holds count against the shared tenth.
         used += cache.BytesOfClip(key.path);
         if (cache.HasFrameAtScale(key, tick.proxy_scale) || cache.ReservedOverBudget(key, tick.proxy_scale)) continue;
-        wanted.push_back(std::move(key));
+        wanted.push_back(key);
     }
     if (wanted.empty() || picture_bytes == 0) return 0;
 

@@ -34,19 +34,23 @@ struct NeighbourVersionTick {
     float proxy_scale = 1.0f;
 };
 
-// Where the preload learns B's shot versions (read only once the cheap gates
-// pass) and the key of a version's frame (false when it has none).
-struct NeighbourVersionSources {
-    std::function<ShotVersionList()> versions;
-    std::function<bool(const MatchedShot& version, int32_t frame, FrameID& key)> frame_key;
-};
+// Track B's cache key of frame `frame` of the image sequence at `path`:
+// false for a movie, beyond the sequence's end, or while its files are not
+// yet known (a scan is then started, and a later run finds them).
+bool TrackBFrameKey(const std::string& path, int32_t frame, FrameID& key);
 
-// Posts the frame under the playhead of B's next and previous versions at
-// priority 0 on track A's in-flight set, within a tenth of the cache limit
-// shared with A's other layers, while the cache is below 0.92 of its
-// limit. Gives the number of requests posted.
-int32_t PreloadTrackBVersionNeighbours(const NeighbourVersionTick& tick, const NeighbourVersionSources& sources,
-                                       RAMCache& cache, FrameRequestQueues& queues);
+// Whether the neighbour-version preload may run this tick: A/B on with the
+// preference, B a known sequence and the cache below 0.92 of its limit. B's
+// versions are collected only once this passes.
+bool NeighbourVersionsWanted(const NeighbourVersionTick& tick, const RAMCache& cache);
+
+// Posts the frame under the playhead of B's next and previous versions in
+// `list` (keyed as track B keys them) at priority 0 on track A's in-flight
+// set, within a tenth of the cache limit shared with A's other layers, while
+// NeighbourVersionsWanted. Gives the number of requests posted. So the
+// version keys on B show a neighbour at once when its frame is in RAM.
+int32_t PreloadTrackBVersionNeighbours(const NeighbourVersionTick& tick, const ShotVersionList& list, RAMCache& cache,
+                                       FrameRequestQueues& queues);
 
 // Keeps a movie on track B in the RAM cache: hands its path to the movie
 // fill (row -1) while A/B is on and B shows a movie.

@@ -357,9 +357,9 @@ StepsWaitGate& Gate() {
     return gate;
 }
 
-bool GridPlaying() { return StepsViewActive() && TheStepsView().display == 1 && StepsGridDrawnLately(); }
-
 }  // namespace
+
+bool GridPlaying() { return StepsViewActive() && TheStepsView().display == 1 && StepsGridDrawnLately(); }
 
 const StepsWaitGate& TheStepsWaitGate() { return Gate(); }
 
@@ -408,12 +408,6 @@ bool StepsGridWaitGate(MainLoopState& state, bool playing, int32_t frame) {
                       stack.steps[static_cast<std::size_t>(panes[static_cast<std::size_t>(verdict.waiting_for)].step)].name);
     if (verdict.hold) RequestMainLoopWake(0x20);
     return verdict.hold;
-}
-
-bool LimitCatchUpInGrid(int32_t stepped, double& accumulator, double frame_duration) {
-    if (stepped < 1 || !GridPlaying()) return false;
-    accumulator = std::min(accumulator, frame_duration);
-    return true;
 }
 
 uint64_t StepsGridMemoryBytes() {

@@ -44,9 +44,8 @@ void TakeStepsProbeResults();
 // Hold the playhead this tick: a pane's next frame has not arrived.
 bool StepsGridWaitGate(MainLoopState& state, bool playing, int32_t frame);
 const StepsWaitGate& TheStepsWaitGate();
-// While the grid shows, playback steps one frame a tick: true (and the
-// accumulator clipped to one frame) once a frame was stepped.
-bool LimitCatchUpInGrid(int32_t stepped, double& accumulator, double frame_duration);
+// The grid shows and was drawn lately: playback steps one frame a tick.
+bool GridPlaying();
 
 // What the grid holds in memory: its grade tables and pane pictures.
 uint64_t StepsGridMemoryBytes();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/clip_switch/row_switch_tracks.h"
 #include "app/preload/decode_ahead.h"
 #include "app/steps/steps_grid.h"
 #include "app/steps/steps_view.h"
@@ -12,12 +11,7 @@
 #include "media/decode/decode_workers_tracks.h"
 #include "media/decode/frame_requests.h"
 #include "media/decode/track_movie_state.h"
-#include "media/readers/image_sequence.h"
-#include "media/readers/sequence_file_cache.h"
-#include "media/readers/sequence_probe.h"
-#include "versions/shot_versions.h"
 #include "versions/step_playlist_file.h"
-#include "playback/track_b_loading_state.h"
 
 namespace {
 
@@ -66,29 +60,6 @@ std::string NextLineTrackBPath(const StepsStack& stack, int32_t line, int32_t ro
     const StepsTrackBPlan next = StepsBPlanStack(stack, line + 1, look);
     if (!next.active || next.path.empty()) return {};
     return next.path == StepsBPlanStack(stack, line, look).path ? std::string() : next.path;
-}
-
-bool TrackBFrameKey(const std::string& path, int32_t frame, FrameID& key) {
-    if (path.empty() || frame < 0 || IsMoviePath(path)) return false;
-    std::vector<std::string> files;
-    // Listing a folder never happens here: a sequence not yet listed is listed
-    // in the background and asked again on a later frame.
-    if (!SequenceFiles().Find(NormalizePathKey(path), files)) {
-        StartSequenceProbe(path);
-        return false;
-    }
-    if (files.empty() || static_cast<std::size_t>(frame) >= files.size()) return false;
-    key = FrameID(std::string(kTrackBSequenceKeyPrefix) + files.front(), frame, 0);
-    return true;
-}
-
-NeighbourVersionSources OnScreenNeighbourVersions() {
-    NeighbourVersionSources sources;
-    sources.versions = [] { return CollectOnScreenShotVersions(TrackBSourcePath()); };
-    sources.frame_key = [](const MatchedShot& version, int32_t frame, FrameID& key) {
-        return TrackBFrameKey(version.item.path, frame, key);
-    };
-    return sources;
 }
 
 void CancelStepsPreloadWith(StepsPreloadState& preload, FrameRequestQueues& queues) {

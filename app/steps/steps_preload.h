@@ -38,15 +38,6 @@ struct StepsPreloadTick {
 // or when the next line shows the same path.
 std::string NextLineTrackBPath(const StepsStack& stack, int32_t line, int32_t rows, int32_t look);
 
-// Track B's cache key of frame `frame` of the image sequence at `path`:
-// false for a movie, beyond the sequence's end, or while its files are not
-// yet known (a scan is then started, and a later run finds them).
-bool TrackBFrameKey(const std::string& path, int32_t frame, FrameID& key);
-
-// Where the decode-ahead finds track B's neighbouring versions (those of the
-// shot on screen) and their frame keys (as above), so the version keys on B
-// show a neighbour at once when its frame under the playhead is in RAM.
-NeighbourVersionSources OnScreenNeighbourVersions();
 
 
 // One run on explicit peers: at most every 250 ms, withdraws a preload whose

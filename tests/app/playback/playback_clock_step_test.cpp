@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/shared/main_loop_state.h"
+#include "media/cache/ram_cache_access.h"
 #include "media/decode/film_thread_shared.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -25,6 +26,15 @@ FilmThreadShared& TestFilm() {
     return *film;
 }
 
+// The RAM cache as the jump check asks it: everything or nothing held.
+class FakeCache final : public RamCacheAccess {
+public:
+    bool holds_everything = false;
+    bool HasFrameAtScale(const FrameID&, float) const override { return holds_everything; }
+    bool ClaimReservation(const FrameID&, float) override { return false; }
+    FrameDataPtr FindForRequest(const FrameID&) const override { return nullptr; }
+};
+
 // Drives the clock with a fake tick clock; every frame counts as shown as
 // soon as the playhead lands on it.
 class PlaybackClockStepTest : public ::testing::Test {
@@ -36,7 +46,12 @@ protected:
     PlaybackClockStepState clock;
     PlaybackOutlets outlets;
     ClockTickFacts facts;
-    ClockStepHooks hooks;
+    FakeCache cache;
+    DriverFollowHold follow_hold;
+    StillHoldState still_hold;
+    RangeEndHolds end_holds{follow_hold, false, still_hold, {}};
+    std::vector<int32_t> loaded;  // the rows the range end moved on to
+    int transition_timeouts = 0;
     double now = 100.0;
     int32_t interface_frame = 0;
 
@@ -68,9 +83,11 @@ protected:
         facts.tick_time = now;
         facts.tick_delta = delta;
         facts.interface_frame = ++interface_frame;
-        AdvancePlaybackTick(state, clock, facts, outlets, hooks);
+        if (GatePlaybackTick(state, clock, facts, outlets)) ++transition_timeouts;
+        const int32_t row = StepPlaybackTick(state, clock, facts, outlets, false, end_holds);
+        if (row >= 0) loaded.push_back(row);
         state.shown_frame_a = state.current_frame;
-        PublishPlayheadAfterUpload(state, clock, facts, outlets, hooks);
+        PublishPlayheadAfterUpload(state, clock, facts, outlets, cache);
     }
 
     void RunFor(double seconds, double delta) {
@@ -231,8 +248,6 @@ TEST_F(PlaybackClockStepTest, PendingRowSwitchKeepsPlayWaiting) {
 }
 
 TEST_F(PlaybackClockStepTest, PlaylistPlaybackAtTheLastRow) {
-    std::vector<int32_t> loaded;
-    hooks.load_playlist_item = [&loaded](int32_t row) { loaded.push_back(row); };
     FillPlaylist(3, 2);
     facts.playable_count = 10;
     facts.track_a_count = 10;
@@ -254,8 +269,6 @@ TEST_F(PlaybackClockStepTest, PlaylistPlaybackAtTheLastRow) {
 }
 
 TEST_F(PlaybackClockStepTest, ShotThatMissedFramesIsReplayedBeforeThePlaylistMovesOn) {
-    std::vector<int32_t> loaded;
-    hooks.load_playlist_item = [&loaded](int32_t row) { loaded.push_back(row); };
     FillPlaylist(2, 0);
     facts.playable_count = 5;
     facts.track_a_count = 5;
@@ -336,7 +349,7 @@ TEST_F(PlaybackClockStepTest, JumpsOfAMovieTrackSeekAgain) {
     // Scrubbing onto a cached frame needs no seek.
     state.playing = false;
     facts.scrubbing = true;
-    hooks.frame_cached_at_scale = [](int, int32_t) { return true; };
+    cache.holds_everything = true;
     state.current_frame = 400;
     Tick(kTick24);
     EXPECT_FALSE(requested.load());
@@ -357,6 +370,64 @@ TEST_F(PlaybackClockStepTest, TransitionIsReleasedAfterThreeSeconds) {
     RunFor(0.5, 0.1);
     EXPECT_FALSE(state.playlist_transitioning);
     EXPECT_FALSE(state.awaiting_first_picture);
+    EXPECT_EQ(transition_timeouts, 1);  // the switch is logged as shown once
+}
+
+// While the Steps grid plays, a late tick steps one frame and banks at most
+// one frame's time instead of catching up.
+TEST_F(PlaybackClockStepTest, StepsGridStepsOneFrameATick) {
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid" : "viewer");
+        state.current_frame = 0;
+        state.frame_time_accumulator = 0.0;
+        clock = PlaybackClockStepState{};
+        facts.one_step_a_tick = grid;
+        Tick(kTick24);
+        Tick(3.5 * kTick24);
+        EXPECT_EQ(state.current_frame, grid ? 2 : 4);
+        EXPECT_LE(state.frame_time_accumulator, grid ? kTick24 + 1e-9 : kTick24);
+    }
+}
+
+// At the range end a following seat waits briefly for its driver and a
+// still picture under continuous playback shows for its seconds, before the
+// playlist moves on.
+TEST_F(PlaybackClockStepTest, RangeEndHoldsKeepThePlayheadBeforeTheNextRow) {
+    struct Case {
+        const char* what;
+        bool following;
+        bool still;
+        double held_for;
+    };
+    const Case cases[] = {
+        {"following the driver", true, false, kDriverHoldSeconds},
+        {"a still picture", false, true, 1.0},
+        {"neither", false, false, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FillPlaylist(2, 0);
+        facts.playable_count = 1;
+        facts.track_a_count = 1;
+        state = MainLoopState{};
+        state.playing = true;
+        state.playlist_playback = true;
+        clock = PlaybackClockStepState{};
+        follow_hold = DriverFollowHold{};
+        still_hold = StillHoldState{};
+        loaded.clear();
+        end_holds.following = c.following;
+        end_holds.still_inputs.still = c.still;
+        end_holds.still_inputs.continuous = true;
+        end_holds.still_inputs.still_seconds = 1;
+        end_holds.still_inputs.row = 0;
+
+        const double start = now;
+        while (loaded.empty() && now - start < 3.0) Tick(kTick24);
+        ASSERT_EQ(loaded, std::vector<int32_t>{1});
+        EXPECT_NEAR(now - start, c.held_for, 2.5 * kTick24);
+        EXPECT_EQ(state.current_frame, 0);
+    }
 }
 
 }  // namespace playback_clock_step_test

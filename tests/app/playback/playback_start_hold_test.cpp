@@ -1,12 +1,13 @@
 #include "app/playback/playback_start_hold.h"
 
 #include "foundation/fnv1a.h"
+#include "media/cache/ram_cache.h"
+#include "model/frame_data.h"
 #include "model/frame_id.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -75,76 +76,84 @@ TEST(ScaleMismatch, OnlyASetScaleFurtherThanATolerance) {
     EXPECT_TRUE(IsScaleMismatched(0.5f, 0.25f));
 }
 
-// A movie on A whose thread is ready, with a cache that holds `cached`.
+// A movie on A whose thread is ready, with a RAM cache of its own.
 struct StartHoldFixture : ::testing::Test {
     MovieStartContext context;
     MovieStartInputs inputs;
-    std::set<int32_t> cached;
-    std::string asked_key;
-    float stored_scale = 0.0f;
-    int32_t cache_asks = 0;
+    RAMCache cache{uint64_t{1} << 26, nullptr};
+    const std::string key = FrameID("/m/Clip.mov").path;
 
     StartHoldFixture() {
         inputs.playing = true;
         inputs.movie_path_a = "/m/Clip.mov";
         inputs.preload_all_to_ram = true;
         inputs.range.frame_count = 100;
-        inputs.movie.clip_hash = Fnv1a64(FrameID("/m/Clip.mov").path);
+        inputs.movie.clip_hash = Fnv1a64(key);
         inputs.movie.readiness = 1;
+    }
+    // The clip's frames first .. first + count - 1, decoded at `scale`.
+    void CacheFrames(int32_t first, int32_t count, float scale = 1.0f) {
+        for (int32_t f = first; f < first + count; ++f) {
+            FrameDataPtr frame = MakeFrameData();
+            frame->id = FrameID(key, f, 0);
+            frame->state = kFrameStateReady;
+            frame->width = 2;
+            frame->height = 2;
+            frame->scale = scale;
+            frame->byte_size = 16;
+            frame->pixels = std::make_shared<std::vector<uint8_t>>(16);
+            frame->filled = true;
+            cache.Put(frame->id, frame);
+        }
     }
     bool Tick(double now) {
         inputs.now = now;
-        StartHoldCacheLookups lookups;
-        lookups.holds = [this](const std::string& key, const std::vector<int32_t>& frames) {
-            asked_key = key;
-            ++cache_asks;
-            for (const int32_t f : frames) {
-                if (cached.count(f) == 0) return false;
-            }
-            return true;
-        };
-        lookups.stored_scale = [this](const std::string&) { return stored_scale; };
-        return HoldMovieStartForCache(context, inputs, lookups);
+        return HoldMovieStartForCache(context, inputs, cache);
     }
 };
 
-TEST_F(StartHoldFixture, FramesHeldAtAnotherScaleHoldOneSecondWithoutAskingTheCache) {
-    for (int32_t f = 0; f < 5; ++f) cached.insert(f);
+// Held at another scale than the one asked for, the frames about to arrive
+// are not the cached ones: the hold waits its second although the frames
+// ahead are in the cache. With nothing held the frames ahead are awaited for
+// half a second, as for any clip.
+TEST_F(StartHoldFixture, FramesHeldAtAnotherScaleHoldOneSecondThoughTheyAreCached) {
     struct Case {
         const char* what;
-        float stored;
+        float stored;  // 0: nothing held
         float wanted;
-        bool holds_a_second;
+        bool held_at_once;
+        bool held_after_half_a_second;
     };
     const Case cases[] = {
-        {"held at full size, asked at half", 1.0f, 0.5f, true},
-        {"held at the asked scale", 0.5f, 0.5f, false},
-        {"nothing held", 0.0f, 0.5f, false},
+        {"held at full size, asked at half", 1.0f, 0.5f, true, true},
+        {"held at the asked scale", 0.5f, 0.5f, false, false},
+        {"nothing held", 0.0f, 0.5f, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        cache.Clear();
+        if (c.stored > 0.0f) CacheFrames(0, 5, c.stored);
         context.hold = MovieStartHold{};
         inputs.playing = true;
-        stored_scale = c.stored;
         inputs.wanted_scale = c.wanted;
-        cache_asks = 0;
-        EXPECT_EQ(Tick(5.0), c.holds_a_second);
-        EXPECT_EQ(Tick(5.99), c.holds_a_second);
+        EXPECT_EQ(Tick(5.0), c.held_at_once);
+        EXPECT_EQ(Tick(5.6), c.held_after_half_a_second);
+        EXPECT_EQ(Tick(5.99), c.held_after_half_a_second);
         EXPECT_FALSE(Tick(6.0));
-        EXPECT_EQ(cache_asks, c.holds_a_second ? 0 : 1);
     }
 }
 
 TEST_F(StartHoldFixture, HoldsUntilTheFramesAheadAreCachedThenNeverAgainWhilePlaying) {
     EXPECT_TRUE(Tick(0.0));
     EXPECT_EQ(context.published_key_hash.load(), inputs.movie.clip_hash);
-    EXPECT_EQ(asked_key, FrameID("/m/Clip.mov").path);
     EXPECT_EQ(context.playback_held.load(), 1);
-    for (int32_t f = 0; f < 5; ++f) cached.insert(f);
+    CacheFrames(0, 4);
+    EXPECT_TRUE(Tick(0.05));  // one of the five frames ahead is missing
+    CacheFrames(4, 1);
     EXPECT_FALSE(Tick(0.1));
     EXPECT_EQ(context.hold.state, MovieStartHold::kDone);
     EXPECT_EQ(context.playback_held.load(), 0);
-    cached.clear();
+    cache.Clear();
     EXPECT_FALSE(Tick(0.2));  // done until playback stops
 
     inputs.playing = false;
@@ -178,13 +187,13 @@ TEST_F(StartHoldFixture, NothingHoldsWithoutWholeClipsInRamForSequencesOrWhileTh
     inputs.preload_all_to_ram = true;
     inputs.movie_path_a.clear();  // an image sequence
     inputs.now = 0.0;
-    EXPECT_FALSE(HoldMovieStartForCache(fresh, inputs, StartHoldCacheLookups{}));
+    EXPECT_FALSE(HoldMovieStartForCache(fresh, inputs, cache));
     EXPECT_EQ(fresh.hold.state, MovieStartHold::kDone);
 
     MovieStartContext gated;
     inputs.movie_path_a = "/m/Clip.mov";
     inputs.gate_state = 1;
-    EXPECT_FALSE(HoldMovieStartForCache(gated, inputs, StartHoldCacheLookups{}));
+    EXPECT_FALSE(HoldMovieStartForCache(gated, inputs, cache));
     EXPECT_EQ(gated.start_hold_flag.load(), 0);
     EXPECT_EQ(gated.playback_held.load(), 1);  // the gate holds for it
 }

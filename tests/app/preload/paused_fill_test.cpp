@@ -10,6 +10,8 @@
 #include "media/decode/frame_requests.h"
 #include "media/decode/frame_requests_guarded.h"
 #include "media/decode/track_movie_state.h"
+#include "media/readers/sequence_file_cache.h"
+#include "media/readers/sequence_watcher.h"
 #include "versions/shot_versions.h"
 #include "versions/track_b_request_order.h"
 
@@ -17,7 +19,10 @@
 
 #include "foundation/sequence_frame_digits.h"
 
+#include <atomic>
+#include <chrono>
 #include <set>
+#include <thread>
 #include <tuple>
 #include <string>
 #include <utility>
@@ -452,34 +457,36 @@ TEST(CollectShotVersionsTest, FindsTheClipsDepartmentAndItsNeighbours) {
     }
 }
 
+// Three listed versions of a sequence, B showing the second: the preload
+// keys the neighbours' frames as track B keys a sequence.
 struct NeighbourFixture : ::testing::Test {
     static constexpr uint64_t kSmallLimit = 32ull << 20;
     RAMCache cache{kSmallLimit, nullptr};
     FrameRequestQueues queues;
     NeighbourVersionTick tick;
-    NeighbourVersionSources sources;
+    ShotVersionList list;
+
+    static std::string FirstFile(int version) { return "/v/sh020_v00" + std::to_string(version) + ".1001.exr"; }
+    static FrameID KeyOf(int version, int32_t frame) { return FrameID("seq_b_" + FirstFile(version), frame, 0); }
 
     NeighbourFixture() {
+        for (int version = 1; version <= 3; ++version) {
+            std::vector<std::string> files;
+            for (int f = 0; f < 40; ++f)
+                files.push_back("/v/sh020_v00" + std::to_string(version) + "." + std::to_string(1001 + f) + ".exr");
+            SequenceFiles().Store(FrameID(files.front()).path, files);
+            list.versions.push_back(Version(files.front()));
+        }
+        list.current = 1;
+        list.previous = 0;
+        list.next = 2;
         tick.ab_on = true;
         tick.preload_b_versions = true;
         tick.frame_count_b = 40;
         tick.frame_on_screen = 7;
         tick.path_a = kPathA;
-        tick.path_b = "/v/sh020_v002.####.exr";
-        sources.versions = [] {
-            ShotVersionList list;
-            list.versions = {Version("/v/sh020_v001.####.exr"), Version("/v/sh020_v002.####.exr"),
-                             Version("/v/sh020_v003.####.exr")};
-            list.current = 1;
-            list.previous = 0;
-            list.next = 2;
-            return list;
-        };
-        sources.frame_key = [](const MatchedShot& version, int32_t frame, FrameID& key) {
-            key = FrameID(version.item.path, frame, 0);
-            return true;
-        };
-        cache.Put(FrameID(tick.path_b, 7, 0), FakeFrame(tick.path_b, 7, 0));
+        tick.path_b = KeyOf(2, 0).path;
+        cache.Put(KeyOf(2, 7), FakeFrame(tick.path_b, 7, 0));
     }
     std::vector<FrameID> Background() {
         std::vector<FrameID> keys;
@@ -490,18 +497,17 @@ struct NeighbourFixture : ::testing::Test {
 };
 
 TEST_F(NeighbourFixture, PostsTheNextThenThePreviousVersionsFrame) {
-    EXPECT_EQ(PreloadTrackBVersionNeighbours(tick, sources, cache, queues), 2);
-    EXPECT_EQ(Background(), (std::vector<FrameID>{FrameID("/v/sh020_v003.####.exr", 7, 0),
-                                                  FrameID("/v/sh020_v001.####.exr", 7, 0)}));
-    EXPECT_TRUE(queues.IsInFlight(FrameID("/v/sh020_v003.####.exr", 7, 0), false));
+    EXPECT_EQ(PreloadTrackBVersionNeighbours(tick, list, cache, queues), 2);
+    EXPECT_EQ(Background(), (std::vector<FrameID>{KeyOf(3, 7), KeyOf(1, 7)}));
+    EXPECT_TRUE(queues.IsInFlight(KeyOf(3, 7), false));
     // Already in flight: nothing posted twice.
-    EXPECT_EQ(PreloadTrackBVersionNeighbours(tick, sources, cache, queues), 0);
+    EXPECT_EQ(PreloadTrackBVersionNeighbours(tick, list, cache, queues), 0);
 }
 
 TEST_F(NeighbourFixture, SkipsCachedFramesAndRespectsItsGates) {
-    cache.Put(FrameID("/v/sh020_v003.####.exr", 7, 0), FakeFrame("/v/sh020_v003.####.exr", 7, 0));
-    EXPECT_EQ(PreloadTrackBVersionNeighbours(tick, sources, cache, queues), 1);
-    EXPECT_EQ(Background(), (std::vector<FrameID>{FrameID("/v/sh020_v001.####.exr", 7, 0)}));
+    cache.Put(KeyOf(3, 7), FakeFrame(KeyOf(3, 7).path, 7, 0));
+    EXPECT_EQ(PreloadTrackBVersionNeighbours(tick, list, cache, queues), 1);
+    EXPECT_EQ(Background(), (std::vector<FrameID>{KeyOf(1, 7)}));
     queues.ClearInFlight(false);
 
     struct Case {
@@ -515,7 +521,7 @@ TEST_F(NeighbourFixture, SkipsCachedFramesAndRespectsItsGates) {
                           Case{"B's size unknown", [](NeighbourVersionTick& t) { t.frame_on_screen = 8; }}}) {
         NeighbourVersionTick changed = tick;
         c.change(changed);
-        EXPECT_EQ(PreloadTrackBVersionNeighbours(changed, sources, cache, queues), 0) << c.name;
+        EXPECT_EQ(PreloadTrackBVersionNeighbours(changed, list, cache, queues), 0) << c.name;
     }
     EXPECT_TRUE(Background().empty());
 }
@@ -523,17 +529,54 @@ TEST_F(NeighbourFixture, SkipsCachedFramesAndRespectsItsGates) {
 TEST_F(NeighbourFixture, NothingWhenAsOtherLayersHoldATenthOfTheLimit) {
     const int64_t layer_bytes = static_cast<int64_t>(kSmallLimit / 10 / 4) + 1;
     for (int32_t layer = 1; layer <= 4; ++layer) cache.Put(FrameID(kPathA, 0, layer), FakeFrame(kPathA, 0, layer, layer_bytes));
-    EXPECT_EQ(PreloadTrackBVersionNeighbours(tick, sources, cache, queues), 0);
+    EXPECT_EQ(PreloadTrackBVersionNeighbours(tick, list, cache, queues), 0);
     EXPECT_TRUE(Background().empty());
 }
 
-TEST_F(NeighbourFixture, AVersionKeyedLikeBItselfIsNotPreloaded) {
-    sources.frame_key = [](const MatchedShot&, int32_t frame, FrameID& key) {
-        key = FrameID("/v/sh020_v002.####.exr", frame, 0);
-        return true;
+TEST_F(NeighbourFixture, OnlyNeighboursWithAKeyOfTheirOwnArePreloaded) {
+    struct Case {
+        const char* what;
+        std::string next_path;
+        std::vector<FrameID> posted;
     };
-    EXPECT_EQ(PreloadTrackBVersionNeighbours(tick, sources, cache, queues), 0);
+    const Case cases[] = {
+        {"the next version is B itself", FirstFile(2), {KeyOf(1, 7)}},
+        {"the next version is a movie", "/v/sh020_v003.mov", {KeyOf(1, 7)}},
+        {"the next version's files end before the playhead", "/v/short.1001.exr", {KeyOf(1, 7)}},
+    };
+    SequenceFiles().Store(FrameID("/v/short.1001.exr").path, {"/v/short.1001.exr"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShotVersionList changed = list;
+        changed.versions[2] = Version(c.next_path);
+        EXPECT_EQ(PreloadTrackBVersionNeighbours(tick, changed, cache, queues), 1);
+        EXPECT_EQ(Background(), c.posted);
+        queues.ClearInFlight(false);
+    }
 }
+
+// Track B's key of a sequence never lists the folder on the asking thread: the
+// first ask starts a background listing and answers no key; once the listing
+// is filed, the frame's key follows from the first file.
+TEST(TrackBFrameKey, ASequenceNotYetListedIsListedInTheBackgroundThenKeyed) {
+    std::atomic<int> listings{0};
+    SequenceWatchHooks hooks;
+    hooks.list_sequence_files = [&](const std::string&) {
+        ++listings;
+        return std::vector<std::string>{"/unlisted/plate.1001.exr", "/unlisted/plate.1002.exr"};
+    };
+    SetSequenceWatchHooks(std::move(hooks));
+    FrameID key;
+    EXPECT_FALSE(TrackBFrameKey("/unlisted/plate.1002.exr", 1, key));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!TrackBFrameKey("/unlisted/plate.1002.exr", 1, key) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(key, FrameID("seq_b_/unlisted/plate.1001.exr", 1, 0));
+    EXPECT_FALSE(TrackBFrameKey("/unlisted/plate.1002.exr", 2, key)) << "past the last file";
+    EXPECT_EQ(listings.load(), 1);
+    SetSequenceWatchHooks({});
+}
+
 
 TEST(KeepTrackBMovieCachedTest, StartsTheMovieFillOfBWhileComparing) {
     TrackMovieState movies;

@@ -132,26 +132,4 @@ TEST_F(StepsPreloadRunTest, StopsAtTheBudgetsTenthAndWithdrawsOnAnotherPath) {
     EXPECT_EQ(Run(2200), 0);
 }
 
-// Track B's key of a sequence never lists the folder on the asking thread: the
-// first ask starts a background listing and answers no key; once the listing
-// is filed, the frame's key follows from the first file.
-TEST(TrackBFrameKey, ASequenceNotYetListedIsListedInTheBackgroundThenKeyed) {
-    std::atomic<int> listings{0};
-    SequenceWatchHooks hooks;
-    hooks.list_sequence_files = [&](const std::string&) {
-        ++listings;
-        return std::vector<std::string>{"/unlisted/plate.1001.exr", "/unlisted/plate.1002.exr"};
-    };
-    SetSequenceWatchHooks(std::move(hooks));
-    FrameID key;
-    EXPECT_FALSE(TrackBFrameKey("/unlisted/plate.1002.exr", 1, key));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!TrackBFrameKey("/unlisted/plate.1002.exr", 1, key) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(key, FrameID("seq_b_/unlisted/plate.1001.exr", 1, 0));
-    EXPECT_FALSE(TrackBFrameKey("/unlisted/plate.1002.exr", 2, key)) << "past the last file";
-    EXPECT_EQ(listings.load(), 1);
-    SetSequenceWatchHooks({});
-}
-
 }  // namespace steps_preload_test
