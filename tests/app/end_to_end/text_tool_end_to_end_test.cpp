@@ -56,8 +56,11 @@ int InkedWidth(const testsupport::Rgb8Picture& picture, int x0, int y0, int x1, 
     return first < 0 ? 0 : last - first + 1;
 }
 
+// Twice the default size: the case is about which face draws the letters, and
+// letters of the default size on a picture fitted beside the timeline are only
+// about a dozen pixels tall.
 json TextStroke(const std::string& text, int family, bool bold, double x, double y) {
-    return {{"type", 1},         {"text", text},  {"font_idx", family},
+    return {{"type", 1},         {"text", text},  {"font_idx", family}, {"size", 10.0},
             {"is_bold", bold},   {"is_italic", false}, {"color", {1.0, 1.0, 0.0, 1.0}},
             {"points", json::array({{{"x", x}, {"y", y}}})}};
 }
