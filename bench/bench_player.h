@@ -112,6 +112,8 @@ inline bool StartPlayer(const fs::path& home, const std::string& clip, uint16_t 
     const fs::path program = chosen != nullptr && *chosen != '\0'
                                  ? fs::path(chosen)
                                  : fs::canonical("/proc/self/exe").parent_path().parent_path() / "app" / "DovraneReview";
+    // The child's freopen would write out a copy of what the bench has not flushed yet.
+    std::fflush(nullptr);
     gPlayer = fork();
     if (gPlayer < 0) return false;
     if (gPlayer == 0) {

@@ -21,9 +21,11 @@
 #include "app/preload/decode_ahead.h"
 #include "app/shared/main_loop_state.h"
 #include "bench/bench_media.h"
+#include "media/cache/proxy_fit.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_requests.h"
 #include "media/decode/frame_requests_guarded.h"
+#include "model/playlist_item.h"
 
 namespace {
 
@@ -110,7 +112,7 @@ struct Scene {
         context.media_key_b = &facts.key_path_b;
         context.ram_cache = &cache;
         context.queues = &queues;
-        context.proxy_scale_for = [](const std::string&) { return 1.0f; };
+        DefaultProxyTier().store(kProxyFull);  // no row of the scene is measured
         inputs.next_shot.row.path = "/shots/n/n.0001.exr";
         inputs.next_shot.row.frame_count = 48;
         inputs.next_shot.planned_frames = 24;

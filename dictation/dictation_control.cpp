@@ -57,12 +57,6 @@ int64_t UnixNowMs() {
 
 uint64_t NextSource() { return Runtime().next_source++; }
 
-uint64_t PartBytesOf(const std::string& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path + ".part", error);
-    return error ? 0 : size;
-}
-
 bool KeyDown(const KeyBinding& chord) {
     if (chord.key == 0 || ImGui::GetCurrentContext() == nullptr) return false;
     const int32_t index = BackendKeyIndex(chord.key);
@@ -97,7 +91,7 @@ json ModelsJson() {
         needed.push_back({{"file", model.file_name},
                           {"label", model.name},
                           {"size", model.size},
-                          {"partial_bytes", PartBytesOf(record.path)},
+                          {"partial_bytes", PartFileSize(record.path)},
                           {"host", UrlHostPart(record.url)}});
     }
     const ModelDownload::FetchSnapshot fetch = ModelDownload::TheModelFetcher().Snapshot();
@@ -288,7 +282,7 @@ std::string RunDictationAction(const DictationAction& action) {
     case kActionDownload: return StartDictationModelFetch();
     case kActionDeletePartial:
         if (ModelDownload::TheModelFetcher().Snapshot().state == 1) return "a download is under way";
-        for (const MissingModel& record : MissingSpeechModels()) unlink((record.path + ".part").c_str());
+        for (const MissingModel& record : MissingSpeechModels()) unlink(PartPathOf(record.path).c_str());
         return "";
     case kActionCancelDownload: ModelDownload::TheModelFetcher().Cancel(); return "";
     case kActionValidate: return ValidateDraft(action.shot, action.draft_id, action.text_seen);

@@ -53,11 +53,7 @@ json LastRect() { return RectJson(ImGui::GetItemRectMin(), ImGui::GetItemRectMax
 
 uint64_t PartialDownloadBytes() {
     uint64_t total = 0;
-    for (const MissingModel& record : MissingSpeechModels()) {
-        std::error_code error;
-        const auto size = std::filesystem::file_size(record.path + ".part", error);
-        if (!error) total += size;
-    }
+    for (const MissingModel& record : MissingSpeechModels()) total += PartFileSize(record.path);
     return total;
 }
 

@@ -12,6 +12,7 @@
 #include "dictation/sphinx_engine.h"
 #include "foundation/debug_log.h"
 #include "ui/toolkit/hex_digest.h"
+#include "viewer/gpu_capabilities.h"
 
 namespace {
 
@@ -62,14 +63,8 @@ void SetEngineStatus(EngineStatusRecord status) {
 
 std::vector<GpuDevice> ListGpuDevices() { return {}; }
 
-bool IsSoftwareRenderer(const std::string& description) {
-    std::string lower = description;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    for (const char* name : {"llvmpipe", "lavapipe", "swiftshader", "microsoft basic render"})
-        if (lower.find(name) != std::string::npos) return true;
-    return false;
-}
+// The same names the viewer's start-up recognises as a renderer without a GPU.
+bool IsSoftwareRenderer(const std::string& description) { return IsSoftwareRendererName(description); }
 
 EnginePlan ChooseEnginePlan(const std::vector<GpuDevice>& devices, unsigned processors) {
     EnginePlan plan;

@@ -50,26 +50,6 @@ std::string LocalUserName() {
     return PickLocalUserName({}, OsUserName());
 }
 
-TrackerWindowRequests& SharedTrackerWindowRequests() {
-    static TrackerWindowRequests requests;
-    return requests;
-}
-
-void ShowTrackerWindow(bool publish) {
-    TrackerWindowRequests& requests = SharedTrackerWindowRequests();
-    requests.open = true;
-    requests.bring_to_front = true;
-    requests.open_playlist = false;
-    if (publish) requests.publish = true;
-}
-
-void ShowTrackerPlaylists() {
-    TrackerWindowRequests& requests = SharedTrackerWindowRequests();
-    requests.open = true;
-    requests.bring_to_front = true;
-    requests.open_playlist = true;
-}
-
 bool LayoutFileMissingOrEmpty(bool exists, uint64_t size_bytes) { return !exists || size_bytes == 0; }
 
 int32_t StepWrappedIndex(int32_t position, int32_t step, int32_t count) {

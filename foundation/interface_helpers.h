@@ -22,26 +22,6 @@ std::string LocalUserName();
 // The choice LocalUserName makes, given both names.
 std::string PickLocalUserName(std::string_view display_name, std::string_view system_user_name);
 
-// ---- Tracker window requests --------------------------------------------------------
-
-// The fields of the tracker window's state that menus and panels set from
-// outside; the tracker window answers and clears them on its next frame.
-struct TrackerWindowRequests {
-    bool open = false;            // the window is shown
-    bool bring_to_front = false;  // give it the keyboard focus on the next frame
-    bool open_playlist = false;   // show its "Playlist" section
-    bool publish = false;         // show its "Publish" section
-};
-
-// The process's one set of requests. Main thread only.
-TrackerWindowRequests& SharedTrackerWindowRequests();
-
-// Opens the tracker window and brings it to the front; withdraws a pending
-// open-playlist request and, with `publish`, asks for the Publish section.
-void ShowTrackerWindow(bool publish);
-// Opens the tracker window, brings it to the front and asks for its playlists.
-void ShowTrackerPlaylists();
-
 // ---- Start-up layout and decode scheduling ----------------------------------------
 
 // True unless the saved layout file exists and is not empty: start-up then

@@ -1,6 +1,7 @@
 #include "maintenance/system_info.h"
 
 #include "foundation/profile_folder.h"
+#include "foundation/redaction.h"
 #include "foundation/text.h"
 #include "platform/user_name.h"
 #include "foundation/json_text.h"
@@ -20,29 +21,9 @@ bool IsWordByte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-bool StartsPathAfter(char before) {
-    return IsBlank(before) || before == '(' || before == '"' || before == '\'' || before == '=' || before == ',' ||
-           before == ';' || before == '[' || before == '<';
-}
-
 bool IsPathEnd(char c) {
     return c == '"' || c == '\'' || c == '(' || c == ')' || c == '<' || c == '>' || c == '|' || c == ';' || c == ',' ||
            c == '\r' || c == '\n' || c == '\t';
-}
-
-// A path starts with "/" before a non-blank, "~/", "\\", a drive ("C:\"),
-// or is a word holding a backslash.
-bool LooksLikePathStart(const std::string& text, std::size_t at) {
-    if (at > 0 && !StartsPathAfter(text[at - 1])) return false;
-    const std::string_view rest = std::string_view(text).substr(at);
-    if (rest.size() >= 2 && rest[0] == '/' && !IsBlank(rest[1])) return true;
-    if (rest.size() >= 2 && rest[0] == '~' && (rest[1] == '/' || rest[1] == '\\')) return true;
-    if (rest.size() >= 2 && rest[0] == '\\' && rest[1] == '\\') return true;
-    if (rest.size() >= 3 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':' &&
-        (rest[2] == '\\' || rest[2] == '/'))
-        return true;
-    const std::size_t word_end = std::min(rest.find_first_of(" \t\r\n"), rest.size());
-    return rest.substr(0, word_end).find('\\') != std::string_view::npos;
 }
 
 std::string ReplaceWord(const std::string& text, const std::string& word) {
@@ -140,7 +121,7 @@ std::string ProductOf(const AboutInfo& info) {
 std::string ShortenPaths(const std::string& text) {
     std::string out;
     for (std::size_t p = 0; p < text.size();) {
-        if (IsPathEnd(text[p]) || !LooksLikePathStart(text, p)) {
+        if (!PathStartsAt(text, p)) {
             out += text[p++];
             continue;
         }

@@ -22,13 +22,16 @@ DecisionCountsRecord CountDecisions(const PlaylistManager& playlist) {
     return counts;
 }
 
+RowsChangeKey RowsChangeKeyOf(const PlaylistManager& playlist) {
+    return {playlist.generation.load(), playlist.change_count.load(), PlaylistUnsavedChanges().change_count,
+            playlist.size()};
+}
+
 namespace {
 
 struct CountsCache {
     DecisionCountsRecord counts;
-    int64_t revision = 0;
-    uint64_t change_count = 0;
-    uint64_t rows = 0;
+    RowsChangeKey key;
     bool valid = false;
     uint64_t recounts = 0;
 };
@@ -44,15 +47,10 @@ const DecisionCountsRecord& DecisionCounts() {
     const PlaylistManager& playlist = Playlist();
     CountsCache& cache = TheCountsCache();
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-    const int64_t revision = playlist.change_count.load();
-    const uint64_t change_count = PlaylistUnsavedChanges().change_count;
-    const uint64_t rows = playlist.size();
-    if (cache.valid && cache.revision == revision && cache.change_count == change_count && cache.rows == rows)
-        return cache.counts;
+    const RowsChangeKey key = RowsChangeKeyOf(playlist);
+    if (cache.valid && cache.key == key) return cache.counts;
     cache.counts = CountDecisions(playlist);
-    cache.revision = revision;
-    cache.change_count = change_count;
-    cache.rows = rows;
+    cache.key = key;
     cache.valid = true;
     ++cache.recounts;
     return cache.counts;

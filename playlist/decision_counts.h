@@ -24,6 +24,21 @@ int32_t DecisionCountOf(const DecisionCountsRecord& counts, int32_t status);
 // Counts every row's status under the playlist's mutex.
 DecisionCountsRecord CountDecisions(const PlaylistManager& playlist);
 
+// Moves whenever anything a row shows may have changed: the rows' generation
+// (the set, order and clips of the rows), the manager's change count, the
+// marked edits of the process's unsaved-changes record (decisions, names)
+// or the row count. Read under the playlist's mutex; meaningful for the
+// process playlist, whose edits that record marks.
+struct RowsChangeKey {
+    int64_t generation = 0;
+    int64_t change_count = 0;
+    uint64_t marked_changes = 0;
+    uint64_t rows = 0;
+
+    bool operator==(const RowsChangeKey&) const = default;
+};
+RowsChangeKey RowsChangeKeyOf(const PlaylistManager& playlist);
+
 // The process playlist's counts, recounted only when its change counters or
 // its row count moved since the last count: the bars read them every frame.
 // Main thread.

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -43,9 +41,7 @@ const std::vector<char>* FallbackBytes(const std::string& path) {
     const std::lock_guard<std::mutex> guard(lock);
     auto found = kept.find(path);
     if (found == kept.end()) {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        found = kept.emplace(path, std::move(bytes)).first;
+        found = kept.emplace(path, ReadFontFileBytes(path)).first;
     }
     return found->second.size() < 12 ? nullptr : &found->second;
 }
@@ -147,14 +143,45 @@ struct BaseFace {
     float line_height_ems;
 };
 
+// A face's own configuration, looked up in the atlas: the face's pointer to it
+// is set only by a build, and adding a face moves the configurations.
+const ImFontConfig* OwnConfigOf(const ImFontAtlas& atlas, const ImFont* font) {
+    for (const ImFontConfig& config : atlas.ConfigData)
+        if (config.DstFont == font && !config.MergeMode) return &config;
+    return nullptr;
+}
+
+BaseFace BaseFaceOf(const ImFontAtlas& atlas, ImFont* font) {
+    const ImFontConfig* own = OwnConfigOf(atlas, font);
+    if (own == nullptr) return {font, FontSizeOf(font), 0.0f, 0.0f};
+    return {font, own->SizePixels, own->GlyphOffset.y, LineHeightInEms(own->FontData, own->FontNo)};
+}
+
 std::vector<BaseFace> BaseFacesOf(const ImFontAtlas& atlas) {
     std::vector<BaseFace> faces;
-    for (ImFont* font : atlas.Fonts) {
-        const ImFontConfig* own = font->ConfigData;
-        faces.push_back({font, FontSizeOf(font), own != nullptr ? own->GlyphOffset.y : 0.0f,
-                         own != nullptr ? LineHeightInEms(own->FontData, own->FontNo) : 0.0f});
-    }
+    for (ImFont* font : atlas.Fonts) faces.push_back(BaseFaceOf(atlas, font));
     return faces;
+}
+
+void MergeAddedFaceInto(ImFontAtlas& atlas, const BaseFace& base, const CoveringFace& face,
+                        const std::vector<char>& bytes, const std::vector<ImWchar>& ranges) {
+    // Sizes go by line height: the added face's ems are made as large as
+    // the face's, or CJK faces, with their tall lines, look a size smaller.
+    const float added_ems = LineHeightInEms(bytes.data(), face.index);
+    const float size =
+        base.line_height_ems > 0.0f && added_ems > 0.0f ? base.size * added_ems / base.line_height_ems : base.size;
+    ImFontConfig config;
+    config.MergeMode = true;
+    config.DstFont = base.font;
+    config.FontNo = face.index;
+    config.FontDataOwnedByAtlas = false;
+    config.OversampleH = 1;  // ideographs are dense enough; it keeps the texture small
+    config.GlyphOffset = ImVec2(0.0f, base.offset_y);
+    const std::size_t slash = face.path.find_last_of('/');
+    std::snprintf(config.Name, sizeof config.Name, "%s%s, %.0fpx", face.path.substr(slash + 1).c_str(), kAddedMark,
+                  base.size);
+    atlas.AddFontFromMemoryTTF(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()), size, &config,
+                               ranges.data());
 }
 
 // Points the face's merged configurations at its grown ranges, or merges the
@@ -170,25 +197,7 @@ void MergeAddedFace(ImFontAtlas& atlas, const CoveringFace& face, const std::vec
         merged = true;
     }
     if (merged) return;
-    const std::size_t slash = face.path.find_last_of('/');
-    const float added_ems = LineHeightInEms(bytes->data(), face.index);
-    for (const BaseFace& base : BaseFacesOf(atlas)) {
-        // Sizes go by line height: the added face's ems are made as large as
-        // the face's, or CJK faces, with their tall lines, look a size smaller.
-        const float size = base.line_height_ems > 0.0f && added_ems > 0.0f ? base.size * added_ems / base.line_height_ems
-                                                                            : base.size;
-        ImFontConfig config;
-        config.MergeMode = true;
-        config.DstFont = base.font;
-        config.FontNo = face.index;
-        config.FontDataOwnedByAtlas = false;
-        config.OversampleH = 1;  // ideographs are dense enough; it keeps the texture small
-        config.GlyphOffset = ImVec2(0.0f, base.offset_y);
-        std::snprintf(config.Name, sizeof config.Name, "%s%s, %.0fpx", face.path.substr(slash + 1).c_str(), kAddedMark,
-                      base.size);
-        atlas.AddFontFromMemoryTTF(const_cast<char*>(bytes->data()), static_cast<int>(bytes->size()), size,
-                                   &config, ranges.data());
-    }
+    for (const BaseFace& base : BaseFacesOf(atlas)) MergeAddedFaceInto(atlas, base, face, *bytes, ranges);
 }
 
 void AppendHex(std::string& out, char32_t code_point) {
@@ -308,6 +317,15 @@ bool AddWantedGlyphs(ImFontAtlas* atlas) {
         WriteDebugLog("[Fonts] " + std::to_string(characters.size()) + " characters added from " + key.first);
     }
     return BuildInterfaceAtlas(atlas);
+}
+
+void MergeAtlasAdditionsInto(ImFontAtlas* atlas, ImFont* font) {
+    if (atlas == nullptr || font == nullptr) return;
+    const BaseFace base = BaseFaceOf(*atlas, font);
+    for (const auto& [key, ranges] : AdditionsOf(atlas).ranges) {
+        if (const std::vector<char>* bytes = FallbackBytes(key.first))
+            MergeAddedFaceInto(*atlas, base, CoveringFace{key.first, key.second}, *bytes, ranges);
+    }
 }
 
 std::vector<char32_t> BoxesOfLastFrame() { return {g_last_frame_boxes.begin(), g_last_frame_boxes.end()}; }

@@ -46,6 +46,10 @@ void NoteMissingGlyphs(const ImFont* font, std::string_view text);
 // It also closes the frame for BoxesOfLastFrame.
 bool AddWantedGlyphs(ImFontAtlas* atlas);
 
+// Gives `font`, added to `atlas` after AddWantedGlyphs grew it, the
+// characters the atlas's other faces were given; the next build draws them.
+void MergeAtlasAdditionsInto(ImFontAtlas* atlas, ImFont* font);
+
 // The characters the last whole frame drew as boxes.
 std::vector<char32_t> BoxesOfLastFrame();
 

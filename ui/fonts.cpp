@@ -4,14 +4,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include <imgui.h>
 #include <stb_truetype.h>
 
 #include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
 #include "settings/interface_state_appearance.h"
 #include "ui/font_fallback.h"
 #include "ui/theme.h"
@@ -26,9 +27,7 @@ class FontFileData {
 public:
     explicit FontFileData(const std::string& path) {
         if (path.empty()) return;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return;
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<char> bytes = ReadFontFileBytes(path);
         if (!IsLoadableFont(bytes)) return;
         data_ = ImGui::MemAlloc(bytes.size());
         std::copy(bytes.begin(), bytes.end(), static_cast<char*>(data_));
@@ -86,17 +85,57 @@ ImFont* AddFace(const std::string& path, float size_pixels, float glyph_offset_y
     return AddThemedFace(nullptr, ThemeFaceSpec{path, {}}, size_pixels, glyph_offset_y);
 }
 
-void LoadTextToolFonts(InterfaceFontHandles& fonts, const InterfaceFontSources& sources, float size,
-                       float offset) {
-    fonts.text_tool[0].fill(fonts.main);
-    for (int family = 1; family < kTextToolFamilyCount; ++family) {
-        for (int style = 0; style < kTextToolStyleCount; ++style) {
-            const std::string path = sources.text_tool_path ? sources.text_tool_path(family, style) : std::string();
-            ImFont* font = FirstExistingFile({path}).empty() ? nullptr : AddFace(path, size, offset);
-            fonts.text_tool[static_cast<std::size_t>(family)][static_cast<std::size_t>(style)] =
-                font != nullptr ? font : fonts.main;
-        }
+// The text tool's faces of one atlas. They are added on first use: building
+// all sixteen with their fallbacks at start cost a quarter of a second before
+// the first picture, for a tool most sessions never pick.
+struct TextToolFaces {
+    ImFont* main = nullptr;  // the atlas's UiFont, drawn until a face is added
+    TextToolFonts loaded{};  // null: not added yet
+    std::array<std::array<bool, kTextToolStyleCount>, kTextToolFamilyCount> asked{};
+    std::vector<std::pair<int, int>> wanted;  // family and style asked for since the last addition
+    std::function<std::string(int family, int style)> path;
+    float size = 0.0f;
+    float offset = 0.0f;
+};
+
+std::map<const ImFontAtlas*, TextToolFaces>& TextToolFacesByAtlas() {
+    static std::map<const ImFontAtlas*, TextToolFaces> faces;  // main thread, as drawing is
+    return faces;
+}
+
+// The current atlas's faces; null when its fonts were not loaded through
+// LoadInterfaceFontsFrom (or an atlas since freed left its record behind).
+TextToolFaces* CurrentTextToolFaces() {
+    if (ImGui::GetCurrentContext() == nullptr) return nullptr;
+    const auto found = TextToolFacesByAtlas().find(ImGui::GetIO().Fonts);
+    if (found == TextToolFacesByAtlas().end() || found->second.main != CurrentInterfaceFonts().main) return nullptr;
+    return &found->second;
+}
+
+void StartTextToolFaces(const InterfaceFontSources& sources, ImFont* main, float size, float offset) {
+    TextToolFaces& faces = TextToolFacesByAtlas()[ImGui::GetIO().Fonts];
+    faces = TextToolFaces{};
+    faces.main = main;
+    faces.path = sources.text_tool_path;
+    faces.size = size;
+    faces.offset = offset;
+    faces.loaded[0].fill(main);
+    faces.asked[0].fill(true);
+}
+
+// The face to draw with now: the family's face once added, else the main face
+// (never boxes), asking for the face to be added before the next frame.
+ImFont* TextToolFaceOrMain(int family, int style, bool ask) {
+    TextToolFaces* faces = CurrentTextToolFaces();
+    if (faces == nullptr) return UiFont();
+    const auto f = static_cast<std::size_t>(family), s = static_cast<std::size_t>(style);
+    if (faces->loaded[f][s] != nullptr) return faces->loaded[f][s];
+    if (ask && !faces->asked[f][s]) {
+        faces->asked[f][s] = true;
+        faces->wanted.emplace_back(family, style);
+        RequestAnimation("text tool face");
     }
+    return faces->main;
 }
 
 std::string LoadedPathOr(const std::string& path, const ImFont* font, const char* otherwise) {
@@ -158,8 +197,8 @@ void FillFontBlock(FontBlock& block) {
     const InterfaceFontHandles& fonts = CurrentInterfaceFonts();
     size_t at = 0;
     block[at++] = fonts.main;
-    for (const auto& family : fonts.text_tool)
-        for (ImFont* face : family) block[at++] = face;
+    for (int family = 0; family < kTextToolFamilyCount; ++family)
+        for (int style = 0; style < kTextToolStyleCount; ++style) block[at++] = TextToolFaceOrMain(family, style, false);
     block[at++] = fonts.plain;
     block[at++] = fonts.mono;
     block[at++] = fonts.lockup_600;
@@ -174,8 +213,30 @@ ImFont* LockupFont300() { return CurrentInterfaceFonts().lockup_300; }
 
 ImFont* TextToolFont(int family, bool bold, bool italic) {
     const int clamped = std::clamp(family, 0, kTextToolFamilyCount - 1);
-    return CurrentInterfaceFonts()
-        .text_tool[static_cast<std::size_t>(clamped)][static_cast<std::size_t>(TextToolStyleIndex(bold, italic))];
+    return TextToolFaceOrMain(clamped, TextToolStyleIndex(bold, italic), true);
+}
+
+bool AddWantedTextToolFaces() {
+    TextToolFaces* faces = CurrentTextToolFaces();
+    if (faces == nullptr || faces->wanted.empty()) return false;
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    bool added = false;
+    for (const auto& [family, style] : std::exchange(faces->wanted, {})) {
+        const std::string path = faces->path ? faces->path(family, style) : std::string();
+        ImFont* font = FirstExistingFile({path}).empty() ? nullptr : AddFace(path, faces->size, faces->offset);
+        if (font != nullptr) {
+            MergeAtlasAdditionsInto(atlas, font);
+            WriteDebugLog("[Fonts] text tool face added: " + path);
+            added = true;
+        }
+        // A missing or unreadable file leaves the main face, asked for once.
+        faces->loaded[static_cast<std::size_t>(family)][static_cast<std::size_t>(style)] =
+            font != nullptr ? font : faces->main;
+    }
+    if (!added) return false;
+    const bool built = BuildInterfaceAtlas(atlas);
+    FillFontBlock(PanelFontBlock());
+    return built;
 }
 
 InterfaceFontMetrics InterfaceFontMetricsFor(float scale) {
@@ -203,7 +264,6 @@ void LoadInterfaceFontsFrom(ImGuiContext* context, float scale, const InterfaceF
     const InterfaceFontMetrics metrics = InterfaceFontMetricsFor(scale);
     InterfaceFontHandles& fonts = CurrentInterfaceFonts();
     fonts.main = fonts.plain = fonts.mono = nullptr;
-    fonts.text_tool = {};
 
     // Only the first existing stand-in is tried: a missing system face costs no failed load.
     const std::string stand_in = FirstExistingFile(sources.stand_ins);
@@ -220,7 +280,7 @@ void LoadInterfaceFontsFrom(ImGuiContext* context, float scale, const InterfaceF
         if (fonts.plain == nullptr) fonts.plain = fonts.main;
     }
     if (!sources.files.mono.empty()) fonts.mono = AddFace(sources.files.mono, metrics.mono, 0.0f);
-    LoadTextToolFonts(fonts, sources, metrics.base, metrics.stand_in_offset);
+    StartTextToolFaces(sources, fonts.main, metrics.base, metrics.stand_in_offset);
 }
 
 void LoadInterfaceFonts(ImGuiContext* context, float scale) {

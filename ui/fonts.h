@@ -48,7 +48,6 @@ struct InterfaceFontHandles {
     ImFont* main = nullptr;   // UiFont: the atlas's first face, raised above its baseline
     ImFont* plain = nullptr;  // UiFontPlain: the same face on its natural baseline
     ImFont* mono = nullptr;   // UiMonoFont: null without a monospaced file
-    TextToolFonts text_tool{};
     ImFont* lockup_600 = nullptr;  // LockupFont600: the brand's semibold face, else UiFontPlain
     ImFont* lockup_300 = nullptr;  // LockupFont300: the brand's light face, else UiFontPlain
 };
@@ -62,16 +61,24 @@ ImFont* LockupFont600();
 ImFont* LockupFont300();
 // The panels' block of font handles, in order: UiFont, the twenty text tool
 // fonts (family by family, styles 0 to 3), UiFontPlain, UiMonoFont,
-// LockupFont600 and LockupFont300. Filled after the fonts are loaded and again
-// after each theme change rebuilds the atlas.
+// LockupFont600 and LockupFont300 (a text tool face not added yet is UiFont).
+// Filled after the fonts are loaded, again after each theme change rebuilds the
+// atlas and after text tool faces are added.
 inline constexpr size_t kFontBlockSize = 1 + kTextToolFamilyCount * kTextToolStyleCount + 4;
 using FontBlock = std::array<ImFont*, kFontBlockSize>;
 FontBlock& PanelFontBlock();
 void FillFontBlock(FontBlock& block);
 
-// The text tool's font of a family (clamped to 0..4) and style; null means
-// the current font.
+// The text tool's font of a family (clamped to 0..4) and style. A face not
+// in the atlas yet is asked for and UiFont stands in for it until
+// AddWantedTextToolFaces has added it (the next frame); a file that is missing
+// or does not load leaves UiFont for good.
 ImFont* TextToolFont(int family, bool bold, bool italic);
+
+// Adds to the atlas in use the text tool faces asked for since the last call
+// and rebuilds it. True when the atlas was rebuilt and its texture must be
+// uploaded again. Between frames only (the atlas is locked during one).
+bool AddWantedTextToolFaces();
 
 // The pixel sizes and vertical glyph offsets (negative is upward) at a scale;
 // a scale of 0 or less counts as 1.
@@ -98,8 +105,8 @@ InterfaceFontSources DefaultInterfaceFontSources();
 // Fills the atlas in use with every interface font at `scale` and sets the
 // slots: UiFont first (the program's face with the digit face's digits, else
 // the first existing stand-in, else the library's own face), UiFontPlain
-// (else UiFont), UiMonoFont, then the text tool's sixteen faces (a missing
-// file leaves UiFont). Must run before the atlas is built.
+// (else UiFont) and UiMonoFont; the text tool's faces are added when first
+// drawn (TextToolFont). Must run before the atlas is built.
 void LoadInterfaceFontsFrom(ImGuiContext* context, float scale, const InterfaceFontSources& sources);
 void LoadInterfaceFonts(ImGuiContext* context, float scale);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "foundation/resource_file.h"
@@ -117,4 +118,15 @@ std::string FirstExistingFile(const std::vector<std::string>& candidates) {
         if (!path.empty() && std::filesystem::is_regular_file(path, error)) return path;
     }
     return {};
+}
+
+std::vector<char> ReadFontFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    std::vector<char> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return {};
+    return bytes;
 }

@@ -53,3 +53,8 @@ std::string TextToolFontPath(int family, int style);
 
 // The first candidate that exists as a regular file, or empty.
 std::string FirstExistingFile(const std::vector<std::string>& candidates);
+
+// The whole file in one read (a font file is a few megabytes; reading it
+// character by character cost a tenth of a second at start); empty when it
+// cannot be read.
+std::vector<char> ReadFontFileBytes(const std::string& path);

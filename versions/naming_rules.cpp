@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "versions/naming_regex.h"
 #include "foundation/json_text.h"
+#include "foundation/text.h"
 
 namespace {
 
@@ -27,13 +28,6 @@ std::string Trimmed(const std::string& text) {
     if (first == std::string::npos) return {};
     const size_t last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
-}
-
-std::string Normalised(const std::string& text) {
-    std::string trimmed = Trimmed(text);
-    for (char& c : trimmed)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return trimmed;
 }
 
 // A group number as the file may write it: integer, fraction (cut toward zero) or boolean.
@@ -116,21 +110,21 @@ std::string TakeSynonymMember(const std::string& key, const json& value, std::ve
                    std::to_string(kMaxStepNameBytes) + " characters";
         aliases.push_back(alias.get<std::string>());
     }
-    const std::string step = Normalised(key);
+    const std::string step = TrimLower(key);
     for (const ShotSteps::Synonyms& entry : list) {
-        if (Normalised(entry.name) == step) continue;
+        if (TrimLower(entry.name) == step) continue;
         for (const std::string& alias : aliases) {
-            const std::string normal = Normalised(alias);
-            const bool taken = normal == Normalised(entry.name) ||
+            const std::string normal = TrimLower(alias);
+            const bool taken = normal == TrimLower(entry.name) ||
                                std::any_of(entry.aliases.begin(), entry.aliases.end(),
-                                           [&](const std::string& other) { return Normalised(other) == normal; });
+                                           [&](const std::string& other) { return TrimLower(other) == normal; });
             if (taken)
                 return "step_synonyms \"" + key + "\": alias \"" + alias + "\" already names step \"" + entry.name +
                        "\"";
         }
     }
     const auto same = std::find_if(list.begin(), list.end(),
-                                   [&](const ShotSteps::Synonyms& entry) { return Normalised(entry.name) == step; });
+                                   [&](const ShotSteps::Synonyms& entry) { return TrimLower(entry.name) == step; });
     if (same != list.end()) {
         *same = {key, aliases};
     } else {

@@ -9,6 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop_state/player_loop.h"
+#include "foundation/json_text.h"
+#include "foundation/kept_json_text.h"
+#include "settings/interface_state_level.h"
 #include "app/timeline/timeline_window.h"
 #include "ui/layout/dock_space.h"
 #include "ui/layout/docked_headers.h"
@@ -78,6 +81,21 @@ json PanelJson(const TabbedPanel& panel, float under, float scale) {
     return out;
 }
 
+// What the dock and the panels' windows hold changes only while an interface
+// frame is drawn, or through the dock's own changes between frames.
+struct DrawnStateKey {
+    int frame = -1;
+    uint64_t dock_changes = 0;
+    float scale = 0.0f;
+    int32_t level = 0;
+    bool operator==(const DrawnStateKey&) const = default;
+};
+
+DrawnStateKey DrawnStateKeyNow(float scale) {
+    return {ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : -1, DockSpaceChanges(), scale,
+            InterfaceLevel()};
+}
+
 bool PopupOpenNamed(const char* part) {
     for (const ImGuiPopupData& popup : ImGui::GetCurrentContext()->OpenPopupStack)
         if (popup.Window != nullptr && std::string(popup.Window->Name).find(part) != std::string::npos) return true;
@@ -101,9 +119,21 @@ json DensitySnapshot(const PlayerLoop& loop) {
                     {"timeline_body_top", nullptr},
                     {"notice_open", PopupOpenNamed("##TimelineCloseNotice")}};
     AddPanelMenuSnapshot(density, ImGui::GetFrameCount());
-    density["dock"] = DockSpaceSnapshot();
-    json panels = json::array();
-    for (const TabbedPanel& panel : kTabbedPanels) panels.push_back(PanelJson(panel, tabs.menu_padding, s));
-    density["panels"] = panels;
     return density;
+}
+
+const std::string& DensityDockText() {
+    static KeptJsonText<DrawnStateKey> kept;
+    return kept.For(DrawnStateKeyNow(0.0f), [] { return JsonText(DockSpaceSnapshot()); });
+}
+
+const std::string& DensityPanelsText(const PlayerLoop& loop) {
+    static KeptJsonText<DrawnStateKey> kept;
+    const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    return kept.For(DrawnStateKeyNow(s), [s] {
+        const float under = PanelTabBarMetricsFor(ImGui::GetFontSize(), s).menu_padding;
+        json panels = json::array();
+        for (const TabbedPanel& panel : kTabbedPanels) panels.push_back(PanelJson(panel, under, s));
+        return JsonText(panels);
+    });
 }

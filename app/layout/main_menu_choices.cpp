@@ -262,9 +262,9 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kUseBuiltinColors: ChooseBuiltinColours(loop.state.current_frame); break;
         case MenuAction::kChooseOcioView: PickOcioView(choice.index, loop.state.current_frame); break;
         case MenuAction::kChooseOcioLook: PickOcioLook(choice.index, loop.state.current_frame); break;
-        case MenuAction::kOpenTracker: OpenTrackerWindow(false); break;
-        case MenuAction::kPublishToTracker: OpenTrackerWindow(true); break;
-        case MenuAction::kOpenTrackerPlaylist: OpenTrackerWindowAtPlaylist(); break;
+        case MenuAction::kOpenTracker: ShowTrackerWindow(false); break;
+        case MenuAction::kPublishToTracker: ShowTrackerWindow(true); break;
+        case MenuAction::kOpenTrackerPlaylist: ShowTrackerPlaylists(); break;
         case MenuAction::kFinishReview: StartFinishReview(PendingShotCount()); break;
         case MenuAction::kUndoDrawings:
             if (!UndoLastSend()) UndoDrawingsOnScreen(loop);

@@ -10,17 +10,20 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include "ui/font_fallback.h"
+#include "ui/fonts.h"
 #include "ui/toolkit/escape_closes_menus.h"
 
 namespace {
 
-// The font texture follows the atlas in use: glyphs added for a script that
-// just appeared, or another theme's atlas, are uploaded before the frame.
+// The font texture follows the atlas in use: a text tool face first drawn,
+// glyphs added for a script that just appeared, or another theme's atlas, are
+// uploaded before the frame.
 void KeepFontTextureCurrent() {
     static const ImFontAtlas* uploaded = nullptr;
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     if (uploaded == nullptr) uploaded = atlas;  // the backend's first frame uploaded it
-    if (!AddWantedGlyphs(atlas) && atlas == uploaded) return;
+    const bool faces_added = AddWantedTextToolFaces();
+    if (!AddWantedGlyphs(atlas) && !faces_added && atlas == uploaded) return;
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
     uploaded = atlas;

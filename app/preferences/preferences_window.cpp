@@ -211,7 +211,7 @@ void CarryOutRequests(const PreferencesRequests& requests, MainLoopState& state)
         Preferences().dismissed_notices = 0;
         SaveSessionConfig(playhead);
     }
-    if (requests.open_tracker) OpenTrackerWindow(false);
+    if (requests.open_tracker) ShowTrackerWindow(false);
     if (requests.open_keyboard_mapping) OpenKeymapWindow();
     if (requests.open_session_review) ShowSessionReview(true);
     if (requests.proxy_tier >= 0) SetPlaybackProxyTier(state, requests.proxy_tier);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
+
+#include "foundation/json_text.h"
+#include "foundation/kept_json_text.h"
 
 namespace {
 
@@ -124,6 +128,12 @@ nlohmann::json InterfaceBuildTimesJson() {
             {"total", UiTimeTotal()},
             {"turn_count", BusyTurns().count},
             {"turn_recent", OldestFirst(BusyTurns().recent, BusyTurns().count)}};
+}
+
+const std::string& InterfaceBuildTimesText() {
+    // Every figure of the object moves only when one of the two counts does.
+    static KeptJsonText<std::pair<uint64_t, uint64_t>> kept;
+    return kept.For({UiTimeCount(), BusyTurns().count}, [] { return JsonText(InterfaceBuildTimesJson()); });
 }
 
 double DecayingPeak(double held, double value) { return std::max(held * 0.9, std::max(value, 0.0)); }

@@ -4,6 +4,7 @@
 // the longest of the last 240 frames and the total, in milliseconds. Main
 // thread.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -37,6 +38,10 @@ double InterfaceDrawingFrameRate();
 // {"count", "last", "recent", "recent_max", "total", "turn_count", "turn_recent"}:
 // the turns' times oldest first, at most 240.
 nlohmann::json InterfaceBuildTimesJson();
+// The same object as compact JSON text, written again only after a build or
+// a turn was filed: a still screen's answers reuse it (its 480 numbers are
+// the costliest part of a small answer to write).
+const std::string& InterfaceBuildTimesText();
 
 // The slowest recent frame time, fading by a tenth a frame: max(held x 0.9, max(value, 0)).
 double DecayingPeak(double held, double value);

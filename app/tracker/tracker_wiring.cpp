@@ -177,7 +177,7 @@ void KeepReviewerName(PlayerLoop& loop, const std::string& name) {
 // Opens the Tracker window, where the name is asked; not over another modal dialog.
 bool ShowTrackerWindowForName() {
     if (ImGui::GetCurrentContext() != nullptr && ImGui::GetTopMostPopupModal() != nullptr) return false;
-    OpenTrackerWindow(false);
+    ShowTrackerWindow(false);
     RequestMainLoopWake(WakeReason::Input);
     return true;
 }
@@ -217,7 +217,7 @@ void ConnectTracker(PlayerLoop& loop) {
     hooks.show_linked_version = [&loop](const std::string& version_id, const std::string& site_key) {
         ShowLinkedVersion(loop, version_id, site_key);
     };
-    hooks.open_tracker_window = [] { OpenTrackerWindow(false); };
+    hooks.open_tracker_window = [] { ShowTrackerWindow(false); };
     hooks.show_notice = ShowViewerNotice;
     hooks.row_numbering = RowNumberingForTracker;
     hooks.media_check_pending = [](const std::string& path) { return PendingClipProbes().Contains(path); };

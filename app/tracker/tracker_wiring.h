@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tracker/ui/tracker_window.h"  // OpenTrackerWindow, OpenTrackerWindowAtPlaylist
+#include "tracker/ui/tracker_window.h"  // ShowTrackerWindow, ShowTrackerPlaylists
 
 struct PlayerLoop;
 

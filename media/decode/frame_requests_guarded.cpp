@@ -53,7 +53,7 @@ bool RequestFrame(const FrameRequestContext& context, int32_t frame, bool trackB
     const FrameID request(key, std::clamp(frame, 0, count - 1), tracks.Track(trackB).current_layer.load());
 
     float scale = tracks.proxy_scale_in_force.load();
-    if (explicit_path) scale = context.proxy_scale_for ? context.proxy_scale_for(path) : ProxyScaleFor(path, false, false);
+    if (explicit_path) scale = ProxyScaleFor(path, false, false);
 
     if (context.ram_cache &&
         (context.ram_cache->HasFrameAtScale(request, scale) || context.ram_cache->ClaimReservation(request, scale))) {
@@ -66,7 +66,7 @@ bool RequestFrame(const FrameRequestContext& context, int32_t frame, bool trackB
 }
 
 float GuardedFrameAsks::DecodeScaleOf(const std::string& path) {
-    return context_.proxy_scale_for ? context_.proxy_scale_for(path) : ProxyScaleFor(path, false, false);
+    return ProxyScaleFor(path, false, false);
 }
 
 uint64_t GuardedFrameAsks::InFlightCount(bool trackB) {

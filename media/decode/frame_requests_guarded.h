@@ -4,7 +4,6 @@
 // scale they would be decoded at (or refused by the cache's budget), and
 // posts only a key that is not already in flight.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -29,9 +28,6 @@ struct FrameRequestContext {
     const TrackMovieState* movies = nullptr;
     DecodeTrackFacts* tracks = nullptr;
     FrameLatencyRecord* latency = nullptr;
-    // The decode scale of an explicit path; empty: ProxyScaleFor (path, no
-    // movie hint, measured in the background).
-    std::function<float(const std::string& path)> proxy_scale_for;
 };
 
 // Requests `frame` of the clip on track A or B (`trackB`), or of `path` when
@@ -41,7 +37,9 @@ struct FrameRequestContext {
 //   track without frames or media key, or a track showing a movie posts nothing;
 // - the frame is clamped to the clip;
 // - a frame the cache holds at the decode scale, or whose reservation would
-//   still pass the RAM limit, is not posted;
+//   still pass the RAM limit, is not posted; an explicit path's scale is the
+//   proxy tier the player holds for it (ProxyScaleFor, measured in the
+//   background while automatic), a track's the scale in force;
 // - a key already in flight is not posted again. A key of an explicit path
 //   while track A shows a movie is inserted but not posted, and stays until
 //   the set is cleared.
@@ -68,8 +66,7 @@ public:
 };
 
 // The asks through RequestFrame over `context`, which must outlive it; the
-// scale is the context's, else ProxyScaleFor's (measured in the background);
-// the in-flight sets are the context's queues', else the process's, and the
+// scale is ProxyScaleFor's (measured in the background); the in-flight sets are the context's queues', else the process's, and the
 // queues drained the process's.
 class GuardedFrameAsks : public FrameAsks {
 public:

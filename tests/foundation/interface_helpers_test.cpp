@@ -49,24 +49,4 @@ TEST(LocalUserName, PrefersTheDisplayNameThenTheSystemName) {
     EXPECT_EQ(LocalUserName(), "adoe");
 }
 
-TEST(TrackerWindowRequests, MenusOpenTheWindowOnTheAskedSection) {
-    TrackerWindowRequests& requests = SharedTrackerWindowRequests();
-    requests = {};
-
-    ShowTrackerPlaylists();
-    EXPECT_TRUE(requests.open && requests.bring_to_front && requests.open_playlist);
-    EXPECT_FALSE(requests.publish);
-
-    requests.bring_to_front = false;  // the window answered on its frame
-    ShowTrackerWindow(true);
-    EXPECT_TRUE(requests.open && requests.bring_to_front && requests.publish);
-    EXPECT_FALSE(requests.open_playlist);  // a plain show withdraws the playlist request
-
-    requests.bring_to_front = false;
-    ShowTrackerWindow(false);
-    EXPECT_TRUE(requests.open && requests.bring_to_front);
-    EXPECT_TRUE(requests.publish);  // an earlier publish request still waits
-    requests = {};
-}
-
 }  // namespace

@@ -332,6 +332,26 @@ TEST(TrackerWindow, PlaylistAndLoadedSectionsReadAsTheUserSeesThem) {
     EXPECT_FALSE(question_open);
 }
 
+TEST(TrackerWindow, MenusOpenTheWindowOnTheAskedSection) {
+    TrackerPanelState& state = TheTrackerPanelState();
+    const TrackerPanelState before = state;
+
+    ShowTrackerPlaylists();
+    EXPECT_TRUE(state.open && state.focus_request && state.focus_playlist);
+    EXPECT_FALSE(state.focus_publish);
+
+    state.focus_request = false;  // the window answered on its frame
+    ShowTrackerWindow(true);
+    EXPECT_TRUE(state.open && state.focus_request && state.focus_publish);
+    EXPECT_FALSE(state.focus_playlist);  // a plain show withdraws the playlist request
+
+    state.focus_request = false;
+    ShowTrackerWindow(false);
+    EXPECT_TRUE(state.open && state.focus_request);
+    EXPECT_TRUE(state.focus_publish);  // an earlier publish request still waits
+    state = before;
+}
+
 }  // namespace
 
 namespace tracker_sites_drawn {

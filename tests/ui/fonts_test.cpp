@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <imgui.h>
@@ -187,30 +188,54 @@ TEST_F(FontsTest, TheClassicLookUsesTheLibrarysOwnFaceAtItsOwnSize) {
     EXPECT_EQ(UiFont()->FontSize, kBuiltInFontPixels);
 }
 
-TEST_F(FontsTest, TextToolFontsFallBackToTheMainFontEntryByEntry) {
+// The text tool's faces cost nothing at start: each is added to the atlas
+// between frames once drawn, and UiFont draws its letters until then.
+TEST_F(FontsTest, ATextToolFaceIsAddedOnlyOnceDrawnAndUiFontStandsInUntilThen) {
     REQUIRE_DEJAVU(sans, mono);
+    std::vector<std::pair<int, int>> asked;
     InterfaceFontSources sources = NoFaces();
+    sources.files.regular = sans;
     sources.text_tool_path = [&](int family, int style) {
+        asked.emplace_back(family, style);
         if (family == 2 && style == TextToolStyleIndex(true, false)) return mono;
         if (family == 3 && style == 0) return std::string("/nonexistent/consola.ttf");
         return std::string();
     };
     LoadInterfaceFontsFrom(context_, 1.0f, sources);
+    ASSERT_TRUE(BuildInterfaceAtlas(&Atlas()));
+    const int faces_at_start = Atlas().Fonts.Size;
+    EXPECT_TRUE(asked.empty()) << "no text tool face is looked for at start";
+    EXPECT_FALSE(AddWantedTextToolFaces()) << "nothing drawn, nothing added";
+
+    EXPECT_EQ(TextToolFont(2, true, false), UiFont()) << "the frame that asks draws with UiFont";
+    EXPECT_EQ(TextToolFont(3, false, false), UiFont());
+    ASSERT_TRUE(AddWantedTextToolFaces());
     ImFont* bold_serif = TextToolFont(2, true, false);
-    ASSERT_NE(bold_serif, nullptr);
-    EXPECT_NE(bold_serif, UiFont());
+    ASSERT_NE(bold_serif, UiFont());
+    EXPECT_EQ(Atlas().Fonts.Size, faces_at_start + 1);
     EXPECT_FLOAT_EQ(OffsetOf(bold_serif), -3.5f);
-    for (int family = 0; family < kTextToolFamilyCount; ++family) {
-        for (bool bold : {false, true}) {
-            for (bool italic : {false, true}) {
-                if (family == 2 && bold && !italic) continue;
-                EXPECT_EQ(TextToolFont(family, bold, italic), UiFont()) << family << bold << italic;
-            }
-        }
-    }
-    // Family numbers outside 0..4 are clamped.
+    const ImFontGlyph* letter = bold_serif->FindGlyphNoFallback('A');
+    ASSERT_NE(letter, nullptr) << "built into the atlas, not an empty face";
+    EXPECT_GT(letter->X1 - letter->X0, 0.0f);
+    EXPECT_EQ(PanelFontBlock()[1 + 2 * kTextToolStyleCount + 1], bold_serif) << "the panels' block follows";
+
+    // Each face is looked for once: the missing one keeps UiFont, nothing is added again.
+    EXPECT_EQ(TextToolFont(3, false, false), UiFont());
+    EXPECT_EQ(TextToolFont(2, true, false), bold_serif);
+    EXPECT_FALSE(AddWantedTextToolFaces());
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{2, 1}, {3, 0}}));
+    // The default family is UiFont; family numbers outside 0..4 are clamped.
+    EXPECT_EQ(TextToolFont(0, true, true), UiFont());
     EXPECT_EQ(TextToolFont(-3, false, false), TextToolFont(0, false, false));
     EXPECT_EQ(TextToolFont(9, true, false), TextToolFont(4, true, false));
+
+    // Loaded again (a theme's rebuild clears the atlas), the faces are asked for anew.
+    Atlas().Clear();
+    LoadInterfaceFontsFrom(context_, 1.0f, sources);
+    ASSERT_TRUE(BuildInterfaceAtlas(&Atlas()));
+    EXPECT_EQ(TextToolFont(2, true, false), UiFont());
+    EXPECT_TRUE(AddWantedTextToolFaces());
+    EXPECT_NE(TextToolFont(2, true, false), UiFont());
 }
 
 TEST(TextToolFontFiles, StyleIndexAndFilesOfThisSystem) {
@@ -329,16 +354,14 @@ TEST(FontBlockTest, HoldsTheSlotsInTheirFixedOrder) {
     const auto mark = [&marks](size_t i) { return reinterpret_cast<ImFont*>(&marks[i]); };
     InterfaceFontHandles& fonts = CurrentInterfaceFonts();
     fonts.main = mark(0);
-    for (int family = 0; family < kTextToolFamilyCount; ++family)
-        for (int style = 0; style < kTextToolStyleCount; ++style)
-            fonts.text_tool[family][style] = mark(1 + static_cast<size_t>(family * kTextToolStyleCount + style));
     fonts.plain = mark(21);
     fonts.mono = mark(22);
     fonts.lockup_600 = mark(23);
     fonts.lockup_300 = mark(24);
     FontBlock block{};
     FillFontBlock(block);
-    for (size_t i = 0; i < kFontBlockSize; ++i) EXPECT_EQ(block[i], mark(i)) << "slot " << i;
+    // Text tool faces not added yet are UiFont (the added ones: the test above).
+    for (size_t i = 0; i < kFontBlockSize; ++i) EXPECT_EQ(block[i], mark(i >= 1 && i <= 20 ? 0 : i)) << "slot " << i;
     CurrentInterfaceFonts() = {};
 }
 

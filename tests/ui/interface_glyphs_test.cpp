@@ -268,3 +268,21 @@ TEST_F(DrawnGlyphsTest, AScriptNoFaceHadGainsItsGlyphsInEveryFaceFromTheNextFram
         EXPECT_TRUE(MissingGlyphs(UiFont(), japanese + "\xED\x95\x9C").empty());
     }
 }
+
+// A text tool face added after a script's glyphs were merged into the atlas
+// carries them too, or a note in that script would stay boxes in that family.
+TEST_F(DrawnGlyphsTest, ATextToolFaceAddedLaterHasTheGlyphsAddedBeforeIt) {
+    const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC";  // 日本
+    if (!FaceCovering(0x65E5, FaceOutlines::kAny)) GTEST_SKIP() << "no installed face holds Japanese (fonts-noto-cjk)";
+    if (TextToolFontPath(2, 0).empty()) GTEST_SKIP() << "no serif face for the text tool (fonts-liberation)";
+    LoadAndBuild(false);
+    DrawFrame(japanese.c_str());
+    ASSERT_TRUE(AddWantedGlyphs(ImGui::GetIO().Fonts));
+
+    ASSERT_EQ(TextToolFont(2, false, false), UiFont());
+    ASSERT_TRUE(AddWantedTextToolFaces());
+    ImFont* serif = TextToolFont(2, false, false);
+    ASSERT_NE(serif, UiFont());
+    EXPECT_TRUE(MissingGlyphs(serif, japanese).empty());
+    EXPECT_TRUE(MissingGlyphs(UiFont(), japanese).empty()) << "the faces before keep theirs";
+}

@@ -113,6 +113,26 @@ TEST_F(ThemeTest, AtlasesAreSharedRebuiltOrKeptAsTheLooksNeed) {
     // Tear-down destroys the context, then the slots delete their atlases: each exactly once.
 }
 
+// The kept classic atlas keeps the text tool faces added to it: coming back
+// to it draws with them again, without adding them a second time.
+TEST_F(ThemeTest, ATextToolFaceAddedToTheKeptClassicAtlasIsThereWhenClassicComesBack) {
+    if (TextToolFontPath(2, 0).empty()) GTEST_SKIP() << "no serif face for the text tool (fonts-liberation)";
+    SetUpThemeAtStart(context_);
+    ASSERT_EQ(Switch(kThemeDark, kThemeClassic), kFontAtlasRebuilt);
+    ASSERT_EQ(TextToolFont(2, false, false), UiFont());
+    ASSERT_TRUE(AddWantedTextToolFaces());
+    ImFont* serif = TextToolFont(2, false, false);
+    ASSERT_NE(serif, UiFont());
+    const int classic_faces = ClassicFontSlot().atlas->Fonts.Size;
+
+    ASSERT_EQ(Switch(kThemeClassic, kThemeDark), kFontAtlasRebuilt);
+    EXPECT_EQ(TextToolFont(2, false, false), UiFont()) << "the rebuilt atlas asks for the face anew";
+    ASSERT_EQ(Switch(kThemeDark, kThemeClassic), kFontAtlasKept);
+    EXPECT_EQ(TextToolFont(2, false, false), serif);
+    EXPECT_FALSE(AddWantedTextToolFaces());
+    EXPECT_EQ(ClassicFontSlot().atlas->Fonts.Size, classic_faces);
+}
+
 TEST_F(ThemeTest, AChosenThemeIsAppliedAtTheNextFrameOnly) {
     SetUpThemeAtStart(context_);
     std::vector<ThemeColour> offered;

@@ -25,7 +25,7 @@ TrackerPanelState& TheTrackerPanelState() {
     return state;
 }
 
-void OpenTrackerWindow(bool to_publish) {
+void ShowTrackerWindow(bool to_publish) {
     TrackerPanelState& state = TheTrackerPanelState();
     state.open = true;
     state.focus_request = true;
@@ -33,7 +33,7 @@ void OpenTrackerWindow(bool to_publish) {
     if (to_publish) state.focus_publish = true;
 }
 
-void OpenTrackerWindowAtPlaylist() {
+void ShowTrackerPlaylists() {
     TrackerPanelState& state = TheTrackerPanelState();
     state.open = true;
     state.focus_request = true;

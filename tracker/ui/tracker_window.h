@@ -163,9 +163,12 @@ void DrawTrackerConnectionSection(TrackerController& tracker);
 // The rows the Publish section ticks: publishable, and not left out by the user.
 std::vector<int32_t> TickedPublishRows(const TrackerPublishSummary& summary, const std::set<int32_t>& unticked);
 
-// The File menu's entries open the window (at its Publish or Playlist part).
-void OpenTrackerWindow(bool to_publish);
-void OpenTrackerWindowAtPlaylist();
+// The File menu's entries open the window and bring it to the front on its
+// next frame. A plain show withdraws a pending playlist request; `to_publish`
+// also asks for the Publish section (a request that waits until answered).
+void ShowTrackerWindow(bool to_publish);
+// Opens the window at its playlists.
+void ShowTrackerPlaylists();
 
 // The site list with its form: the Connection section of the window (full)
 // and of the notes panel (compact, which also names its connect button

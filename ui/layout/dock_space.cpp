@@ -49,6 +49,11 @@ struct ParsedDock {
     bool read = false;
 };
 
+uint64_t& ChangeCount() {
+    static uint64_t changes = 0;
+    return changes;
+}
+
 ParsedDock& Parsed() {
     static ParsedDock parsed;
     return parsed;
@@ -56,6 +61,7 @@ ParsedDock& Parsed() {
 
 // The layout text is due for saving and the next frame shows the change.
 void TreeChanged() {
+    ++ChangeCount();
     ImGui::MarkIniSettingsDirty();
     RequestMainLoopWake(WakeReason::Input);
 }
@@ -102,6 +108,7 @@ void DockApplyAll(ImGuiContext*, ImGuiSettingsHandler*) {
     if (Parsed().read) {
         RepairDockTree(Parsed().tree);
         Live().tree = Parsed().tree;
+        ++ChangeCount();
     }
     Parsed() = ParsedDock{};
 }
@@ -263,9 +270,13 @@ void LayOutDockSpace(const DockSizes& sizes, const PanelShown& shown, float scal
     live.placement = LayOutDockTree(live.tree, live.area, sizes, shown);
     live.strip_seen.resize(live.tree.nodes.size(), -10);
     live.laid_out = true;
+    ++ChangeCount();
 }
 
-void SuspendDockSpace() { Live().laid_out = false; }
+void SuspendDockSpace() {
+    Live().laid_out = false;
+    ++ChangeCount();
+}
 
 bool DockPanelDrawnNow(const char* window) {
     const DockSpaceLive& live = Live();
@@ -401,7 +412,10 @@ void ResetDockSpace() {
     live.tree = FactoryDockTree();
     live.marked_split = -1;
     live.bring_up.clear();
+    ++ChangeCount();
 }
+
+uint64_t DockSpaceChanges() { return ChangeCount(); }
 
 void InstallDockSpaceSettings() {
     if (ImGui::GetCurrentContext() == nullptr || ImGui::FindSettingsHandler(kDockTypeName) != nullptr) return;

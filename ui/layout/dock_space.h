@@ -64,3 +64,7 @@ void InstallDockSpaceSettings();
 
 // The tree, its places, bands and floating panels for "density_ui" › "dock".
 nlohmann::json DockSpaceSnapshot();
+// Grows with every change of the dock tree or its layout made between
+// interface frames (a command, a layout read from settings, a reset): with
+// the frame count, the sign that the snapshot above may read otherwise.
+uint64_t DockSpaceChanges();

@@ -4,6 +4,8 @@
 #include <string>
 #include <system_error>
 
+#include "foundation/interface_helpers.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -17,7 +19,7 @@ bool g_factory_layout_requested = false;
 bool HasUsableLayout(const fs::path& layout) {
     std::error_code error;
     const auto size = fs::file_size(layout, error);
-    return !error && size > 0;
+    return !LayoutFileMissingOrEmpty(!error, error ? 0 : size);
 }
 
 bool ReadChosenLayoutPath(const fs::path& choice_file, std::string& chosen) {

@@ -15,6 +15,7 @@
 
 #include "foundation/debug_log.h"
 #include "ui/layout/layout_files.h"
+#include "ui/toolkit/path_compare.h"
 
 namespace {
 
@@ -32,12 +33,6 @@ bool EndsWithIniIgnoringCase(const std::string& text) {
     std::string tail = text.substr(text.size() - 4);
     std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
     return tail == ".ini";
-}
-
-std::string NormalisedFolder(std::string text) {
-    std::replace(text.begin(), text.end(), '\\', '/');
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    return text;
 }
 
 bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
@@ -122,8 +117,8 @@ std::string EnsureIniExtension(const std::string& path) {
 
 bool IsPathInFolder(const std::string& path, const std::string& folder) {
     const std::size_t cut = path.find_last_of("/\\");
-    const std::string own = NormalisedFolder(cut == std::string::npos ? std::string() : path.substr(0, cut));
-    const std::string other = NormalisedFolder(folder);
+    const std::string own = NormalisePathForCompare(cut == std::string::npos ? std::string() : path.substr(0, cut));
+    const std::string other = NormalisePathForCompare(folder);
     return !own.empty() && !other.empty() && EqualIgnoringAsciiCase(own, other);
 }
 

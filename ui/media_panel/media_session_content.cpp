@@ -78,27 +78,54 @@ SessionUiRect LastItemUiRect() {
 struct RowsSnapshot {
     ShownRowCount count;
     DecisionCountsRecord footer_counts;  // every row, unknown statuses as not approved
-    std::vector<PlaylistLengthEntry> lengths;
+    std::string length_summary;          // the header's "N shots · length" line
 };
 
-RowsSnapshot ReadRows(const PlaylistManager* playlist, const char* search, int32_t filter) {
+RowsSnapshot CountRows(const PlaylistManager& playlist, const char* search, int32_t filter) {
     RowsSnapshot snapshot;
-    if (playlist == nullptr) return snapshot;
-    std::lock_guard<std::recursive_mutex> lock(playlist->RowMutex);
-    const uint64_t size = playlist->size();
+    const uint64_t size = playlist.size();
     std::vector<PlaylistRowFilterFacts> facts;
     std::vector<int32_t> statuses;
+    std::vector<PlaylistLengthEntry> lengths;
     facts.reserve(size);
     statuses.reserve(size);
-    for (uint64_t index = 0; index < size; ++index) {
-        const PlaylistItem& row = playlist->at(index);
+    lengths.reserve(size);
+    for (const PlaylistItem& row : playlist.rows()) {
         facts.push_back({row.display_name, row.path, row.status});
         statuses.push_back(row.status);
-        snapshot.lengths.push_back({row.duration, FpsPresetValue(row.target_fps_idx, row.custom_fps)});
+        lengths.push_back({row.duration, FpsPresetValue(row.target_fps_idx, row.custom_fps)});
     }
     snapshot.count = CountShownRows(facts, search, filter);
     snapshot.footer_counts = CountRowDecisions(statuses);
+    snapshot.length_summary = PlaylistLengthSummary(lengths).text;
     return snapshot;
+}
+
+// The tab reads the rows twice a frame (the header's length line, then the
+// search's count). At a thousand rows that walk was the tab's largest cost
+// while playing, so each reading of the process playlist is kept until its
+// rows change or the search or filter does.
+struct KeptRows {
+    RowsChangeKey key;
+    std::string search;
+    int32_t filter = 0;
+    bool valid = false;
+    RowsSnapshot rows;
+};
+
+RowsSnapshot ReadRows(const PlaylistManager* playlist, const char* search, int32_t filter, KeptRows& kept) {
+    if (playlist == nullptr) return {};
+    std::lock_guard<std::recursive_mutex> lock(playlist->RowMutex);
+    if (playlist != &Playlist()) return CountRows(*playlist, search, filter);
+    const RowsChangeKey key = RowsChangeKeyOf(*playlist);
+    if (!kept.valid || !(kept.key == key) || kept.search != search || kept.filter != filter) {
+        kept.rows = CountRows(*playlist, search, filter);
+        kept.key = key;
+        kept.search = search;
+        kept.filter = filter;
+        kept.valid = true;
+    }
+    return kept.rows;
 }
 
 uint64_t RowCount(const PlaylistManager* playlist) { return playlist != nullptr ? playlist->size() : 0; }
@@ -131,7 +158,7 @@ void DrawSkinnedHeader(TabFrame& frame, const RowsSnapshot& rows) {
     model.title_font = hooks.title_font;
     model.summary_font = hooks.small_font;
     model.title = PlaylistTitleFromPath(hooks.current_playlist_path ? hooks.current_playlist_path() : std::string());
-    model.summary = PlaylistLengthSummary(rows.lengths).text;
+    model.summary = rows.length_summary;
     model.save_shortcut_label = ShortcutLabelForCommand(kSavePlaylistCommand);
     model.continuous = Fact(hooks.continuous_playback);
 
@@ -267,7 +294,8 @@ RowsSnapshot DrawSearchAndFilter(TabFrame& frame, int32_t row_count) {
     ImGui::SetItemAllowOverlap();  // the clear button drawn over its right end takes the pointer there
     const bool field_active = ImGui::IsItemActive();
 
-    const RowsSnapshot rows = ReadRows(frame.hooks.playlist, state.search, state.status_filter);
+    static KeptRows kept;
+    const RowsSnapshot rows = ReadRows(frame.hooks.playlist, state.search, state.status_filter, kept);
     const ShownRowCount& count = rows.count;
     state.shown.store(count.shown, std::memory_order_release);
     state.total.store(count.total, std::memory_order_release);
@@ -444,7 +472,8 @@ void DrawPlaylistTab(MediaPanelHooks& hooks) {
         frame.counts = CountDecisions(*hooks.playlist);
 
     if (frame.skinned) {
-        DrawSkinnedHeader(frame, ReadRows(hooks.playlist, "", 0));
+        static KeptRows kept;
+        DrawSkinnedHeader(frame, ReadRows(hooks.playlist, "", 0, kept));
     } else {
         DrawClassicHeader(frame);
     }

@@ -17,6 +17,8 @@
 #include "ui/media_panel/playlist_row_text.h"
 #include "ui/media_panel/status_badges.h"
 #include "ui/theme.h"
+#include "playlist/decision_counts.h"
+#include "playlist/playlist_manager.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/themed_buttons.h"
 
@@ -431,6 +433,35 @@ void DrawRow(RowPass& pass, int32_t position, int32_t r) {
     ImGui::PopID();
 }
 
+// The rows that pass the search and filter, worked out again only when the
+// process playlist's rows changed or the search or filter did (the list is
+// drawn every frame while playing); another playlist's rows every time.
+struct KeptShownRows {
+    RowsChangeKey key;
+    std::string search;
+    int32_t filter = 0;
+    bool valid = false;  // `ShownRowsStore` holds the rows this key gave
+};
+
+KeptShownRows& ShownRowsKey() {
+    static KeptShownRows kept;
+    return kept;
+}
+
+void FindShownRows(const PlaylistRowsModel& model, std::vector<int32_t>& shown) {
+    KeptShownRows& kept = ShownRowsKey();
+    const PlaylistManager& playlist = Playlist();
+    const bool own = model.rows == &playlist.rows();
+    const RowsChangeKey key = own ? RowsChangeKeyOf(playlist) : RowsChangeKey{};
+    if (own && kept.valid && kept.key == key && kept.search == model.search_lower && kept.filter == model.status_filter)
+        return;
+    std::vector<ShownRowFacts> facts;
+    facts.reserve(model.rows->size());
+    for (const PlaylistItem& row : *model.rows) facts.push_back({row.display_name, row.path, row.status});
+    BuildShownRows(facts, model.search_lower, model.status_filter, shown);
+    kept = {key, model.search_lower, model.status_filter, own};
+}
+
 }  // namespace
 
 PlaylistRowsOutput DrawPlaylistRows(const PlaylistRowsModel& model, const PlaylistRowsHooks& hooks) {
@@ -438,12 +469,10 @@ PlaylistRowsOutput DrawPlaylistRows(const PlaylistRowsModel& model, const Playli
     std::vector<int32_t>& shown = ShownRowsStore();
     if (model.rows == nullptr) {
         shown.clear();
+        ShownRowsKey().valid = false;
         return out;
     }
-    std::vector<ShownRowFacts> facts;
-    facts.reserve(model.rows->size());
-    for (const PlaylistItem& row : *model.rows) facts.push_back({row.display_name, row.path, row.status});
-    BuildShownRows(facts, model.search_lower, model.status_filter, shown);
+    FindShownRows(model, shown);
 
     RowPass pass{model, hooks, out, 1.0f, 0.0f, {}, {}, 0.0f, false};
     pass.s = model.scale > 0.0f ? model.scale : 1.0f;

@@ -202,7 +202,6 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.earlier_full_picture_json = EarlierFullPictureReportText();
     figures.view_layouts_json = JsonText(ViewLayoutsJson());
     figures.window_json = JsonText(WindowStateJson(loop.window, WindowFullScreen()));
-    figures.density_ui_json = JsonText(DensitySnapshot(loop));
     figures.session_bar_node_json = JsonText(SessionBarNodeSnapshot());
     figures.memory_json = JsonText(MemoryJson(loop));
     figures.send_log_json = SendLogStateJsonText();
@@ -228,6 +227,7 @@ nlohmann::json FollowerHoldJson(const DriverFollowHold& hold, double now) {
 // The running player's own reports beside the snapshot, and the per-row
 // members it hands over as text already written.
 std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoopState& state, PlayerLoop& loop) {
+    answer["density_ui"] = DensitySnapshot(loop);
     answer["review_notes_ui"] = ReviewNotesStateReport(loop);
     answer["playlist_ui"] = PlaylistUiReport(loop);
     answer["playlist_ui"]["import_directory"] = ImportDirectoryStatusJson(loop);
@@ -268,10 +268,14 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
     if (const nlohmann::json strip = SessionBarNodeJson(); strip.is_object())
         answer["session_bar_node"].update(strip);
     // The members are views of texts kept between answers, which outlive this call.
-    return {{"playlist_ui", "views", PlaylistUiViewsText()},
+    std::vector<JsonMemberText> kept;
+    if (ImGui::GetCurrentContext() != nullptr)
+        kept = {{"density_ui", "dock", DensityDockText()}, {"density_ui", "panels", DensityPanelsText(loop)}};
+    kept.insert(kept.end(), {{"playlist_ui", "views", PlaylistUiViewsText()},
             {"media_notes", "rows", MediaNotesRowsText()},
             {"media_notes", "kept", MediaNotesKeptText()},
-            {"review_notes_ui", "playlist_rows", ReviewNotesPlaylistRowsText()}};
+            {"review_notes_ui", "playlist_rows", ReviewNotesPlaylistRowsText()}});
+    return kept;
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ json RedrawObject(const MainLoopState& state, const StatusFigures& figures) {
     json wakes = json::object();
     for (int reason = 1; reason < FrameWaitState::kReasonCount; ++reason)
         wakes[WakeReasonName(reason)] = wait.wake_counts[static_cast<std::size_t>(reason)];
-    const json ui_ms = InterfaceBuildTimesJson();
+    // "ui_ms" is spliced in as kept text (WriteStatusSnapshot).
     return {{"animation", wait.animation_name},
             {"clicks", ClicksJson(wait)},
             {"fps", RedrawsInLastSecond(state, figures.now)},
@@ -181,7 +181,6 @@ json RedrawObject(const MainLoopState& state, const StatusFigures& figures) {
             {"safety_s", kLongestWaitSeconds},
             {"skipped_frames", SkippedFramesTotal()},
             {"state", RedrawStateName(DecideFrameWaitMode(inputs, figures.now))},
-            {"ui_ms", ui_ms},
             {"wakes", wakes}};
 }
 
@@ -428,7 +427,6 @@ std::vector<JsonMemberText> FigureTexts(const StatusFigures& figures) {
     std::vector<JsonMemberText> members;
     for (const auto& [key, text] : {std::pair<const char*, const std::string*>{"ocio", &figures.ocio_json},
                                     {"window", &figures.window_json},
-                                    {"density_ui", &figures.density_ui_json},
                                     {"memory", &figures.memory_json},
                                     {"send_log", &figures.send_log_json},
                                     {"update", &figures.update_json},
@@ -463,6 +461,7 @@ void WriteStatusSnapshot(std::string& out, const MainLoopState& state, const Sta
     if (add_live_reports) kept = add_live_reports(answer);
     kept.push_back({"ram_fit", "rows", RamFitRowsText()});
     kept.push_back({"", "playlist", RamFitPlanText()});
+    kept.push_back({"redraw", "ui_ms", InterfaceBuildTimesText()});
     const std::vector<JsonMemberText> figure_texts = FigureTexts(figures);
     kept.insert(kept.end(), figure_texts.begin(), figure_texts.end());
     // Bytes that are not UTF-8 (a path) are written replaced.

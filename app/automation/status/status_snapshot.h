@@ -30,7 +30,6 @@ struct StatusFigures {
     std::string review_context_json;    // and for "review_context"
     std::string view_layouts_json;    // "view": the layouts and the one shown
     std::string window_json;          // "window": the main window on the screen
-    std::string density_ui_json;      // "density_ui": the panel chrome
     std::string session_bar_node_json;  // "session_bar_node": the top bar's band
     std::string memory_json;          // "memory": the memory budget
     std::string send_log_json;        // "send_log": the send-log window

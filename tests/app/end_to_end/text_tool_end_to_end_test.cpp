@@ -42,6 +42,26 @@ int InkedRows(const testsupport::Rgb8Picture& picture, int x0, int y0, int x1, i
     return first < 0 ? 0 : last - first + 1;
 }
 
+// The inked columns of the box, first to last.
+int InkedWidth(const testsupport::Rgb8Picture& picture, int x0, int y0, int x1, int y1) {
+    int first = -1, last = -1;
+    for (int x = std::max(x0, 0); x < std::min(x1, picture.width); ++x)
+        for (int y = std::max(y0, 0); y < std::min(y1, picture.height); ++y) {
+            const unsigned char* p = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (std::abs(p[0] - 128) + std::abs(p[1] - 128) + std::abs(p[2] - 128) <= 90) continue;
+            if (first < 0) first = x;
+            last = x;
+            break;
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+json TextStroke(const std::string& text, int family, bool bold, double x, double y) {
+    return {{"type", 1},         {"text", text},  {"font_idx", family},
+            {"is_bold", bold},   {"is_italic", false}, {"color", {1.0, 1.0, 0.0, 1.0}},
+            {"points", json::array({{{"x", x}, {"y", y}}})}};
+}
+
 json TextStrokes(const json& status) {
     json texts = json::array();
     for (const json& stroke : status["annotations"]["a"]["strokes"])
@@ -98,6 +118,54 @@ TEST(TextToolEndToEnd, AClickNearTheRightEdgePlacesLegibleTextThatEscapeKeeps) {
     const auto right = place.At(1.0, 0.3);
     EXPECT_GE(InkedRows(screen, anchor[0] - 2, anchor[1] - 4, right[0] - 1, anchor[1] + 80), 12);
     testsupport::KeepScreenGrab(dir.Path(), "text_tool_" + std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_TRUE(player.WaitForExit(30s).has_value());
+}
+
+// A drawing in another family and style (serif bold) draws that face's
+// letters: the face is added to the interface's fonts when the drawing is
+// first shown, so the same word in the default family beside it is wider or
+// narrower, and the rest of the interface keeps its letters.
+TEST(TextToolEndToEnd, ADrawingInAnotherFamilyAndStyleDrawsThatFacesLetters) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display";
+    testsupport::TempDir dir;
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "color=c=0x808080:s=1920x1080:r=24", "-frames:v", "4", "-pix_fmt", "yuv420p",
+                                       (dir / "grey.mp4").string()}),
+              0);
+    const std::string word = "Hamburgefonstiv";
+    const json strokes = json::array({TextStroke(word, 0, false, 0.05, 0.2), TextStroke(word, 2, true, 0.05, 0.6)});
+    const json row = {{"path", (dir / "grey.mp4").string()}, {"is_video", true},
+                      {"annotations", {{"0", {{"strokes", strokes}}}}}};
+    testsupport::WriteWholeFile(dir / "rows.qjl", json{{"current_idx", 0}, {"playlist", json::array({row})}}.dump());
+
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir / "rows.qjl").string()}});
+    AskOk(player, {{"cmd", "pause"}});
+    testsupport::PicturePlace place;
+    ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
+    ASSERT_TRUE(WaitFor([&] { return player.Log().find("[Fonts] text tool face added:") != std::string::npos; }, 30s))
+        << "the serif bold face was never added\n" << player.Log();
+    EXPECT_NE(player.Log().find("LiberationSerif-Bold"), std::string::npos) << player.Log();
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
+
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(dir.Path(), screen));
+    testsupport::KeepScreenGrab(dir.Path(), "text_tool_families_" + std::to_string(screen.width) + "x" +
+                                                std::to_string(screen.height));
+    const auto right = place.At(1.0, 0.0);
+    const auto plain = place.At(0.05, 0.2), serif = place.At(0.05, 0.6);
+    const int plain_width = InkedWidth(screen, plain[0] - 2, plain[1] - 4, right[0] - 1, plain[1] + 60);
+    const int serif_width = InkedWidth(screen, serif[0] - 2, serif[1] - 4, right[0] - 1, serif[1] + 60);
+    EXPECT_GE(InkedRows(screen, serif[0] - 2, serif[1] - 4, right[0] - 1, serif[1] + 60), 12) << "letters, not a line";
+    ASSERT_GT(plain_width, 40);
+    ASSERT_GT(serif_width, 40);
+    EXPECT_GT(std::abs(serif_width - plain_width), plain_width / 50)
+        << "the serif bold word is as wide as the default one: drawn in the default face (" << plain_width << " px)";
+    const json status = AskOk(player, {{"cmd", "status"}});
+    EXPECT_TRUE(status["glyph_boxes"].empty()) << status["glyph_boxes"].dump();
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_TRUE(player.WaitForExit(30s).has_value());
 }

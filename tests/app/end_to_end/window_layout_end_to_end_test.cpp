@@ -480,6 +480,23 @@ TEST_F(WindowMenuEndToEnd, ContactSheet2DFloatsAndComesBackAfterARestart) {
 }
 
 // The stand-in answers the track B chooser with the clip on A.
+// The dock's report is kept between answers while no frame is drawn: a
+// change made between frames (a script's layout reset) must be in the very
+// next answer, not one frame later.
+TEST_F(WindowMenuEndToEnd, ALayoutResetIsInTheNextAnswer) {
+    auto player = Start();
+    ASSERT_FALSE(HasFailure());
+    ChooseWindowMenu(*player, kLayoutContactSheetY);
+    ASSERT_TRUE(WaitFor([&] { return LayoutStatus(*player)["density_ui"]["dock"]["floating"].size() == 1; }, 20s))
+        << player->Log();
+    // Sent together, the three run in one tick with no frame between them.
+    const auto answers = player->AskInOneGo({{{"cmd", "status"}}, {{"cmd", "reset-layout"}}, {{"cmd", "status"}}}, 20s);
+    ASSERT_EQ(answers.size(), 3u);
+    ASSERT_TRUE(answers[0] && answers[2]);
+    EXPECT_EQ((*answers[0])["density_ui"]["dock"]["floating"].size(), 1u);
+    EXPECT_TRUE((*answers[2])["density_ui"]["dock"]["floating"].empty()) << (*answers[2])["density_ui"]["dock"].dump();
+}
+
 TEST_F(WindowMenuEndToEnd, ABModeSwitchesTheCompareAndAsksForTrackBWhenItIsEmpty) {
     const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
         {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",

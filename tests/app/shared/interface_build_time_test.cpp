@@ -58,6 +58,20 @@ TEST(UiBuildTimes, TheDrawingFrameRateIsThatOfTheLastSixtyBusyTurns) {
     EXPECT_GT(InterfaceDrawingFrameRate(), 0.0);
 }
 
+// The kept text must never lag what it reports: each filed build and each
+// filed turn shows in the next text read.
+TEST(UiBuildTimes, TheKeptTextFollowsEachBuildAndEachTurn) {
+    const auto text = [] { return nlohmann::json::parse(InterfaceBuildTimesText()); };
+    EXPECT_EQ(text(), InterfaceBuildTimesJson());
+    StartUiBuildTimer(30.0);
+    StopUiBuildTimer(30.007);
+    EXPECT_EQ(text(), InterfaceBuildTimesJson());
+    EXPECT_NEAR(text()["last"].get<double>(), 7.0, 1e-6);
+    RecordFrameTurnMs(42.0);
+    EXPECT_EQ(text()["turn_recent"].back().get<double>(), 42.0);
+    EXPECT_EQ(text(), InterfaceBuildTimesJson());
+}
+
 namespace {
 double g_frame_timer_seconds = 0.0;
 double FrameTimerSeconds() { return g_frame_timer_seconds; }

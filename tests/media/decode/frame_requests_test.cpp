@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/debug_log.h"
+#include "media/cache/proxy_fit.h"
 #include "media/cache/simple_ram_cache.h"
+#include "media/decode/clip_measure_tables.h"
 #include "media/decode/decode_workers.h"
 #include "media/decode/decode_workers_tracks.h"
 #include "media/decode/frame_latency_record.h"
@@ -17,7 +19,10 @@
 #include "media/decode/frame_requests_guarded.h"
 #include "media/decode/frame_requests_slots.h"
 #include "media/decode/track_movie_state.h"
+#include "media/readers/image_sequence.h"
 #include "media/readers/sequence_watcher.h"
+#include "model/path_int_map.h"
+#include "model/playlist_item.h"
 
 namespace {
 
@@ -102,6 +107,10 @@ TEST(FrameRequestQueues, ForgetLeavesBothSets) {
 
 class RequestFrameTest : public testing::Test {
 protected:
+    // Explicit paths are decoded at the player's proxy tier: full here, so a
+    // test path is never measured.
+    void SetUp() override { DefaultProxyTier().store(kProxyFull); }
+    void TearDown() override { DefaultProxyTier().store(saved_tier_); }
     FrameRequestContext Context() {
         FrameRequestContext context;
         context.path_frame_counts = &path_counts;
@@ -114,7 +123,6 @@ protected:
         context.movies = &movies;
         context.tracks = &tracks;
         context.latency = &latency;
-        context.proxy_scale_for = [](const std::string&) { return 1.0f; };
         return context;
     }
     bool Request(int32_t frame, bool track_b = false, const std::string& path = "", int32_t priority = 2) {
@@ -138,6 +146,7 @@ protected:
     int32_t count_b = 30;
     std::string key_a = "/shots/a/a.0001.exr";
     std::string key_b = "seq_b_/shots/b/b.0001.exr";
+    const int32_t saved_tier_ = DefaultProxyTier().load();
 };
 
 TEST_F(RequestFrameTest, FramesAreClampedToTheClip) {
@@ -207,6 +216,24 @@ TEST_F(RequestFrameTest, FramesCachedAtTheDecodeScaleAreNotPosted) {
     EXPECT_FALSE(Request(8));
     tracks.proxy_scale_in_force.store(1.0f);
     EXPECT_TRUE(Request(8));
+}
+
+// A clip asked for by path (a neighbouring row) is judged at the tier the
+// player holds for it, whatever the scale in force for the clip on screen.
+TEST_F(RequestFrameTest, AnExplicitPathIsJudgedAtItsOwnTier) {
+    const std::string path = "/other/row/row.0001.exr";
+    FrameDataPtr cached = MakeFrameData();
+    cached->id = FrameID(path, 0);
+    cached->scale = 0.25f;
+    cache.Store(cached);
+    tracks.proxy_scale_in_force.store(0.25f);
+    PathIntMap::Set(ClipProxyTierMap(), ClipPathKey(path), kProxyFull);
+    EXPECT_TRUE(Request(0, false, path)) << "a quarter-size frame does not serve a row fixed at full size";
+    queues.Forget(FrameID(path, 0));
+    tracks.proxy_scale_in_force.store(1.0f);
+    PathIntMap::Set(ClipProxyTierMap(), ClipPathKey(path), kProxyQuarter);
+    EXPECT_FALSE(Request(0, false, path)) << "the row's own quarter tier is already in RAM";
+    ClipProxyTierMap().Erase(ClipPathKey(path));
 }
 
 TEST_F(RequestFrameTest, TheMeasuredSeekStampsItsRequestTimeOnce) {

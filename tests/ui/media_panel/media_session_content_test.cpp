@@ -8,6 +8,7 @@
 #include "model/playlist_item.h"
 #include "playback/player_context.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
 #include "tests/ui/headless_frame.h"
 #include "ui/media_panel/playlist_panel_layout.h"
 #include "ui/theme.h"
@@ -142,6 +143,40 @@ TEST_F(MediaSessionContentTest, SkinnedLayoutDrawsHeaderFooterAndDropStripAround
     EXPECT_EQ(drop_calls, 1);
     ASSERT_TRUE(popup_open_.has_value());
     EXPECT_FALSE(*popup_open_);
+}
+
+// The process playlist's rows are read once and kept until they change: a
+// decision, a new row or a probed length shows on the very next frame.
+TEST_F(MediaSessionContentTest, TheProcessPlaylistsCountsAndLengthFollowEachChangeOfItsRows) {
+    SetActiveThemeId(1);
+    PlaylistManager& process = Playlist();
+    process.clear();
+    hooks_.playlist = &process;
+    PlaylistTab().status_filter = 3;  // approved only
+    PlaylistItem row = PlaylistItemForPath("/kept/a.mov");
+    row.duration = 48;
+    process.AppendRowAsIs(row);
+    Draw();
+    EXPECT_EQ(PlaylistTab().shown.load(), 0);
+    EXPECT_EQ(layout_->summary, "1 shot \xC2\xB7 00:00:02:00");
+
+    process.at(0).status = 1;  // as a decision is written: in place, then marked
+    PlaylistUnsavedChanges().MarkItem(0);
+    Draw();
+    EXPECT_EQ(PlaylistTab().shown.load(), 1) << "a marked decision reaches the filter's count";
+
+    row.path = "/kept/b.mov";
+    process.AppendRowAsIs(row);
+    Draw();
+    EXPECT_EQ(PlaylistTab().total.load(), 2);
+    EXPECT_EQ(layout_->summary, "2 shots \xC2\xB7 00:00:04:00");
+
+    process.at(1).duration = 96;  // a probe's length comes with a new generation
+    BumpPlaylistGeneration(process);
+    Draw();
+    EXPECT_EQ(layout_->summary, "2 shots \xC2\xB7 00:00:06:00");
+    process.clear();
+    PlaylistTab().status_filter = 0;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "playlist/playlist_manager.h"
 #include "playlist/playlist_row_geometry.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
 #include "ui/media_panel/playlist_row_interaction.h"
 #include "tests/ui/headless_frame.h"
 
@@ -167,6 +169,31 @@ TEST(DrawPlaylistRowsTest, ClassicLayoutHasNoTextsInTheRecord) {
     EXPECT_FALSE(run.out.rows[0].pill_rect.drawn);
     const float height = run.out.rows[0].row_rect.max_y - run.out.rows[0].row_rect.min_y;
     EXPECT_FLOAT_EQ(height, PlaylistRowLayoutFor(600.0f - 16.0f, 1.0f, 13.0f).row_height);
+}
+
+// The shown rows of the process playlist are kept between frames: each change
+// of its rows, the search or the filter is in the next frame's list.
+TEST(DrawPlaylistRowsTest, TheProcessPlaylistsShownRowsFollowItsRowsTheSearchAndTheFilter) {
+    PlaylistManager& process = Playlist();
+    process.clear();
+    for (const PlaylistItem& row : ThreeRows("/rows_test/kept")) process.AppendRowAsIs(row);
+    PlaylistRowsModel model;
+    model.rows = &process.rows();
+    model.status_filter = 1;  // pending: rows 0 and 2
+    EXPECT_EQ(DrawFrames(model, 1).out.shown_count, 2);
+
+    process.at(2).status = 1;
+    PlaylistUnsavedChanges().MarkItem(2);
+    EXPECT_EQ(DrawFrames(model, 1).out.shown_count, 1) << "a marked decision";
+
+    process.AppendRowAsIs(ThreeRows("/rows_test/kept_more")[0]);
+    EXPECT_EQ(DrawFrames(model, 1).out.shown_count, 2) << "a new row";
+
+    model.search_lower = "kept_more";
+    EXPECT_EQ(DrawFrames(model, 1).out.shown_count, 1) << "the search";
+    model.status_filter = 3;
+    EXPECT_EQ(DrawFrames(model, 1).out.shown_count, 0) << "the filter";
+    process.clear();
 }
 
 TEST(NoteRowThumbnailArrivedTest, QueuesEachRowOnceForItsOwnSession) {

@@ -204,7 +204,6 @@ TEST(StatusSnapshot, ReportsHeldAsTextAreSplicedInWhole) {
     const std::vector<std::pair<std::string, std::string*>> texts = {
         {"ocio", &figures.ocio_json},
         {"window", &figures.window_json},
-        {"density_ui", &figures.density_ui_json},
         {"memory", &figures.memory_json},
         {"send_log", &figures.send_log_json},
         {"update", &figures.update_json},
