@@ -391,6 +391,8 @@ bool DrawColorPanelTab(PlayerLoop& loop) {
     DrawColorPanel(out, model);
     live.last_output = out;
     live.last_frame = ImGui::GetFrameCount();
+    const ImVec2 corner = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    live.body = {corner.x, corner.y, corner.x + size.x, corner.y + size.y};
     ApplyOutput(out, loop, panel_height);
     return true;
 }
@@ -563,6 +565,7 @@ json ColorPanelStateJson(const MainLoopState& state) {
             {"rgb_gain", json::array({grade.rgb[0], grade.rgb[1], grade.rgb[2]})},
             {"exposure", grade.exposure},
             {"rects", rects},
+            {"body", drawn ? RectJson(live.body) : json()},
             {"before_badge", live.before_badge_frame >= ImGui::GetFrameCount() - 1 ? RectJson(live.before_badge) : json()},
             {"pipette", pipette}};
     AddStackJson(report, drawn);

@@ -41,6 +41,9 @@ struct ColourPanelLive {
     DelayedSettingsSave space_save;  // input and display space edits
     ColorPanelOutput last_output;
     int32_t last_frame = -1000;
+    // The part of the scrolling body on screen when it was last drawn: a
+    // control outside it is scrolled out of sight or under the tab row.
+    ScopeRect body{};
     // The "Before: grade off" badge on the picture and the interface frame it was drawn in.
     ScopeRect before_badge{};
     int32_t before_badge_frame = -1000;

@@ -115,7 +115,7 @@ json DensitySnapshot(const PlayerLoop& loop) {
                      {{"h", tabs.bar_height}, {"pad_x", tabs.side_padding}, {"gap_x", tabs.tab_gap}, {"under", tabs.menu_padding}}},
                     {"section_header", {{"h", tabs.bar_height}, {"under", tabs.menu_padding}}},
                     {"factory_bottom_split", TimelineFraction(work_h, ImGui::GetFrameHeight(), style.WindowPadding.y, s)},
-                    {"timeline_content_px", TimelineHeight(s, loop.state.ab_compare_on)},
+                    {"timeline_content_px", TimelineHeight(s)},
                     {"timeline_body_top", nullptr},
                     {"notice_open", PopupOpenNamed("##TimelineCloseNotice")}};
     AddPanelMenuSnapshot(density, ImGui::GetFrameCount());

@@ -178,7 +178,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     // which come over it when called; in the window the tree still places
     // the rest.
     const bool sliding = PanelsAutoHideActive();
-    const float timeline_height = TimelineHeight(loop.state.ui_scale, loop.state.ab_compare_on);
+    const float timeline_height = TimelineHeight(loop.state.ui_scale);
     const float timeline_reveal = PanelReveal(loop.chrome.panels, kPanelTimeline, sliding);
     const float bottom_strip = sliding ? 0.0f : timeline_height * timeline_reveal;
     const LeftPanelPlace left = PlaceLeftPanel(loop, ImGui::GetMainViewport()->WorkSize.x, sliding);

@@ -81,7 +81,7 @@ AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
     in.width = main->WorkSize.x;
     in.height = main->WorkSize.y;
     in.scale = loop.state.ui_scale;
-    in.extent = {TimelineHeight(in.scale, loop.state.ab_compare_on), SidePanelWidth(in.width, in.scale), 0.0f};
+    in.extent = {TimelineHeight(in.scale), SidePanelWidth(in.width, in.scale), 0.0f};
     // Over the full-screen picture every panel hides and answers its edge; the
     // Window menu's choices keep a closed side panel away, and presentation
     // mode keeps both away: the picture is the point.

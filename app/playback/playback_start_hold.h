@@ -73,7 +73,7 @@ struct MovieStartInputs {
     std::string movie_path_a;      // "" when track A holds no movie
     float wanted_scale = 1.0f;     // the decode scale the movie is asked at
     bool preload_all_to_ram = false;
-    double now = 0.0;              // interface clock seconds
+    double now = 0.0;              // seconds of a steady clock, read when the hold runs
     StartHoldRange range;          // frame_count: the movie's, below 1 while unknown
     MovieThreadReading movie;
 };

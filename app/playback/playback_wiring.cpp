@@ -114,7 +114,11 @@ MovieStartInputs MovieStartInputsOf(const PlayerLoop& loop, bool playing, int32_
     inputs.movie_path_a = TrackMovies().movie_a.load() ? loop.facts.key_path_a : std::string();
     if (!inputs.movie_path_a.empty()) inputs.wanted_scale = ProxyScaleFor(loop.facts.key_path_a, true, false);
     inputs.preload_all_to_ram = FilmThreads().preferences.preload_all_to_ram.load();
-    inputs.now = ImGui::GetTime();
+    // The clock of now, not the interface frame's: the playback step runs
+    // before this turn's frame begins, so the interface time is the last
+    // turn's, older by that frame's drawing and the wait after it, and a
+    // hold counted from it would end that much early.
+    inputs.now = SecondsSinceStart();
     inputs.range.frame_count = loop.facts.frame_count_a;
     inputs.range.frame_on_screen = frame;
     inputs.range.in_point = loop.state.in_point;

@@ -53,10 +53,9 @@
 
 namespace {
 
-// Tabs, the toolbar row, the header and strip, one track row and the legend.
-constexpr float kTimelineHeight = 210.0f;
-// Track B's row and its audio row, so that both tracks show their sound.
-constexpr float kSecondTrackRowHeight = 64.0f;
+// The Essential level's window: its transport stack and the room around it.
+// It draws no track rows, so compare asks nothing more of it.
+constexpr float kEssentialTimelineHeight = 210.0f;
 
 // The one-line timeline's scrub bar carries the earlier notes' marks and the
 // note passage, as the full timeline's range strip does.
@@ -188,11 +187,26 @@ bool TimelineStripHeld() {
     return ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() - TimelineStripHeldFrame() <= 1;
 }
 
-float TimelineHeight(float ui_scale, bool two_tracks) {
+namespace {
+
+// The full timeline's height before any drag of the split, the same with one
+// track or two: at the Complete level it holds the tabs, the toolbar, the
+// header and strip, the rows of both tracks with their sound rows and the
+// legend, so turning compare on or off leaves the split where it is. With one
+// track, track A's row and its sound row take the room.
+float StandardTimelineHeight(float s) {
+    if (ImGui::GetCurrentContext() == nullptr || InterfaceLevel() == kInterfaceEssential)
+        return std::round(kEssentialTimelineHeight * s);
+    return FullTimelineDefaultHeight(false, 0.0f, ImGui::GetStyle().WindowPadding.y,
+                                     TransportStripMetrics(false, s).total, s);
+}
+
+}  // namespace
+
+float TimelineHeight(float ui_scale) {
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
     const bool live = ImGui::GetCurrentContext() != nullptr;
-    // Comparing, track B's row gets the room of one more row with its sound.
-    const float standard = std::round(kTimelineHeight * s) + (two_tracks ? std::round(kSecondTrackRowHeight * s) : 0.0f);
+    const float standard = StandardTimelineHeight(s);
     if (!live) return TimelineHeightWithDrag(standard, 0.0f, 0.0f);
     const TimelineFormHeights heights = LevelFormHeights(s);
     // The edit view's band sits over the tracks: the window grows by it.

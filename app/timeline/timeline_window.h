@@ -20,9 +20,9 @@ struct TimelineToolbarTick {
     PlaybackToolbarOutput out;
 };
 
-// The window's height at an interface scale (0 or less counts as 1), taller
-// by a row while both tracks are shown.
-float TimelineHeight(float ui_scale, bool two_tracks);
+// The window's height at an interface scale (0 or less counts as 1). It is
+// the same with compare on or off: the viewer/timeline split stays put.
+float TimelineHeight(float ui_scale);
 
 // The timeline folded to one line with the notes' marks on its scrub bar, at
 // either interface level; false when the level's timeline is not folded.

@@ -8,9 +8,9 @@
 # The display starts and ends with the program, on a free number. Key
 # auto-repeat is off (-r), so a key the tests hold down over a few slow
 # frames arrives once, as a person's quick press does.
-# OpenGL is Mesa's software renderer with its own count of drawing threads
-# (LP_NUM_THREADS passes through when set): fewer threads slow each frame
-# enough that menus placed over two frames move under a test's click.
+# OpenGL is Mesa's software renderer with two drawing threads
+# (LP_NUM_THREADS, unless set already): by default it starts one per core,
+# each kept busy while a player plays, and a program under test needs two.
 # Without Xvfb the program runs with no display and its display cases skip.
 # The display is 1280x720 unless DOVRANE_SCREEN_SIZE names another (1920x1080
 # for a person's look at the larger screen).
@@ -31,7 +31,7 @@ trap 'exit 130' INT
 
 mkdir -m 700 "$own/run" "$own/config" "$own/profile" "$own/local"
 export XDG_RUNTIME_DIR="$own/run" XDG_CONFIG_HOME="$own/config" APPDATA="$own/profile" LOCALAPPDATA="$own/local"
-export LIBGL_ALWAYS_SOFTWARE=1
+export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 unset DISPLAY XAUTHORITY WAYLAND_DISPLAY
 
 # Starts Xvfb on display :$1 and waits until it accepts clients (Xvfb writes

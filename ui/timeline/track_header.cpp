@@ -124,9 +124,11 @@ void DrawHeaderChevron(float corner_x, float corner_y, float offset, const Heade
 
 // A combo that lists `labels` (disabled, showing `text`, when it has fewer
 // than `least` entries); the picked entry's index, else -1.
+// The open list's entries go into `out.items` as "<tooltip>/<entry>", as the
+// "More" menu's submenus do.
 int32_t HeaderCombo(const char* id, const char* tooltip, const std::vector<std::string>& labels, int32_t current,
                     const std::string& text, size_t least, float width, const HeaderScale& scale,
-                    std::optional<TrackHeaderRect>& rect) {
+                    std::optional<TrackHeaderRect>& rect, TrackHeaderOut& out) {
     const bool usable = labels.size() >= least && current >= 0 && static_cast<size_t>(current) < labels.size();
     int32_t pick = -1;
     ImGui::SetNextItemWidth(width);
@@ -134,8 +136,10 @@ int32_t HeaderCombo(const char* id, const char* tooltip, const std::vector<std::
     const ImVec2 corner = ImGui::GetCursorScreenPos();
     if (ImGui::BeginCombo(id, usable ? labels[static_cast<size_t>(current)].c_str() : text.c_str(),
                           ImGuiComboFlags_NoArrowButton)) {
-        for (size_t i = 0; usable && i < labels.size(); ++i)
+        for (size_t i = 0; usable && i < labels.size(); ++i) {
             if (ImGui::Selectable(labels[i].c_str(), static_cast<int32_t>(i) == current)) pick = static_cast<int32_t>(i);
+            out.items.emplace_back(std::string(tooltip) + "/" + labels[i], TrackHeaderItemRect());
+        }
         ImGui::EndCombo();
     }
     DrawHeaderChevron(corner.x, corner.y, width, scale);
@@ -158,13 +162,13 @@ void DrawControlsRow(const TrackHeaderModel& model, const TrackHeaderHooks& hook
     ImGui::SetCursorScreenPos(ImVec2(x, y));
     out.version_pick = HeaderCombo(model.versions.empty() ? "##VersionComboDisabled" : "##VersionCombo", "Version",
                                    model.versions, model.version_index, model.version_text, 1, scale.R(78.0f),
-                                   scale, out.version);
+                                   scale, out.version, out);
     ImGui::SetCursorScreenPos(ImVec2(out.version->x1 + scale.R(6.0f), y));
     const std::vector<std::string> layers = LayerLabels(model);
     const int32_t layer = model.layer_index >= 0 && static_cast<size_t>(model.layer_index) < layers.size()
                               ? model.layer_index : 0;
     out.layer_pick = HeaderCombo("##LayerCombo", "Layers / AOV", layers, layer, layers[0], 2, scale.R(96.0f),
-                                 scale, out.layers);
+                                 scale, out.layers, out);
     if (model.has_audio) {
         const char* letter = model.track == 1 ? "B" : "A";
         ImGui::SetCursorScreenPos(ImVec2(out.layers->x1 + scale.R(6.0f), y));

@@ -77,7 +77,8 @@ struct TrackHeaderOut {
     std::optional<TrackHeaderRect> box, more, eye, tag, expand, version, layers, hear, equalizer, pin, replace, clear;
     bool more_open = false;
     // The open "More" menu's entries as drawn: its items by label, a
-    // submenu's entries as "<submenu>/<entry>".
+    // submenu's entries as "<submenu>/<entry>"; an open chooser's entries
+    // as "Version/<entry>" or "Layers / AOV/<entry>".
     std::vector<std::pair<std::string, TrackHeaderRect>> items;
 };
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/app/end_to_end/colour_panel_scroll.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
@@ -84,21 +85,9 @@ TEST_F(ColourMenuEndToEnd, APickerArmedFromTheTabsLevelsTakesInputBlackFromTheCl
     const json picture = Status()["viewport"]["picture_rect"];
     ASSERT_TRUE(picture.is_array());
     json panel;
-    // The pickers stand in the Levels stage; in a short window the tab scrolls
-    // to them under a wheel held where the scope first stood.
-    std::optional<std::pair<int, int>> over;
-    ASSERT_TRUE(WaitFor([&] {
-        panel = Panel();
-        const json rect = panel["rects"]["picker_black"];
-        if (rect.is_array() && rect[3].get<int>() < picture[1].get<int>() + picture[3].get<int>()) return true;
-        if (!over && panel["rects"]["scope_box"].is_array()) over = Centre(panel["rects"]["scope_box"]);
-        if (over) {
-            Move(over->first, over->second);
-            testsupport::RunProgram({"xdotool", "click", "5"});
-            testsupport::WaitForDrawnFrames(*player_, 2);
-        }
-        return false;
-    }, 30s)) << panel.dump();
+    // The pickers stand in the Levels stage; in a short window the tab scrolls to them.
+    ASSERT_TRUE(testsupport::ScrollColourPanelTo(*player_, [](const json& p) { return p["rects"]["picker_black"]; }, panel))
+        << panel.dump();
     ASSERT_TRUE(panel.value("pick_why", "x").empty()) << panel.dump();
     const double black_before = panel["levels"].value("in_black", 1.0);
     const auto [bx, by] = Centre(panel["rects"]["picker_black"]);

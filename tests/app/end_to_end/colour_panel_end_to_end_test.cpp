@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/end_to_end/colour_panel_scroll.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/suite_player.h"
@@ -188,13 +189,8 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
     ASSERT_TRUE(WaitFor([] { return Status()["scopes"]["probe_host"] == "panel"; }, 20s));
     ASSERT_TRUE(testsupport::ClickAt(box_x, box_y));
     ASSERT_TRUE(WaitFor([] { return Status()["scopes"]["probe_host"].is_null(); }, 20s));
-    ASSERT_TRUE(WaitFor([&] {
-        testsupport::RunProgram({"xdotool", "click", "5"});
-        testsupport::WaitForDrawnFrames(*player_, 2);
-        panel = Panel();
-        const json rect = panel["rects"]["auto_levels"];
-        return rect.is_array() && rect[3].get<int>() < picture[1].get<int>() + picture[3].get<int>();
-    }, 20s)) << panel.dump();
+    ASSERT_TRUE(testsupport::ScrollColourPanelTo(*player_, [](const json& p) { return p["rects"]["auto_levels"]; }, panel))
+        << panel.dump();
     ASSERT_TRUE(ClickRect(panel["rects"]["auto_levels"]));
     ASSERT_TRUE(WaitFor([&] { return (panel = Panel())["levels"].value("in_white", 1.0) < 0.99; }, 20s)) << panel.dump();
     // The light grey's code 204 is 0.604 in linear light, where the Levels work.
@@ -206,15 +202,14 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
     // grade: the light grey, now shown as white, fills the band from its
     // level, 0.604 under Input White, to the end; nothing stands between the greys.
     std::vector<double> bars;
+    const auto band_of = [](const json& p) { return p["rects"]["levels_histogram"]; };
     ASSERT_TRUE(WaitFor([&] {
-        const json band = Panel()["rects"]["levels_histogram"];
-        if (!band.is_array()) return false;
-        if (band[1].get<int>() < picture[1].get<int>() + 60) {  // scrolled above the panel's top
-            testsupport::RunProgram({"xdotool", "mousemove", std::to_string(box_x), std::to_string(band[3].get<int>())});
-            testsupport::RunProgram({"xdotool", "click", "4"});
-            testsupport::WaitForDrawnFrames(*player_, 2);
+        json now = Panel();
+        if (!testsupport::InPanelSight(band_of(now), now["body"])) {
+            testsupport::ScrollColourPanelTo(*player_, band_of, now);
             return false;
         }
+        const json band = band_of(now);
         testsupport::Rgb8Picture shown;
         bars = testsupport::GrabScreen(Dir(), shown) ? LevelsBarPlaces(shown, band) : std::vector<double>{};
         return bars.size() >= 2 && bars.back() > 0.3;
@@ -226,6 +221,8 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
 
     // The black picker takes the dark half's level as Input Black.
     AskOk(*player_, {{"cmd", "color-panel"}, {"picker", "none"}});
+    ASSERT_TRUE(testsupport::ScrollColourPanelTo(*player_, [](const json& p) { return p["rects"]["picker_black"]; }, panel))
+        << panel.dump();
     ASSERT_TRUE(ClickRect(panel["rects"]["picker_black"]));
     ASSERT_TRUE(WaitFor([&] { return Panel().value("picker", json()) == "black"; }, 20s));
     const int dark_x = static_cast<int>(picture[0].get<double>() + picture[2].get<double>() * 0.25);
@@ -238,7 +235,8 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
     EXPECT_LT(panel["levels"].value("in_black", 1.0), 0.2);
 
     // A wheel notch with Ctrl over the Midtones field raises it by its step; the panel stays put.
-    panel = Panel();
+    ASSERT_TRUE(testsupport::ScrollColourPanelTo(*player_, [](const json& p) { return p["rects"]["in_gamma"]; }, panel))
+        << panel.dump();
     const json midtones = panel["rects"]["in_gamma"];
     ASSERT_TRUE(midtones.is_array()) << panel.dump();
     const double gamma_before = panel["levels"].value("in_gamma", 0.0);
@@ -261,15 +259,8 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
     ASSERT_TRUE(WaitFor([&] { return Panel()["rects"]["in_gamma"] == midtones; }, 20s));
 
     // Exposure stepped by the wheel goes back to 0 with its reset button.
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(box_x), std::to_string(box_y)});
-    ASSERT_TRUE(WaitFor([&] {
-        panel = Panel();
-        const json rect = panel["rects"]["exposure"];
-        if (rect.is_array() && rect[3].get<int>() < picture[1].get<int>() + picture[3].get<int>()) return true;
-        testsupport::RunProgram({"xdotool", "click", "5"});
-        testsupport::WaitForDrawnFrames(*player_, 2);
-        return false;
-    }, 20s)) << panel.dump();
+    ASSERT_TRUE(testsupport::ScrollColourPanelTo(*player_, [](const json& p) { return p["rects"]["exposure"]; }, panel))
+        << panel.dump();
     const json exposure = panel["rects"]["exposure"];
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(exposure[0].get<int>() + 20),
                              std::to_string(Centre(exposure).second)});
@@ -507,20 +498,9 @@ TEST_F(ColourPanelEndToEnd, PipelineStackTurnsAStageOffResetsItAndFoldsItsSectio
 
     // The wheel over the panel brings the Exposure row into sight.
     json panel;
-    const int window_bottom = static_cast<int>(picture[1].get<double>() + picture[3].get<double>());
-    ASSERT_TRUE(WaitFor([&] {
-        panel = Panel();
-        const json eye = panel["stages"]["exposure"]["eye"];
-        if (eye.is_array() && eye[3].get<int>() < window_bottom && eye[1].get<int>() > 0) return true;
-        // The stack's left margin holds no field that would take the wheel itself.
-        const json stack = panel["stack"];
-        if (stack.is_array())
-            testsupport::RunProgram({"xdotool", "mousemove", std::to_string(stack[0].get<int>() + 3),
-                                     std::to_string(std::clamp(Centre(stack).second, 200, window_bottom - 40))});
-        testsupport::RunProgram({"xdotool", "click", eye.is_array() && eye[1].get<int>() <= 0 ? "4" : "5"});
-        testsupport::WaitForDrawnFrames(*player_, 2);
-        return false;
-    }, 30s)) << panel.dump();
+    ASSERT_TRUE(testsupport::ScrollColourPanelTo(*player_, [](const json& p) { return p["stages"]["exposure"]["eye"]; },
+                                                 panel))
+        << panel.dump();
     EXPECT_TRUE(panel["stages"]["exposure"].value("open", false)) << "open before the user touches it";
     ASSERT_TRUE(ClickRect(panel["stages"]["exposure"]["eye"]));
     EXPECT_TRUE(shows(plain)) << "the stage is cut, its value kept";

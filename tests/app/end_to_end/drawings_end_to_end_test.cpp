@@ -119,12 +119,43 @@ protected:
         Status(player);
     }
 
-    int MarkedOnScreen() {
+    // Rests the pointer in the viewer's dark margin right of the picture and
+    // lets the player draw it there. A pointer resting on the picture brings
+    // the pipette's readout a second later and takes it away three seconds
+    // after, a box of thousands of pixels that stand out from the grey; and
+    // whether it comes at all hangs on where the last drag ended (a point just
+    // above the paint bar counts as over the bar).
+    void RestPointerBesidePicture(PlayerProcess& player) {
+        const json status = Status(player);
+        double viewer_right = -1.0;
+        for (const json& window : status["paint_over"]["display_order"])
+            if (window.value("picture", false)) viewer_right = corner_[0] + window["rect"][2].get<double>();
+        const auto right = At(1.0, 0.5);
+        ASSERT_GT(viewer_right - right[0], 16.0) << "the viewer has a margin beside the 4:3 picture";
+        PointerTo(player, {static_cast<int>((right[0] + viewer_right) / 2.0), right[1]});
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
+        ASSERT_FALSE(Status(player)["viewport"]["pixel_probe"].value("shown", true)) << "no readout beside the picture";
+    }
+
+    // Marked pixels of the picture's upper part with the pointer beside the
+    // picture, leaving out the floating paint bar where "status" reports it:
+    // it lies over the viewer's foot, and how much of the picture it covers
+    // depends on the viewer's height.
+    int MarkedOnScreen(PlayerProcess& player) {
+        RestPointerBesidePicture(player);
+        if (::testing::Test::HasFatalFailure()) return -1;
         testsupport::Rgb8Picture screen;
         if (!testsupport::GrabScreen(dir_.Path(), screen)) return -1;
-        // The paint bar floats over the bottom of the viewer: the drawings stay above it.
         const auto a = At(0.0, 0.0), b = At(1.0, 0.7);
-        return MarkedPixels(screen, a[0] + 2, a[1] + 2, b[0] - 2, b[1] - 2);
+        const int x0 = a[0] + 2, y0 = a[1] + 2, x1 = b[0] - 2, y1 = b[1] - 2;
+        int marked = MarkedPixels(screen, x0, y0, x1, y1);
+        const json bar = Status(player)["paint_over"]["bar"]["rect"];
+        if (bar.is_array()) {
+            const int bx0 = corner_[0] + bar[0].get<int>(), by0 = corner_[1] + bar[1].get<int>();
+            const int bx1 = corner_[0] + bar[2].get<int>(), by1 = corner_[1] + bar[3].get<int>();
+            marked -= MarkedPixels(screen, std::max(x0, bx0), std::max(y0, by0), std::min(x1, bx1), std::min(y1, by1));
+        }
+        return marked;
     }
 
     void Quit(PlayerProcess& player) {
@@ -212,16 +243,15 @@ TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreens
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
-    // A few hundred pixels may stand out where the pointer lies over the picture.
     int marked = -1;
-    ASSERT_TRUE(WaitFor([&] { return (marked = MarkedOnScreen()) >= 0 && marked < 400; }, 30s))
+    ASSERT_TRUE(WaitFor([&] { return (marked = MarkedOnScreen(*player)) >= 0 && marked < 400; }, 30s))
         << "the grey picture shows before anything is drawn: " << marked << " in " << rect_[0] << "," << rect_[1] << " "
         << rect_[2] << "x" << rect_[3] << " at " << corner_[0] << "," << corner_[1];
 
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
     Drag(*player, {0.1, 0.2}, {0.4, 0.3}, 6);
     const int unmarked = marked;
-    EXPECT_TRUE(WaitFor([&] { return (marked = MarkedOnScreen()) > unmarked + 500; }, 20s)) << "brush line shown: " << marked;
+    EXPECT_TRUE(WaitFor([&] { return (marked = MarkedOnScreen(*player)) > unmarked + 500; }, 20s)) << "brush line shown: " << marked;
 
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "arrow"}});
     Drag(*player, {0.6, 0.1}, {0.9, 0.4}, 3);
@@ -231,7 +261,7 @@ TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreens
     Drag(*player, {0.5, 0.4}, {0.7, 0.6}, 3);
     const int brush_marked = marked;
     int shapes_marked = -1;
-    EXPECT_TRUE(WaitFor([&] { return (shapes_marked = MarkedOnScreen()) > brush_marked + 300; }, 20s))
+    EXPECT_TRUE(WaitFor([&] { return (shapes_marked = MarkedOnScreen(*player)) > brush_marked + 300; }, 20s))
         << "arrow, square and circle shown: " << shapes_marked << " against " << brush_marked;
 
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "text"}});
@@ -548,7 +578,7 @@ TEST_F(DrawingsEndToEnd, HeldDrawingsStayOnTheFramesTheirHoldCovers) {
         AskOk(*player, {{"cmd", "seek"}, {"frame", frame}});
         ASSERT_TRUE(WaitFor([&] { return Status(*player)["viewport"].value("frame_a", -1) == frame; }, 20s));
         int marked = -1;
-        EXPECT_TRUE(WaitFor([&] { return ((marked = MarkedOnScreen()) > 2000) == shown; }, 20s))
+        EXPECT_TRUE(WaitFor([&] { return ((marked = MarkedOnScreen(*player)) > 2000) == shown; }, 20s))
             << "frame " << frame << ": " << marked << " marked pixels";
         // Only frames after the drawing's own show it as held over.
         const json hold = Status(*player)["paint_over"]["hold"];
@@ -626,13 +656,14 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
     EXPECT_NEAR(square["first"][1].get<double>(), 0.3, 0.01);
     EXPECT_NEAR(square["last"][0].get<double>(), 0.5, 0.01) << "moved whole";
 
-    // The bottom-right handle scales about the top-left corner.
-    select_drag({0.5, 0.5}, {0.6, 0.6}, "last");
+    // The bottom-right handle scales about the top-left corner, a little: at
+    // 1280 x 720 the square's copy below stays clear of the paint bar's corner.
+    select_drag({0.5, 0.5}, {0.55, 0.55}, "last");
     press = Status(*player)["paint_over"]["selection"]["last_press"];
     EXPECT_EQ(press.value("press", ""), "scale") << press.dump();
     EXPECT_EQ(press.value("handle", ""), "bottom_right") << press.dump();
     square = FrameStrokes(*player)[0];
-    EXPECT_GT(square["last"][0].get<double>(), 0.57);
+    EXPECT_GT(square["last"][0].get<double>(), 0.53);
     EXPECT_NEAR(square["first"][0].get<double>(), 0.3, 0.01) << "the far corner stays";
 
     ASSERT_TRUE(Xdotool({"key", "Delete"}));
@@ -650,7 +681,8 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
     ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 2; }, 20s));
     const json pasted = FrameStrokes(*player)[1]["first"];
     EXPECT_EQ(pasted, FrameStrokes(*player)[0]["first"]);
-    // The new selection moves the floating paint bar beside it, clear of the box.
+    // The floating paint bar stays clear of the new selection's box: beside
+    // it where a side holds the bar, else where it was.
     json bar_rect, box;
     const auto beside = [&] {
         const json over = Status(*player)["paint_over"];

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/app/end_to_end/colour_panel_scroll.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
@@ -207,28 +208,18 @@ protected:
     json ColourPanelState(PlayerProcess& player) { return testsupport::AskOk(player, {{"cmd", "status"}})["color_panel"]; }
 
     // Shows the Color & Image tab (F1) and wheels its stack until the Input
-    // Space row stands above the timeline.
+    // Space row is in sight.
     void BringInputSpaceRowIntoSight(PlayerProcess& player) {
         const auto panel = [&] { return ColourPanelState(player); };
-        const auto middle = [](const json& rect) { return (rect[1].get<int>() + rect[3].get<int>()) / 2; };
         for (int attempt = 0; attempt < 3 && !panel().value("inspector_shown", false); ++attempt) {
             testsupport::RunProgram({"xdotool", "key", "F1"});
             WaitFor([&] { return panel().value("inspector_shown", false); }, 10s);
         }
-        // The wheel over the stack's left margin brings the row into sight above the timeline.
-        const json picture = testsupport::AskOk(player, {{"cmd", "status"}})["viewport"]["picture_rect"];
-        const int window_bottom = static_cast<int>(picture[1].get<double>() + picture[3].get<double>());
-        ASSERT_TRUE(WaitFor([&] {
-            const json now = panel();
-            const json row = now["stages"]["input_space"]["row"], stack = now["stack"];
-            if (row.is_array() && row[3].get<int>() < window_bottom - 60 && row[1].get<int>() > 0) return true;
-            if (stack.is_array())
-                testsupport::RunProgram({"xdotool", "mousemove", std::to_string(stack[0].get<int>() + 3),
-                                         std::to_string(std::clamp(middle(stack), 200, window_bottom - 40))});
-            testsupport::RunProgram({"xdotool", "click", row.is_array() && row[1].get<int>() <= 0 ? "4" : "5"});
-            testsupport::WaitForDrawnFrames(player, 2);
-            return false;
-        }, 30s)) << panel().dump();
+        // The wheel brings the row into sight with room under it for the combo it opens.
+        json now;
+        ASSERT_TRUE(testsupport::ScrollColourPanelTo(player, [](const json& p) { return p["stages"]["input_space"]["row"]; },
+                                                     now, 60))
+            << now.dump();
     }
 
     static void ExpectNear(const std::array<int, 3>& got, const std::array<int, 3>& want, const char* what) {
@@ -323,8 +314,13 @@ TEST_F(OcioColourEndToEnd, TrackBsInputSpacePickedInThePanelShowsBThroughIt) {
         testsupport::ClickAt(x, y);
         testsupport::WaitForDrawnFrames(*player, 3);
         // The list opens below the combo, or above it near the window's foot.
-        const int left = std::max(combo[0].get<int>() - 200, 0), top = std::max(y - 300, 24);
-        const auto item = testsupport::FindWordOnScreen(dir_.Path(), "ACEScg", {left, top, 1280 - left, 696 - top});
+        // The Input row just above the combo names the working space
+        // ("sRGB Texture \u2192 ACEScg"): the word is looked for where the list
+        // lies, below the combo first, so a click never lands on that label.
+        const int left = std::max(combo[0].get<int>() - 200, 0), below = combo[3].get<int>() + 1;
+        const int above = combo[1].get<int>() - 1, top = std::max(above - 300, 24);
+        auto item = testsupport::FindWordOnScreen(dir_.Path(), "ACEScg", {left, below, 1280 - left, 696 - below});
+        if (!item) item = testsupport::FindWordOnScreen(dir_.Path(), "ACEScg", {left, top, 1280 - left, above - top});
         if (item) Press(*player, item->first, item->second);
         picked = LogHas(*player, "[OCIO] input space of track B: \"ACEScg\"");
         if (!picked) testsupport::RunProgram({"xdotool", "key", "Escape"});

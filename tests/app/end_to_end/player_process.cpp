@@ -39,6 +39,11 @@ std::vector<std::string> ChildEnvironment(const std::filesystem::path& home) {
     entries.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
     // The compression cache and anything else kept in the local cache stay in the test's folder.
     entries.push_back("LOCALAPPDATA=" + (home / "local").string());
+    // Mesa's software renderer starts one drawing thread per core unless told;
+    // a player under test needs two (own_display.sh sets the same).
+    const bool threads_given = std::any_of(entries.begin(), entries.end(),
+                                           [](const std::string& text) { return text.rfind("LP_NUM_THREADS=", 0) == 0; });
+    if (!threads_given) entries.push_back("LP_NUM_THREADS=2");
     return entries;
 }
 

@@ -13,8 +13,11 @@
 #include <iterator>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "settings/role_memory.h"
 #include "tests/app/end_to_end/player_process.h"
@@ -87,38 +90,113 @@ bool FileHolds(const std::filesystem::path& path, const std::string& text) {
     return content == text;
 }
 
-// Scrolls the mouse wheel over the middle of a seat's picture, a notch at a
-// time: each is seen in the seat's zoom before the next, so the framing read
-// afterwards is the one all the notches make, however slowly the seat draws.
-void WheelOverPicture(PlayerProcess& player, SeatWindow window, int notches) {
-    const json status = AskOk(player, {{"cmd", "status"}});
+// A point of a seat's picture that nothing lies over, in window coordinates:
+// the middle of the picture's part on screen across, and three quarters down
+// the room that column has below the technical check's card (a child of the
+// viewer that takes the pointer) and between the windows and notices drawn
+// above the viewer. The card hangs from the viewer's top, grows with its
+// findings, and goes down below a toast while one is up, over the middle of
+// a small seat's viewer: low under it, the point stays clear while it moves.
+// Empty when no picture is drawn or no room is left.
+std::optional<std::pair<int, int>> PointClearOverPicture(json status) {
     const json rect = status["viewport"]["picture_rect"];
-    const int x = window.x + static_cast<int>(rect[0].get<double>() + rect[2].get<double>() / 2);
-    const int y = static_cast<int>(rect[1].get<double>() + rect[3].get<double>() / 2);
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
+    json& order = status["paint_over"]["display_order"];
+    const auto viewer = std::find_if(order.begin(), order.end(), [](const json& w) { return w.value("picture", false); });
+    if (!rect.is_array() || rect.size() != 4 || !order.is_array() || viewer == order.end()) return std::nullopt;
+    const json& box = (*viewer)["rect"];
+    const double left = std::max(rect[0].get<double>(), box[0].get<double>());
+    const double right = std::min(rect[0].get<double>() + rect[2].get<double>(), box[2].get<double>());
+    const double x = (left + right) / 2;
+    const auto across = [x](const json& r) {
+        return r.is_array() && r.size() == 4 && r[0].get<double>() <= x && x <= r[2].get<double>();
+    };
+    constexpr double kMargin = 4.0;
+    double top = std::max(rect[1].get<double>(), box[1].get<double>());
+    double bottom = std::min(rect[1].get<double>() + rect[3].get<double>(), box[3].get<double>());
+    if (const json& card = status["technical_check"]["card"]; across(card))
+        top = std::max(top, card[3].get<double>() + kMargin);
+    std::vector<json> over{status["viewer_notices"]["stack"]};
+    for (auto window = std::next(viewer); window != order.end(); ++window) over.push_back((*window)["rect"]);
+    std::vector<std::pair<double, double>> spans;
+    for (const json& r : over)
+        if (across(r)) spans.emplace_back(r[1].get<double>(), r[3].get<double>());
+    std::sort(spans.begin(), spans.end());
+    for (const auto& [from, to] : spans) {
+        if (from >= bottom) break;
+        if (from > top + kMargin) {
+            bottom = from - kMargin;
+            break;
+        }
+        top = std::max(top, to + kMargin);
+    }
+    if (right - left < 2 * kMargin || bottom - top < 2 * kMargin) return std::nullopt;
+    return std::pair<int, int>{static_cast<int>(x), static_cast<int>(top + 0.75 * (bottom - top))};
+}
+
+// Scrolls the mouse wheel over a seat's picture where nothing lies over it,
+// a notch at a time: each is seen in the seat's zoom before the next, so the
+// framing read afterwards is the one all the notches make, however slowly the
+// seat draws. The point is found once the technical check's card (or its
+// absence) holds still over two drawn frames.
+void WheelOverPicture(PlayerProcess& player, SeatWindow window, int notches) {
+    json card = "unread";
+    WaitFor([&] {
+        const json before_frames = card;
+        testsupport::WaitForDrawnFrames(player, 2);
+        card = AskOk(player, {{"cmd", "status"}})["technical_check"]["card"];
+        return card == before_frames;
+    }, 30s);
     for (int k = 0; k < notches; ++k) {
+        const json status = AskOk(player, {{"cmd", "status"}});
+        const std::optional<std::pair<int, int>> at = PointClearOverPicture(status);
+        ASSERT_TRUE(at.has_value()) << status["viewport"].dump() << status["paint_over"]["display_order"].dump();
+        ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window.x + at->first),
+                                           std::to_string(at->second)}), 0);
         const json before = Status(player)["view"];
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "4"}), 0);
         ASSERT_TRUE(WaitFor([&] { return Status(player)["view"] != before; }, 30s)) << "notch " << k << " not taken";
     }
 }
 
-// Pixels that differ between two screenshots of the same size; -1 when they cannot be compared.
-int ChangedPixels(const std::filesystem::path& dir, const std::filesystem::path& a, const std::filesystem::path& b) {
+// Whether the pixel at column x, row y differs between two pictures of the same size.
+bool PixelDiffers(const testsupport::Rgb8Picture& a, const testsupport::Rgb8Picture& b, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 3;
+    return std::abs(a.pixels[i] - b.pixels[i]) + std::abs(a.pixels[i + 1] - b.pixels[i + 1]) +
+               std::abs(a.pixels[i + 2] - b.pixels[i + 2]) >
+           60;
+}
+
+// The share of the columns under a line from `first` to `last` (picture
+// fractions, not upright) in which a pixel within two rows of the line
+// differs between two screenshots of the same size; -1 when they cannot be
+// compared. A line of the default size is one or two pixels thick in a small
+// picture, as it falls on the rows: it counts in full at any height, and a
+// change away from its place counts for nothing.
+double LineShownShare(const std::filesystem::path& dir, const std::filesystem::path& a, const std::filesystem::path& b,
+                      const json& first, const json& last) {
     testsupport::Rgb8Picture pictures[2];
     for (int k = 0; k < 2; ++k) {
         const std::filesystem::path ppm = dir / ("compare" + std::to_string(k) + ".ppm");
         if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (k == 0 ? a : b).string(), ppm.string()}) != 0 ||
             !testsupport::ReadPpm(ppm, pictures[k]))
-            return -1;
+            return -1.0;
     }
-    if (pictures[0].pixels.size() != pictures[1].pixels.size()) return -1;
-    int changed = 0;
-    for (std::size_t i = 0; i + 2 < pictures[0].pixels.size(); i += 3)
-        if (std::abs(pictures[0].pixels[i] - pictures[1].pixels[i]) + std::abs(pictures[0].pixels[i + 1] - pictures[1].pixels[i + 1]) +
-                std::abs(pictures[0].pixels[i + 2] - pictures[1].pixels[i + 2]) > 60)
-            ++changed;
-    return changed;
+    const int w = pictures[0].width, h = pictures[0].height;
+    if (pictures[1].width != w || pictures[1].height != h) return -1.0;
+    const double x0 = first[0].get<double>() * w, y0 = first[1].get<double>() * h;
+    const double x1 = last[0].get<double>() * w, y1 = last[1].get<double>() * h;
+    const int from = static_cast<int>(std::ceil(std::min(x0, x1))), to = static_cast<int>(std::floor(std::max(x0, x1)));
+    if (to - from < 2) return -1.0;
+    int shown = 0;
+    for (int x = std::max(from, 0); x < std::min(to, w); ++x) {
+        const int row = static_cast<int>(std::floor(y0 + (x + 0.5 - x0) / (x1 - x0) * (y1 - y0)));
+        for (int y = std::max(row - 2, 0); y <= std::min(row + 2, h - 1); ++y)
+            if (PixelDiffers(pictures[0], pictures[1], x, y)) {
+                ++shown;
+                break;
+            }
+    }
+    return static_cast<double>(shown) / (to - from);
 }
 
 class SessionEndToEnd : public testsupport::SessionClipEndToEnd {
@@ -668,7 +746,8 @@ TEST_F(SessionExchangeEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachT
     AskOk(*guest, {{"cmd", "screenshot"}, {"output", plain.string()}, {"frame", 10}});
     const json shot = AskOk(*guest, {{"cmd", "screenshot"}, {"output", drawn.string()}, {"frame", 10}, {"annotations", true}});
     EXPECT_EQ(shot.value("annotations", -1), 1);
-    EXPECT_GT(ChangedPixels(dir_.Path(), plain, drawn), 300) << "the pilot's line is in the guest's screenshot";
+    EXPECT_GT(LineShownShare(dir_.Path(), plain, drawn, pilot_line["first"], pilot_line["last"]), 0.9)
+        << "the pilot's line is in the guest's screenshot, along its length";
 
     // The guest's line reaches the host as a proposal stamped with the guest's seat; it is
     // drawn above the paint bar that floats over the bottom of the narrow seat's viewer.

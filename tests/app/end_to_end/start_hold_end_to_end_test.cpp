@@ -92,14 +92,18 @@ TEST(StartHoldEndToEnd, PlayRightAfterTheDecodeScaleChangedWaitsASecondOnItsFirs
     testsupport::PlayerProcess& player = *clip.player;
     const int first = CurrentFrame(player);
 
-    // Half size asked, and play at once.
-    AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 1}});
+    // Half size asked, and play at once: both in one go, so the player takes
+    // them in the same turn. Asked one after the other, the movie's reader
+    // could store the first frames at half size before the play arrived (a
+    // slow interface frame between the two is enough), and the start would
+    // rightly not wait for frames already there.
     const auto asked = std::chrono::steady_clock::now();
-    AskOk(player, {{"cmd", "play"}});
+    testsupport::AskAllOk(player, {{{"cmd", "set-proxy"}, {"proxy_idx", 1}}, {{"cmd", "play"}}});
     ASSERT_TRUE(WaitFor([&] { return CurrentFrame(player) != first; }, 20s)) << player.Log();
     const auto held = std::chrono::steady_clock::now() - asked;
     EXPECT_GE(held, 900ms) << "the playhead left its first frame after "
-                           << std::chrono::duration_cast<std::chrono::milliseconds>(held).count() << " ms";
+                           << std::chrono::duration_cast<std::chrono::milliseconds>(held).count() << " ms\n"
+                           << player.Log();
     AskOk(player, {{"cmd", "pause"}});
 
     player.Ask({{"cmd", "quit"}}, 20s);
@@ -116,7 +120,7 @@ TEST(ScaleSwitchEndToEnd, HalfSizeFramesAskedWhilePlayingReplaceTheFullSizeOnesA
     HoldWholeAtFullSize(clip);
     if (HasFatalFailure()) return;
     testsupport::PlayerProcess& player = *clip.player;
-    const int whole = FramesAtScale(AskOk(player, {{"cmd", "ram-info"}}), clip.movie, 1.0);
+    int whole = FramesAtScale(AskOk(player, {{"cmd", "ram-info"}}), clip.movie, 1.0);
     ASSERT_GE(whole, 100);
 
     AskOk(player, {{"cmd", "play"}});
@@ -127,13 +131,17 @@ TEST(ScaleSwitchEndToEnd, HalfSizeFramesAskedWhilePlayingReplaceTheFullSizeOnesA
     int half = 0;
     int most_half_beside_whole = 0;  // half-size frames seen while every full-size one was still held
     // Asked back to back: each answer is a tick apart, so a switch frame by
-    // frame would show.
+    // frame would show. Full-size frames asked before the switch may still
+    // land after it: the switch is counted from the most ever held.
     const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (full == whole && std::chrono::steady_clock::now() < deadline) {
+    while (full >= whole && std::chrono::steady_clock::now() < deadline) {
         const json ram = AskOk(player, {{"cmd", "ram-info"}});
         full = FramesAtScale(ram, clip.movie, 1.0);
         half = FramesAtScale(ram, clip.movie, 0.5);
-        if (full == whole) most_half_beside_whole = std::max(most_half_beside_whole, half);
+        if (full >= whole) {
+            whole = full;
+            most_half_beside_whole = std::max(most_half_beside_whole, half);
+        }
     }
     ASSERT_LT(full, whole) << "no full-size frame was replaced; " << half << " at half size. " << player.Log();
     EXPECT_LE(full, whole - 12) << "the first switch replaced " << whole - full << " frames; " << half

@@ -35,6 +35,20 @@ std::map<int, std::string> ChecksumsOf(const json& dump) {
     return sums;
 }
 
+// Whether every frame of `before` is in `after`, each with a new checksum
+// (`changed`) or the same one. A frame only `after` holds is a picture that
+// arrived since: on a busy machine a strip's pictures can still come after two
+// dumps in a row agreed (a frame the strip could not read in time is asked for
+// again by a timeline cell), and waiting for the sets to match would never end.
+bool EachFrameOf(const std::map<int, std::string>& before, const std::map<int, std::string>& after, bool changed) {
+    if (before.empty()) return false;
+    for (const auto& [frame, sum] : before) {
+        const auto now = after.find(frame);
+        if (now == after.end() || (now->second != sum) != changed) return false;
+    }
+    return true;
+}
+
 double MeanOf(const json& dump) {
     const json mean = dump.value("mean_rgb", json::array());
     if (!mean.is_array() || mean.size() != 3) return -1.0;
@@ -133,16 +147,12 @@ TEST_F(ThumbnailRegradeEndToEnd, StripsTakeANewGradeFromTheirKeptPictures) {
     json b1;
     ASSERT_TRUE(WaitFor([&] {
         b1 = SettledDump("B");
-        const auto sums = ChecksumsOf(b1), old = ChecksumsOf(b0);
-        if (sums.size() != old.size()) return false;
-        for (const auto& [frame, sum] : sums)
-            if (old.at(frame) == sum) return false;
-        return true;
+        return EachFrameOf(ChecksumsOf(b0), ChecksumsOf(b1), true);
     }, 30s)) << "before: " << b0.dump() << "\nafter: " << b1.dump() << "\n" << Regrades().dump() << "\n"
              << Status()["timeline_thumbnails"].dump() << "\n" << player_->Log();
     EXPECT_GT(Regrades().value("strip_passes", uint64_t{0}), strip_passes);
     EXPECT_GT(MeanOf(b1), MeanOf(b0) + 10.0) << "exposure +1.5 brightens B's strip";
-    EXPECT_EQ(ChecksumsOf(Dump("A")), ChecksumsOf(a0)) << "A's grade did not change";
+    EXPECT_TRUE(EachFrameOf(ChecksumsOf(a0), ChecksumsOf(Dump("A")), false)) << "A's grade did not change";
 
     // The same grade on A: A's reference grading of its kept pictures now
     // gives exactly B's re-graded textures.
@@ -151,7 +161,7 @@ TEST_F(ThumbnailRegradeEndToEnd, StripsTakeANewGradeFromTheirKeptPictures) {
     json a1;
     ASSERT_TRUE(WaitFor([&] {
         a1 = Dump("A");
-        return ChecksumsOf(a1) == ChecksumsOf(b1);
+        return EachFrameOf(ChecksumsOf(b1), ChecksumsOf(a1), false);
     }, 20s)) << a1.dump() << "\n" << b1.dump();
 
     // And A's own strip on screen follows: its textures take the brighter pictures.

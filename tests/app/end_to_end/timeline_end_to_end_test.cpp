@@ -6,12 +6,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
@@ -610,10 +612,13 @@ TEST_F(TrackSoundEndToEnd, TheEqualizerShowsTheTonesBandAndTheSpeakerMutesTheTra
               0);
     Start(true, {"tone.mp4"});
     const auto track_a = [&] { return Status().value("/timeline_ui/tracks/a"_json_pointer, json::object()); };
-    ASSERT_TRUE(WaitFor([&] { return track_a()["audio_row"].is_object() && track_a()["more_button"].is_array(); }, 30s))
-        << track_a().dump();
-    // A short row folds the sound buttons into its "..." menu, as "Solo" and
-    // "Equalizer"; a click a loaded machine lost is made again.
+    ASSERT_TRUE(WaitFor([&] {
+        const json a = track_a();
+        return a["audio_row"].is_object() && (a["equalizer"].is_array() || a["more_button"].is_array());
+    }, 30s)) << track_a().dump();
+    // A tall row shows the sound buttons; a short one folds them into its
+    // "..." menu, as "Solo" and "Equalizer". A click a loaded machine lost is
+    // made again.
     const auto click = [&](const char* item, const std::function<bool()>& done) {
         const auto press = [&](const json& rect) {
             const auto [x, y] = HandleCentreOf(rect);
@@ -698,18 +703,24 @@ TEST_F(TimelineEndToEnd, TrackVersionChooserSwitchesTrackAToTheOtherVersion) {
     for (const char* name : {"sq1_sh2_comp_v001.mp4", "sq1_sh2_comp_v002.mp4"})
         std::filesystem::copy_file(Media("grey.mp4"), Media(name));
     Start(true, {"sq1_sh2_comp_v001.mp4", "sq1_sh2_comp_v002.mp4"});
-    // At this size the header folds its Version chooser into its "More" menu.
-    const auto more = [&] { return Status().value("/timeline_ui/tracks/a/more_button"_json_pointer, json()); };
-    ASSERT_TRUE(WaitFor([&] { return more().is_array(); }, 20s)) << Status()["timeline_ui"].dump();
+    // A tall row shows its Version chooser; a short one folds it into its "More" menu.
+    const auto header = [&] { return Status().value("/timeline_ui/tracks/a"_json_pointer, json::object()); };
+    json opener;
+    ASSERT_TRUE(WaitFor([&] {
+        const json now = header();
+        opener = now["version"].is_array() ? now["version"] : now["more_button"];
+        return opener.is_array();
+    }, 20s)) << Status()["timeline_ui"].dump();
+    const bool folded = !header()["version"].is_array();
     EXPECT_EQ(Status()["playback"].value("currentPlaylistIdx", -1), 0);
-    const auto [mx, my] = HandleCentreOf(more());
+    const auto [mx, my] = HandleCentreOf(opener);
     ASSERT_TRUE(MoveTo(mx, my));
     ASSERT_TRUE(TimelineXdotool({"click", "1"}));
-    // The menu's entries come back in "status" as they are drawn: the pointer
-    // goes to "Version", then to the other version's entry in its list.
+    // The entries come back in "status" as they are drawn: in the "More" menu
+    // the pointer goes to "Version", then to the other version's entry in its list.
     const auto items = [&] { return Status().value("/timeline_ui/tracks/a/item"_json_pointer, json::object()); };
     json drawn;
-    ASSERT_TRUE(WaitFor([&] { return (drawn = items()).contains("Version"); }, 20s)) << drawn.dump();
+    if (folded) ASSERT_TRUE(WaitFor([&] { return (drawn = items()).contains("Version"); }, 20s)) << drawn.dump();
     std::string other;
     const auto listed = [&] {
         const json now = items();
@@ -722,11 +733,19 @@ TEST_F(TimelineEndToEnd, TrackVersionChooserSwitchesTrackAToTheOtherVersion) {
     };
     // The pointer rests on "Version", the menu's first item next to where it
     // opened, until its list shows; a busy player may need it to move again.
-    for (int dy = -4; dy <= 16 && !listed(); dy += 4) {
+    if (!folded) WaitFor(listed, 20s);
+    for (int dy = -4; folded && dy <= 16 && !listed(); dy += 4) {
         ASSERT_TRUE(MoveTo(mx + 40.0, my + dy));
         WaitFor(listed, 3s);
     }
     ASSERT_FALSE(other.empty()) << "the Version menu shows no v002: " << items().dump();
+    // A list's first frame lays it out before it is placed: the entry is
+    // clicked where it stays over two drawn frames.
+    json placed;
+    EXPECT_TRUE(WaitFor([&] {
+        placed = drawn;
+        return testsupport::WaitForDrawnFrames(*player_, 2) && listed() && drawn == placed;
+    }, 10s)) << placed.dump() << " then " << drawn.dump();
     const auto [ox, oy] = HandleCentreOf(drawn);
     ASSERT_TRUE(MoveTo(ox, oy));
     ASSERT_TRUE(TimelineXdotool({"click", "1"}));
@@ -947,9 +966,11 @@ TEST_F(TimelineEndToEnd, TheEssentialViewMenusGuidesSetTheMaskAndTakeItOff) {
 
 }  // namespace
 
-// Comparing two clips with sound at 1280 x 720: both rows keep their sound
-// row, whole, inside the timeline's window, and B's header spans its row.
-TEST_F(TrackSoundEndToEnd, BothSoundRowsFitInsideTheTimeline) {
+// Comparing two clips with sound, at 1280 x 720 and at 1920 x 1080 (when the
+// screen holds it): turning compare on or off leaves the picture and the
+// viewer/timeline split where they are, and both rows keep their sound row,
+// whole, inside the timeline's window, B's with its waveform.
+TEST_F(TrackSoundEndToEnd, CompareLeavesTheSplitAndBothSoundRowsFitInsideTheTimeline) {
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
                                        "color=c=0xB0B0B0:s=320x180:r=24:d=2", "-f", "lavfi", "-i",
                                        "sine=frequency=1200:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
@@ -957,20 +978,54 @@ TEST_F(TrackSoundEndToEnd, BothSoundRowsFitInsideTheTimeline) {
               0);
     std::filesystem::copy_file(Media("tone.mp4"), Media("tone_b.mp4"));
     Start(true, {"tone.mp4"});
-    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("tone_b.mp4")}});
+    const auto places = [&] {
+        const json status = Status();
+        return json{{"picture", status["viewport"]["picture_rect"]},
+                    {"timeline_top", status.value("/timeline_ui/top_edge/rect/1"_json_pointer, json())}};
+    };
     const auto row = [&](const char* track) {
         return Status().value(json::json_pointer(std::string("/timeline_ui/tracks/") + track + "/audio_row"), json());
     };
-    ASSERT_TRUE(WaitFor([&] { return row("a").is_object() && row("b").is_object(); }, 30s))
-        << Status()["timeline_ui"]["tracks"].dump();
-    const json window = Status()["window"];
-    const double bottom = window["size"][1].get<double>();
-    const json a = row("a")["rect"], b = row("b")["rect"];
-    EXPECT_GT(b[1].get<double>(), a[3].get<double>()) << "B's rows come below A's";
-    EXPECT_LE(b[3].get<double>(), bottom - 4.0) << b.dump() << " in a window " << bottom << " high";
-    EXPECT_GE(b[3].get<double>() - b[1].get<double>(), a[3].get<double>() - a[1].get<double>())
-        << "B's sound row is as tall as A's";
-    const json box = Status().value("/timeline_ui/tracks/b/box"_json_pointer, json());
-    ASSERT_TRUE(box.is_array());
-    EXPECT_LE(box[3].get<double>(), bottom - 4.0) << box.dump();
+    const auto show_b = [&] { return Status().value("/timeline_ui/fit/show_b"_json_pointer, false); };
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        // The suites' own display is 1280x720; DOVRANE_SCREEN_SIZE=1920x1080 makes room for the larger size.
+        const json sized = player_->Ask({{"cmd", "set-window-size"}, {"width", width}, {"height", height}}, 20s)
+                               .value_or(json::object());
+        if (sized.value("status", "") != "ok") {
+            std::printf("%dx%d left out: the screen's work area is %s\n", width, height,
+                        sized.value("work_area", json()).dump().c_str());
+            continue;
+        }
+        ASSERT_TRUE(WaitFor([&] { return Status()["window"]["size"] == json::array({width, height}); }, 20s));
+        ASSERT_TRUE(WaitFor([&] { return row("a").is_object() && !show_b(); }, 30s))
+            << Status()["timeline_ui"]["tracks"].dump();
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
+        const json one_track = places();
+        ASSERT_TRUE(one_track["timeline_top"].is_number()) << one_track.dump();
+
+        AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("tone_b.mp4")}});
+        ASSERT_TRUE(WaitFor([&] { return row("a").is_object() && row("b").is_object(); }, 30s))
+            << Status()["timeline_ui"]["tracks"].dump();
+        json waveform;
+        EXPECT_TRUE(WaitFor([&] {
+            waveform = Status()["timeline_ui"]["waveform"]["b"];
+            return waveform.is_object() && waveform.value("peak", 0.0) > 0.05;  // the tone peaks at 1/8
+        }, 20s)) << waveform.dump();
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+        EXPECT_EQ(places(), one_track) << "compare on";
+        const json a = row("a")["rect"], b = row("b")["rect"];
+        EXPECT_GT(b[1].get<double>(), a[3].get<double>()) << "B's rows come below A's";
+        EXPECT_LE(b[3].get<double>(), height - 4.0) << b.dump();
+        EXPECT_GE(b[3].get<double>() - b[1].get<double>(), a[3].get<double>() - a[1].get<double>())
+            << "B's sound row is as tall as A's";
+        const json box = Status().value("/timeline_ui/tracks/b/box"_json_pointer, json());
+        ASSERT_TRUE(box.is_array());
+        EXPECT_LE(box[3].get<double>(), height - 4.0) << box.dump();
+
+        AskOk(*player_, {{"cmd", "set-ab-mode"}, {"value", false}});
+        ASSERT_TRUE(WaitFor([&] { return !show_b(); }, 20s));
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+        EXPECT_EQ(places(), one_track) << "compare off";
+    }
 }

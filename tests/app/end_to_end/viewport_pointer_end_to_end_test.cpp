@@ -110,7 +110,9 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
     AwaitPicture(*player);
     ASSERT_FALSE(Playing(*player));
 
-    MoveTo(*player, 0.5, 0.4);
+    // Below the picture's top, which the technical check's card covers in a
+    // window this small.
+    MoveTo(*player, 0.5, 0.65);
     ASSERT_TRUE(PointerTool({"click", "1"}));
     // Played on for half a second: the next click is not the second of a double-click.
     EXPECT_TRUE(WaitFor([&] { return Playing(*player) && Frame(*player) >= 12; }, 20s)) << "a click on the picture plays";
@@ -119,10 +121,10 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
 
     AskOk(*player, {{"cmd", "seek"}, {"frame", 0}});
     ASSERT_TRUE(WaitFor([&] { return Frame(*player) == 0; }, 20s));
-    MoveTo(*player, 0.2, 0.4);
+    MoveTo(*player, 0.2, 0.65);
     ASSERT_TRUE(PointerTool({"mousedown", "1"}));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
-    for (double u = 0.3; u <= 0.81; u += 0.1) MoveTo(*player, u, 0.4);
+    for (double u = 0.3; u <= 0.81; u += 0.1) MoveTo(*player, u, 0.65);
     int scrubbed = 0;
     EXPECT_TRUE(WaitFor([&] { return (scrubbed = Frame(*player)) > 20; }, 20s)) << "the drag scrubs: " << scrubbed;
     ASSERT_TRUE(PointerTool({"mouseup", "1"}));
@@ -130,8 +132,9 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
     EXPECT_FALSE(Playing(*player)) << "the drag's release does not play";
 
     // The drag ended near the picture's edge, which cards that come once the
-    // clip is read through may cover: the pair is made in the middle.
-    MoveTo(*player, 0.5, 0.5);
+    // clip is read through may cover: the pair is made in the middle, below
+    // the technical check's card.
+    MoveTo(*player, 0.5, 0.65);
     EXPECT_TRUE(DoubleClickUntil(*player, [&] { return FullScreen(*player); })) << "a double-click goes full screen";
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     EXPECT_FALSE(Playing(*player)) << "the pair of clicks leaves playback as it was";
@@ -197,7 +200,12 @@ TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePl
         EXPECT_TRUE(WaitFor([&] { return menu().value("open", false); }, 20s)) << "a right-click opens the menu";
     };
     const auto choose = [&](const std::string& label) {
-        const json item = menu()["items"].value(label, json());
+        // A menu just opened is sized and placed over its first frames: on a
+        // slow frame the item read off the first lies elsewhere a frame later.
+        const json item = testsupport::SettledRect(*player, [&](json& status) {
+            const json found = status["viewport"]["context_menu"]["items"][label];
+            return found.is_object() ? found : json();
+        });
         ASSERT_TRUE(item.is_object()) << label << " in " << menu().dump();
         const auto window = testsupport::WindowBox();
         ASSERT_TRUE(window.has_value());

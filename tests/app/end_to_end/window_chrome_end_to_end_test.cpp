@@ -28,7 +28,6 @@ constexpr int kTitleBarY = 14;              // inside the title bar, below the t
 constexpr int kCloseButtonX = 1250;         // the rightmost of the three window buttons
 constexpr int kSaveButtonX = 186, kSaveButtonY = 153;  // the media panel header's Save button
 constexpr int kViewMenuX = 148;  // "View"
-constexpr int kToolbarFullScreenX = 1243, kToolbarY = 577;  // the timeline toolbar's full-screen button
 
 using testsupport::Box;
 using testsupport::WindowBox;
@@ -226,7 +225,14 @@ TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCall
     ASSERT_TRUE(call_timeline()) << "the timeline did not come back";
 
     // Leaving full screen brings the bar, the panel and the timeline back.
-    Click(player, kToolbarFullScreenX, kToolbarY);
+    json button;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto status = player.Ask({{"cmd", "status"}}, 20s);
+        button = status ? status->value("/timeline_ui/toolbar/items/fullscreen"_json_pointer, json()) : json();
+        return button.is_array();
+    }, 20s)) << "the toolbar's full-screen button is not drawn";
+    Click(player, static_cast<int>((button[0].get<double>() + button[2].get<double>()) / 2),
+          static_cast<int>((button[1].get<double>() + button[3].get<double>()) / 2));
     EXPECT_TRUE(WaitFor([&] {
         return grab() && !column_is_picture() && !bottom_is_picture() && BrightPixelsIn(screen, 0, 0, 120, 22) > 40;
     }, 20s)) << "the title bar, the panel or the timeline did not come back";

@@ -35,7 +35,6 @@ constexpr int kMenuX[] = {52, 97, 148, 215, 296, 363, 428, 492};  // File ... He
 constexpr int kThemeButtonX = 1113;
 constexpr int kSessionsX = 673, kSessionsY = 46;
 constexpr int kPanelTabY = 76, kReviewNotesTabX = 128, kChatTabX = 207, kPlaylistTabX = 42;
-constexpr int kBottomTabY = 530, kContactSheetTabX = 396, kVersionsTabX = 490, kExportTabX = 557, kTimelineTabX = 303;
 constexpr int kHeaderY = 153, kAddX = 123, kMoreX = 226;
 
 void SweepPointerTo(PlayerProcess& player, int x, int y) {
@@ -268,16 +267,36 @@ protected:
     }
 
     // The tabs, each closed by going back to the first tab of its row, with a
-    // word each must read where it has one.
+    // word each must read where it has one. The timeline's row lies where its
+    // height puts it: its tabs are clicked where "status" reports them.
     std::vector<SweepOpening> TabOpenings() {
         std::vector<SweepOpening> openings;
         const auto back_to = [](int x, int y) { return OpenByClick(x, y); };
         openings.push_back({"Review Notes tab", OpenByClick(kReviewNotesTabX, kPanelTabY), back_to(kPlaylistTabX, kPanelTabY), ""});
         openings.push_back({"Chat tab", OpenByClick(kChatTabX, kPanelTabY), back_to(kPlaylistTabX, kPanelTabY), "Sessions"});
-        openings.push_back({"Contact Sheet tab", OpenByClick(kContactSheetTabX, kBottomTabY), back_to(kTimelineTabX, kBottomTabY), ""});
-        openings.push_back({"Versions tab", OpenByClick(kVersionsTabX, kBottomTabY), back_to(kTimelineTabX, kBottomTabY), ""});
-        openings.push_back({"Export tab", OpenByClick(kExportTabX, kBottomTabY), back_to(kTimelineTabX, kBottomTabY), "Recipe"});
+        openings.push_back({"Contact Sheet tab", OpenBottomTab("Contact Sheet"), OpenBottomTab("Timeline"), ""});
+        openings.push_back({"Versions tab", OpenBottomTab("Versions"), OpenBottomTab("Timeline"), ""});
+        openings.push_back({"Export tab", OpenBottomTab("Export"), OpenBottomTab("Timeline"), "Recipe"});
         return openings;
+    }
+
+    // A click on the tab of the timeline's row labelled `label`, as drawn.
+    static std::function<void(PlayerProcess&)> OpenBottomTab(const std::string& label) {
+        return [label](PlayerProcess& player) {
+            json rect;
+            EXPECT_TRUE(WaitFor([&] {
+                const json panels =
+                    testsupport::AskOk(player, {{"cmd", "status"}})["density_ui"].value("panels", json::array());
+                for (const json& panel : panels)
+                    if (panel.value("window", "") == "Timeline & Version Board" && panel.contains("tab_bar"))
+                        for (const json& tab : panel["tab_bar"]["tabs"])
+                            if (tab.value("label", "") == label) rect = tab["rect"];
+                return rect.is_array();
+            }, 20s)) << "no " << label << " tab drawn";
+            if (!rect.is_array()) return;
+            const auto [x, y] = RectCentre(rect);
+            SweepClick(player, x, y);
+        };
     }
 
     json FirstRow() {

@@ -153,6 +153,13 @@ protected:
         return frame;
     }
 
+    bool WakesReach(int count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (wakes.load() < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return wakes.load() >= count;
+    }
+
     FrameID SequenceKey(int32_t frame) const { return FrameID(SequenceFiles4().front(), frame, 0); }
 
     testsupport::TempDir dir;
@@ -211,6 +218,9 @@ TEST_F(DecodeWorkers, SequenceFramesArriveWithTheirKeyAndPixels) {
     DecodeOptions record;
     EXPECT_TRUE(records.Get(SequenceFiles4().front(), record));
     EXPECT_EQ(counters.frames_decoded.load(), 2u);
+    // A worker wakes the loop just after it queues its frame, so the second
+    // wake may still be on its way when the test has both frames.
+    EXPECT_TRUE(WakesReach(2)) << wakes.load();
     EXPECT_EQ(wakes.load(), 2);
     std::lock_guard<std::mutex> lock(timings.mutex);
     EXPECT_EQ(timings.ring.size(), 2u);
