@@ -18,7 +18,7 @@
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/dispatch/command_readers.h"
 #include "foundation/main_loop_wake.h"
-#include "app/viewport/framing_guides_view.h"
+#include "app/framing_guides/framing_guides_view.h"
 #include "app/shared/main_loop_state.h"
 #include "model/framing_guide_geometry.h"
 #include "model/framing_guides.h"

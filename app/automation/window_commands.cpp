@@ -15,6 +15,7 @@
 #include "app/automation/dispatch/command_readers.h"
 #include "app/loop_state/player_loop.h"
 #include "app/layout/window_layout.h"
+#include "app/panel_frame/panel_window_frame.h"
 #include "automation/ipc_arguments.h"
 #include "foundation/debug_log.h"
 #include "settings/interface_state_level.h"

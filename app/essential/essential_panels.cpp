@@ -7,6 +7,7 @@
 #include "playback/track_a_seek.h"
 #include "app/timeline/timeline_window.h"
 #include "app/notes/dictation_step.h"
+#include "app/notes/shots_to_review.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -60,11 +61,6 @@
 #include "settings/preference_store.h"
 
 namespace {
-
-bool& ToReviewFilter() {
-    static bool on = false;  // lives for the process, never saved
-    return on;
-}
 
 
 std::string FileStemOf(const std::string& path) {
@@ -444,21 +440,6 @@ void DrawEssentialInspectorPanel(PlayerLoop& loop) {
 EssentialDrawn& EssentialLastDrawn() {
     static EssentialDrawn drawn;
     return drawn;
-}
-
-int32_t NextShotRow() {
-    PlaylistManager& playlist = Playlist();
-    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-    const int32_t current = CurrentRowIndex();
-    if (current < 0) return -1;
-    const bool filtered = InterfaceLevel() == kInterfaceEssential && ToReviewFilter();
-    for (uint64_t row = static_cast<uint64_t>(current) + 1; row < playlist.size(); ++row) {
-        const PlaylistItem& item = playlist.at(row);
-        if (item.path.empty()) continue;
-        if (filtered && !ShotStillToReview(item.status)) continue;
-        return static_cast<int32_t>(row);
-    }
-    return -1;
 }
 
 void DrawEssentialTransportPanel(PlayerLoop& loop, PlayerContext& context);

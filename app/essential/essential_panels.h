@@ -25,11 +25,6 @@ std::string EssentialLevelReportText();
 // exactly 0, a NaN counting as moved.
 bool IsOffsetMoved(float x, float y);
 
-// The rows' decision counts and the next row to review (-1 none) after the
-// current one: the first later row with media that, under the shots list's
-// "To review" filter, is still pending or not approved.
-int32_t NextShotRow();
-
 // The entries of the toolbar's layers and channels popup: one per layer of
 // the clip on screen (choosing one shows it on track A), then the six
 // channels with their keys.

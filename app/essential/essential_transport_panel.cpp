@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "app/essential/essential_panels.h"
+#include "app/notes/shots_to_review.h"
 #include "app/shared/essential_panels_state.h"
 #include "playback/track_a_seek.h"
 #include "app/windows/finish_review_flow.h"

@@ -11,7 +11,7 @@
 #include "app/colour_panel/colour_panel_tab.h"
 #include "app/essential/essential_panels.h"
 #include "app/compare/compare_menu.h"
-#include "app/viewport/framing_guides_view.h"
+#include "app/framing_guides/framing_guides_view.h"
 #include "app/shared/essential_panels_state.h"
 #include "app/loop_state/player_loop.h"
 #include "playback/playlist_access.h"

@@ -10,9 +10,8 @@
 #include "app/colour_panel/colour_panel_tab.h"
 #include "app/inspector/cache_inspector_tab.h"
 #include "app/inspector/metadata_panel.h"
-#include "app/layout/panel_pins.h"
-#include "app/layout/panels_around_full_screen.h"
-#include "app/layout/window_layout.h"
+#include "app/panel_frame/panel_pins.h"
+#include "app/panel_frame/panel_window_frame.h"
 #include "app/loop_state/player_loop.h"
 #include "playback/panel_flags.h"
 #include "ui/essential/essential_docked_panel.h"
@@ -89,6 +88,6 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom,
         return;
     }
     if (shown) DrawInspectorContent(loop, true);
-    if (shown) RunPanelMenu(loop, PanelKind::Inspector);
+    if (shown && RunPanelMenu(loop, PanelKind::Inspector)) ColourPanel().inspector_shown = false;
     ImGui::End();
 }

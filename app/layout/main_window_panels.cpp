@@ -14,16 +14,22 @@
 #include "app/inspector/inspector_window.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/contact_sheet/contact_sheet_window.h"
-#include "app/frame/full_screen_test_step.h"
-#include "app/frame/window_chrome.h"
+#include "app/layout/full_screen_test_step.h"
+#include "app/panel_frame/window_chrome_state.h"
 #include "app/layout/floating_panel_windows.h"
-#include "app/layout/panel_auto_hide.h"
+#include "app/layout/main_menu_choices.h"
+#include "app/panel_frame/panel_auto_hide.h"
+#include "app/panel_frame/panel_pins.h"
 #include "app/layout/panel_edge_handles.h"
 #include "app/layout/panels_around_full_screen.h"
 #include "app/layout/session_panels_window.h"
 #include "app/layout/window_layout.h"
+#include "app/panel_frame/panel_window_frame.h"
 #include "app/loop_state/player_loop.h"
 #include "app/media_panel/media_panel_window.h"
+#include "app/media_panel/player_media_panel.h"
+#include "app/notes/review_notes_tab.h"
+#include "app/notes/save_notes_close.h"
 #include "app/online/online_review_window.h"
 #include "app/playback/displayed_frames.h"
 #include "app/session/chat/chat_picture_viewer.h"
@@ -31,6 +37,7 @@
 #include "app/session/window/session_window.h"
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/timeline/player_toolbar.h"
+#include "app/timeline/note_passage_strip.h"
 #include "app/timeline/timeline_window.h"
 #include "app/timeline/version_board_window.h"
 #include "app/viewport/viewport_window.h"
@@ -46,6 +53,23 @@
 #include "ui/shell/playback_toolbar.h"
 
 namespace {
+
+// The left panel this frame: the viewer's column (0 in full screen or when the
+// panel is closed) and how far the panel is out (1 in place, 0 hidden).
+struct LeftPanelPlace {
+    float column = 0.0f;
+    float panel_width = 0.0f;
+    float reveal = 1.0f;
+};
+
+LeftPanelPlace PlaceLeftPanel(const PlayerLoop& loop, float full_width, bool full_screen) {
+    LeftPanelPlace place;
+    place.panel_width = SidePanelWidth(full_width, loop.state.ui_scale);
+    place.reveal = PanelReveal(loop.chrome.panels, kPanelMedia, full_screen);
+    // In full screen the panel slides over the picture; otherwise it has its column.
+    place.column = full_screen ? 0.0f : place.panel_width * place.reveal;
+    return place;
+}
 
 void ApplyFullScreenRequest(PlayerLoop& loop) {
     if (loop.state.fullscreen_request < 0) return;
@@ -165,10 +189,12 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     // Outside full screen the dock tree places the panels; in full screen they slide over the picture.
     if (full_screen) SuspendDockSpace();
     else LayOutPanelTree(loop, left, session_strip, timeline_height, sliding ? 0.0f : timeline_reveal, sliding);
-    DrawViewport(loop, bottom_strip, left.column, session_strip, right_column);
+    CarryOutMenuChoice(loop, DrawViewport(loop, bottom_strip, left.column, session_strip, right_column));
     // The media panel runs the window's whole height beside the viewer and
     // the timeline: a short window still shows several rows of the playlist.
     DrawMediaPanelWindow(loop, left.panel_width, 0.0f, DockPanelDrawnNow("Media & Session") ? left.reveal : 0.0f);
+    RunSaveNotesPrompt(loop, loop.media_panel.window.dialogs);
+    RunNotesWindows(loop);
     if (!ReviewSessionBarShown()) DrawSessionWindowsWithoutBar(loop);
     else if (!full_screen || loop.session.session_active) DrawTopSessionBar(loop, SessionBarLeftEdge(left.column));
     TickOnlineReviewWindow(loop);  // after the session modals, drawn or not
@@ -185,16 +211,20 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
         DrawTimelineWindow(loop.state, context, timeline_height, timeline_reveal, sliding ? 0.0f : left.column,
                            [&loop](bool copy) {
                                if (copy) OpenPanelCopyOf(loop, PanelKind::Timeline);
-                               RunPanelMenu(loop, PanelKind::Timeline);
+                               if (RunPanelMenu(loop, PanelKind::Timeline))
+                                   SetTimelineShown(loop.chrome.panels, false, loop.state.current_frame);
                            });
     DrawContactSheetWindow(ContactSheetPlayerOf(loop), full_screen,
-                           [&loop] { RunPanelMenu(loop, PanelKind::ContactSheet); });
+                           [&loop] {
+                               if (RunPanelMenu(loop, PanelKind::ContactSheet)) ShowContactSheetWindow(false);
+                           });
     DrawSessionReviewWindow(loop, full_screen);
     DrawPanelEdgeHandles(loop, sliding);
     // Copies of the timeline act on the playhead as the panel does, so they
     // draw before its toolbar's clicks are carried out.
     DrawChatPictureViewer(loop);
     DrawFloatingPanelWindows(loop, context);
+    if (const int32_t row = TakeTimelinePassageClick(); row >= 0) PlayRowPassageInLoop(loop, row);
     DrawDockSpaceChrome(loop.state.ui_scale);
     UpdatePanelEnlargement(full_screen);
     ApplyToolbarOutput(loop, loop.timeline.out);

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/colour_panel/colour_panel_tab.h"
-#include "app/frame/window_chrome.h"
+#include "app/panel_frame/window_chrome_state.h"
 #include "app/input/reading/keyboard_reading.h"
-#include "app/layout/panel_auto_hide.h"
-#include "app/layout/panel_pins.h"
+#include "app/panel_frame/panel_auto_hide.h"
+#include "app/panel_frame/panel_pins.h"
 #include "app/loop_state/player_loop.h"
 #include "app/layout/presentation_step.h"
 #include "viewer/presentation_mode.h"
@@ -98,10 +98,6 @@ AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
 }
 
 }  // namespace
-
-bool PanelsAutoHideActive() {
-    return WindowFullScreen().on || PresentationModeOn() || Preferences().auto_hide_panels;
-}
 
 // After the keyboard commands: the panels saved and given back around full
 // screen, the three panel commands, and the slides while auto-hide runs.

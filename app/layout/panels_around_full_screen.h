@@ -8,7 +8,3 @@ struct PlayerLoop;
 struct KeyboardReading;
 
 void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys);
-
-// Whether the panels slide in and out now: in full screen, in presentation
-// mode, and in the window while "Auto-Hide Panels (Fullscreen)" is ticked.
-bool PanelsAutoHideActive();

@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/frame/window_chrome.h"
+#include "app/panel_frame/window_chrome_state.h"
 #include "app/input/reading/keyboard_reading.h"
-#include "app/layout/panel_auto_hide.h"
+#include "app/panel_frame/panel_auto_hide.h"
 #include "app/loop_state/player_loop.h"
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/timeline/player_toolbar.h"

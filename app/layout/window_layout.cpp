@@ -4,15 +4,15 @@
 #include <imgui_internal.h>
 
 #include "app/colour_panel/colour_panel_tab.h"
-#include "app/frame/window_chrome.h"
+#include "app/panel_frame/window_chrome_state.h"
 #include "app/windows/console_panel.h"
 #include "app/layout/session_panels_window.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/contact_sheet/contact_sheet_window.h"
-#include "app/layout/panel_auto_hide.h"
-#include "app/layout/panels_around_full_screen.h"
+#include "app/panel_frame/panel_auto_hide.h"
+#include "app/panel_frame/panel_window_frame.h"
 #include "ui/layout/docked_headers.h"
-#include "app/layout/panel_pins.h"
+#include "app/panel_frame/panel_pins.h"
 #include "app/loop_state/player_loop.h"
 #include "app/steps/steps_view.h"
 #include "app/session/chat/session_chat_view.h"
@@ -52,10 +52,6 @@ using saved_layout::SavedViews;
 using saved_layout::View;
 
 constexpr char kLayoutFilter[] = "ImGui Layout Files (.ini)";
-constexpr int32_t kCommandEnlargePanel = 97;
-
-bool PanelsAutoHideNow(const PlayerLoop&) { return PanelsAutoHideActive(); }
-
 int32_t& ViewValue(SavedViews& views, View view) { return views.views[static_cast<int32_t>(view)]; }
 
 SavedViews PanelVisibilitySnapshot(const PlayerLoop& loop) {
@@ -73,7 +69,7 @@ SavedViews PanelVisibilitySnapshot(const PlayerLoop& loop) {
 
 void ApplyViews(PlayerLoop& loop, const SavedViews& views) {
     const int32_t media_off = views.views[static_cast<int32_t>(View::MediaSessionOff)];
-    if (media_off != -1) ChooseMediaPanelClosed(loop.chrome.panels, media_off == 1, PanelsAutoHideNow(loop));
+    if (media_off != -1) ChooseMediaPanelClosed(loop.chrome.panels, media_off == 1, PanelsAutoHideActive());
     const int32_t inspector_off = views.views[static_cast<int32_t>(View::InspectorOff)];
     if (inspector_off != -1) loop.chrome.panels.choices.inspector_closed = inspector_off == 1;
     const int32_t console = views.views[static_cast<int32_t>(View::Console)];
@@ -101,11 +97,6 @@ void ApplyViews(PlayerLoop& loop, const SavedViews& views) {
     }
 }
 
-std::optional<PanelRect> ShownPanelRect(PanelKind kind) {
-    PanelRect rect;
-    if (!PanelWindowRect(kind, rect)) return std::nullopt;
-    return rect;
-}
 
 std::string LayoutsFolder() { return SavedLayoutsFolder(ProfileFolder()).string(); }
 
@@ -221,8 +212,6 @@ MenuEntry OpenCopiesMenu() {
     return menu;
 }
 
-bool EnlargeAllowed() { return InterfaceLevel() == 1; }
-
 // Switched on with nothing on track B, A/B mode asks for its file at once.
 // The Steps view owns track B: there the item switches its look, as the key does.
 void ToggleAbModeFromMenu(PlayerLoop& loop) {
@@ -262,15 +251,6 @@ void KeepLayoutFile(const std::string& layout_path) {
     SaveInterfaceLayoutIfWanted(layout_path);
 }
 
-int32_t OpenPanelCopyOf(PlayerLoop& loop, PanelKind kind) {
-    if (!PanelKindInfoFor(kind).copyable) return 0;
-    const ImGuiViewport* main = ImGui::GetMainViewport();
-    PanelCopyPlaceFacts facts;
-    facts.original = ShownPanelRect(kind);
-    facts.work = {main->WorkPos.x, main->WorkPos.y, main->WorkSize.x, main->WorkSize.y};
-    facts.scale = loop.state.ui_scale;
-    return OpenPanelCopyWindow(kind, facts);
-}
 
 int32_t OpenVersionBoardCopy(PlayerLoop& loop) {
     const int32_t number = OpenPanelCopyOf(loop, PanelKind::Timeline);
@@ -326,55 +306,10 @@ void ResetLayoutToFactory(PlayerLoop& loop) {
     RemoveLayoutFilesForReset(ProfileFolder());
     RequestFactoryPanelLayout();
     FullScreenPanels& panels = loop.chrome.panels;
-    ChooseMediaPanelClosed(panels, false, PanelsAutoHideNow(loop));
+    ChooseMediaPanelClosed(panels, false, PanelsAutoHideActive());
     panels.choices.inspector_closed = false;
     CloseAllPanelCopies();
     ResetDockSpace();
     if (!EnlargedPanel().empty()) TogglePanelEnlargement(EnlargedPanel(), true, false);
     WriteDebugLog("[Window] layout reset to the factory layout");
-}
-
-void RunPanelMenu(PlayerLoop& loop, PanelKind kind) {
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
-    if (window == nullptr) return;
-    const PanelRect box = CurrentTitleButtonBox(3);
-    PanelMenuChipFacts facts;
-    facts.window_name = PanelKindInfoFor(kind).window_name;
-    facts.left = box.x;
-    facts.top = box.y;
-    facts.side = box.w;
-    facts.enlarge_allowed = EnlargeAllowed();
-    facts.move_allowed = PanelMayFloat(facts.window_name);
-    facts.scale = loop.state.ui_scale;
-    if (EnlargeAllowed()) facts.enlarge_shortcut = ShortcutLabelForLevel(kCommandEnlargePanel);
-    DrawFloatingTitleGrip(facts.window_name, box.x);
-    DrawPanelMenuButton(facts);
-    const PanelMenuChoice choice = DrawPanelMenu();
-    if (choice.enlarge) TogglePanelEnlargement(facts.window_name, EnlargeAllowed(), false);
-    if (choice.move) FloatDockedPanel(facts.window_name);
-    if (choice.close) {
-        if (EnlargedPanel() == facts.window_name) TogglePanelEnlargement(facts.window_name, true, false);
-        if (kind == PanelKind::MediaSession) ChooseMediaPanelClosed(loop.chrome.panels, true, PanelsAutoHideNow(loop));
-        if (kind == PanelKind::Timeline) SetTimelineShown(loop.chrome.panels, false, loop.state.current_frame);
-        if (kind == PanelKind::Inspector) ColourPanel().inspector_shown = false;
-        if (kind == PanelKind::ContactSheet) ShowContactSheetWindow(false);
-        WriteDebugLog(std::string("[UI] panel closed from its menu: ") + facts.window_name);
-    }
-}
-
-// The docked panel under the pointer that can be enlarged (the viewer has
-// no place of its own to give back), else empty.
-std::string EnlargeablePanelUnderPointer() {
-    const ImGuiWindow* hovered = ImGui::GetCurrentContext()->HoveredWindow;
-    if (hovered == nullptr || hovered->RootWindow == nullptr) return {};
-    const std::string name = PanelNameOfWindow(hovered->RootWindow);
-    if (name == "Viewport" || !DockedPanelRect(name)) return {};
-    return name;
-}
-
-void UpdatePanelEnlargement(bool full_screen) {
-    const bool blocked = full_screen || Preferences().auto_hide_panels;
-    const bool pressed = IsCommandPressed(kCommandEnlargePanel, false);
-    if (pressed) WriteDebugLog("[UI] enlarge command over '" + EnlargeablePanelUnderPointer() + "'");
-    ApplyPanelEnlargement(EnlargeAllowed(), blocked, pressed, EnlargeablePanelUnderPointer());
 }

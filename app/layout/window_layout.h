@@ -24,9 +24,6 @@ void KeepLayoutDuringAutoHide(bool auto_hide);
 // never while full screen holds the layout aside.
 void KeepLayoutFile(const std::string& layout_path);
 
-// Opens a copy of `kind` placed from its original; the number, 0 when refused.
-int32_t OpenPanelCopyOf(PlayerLoop& loop, PanelKind kind);
-
 // Window › Versions at the Essential level: a copy of the timeline that
 // opens on its Version Board tab. The number, 0 when refused.
 int32_t OpenVersionBoardCopy(PlayerLoop& loop);
@@ -38,11 +35,3 @@ bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice);
 
 // "Reset Layout (Factory Default)" and "reset-layout".
 void ResetLayoutToFactory(PlayerLoop& loop);
-
-// The panel menu of a main panel's window (the current window): its chip left
-// of the pin and copy buttons; "Close" hides the panel, "Enlarge" lets it
-// take the whole window. Once per frame after the panel's content.
-void RunPanelMenu(PlayerLoop& loop, PanelKind kind);
-// Once per frame after the panels: an enlargement the level or full screen no
-// longer allows is put back.
-void UpdatePanelEnlargement(bool full_screen);

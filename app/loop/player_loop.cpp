@@ -13,10 +13,11 @@
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/essential/essential_panels.h"
 #include "app/input/input_wiring.h"
-#include "app/layout/panel_pins.h"
+#include "app/panel_frame/panel_pins.h"
 #include "app/layout/window_layout.h"
 #include "app/loop/loop_wiring.h"
-#include "app/media_panel/clear_playlist_wiring.h"
+#include "app/startup/clear_playlist_wiring.h"
+#include "app/notes/review_notes_tab.h"
 #include "app/memory/gpu_upkeep.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "app/paint/paint_layer.h"
@@ -60,10 +61,11 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectEvents(loop);
     ConnectRowSwitch(loop);
     ConnectKeyboardCommands(loop);
-    ConnectTimelineWindow(loop);
+    ConnectTimelineWindow(loop, loop.media_panel.window.row_hooks);
     ConnectClearRows(loop);
     ConnectFrameEnd(loop);
     ConnectMediaPanel(loop);
+    ConnectReviewNotes(loop);
     ConnectEssentialPanels(loop);
     ConnectShownClips(loop);
     ConnectPaintLayer(loop);

@@ -39,6 +39,7 @@
 #include "app/input/mouse_button_pacing.h"
 #include "app/layout/main_window_panels.h"
 #include "app/layout/panels_around_full_screen.h"
+#include "app/panel_frame/panel_window_frame.h"
 #include "app/layout/presentation_step.h"
 #include "viewer/presentation_mode.h"
 #include "app/layout/window_layout.h"
@@ -53,6 +54,7 @@
 #include "app/memory/vram_ring_wiring.h"
 #include "app/notes/dictation_step.h"
 #include "app/notes/kept_notes_return.h"
+#include "app/notes/note_picture_upload.h"
 #include "app/notes/save_notes_close.h"
 #include "app/paint/drawn_frame_picture.h"
 #include "app/paint/paint_escape.h"
@@ -81,7 +83,7 @@
 #include "app/timeline/timeline_window.h"
 #include "app/timeline/version_board_window.h"
 #include "app/tracker/tracker_wiring.h"
-#include "app/viewport/watermark_settings_window.h"
+#include "app/watermark/watermark_settings_window.h"
 #include "app/windows/about_windows.h"
 #include "app/windows/console_panel.h"
 #include "app/windows/export_windows.h"
@@ -273,6 +275,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     TakePinnedTrackBCheck(state, *loop.owner.ram_cache, loop.media.last_pinned_b_switch);
     RunMediaSwitchStep(loop);
     RunQueuedMediaWork(loop);
+    UploadImageTextures();
     RunPipelineUpkeep(loop);
     RunMediaUpkeep(loop);
     AnnounceRestoredNotes();

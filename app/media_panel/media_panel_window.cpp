@@ -5,7 +5,7 @@
 #include "app/thumbnails/shown_card_rows.h"
 #include "app/media_panel/media_panel_ram_fit.h"
 #include "app/tracker/tracker_wiring.h"
-#include "app/layout/panels_around_full_screen.h"
+#include "app/panel_frame/panel_window_frame.h"
 
 #include "ui/layout/dock_space.h"
 #include "ui/essential/essential_docked_panel.h"
@@ -18,11 +18,12 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/frame/chrome_commands.h"
+#include "app/panel_frame/chrome_commands.h"
+#include "app/panel_frame/window_chrome_state.h"
 #include "app/compare/compare_row_as_b.h"
 #include "app/compare/compare_selection.h"
 #include "app/windows/export_windows.h"
-#include "app/layout/panel_pins.h"
+#include "app/panel_frame/panel_pins.h"
 #include "app/loop_state/player_loop.h"
 #include "app/clip_switch/media_switch.h"
 #include "ui/media_panel/decision_filter_chips.h"
@@ -30,12 +31,9 @@
 #include "ui/theme.h"
 #include "ui/media_panel/playlist_search_decoration.h"
 #include "ui/media_panel/playlist_tab_styles.h"
-#include "app/notes/review_notes_tab.h"
 #include "app/windows/finish_review_flow.h"
 #include "app/media_panel/playlist_with_images.h"
-#include "app/notes/save_notes_close.h"
 #include "app/media_panel/window_drop.h"
-#include "app/layout/window_layout.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/shared/loop_rules.h"
 #include "foundation/debug_log.h"
@@ -257,7 +255,6 @@ void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     hooks.handle_delete_key = [&panel](bool text_field_has_keyboard) {
         HandlePlaylistDeleteKey(text_field_has_keyboard, false, panel.delete_shots);
     };
-    hooks.draw_review_notes_tab = [&loop] { DrawReviewNotesTab(loop); };
     hooks.draw_search_clear_button = [](const char* id, char* text, size_t, float scale, const SessionUiRect& field) {
         return DrawColorDotItem(id, text, scale, ImVec2(field.x0, field.y0), ImVec2(field.x1, field.y1));
     };
@@ -292,8 +289,7 @@ void ConnectMediaPanelWindow(PlayerLoop& loop) {
     ConnectRowOrderAndRemoval(loop);
     ConnectRowHooks(loop, panel);
     ConnectPanelHooks(loop, panel);
-    ConnectReviewNotes(loop);
-    ConnectFinishReview(loop);
+    ConnectFinishReview(loop, panel.dialogs);
 }
 
 nlohmann::json PlaylistUiReport(const PlayerLoop& loop) {
@@ -351,10 +347,9 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
             PlayerContext context = TickPlayerContext(loop);
             if (!DrawEssentialDockedPanel(0, context)) DrawMediaSessionContent(context, panel.hooks);
         }
-        RunPanelMenu(loop, PanelKind::MediaSession);
+        if (RunPanelMenu(loop, PanelKind::MediaSession))
+            ChooseMediaPanelClosed(loop.chrome.panels, true, PanelsAutoHideActive());
         ImGui::End();
     }
     RunPanelQuestions(panel, loop.state.ui_scale);
-    RunSaveNotesPrompt(loop, panel.dialogs);
-    RunNotesWindows(loop);
 }

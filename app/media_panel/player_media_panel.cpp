@@ -10,7 +10,6 @@
 #include "automation/automation_event_sender.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "app/loop_state/player_loop.h"
-#include "app/notes/note_picture_upload.h"
 #include "app/clip_switch/row_switch.h"
 #include "app/session/chat/chat_attachments.h"
 #include "app/session/chat/session_chat_view.h"
@@ -209,7 +208,6 @@ void RunQueuedMediaWork(PlayerLoop& loop) {
         loop.media.custom_fps = custom_fps;
     });
     RunQueuedRowPaths(state.shown_frame_a >= 0, state.playing);
-    UploadImageTextures();
 }
 
 void RunMediaUpkeep(PlayerLoop& loop) {

@@ -39,8 +39,8 @@ void DropFolderWithoutWindow(PlayerLoop& loop, const std::string& folder);
 // Tick, after the automation commands and before the media switch.
 void PlacePendingDrop(PlayerLoop& loop);
 
-// Tick, after the media switch: restored frame-rate choices, the queued row
-// paths and the image textures waiting for upload.
+// Tick, after the media switch: restored frame-rate choices and the queued
+// row paths (the notes' image textures are uploaded right after).
 void RunQueuedMediaWork(PlayerLoop& loop);
 // Tick, after the pipeline upkeep: the next background clip probe and the
 // neighbouring clips' prefetch plan, then the queued track notices.

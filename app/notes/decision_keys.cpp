@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/essential/essential_panels.h"
 #include "app/loop_state/player_loop.h"
 #include "app/notes/earlier_notes_view.h"
+#include "app/notes/shots_to_review.h"
 #include "app/session/session_decision_rights.h"
 #include "app/session/state/session_policy_sharing.h"
 #include "foundation/main_loop_wake.h"

@@ -44,6 +44,7 @@
 #include "review/notes/clip_notes_deletion.h"
 #include "review/notes/earlier_thumbnail_cache.h"
 #include "review/notes/note_commit.h"
+#include "app/timeline/note_passage_strip.h"
 #include "review/notes/note_passage_band.h"
 #include "review/notes/note_picture_viewer.h"
 #include "review/notes/note_pictures_on_rows.h"
@@ -393,6 +394,7 @@ void RunNotesWindows(PlayerLoop& loop) {
 }
 
 void ConnectReviewNotes(PlayerLoop& loop) {
+    loop.media_panel.window.hooks.draw_review_notes_tab = [&loop] { DrawReviewNotesTab(loop); };
     loop.media_panel.window.menu_hooks.delete_notes = [](int32_t row) {
         RequestDeleteNotesOfRow(Playlist(), row, TheDeleteNotesRequest());
     };
@@ -401,11 +403,8 @@ void ConnectReviewNotes(PlayerLoop& loop) {
 
 void DrawNotePassageOnStrip(const TimelineStripCall& call, int32_t slot, float top, float bottom) {
     const int32_t row = CurrentRowIndex();
-    const NotePassage passage = CurrentRowNotePassage();
-    const NotePassageBand band = NotePassageSpan(passage, call.frame_count, call.strip.x0, call.strip.Width(), call.scale);
     PlayerLoop* loop = ConnectedLoop();
-    if (DrawNotePassageBand(ImGui::GetWindowDrawList(), band, top, bottom, slot, loop == nullptr) && loop)
-        PlayPassageInLoop(*loop, row);
+    if (DrawNotePassageBandOnStrip(call, slot, top, bottom, loop == nullptr) && loop) PlayPassageInLoop(*loop, row);
 }
 
 void DeleteRowPaintOver(PlayerLoop& loop, int32_t row, int32_t frame) { DeletePaintOver(loop, row, frame); }

@@ -15,9 +15,9 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
-#include "app/frame/logo_texture.h"
+#include "app/logo/logo_texture.h"
 #include "app/playback/texture_guard_gl.h"
-#include "app/frame/window_icon.h"
+#include "app/logo/window_icon.h"
 #include "app/startup/gpu_start_up.h"
 #include "ui/layout/layout_files.h"
 #include "media/decode/clip_measure_tables.h"

@@ -3,7 +3,6 @@
 #include <mutex>
 #include <string>
 
-#include "app/media_panel/player_media_panel.h"
 #include "review/annotations/mark_jumps.h"
 #include "app/timeline/one_line_drawing_toggle.h"
 #include "app/loop_state/player_loop.h"
@@ -32,8 +31,8 @@ std::string OneLineExtrasTooltip(int32_t index) {
     return DecisionName(decision) + ShortcutSuffix(MarkThenNextCommandOf(decision));
 }
 
-bool DrawCurrentRowStatusPill(PlayerLoop& loop) {
-    return DrawTrackerStatusPill(CurrentRowIndex(), true, loop.media_panel.window.row_hooks);
+bool DrawCurrentRowStatusPill(PlaylistRowInteractionHooks& row_hooks) {
+    return DrawTrackerStatusPill(CurrentRowIndex(), true, row_hooks);
 }
 
 int32_t DecisionOfOneLineButton(int32_t button) {
@@ -54,7 +53,7 @@ bool DecideFromOneLine(PlaylistManager& playlist, int32_t row, int32_t button) {
     return changed;
 }
 
-void FillOneLineExtras(PlayerLoop& loop, TimelineOneLineExtras& extras) {
+void FillOneLineExtras(PlayerLoop& loop, PlaylistRowInteractionHooks& row_hooks, TimelineOneLineExtras& extras) {
     extras.paint_bar_active = PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode);
     extras.toggle_paint_bar = [&loop] { ToggleOneLineDrawing(loop); };
     extras.annotated_frames = CurrentRowAnnotatedFrames;
@@ -66,6 +65,6 @@ void FillOneLineExtras(PlayerLoop& loop, TimelineOneLineExtras& extras) {
         extras.current_decision = extras.current_row_exists ? Playlist().at(static_cast<uint64_t>(row)).status : -1;
     }
     extras.tooltip = OneLineExtrasTooltip;
-    if (extras.decision_control_shown) extras.draw_status_pill = [&loop] { return DrawCurrentRowStatusPill(loop); };
+    if (extras.decision_control_shown) extras.draw_status_pill = [&row_hooks] { return DrawCurrentRowStatusPill(row_hooks); };
     extras.decide = [](int32_t button) { DecideFromOneLine(Playlist(), CurrentRowIndex(), button); };
 }

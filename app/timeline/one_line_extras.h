@@ -6,6 +6,7 @@
 
 class PlaylistManager;
 struct PlayerLoop;
+struct PlaylistRowInteractionHooks;
 struct TimelineOneLineExtras;
 
 // The decision a one-line decision button stands for: 0 Not Approved (2),
@@ -22,8 +23,10 @@ bool DecideFromOneLine(PlaylistManager& playlist, int32_t row, int32_t button);
 std::string OneLineExtrasTooltip(int32_t index);
 
 // The tracker's statuses of the row on screen as menu items, in the row's
-// decision menu; false (nothing drawn) when the row is not a tracker's.
-bool DrawCurrentRowStatusPill(PlayerLoop& loop);
+// decision menu, through the media panel's `row_hooks`; false (nothing
+// drawn) when the row is not a tracker's.
+bool DrawCurrentRowStatusPill(PlaylistRowInteractionHooks& row_hooks);
 
-// Fills the row's extras from the player for this frame.
-void FillOneLineExtras(PlayerLoop& loop, TimelineOneLineExtras& extras);
+// Fills the row's extras from the player for this frame; the status pill
+// goes through the media panel's `row_hooks`, as the panel's own does.
+void FillOneLineExtras(PlayerLoop& loop, PlaylistRowInteractionHooks& row_hooks, TimelineOneLineExtras& extras);

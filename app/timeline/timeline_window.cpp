@@ -1,5 +1,5 @@
 #include "app/timeline/timeline_window.h"
-#include "app/layout/panels_around_full_screen.h"
+#include "app/panel_frame/panel_window_frame.h"
 
 #include "ui/layout/panel_table.h"
 #include "ui/layout/dock_space.h"
@@ -14,8 +14,8 @@
 
 #include "app/compare/compare_commands.h"
 #include "app/shared/main_loop_state.h"
-#include "app/layout/panel_pins.h"
-#include "app/notes/review_notes_tab.h"
+#include "app/panel_frame/panel_pins.h"
+#include "app/timeline/note_passage_strip.h"
 #include "app/timeline/timeline_track_rows.h"
 #include "ui/timeline/fullscreen_timeline_edge.h"
 #include "ui/timeline/timeline_top_edge.h"
@@ -71,7 +71,7 @@ void DrawOneLineNoteMarks(const PlayerContext& context) {
     const auto count = static_cast<int32_t>(context.frame_count);
     DrawEarlierMarksOnStrip(ImGui::GetWindowDrawList(), call.start_number, count, count, bar.x0, bar.Width(),
                             call.strip.y0, call.strip.y1, true);
-    DrawNotePassageOnStrip(call, 1, bar.y0, bar.y0 + std::max(std::round(4.0f * s), 3.0f));
+    DrawTimelineNotePassage(call, 1, bar.y0, bar.y0 + std::max(std::round(4.0f * s), 3.0f));
 }
 
 }  // namespace
@@ -237,7 +237,7 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
     TimelinePanelHooks hooks;
     hooks.range_strip = [&state](PlayerContext& context, const TimelineStripCall& call) {
         DrawRangeStripOf(state, context, call);
-        DrawNotePassageOnStrip(call, 0, call.strip.y0, call.strip.y1);
+        DrawTimelineNotePassage(call, 0, call.strip.y0, call.strip.y1);
         // Inset from the strip's edges so the marks sit inside the range band.
         const auto count = static_cast<int32_t>(call.frame_count);
         DrawEarlierMarksOnStrip(ImGui::GetWindowDrawList(), call.start_number, count, count, call.strip.x0,

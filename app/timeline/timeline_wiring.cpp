@@ -10,13 +10,14 @@
 #include "ui/timeline/playback_toolbar.h"
 #include "ui/timeline/timeline_one_line.h"
 
-void ConnectTimelineWindow(PlayerLoop& loop) {
+void ConnectTimelineWindow(PlayerLoop& loop, PlaylistRowInteractionHooks& row_hooks) {
     TimelineSources sources;
     sources.shown_clip_fps = [&loop] { return loop.clock.fps; };
     sources.start_number = CurrentFirstFrameNumber;
     sources.full_screen = [] { return WindowFullScreen().on; };
     sources.load_row = RowLoader(loop, false);
     ConnectTimeline(loop.state, loop.timeline, std::move(sources));
-    SetOneLineExtrasFiller([&loop](TimelineOneLineExtras& extras) { FillOneLineExtras(loop, extras); });
+    SetOneLineExtrasFiller(
+        [&loop, &row_hooks](TimelineOneLineExtras& extras) { FillOneLineExtras(loop, row_hooks, extras); });
     SetPlaybackToolbarAbMenu(OpenToolbarAbMenu, [&loop] { DrawToolbarAbMenu(loop.state, loop.facts, loop.owner.ram_cache.get()); });
 }

@@ -3,5 +3,8 @@
 // places scripts point at.
 
 struct PlayerLoop;
+struct PlaylistRowInteractionHooks;
 
-void ConnectTimelineWindow(PlayerLoop& loop);
+// `row_hooks`: the media panel's, which the one-line form's status pill
+// shares; read while drawing, so they may be filled later.
+void ConnectTimelineWindow(PlayerLoop& loop, PlaylistRowInteractionHooks& row_hooks);

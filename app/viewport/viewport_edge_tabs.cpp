@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/colour_panel/colour_panel_tab.h"
-#include "app/frame/window_chrome.h"
-#include "app/layout/panel_auto_hide.h"
-#include "app/layout/panels_around_full_screen.h"
+#include "app/panel_frame/window_chrome_state.h"
+#include "app/panel_frame/panel_auto_hide.h"
+#include "app/panel_frame/panel_window_frame.h"
 #include "app/loop_state/player_loop.h"
 #include "settings/preference_store.h"
 #include "ui/theme_colour_lookup.h"

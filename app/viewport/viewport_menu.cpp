@@ -15,7 +15,6 @@
 #include "app/menu_bar/main_menu_bar.h"
 #include "ui/toolkit/field_popups.h"
 #include "ui/toolkit/title_line_text.h"
-#include "app/frame/window_chrome.h"
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/timeline/player_toolbar.h"
 #include "app/loop_state/player_loop.h"
@@ -177,31 +176,31 @@ void RunClearPlaylistQuestion(float scale) {
     if (shown.confirmed) ClearPlaylistAction();
 }
 
-void CarryOutViewportChoice(PlayerLoop& loop, const MenuChoice& choice) {
+MenuChoice CarryOutViewportChoice(PlayerLoop& loop, const MenuChoice& choice) {
     switch (choice.action) {
-        case MenuAction::kNone: return;
+        case MenuAction::kNone: return {};
         case MenuAction::kViewerToolbar: {
             PlaybackToolbarOutput out;
             out.action = static_cast<ToolbarAction>(choice.index);
             ApplyToolbarOutput(loop, out);
-            return;
+            return {};
         }
         case MenuAction::kSetRotation:
             if (choice.index >= 0 && choice.index <= 3) MainViewerDrawState().rotation = choice.index;
-            return;
+            return {};
         case MenuAction::kSetChannel:
             // Shift keeps the other track's channel: only the track the menu was opened over changes.
             SetTrackChannelView(choice.index, ImGui::GetIO().KeyShift ? (MenuPlaces().over_b ? 1 : 0) : -1);
-            return;
+            return {};
         case MenuAction::kShowRow:
             if (choice.index != CurrentRowIndex()) LoadPlaylistItem(loop, choice.index, false);
-            return;
+            return {};
         case MenuAction::kSelectLayer: {
             const int32_t track = choice.index / kLayerIndexTrackStep, layer = choice.index % kLayerIndexTrackStep;
             SelectTrackLayer(track, layer);
-            return;
+            return {};
         }
-        case MenuAction::kAskClearPlaylist: AskBeforeClearing(); return;
+        case MenuAction::kAskClearPlaylist: AskBeforeClearing(); return {};
         case MenuAction::kWatermarkPlace: {
             auto& prefs = Preferences();
             if (choice.index == 5 || choice.index == 6) {
@@ -212,19 +211,20 @@ void CarryOutViewportChoice(PlayerLoop& loop, const MenuChoice& choice) {
                 prefs.watermark_layout.cell = CellOfFixedPosition(choice.index);
             }
             SaveSessionConfig(loop.state.current_frame);
-            return;
+            return {};
         }
-        default: CarryOutMenuChoice(loop, choice); return;
+        default: return choice;
     }
 }
 
 }  // namespace
 
-void RunViewportMenu(PlayerLoop& loop, bool divider_has_pointer) {
+MenuChoice RunViewportMenu(PlayerLoop& loop, bool divider_has_pointer) {
     const ImGuiIO& io = ImGui::GetIO();
     const ImVec2 travel(io.MousePos.x - io.MouseClickedPos[1].x, io.MousePos.y - io.MouseClickedPos[1].y);
     const bool click = ImGui::IsMouseReleased(ImGuiMouseButton_Right) && std::abs(travel.x) < kRightClickTravel &&
                        std::abs(travel.y) < kRightClickTravel;
+    MenuChoice left;
     ViewportMenuPlaces& places = MenuPlaces();
     const bool was_open = places.open;
     places.open = BeginContextPopupInMainViewport(kViewportMenuId, 0, click && !divider_has_pointer);
@@ -238,9 +238,10 @@ void RunViewportMenu(PlayerLoop& loop, bool divider_has_pointer) {
         const MenuChoice choice = DrawMenuEntries(BuildViewportMenu(MenuFactsNow(loop)), &places.items);
         ImGui::PopStyleVar();
         ImGui::EndPopup();
-        CarryOutViewportChoice(loop, choice);
+        left = CarryOutViewportChoice(loop, choice);
     }
     RunClearPlaylistQuestion(loop.state.ui_scale);
+    return left;
 }
 
 nlohmann::json ViewportMenuJson() {

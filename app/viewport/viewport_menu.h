@@ -3,12 +3,15 @@
 // before it clears the playlist, and the full-screen mode banner.
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/shared/main_menu_model.h"
+
 struct PlayerLoop;
 
 // Inside the viewport window, before the picture takes the pointer: a right
 // click (not a drag, not on the A/B divider) opens the menu; the open menu
-// is drawn and its choice carried out.
-void RunViewportMenu(PlayerLoop& loop, bool divider_has_pointer);
+// is drawn and its choice carried out. An entry of the main menu's that the
+// viewport does not carry out itself is returned, for the title bar's code.
+MenuChoice RunViewportMenu(PlayerLoop& loop, bool divider_has_pointer);
 // Every frame in the viewport window: the banner over the picture while in
 // full screen outside presentation mode.
 void DrawModeBanner(const PlayerLoop& loop);

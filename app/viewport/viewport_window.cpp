@@ -27,7 +27,7 @@
 #include "app/viewport/technical_check_overlay.h"
 #include "app/shared/viewer_hit_step.h"
 #include "app/viewport/viewer_notices_pass.h"
-#include "app/viewport/viewer_watermark.h"
+#include "app/watermark/viewer_watermark.h"
 #include "app/viewport/viewport_menu.h"
 #include "app/viewport/viewport_overlays.h"
 #include "app/viewport/viewport_pointer.h"
@@ -90,7 +90,7 @@ void DrawViewSwitchOver(const ImVec2& at, const ImVec2& size, const ScreenRect& 
 
 }  // namespace
 
-void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip, float right_column) {
+MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip, float right_column) {
     BeginViewportWindow(loop.state, toolbar_height, panel_width, top_strip, right_column);
     ViewportPictureInputs inputs;
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
@@ -99,7 +99,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     ValidateViewMode();
     if (StepsGridShown()) {
         EndViewportWindow();
-        return;
+        return {};
     }
     if (ContactSheetLayoutOn()) {
         DrawContactSheetInViewer(ContactSheetPlayerOf(loop));
@@ -107,7 +107,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
         const ImVec2 sheet_position = ImGui::GetWindowPos(), sheet_size = ImGui::GetWindowSize();
         EndViewportWindow();
         DrawViewSwitchOver(sheet_position, sheet_size, ScreenRect{});
-        return;
+        return {};
     }
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
     PublishViewerBoxForFit(loop);
@@ -126,7 +126,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     RunViewportPictureClicks(loop, divider_has_pointer);
     ShowGradeDragCursor(loop.picture.grade_drag);
     DrawBrushCursor(loop);
-    RunViewportMenu(loop, divider_has_pointer);
+    const MenuChoice menu_choice = RunViewportMenu(loop, divider_has_pointer);
     DrawModeBanner(loop);
     DrawViewerOverlays(loop, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
     RunTechnicalCheckOverlay(loop);
@@ -137,6 +137,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     EndViewportWindow();
     DrawEssentialViewerToolbarFor(loop, viewer_position, viewer_size);
     DrawViewSwitchOver(viewer_position, viewer_size, InfoLineBox());
+    return menu_choice;
 }
 
 uint32_t ViewerBackgroundColour() { return CurrentThemePalette().packed[kThemeViewerBackground]; }

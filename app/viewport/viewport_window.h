@@ -4,10 +4,14 @@
 // check and the view switch.
 #include <cstdint>
 
+#include "app/shared/main_menu_model.h"
+
 struct MainLoopState;
 struct PlayerLoop;
 
-void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip, float right_column);
+// Returns the main menu's entry chosen from the viewport's menu that the
+// title bar carries out (none most frames).
+MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip, float right_column);
 
 // The viewport fills the window right of the left column and above the
 // bottom strip; without docking it is one fixed window. Begin records its content area as the picture rectangle.

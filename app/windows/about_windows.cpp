@@ -12,7 +12,7 @@
 #include <cstring>
 #include <cstdlib>
 
-#include "app/frame/logo_texture.h"
+#include "app/logo/logo_texture.h"
 #include "app/diagnostics/system_info_command.h"
 #include "app/preferences/preferences_window.h"
 #include "foundation/main_loop_wake.h"

@@ -1,5 +1,4 @@
 #include "app/windows/finish_review_flow.h"
-#include "app/media_panel/player_media_panel.h"
 #include "app/shared/loop_rules.h"
 
 #include <algorithm>
@@ -57,6 +56,7 @@ struct CloseQuestionState {
 
 struct FinishReviewFlow {
     PlayerLoop* loop = nullptr;
+    MediaDialogContext* dialogs = nullptr;
     FinishReviewState state;
     bool publish_at_close = false;
     bool reminder_done = false;
@@ -112,13 +112,13 @@ void CloseWindow() {
 
 void FinishReviewSave(bool no_publish_target) {
     FinishReviewFlow& flow = FinishFlow();
-    if (flow.loop == nullptr) return;
+    if (flow.loop == nullptr || flow.dialogs == nullptr) return;
     if (CurrentPlaylistFile().empty() && !no_publish_target) {
         flow.state.save_state = kFinishReviewNotSaved;
         return;
     }
     flow.state.save_state = kFinishReviewSaving;
-    SavePlaylistNowOrChoose(flow.loop->media_panel.window.dialogs, nullptr, false, [](bool saved) {
+    SavePlaylistNowOrChoose(*flow.dialogs, nullptr, false, [](bool saved) {
         FinishFlow().state.save_state = saved ? kFinishReviewSaved : kFinishReviewNotSaved;
         WriteDebugLog(std::string("[Review] finish: the playlist ") + (saved ? "is saved" : "was not saved"));
         RequestMainLoopWake(WakeReason::Other);
@@ -379,8 +379,9 @@ bool HoldCloseForUnpublishedWork(GLFWwindow* window, bool forced) {
     return true;
 }
 
-void ConnectFinishReview(PlayerLoop& loop) {
+void ConnectFinishReview(PlayerLoop& loop, MediaDialogContext& dialogs) {
     FinishFlow().loop = &loop;
+    FinishFlow().dialogs = &dialogs;
 }
 
 int32_t PendingShotCount() {

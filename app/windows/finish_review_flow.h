@@ -14,9 +14,11 @@
 
 struct GLFWwindow;
 struct PlayerLoop;
+struct MediaDialogContext;
 
-// Joins Finish Review to the loop; the loop must outlive the player's run.
-void ConnectFinishReview(PlayerLoop& loop);
+// Joins Finish Review to the loop and to the media panel's file dialogs,
+// through which it saves the playlist; both must outlive the player's run.
+void ConnectFinishReview(PlayerLoop& loop, MediaDialogContext& dialogs);
 
 // The close guard: a close asked while rows are unpublished (or drafts
 // unvalidated) is cancelled for the question, unless these very counts were

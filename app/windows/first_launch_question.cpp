@@ -2,7 +2,6 @@
 
 #include "app/windows/console_panel.h"
 #include "app/contact_sheet/contact_sheet_window.h"
-#include "app/essential/essential_panels.h"
 #include "app/session/window/session_windows_shown.h"
 #include "app/session/chat/session_chat_view.h"
 
@@ -113,7 +112,7 @@ void RecordLevelSwitch(const LevelSwitchResult& drawn) {
     SwitchRecord() = LevelSwitchRecord{drawn, ImGui::GetFrameCount()};
 }
 
-std::string InterfaceLevelStateReport() {
+std::string InterfaceLevelStateReport(const std::string& essential_report) {
     const WelcomeState& welcome = WelcomeRun();
     nlohmann::json question = nullptr;
     if (FreshFrame(welcome.frame) && welcome.last.shown) {
@@ -143,6 +142,6 @@ std::string InterfaceLevelStateReport() {
                           {"before_after_applies", false},
                           {"auto_decoding", essential},
                           {"windows", windows},
-                          {"essential", nlohmann::json::parse(EssentialLevelReportText())}}
+                          {"essential", nlohmann::json::parse(essential_report)}}
         .dump();
 }

@@ -36,5 +36,6 @@ void RunFirstLaunchWelcome(float ui_scale, int32_t playhead, bool automation_por
 // The bar's level switch as drawn in this frame.
 void RecordLevelSwitch(const LevelSwitchResult& drawn);
 // "ui_level_ui": the question, the switch (null unless drawn in this frame or
-// the last), the count of level changes and the windows the level governs.
-std::string InterfaceLevelStateReport();
+// the last), the count of level changes and the windows the level governs,
+// with the Essential panels' own report (`essential_report`, JSON text).
+std::string InterfaceLevelStateReport(const std::string& essential_report);

@@ -1,7 +1,7 @@
 #include "app/memory/clip_traces.h"
 #include "app/loop_state/window_full_screen.h"
-#include "app/frame/window_chrome.h"
-#include "app/layout/panel_auto_hide.h"
+#include "app/panel_frame/window_chrome_state.h"
+#include "app/panel_frame/panel_auto_hide.h"
 #include "app/media_panel/player_media_panel.h"
 #include "playback/panel_flags.h"
 #include "ui/font_fallback.h"
@@ -34,7 +34,7 @@
 #include "app/windows/finish_review_flow.h"
 #include "app/inspector/cache_inspector_tab.h"
 #include "app/viewport/technical_check_overlay.h"
-#include "app/viewport/viewer_watermark.h"
+#include "app/watermark/viewer_watermark.h"
 #include "app/windows/recipe_tab_panel.h"
 #include "app/colour_panel/colour_panel_tab.h"
 #include "app/automation/status/status_snapshot.h"
@@ -44,8 +44,9 @@
 #include "app/windows/about_windows.h"
 #include "foundation/console_window_model.h"
 #include "app/layout/chrome_snapshot.h"
-#include "app/layout/panels_around_full_screen.h"
+#include "app/panel_frame/panel_window_frame.h"
 #include "app/shared/clip_facts.h"
+#include "app/essential/essential_panels.h"
 #include "app/windows/first_launch_question.h"
 #include "app/paint/paint_status_report.h"
 #include "viewer/presentation_mode.h"
@@ -205,7 +206,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.memory_json = JsonText(MemoryJson(loop));
     figures.send_log_json = SendLogStateJsonText();
     figures.update_json = JsonText(UpdateStateJson());
-    figures.ui_level_ui_json = InterfaceLevelStateReport();
+    figures.ui_level_ui_json = InterfaceLevelStateReport(EssentialLevelReportText());
     figures.release_notes_json = ReleaseNotesWindowJson();
     figures.windows_json = PreferenceWindowsJson();
     figures.scopes_json = ScopesStatusJson().dump();

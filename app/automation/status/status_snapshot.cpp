@@ -1,5 +1,5 @@
 #include "foundation/build_version.h"
-#include "app/viewport/framing_guides_view.h"
+#include "app/framing_guides/framing_guides_view.h"
 #include "app/steps/steps_report.h"
 #include "app/picture_colour/cdl_rows.h"
 #include "app/automation/status/edit_command.h"

@@ -18,7 +18,7 @@
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/loading_commands.h"
 #include "app/loop_state/player_loop.h"
-#include "app/media_panel/clear_playlist_wiring.h"
+#include "app/startup/clear_playlist_wiring.h"
 #include "app/media_panel/player_media_panel.h"
 #include "app/media_panel/window_drop.h"
 #include "app/playback/playback_wiring.h"

@@ -4,7 +4,7 @@
 
 #include <tuple>
 
-#include "app/frame/full_screen_test_step.h"
+#include "app/layout/full_screen_test_step.h"
 #include "ui/shell/playback_toolbar.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/frame/logo_texture.h"
+#include "app/logo/logo_texture.h"
 
 #include <cstring>
 #include <vector>
@@ -6,7 +6,7 @@
 #include <GL/gl.h>
 #include <stb/stb_image.h>
 
-#include "app/frame/window_icon.h"
+#include "app/logo/window_icon.h"
 #include "foundation/resource_file.h"
 #include "ui/toolkit/texture_upload.h"
 #include "viewer/gl_functions.h"

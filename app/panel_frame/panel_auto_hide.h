@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/layout/edge_auto_hide.h"
+#include "app/panel_frame/edge_auto_hide.h"
 #include "playback/panel_flags.h"
 
 inline constexpr float kPanelSlideSpeed = 6.0f;           // slide amount per second

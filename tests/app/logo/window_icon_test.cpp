@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "app/frame/window_icon.h"
+#include "app/logo/window_icon.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/frame/logo_texture.h"
+#include "app/logo/logo_texture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/layout/panel_auto_hide.h"
+#include "app/panel_frame/panel_auto_hide.h"
 
 #include <gtest/gtest.h>
 

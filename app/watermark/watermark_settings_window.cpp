@@ -1,4 +1,4 @@
-#include "app/viewport/watermark_settings_window.h"
+#include "app/watermark/watermark_settings_window.h"
 
 #include <cmath>
 #include <map>

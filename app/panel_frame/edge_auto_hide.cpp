@@ -1,4 +1,4 @@
-#include "app/layout/edge_auto_hide.h"
+#include "app/panel_frame/edge_auto_hide.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 // once when the settings are read. Main thread.
 #include <array>
 
-#include "app/layout/panel_auto_hide.h"
+#include "app/panel_frame/panel_auto_hide.h"
 #include "ui/layout/factory_layout.h"
 
 // The square of the `position`-th button from the right end of the current

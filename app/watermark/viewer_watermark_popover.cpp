@@ -1,4 +1,4 @@
-#include "app/viewport/viewer_watermark_popover.h"
+#include "app/watermark/viewer_watermark_popover.h"
 
 #include <algorithm>
 #include <cmath>

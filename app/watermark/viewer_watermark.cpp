@@ -1,4 +1,4 @@
-#include "app/viewport/viewer_watermark.h"
+#include "app/watermark/viewer_watermark.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@
 
 #include "app/shared/main_loop_state.h"
 #include "playback/timeline_toolbar_model.h"
-#include "app/viewport/viewer_watermark_popover.h"
-#include "app/viewport/watermark_settings_window.h"
+#include "app/watermark/viewer_watermark_popover.h"
+#include "app/watermark/watermark_settings_window.h"
 #include "foundation/main_loop_wake.h"
 #include "platform/local_addresses.h"
 #include "settings/interface_state_identity.h"

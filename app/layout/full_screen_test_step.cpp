@@ -1,4 +1,4 @@
-#include "app/frame/full_screen_test_step.h"
+#include "app/layout/full_screen_test_step.h"
 
 FullScreenTestStep FullScreenTestStepAt(int32_t tick) {
     switch (tick) {

@@ -10,7 +10,7 @@
 #include "app/frame/picture/viewer_state_sync.h"
 #include "app/frame/picture/viewport_picture.h"
 #include "app/compare/ab_labels.h"
-#include "app/viewport/framing_guides_view.h"
+#include "app/framing_guides/framing_guides_view.h"
 #include "app/playback/displayed_frames.h"
 #include "app/shared/main_loop_state.h"
 #include "app/viewport/viewport_window.h"

@@ -1,4 +1,4 @@
-#include "app/frame/chrome_commands.h"
+#include "app/panel_frame/chrome_commands.h"
 
 #include "ui/command_pressed.h"
 

@@ -1,4 +1,4 @@
-#include "app/frame/window_icon.h"
+#include "app/logo/window_icon.h"
 
 #include <GLFW/glfw3.h>
 #include <stb/stb_image.h>

@@ -1,4 +1,4 @@
-#include "app/layout/panel_pins.h"
+#include "app/panel_frame/panel_pins.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -1,7 +1,7 @@
 // The viewer watermark's user-info text.
 #include <gtest/gtest.h>
 
-#include "app/viewport/viewer_watermark.h"
+#include "app/watermark/viewer_watermark.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/media_panel/clear_playlist_wiring.h"
+#include "app/startup/clear_playlist_wiring.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "app/layout/panel_pins.h"
+#include "app/panel_frame/panel_pins.h"
 
 #include <gtest/gtest.h>
 

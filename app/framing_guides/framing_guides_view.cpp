@@ -1,4 +1,4 @@
-#include "app/viewport/framing_guides_view.h"
+#include "app/framing_guides/framing_guides_view.h"
 
 #include <algorithm>
 #include <array>
