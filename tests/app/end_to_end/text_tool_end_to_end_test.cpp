@@ -29,31 +29,34 @@ bool Xdotool(std::vector<std::string> arguments) {
     return testsupport::RunProgram(arguments) == 0;
 }
 
-// The rows of the box that hold ink standing out from the grey picture.
-int InkedRows(const testsupport::Rgb8Picture& picture, int x0, int y0, int x1, int y1) {
-    int first = -1, last = -1;
+// How many rows and columns of the box, first to last, hold ink standing out
+// from the grey picture.
+struct InkedExtent {
+    int rows = 0;
+    int columns = 0;
+};
+
+InkedExtent InkIn(const testsupport::Rgb8Picture& picture, int x0, int y0, int x1, int y1) {
+    int top = -1, bottom = -1, left = -1, right = -1;
     for (int y = std::max(y0, 0); y < std::min(y1, picture.height); ++y)
         for (int x = std::max(x0, 0); x < std::min(x1, picture.width); ++x) {
             const unsigned char* p = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 3];
             if (std::abs(p[0] - 128) + std::abs(p[1] - 128) + std::abs(p[2] - 128) <= 90) continue;
-            if (first < 0) first = y;
-            last = y;
+            if (top < 0) top = y;
+            bottom = y;
+            left = left < 0 ? x : std::min(left, x);
+            right = std::max(right, x);
         }
-    return first < 0 ? 0 : last - first + 1;
+    if (top < 0) return {};
+    return {bottom - top + 1, right - left + 1};
 }
 
-// The inked columns of the box, first to last.
+int InkedRows(const testsupport::Rgb8Picture& picture, int x0, int y0, int x1, int y1) {
+    return InkIn(picture, x0, y0, x1, y1).rows;
+}
+
 int InkedWidth(const testsupport::Rgb8Picture& picture, int x0, int y0, int x1, int y1) {
-    int first = -1, last = -1;
-    for (int x = std::max(x0, 0); x < std::min(x1, picture.width); ++x)
-        for (int y = std::max(y0, 0); y < std::min(y1, picture.height); ++y) {
-            const unsigned char* p = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 3];
-            if (std::abs(p[0] - 128) + std::abs(p[1] - 128) + std::abs(p[2] - 128) <= 90) continue;
-            if (first < 0) first = x;
-            last = x;
-            break;
-        }
-    return first < 0 ? 0 : last - first + 1;
+    return InkIn(picture, x0, y0, x1, y1).columns;
 }
 
 // Twice the default size: the case is about which face draws the letters, and
