@@ -25,6 +25,7 @@
 #include "bench/bench_media.h"
 #include "bench/bench_player.h"
 #include "platform/tcp_socket.h"
+#include "bench/bench_stats.h"
 
 namespace {
 
@@ -99,12 +100,7 @@ void Record(benchmark::State& state, const char* name, Clock::time_point start) 
     gTimes[name].push_back(seconds);
 }
 
-double Median(std::vector<double> times) {
-    if (times.empty()) return 0.0;
-    std::sort(times.begin(), times.end());
-    const std::size_t middle = times.size() / 2;
-    return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2.0;
-}
+using benchstats::Median;
 
 void Pipelined(benchmark::State& state, const char* name, LineClient& client) {
     std::string lines;

@@ -18,6 +18,7 @@
 
 #include "bench/bench_media.h"
 #include "bench/bench_player.h"
+#include "bench/bench_stats.h"
 
 namespace {
 
@@ -65,10 +66,7 @@ double MeasureFrames(benchplayer::LineClient& player) {
     return frames > 0 ? (after.value("total", 0.0) - before.value("total", 0.0)) / frames : 0.0;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
+using benchstats::Median;
 
 bool MakeSequence(const fs::path& folder) {
     fs::create_directories(folder);

@@ -23,6 +23,7 @@
 
 #include "bench/bench_media.h"
 #include "platform/tcp_socket.h"
+#include "bench/bench_stats.h"
 
 namespace {
 
@@ -136,10 +137,7 @@ bool OpenOnCachePage(StatusClient& player, bool first) {
     return prefs.value("section", "") == "cache" && prefs.value("query", "") == "cache";
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
+using benchstats::Median;
 
 }  // namespace
 

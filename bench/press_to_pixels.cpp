@@ -24,6 +24,7 @@
 
 #include "bench/bench_media.h"
 #include "bench/bench_player.h"
+#include "bench/bench_stats.h"
 
 namespace {
 
@@ -102,13 +103,10 @@ bool AboutPlaces(benchplayer::LineClient& client, ScreenArea& window, int& close
     return false;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1.0 : values[values.size() / 2];
-}
+using benchstats::Median;
 
 void Report(const char* name, const std::vector<double>& times) {
-    const double median = Median(times);
+    const double median = Median(times, -1.0);
     const double frames = median / kFrameMs;
     std::printf("%-34s median %7.1f ms = %4.1f frames at 60 Hz (goal at most %.0f: %s)\n", name, median, frames,
                 kGoalFrames, median >= 0.0 && frames <= kGoalFrames ? "met" : "NOT met");

@@ -22,6 +22,7 @@
 
 #include "bench/bench_media.h"
 #include "bench/bench_player.h"
+#include "bench/bench_stats.h"
 
 namespace {
 
@@ -34,11 +35,7 @@ constexpr double kGoalRatio = 2.0;
 
 double Ms(Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); }
 
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using benchstats::Median;
 
 bool HasCommand(const char* name) {
     return benchmedia::RunProgram({"sh", "-c", std::string("command -v ") + name}) == 0;

@@ -22,6 +22,7 @@
 
 #include "bench/bench_media.h"
 #include "bench/bench_player.h"
+#include "bench/bench_stats.h"
 
 namespace {
 
@@ -77,12 +78,7 @@ void Measure(benchmark::State& state, const char* name, const std::string& reque
     }
 }
 
-double Median(std::vector<double> times) {
-    if (times.empty()) return 0.0;
-    std::sort(times.begin(), times.end());
-    const std::size_t middle = times.size() / 2;
-    return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2.0;
-}
+using benchstats::Median;
 
 void PrintLine(const char* ours, double goal) {
     const double a = Median(gTimes[ours]), b = Median(gTimes[kPause]);

@@ -27,6 +27,7 @@
 
 #include "bench/bench_media.h"
 #include "bench/bench_player.h"
+#include "bench/bench_stats.h"
 
 namespace {
 
@@ -164,10 +165,7 @@ struct Figures {
     int shown = 0, tries = 0;
 };
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1.0 : values[values.size() / 2];
-}
+using benchstats::Median;
 
 // One player's run: the playlist loaded and its pictures made, then each window opened and closed.
 bool MeasurePlayer(Display* display, const benchplayer::fs::path& home, const char* player,
@@ -205,9 +203,9 @@ bool MeasurePlayer(Display* display, const benchplayer::fs::path& home, const ch
 void Report(const char* build, const std::vector<Figures>& figures) {
     const std::vector<Window> windows = Windows();
     for (std::size_t w = 0; w < windows.size(); ++w) {
-        const double settled = Median(figures[w].settled);
+        const double settled = Median(figures[w].settled, -1.0);
         std::printf("%-7s %-26s first change %6.2f s, settled %6.2f s, content %d/%d (goal settled <= %.1f s: %s)\n",
-                    build, windows[w].name, Median(figures[w].first), settled, figures[w].shown, figures[w].tries,
+                    build, windows[w].name, Median(figures[w].first, -1.0), settled, figures[w].shown, figures[w].tries,
                     kGoalSeconds, settled >= 0.0 && settled <= kGoalSeconds ? "met" : "NOT met");
     }
 }

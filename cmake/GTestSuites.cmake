@@ -18,8 +18,9 @@
 # suites (those that run for minutes) get the label "slow" beside the
 # program's labels; scripts/test.sh leaves them out unless DOVRANE_SLOW_TESTS=1.
 # When included, a slow entry starts first (its COST), beside the others.
-# PLAYER_PROCESSORS n: each entry runs a player drawing with software OpenGL,
-# which keeps busy as many processors as it finds, up to about n. An entry
+# PLAYER_PROCESSORS n: each entry runs a player drawing with software OpenGL
+# on the drawing threads own_display.sh gives it (two), so it keeps about n
+# processors busy. An entry
 # asks ctest for half the processors ctest finds (`nproc` when ctest reads its
 # tests, so `taskset` counts), at least one and at most n: two entries run
 # side by side on two or four cores, and n-sized ones on a large machine.
