@@ -182,7 +182,11 @@ TEST_F(RowMenusEndToEnd, TheEssentialShotsListOpensThePlaylistRowMenu) {
 // screen as it is.
 TEST_F(RowMenusEndToEnd, TheEssentialCardsDecisionPillOpensItsChoices) {
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
-    const auto shots = [&] { return Status().value("/ui_level_ui/essential/shots"_json_pointer, json()); };
+    // Null until the Essential level has drawn its shots list.
+    const auto shots = [&] {
+        const json list = Status().value("/ui_level_ui/essential/shots"_json_pointer, json());
+        return list.is_object() ? list : json::object();
+    };
     ASSERT_TRUE(WaitFor([&] { return shots().value("pills", json::array()).size() == 3; }, 30s)) << shots().dump();
     ASSERT_TRUE(ClickRect(shots()["pills"][2]));
     EXPECT_TRUE(WaitFor([&] { return shots().value("popup_open", false); }, 20s)) << shots().dump();
