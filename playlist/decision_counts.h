@@ -39,6 +39,16 @@ struct RowsChangeKey {
 };
 RowsChangeKey RowsChangeKeyOf(const PlaylistManager& playlist);
 
+// The rows' change key with the search text and status filter that pick the
+// rows shown: a list kept under it is worked out again only when one moves.
+struct ShownRowsKey {
+    RowsChangeKey rows;
+    std::string search;
+    int32_t filter = 0;
+
+    bool operator==(const ShownRowsKey&) const = default;
+};
+
 // The process playlist's counts, recounted only when its change counters or
 // its row count moved since the last count: the bars read them every frame.
 // Main thread.

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <imgui.h>
@@ -106,10 +108,7 @@ RowsSnapshot CountRows(const PlaylistManager& playlist, const char* search, int3
 // while playing, so each reading of the process playlist is kept until its
 // rows change or the search or filter does.
 struct KeptRows {
-    RowsChangeKey key;
-    std::string search;
-    int32_t filter = 0;
-    bool valid = false;
+    std::optional<ShownRowsKey> key;
     RowsSnapshot rows;
 };
 
@@ -117,13 +116,10 @@ RowsSnapshot ReadRows(const PlaylistManager* playlist, const char* search, int32
     if (playlist == nullptr) return {};
     std::lock_guard<std::recursive_mutex> lock(playlist->RowMutex);
     if (playlist != &Playlist()) return CountRows(*playlist, search, filter);
-    const RowsChangeKey key = RowsChangeKeyOf(*playlist);
-    if (!kept.valid || !(kept.key == key) || kept.search != search || kept.filter != filter) {
+    ShownRowsKey key{RowsChangeKeyOf(*playlist), search, filter};
+    if (kept.key != key) {
         kept.rows = CountRows(*playlist, search, filter);
-        kept.key = key;
-        kept.search = search;
-        kept.filter = filter;
-        kept.valid = true;
+        kept.key = std::move(key);
     }
     return kept.rows;
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "colour/render_snapshot.h"
 #include "playlist/playlist_row_geometry.h"
@@ -436,30 +437,24 @@ void DrawRow(RowPass& pass, int32_t position, int32_t r) {
 // The rows that pass the search and filter, worked out again only when the
 // process playlist's rows changed or the search or filter did (the list is
 // drawn every frame while playing); another playlist's rows every time.
-struct KeptShownRows {
-    RowsChangeKey key;
-    std::string search;
-    int32_t filter = 0;
-    bool valid = false;  // `ShownRowsStore` holds the rows this key gave
-};
-
-KeptShownRows& ShownRowsKey() {
-    static KeptShownRows kept;
+// Holds the key `ShownRowsStore`'s rows were worked out under.
+std::optional<ShownRowsKey>& KeptShownRowsKey() {
+    static std::optional<ShownRowsKey> kept;
     return kept;
 }
 
 void FindShownRows(const PlaylistRowsModel& model, std::vector<int32_t>& shown) {
-    KeptShownRows& kept = ShownRowsKey();
+    std::optional<ShownRowsKey>& kept = KeptShownRowsKey();
     const PlaylistManager& playlist = Playlist();
     const bool own = model.rows == &playlist.rows();
-    const RowsChangeKey key = own ? RowsChangeKeyOf(playlist) : RowsChangeKey{};
-    if (own && kept.valid && kept.key == key && kept.search == model.search_lower && kept.filter == model.status_filter)
-        return;
+    std::optional<ShownRowsKey> key;
+    if (own) key = ShownRowsKey{RowsChangeKeyOf(playlist), model.search_lower, model.status_filter};
+    if (key && kept == key) return;
     std::vector<ShownRowFacts> facts;
     facts.reserve(model.rows->size());
     for (const PlaylistItem& row : *model.rows) facts.push_back({row.display_name, row.path, row.status});
     BuildShownRows(facts, model.search_lower, model.status_filter, shown);
-    kept = {key, model.search_lower, model.status_filter, own};
+    kept = std::move(key);
 }
 
 }  // namespace
@@ -469,7 +464,7 @@ PlaylistRowsOutput DrawPlaylistRows(const PlaylistRowsModel& model, const Playli
     std::vector<int32_t>& shown = ShownRowsStore();
     if (model.rows == nullptr) {
         shown.clear();
-        ShownRowsKey().valid = false;
+        KeptShownRowsKey().reset();
         return out;
     }
     FindShownRows(model, shown);
