@@ -371,7 +371,11 @@ TEST_F(EssentialInspectorEndToEnd, TheInspectorsFoldShowsTheEarlierNotesThePipel
     AskOk(*player, {{"cmd", "playlist-add"},
                     {"path", Media("sh010_v001.mp4")},
                     {"x_tracking", {{"shot_id", "SH010"}, {"version_id", "v001"}}}});
-    const auto earlier = [&] { return Essential(*player)["inspector"].value("earlier", json(nullptr)); };
+    // The inspector's report is null until the Essential level has drawn it.
+    const auto earlier = [&] {
+        const json inspector = Essential(*player)["inspector"];
+        return inspector.is_object() ? inspector.value("earlier", json(nullptr)) : json(nullptr);
+    };
     const auto next_event = [&](const std::string& name) {
         json found;
         WaitFor([&] {
