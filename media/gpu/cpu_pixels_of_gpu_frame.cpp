@@ -108,7 +108,10 @@ FrameDataPtr CpuPixelsOfBc6hFrame(const FrameData& frame) {
     const auto height = static_cast<uint32_t>(frame.height);
     const size_t blocks = static_cast<size_t>((width + 3) / 4) * ((height + 3) / 4);
     auto pixels = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(width) * height * 4 * sizeof(uint16_t));
-    if (frame.pixels->size() >= blocks * sizeof(KvorBC6HBlock)) {
+    // A pooled buffer may be longer than the blocks it holds.
+    const size_t held = frame.byte_size > 0 ? std::min(static_cast<size_t>(frame.byte_size), frame.pixels->size())
+                                            : frame.pixels->size();
+    if (held >= blocks * sizeof(KvorBC6HBlock)) {
         const auto* first = reinterpret_cast<const KvorBC6HBlock*>(frame.pixels->data());
         kvor::decompressBC6HToImage({first, blocks}, width, height, 4, reinterpret_cast<uint16_t*>(pixels->data()));
     }

@@ -80,10 +80,15 @@ TEST(ReadFramePixel, BlocksKeptForTheCardAreDecodedOnTheProcessor) {
     EXPECT_NEAR(rgb[0], 0.0f, 0.01f);
     EXPECT_NEAR(rgb[2], 2.0f, 0.02f);
 
-    // One block short of the picture: black, never blocks read past the end.
+    // One block short of the picture, or of the bytes the frame says it holds
+    // in a longer pooled buffer: black, never blocks read past the end.
     ASSERT_TRUE(ReadFramePixel(Bc6hFrame(3), 0.1f, 0.1f, rgb, PixelReadMode::kPipette));
     EXPECT_EQ(rgb[0], 0.0f);
     EXPECT_EQ(rgb[1], 0.0f);
+    FrameDataPtr pooled = Bc6hFrame(4);
+    pooled->byte_size -= 16;
+    ASSERT_TRUE(ReadFramePixel(pooled, 0.1f, 0.1f, rgb, PixelReadMode::kPipette));
+    EXPECT_EQ(rgb[0], 0.0f);
 }
 
 }  // namespace
