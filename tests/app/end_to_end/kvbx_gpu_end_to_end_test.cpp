@@ -123,17 +123,22 @@ protected:
         EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
     }
 
+    // Clicks a point of the window, wherever it sits on the display. The pointer
+    // rests first: a press is taken only by the item hovered on an earlier frame.
+    static bool ClickInWindow(PlayerProcess& player, int x, int y) {
+        const auto window = testsupport::WindowBox();
+        if (!window) return false;
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + x), std::to_string(window->y + y)});
+        testsupport::WaitForDrawnFrames(player, 2);
+        testsupport::RunProgram({"xdotool", "click", "1"});
+        return testsupport::WaitForDrawnFrames(player, 3);
+    }
+
     // Clicks the centre of a {"x0","y0","x1","y1"} rectangle of the status answer.
     static bool ClickRect(PlayerProcess& player, const json& rect) {
         if (!rect.is_object() || !rect.value("valid", false)) return false;
-        const int x = static_cast<int>((rect["x0"].get<double>() + rect["x1"].get<double>()) / 2);
-        const int y = static_cast<int>((rect["y0"].get<double>() + rect["y1"].get<double>()) / 2);
-        // The pointer rests first: a press is taken only by the item hovered on an earlier frame.
-        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-        testsupport::WaitForDrawnFrames(player, 2);
-        testsupport::RunProgram({"xdotool", "click", "1"});
-        testsupport::WaitForDrawnFrames(player, 3);
-        return true;
+        return ClickInWindow(player, static_cast<int>((rect["x0"].get<double>() + rect["x1"].get<double>()) / 2),
+                             static_cast<int>((rect["y0"].get<double>() + rect["y1"].get<double>()) / 2));
     }
 
     testsupport::TempDir dir_;
@@ -237,11 +242,8 @@ TEST_F(KvbxGpuEndToEnd, ThePreferencesSwitchTurnsTheBlocksOnAndIsSaved) {
 
     // Edit > Preferences..., then the search finds the switch on the cache page.
     constexpr int kMenuY = 11, kEditMenuX = 97, kPreferencesItemY = 106;
-    for (const int y : {kMenuY, kPreferencesItemY}) {
-        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(y == kMenuY ? kEditMenuX : kEditMenuX + 40),
-                                 std::to_string(y), "click", "1"});
-        testsupport::WaitForDrawnFrames(*player, 3);
-    }
+    ASSERT_TRUE(ClickInWindow(*player, kEditMenuX, kMenuY));
+    ASSERT_TRUE(ClickInWindow(*player, kEditMenuX + 40, kPreferencesItemY));
     json prefs;
     ASSERT_TRUE(WaitFor([&] {
         return (prefs = AskOk(*player, {{"cmd", "status"}})["windows"]["preferences"]).contains("search");
