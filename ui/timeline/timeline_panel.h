@@ -39,6 +39,12 @@ bool BeginTimelineWindow(bool* open, int flags);
 // The window's content, inside the window the caller began.
 void DrawTimelineContent(PlayerContext& context);
 
+// How much of the docked Timeline window's height its track rows do not get
+// (tabs, toolbar, ruler, strip, padding), as last laid out at `scale` outside
+// the edit view and full screen; -1 before that. It does not change with the
+// window's height, so the window can be sized for the rows it must hold.
+float TimelineRowsOverhead(float scale);
+
 // The edit view's band over the playlist laid end to end, in `rect`: above
 // the tracks, or compact in the one-line timeline's scrub row.
 void DrawTimelineEditBand(PlayerContext& context, const EditBandRect& rect, bool compact);

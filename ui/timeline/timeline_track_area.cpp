@@ -1,9 +1,12 @@
 // The Timeline tab's track area: how much room the rows get, and the hand-off
 // of row A (and row B while comparing) to the track rows.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <optional>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_movie_state.h"
@@ -94,6 +97,25 @@ void DrawRows(TabFrame& frame, const TrackMedia& media_a, const TrackMedia& medi
     frame.rows_bottom = row.running_y;
 }
 
+struct RowsOverhead {
+    float scale = -1.0f;
+    float height = -1.0f;
+};
+
+RowsOverhead& KeptRowsOverhead() {
+    static RowsOverhead kept;
+    return kept;
+}
+
+// Only the docked window's own layout counts: a panel copy, the edit view's
+// band and the full-screen timeline stack differently.
+void NoteRowsOverhead(float scale, float rows_room) {
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window == nullptr || window->RootWindow == nullptr || TimelineFullScreen() || TimelineShowsEditView()) return;
+    if (std::strcmp(window->RootWindow->Name, "Timeline###Timeline & Version Board") != 0) return;
+    KeptRowsOverhead() = {scale, window->RootWindow->Size.y - rows_room};
+}
+
 }  // namespace
 
 void DrawTrackArea(TabFrame& frame) {
@@ -113,6 +135,7 @@ void DrawTrackArea(TabFrame& frame) {
     input.audio_a_wanted = wanted_a;
     input.audio_b_wanted = wanted_b;
     input.audio_row_min = frame.layout.audio_row_min;
+    NoteRowsOverhead(frame.layout.s_prime, input.available);
     frame.fit = FitTrackArea(input);
     frame.line_x = PlayheadX(CurrentFrame(frame), frame.count, frame.layout.strip.x0, frame.layout.strip.Width());
 
@@ -129,3 +152,8 @@ void DrawTrackArea(TabFrame& frame) {
 }
 
 }  // namespace timeline_panel_detail
+
+float TimelineRowsOverhead(float scale) {
+    const auto& kept = timeline_panel_detail::KeptRowsOverhead();
+    return std::abs(kept.scale - (scale > 0.0f ? scale : 1.0f)) < 1e-3f ? kept.height : -1.0f;
+}
