@@ -192,26 +192,23 @@ bool TimelineStripHeld() {
 namespace {
 
 // The full timeline's height before any drag of the split, the same with one
-// track or two: at the Complete level it holds the tabs, the toolbar, the
-// header and strip, the rows of both tracks, each header with its name and
-// controls rows over its sound row, and the legend, so turning compare on or
-// off leaves the split where it is and neither track is squeezed. With one
-// track, track A's row and its sound row take the room. The rows' share is
-// known once the window has laid its rows out; before that the standard
-// height stands.
+// track or two, with or without a clip: at the Complete level it holds the
+// tabs, the toolbar, the header and strip, the rows of both tracks, each
+// header with its name and controls rows over its sound row, and the legend,
+// so turning compare on or off leaves the split where it is and neither
+// track is squeezed. With one track, track A's row and its sound row take the
+// room.
 float StandardTimelineHeight(float s) {
     if (ImGui::GetCurrentContext() == nullptr || InterfaceLevel() == kInterfaceEssential)
         return std::round(kEssentialTimelineHeight * s);
     const float standard =
         FullTimelineDefaultHeight(false, 0.0f, ImGui::GetStyle().WindowPadding.y, TransportStripMetrics(false, s).total, s);
-    const float overhead = TimelineRowsOverhead(s);
-    if (overhead < 0.0f) return standard;
     TimelinePanelLayoutInput look;
     look.themed = UsesThemedStyle();
     look.scale = s;
     const float rows =
         TwoTrackRoom(s, look.themed, LayOutTimelinePanel(look).audio_row_min, TrackHeaderControlsHeight(s));
-    return std::max(standard, std::ceil(overhead + rows));
+    return std::max(standard, std::ceil(TimelineRowsOverhead(s) + rows));
 }
 
 }  // namespace
