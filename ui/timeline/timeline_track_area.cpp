@@ -155,7 +155,8 @@ float TimelineRowsOverhead(float scale) {
     const PanelTabBarMetrics tabs = PanelTabBarMetricsFor(DefaultFontSize(), s);
     // The classic row shrinks only when the window is too narrow for it, so
     // its full height is the most it takes.
-    const float toolbar = themed ? ToolbarBandFor(false, 0.0f, s).total_height : ToolbarMetrics(0.0f, s, s, false, false).button_height;
+    const float toolbar =
+        themed ? ToolbarBandFor(false, 0.0f, s).total_height : ToolbarMetrics(0.0f, s, s, false, false).button_height;
     TimelinePanelLayoutInput look;
     look.themed = themed;
     look.scale = s;
