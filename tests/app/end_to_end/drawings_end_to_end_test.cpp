@@ -74,8 +74,8 @@ protected:
 
     // Waits until the 4:3 picture is placed, and learns where it lies on the
     // display. A load or compare moves it a frame or more after the command
-    // (the timeline gives a track its row) and the place before may be 4:3
-    // too, so the place is taken once it reads the same a few frames apart.
+    // (the new picture arrives later) and the place before may be 4:3 too,
+    // so the place is taken once it reads the same a few frames apart.
     void AwaitPicture(PlayerProcess& player) {
         testsupport::PicturePlace place, before;
         ASSERT_TRUE(WaitFor([&] {
