@@ -15,7 +15,6 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
-#include "app/logo/logo_texture.h"
 #include "app/playback/texture_guard_gl.h"
 #include "app/logo/window_icon.h"
 #include "app/startup/gpu_start_up.h"
@@ -170,7 +169,6 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
     // Every picture is drawn through it: input and display conversions, grade, CDL and curves.
     MainViewerDrawState().program = out.viewer_program;
     CreateInterfaceContext(window);
-    MakeLogoTextureAtStart();
     out.ui_scale = UiScale();
     return true;
 }
