@@ -1,6 +1,7 @@
 #include "app/input/mouse_button_pacing.h"
 
 #include "app/input/click_to_drawn.h"
+#include "app/input/press_event_timing.h"
 
 #include <array>
 #include <deque>
@@ -35,6 +36,7 @@ struct ButtonPacing {
     std::array<bool, kPacedButtons> shown{};
     int64_t presses_queued = 0;
     int64_t presses_shown = 0;
+    PressEventTiming press_timing;
 };
 
 ButtonPacing& Pacing() {
@@ -121,6 +123,7 @@ void PaceMouseButtons() {
             const ButtonChange& change = shown_changes[index] = TakeChange(pacing, queue);
             pacing.shown[index] = change.pressed;
             at = change.at;
+            if (change.pressed && !was_down) pacing.press_timing.ShowPress(io, button, change.at);
             if (latest_shown == nullptr || change.at >= latest_shown->at) latest_shown = &change;
         } else {
             pacing.shown[index] = glfwGetMouseButton(pacing.window, button) == GLFW_PRESS;
