@@ -71,18 +71,34 @@ double ProcessorSeconds(pid_t pid) {
 struct Counts {
     int64_t made = 0;
     int64_t left_undrawn = 0;
+    json wakes = json::object();
 };
 
 Counts FrameCounts() {
     const json status = Ask({{"cmd", "status"}});
     if (!status.is_object() || !status.contains("redraw")) return {};
-    return {status["redraw"].value("frames", int64_t{0}), status["redraw"].value("unchanged", int64_t{0})};
+    const json& redraw = status["redraw"];
+    return {redraw.value("frames", int64_t{0}), redraw.value("unchanged", int64_t{0}),
+            redraw.value("wakes", json::object())};
+}
+
+// The frames made over a few seconds of rest, less the one the second ask makes.
+bool Settled() {
+    const Counts before = FrameCounts();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    return FrameCounts().made - before.made <= 6;
 }
 
 void Report(const char* what, double seconds, const Counts& before, const Counts& after) {
     std::printf("%-28s %8.3f processor-s  frames made %5lld, left undrawn %5lld\n", what, seconds,
                 static_cast<long long>(after.made - before.made),
                 static_cast<long long>(after.left_undrawn - before.left_undrawn));
+    std::string wakes;
+    for (const auto& [reason, count] : after.wakes.items()) {
+        const int64_t grew = count.get<int64_t>() - before.wakes.value(reason, int64_t{0});
+        if (grew > 0) wakes += " " + reason + " " + std::to_string(grew);
+    }
+    std::printf("%-28s wakes:%s\n", "", wakes.c_str());
 }
 
 }  // namespace
@@ -107,13 +123,18 @@ int main() {
         std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
         return 1;
     }
-    // The picture on screen, then the player left alone until it stops drawing of its own accord.
-    const bool shown = WaitUntil([] { return Ask({{"cmd", "status"}}).value("/playback/state"_json_pointer, "") == "paused"; },
-                                 std::chrono::seconds(60));
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    const bool settled = WaitUntil([] { return Ask({{"cmd", "status"}}).value("/redraw/fps"_json_pointer, 99) <= 2; },
-                                   std::chrono::seconds(60));
-    if (!shown || !settled) std::fprintf(stderr, "The player did not settle; the figures include its work.\n");
+    // The clip plays as it opens: paused on a frame, then the player left
+    // alone until it stops drawing of its own accord.
+    const bool shown = WaitUntil(
+        [] { return Ask({{"cmd", "status"}}).value("/playback/currentFrame"_json_pointer, 0) > 0; },
+        std::chrono::seconds(60));
+    Ask({{"cmd", "pause"}});
+    const bool settled = WaitUntil(Settled, std::chrono::seconds(90));
+    if (!shown || !settled) {
+        const json redraw = Ask({{"cmd", "status"}}).value("redraw", json::object());
+        std::fprintf(stderr, "The player did not settle (state %s, animation \"%s\"); the figures include its work.\n",
+                     redraw.value("state", "?").c_str(), redraw.value("animation", "").c_str());
+    }
 
     const std::string load_before = benchmedia::LoadAverages();
     const Counts idle_start = FrameCounts();
