@@ -325,17 +325,6 @@ KvorResult KvorReader::readAovWithReference(uint32_t aovId, uint32_t mip, std::s
                        linear, reference);
 }
 
-KvorResult KvorReader::readAovRegion(uint32_t aovId, uint32_t mip, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
-                                     std::span<uint8_t> out) {
-    if (!open_) return KvorResult::IoError;
-    if (mip >= header.mipCount) return KvorResult::InvalidArgument;
-    // Checked in 64 bits: a rectangle outside the level would be written outside `out`.
-    if (w == 0 || h == 0 || uint64_t{x} + w > levelSide(header.width, mip) ||
-        uint64_t{y} + h > levelSide(header.height, mip))
-        return KvorResult::InvalidArgument;
-    return readAovRect(aovId, mip, 0, x, y, w, h, false, out, true, nullptr);
-}
-
 KvorResult KvorReader::readPredictedLevel(const KvbxLayerRecord& layer, uint32_t aovId, uint32_t mip,
                                           uint32_t levels, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
                                           bool whole, std::span<uint8_t> out, const KvorTemporalRef* reference) {

@@ -41,9 +41,6 @@ public:
     KvorResult readAov(uint32_t aovId, uint32_t mip, std::span<uint8_t> out, bool linear = true);
     KvorResult readAovWithReference(uint32_t aovId, uint32_t mip, std::span<uint8_t> out, bool linear,
                                     const KvorTemporalRef* reference);
-    // A rectangle of a level, row-major; it must lie inside the level.
-    KvorResult readAovRegion(uint32_t aovId, uint32_t mip, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
-                             std::span<uint8_t> out);
     KvorResult readAovReduced(uint32_t aovId, uint32_t reduction, std::span<uint8_t> out,
                               const KvorTemporalRef* reference = nullptr);
     KvorResult readBc6hData(uint32_t aovId, uint32_t mip, std::span<uint8_t> out);

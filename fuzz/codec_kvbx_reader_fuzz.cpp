@@ -28,7 +28,6 @@ void ReadEverything(kvor::KvorReader& reader) {
                 std::vector<uint8_t> tiled(tiles * tile * tile * layer.pixelBytes());
                 (void)reader.readAov(layer.id, mip, tiled, false);
             }
-            (void)reader.readAovRegion(layer.id, mip, 1, 1, 2, 2, out);
             std::vector<uint8_t> blocks(reader.bc6hByteSize(mip) <= kMaxLevelBytes ? reader.bc6hByteSize(mip) : 0);
             (void)reader.readBc6hData(layer.id, mip, blocks);
         }

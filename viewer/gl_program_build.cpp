@@ -7,7 +7,6 @@
 namespace {
 
 constexpr GLsizei kInfoLogBytes = 4096;
-constexpr size_t kShortLogChars = 400;
 
 enum class LogOf { kShader, kProgram };
 
@@ -110,18 +109,4 @@ uint32_t CompileGlProgram(std::string_view vertex_text, std::string_view fragmen
     DeleteShaderIfMade(vertex);
     DeleteShaderIfMade(fragment);
     return program;
-}
-
-std::string ShaderInfoLog(uint32_t shader) {
-    const GlFunctions& gl = Gl();
-    GLint length = 0;
-    gl.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 1) return {};
-    std::string log(static_cast<size_t>(length), '\0');
-    GLsizei written = 0;
-    gl.glGetShaderInfoLog(shader, length, &written, log.data());
-    log.resize(static_cast<size_t>(written < length ? written : length));
-    if (!log.empty() && log.back() == '\0') log.pop_back();
-    if (log.size() > kShortLogChars) log.resize(kShortLogChars);
-    return log;
 }

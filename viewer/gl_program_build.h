@@ -24,10 +24,6 @@ void DeleteGlProgram(const std::string& message, const std::string& info_log, bo
 std::string LogViewerShaderError(const std::string& message, bool with_cdl, const std::string& renderer,
                                  const std::string& vendor, const std::string& info_log);
 
-// A compiled shader's info log: empty for a length of 0 or 1; otherwise the
-// log without its trailing NUL, at most its first 400 characters.
-std::string ShaderInfoLog(uint32_t shader);
-
 // The driver's text for GL_RENDERER, GL_VENDOR…; empty when glGetString is
 // not loaded or gives nothing.
 std::string GlStringOf(uint32_t name);

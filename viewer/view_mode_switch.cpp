@@ -19,6 +19,12 @@ namespace {
 
 constexpr int kRefusalToastColour = 56;
 
+// The loop settings saved on entering the edit view; -1 when none.
+struct EditViewMemory {
+    int32_t loop_mode = -1;
+    int32_t continuous_playback = -1;
+};
+
 std::mutex hooks_mutex;
 ViewModeHooks installed_hooks;
 EditViewMemory edit_memory;
@@ -70,8 +76,6 @@ void SwitchViewMode(int32_t previous_mode) {
     if (const ViewModeHooks hooks = Hooks(); hooks.send_event) hooks.send_event(ViewChangedEvent(mode));
     RequestMainLoopWake(WakeReason::Other);
 }
-
-EditViewMemory SavedEditViewMemory() { return edit_memory; }
 
 std::string RequestViewSwitch(int32_t mode, bool toggle) {
     const int32_t current = ViewMode();

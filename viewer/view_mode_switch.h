@@ -26,13 +26,6 @@ void SetViewModeHooks(ViewModeHooks hooks);
 // the main loop (reason 6).
 void SwitchViewMode(int32_t previous_mode);
 
-// The loop settings saved on entering the edit view; -1 when none.
-struct EditViewMemory {
-    int32_t loop_mode = -1;
-    int32_t continuous_playback = -1;
-};
-EditViewMemory SavedEditViewMemory();
-
 // Asks for a mode under the availability rules. With `toggle`, asking for the
 // current mode means the picture (nothing when the picture is current);
 // without, it does nothing. A refusal logs "[View] name refused: reason" and

@@ -13,26 +13,6 @@ constexpr int kHistogramStyleSlot = 365;
 constexpr float kBarOpacity = 0.55f;
 constexpr float kHeadroomPx = 2.0f;
 
-// The Levels value of each display bin's edge takes a bisection through the
-// grade: they are kept while the grade stands, so a playing picture only
-// spreads its new counts.
-struct EdgesMemo {
-    GradingParams grade;
-    std::vector<double> edges;
-    bool held = false;
-};
-
-std::vector<float> RemapThroughKeptEdges(const std::vector<uint32_t>& counts, const GradingParams& grade,
-                                         int32_t bins) {
-    static EdgesMemo memo;
-    if (!memo.held || !(memo.grade == grade) || memo.edges.size() != counts.size()) {
-        memo.edges = LevelsAxisEdges(grade, counts.size());
-        memo.grade = grade;
-        memo.held = true;
-    }
-    return SpreadOverLevels(counts, memo.edges, bins);
-}
-
 LevelsHistogramCache& TheLevelsHistogramCache() {
     static LevelsHistogramCache cache;
     return cache;
@@ -48,6 +28,6 @@ void DrawLevelsHistogram(ImDrawList* list, const ScopeRect& box, const ScopeResu
     float lo = 0.0f, hi = 1.0f;
     LevelsRefreshRange(reference, lo, hi);
     const std::vector<float>& kept =
-        TheLevelsHistogramCache().Update(CurrentRowOnScreen(), frame, RemapThroughKeptEdges(luma, reference, bins), lo, hi);
+        TheLevelsHistogramCache().Update(CurrentRowOnScreen(), frame, RemapLumaHistogramToLevels(luma, reference, bins), lo, hi);
     DrawGradeHistogram(list, box, kept, ThemeStyleColorU32(kHistogramStyleSlot, kBarOpacity), kHeadroomPx);
 }

@@ -72,7 +72,20 @@ std::vector<float> SpreadOverLevels(const std::vector<uint32_t>& counts, const s
 std::vector<float> RemapLumaHistogramToLevels(const std::vector<uint32_t>& counts, const GradingParams& grade,
                                               int32_t bins) {
     if (bins <= 0 || counts.empty()) return {};
-    return SpreadOverLevels(counts, LevelsAxisEdges(grade, counts.size()), bins);
+    // Each edge takes a bisection through the grade: they are kept while the
+    // grade stands, so a playing picture only spreads its new counts.
+    struct EdgesMemo {
+        GradingParams grade;
+        std::vector<double> edges;
+        bool held = false;
+    };
+    thread_local EdgesMemo memo;
+    if (!memo.held || !(memo.grade == grade) || memo.edges.size() != counts.size()) {
+        memo.edges = LevelsAxisEdges(grade, counts.size());
+        memo.grade = grade;
+        memo.held = true;
+    }
+    return SpreadOverLevels(counts, memo.edges, bins);
 }
 
 const std::vector<float>& LevelsHistogramCache::Update(int32_t row, int32_t frame, const std::vector<float>& histogram,

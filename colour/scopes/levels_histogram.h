@@ -17,13 +17,13 @@ float DisplayLumaToLevel(const GradingParams& grade, float y);
 
 // Spreads each display-luma bin over the output bins its interval maps to on
 // the Levels axis, in proportion to the overlap; `bins` output bins (empty
-// for none or no input).
+// for none or no input). The axis edges are kept per thread while the grade
+// and the bin count stand.
 std::vector<float> RemapLumaHistogramToLevels(const std::vector<uint32_t>& counts, const GradingParams& grade,
                                               int32_t bins);
 
-// The two halves of the remap, for a caller that keeps the edges while only
-// the counts change (a playing picture under a still grade): the Levels value
-// of each display bin's upper edge (1 for the last), then the spreading.
+// The two halves of the remap: the Levels value of each display bin's upper
+// edge (1 for the last), then the spreading.
 std::vector<double> LevelsAxisEdges(const GradingParams& grade, size_t display_bins);
 std::vector<float> SpreadOverLevels(const std::vector<uint32_t>& counts, const std::vector<double>& edges,
                                     int32_t bins);

@@ -20,9 +20,9 @@ void ClipRecordStore::Put(const std::string& path, const DecodeOptions& record) 
     found->second = record;
 }
 
-bool ClipRecordStore::PutAndFlag(const std::string& path, const DecodeOptions& record, std::atomic<uint8_t>& flag) {
+bool ClipRecordStore::PutAndFlag(const std::string& path, const DecodeOptions& record, std::atomic<bool>& flag) {
     Put(path, record);
-    return flag.exchange(1) != 0;
+    return flag.exchange(true);
 }
 
 bool ClipRecordStore::Get(const std::string& path, DecodeOptions& record) const {

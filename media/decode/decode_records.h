@@ -18,8 +18,9 @@ public:
     // The change count grows when the key is new or the record's metadata
     // differs from the stored one; other members are copied but not compared.
     void Put(const std::string& path, const DecodeOptions& record);
-    // Put, then sets the caller's flag to 1 and returns its previous value.
-    bool PutAndFlag(const std::string& path, const DecodeOptions& record, std::atomic<uint8_t>& flag);
+    // Put, then sets the caller's flag and returns its previous value: a
+    // reader that sees the flag finds the record.
+    bool PutAndFlag(const std::string& path, const DecodeOptions& record, std::atomic<bool>& flag);
     // Copies the path's record; false when there is none.
     bool Get(const std::string& path, DecodeOptions& record) const;
     int64_t ChangeCount() const { return change_count_.load(); }

@@ -213,8 +213,7 @@ void FilmThreadCore::StoreClipRecordAtOpen() {
         clip_record_stored_ = false;
         return;
     }
-    shared_.clip_records->Put(current_video_, clip_record_);
-    track_.clip_ready.store(true);
+    shared_.clip_records->PutAndFlag(current_video_, clip_record_, track_.clip_ready);
     clip_record_stored_ = true;
 }
 
@@ -227,8 +226,7 @@ void FilmThreadCore::MarkFirstFrameDelivered(const FrameID& key) {
         store = !awaited.empty() && awaited == key.path && key.frame >= playhead_;
     }
     if (!store) return;
-    shared_.clip_records->Put(current_video_, clip_record_);
-    track_.clip_ready.store(true);
+    shared_.clip_records->PutAndFlag(current_video_, clip_record_, track_.clip_ready);
     clip_record_stored_ = true;
 }
 

@@ -382,14 +382,6 @@ namespace {
 std::atomic<uint64_t> g_decoder_releases{0};
 }  // namespace
 
-void CloseOriginalFrameDecoder() {
-    {
-        std::lock_guard lock(Jobs().mutex);
-        Jobs().close_decoder = true;
-    }
-    Jobs().wake.notify_all();
-}
-
 void ReleaseOriginalFrameDecoder(const char* reason) {
     {
         std::lock_guard lock(Jobs().mutex);

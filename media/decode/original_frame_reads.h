@@ -111,10 +111,9 @@ bool OriginalFrameFitsBudget(int64_t bytes, uint64_t ceiling, const MemoryAccoun
 // is dropped when it comes); with `stop_worker` the worker also ends once it
 // has no job, freeing its decoder. Main thread.
 void CancelOriginalFrame(bool stop_worker);
-// Frees the worker's decoder without ending the worker.
-void CloseOriginalFrameDecoder();
-// The same when memory gets tight, logged once with `reason` ("memory
-// pressure", "the playlist fit needs room") until the worker served it.
+// Frees the worker's decoder without ending the worker when memory gets
+// tight, logged once with `reason` ("memory pressure", "the playlist fit
+// needs room") until the worker served it.
 void ReleaseOriginalFrameDecoder(const char* reason);
 // Release requests made so far.
 uint64_t OriginalFrameDecoderReleases();

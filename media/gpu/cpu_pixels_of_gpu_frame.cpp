@@ -7,10 +7,15 @@
 #include <mutex>
 #include <vector>
 
+#include "codec/kvor_bc6h.h"
 #include "media/gpu/plane_layout.h"
 #include "media/gpu/prores_packet_frames.h"
 
 namespace {
+
+// A frame of compressed-texture blocks carries their OpenGL format as its
+// kind; the BC6H companions of ".kvbx" files are the only such frames.
+constexpr uint32_t kFrameKindBc6hBlocks = 0x8E8F;  // GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT
 
 struct LumaWeights {
     float red = 0.0f;
@@ -95,6 +100,38 @@ PixelBuffer ConvertPlanarYuv(const std::vector<uint8_t>& buffer, const PlaneLayo
     return pixels;
 }
 
+// Blocks too few for the picture's size decode to black rather than to a
+// half-read picture.
+FrameDataPtr CpuPixelsOfBc6hFrame(const FrameData& frame) {
+    if (!frame.pixels || frame.width <= 0 || frame.height <= 0) return nullptr;
+    const auto width = static_cast<uint32_t>(frame.width);
+    const auto height = static_cast<uint32_t>(frame.height);
+    const size_t blocks = static_cast<size_t>((width + 3) / 4) * ((height + 3) / 4);
+    auto pixels = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(width) * height * 4 * sizeof(uint16_t));
+    // A pooled buffer may be longer than the blocks it holds.
+    const size_t held = frame.byte_size > 0 ? std::min(static_cast<size_t>(frame.byte_size), frame.pixels->size())
+                                            : frame.pixels->size();
+    if (held >= blocks * sizeof(KvorBC6HBlock)) {
+        const auto* first = reinterpret_cast<const KvorBC6HBlock*>(frame.pixels->data());
+        kvor::decompressBC6HToImage({first, blocks}, width, height, 4, reinterpret_cast<uint16_t*>(pixels->data()));
+    }
+    FrameDataPtr converted = MakeFrameData();
+    converted->id = frame.id;
+    converted->state = frame.state;
+    converted->width = frame.width;
+    converted->height = frame.height;
+    converted->gl_type = kGlHalfFloat;
+    converted->kind = kFrameKindCpuPixels;
+    converted->scale = frame.scale;
+    converted->pixels = std::move(pixels);
+    converted->byte_size = static_cast<int64_t>(converted->pixels->size());
+    converted->filled = true;
+    converted->has_alpha = true;
+    converted->from_video = frame.from_video;
+    converted->placeholder = frame.placeholder;
+    return converted;
+}
+
 struct OwnFormatTwinSource {
     std::mutex mutex;
     std::function<FrameDataPtr(const FrameDataPtr&)> source;
@@ -125,6 +162,7 @@ FrameDataPtr CpuPixelsOfGpuFrame(const FrameDataPtr& frame) {
     if (!frame || frame->kind == kFrameKindCpuPixels) return frame;
     if (frame->kind == kFrameKindGpuOwnFormat) return OwnFormatTwin(frame);
     if (frame->kind == kFrameKindGpuProRes) return CpuPixelsOfProResFrame(*frame);
+    if (frame->kind == kFrameKindBc6hBlocks) return CpuPixelsOfBc6hFrame(*frame);
     if (frame->kind != kFrameKindGpuYuv || !frame->pixels) return nullptr;
     PlaneLayout layout;
     if (!ReadLayout(*frame->pixels, layout)) return nullptr;

@@ -12,7 +12,9 @@
 // full or limited range, as its header says). One of the program's own GPU
 // pictures ("KVG1") comes back as its CPU twin from the installed source, or
 // null while the twin is being made. A ProRes packet frame ("GPR1") is
-// decoded on the processor. A packet with a damaged header gives null. Any other frame comes back unchanged.
+// decoded on the processor. A frame of BC6H blocks (a ".kvbx" companion kept
+// compressed for the card) is decoded to half-float RGBA. A packet with a
+// damaged header gives null. Any other frame comes back unchanged.
 FrameDataPtr CpuPixelsOfGpuFrame(const FrameDataPtr& frame);
 
 // Where twins of "KVG1" frames come from (their reader lies above this

@@ -4,6 +4,8 @@
 // thread only. Heavy: includes the OpenGL headers, so only .cpp files use it.
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -77,3 +79,22 @@ const std::array<const char*, kGpuComputeEntryPointCount>& GpuComputeEntryPointN
 // holds whatever the context gives. A null lookup, or no current context
 // (the window library reports its error), gives false.
 bool LoadGpuComputeEntryPoints(GpuComputeEntryPoints& table, GlProcLookup lookup);
+
+// A compiled shader's info log for an error line: empty for a length of 0 or
+// 1; otherwise the log without its trailing NUL, at most its first 400
+// characters. Any table with glGetShaderiv and glGetShaderInfoLog serves, as
+// the planes converter, the compute programs and the viewer load their own.
+template <class GlTable>
+std::string ShaderInfoLog(const GlTable& gl, uint32_t shader) {
+    constexpr std::size_t kShortLogChars = 400;
+    GLint length = 0;
+    gl.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 1) return {};
+    std::string log(static_cast<std::size_t>(length), '\0');
+    GLsizei written = 0;
+    gl.glGetShaderInfoLog(shader, length, &written, log.data());
+    log.resize(static_cast<std::size_t>(written >= 0 && written < length ? written : length));
+    if (!log.empty() && log.back() == '\0') log.pop_back();
+    if (log.size() > kShortLogChars) log.resize(kShortLogChars);
+    return log;
+}

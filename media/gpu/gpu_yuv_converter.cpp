@@ -9,6 +9,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "media/gpu/gpu_compute_entry_points.h"
+
 // The entry points the converter calls, in lookup order; all but the last are
 // required.
 #define DOVRANE_YUV_GL_REQUIRED(X)                                                                                   \
@@ -291,11 +293,9 @@ bool GpuYuvConverter::BuildProgram(int kind) {
     GLint compiled = 0;
     gl_->glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (!compiled) {
-        char log[1024] = {0};
-        GLsizei length = 0;
-        gl_->glGetShaderInfoLog(shader, sizeof(log) - 1, &length, log);
+        const std::string log = ShaderInfoLog(*gl_, shader);
         gl_->glDeleteShader(shader);
-        return Fail(std::string("the conversion shader did not compile: ") + log);
+        return Fail("the conversion shader did not compile: " + log);
     }
     const GLuint program = gl_->glCreateProgram();
     gl_->glAttachShader(program, shader);

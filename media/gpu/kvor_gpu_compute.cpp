@@ -44,14 +44,13 @@ void KvorGpuCompute::ClearErrors() {
 uint64_t KvorGpuCompute::BatchCap() const { return std::min(max_storage_block, kMostBatchBytes); }
 
 GLuint KvorGpuCompute::CompileProgram(const char* source, const char* name) {
-    char log[2048] = {};
     const GLuint shader = gl.glCreateShader(GL_COMPUTE_SHADER);
     gl.glShaderSource(shader, 1, &source, nullptr);
     gl.glCompileShader(shader);
     GLint ok = 0;
     gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok == 0) {
-        gl.glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        const std::string log = ShaderInfoLog(gl, shader);
         gl.glDeleteShader(shader);
         error = std::string(name) + " did not compile: " + log;
         return 0;
@@ -62,6 +61,7 @@ GLuint KvorGpuCompute::CompileProgram(const char* source, const char* name) {
     gl.glDeleteShader(shader);
     gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok == 0) {
+        char log[2048] = {};
         gl.glGetProgramInfoLog(program, sizeof(log), nullptr, log);
         gl.glDeleteProgram(program);
         error = std::string(name) + " did not link: " + log;

@@ -124,30 +124,6 @@ TEST(KvorPictureFile, LosslessCodersReadBackBitForBitAtEveryLevel) {
     }
 }
 
-TEST(KvorPictureFile, RegionsReadTheirPixelsAndRectanglesOutsideTheLevelAreRefused) {
-    testsupport::TempDir dir;
-    KvorWriter writer = MakeWriter(50, 30, 16, 1, {{3, 2, 0, 1}});
-    const auto path = (dir / "region.kvbx").string();
-    ASSERT_EQ(writer.writeToFile(path), KvorResult::Ok);
-    KvorReader reader;
-    ASSERT_EQ(reader.openFile(path), KvorResult::Ok);
-    const uint32_t pixelBytes = 12;
-    const std::vector<uint8_t>& all = writer.layers[0].pixels;
-    std::vector<uint8_t> region(20 * 9 * pixelBytes);
-    ASSERT_EQ(reader.readAovRegion(0, 0, 17, 20, 20, 9, region), KvorResult::Ok);
-    for (uint32_t row = 0; row < 9; ++row)
-        EXPECT_TRUE(std::equal(region.begin() + row * 20 * pixelBytes, region.begin() + (row + 1) * 20 * pixelBytes,
-                               all.begin() + ((20 + row) * 50 + 17) * pixelBytes))
-            << "row " << row;
-    std::vector<uint8_t> big(64 * 64 * pixelBytes);
-    for (const auto& [x, y, w, h] : std::vector<std::array<uint32_t, 4>>{
-             {40, 0, 11, 1}, {0, 25, 1, 6}, {0xFFFFFFF0u, 0, 32, 1}, {0, 0xFFFFFFFFu, 1, 2}}) {
-        EXPECT_EQ(reader.readAovRegion(0, 0, x, y, w, h, big), KvorResult::InvalidArgument) << x << "," << y;
-    }
-    std::vector<uint8_t> short_by_one(20 * 9 * pixelBytes - 1);
-    EXPECT_EQ(reader.readAovRegion(0, 0, 17, 20, 20, 9, short_by_one), KvorResult::BufferTooSmall);
-}
-
 TEST(KvorPictureFile, IdenticalLayersShareTheirPayloadsAndOneContentId) {
     testsupport::TempDir dir;
     KvorWriter writer = MakeWriter(40, 40, 16, 2, {{4, 1, 0, 1}, {4, 1, 0, 1}, {4, 1, 0, 1}});

@@ -62,7 +62,7 @@ TEST(LevelsHistogramRemap, NarrowSpansKeepTheirCountWideOnesShareIt) {
     EXPECT_EQ(std::count(one.begin(), one.end(), 7.0f), 1);
 }
 
-// The player keeps the axis edges while the grade stands and spreads each
+// The remap keeps the axis edges while the grade stands and spreads each
 // frame's new counts over them: that must equal remapping each frame whole.
 TEST(LevelsHistogramRemap, KeptEdgesSpreadNewCountsAsTheWholeRemapDoes) {
     GradingParams grade;
@@ -80,6 +80,17 @@ TEST(LevelsHistogramRemap, KeptEdgesSpreadNewCountsAsTheWholeRemapDoes) {
     }
     EXPECT_TRUE(SpreadOverLevels(std::vector<uint32_t>(32, 1), edges, 128).empty())
         << "edges of another bin count are refused, not read past";
+
+    // The kept edges follow a grade that moves, and back.
+    GradingParams lifted = grade;
+    lifted.in_black = 0.4f;
+    const std::vector<uint32_t> counts(64, 3);
+    for (const GradingParams& now : {grade, lifted, grade}) {
+        EXPECT_EQ(RemapLumaHistogramToLevels(counts, now, 32), SpreadOverLevels(counts, LevelsAxisEdges(now, 64), 32))
+            << now.in_black;
+        EXPECT_EQ(RemapLumaHistogramToLevels(std::vector<uint32_t>(16, 3), now, 32).size(), 32u)
+            << "another bin count makes its own edges";
+    }
 }
 
 TEST(LevelsHistogramCache, OnlyTheInputRangeRefreshesWhileRowAndFrameStay) {

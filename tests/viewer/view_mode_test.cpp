@@ -153,7 +153,6 @@ TEST_F(ViewModeTest, TheEditViewLoopsThePlaylistAndRestoresWhatTheUserLeftAlone)
     EXPECT_EQ(PlaybackLoopSettings(), (LoopSettings{kLoopPlaylist, true, true}));
     ASSERT_EQ(RequestViewSwitch(kViewPicture, false), "");
     EXPECT_EQ(PlaybackLoopSettings(), (LoopSettings{kLoopSingleVideo, true, false}));
-    EXPECT_EQ(SavedEditViewMemory().loop_mode, -1);
 
     // Changed inside the edit view: the user's choice stays.
     PlaybackLoopSettings() = {kLoopOff, false, false};

@@ -198,26 +198,6 @@ TEST_F(ViewerProgramGl, VertexAndLinkFailuresAreWordedByStage) {
     EXPECT_EQ(log_[1].find("(the driver gave no log)"), std::string::npos);
 }
 
-TEST_F(ViewerProgramGl, ShaderInfoLogIsShortAndEmptyWhenClean) {
-    const GlFunctions& gl = Gl();
-    const uint32_t broken = gl.glCreateShader(GL_FRAGMENT_SHADER);
-    std::string source = "#version 130\n";
-    for (int i = 0; i < 40; ++i) source += "undeclared_" + std::to_string(i) + " = 1;\n";
-    const char* text = source.c_str();
-    gl.glShaderSource(broken, 1, &text, nullptr);
-    gl.glCompileShader(broken);
-    const std::string log = ShaderInfoLog(broken);
-    EXPECT_FALSE(log.empty());
-    EXPECT_LE(log.size(), 400u);
-    EXPECT_EQ(log.find('\0'), std::string::npos);
-
-    const uint32_t clean = gl.glCreateShader(GL_FRAGMENT_SHADER);
-    const char* fine = "#version 130\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
-    gl.glShaderSource(clean, 1, &fine, nullptr);
-    gl.glCompileShader(clean);
-    EXPECT_EQ(ShaderInfoLog(clean), "");
-}
-
 // The driver is made to refuse every fragment stage that still has the CDL,
 // the way a driver with a broken compiler for that stage would.
 PFNGLGETSHADERIVPROC g_real_get_shader_iv = nullptr;

@@ -4,7 +4,8 @@
 // the VRAM ring and the viewer copied it from there; an
 // old OpenGL leaves the decoding to the processor with its reason. A review
 // copy with a BC6H companion is held as its blocks where the card takes BPTC
-// textures (Mesa's software OpenGL does) and shows the decoded pixels' colours.
+// textures (Mesa's software OpenGL does), shows the decoded pixels' colours,
+// and the probe reads its samples from the blocks.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,6 +20,7 @@
 #include "codec/kvor_writer.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -195,6 +197,19 @@ TEST_F(KvbxGpuEndToEnd, ABc6hCompanionIsHeldAsBlocksAndShowsTheDecodedPixelsColo
     AskOk(*player, {{"cmd", "open"}, {"path", graded}});
     EXPECT_EQ(HeldAs(*player, "graded.kvbx"), "bc6h") << player->Log();
     EXPECT_TRUE(ScreenShows(pixels)) << pixels[0] << " " << pixels[1] << " " << pixels[2] << "\n" << player->Log();
+
+    // Resting on the picture, the probe reads the warm colour's samples.
+    const json picture = AskOk(*player, {{"cmd", "status"}})["viewport"]["picture_rect"];
+    const int x = static_cast<int>(picture[0].get<double>() + picture[2].get<double>() * 0.5);
+    const int y = static_cast<int>(picture[1].get<double>() + picture[3].get<double>() * 0.5);
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    json probe;
+    EXPECT_TRUE(WaitFor([&] {
+        probe = AskOk(*player, {{"cmd", "status"}})["memory"]["smart"]["pipette"];
+        return probe.value("read_scale", 0.0) > 0.0;
+    }, 30s)) << probe.dump();
+    const float colour[3] = {0.55f, 0.30f, 0.12f};
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(probe["rgb"][c].get<double>(), colour[c], 0.01) << c << " " << probe.dump();
     Quit(*player);
     EXPECT_EQ(player->Log().find("GL error"), std::string::npos) << player->Log();
 }

@@ -56,10 +56,10 @@ TEST(ClipRecordStore, CountsAChangeOnlyForNewKeysAndNewMetadata) {
 
 TEST(ClipRecordStore, PutAndFlagReturnsTheFlagsPreviousValue) {
     ClipRecordStore store;
-    std::atomic<uint8_t> flag{0};
+    std::atomic<bool> flag{false};
     EXPECT_FALSE(store.PutAndFlag("/a.mov", Record({}, {}), flag));
     EXPECT_TRUE(store.PutAndFlag("/a.mov", Record({}, {}), flag));
-    EXPECT_EQ(flag.load(), 1);
+    EXPECT_TRUE(flag.load());
 }
 
 class TimingLog : public testing::Test {

@@ -77,8 +77,8 @@ TEST_F(OriginalFrameReads, MovieFramesComeAtFullSizeFromOneOpenDecoder) {
     }
     EXPECT_EQ(OriginalFrameCounters().decoder_opens, 1);
     EXPECT_EQ(OriginalFrameMemoryInUse(), 160 * 120 * 5);
-    CloseOriginalFrameDecoder();
-    EXPECT_TRUE(WaitUntil([] { return OriginalFrameMemoryInUse() == 0; }));
+    ReleaseOriginalFrameDecoder("a test");
+    EXPECT_TRUE(WaitUntil([] { return OriginalFrameMemoryInUse() == 0; })) << "the worker frees its decoder";
 }
 
 // Going to another frame drops the original but keeps the worker's decoder;

@@ -93,6 +93,29 @@ TEST_F(GpuComputeOnMesa, AContextLackingOneFunctionGivesFalseWithTheOthersFilled
     }
 }
 
+// A driver's log can run to pages; the error line keeps its start.
+TEST_F(GpuComputeOnMesa, AProgramThatDoesNotCompileSaysWhyInShort) {
+    KvorGpuCompute compute;
+    ASSERT_TRUE(LoadGpuComputeEntryPoints(compute.gl, glfwGetProcAddress));
+    std::string source = "#version 430\nlayout(local_size_x = 1) in;\nvoid main() {\n";
+    for (int i = 0; i < 40; ++i) source += "undeclared_" + std::to_string(i) + " = 1;\n";
+    source += "}\n";
+    EXPECT_EQ(compute.CompileProgram(source.c_str(), "the test program"), 0u);
+    const std::string prefix = "the test program did not compile: ";
+    ASSERT_EQ(compute.error.rfind(prefix, 0), 0u) << compute.error;
+    const std::string log = compute.error.substr(prefix.size());
+    EXPECT_NE(log.find("undeclared_0"), std::string::npos) << "the driver's own words";
+    EXPECT_LE(log.size(), 400u);
+    EXPECT_EQ(log.find('\0'), std::string::npos);
+
+    const GLuint clean = compute.gl.glCreateShader(GL_COMPUTE_SHADER);
+    const char* fine = "#version 430\nlayout(local_size_x = 1) in;\nvoid main() {}\n";
+    compute.gl.glShaderSource(clean, 1, &fine, nullptr);
+    compute.gl.glCompileShader(clean);
+    EXPECT_EQ(ShaderInfoLog(compute.gl, clean), "");
+    compute.gl.glDeleteShader(clean);
+}
+
 TEST_F(GpuComputeOnMesa, TheKvbxSwitchBuildsTheDecoderAtTheNextTickAndReleasesItWhenOff) {
     InstallGlProcLookup(glfwGetProcAddress);
     SetGpuKvbxDecode(true);
