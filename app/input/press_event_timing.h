@@ -18,8 +18,12 @@ public:
     static constexpr int kButtons = 5;
 
     // Before the toolkit's new frame that shows a press of `button` made at
-    // `event_at` (seconds on the window system's event clock).
-    void ShowPress(ImGuiIO& io, int button, double event_at);
+    // `event_at` (seconds on the window system's event clock), or, when only
+    // bounds are known, no earlier than `earliest` and no later than
+    // `event_at`: the pair is a double-click when the least gap the bounds
+    // allow is within the double-click time.
+    void ShowPress(ImGuiIO& io, int button, double event_at) { ShowPress(io, button, event_at, event_at); }
+    void ShowPress(ImGuiIO& io, int button, double earliest, double event_at);
 
 private:
     std::array<std::optional<double>, kButtons> last_press_{};

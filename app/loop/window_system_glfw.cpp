@@ -1,5 +1,6 @@
 #include "app/loop/frame_end.h"
 #include "app/loop/drawn_frame_record.h"
+#include "app/input/mouse_button_pacing.h"
 #include "app/loop_state/window_full_screen.h"
 #include "app/paint/paint_colour_pick.h"
 #include "app/loop/player_loop_start.h"
@@ -87,10 +88,18 @@ public:
     }
 
     double Now() override { return glfwGetTime(); }
-    void PollEvents() override { glfwPollEvents(); }
+    void PollEvents() override {
+        NoteEventReadStarts(glfwGetTime(), false);
+        glfwPollEvents();
+        NoteEventReadEnds(glfwGetTime());
+    }
     // Linux sleeps already wake within well under a millisecond: there is no
     // system timer resolution to raise while playback sleeps.
-    void WaitEvents(double timeout_seconds) override { glfwWaitEventsTimeout(timeout_seconds); }
+    void WaitEvents(double timeout_seconds) override {
+        NoteEventReadStarts(glfwGetTime(), true);
+        glfwWaitEventsTimeout(timeout_seconds);
+        NoteEventReadEnds(glfwGetTime());
+    }
     bool HasQueuedInput() override { return InterfaceHasQueuedInput(); }
     bool FinishInterfaceFrame() override {
         ImGui::Render();

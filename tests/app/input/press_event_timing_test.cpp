@@ -9,9 +9,10 @@ namespace {
 
 // Two clicks in the toolkit's real frame loop: each press shown on a frame of
 // its own, a release frame between them, the frames `frame_seconds` apart and
-// the presses' events `event_gap` apart. Answers whether the second press
-// read as a double-click.
-bool SecondPressDoubleClicks(double frame_seconds, double event_gap) {
+// the presses' events `event_gap` apart, the second known to be made no
+// earlier than `earliest_gap` after the first (no bound when negative).
+// Answers whether the second press read as a double-click.
+bool SecondPressDoubleClicks(double frame_seconds, double event_gap, double earliest_gap = -1.0) {
     testsupport::HeadlessFrames frames;
     PressEventTiming timing;
     ImGuiIO& io = frames.Io();
@@ -25,7 +26,9 @@ bool SecondPressDoubleClicks(double frame_seconds, double event_gap) {
         io.DeltaTime = static_cast<float>(frame_seconds);
         io.MousePos = ImVec2(100.0f, 100.0f);
         io.MouseDown[0] = step.down;
-        if (step.press_at >= 0.0) timing.ShowPress(io, 0, step.press_at);
+        const bool second = step.press_at > first_press_at;
+        if (second && earliest_gap >= 0.0) timing.ShowPress(io, 0, first_press_at + earliest_gap, step.press_at);
+        else if (step.press_at >= 0.0) timing.ShowPress(io, 0, step.press_at);
         ImGui::NewFrame();
         if (step.press_at > first_press_at) double_clicked = ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
         ImGui::Render();
@@ -47,6 +50,10 @@ TEST(PressEventTiming, APairIsTimedByItsEventsNotByTheFramesThatShowedIt) {
     for (const Case& c : cases)
         EXPECT_EQ(SecondPressDoubleClicks(c.frame_seconds, c.event_gap), c.double_click)
             << "frames " << c.frame_seconds << " s apart, presses " << c.event_gap << " s apart";
+    // Delivered 0.42 s after the first, but queued while a slow frame was
+    // drawn from 0.02 s after it: it may have been made then.
+    EXPECT_TRUE(SecondPressDoubleClicks(0.4, 0.42, 0.02));
+    EXPECT_FALSE(SecondPressDoubleClicks(0.4, 0.9, 0.5)) << "queued, but never within the time";
 }
 
 TEST(PressEventTiming, TheFirstPressNeverPairsWithTheToolkitsOwnLastClick) {
