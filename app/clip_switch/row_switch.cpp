@@ -1,12 +1,17 @@
 #include "app/clip_switch/row_switch.h"
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
 
+#include <imgui.h>
+
+#include "app/clip_switch/row_switch_peers.h"
+#include "app/session/state/session_links.h"
+#include "app/session/state/session_state.h"
 #include "app/shared/clip_facts.h"
+#include "app/shared/displayed_frames_state.h"
 #include "app/shared/loop_rules.h"
 #include "app/shared/main_loop_state.h"
 #include "app/clip_switch/media_switch.h"
@@ -16,13 +21,12 @@
 #include "app/picture_colour/shown_picture_space.h"
 #include "app/clip_switch/track_versions.h"
 #include "foundation/debug_log.h"
-#include "foundation/installed_steps.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/decode_workers_tracks.h"
+#include "media/decode/track_b_alignment.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_movie_state.h"
-#include "media/readers/clip_probe.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "media/readers/picture_attributes_probe.h"
 #include "app/shared/pixel_aspect_preset.h"
@@ -31,63 +35,79 @@
 #include "playback/clip_file_list.h"
 #include "foundation/paths.h"
 #include "playback/playlist_access.h"
+#include "playback/track_b_loading.h"
 #include "playlist/clip_probe_results.h"
 #include "playlist/picture_facts.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_clip_list_hooks.h"
 #include "playlist/row_load_probe.h"
 #include "playlist/row_load_track_b.h"
 #include "settings/playback_history_store.h"
+#include "session/session_participants.h"
+#include "session/sync_client.h"
 #include "settings/preference_store.h"
+#include "viewer/frame_textures.h"
 
 namespace {
 
 constexpr int32_t kReplaceShownClip = 2;
 constexpr double kProbeWaitSeconds = 0.02;
 
-RowSwitchHooks& InstalledHooks() {
-    static RowSwitchHooks hooks;
-    return hooks;
-}
+double Now(const RowLoadContext& context) { return context.peers.SecondsSinceStart(); }
 
-bool Ask(const std::function<bool()>& hook) { return hook && hook(); }
-void Call(const std::function<void()>& hook) {
-    if (hook) hook();
+// Whether this seat may switch rows: only the host, the driver or a forced
+// load changes the row while connected to a session.
+SessionSwitchFacts SessionSwitchFactsOf(const SessionState& session) {
+    SessionSwitchFacts facts;
+    const SyncClient* client = CurrentSessionClient();
+    facts.has_client = client != nullptr;
+    facts.connected = client != nullptr && client->IsConnected();
+    facts.hosting = session.runs_session_server;
+    facts.has_host_token = !session.local.host_token.empty();
+    facts.local_seat_drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+    return facts;
 }
-
-double Now(const RowSwitchHooks& hooks) { return hooks.seconds_since_start ? hooks.seconds_since_start() : 0.0; }
 
 int64_t WholeMilliseconds(double seconds) { return static_cast<int64_t>(seconds * 1000.0); }
 
 // The previous picture stays up while the new clip loads. A hold still
 // showing from an earlier switch (nothing uploaded since) keeps its copy.
-void HoldPreviousPicture(const RowLoadContext& context, bool keep_b, double now, const RowSwitchHooks& hooks) {
+// The held copy keeps track B when B survives and the viewer draws it now;
+// nothing is held once A's texture is gone.
+void HoldPreviousPicture(const RowLoadContext& context, bool keep_b, double now) {
     PictureSwitchHold& hold = RowSwitch().hold;
-    if (!(hold.held && context.uploaded_frame_a < 0)) {
+    if (!(hold.held && context.state.shown_frame_a < 0)) {
         hold.held_viewer = MainViewerDrawState();
-        hold.held_track_b_drawn = keep_b && Ask(hooks.track_b_drawn);
+        hold.held_track_b_drawn = keep_b && context.state.ab_compare_on && context.shown.has_picture_b;
     }
-    hold.held = Ask(hooks.hold_texture_exists);
+    hold.held = ShownTextureA(context.shown) != 0;
     hold.counting = true;
     hold.start = now;
     hold.presents = 0;
     hold.background_presents = 0;
 }
 
-void DropClipTextures(RowLoadContext& context, bool keep_b, const RowSwitchHooks& hooks) {
-    if (!keep_b) Call(hooks.delete_track_b_picture_texture);
-    context.uploaded_frame_a = -1;
-    context.uploaded_frame_b = -1;
+void DeleteTrackBPictureTexture(RowLoadContext& context) {
+    TrackTexture& track_b = context.shown.track_b;
+    if (track_b.texture != 0) context.textures.Delete(track_b.texture);
+    track_b = TrackTexture{};
+    context.shown.has_picture_b = false;
+}
+
+void DropClipTextures(RowLoadContext& context, bool keep_b) {
+    if (!keep_b) DeleteTrackBPictureTexture(context);
+    context.state.shown_frame_a = -1;
+    context.state.shown_frame_b = -1;
     if (!keep_b) ForgetTrackBFrames(true);
 }
 
 // The row being left keeps its position and its A/B setup for a later visit.
-void LeaveRow(const RowLoadContext& context, const RowSwitchHooks& hooks) {
+void LeaveRow(const RowLoadContext& context) {
     const int32_t left = CurrentRowIndex();
     if (left < 0 || static_cast<uint64_t>(left) >= Playlist().size()) return;
     const std::string path = Playlist().PathAt(static_cast<uint64_t>(left));
-    RememberClipPosition(path, context.playhead, TrackFrameCount(ReadTrackSource(0, &FilmThreads())));
-    const TrackBState setup = hooks.capture_track_b_state ? hooks.capture_track_b_state() : TrackBState{};
-    TrackBSetupsByClip().RememberOnLeaving(path, setup);
+    RememberClipPosition(path, context.state.current_frame, TrackFrameCount(ReadTrackSource(0, &FilmThreads())));
+    TrackBSetupsByClip().RememberOnLeaving(path, CaptureLiveTrackB(context.state));
 }
 
 void EnterRowTrackB(const std::string& path, bool keep_b) {
@@ -105,8 +125,8 @@ void ChooseInputSpace(int32_t row, const std::string& path) {
 }
 
 // Track A's source, the probe decision and the probe request.
-void HandTrackASource(int32_t row, const PlaylistItem& item, const RowSwitchHooks& hooks) {
-    MediaSwitchState& media = *hooks.media;
+void HandTrackASource(RowLoadContext& context, int32_t row, const PlaylistItem& item) {
+    MediaSwitchState& media = context.media;
     IncomingMedia incoming;
     incoming.movie = item.is_video;
     if (item.is_video) incoming.movie_path = item.path;
@@ -129,7 +149,7 @@ void HandTrackASource(int32_t row, const PlaylistItem& item, const RowSwitchHook
     ++switched.generation;
     switched.shown_row_is_sequence = decision.is_sequence;
     switched.probe_measured = false;
-    hooks.state->switch_probe = decision.NeedsProbe();
+    context.state.switch_probe = decision.NeedsProbe();
     if (!decision.NeedsProbe()) return;
     if (decision.pending) PendingClipProbes().MarkInFlight(item.path);
     ClipProbeJob job;
@@ -141,16 +161,16 @@ void HandTrackASource(int32_t row, const PlaylistItem& item, const RowSwitchHook
     job.read_attributes = decision.measure;
     job.count_frames = decision.pending;
     job.attributes_from_first_file = decision.is_sequence && !item.is_video;
-    if (hooks.start_clip_probe) hooks.start_clip_probe(job);
+    context.peers.StartClipProbe(job);
 }
 
-void ResetClipCounters(const RowSwitchHooks& hooks) {
-    MainLoopState& state = *hooks.state;
+void ResetClipCounters(RowLoadContext& context) {
+    MainLoopState& state = context.state;
     state.switch_state = kReplaceShownClip;
     state.playlist_transitioning = true;
     state.awaiting_first_picture = true;
-    if (hooks.shown_dropped_frames != nullptr) hooks.shown_dropped_frames->store(0);
-    if (hooks.shot_wait != nullptr) hooks.shot_wait->StartShot();
+    context.shown.dropped_frames.store(0);
+    context.shot_wait.StartShot();
 }
 
 // The incoming clip's first decode publishes its own facts (input space,
@@ -183,13 +203,13 @@ void TakeClipRecord(const std::string& path) {
     loads.metadata_loaded_a.store(true);
 }
 
-int32_t StartFrameOf(const RowLoadContext& context, const PlaylistItem& item, bool force, const MainLoopState& state) {
+int32_t StartFrameOf(const RowLoadContext& context, const PlaylistItem& item, bool force) {
     StartFrameInputs inputs;
     inputs.force = force;
-    inputs.playhead = context.playhead;
+    inputs.playhead = context.state.current_frame;
     inputs.row_frame_count = item.duration;
     inputs.in_frame = item.in_frame;
-    inputs.reverse = state.reverse;
+    inputs.reverse = context.state.reverse;
     inputs.resume_by_default = Preferences().resume_playback_by_default;
     inputs.path = item.path;
     PlaybackHistoryEntry entry;
@@ -245,13 +265,18 @@ ClipProbeFacts FactsOfProbe(const SequenceLogic::ClipProbeResult& result) {
     return facts;
 }
 
-void WaitBrieflyForProbe(const RowSwitchHooks& hooks) {
-    const MainLoopState& state = *hooks.state;
-    if (!state.switch_probe || state.playing || Ask(hooks.interface_input_queued)) return;
+// A typed key is answered in this tick rather than after the probe.
+bool InterfaceInputQueued() {
+    return ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().InputQueueCharacters.empty();
+}
+
+void WaitBrieflyForProbe(RowLoadContext& context) {
+    const MainLoopState& state = context.state;
+    if (!state.switch_probe || state.playing || InterfaceInputQueued()) return;
     const double hold_start = RowSwitch().hold.start;
-    const double since = Now(hooks) - hold_start;
+    const double since = Now(context) - hold_start;
     if (since < 0.0 || since >= kProbeWaitSeconds) return;
-    if (hooks.wait_for_probe_until) hooks.wait_for_probe_until(hold_start + kProbeWaitSeconds);
+    context.peers.WaitForProbeUntil(hold_start + kProbeWaitSeconds);
 }
 
 // Track A's clip as it was opened: a movie and its path, or pictures and the first file.
@@ -263,8 +288,8 @@ std::pair<bool, std::string> ShownClipOfTrackA() {
 
 // The probe of the row on screen found it to be the other kind (a picture
 // named like a movie, or the reverse): track A opens it again as that kind.
-void ReopenWhenKindFlipped(int32_t row, const RowSwitchHooks& hooks) {
-    if (!hooks.reopen_row || row < 0 || row != CurrentRowIndex()) return;
+void ReopenWhenKindFlipped(RowLoadContext& context, int32_t row) {
+    if (row < 0 || row != CurrentRowIndex()) return;
     bool is_video = false;
     std::string path;
     {
@@ -279,24 +304,24 @@ void ReopenWhenKindFlipped(int32_t row, const RowSwitchHooks& hooks) {
     if (!SameClipKindFlipped(true, shown_movie, shown_path, is_video, path)) return;
     WriteDebugLog(std::string("[Switch] the shown clip is ") + (is_video ? "a movie" : "pictures") +
                   " after all; opening it again: " + path);
-    hooks.reopen_row(row);
+    LoadPlaylistItem(context, row, true);
 }
 
-void LandProbe(const SequenceLogic::ClipProbeResult& result, const RowSwitchHooks& hooks) {
+void LandProbe(RowLoadContext& context, const SequenceLogic::ClipProbeResult& result) {
     const int32_t row = ProbeTagRow(result.request_tag);
     if (ProbeTagPending(result.request_tag) && PendingClipProbes().Erase(result.path)) {
         const int32_t target = row <= 0 ? 0 : row;
-        if (hooks.apply_probe_facts) hooks.apply_probe_facts(target, result.path, FactsOfProbe(result));
-        ReopenWhenKindFlipped(target, hooks);
+        context.peers.ApplyProbeFacts(target, result.path, FactsOfProbe(result));
+        ReopenWhenKindFlipped(context, target);
     }
     if (!result.files.empty()) CachedSequenceLists().Store(result.path, result.files);
 
-    MainLoopState& state = *hooks.state;
+    MainLoopState& state = context.state;
     RowSwitchState& switched = RowSwitch();
     // A result of an earlier switch only fills the caches and the rows.
     if (!state.switch_probe || result.request_id == 0 || result.request_id != switched.generation) return;
     if (!result.is_movie && !result.files.empty() && switched.shown_row_is_sequence) {
-        hooks.media->incoming.frame_files = std::make_shared<const std::vector<std::string>>(result.files);
+        context.media.incoming.frame_files = std::make_shared<const std::vector<std::string>>(result.files);
     }
     switched.probe_measured = result.attributes_read;
     if (switched.probe_measured) {
@@ -309,9 +334,9 @@ void LandProbe(const SequenceLogic::ClipProbeResult& result, const RowSwitchHook
         }
     }
     state.switch_probe = false;
-    if (hooks.media->switch_start_time > 0.0) {
+    if (context.media.switch_start_time > 0.0) {
         WriteDebugLog("[Switch] probe landed after " +
-                      std::to_string(WholeMilliseconds(Now(hooks) - hooks.media->switch_start_time)) + " ms");
+                      std::to_string(WholeMilliseconds(Now(context) - context.media.switch_start_time)) + " ms");
     }
 }
 
@@ -320,45 +345,6 @@ void LandProbe(const SequenceLogic::ClipProbeResult& result, const RowSwitchHook
 RowSwitchState& RowSwitch() {
     static RowSwitchState state;
     return state;
-}
-
-void InstallRowSwitchHooks(RowSwitchHooks hooks) { InstalledHooks() = std::move(hooks); }
-
-void CheckRowSwitchHooks(const RowSwitchHooks& hooks) {
-    const auto filled = [](const auto& hook) { return static_cast<bool>(hook); };
-    LogInstalledSteps("[Switch] Row switch",
-                      MissingSteps({
-                          {"state", hooks.state != nullptr},
-                          {"media", hooks.media != nullptr},
-                          {"shown", hooks.shown_dropped_frames != nullptr},
-                          {"shot_wait", hooks.shot_wait != nullptr},
-                          {"session_facts", filled(hooks.session_facts)},
-                          {"track_b_pinned", filled(hooks.track_b_pinned)},
-                          {"track_b_has_source", filled(hooks.track_b_has_source)},
-                          {"capture_track_b_state", filled(hooks.capture_track_b_state)},
-                          {"remember_row_layer", filled(hooks.remember_row_layer)},
-                          {"track_b_drawn", filled(hooks.track_b_drawn)},
-                          {"hold_texture_exists", filled(hooks.hold_texture_exists)},
-                          {"delete_track_b_picture_texture", filled(hooks.delete_track_b_picture_texture)},
-                          {"invalidate_row_frame_numbering", filled(hooks.invalidate_row_frame_numbering)},
-                          {"start_clip_probe", filled(hooks.start_clip_probe)},
-                          {"apply_probe_facts", filled(hooks.apply_probe_facts)},
-                          {"reopen_row", filled(hooks.reopen_row)},
-                          {"start_pin_check", filled(hooks.start_pin_check)},
-                          {"interface_input_queued", filled(hooks.interface_input_queued)},
-                          {"wait_for_probe_until", filled(hooks.wait_for_probe_until)},
-                          {"seconds_since_start", filled(hooks.seconds_since_start)},
-                      }),
-                      "rows would switch with parts of the old clip left");
-}
-
-void WaitForClipProbeUntil(double until_seconds) {
-    const double left = until_seconds - SecondsSinceStart();
-    if (left <= 0.0) return;
-    MainLoopPacingWaitState& wait = MainLoopPacingWait();
-    std::unique_lock<std::mutex> lock(wait.mutex);
-    wait.wake.wait_for(lock, std::chrono::duration<double>(left),
-                       [] { return ClipProbeResultQueue().size_approx() > 0; });
 }
 
 uint64_t PackProbeTag(int32_t row, bool pending) {
@@ -370,60 +356,57 @@ int32_t ProbeTagRow(uint64_t tag) { return static_cast<int32_t>(static_cast<uint
 bool ProbeTagPending(uint64_t tag) { return (tag & 1u) != 0; }
 
 void LoadPlaylistItem(RowLoadContext& context, int32_t row, bool force) {
-    const RowSwitchHooks& hooks = InstalledHooks();
-    if (hooks.state == nullptr || hooks.media == nullptr) return;
-    Call(hooks.invalidate_row_frame_numbering);
+    InvalidateClipColorCache();
+    ForgetCurrentRowFrameNumbering();
     if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return;
     const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
     if (item.path.empty()) return;
-    const SessionSwitchFacts session = hooks.session_facts ? hooks.session_facts() : SessionSwitchFacts{};
-    if (!SessionAllowsRowSwitch(session, force)) {
+    if (!SessionAllowsRowSwitch(SessionSwitchFactsOf(context.session), force)) {
         WriteDebugLog("[LoadPlaylistItem] Rejected local playlist change because we are not host or driver.");
         return;
     }
 
-    const bool keep_b = Ask(hooks.track_b_pinned) && Ask(hooks.track_b_has_source);
-    hooks.media->keep_track_b = keep_b;
-    hooks.media->track_b_source_at_ask = TrackBSourcePath();
+    MediaSwitchState& media = context.media;
+    const bool keep_b = context.state.track_b_pinned && TrackBHasSource();
+    media.keep_track_b = keep_b;
+    media.track_b_source_at_ask = TrackBSourcePath();
     RowSwitch().viewport_hidden = true;
-    if (hooks.remember_row_layer) hooks.remember_row_layer(row);
+    RememberRowLayerOnSwitch(row);
     TrackLoads().active_layer_a.store(0);
     if (!keep_b) TrackLoads().active_layer_b.store(0);
-    HoldPreviousPicture(context, keep_b, Now(hooks), hooks);
-    DropClipTextures(context, keep_b, hooks);
+    HoldPreviousPicture(context, keep_b, Now(context));
+    DropClipTextures(context, keep_b);
     ClearTimelineThumbsA();
-    LeaveRow(context, hooks);
+    LeaveRow(context);
     EnterRowTrackB(item.path, keep_b);
 
     SetCurrentRowIndex(row);
-    hooks.media->switch_start_time = Now(hooks);
+    media.switch_start_time = Now(context);
     WriteDebugLog("[LoadPlaylistItem] idx=" + std::to_string(row) + ", path=" + item.path +
                   ", is_video=" + (item.is_video ? "true" : "false"));
     ChooseInputSpace(row, item.path);
     ForgetClipTrackData();
-    HandTrackASource(row, item, hooks);
-    ResetClipCounters(hooks);
+    HandTrackASource(context, row, item);
+    ResetClipCounters(context);
     WriteDebugLog("[Switch] LoadPlaylistItem body " +
-                  std::to_string(WholeMilliseconds(Now(hooks) - hooks.media->switch_start_time)) + " ms");
+                  std::to_string(WholeMilliseconds(Now(context) - media.switch_start_time)) + " ms");
 
     LowerTrackFacts(keep_b);
     TakeClipRecord(item.path);
-    const int32_t start = StartFrameOf(context, item, force, *hooks.state);
-    context.playhead = start;
+    const int32_t start = StartFrameOf(context, item, force);
+    context.state.current_frame = start;
     PublishFilmTargets(start);
     AwaitFirstFrame(context, item, start);
     RaiseSeekRequests(item, start);
 
     if (keep_b) {
-        const TrackBState pinned = hooks.capture_track_b_state ? hooks.capture_track_b_state() : TrackBState{};
-        if (!pinned.path.empty() && hooks.start_pin_check) hooks.start_pin_check(pinned.path);
+        const TrackBState pinned = CaptureLiveTrackB(context.state);
+        if (!pinned.path.empty()) context.peers.StartPinCheck(pinned.path);
     }
 }
 
-void ApplyClipProbeResults() {
-    const RowSwitchHooks& hooks = InstalledHooks();
-    if (hooks.state == nullptr || hooks.media == nullptr) return;
-    WaitBrieflyForProbe(hooks);
+void ApplyClipProbeResults(RowLoadContext& context) {
+    WaitBrieflyForProbe(context);
     SequenceLogic::ClipProbeResult result;
-    while (ClipProbeResultQueue().try_dequeue(result)) LandProbe(result, hooks);
+    while (ClipProbeResultQueue().try_dequeue(result)) LandProbe(context, result);
 }

@@ -7,9 +7,7 @@
 // the decode-ahead plan). It returns before anything is decoded: the film
 // threads, the probe and the next ticks (ApplyClipProbeResults, the media
 // switch step) finish the switch. Main thread only.
-#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "app/clip_switch/switch_hold.h"
@@ -17,22 +15,30 @@
 #include "playlist/row_load_rules.h"
 #include "viewer/viewer_draw_state.h"
 
+class FrameTextures;
 class RAMCache;
-class MemoryPool;
+class RowSwitchPeers;
+struct ShotWait;
+struct DisplayedFramesState;
 struct MainLoopState;
 struct MediaSwitchState;
-struct ShotWait;
+struct SessionState;
 struct PlaylistItem;
 struct ClipProbeJob;
 struct ClipProbeFacts;
 
-// The five references the main loop binds once and passes to every switch.
+// What a switch works on, bound once by the main loop and passed to every
+// switch. The shown frames (-1: no picture on the texture) and the playhead
+// are the state's shown_frame_a/b and current_frame.
 struct RowLoadContext {
-    int32_t& uploaded_frame_a;  // frame whose picture is in A's texture; -1 none
-    int32_t& uploaded_frame_b;
-    int32_t& playhead;          // the start frame is written here
+    MainLoopState& state;
+    MediaSwitchState& media;
+    DisplayedFramesState& shown;  // B's texture goes with its clip; the dropped tally restarts
+    ShotWait& shot_wait;          // a new shot starts a fresh wait
+    const SessionState& session;  // in a session only the host, the driver or a forced load switches
     RAMCache& ram_cache;
-    MemoryPool& memory_pool;
+    FrameTextures& textures;
+    RowSwitchPeers& peers;
 };
 
 // What a switch leaves for the main loop's next ticks.
@@ -53,63 +59,16 @@ struct RowSwitchState {
 // The process's one record.
 RowSwitchState& RowSwitch();
 
-// What a switch reaches outside the context. The running player fills every
-// member (CheckRowSwitchHooks logs it at start); the probe, the pin check and
-// the probe wait stay hooks so that a test cuts the threads that read files
-// and the wait on the clock.
-struct RowSwitchHooks {
-    MainLoopState* state = nullptr;
-    MediaSwitchState* media = nullptr;
-    std::atomic<uint64_t>* shown_dropped_frames = nullptr;  // the shown frames' dropped tally, zeroed by a load
-    ShotWait* shot_wait = nullptr;  // a new shot starts a fresh wait
-
-    // The session client's facts.
-    std::function<SessionSwitchFacts()> session_facts;
-    std::function<bool()> track_b_pinned;
-    std::function<bool()> track_b_has_source;
-    std::function<TrackBState()> capture_track_b_state;
-    // Remembers the layer of the row being left and puts A on layer 0.
-    std::function<void(int32_t row)> remember_row_layer;
-    // The viewer draws track B now (the held copy keeps it when B survives).
-    std::function<bool()> track_b_drawn;
-    // A's texture exists, so the previous picture can be held.
-    std::function<bool()> hold_texture_exists;
-    // Deletes B's picture texture when there is one and zeroes its name.
-    std::function<void()> delete_track_b_picture_texture;
-    std::function<void()> invalidate_row_frame_numbering;
-    // A "qj-clip-probe" thread for the job (StartClipProbe).
-    std::function<void(const ClipProbeJob& job)> start_clip_probe;
-    // The playlist manager takes the facts for the row (it reads the file
-    // to check its kind).
-    std::function<void(int32_t row, const std::string& path, const ClipProbeFacts& facts)> apply_probe_facts;
-    // Opens the row again (a forced load), when its probe found the shown
-    // clip to be the other kind of media than track A opened it as.
-    std::function<void(int32_t row)> reopen_row;
-    // A "qj-pin-check-b" thread (StartPinCheckB).
-    std::function<void(const std::string& path)> start_pin_check;
-    // Probe results wait here for at most 20 ms after the switch.
-    std::function<bool()> interface_input_queued;
-    std::function<void(double until_seconds)> wait_for_probe_until;
-    std::function<double()> seconds_since_start;
-};
-
-// Logs whether every member is filled.
-void CheckRowSwitchHooks(const RowSwitchHooks& hooks);
-
-// Waits until a probe result is queued or `until_seconds` (seconds since
-// start) has come.
-void WaitForClipProbeUntil(double until_seconds);
-
-void InstallRowSwitchHooks(RowSwitchHooks hooks);
-
 // Switches the player to `row`. `force` only for a row change received from
 // the session and a tracker job's load; everything else passes false.
 void LoadPlaylistItem(RowLoadContext& context, int32_t row, bool force);
 
 // Once per tick: lands finished clip probes, updating the rows, the sequence
 // lists and, for the probe of the current switch, A's frame list and the
-// probe-waiting flag (MainLoopState::switch_probe).
-void ApplyClipProbeResults();
+// probe-waiting flag (MainLoopState::switch_probe). While paused with no
+// typed key waiting, it first gives the switch's probe up to 20 ms from the
+// switch, so a quick probe lands in the switch's own tick.
+void ApplyClipProbeResults(RowLoadContext& context);
 
 // How a switch's probe request travels through ClipProbeJob: the generation
 // as the request id; the row and the pending claim packed in the tag.

@@ -3,15 +3,19 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/shared/clip_facts.h"
+#include "app/shared/main_loop_state.h"
 #include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/thumbnails/thumbnail_strips.h"
 #include "foundation/owned_threads.h"
 #include "foundation/thread_names.h"
 #include "media/cache/texture_guard.h"
 #include "media/decode/decode_records.h"
+#include "media/decode/film_thread_shared.h"
 #include "media/decode/track_movie_state.h"
 #include "model/decode_options.h"
 #include "model/frame_id.h"
+#include "playback/ab_compare_snapshots.h"
 #include "platform/thread_priority_switch.h"
 #include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
@@ -19,8 +23,20 @@
 #include "playlist/playlist_manager.h"
 #include "settings/session_layer_memory.h"
 #include "versions/pipeline_version_request.h"
+#include "viewer/viewer_draw_state.h"
 
 namespace {
+
+AbCompareState CompareOfLoop(const MainLoopState& state) {
+    AbCompareState compare;
+    compare.ab_mode = state.ab_compare_on;
+    compare.view = static_cast<AbView>(state.ab_view);
+    compare.wipe_position = state.wipe_position;
+    compare.wipe_angle = state.wipe_angle;
+    compare.edit_target = state.edit_target;
+    compare.pinned = state.track_b_pinned;
+    return compare;
+}
 
 std::mutex& PinCheckMutex() {
     static std::mutex mutex;
@@ -68,6 +84,16 @@ void ForgetTrackBFrames(bool releaseTextures) {
     if (releaseTextures) ReleaseTrackBTextures();
     ReadyFramesOfB().Forget();
     ClearThumbnailStripCache(SharedThumbnailStripStore());
+}
+
+TrackBState CaptureLiveTrackB(const MainLoopState& state) {
+    const TrackSource b = ReadTrackSource(1, &FilmThreads());
+    TrackBSourceFacts facts;
+    facts.holds_movie = b.is_movie;
+    facts.movie_path = b.movie_path;
+    facts.first_sequence_frame = b.first_file;
+    facts.grade = MainViewerDrawState().grade_b;
+    return CaptureTrackBState(CompareOfLoop(state), facts);
 }
 
 std::string TrackBSourcePath() { return CurrentTrackPath(1); }

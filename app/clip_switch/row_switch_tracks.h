@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "app/shared/track_load_state.h"
+#include "model/track_b_state.h"
+
+struct MainLoopState;
 
 // Just before the row on screen gives way to `row`: the row being left keeps
 // the picture layer chosen on it (a sequence's layer past the first), and
@@ -28,6 +31,10 @@ void ForgetTrackBFrames(bool releaseTextures);
 // Hands every distinct texture of B's uploaded frames (ShownTrackBTextures)
 // to the texture guard as "track B" and empties them.
 void ReleaseTrackBTextures();
+
+// Track B as it is now, with the loop's compare switches and pin: what a row
+// keeps for its next visit and what a pinned B's check looks for.
+TrackBState CaptureLiveTrackB(const MainLoopState& state);
 
 // B's movie path when B holds a movie, else the first file of B's list.
 std::string TrackBSourcePath();

@@ -10,11 +10,10 @@
 #include "app/shared/loop_step_rules.h"
 #include "app/shared/main_loop_state.h"
 #include "app/clip_switch/row_switch.h"
+#include "app/clip_switch/row_switch_tracks.h"
 #include "colour/grade_json.h"
 #include "foundation/debug_log.h"
-#include "media/decode/film_thread_shared.h"
 #include "model/ab_compare_values.h"
-#include "playback/ab_compare_snapshots.h"
 #include "playback/track_b_words.h"
 #include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_draw_state.h"
@@ -35,28 +34,7 @@ const MainLoopState*& WatchedLoop() {
     return state;
 }
 
-AbCompareState CompareOfLoop(const MainLoopState& state) {
-    AbCompareState compare;
-    compare.ab_mode = state.ab_compare_on;
-    compare.view = static_cast<AbView>(state.ab_view);
-    compare.wipe_position = state.wipe_position;
-    compare.wipe_angle = state.wipe_angle;
-    compare.edit_target = state.edit_target;
-    compare.pinned = state.track_b_pinned;
-    return compare;
-}
-
 }  // namespace
-
-TrackBState CaptureLiveTrackB(const MainLoopState& state) {
-    const TrackSource b = ReadTrackSource(1, &FilmThreads());
-    TrackBSourceFacts facts;
-    facts.holds_movie = b.is_movie;
-    facts.movie_path = b.movie_path;
-    facts.first_sequence_frame = b.first_file;
-    facts.grade = MainViewerDrawState().grade_b;
-    return CaptureTrackBState(CompareOfLoop(state), facts);
-}
 
 namespace {
 

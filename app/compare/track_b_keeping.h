@@ -29,9 +29,6 @@ void TakeLastSessionTrackB(const nlohmann::json& last_session);
 // The loop whose compare and track B a save captures; null: none yet.
 void WatchLoopForTrackB(const MainLoopState* state);
 
-// Track B as it is now, with the loop's compare switches and pin.
-TrackBState CaptureLiveTrackB(const MainLoopState& state);
-
 // "track_b" as a save writes it.
 nlohmann::json TrackBToSave();
 

@@ -59,7 +59,6 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectSessionLinks(loop);
     ConnectViewModes(loop.state, loop.owner.services, loop.owner.ipc);
     ConnectEvents(loop);
-    ConnectRowSwitch(loop);
     ConnectKeyboardCommands(loop);
     ConnectTimelineWindow(loop, loop.media_panel.window.row_hooks);
     ConnectClearRows(loop);

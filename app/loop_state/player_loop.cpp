@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/clip_switch/row_switch_peers.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "playback/player_context.h"
+#include "viewer/frame_textures.h"
 
 void SetTickFrames(PlayerContext& context, const PlayerLoop& loop) {
     const ClipFacts& facts = loop.facts;
@@ -29,13 +31,27 @@ std::function<void(int32_t)> RowLoader(PlayerLoop& loop, bool force) {
     return [&loop, force](int32_t row) { LoadPlaylistItem(loop, row, force); };
 }
 
-void LoadPlaylistItem(PlayerLoop& loop, int32_t row, bool force) {
+namespace {
+
+// Bound on first use: the frame memory is made after the loop.
+RowLoadContext* RowContextOf(PlayerLoop& loop) {
     if (!loop.row_context) {
-        if (!loop.owner.ram_cache || !loop.owner.pool) return;
-        loop.row_context.reset(new RowLoadContext{loop.state.shown_frame_a, loop.state.shown_frame_b,
-                                                  loop.state.current_frame, *loop.owner.ram_cache, *loop.owner.pool});
+        if (!loop.owner.ram_cache) return nullptr;
+        loop.row_context.reset(new RowLoadContext{loop.state, loop.media, loop.shown, loop.clock.shot_wait,
+                                                  loop.session, *loop.owner.ram_cache, GlFrameTextures(),
+                                                  RunningRowSwitchPeers()});
     }
-    LoadPlaylistItem(*loop.row_context, row, force);
+    return loop.row_context.get();
+}
+
+}  // namespace
+
+void LoadPlaylistItem(PlayerLoop& loop, int32_t row, bool force) {
+    if (RowLoadContext* context = RowContextOf(loop)) LoadPlaylistItem(*context, row, force);
+}
+
+void ApplyClipProbeResults(PlayerLoop& loop) {
+    if (RowLoadContext* context = RowContextOf(loop)) ApplyClipProbeResults(*context);
 }
 
 ContactSheetPlayer ContactSheetPlayerOf(PlayerLoop& loop) {

@@ -13,7 +13,7 @@
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/clip_switch/media_switch.h"
 #include "app/clip_switch/row_switch.h"
-#include "app/loop_state/displayed_frames_state.h"
+#include "app/shared/displayed_frames_state.h"
 #include "app/loop_state/frame_change_report_state.h"
 #include "app/loop_state/frame_pacing_state.h"
 #include "app/loop_state/keyboard_command_state.h"
@@ -79,7 +79,7 @@ struct PlayerLoop {
     GradeMirror grade_mirror;   // track A's grade before the interface, for A+B
     ShownPictureSpaceState shown_space;  // the clip's own colour space, guessed once per switch
 
-    // Bound once the frame memory exists (the first row switch of start-up).
+    // Bound once the frame memory exists (the first row switch or probe landing).
     std::unique_ptr<RowLoadContext> row_context;
 };
 
@@ -87,6 +87,8 @@ struct PlayerLoop {
 // the next ticks swaps the clip once the row's probe is in. A row outside
 // the playlist is ignored.
 void LoadPlaylistItem(PlayerLoop& loop, int32_t row, bool force);
+// Once per tick: lands the finished clip probes (ApplyClipProbeResults).
+void ApplyClipProbeResults(PlayerLoop& loop);
 // The row switch as the panels, commands and clock ask for it.
 std::function<void(int32_t)> RowLoader(PlayerLoop& loop, bool force);
 

@@ -14,7 +14,7 @@
 #include "media/cache/nearest_ready_frame.h"
 #include "model/frame_data.h"
 #include "viewer/frame_textures.h"
-#include "app/loop_state/displayed_frames_state.h"
+#include "app/shared/displayed_frames_state.h"
 
 class RAMCache;
 enum class ScreenSlot : int32_t;
@@ -48,11 +48,6 @@ bool NeedsTrackBUpload(int32_t uploaded_frame, int32_t wanted_frame, bool upload
 // View › "Bilinear Image Filtering (Smooth)": both tracks' textures take the
 // filter of the choice. Main thread, with the GL context current.
 void KeepTrackTextureFilter(DisplayedFramesState& shown, bool smooth);
-
-// The texture A's picture is on: the clip ring's when it served the frame.
-inline uint32_t ShownTextureA(const DisplayedFramesState& shown) {
-    return shown.ring_texture_a != 0 ? shown.ring_texture_a : shown.track_a.texture;
-}
 
 // The bytes the viewer's display textures hold: each existing texture's
 // width × height × 4, or × 3 when its picture has no alpha; B's only while

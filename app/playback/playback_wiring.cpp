@@ -4,10 +4,7 @@
 #include <optional>
 #include <string>
 
-#include <imgui.h>
-
 #include "app/compare/compare_commands.h"
-#include "app/compare/track_b_keeping.h"
 #include "app/loop_state/player_loop.h"
 #include "app/playback/clip_sound.h"
 #include "app/playback/displayed_frames.h"
@@ -16,7 +13,6 @@
 #include "app/playback/playback_start_hold.h"
 #include "app/clip_switch/media_switch.h"
 #include "app/clip_switch/row_switch_tracks.h"
-#include "app/session/state/session_links.h"
 #include "app/playback/row_write_back.h"
 #include "app/playback/shown_row_write_back.h"
 #include "app/playback/still_hold.h"
@@ -30,22 +26,16 @@
 #include "media/decode/clip_measure.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/movie_start_fill.h"
-#include "media/decode/track_b_alignment.h"
 #include "media/decode/track_movie_state.h"
-#include "media/readers/clip_probe.h"
 #include "media/readers/picture_attributes_aspect.h"
-#include "media/readers/picture_attributes_probe.h"
 #include "playback/clip_file_list.h"
 #include "playback/loop_settings.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading.h"
 #include "playlist/playlist_manager.h"
-#include "playlist/playlist_manager_clip_list_hooks.h"
 #include "session/session_participants.h"
-#include "session/sync_client.h"
 #include "settings/preference_store.h"
 #include "viewer/viewer_draw_state.h"
-#include "viewer/frame_textures.h"
 
 namespace {
 
@@ -141,7 +131,7 @@ void LoadIncomingOnTrackA(PlayerLoop& loop, const IncomingMedia& media, int32_t 
 }  // namespace
 
 void RunMediaSwitchStep(PlayerLoop& loop) {
-    ApplyClipProbeResults();
+    ApplyClipProbeResults(loop);
     if (MediaSwapDue(loop.state)) {
         const TrackBAtSwap track_b{TrackBHasSource(), TrackBSourcePath()};
         const MediaSwap swap = SwapMediaOnTrackA(loop.state, loop.media, loop.owner.outlets, track_b, SecondsSinceStart());
@@ -195,64 +185,6 @@ void PublishPlayhead(PlayerLoop& loop, const ClockTickFacts& facts) {
     // Track B's movie is no playlist row: its fill is asked for while it is compared.
     KeepTrackBMovieCached(loop.state.ab_compare_on, TrackMovies(),
                           [](int32_t, const std::string& path) { StartVideoCacheFill(path); });
-}
-
-namespace {
-
-// Whether this seat may switch rows: only the host, the driver or a forced
-// load changes the row while connected to a session.
-SessionSwitchFacts SessionSwitchFactsOf(const SessionState& session) {
-    SessionSwitchFacts facts;
-    const SyncClient* client = CurrentSessionClient();
-    facts.has_client = client != nullptr;
-    facts.connected = client != nullptr && client->IsConnected();
-    facts.hosting = session.runs_session_server;
-    facts.has_host_token = !session.local.host_token.empty();
-    facts.local_seat_drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
-    return facts;
-}
-
-void DeleteTrackBPictureTexture(PlayerLoop& loop) {
-    TrackTexture& track_b = loop.shown.track_b;
-    if (track_b.texture != 0) GlFrameTextures().Delete(track_b.texture);
-    track_b = TrackTexture{};
-    loop.shown.has_picture_b = false;
-}
-
-}  // namespace
-
-void ConnectRowSwitch(PlayerLoop& loop) {
-    RowSwitchHooks hooks;
-    hooks.state = &loop.state;
-    hooks.media = &loop.media;
-    hooks.shown_dropped_frames = &loop.shown.dropped_frames;
-    hooks.shot_wait = &loop.clock.shot_wait;
-    hooks.seconds_since_start = SecondsSinceStart;
-    hooks.track_b_pinned = [&loop] { return loop.state.track_b_pinned; };
-    hooks.track_b_has_source = TrackBHasSource;
-    hooks.capture_track_b_state = [&loop] { return CaptureLiveTrackB(loop.state); };
-    hooks.remember_row_layer = RememberRowLayerOnSwitch;
-    hooks.invalidate_row_frame_numbering = [] {
-        InvalidateClipColorCache();
-        ForgetCurrentRowFrameNumbering();
-    };
-    hooks.interface_input_queued = [] {
-        return ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().InputQueueCharacters.empty();
-    };
-    hooks.reopen_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, true); };
-    // The previous picture is held while A's texture still holds it.
-    hooks.hold_texture_exists = [&loop] { return ShownTextureA(loop.shown) != 0; };
-    hooks.track_b_drawn = [&loop] { return loop.state.ab_compare_on && loop.shown.has_picture_b; };
-    hooks.session_facts = [&loop] { return SessionSwitchFactsOf(loop.session); };
-    hooks.delete_track_b_picture_texture = [&loop] { DeleteTrackBPictureTexture(loop); };
-    hooks.start_clip_probe = [](const ClipProbeJob& job) { StartClipProbe(std::make_shared<ClipProbeJob>(job)); };
-    hooks.apply_probe_facts = [](int32_t row, const std::string& path, const ClipProbeFacts& facts) {
-        Playlist().ApplyClipProbeResult(static_cast<uint64_t>(row), path, facts, true);
-    };
-    hooks.start_pin_check = StartPinCheckB;
-    hooks.wait_for_probe_until = WaitForClipProbeUntil;
-    CheckRowSwitchHooks(hooks);
-    InstallRowSwitchHooks(std::move(hooks));
 }
 
 PlaybackLoopState PlaybackLoopOf(const PlayerLoop& loop) {

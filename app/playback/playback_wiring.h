@@ -21,9 +21,4 @@ void RunPlaybackClock(PlayerLoop& loop, const ClockTickFacts& facts);
 // threads, and track B's movie kept filling while it is compared.
 void PublishPlayhead(PlayerLoop& loop, const ClockTickFacts& facts);
 
-// The row switch reaches the loop's areas directly; the session client,
-// layers and the picture hold join as those services come (an empty hook
-// answers "none").
-void ConnectRowSwitch(PlayerLoop& loop);
-
 PlaybackLoopState PlaybackLoopOf(const PlayerLoop& loop);

@@ -21,13 +21,14 @@
 #include "app/startup/clear_playlist_wiring.h"
 #include "app/media_panel/player_media_panel.h"
 #include "app/media_panel/window_drop.h"
-#include "app/playback/playback_wiring.h"
+#include "app/session/state/session_links.h"
 #include "app/clip_switch/row_switch.h"
 #include "app/shared/main_loop_state.h"
 #include "foundation/console_store.h"
 #include "media/cache/memory_pool.h"
 #include "media/cache/ram_cache.h"
 #include "playback/playlist_access.h"
+#include "session/sync_client.h"
 #include "playlist/add_media_rows_probe.h"
 #include "playlist/clear_rows.h"
 #include "playlist/playlist_manager.h"
@@ -50,13 +51,12 @@ protected:
         services_.playlist = &playlist_;
         loop_.owner.pool = std::make_unique<MemoryPool>();
         loop_.owner.ram_cache = std::make_unique<RAMCache>(uint64_t{64} << 20, loop_.owner.pool.get());
-        ConnectRowSwitch(loop_);
         SetBackgroundProbeStarter([this](int32_t row, const ClipProbeJob&) { probes_.push_back(row); });
         RegisterLoadingCommands(table_);
         (void)ConsoleStore().TakeWaiting();
     }
     void TearDown() override {
-        InstallRowSwitchHooks({});
+        CurrentSessionLinks().client.reset();
         SetBackgroundProbeStarter(nullptr);
         ForgetRows();
         playlist_.autosave_path.clear();
@@ -130,9 +130,13 @@ TEST_F(Loading, OpenAddsARowOnceAndSwitchesToIt) {
     ASSERT_FALSE(RecentMedia().empty());
     EXPECT_EQ(RecentMedia().front(), movie);
 
-    // The switch probes its row itself; without it, the row the open added
-    // is probed in the background, and only once.
-    InstallRowSwitchHooks({});
+    // The switch probes its row itself; a session guest's open adds the row
+    // without switching to it, so the row is probed in the background, and
+    // only once.
+    loop_.session.session_active = true;
+    loop_.session.local.sender_id = "guest";
+    CurrentSessionLinks().client = std::make_unique<SyncClient>(1);
+    CurrentSessionLinks().client->SetConnected(true);
     const std::string other = File("shot_v002.mov");
     AnswerTo({{"cmd", "open"}, {"path", other}});
     AnswerTo({{"cmd", "open"}, {"path", other}});

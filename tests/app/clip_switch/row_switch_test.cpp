@@ -16,10 +16,13 @@
 #include "app/shared/main_loop_state.h"
 #include "app/clip_switch/media_switch.h"
 #include "app/playback/playback_clock_step.h"
+#include "app/clip_switch/row_switch_peers.h"
 #include "app/clip_switch/row_switch_tracks.h"
+#include "app/session/state/session_links.h"
+#include "app/session/state/session_state.h"
+#include "app/shared/displayed_frames_state.h"
 #include "playback/track_b_queries.h"
 #include "app/thumbnails/thumbnail_strips.h"
-#include "media/cache/memory_pool.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_movie_state.h"
@@ -34,7 +37,9 @@
 #include "playlist/row_load_probe.h"
 #include "playlist/row_load_track_b.h"
 #include "settings/playback_history_store.h"
+#include "session/sync_client.h"
 #include "settings/preference_store.h"
+#include "viewer/frame_textures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -49,7 +54,45 @@ PlaylistItem Row(const std::string& path, bool movie, int32_t duration = 100, in
     return row;
 }
 
-// A player with fake neighbours: the hooks record what the switch asked for.
+// The row switch's threads, file reads and clock as a test sees them: each
+// request is recorded and time stands where the test puts it.
+class FakePeers final : public RowSwitchPeers {
+public:
+    void StartClipProbe(const ClipProbeJob& job) override { probes.push_back(job); }
+    void ApplyProbeFacts(int32_t row, const std::string&, const ClipProbeFacts& facts) override {
+        facts_rows.push_back(row);
+        last_facts = facts;
+        // As the content check does when the file's bytes contradict its name.
+        if (kind_found && row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) {
+            std::lock_guard lock(Playlist().RowMutex);
+            Playlist().at(static_cast<uint64_t>(row)).is_video = *kind_found;
+        }
+    }
+    void StartPinCheck(const std::string& path) override { pin_checks.push_back(path); }
+    void WaitForProbeUntil(double until_seconds) override { waits.push_back(until_seconds); }
+    double SecondsSinceStart() override { return now; }
+
+    std::vector<ClipProbeJob> probes;
+    std::vector<int32_t> facts_rows;
+    ClipProbeFacts last_facts;
+    std::optional<bool> kind_found;  // the kind the probe finds, when it differs from the name's
+    std::vector<std::string> pin_checks;
+    std::vector<double> waits;
+    double now = 10.0;
+};
+
+class DeletedTextures final : public FrameTextures {
+public:
+    bool Upload(TrackTexture&, const FrameData&) override { return false; }
+    bool TakeFailedUpload(uint32_t) override { return false; }
+    void Delete(uint32_t texture) override { deleted.push_back(texture); }
+    uint32_t RingTexture(const FrameData&) override { return 0; }
+    void ReleaseUploadBuffers() override {}
+
+    std::vector<uint32_t> deleted;
+};
+
+// A player whose threads, GPU and clock are fakes; the rest is the real one.
 class RowSwitchTest : public ::testing::Test {
 protected:
     RowSwitchTest() : env_("APPDATA", temp_.Path().string()) {
@@ -63,42 +106,34 @@ protected:
         SharedPlaybackHistory().Replace({});
         Preferences().resume_playback_by_default = true;
         TrackMovies().SetMovie(1, false, "");
+        TrackClipFiles(1).Assign({});
         TrackLoads().metadata_loaded_b.store(true);
         SequenceLogic::ClipProbeResult drained;
         while (ClipProbeResultQueue().try_dequeue(drained)) {
         }
         for (const int track : {0, 1}) FilmThreads().Track(track).seek_requested.store(false);
-
-        RowSwitchHooks hooks;
-        hooks.state = &state_;
-        hooks.media = &media_;
-        hooks.shown_dropped_frames = &shown_.dropped_frames;
-        hooks.shot_wait = &clock_.shot_wait;
-        hooks.session_facts = [this] { return session_; };
-        hooks.track_b_pinned = [this] { return b_pinned_; };
-        hooks.track_b_has_source = [this] { return b_has_source_; };
-        hooks.capture_track_b_state = [this] { return b_setup_; };
-        hooks.delete_track_b_picture_texture = [this] { ++b_texture_deletes_; };
-        hooks.start_clip_probe = [this](const ClipProbeJob& job) { probes_.push_back(job); };
-        hooks.apply_probe_facts = [this](int32_t row, const std::string&, const ClipProbeFacts& facts) {
-            facts_rows_.push_back(row);
-            last_facts_ = facts;
-            // As the content check does when the file's bytes contradict its name.
-            if (kind_found_ && row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) {
-                std::lock_guard lock(Playlist().RowMutex);
-                Playlist().at(static_cast<uint64_t>(row)).is_video = *kind_found_;
-            }
-        };
-        hooks.reopen_row = [this](int32_t row) { reopened_.push_back(row); };
-        hooks.start_pin_check = [this](const std::string& path) { pin_checks_.push_back(path); };
-        hooks.seconds_since_start = [this] { return now_; };
-        hooks.wait_for_probe_until = [](double) {};
-        InstallRowSwitchHooks(hooks);
+        state_.shown_frame_a = 5;
+        state_.shown_frame_b = 6;
+    }
+    ~RowSwitchTest() override {
+        CurrentSessionLinks().client.reset();
+        TrackMovies().SetMovie(1, false, "");
     }
 
     void Load(int32_t row, bool force = false) { LoadPlaylistItem(context_, row, force); }
 
     void Deliver(SequenceLogic::ClipProbeResult result) { ClipProbeResultQueue().enqueue(std::move(result)); }
+
+    // Connected to a session in which this seat neither hosts nor drives.
+    void JoinAsGuest() {
+        session_.session_active = true;
+        session_.local.sender_id = "guest";
+        CurrentSessionLinks().client = std::make_unique<SyncClient>(1);
+        CurrentSessionLinks().client->SetConnected(true);
+    }
+
+    // "" takes B's movie off.
+    void PutMovieOnTrackB(const std::string& path) { TrackMovies().SetMovie(1, !path.empty(), path); }
 
     testsupport::TempDir temp_;
     testsupport::ScopedEnv env_;
@@ -106,24 +141,12 @@ protected:
     MediaSwitchState media_;
     DisplayedFramesState shown_;
     PlaybackClockStepState clock_;
+    SessionState session_;
     RAMCache cache_{uint64_t{1} << 30, nullptr};
-    MemoryPool pool_;
-    int32_t uploaded_a_ = 5;
-    int32_t uploaded_b_ = 6;
-    RowLoadContext context_{uploaded_a_, uploaded_b_, state_.current_frame, cache_, pool_};
-
-    SessionSwitchFacts session_;
-    bool b_pinned_ = false;
-    bool b_has_source_ = false;
-    TrackBState b_setup_;
-    int b_texture_deletes_ = 0;
-    std::vector<ClipProbeJob> probes_;
-    std::vector<int32_t> facts_rows_;
-    std::optional<bool> kind_found_;  // the kind the probe finds, when it differs from the name's
-    std::vector<int32_t> reopened_;
-    ClipProbeFacts last_facts_;
-    std::vector<std::string> pin_checks_;
-    double now_ = 10.0;
+    DeletedTextures textures_;
+    FakePeers peers_;
+    RowLoadContext context_{state_, media_, shown_, clock_.shot_wait, session_, cache_, textures_, peers_};
+    std::vector<ClipProbeJob>& probes_ = peers_.probes;
 };
 
 TEST_F(RowSwitchTest, MovieRowBecomesTheSwitchOfTheNextTicks) {
@@ -138,8 +161,8 @@ TEST_F(RowSwitchTest, MovieRowBecomesTheSwitchOfTheNextTicks) {
     EXPECT_TRUE(media_.incoming.movie);
     EXPECT_EQ(media_.incoming.movie_path, "/clips/a.mov");
     EXPECT_EQ(state_.current_frame, 12) << "the in frame";
-    EXPECT_EQ(uploaded_a_, -1);
-    EXPECT_EQ(uploaded_b_, -1);
+    EXPECT_EQ(state_.shown_frame_a, -1);
+    EXPECT_EQ(state_.shown_frame_b, -1);
     EXPECT_EQ(FilmThreads().Track(0).dynamic_target.load(), 12);
     EXPECT_EQ(FilmThreads().Track(1).dynamic_target.load(), 12);
     EXPECT_TRUE(FilmThreads().Track(0).seek_requested.load());
@@ -176,11 +199,11 @@ TEST_F(RowSwitchTest, CachedFirstFrameRaisesTheLatchAtOnce) {
 TEST_F(RowSwitchTest, SessionGuestWithoutDriverRoleIsRefusedUnlessForced) {
     Playlist().AppendRowAsIs(Row("/clips/a.mov", true));
     Playlist().AppendRowAsIs(Row("/clips/b.mov", true));
-    session_ = SessionSwitchFacts{true, true, false, false, false};
+    JoinAsGuest();
     Load(1);
     EXPECT_EQ(CurrentRowIndex(), -1);
     EXPECT_EQ(state_.switch_state, 0);
-    EXPECT_EQ(uploaded_a_, 5) << "a refused switch changes nothing";
+    EXPECT_EQ(state_.shown_frame_a, 5) << "a refused switch changes nothing";
     Load(1, true);
     EXPECT_EQ(CurrentRowIndex(), 1);
 }
@@ -189,41 +212,54 @@ TEST_F(RowSwitchTest, RowsOutOfRangeOrWithoutPathAreIgnored) {
     Playlist().AppendRowAsIs(Row("", true));
     for (const int32_t row : {-1, 0, 1}) Load(row);
     EXPECT_EQ(CurrentRowIndex(), -1);
-    EXPECT_EQ(uploaded_a_, 5);
+    EXPECT_EQ(state_.shown_frame_a, 5);
 }
 
 TEST_F(RowSwitchTest, PinnedTrackBSurvivesAndIsChecked) {
     Playlist().AppendRowAsIs(Row("/clips/a.mov", true));
     ShownTrackBTextures().layers[0][3] = 0;  // no GL name: nothing to hand back
     ReadyFramesOfB().Note(7);
-    b_pinned_ = b_has_source_ = true;
-    b_setup_.path = "/clips/pinned_b.mov";
+    state_.track_b_pinned = true;
+    state_.ab_compare_on = true;
+    PutMovieOnTrackB("/clips/pinned_b.mov");
+    shown_.track_a.texture = 3;
+    shown_.track_b.texture = 4;
+    shown_.has_picture_b = true;
     Load(0);
     EXPECT_TRUE(media_.keep_track_b);
-    EXPECT_EQ(b_texture_deletes_, 0);
+    EXPECT_TRUE(RowSwitch().hold.held) << "A's texture still holds the last picture";
+    EXPECT_TRUE(RowSwitch().hold.held_track_b_drawn);
+    EXPECT_TRUE(textures_.deleted.empty());
+    EXPECT_EQ(shown_.track_b.texture, 4u);
     EXPECT_TRUE(ReadyFramesOfB().Has(7)) << "a pinned B keeps its ready frames";
     EXPECT_TRUE(TrackLoads().metadata_loaded_b.load());
-    EXPECT_EQ(pin_checks_, std::vector<std::string>{"/clips/pinned_b.mov"});
+    EXPECT_EQ(peers_.pin_checks, std::vector<std::string>{"/clips/pinned_b.mov"});
 
-    b_pinned_ = false;
+    state_.track_b_pinned = false;
+    state_.shown_frame_a = 5;
     Load(0);
     EXPECT_FALSE(media_.keep_track_b);
-    EXPECT_EQ(b_texture_deletes_, 1);
+    EXPECT_FALSE(RowSwitch().hold.held_track_b_drawn) << "B goes with the clip, so the held copy leaves it out";
+    EXPECT_EQ(textures_.deleted, std::vector<uint32_t>{4});
+    EXPECT_EQ(shown_.track_b.texture, 0u);
+    EXPECT_FALSE(shown_.has_picture_b);
     EXPECT_EQ(ReadyFramesOfB().Count(), 0u);
     EXPECT_TRUE(ShownTrackBTextures().layers.empty()) << "B's uploaded frames go with its clip";
     EXPECT_FALSE(TrackLoads().metadata_loaded_b.load());
-    EXPECT_EQ(pin_checks_.size(), 1u);
+    EXPECT_EQ(peers_.pin_checks.size(), 1u);
 }
 
 TEST_F(RowSwitchTest, EachClipGetsItsOwnABSetupBack) {
     Playlist().AppendRowAsIs(Row("/clips/a.mov", true));
     Playlist().AppendRowAsIs(Row("/clips/b.mov", true));
     Load(0);
-    b_setup_.path = "/clips/compare.mov";
-    b_setup_.view = 2;
+    PutMovieOnTrackB("/clips/compare.mov");
+    state_.ab_compare_on = true;
+    state_.ab_view = 2;
     Load(1);
     EXPECT_FALSE(RowSwitch().restore_own_ab);
-    b_setup_ = TrackBState{};
+    PutMovieOnTrackB("");
+    state_.ab_compare_on = false;
     Load(0);
     EXPECT_TRUE(RowSwitch().restore_own_ab);
     EXPECT_EQ(RowSwitch().own_ab.path, "/clips/compare.mov");
@@ -281,14 +317,17 @@ TEST_F(RowSwitchTest, OnlyTheProbeOfTheCurrentSwitchReplacesTrackAFrames) {
     EXPECT_EQ(*media_.incoming.frame_files, std::vector<std::string>{"/seq/b.0001.exr"});
 
     Deliver(ProbeResultOf(probes_[0], {"/seq/a.0001.exr", "/seq/a.0002.exr"}));
-    ApplyClipProbeResults();
+    ApplyClipProbeResults(context_);
+    ASSERT_EQ(peers_.waits.size(), 1u) << "paused, the switch's probe gets 20 ms from the switch";
+    EXPECT_DOUBLE_EQ(peers_.waits[0], 10.02);
     EXPECT_TRUE(state_.switch_probe) << "an older switch's result";
     EXPECT_EQ(media_.incoming.frame_files->size(), 1u);
     EXPECT_TRUE(CachedSequenceLists().Contains("/seq/a.0001.exr"));
 
-    now_ = 10.25;
+    peers_.now = 10.25;
     Deliver(ProbeResultOf(probes_[1], {"/seq/b.0001.exr", "/seq/b.0002.exr", "/seq/b.0003.exr"}));
-    ApplyClipProbeResults();
+    ApplyClipProbeResults(context_);
+    EXPECT_EQ(peers_.waits.size(), 1u) << "past the 20 ms nothing waits";
     EXPECT_FALSE(state_.switch_probe);
     EXPECT_EQ(media_.incoming.frame_files->size(), 3u);
     EXPECT_FALSE(RowSwitch().probe_measured);
@@ -311,10 +350,10 @@ TEST_F(RowSwitchTest, MeasuredProbeSetsPixelAspectAndPendingRowGetsItsFacts) {
     EXPECT_EQ(ProbeTagRow(probes_[0].request_tag), 1);
 
     Deliver(ProbeResultOf(probes_[0], {"/seq/a.0001.exr", "/seq/a.0002.exr"}));
-    ApplyClipProbeResults();
-    EXPECT_EQ(facts_rows_, std::vector<int32_t>{1});
-    EXPECT_EQ(last_facts_.frame_count, 2);
-    EXPECT_EQ(last_facts_.first_file, "/seq/a.0001.exr");
+    ApplyClipProbeResults(context_);
+    EXPECT_EQ(peers_.facts_rows, std::vector<int32_t>{1});
+    EXPECT_EQ(peers_.last_facts.frame_count, 2);
+    EXPECT_EQ(peers_.last_facts.first_file, "/seq/a.0001.exr");
     EXPECT_FALSE(PendingClipProbes().Contains("/seq/a.0001.exr"));
     EXPECT_TRUE(RowSwitch().probe_measured);
     EXPECT_FLOAT_EQ(RowSwitch().probe_pixel_aspect, 2.0f);
@@ -387,7 +426,6 @@ TEST_F(RowSwitchTest, TheShownRowProbedAsTheOtherKindOpensAgain) {
         Playlist().clear();
         PendingClipProbes().Clear();
         probes_.clear();
-        reopened_.clear();
         const std::string path = c.row_is_movie ? "/clips/still.mov" : "/clips/film.png";
         Playlist().AppendRowAsIs(Row(path, c.row_is_movie));
         Playlist().AppendRowAsIs(Row("/clips/other.mov", true));
@@ -397,11 +435,15 @@ TEST_F(RowSwitchTest, TheShownRowProbedAsTheOtherKindOpensAgain) {
         TrackMovies().SetMovie(0, c.shown_is_movie, c.shown_is_movie ? path : "");
         TrackClipFiles(0).Assign(c.shown_is_movie ? std::vector<std::string>{} : std::vector<std::string>{path});
         SetCurrentRowIndex(c.current);
-        kind_found_ = c.found;
+        peers_.kind_found = c.found;
+        const uint64_t switches = RowSwitch().generation;
         Deliver(ProbeResultOf(probes_.back(), {path}));
-        ApplyClipProbeResults();
-        EXPECT_EQ(reopened_, c.reopens ? std::vector<int32_t>{0} : std::vector<int32_t>{}) << c.what;
+        ApplyClipProbeResults(context_);
+        EXPECT_EQ(RowSwitch().generation - switches, c.reopens ? 1u : 0u) << c.what;
+        EXPECT_EQ(CurrentRowIndex(), c.current) << c.what;
+        if (c.reopens) {
+            EXPECT_EQ(media_.incoming.movie, *c.found) << c.what << ": opened as the found kind";
+        }
     }
-    kind_found_.reset();
     TrackMovies().SetMovie(0, false, "");
 }

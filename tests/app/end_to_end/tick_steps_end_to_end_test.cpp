@@ -1,7 +1,6 @@
-// The tick's steps in the running player: the row switch finds every step
-// installed at start, and the decode scale in effect follows the proxy tier
-// in force: a fixed tier's scale, and at the Essential level (where the tiers
-// hide) the automatic scale of the clip.
+// The tick's steps in the running player: the decode scale in effect follows
+// the proxy tier in force: a fixed tier's scale, and at the Essential level
+// (where the tiers hide) the automatic scale of the clip.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,12 +20,6 @@ protected:
     static float ScaleInEffect() { return Status()["memory"]["smart"].value("proxy_scale", -1.0f); }
     static bool WaitForScale(float scale) { return WaitFor([&] { return ScaleInEffect() == scale; }, 30s); }
 };
-
-TEST_F(TickStepsEndToEnd, EveryStepOfTheTickIsInstalledAtStart) {
-    const std::string log = player_->Log();
-    EXPECT_NE(log.find("[Switch] Row switch: every step is installed"), std::string::npos) << log;
-    EXPECT_EQ(log.find("steps not installed"), std::string::npos) << log;
-}
 
 TEST_F(TickStepsEndToEnd, TheDecodeScaleFollowsTheTierInForce) {
     ASSERT_TRUE(testsupport::CopyShortTestClip(Dir() / "clip.mp4"));

@@ -50,3 +50,8 @@ struct DisplayedFramesState {
     DisplayedFrameChoice choice;
     uint64_t diagnostic_ticks = 0;
 };
+
+// The texture A's picture is on: the clip ring's when it served the frame.
+inline uint32_t ShownTextureA(const DisplayedFramesState& shown) {
+    return shown.ring_texture_a != 0 ? shown.ring_texture_a : shown.track_a.texture;
+}
