@@ -141,7 +141,8 @@ std::unique_ptr<PlayerLoop>& RunningLoop() {
     return loop;
 }
 
-void StartLoopServices(const LaunchOptions& options, MainWindow& window, MainLoopState& state, PlayerServices& services) {
+void StartLoopServices(const LaunchOptions& options, const MainWindow& window, MainLoopState& state,
+                       PlayerServices& services) {
     RunningLoop() = std::make_unique<PlayerLoop>(state, window.window);
     SetNativeDialogPlayerWindow(window.window);
     std::string error;
@@ -168,7 +169,7 @@ void QuitOnTerminationSignal(MainLoopState& state) {
     state.quit = true;
 }
 
-void RunTicksUntilQuit(MainWindow&, MainLoopState& state, PlayerServices&) {
+void RunTicksUntilQuit(MainLoopState& state) {
     PlayerLoop& loop = *RunningLoop();
     for (QuitOnTerminationSignal(state); !state.quit; QuitOnTerminationSignal(state)) RunPlayerTick(loop);
 }
@@ -209,16 +210,22 @@ void WaitForOnlineReviewAtClose(std::chrono::steady_clock::time_point close_star
         WriteDebugLog("[Online review] the relay worker is still busy at close; not waited for");
 }
 
-void EndOfRun(const PlayerRunSteps& steps) {
+[[noreturn]] void EndProcess() {
+    // No static destructors: workers left behind may still use what they own.
+    std::fflush(nullptr);
+    std::_Exit(CloseExitStatus());
+}
+
+void EndOfRun() {
     WaitIntraFillsAtEnd();
     // The last line of the run: the log stays held until the process is gone.
     WriteDebugLog("[Close] the process ends");
-    FlushDebugLogThen(steps.end_process);
+    FlushDebugLogThen(EndProcess);
 }
 
 // One step of the close, in the order CloseStepOrder gives.
 void RunCloseStep(CloseStep step, int32_t current_frame, std::chrono::steady_clock::time_point close_start,
-                  const PlayerRunSteps& steps, PlayerServices& services) {
+                  PlayerServices& services) {
     switch (step) {
         case CloseStep::ProfileSessionLayout:
             TimedCloseStep("[Close] profile and session saved in ",
@@ -274,7 +281,7 @@ void RunCloseStep(CloseStep step, int32_t current_frame, std::chrono::steady_clo
                            [] { JoinOwnedThreadsAtClose(std::chrono::milliseconds(500)); });
             break;
         case CloseStep::OnlineReview: WaitForOnlineReviewAtClose(close_start); break;
-        case CloseStep::EndOfProcess: EndOfRun(steps); break;
+        case CloseStep::EndOfProcess: EndOfRun(); break;
         default: break;  // the services of the other steps are not started by this build yet
     }
 }
@@ -340,12 +347,12 @@ CloseFlags CloseFlagsOfRun() {
 // before anything from outside is cut off; the automation server stops only
 // after the review folder's outcome has gone out; the end of process is the
 // last step.
-void ShutDownPlayer(const PlayerRunSteps& steps, MainWindow& window, PlayerServices& services, int32_t current_frame) {
+void ShutDownPlayer(const MainWindow& window, PlayerServices& services, int32_t current_frame) {
     LogClosePhase(ClosePhase::HandOffFiles);
     CollectFilesForCloseHandOff({});
     LogClosePhase(ClosePhase::HideWindows);
     KeepWindowPlacementBeforeHiding();
-    if (steps.hide_window) steps.hide_window(window);
+    if (window.window != nullptr) glfwHideWindow(window.window);
     LogClosePhase(ClosePhase::ReviewExporting);
     SendReviewExportingAtClose();
     LogClosePhase(ClosePhase::RemoveWake);
@@ -365,34 +372,13 @@ void ShutDownPlayer(const PlayerRunSteps& steps, MainWindow& window, PlayerServi
     Playlist().AutoSaveTick(true);
     for (CloseStep step : CloseStepOrder(CloseFlagsOfRun())) {
         LogCloseStep(step);
-        RunCloseStep(step, current_frame, close_start, steps, services);
+        RunCloseStep(step, current_frame, close_start, services);
     }
 }
 
 }  // namespace
 
-PlayerRunSteps PlayerRunStepsForProcess() {
-    PlayerRunSteps steps;
-    steps.hand_off = HandLaunchOfArguments;
-    steps.start_window = [](MainWindow& window, std::string& error) {
-        if (!StartMainWindow(window, error)) return false;
-        InstallWindowSystemWake();
-        return true;
-    };
-    steps.start_services = StartLoopServices;
-    steps.run_loop = RunTicksUntilQuit;
-    steps.hide_window = [](MainWindow& window) {
-        if (window.window != nullptr) glfwHideWindow(window.window);
-    };
-    // No static destructors: workers left behind may still use what they own.
-    steps.end_process = [] {
-        std::fflush(nullptr);
-        std::_Exit(CloseExitStatus());
-    };
-    return steps;
-}
-
-int RunPlayerWith(int argc, char** argv, const PlayerRunSteps& steps) {
+int RunPlayer(int argc, char** argv) {
     const std::vector<std::string> arguments = CollectArguments(argc, argv);
     // Usage, version and unknown options are answered before anything of a run starts.
     if (const LaunchAnswerChoice answer = ChooseLaunchAnswer(arguments); answer.answer != LaunchAnswer::run)
@@ -406,7 +392,7 @@ int RunPlayerWith(int argc, char** argv, const PlayerRunSteps& steps) {
     WriteDebugLog(std::string("[Startup] Dovrane Review ") + kPlayerVersion + ", profile folder " + DescribeProfileFolder());
     InstallExportGrade();
     if (WantsHeadlessExport(arguments)) return RunHeadless(argc, argv);
-    if (steps.hand_off && steps.hand_off(argc, argv)) {
+    if (HandLaunchOfArguments(argc, argv)) {
         FlushDebugLog();
         return kExitHandedToRunningPlayer;
     }
@@ -421,20 +407,19 @@ int RunPlayerWith(int argc, char** argv, const PlayerRunSteps& steps) {
 
     MainWindow window;
     std::string error;
-    if (!steps.start_window(window, error)) {
+    if (!StartMainWindow(window, error)) {
         WriteDebugLog("[Startup] " + error);
         FlushDebugLog();
         std::fprintf(stderr, "%s\n", error.c_str());
         return kExitNoWindow;
     }
+    InstallWindowSystemWake();
     MainLoopState state;
     state.ui_scale = window.ui_scale;
     PlayerServices services;
-    steps.start_services(options, window, state, services);
-    steps.run_loop(window, state, services);
-
-    ShutDownPlayer(steps, window, services, state.current_frame);
+    StartLoopServices(options, window, state, services);
+    RunTicksUntilQuit(state);
+    // The close's last step ends the process with the close's status.
+    ShutDownPlayer(window, services, state.current_frame);
     return 0;
 }
-
-int RunPlayer(int argc, char** argv) { return RunPlayerWith(argc, argv, PlayerRunStepsForProcess()); }

@@ -1,4 +1,4 @@
-// The preload scheduler's tick (ScheduleFrameRequests) as the main loop runs
+// The preload scheduler's tick (RunDecodeAheadTick) as the main loop runs
 // it over a long A/B compare of two image sequences with three layers, in a
 // playlist of 1,000 rows with the next shot planned. Requests go through the
 // guarded request path into real queues and in-flight sets; between ticks a
@@ -28,6 +28,19 @@
 #include "model/playlist_item.h"
 
 namespace {
+
+// The stages of a tick back to back, as the player's decode-ahead step runs
+// them, without the paused fill between them.
+std::vector<MovieRowFill> RunDecodeAheadTick(const MainLoopState& state, const ClipFacts& facts,
+                                             const DecodeAheadInputs& inputs, RAMCache& cache,
+                                             FrameRequestQueues& requests, FrameAsks& asks) {
+    DecodeAheadTick tick(state, facts, inputs, cache, requests, asks);
+    tick.RequestAroundPlayhead();
+    tick.RequestOtherLayers();
+    tick.RequestNextRows();
+    tick.RequestWarmAndNextShot();
+    return tick.MovieFills();
+}
 
 constexpr int32_t kFrames = 1000;
 constexpr int32_t kRows = 1000;
@@ -123,7 +136,7 @@ struct Scene {
         const auto start = std::chrono::steady_clock::now();
         // The step reads the rows while paused, as the player does.
         inputs.rows = state.playing ? std::vector<PreloadRowFacts>{} : rows;
-        ScheduleFrameRequests(state, facts, inputs, cache, queues, asks);
+        RunDecodeAheadTick(state, facts, inputs, cache, queues, asks);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 

@@ -2,15 +2,6 @@
 
 #include "foundation/parallel_pool.h"
 
-// ---- CountdownLatch -------------------------------------------------------------
-
-void CountdownLatch::CountDown() {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (count < 0) return;
-    if (count > 0) --count;
-    if (count == 0) changed.notify_all();
-}
-
 // ---- RateWindow -------------------------------------------------------------------
 
 void RateWindow::Advance(double now) {

@@ -1,26 +1,12 @@
 #pragma once
-// Small concurrency tools shared by several subsystems: a pending-work counter
-// that a shutdown can wait on, a one-second sliding window of amounts for rate
-// limits, and a parallel loop over an index range.
+// Small concurrency tools shared by several subsystems: a one-second sliding
+// window of amounts for rate limits, and a parallel loop over an index range.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
-
-// The number of pieces of work still running. Its users count up (before the
-// work starts) and wait, with a time limit, for zero under `mutex`; a piece
-// counts down through CountDown when it ends, also when it ends by failure.
-struct CountdownLatch {
-    std::mutex mutex;
-    std::condition_variable changed;  // broadcast whenever the count reaches 0
-    int32_t count = 0;
-
-    // Lowers a positive count by 1, waking every waiter when it reaches 0. At 0
-    // it wakes them again without change; a negative count is left alone.
-    void CountDown();
-};
 
 // The amounts of the last second, for rate limits. It has no lock of its own:
 // one thread at a time uses it, under its owner's lock. Users call Advance

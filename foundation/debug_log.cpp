@@ -18,7 +18,6 @@ namespace {
 constexpr uintmax_t kSizeBound = 8388608;         // 8 MiB
 constexpr uint64_t kSizeCheckStride = 262144;     // 256 KiB
 constexpr int64_t kFlushIntervalNs = 250000000;   // 250 ms
-constexpr int kMaxPlatformWindowNotices = 64;
 
 // Process-wide and never destroyed, so that threads still logging while the
 // process exits find it intact; FlushDebugLog (also run at exit) gets the tail to disk.
@@ -43,10 +42,6 @@ LogWriter& Writer() {
 }
 
 thread_local bool t_verbose_mark = false;
-
-// The capped notice of platform windows: main thread only, so no lock.
-LogSinkFunction g_platform_window_sink = nullptr;
-int g_platform_window_notices = 0;
 
 // -1: the environment decides; 0 or 1: forced by a test.
 std::atomic<int> g_verbose_override{-1};
@@ -179,25 +174,6 @@ double SecondsSinceStart() {
 
 LogSink DebugLogSink() {
     return [](const std::string& line) { WriteDebugLog(line); };
-}
-
-void SetPlatformWindowNoticeSink(LogSinkFunction sink) {
-    g_platform_window_sink = sink;
-    g_platform_window_notices = 0;
-}
-
-void LogPlatformWindowCreated(std::string_view description) {
-    if (!g_platform_window_sink) return;
-    if (auto notice = NextPlatformWindowNotice(g_platform_window_notices, description)) {
-        g_platform_window_sink(*notice);
-    }
-}
-
-std::optional<std::string> NextPlatformWindowNotice(int& notices_written, std::string_view description) {
-    if (notices_written >= kMaxPlatformWindowNotices) return std::nullopt;
-    std::string notice(description);
-    if (++notices_written == kMaxPlatformWindowNotices) notice += " (the last such line of this run)";
-    return notice;
 }
 
 namespace detail {

@@ -11,7 +11,6 @@
 
 // The form in which components take the log writer.
 using LogSink = std::function<void(const std::string& line)>;
-using LogSinkFunction = void (*)(const std::string& line);
 
 // Writes one finished line (the caller puts its bracketed tag first; no
 // trailing newline). Safe from any thread; never call it from code that the
@@ -50,16 +49,6 @@ double SecondsSinceStart();
 
 // The writer as a callable for components that take a log sink.
 LogSink DebugLogSink();
-
-// The capped notice of platform windows created by the interface library: the
-// interface set-up chooses the sink (WriteDebugLog) and starts the count at 0.
-void SetPlatformWindowNoticeSink(LogSinkFunction sink);
-// Passes the window's description line to the sink, at most 64 times a run;
-// the 64th says it is the last. Main thread only.
-void LogPlatformWindowCreated(std::string_view description);
-// The notice for one more window given how many were written before (counted
-// up here), or nothing once 64 were written.
-std::optional<std::string> NextPlatformWindowNotice(int& notices_written, std::string_view description);
 
 namespace detail {
 // Whether a value of "DOVRANEPLAYER_VERBOSE" turns verbose lines on (shown for tests).

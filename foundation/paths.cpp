@@ -199,27 +199,6 @@ std::vector<std::string> UniquePathsByKey(const std::vector<std::string>& paths,
     return unique;
 }
 
-bool PathIsWithin(std::string_view parent, std::string_view child) {
-    if (parent.empty() || child.empty()) return false;
-    // Split the normal forms themselves, so a parent that normalises to "."
-    // keeps "." as its one component.
-    const PathParts outer = SplitPath(NormalizePathLexically(parent, false));
-    const PathParts inner = SplitPath(NormalizePathLexically(child, false));
-    if (outer.rooted != inner.rooted) return false;
-
-    std::size_t next = 0;
-    for (const std::string& name : outer.names) {
-        if (name.empty()) continue;
-        if (next == inner.names.size() || inner.names[next] != name) return false;
-        ++next;
-    }
-    for (; next < inner.names.size(); ++next) {
-        const std::string& rest = inner.names[next];
-        if (!rest.empty() && !IsDot(rest) && !IsDotDot(rest)) return true;
-    }
-    return false;
-}
-
 bool FileHasSize(const std::string& path, uint64_t size) {
     std::error_code error;
     const std::filesystem::path file(path);

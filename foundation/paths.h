@@ -61,9 +61,6 @@ std::string NormalizePathLexically(std::string_view path, bool lower_case);
 // (lower-cased when asked; "\" splits only where given paths use it as a
 // separator) equals an earlier one's: launch files, the single-instance hand-off.
 std::vector<std::string> UniquePathsByKey(const std::vector<std::string>& paths, bool lower_case);
-// True when `child` lies strictly inside `parent`, compared component by
-// component after lexical normalisation (case counts). Never touches the disk.
-bool PathIsWithin(std::string_view parent, std::string_view child);
 // True when the path names a regular file of exactly `size` bytes; false for
 // a symbolic link (even to such a file), a folder, a missing file and any
 // file-system error. A link is never taken for the file: it could lead out of

@@ -154,13 +154,6 @@ bool EndsWithNoCase(std::string_view text, const char* lower_suffix) {
     return true;
 }
 
-bool ContainsString(const std::vector<std::string>& list, std::string_view text) {
-    for (const std::string& element : list) {
-        if (element == text) return true;
-    }
-    return false;
-}
-
 bool ConstantTimeEquals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;  // the length is not a secret
     unsigned char difference = 0;
@@ -171,19 +164,6 @@ bool ConstantTimeEquals(std::string_view a, std::string_view b) {
 }
 
 // ---- Reading and formatting -----------------------------------------------------
-
-int32_t ParseDecimalDigits(std::string_view text, std::size_t start) {
-    // Nine digits stay below 1,000,000,000, so the value never overflows.
-    constexpr int kMaxDigits = 9;
-    int32_t value = 0;
-    int digits = 0;
-    for (std::size_t at = start; at < text.size() && digits < kMaxDigits; ++at, ++digits) {
-        const char c = text[at];
-        if (c < '0' || c > '9') break;
-        value = value * 10 + (c - '0');
-    }
-    return digits == 0 ? -1 : value;
-}
 
 std::string FormatByteSize(uint64_t bytes) {
     constexpr uint64_t kKibi = 1024;
@@ -207,28 +187,6 @@ std::vector<const char*> CStringPointers(const std::vector<std::string>& texts) 
 }
 
 // ---- Unicode --------------------------------------------------------------------
-
-std::string Utf16ToUtf8(const char16_t* units, std::size_t count) {
-    std::string out;
-    if (!units) return out;
-    out.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const char32_t unit = units[i];
-        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-        if (high && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-            ++i;
-        } else if (high || low) {
-            AppendUtf8(out, kReplacementCharacter);
-        } else {
-            AppendUtf8(out, unit);
-        }
-    }
-    return out;
-}
-
-std::string Utf16ToUtf8(std::u16string_view units) { return Utf16ToUtf8(units.data(), units.size()); }
 
 std::string SanitizeUtf8(const char* bytes, std::size_t size) {
     if (!bytes) return {};
@@ -315,17 +273,6 @@ std::u16string Utf8ToWide(std::string_view text) {
     return out;
 }
 
-std::string Utf8ToUtf16LeBytes(std::string_view text) {
-    const std::u16string units = Utf8ToWide(text);
-    std::string bytes;
-    bytes.reserve(units.size() * 2);
-    for (char16_t unit : units) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
-}
-
 namespace {
 
 // The allowed range of a sequence's second byte, from its lead byte.
@@ -397,15 +344,6 @@ void CopyTextToBufferAtCharacter(std::string_view text, char* buffer, std::size_
         while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
     text.copy(buffer, length);
     buffer[length] = '\0';
-}
-
-std::string HexDigitsOnly(std::string_view text) {
-    std::string digits;
-    for (char c : text) {
-        if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
-        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) digits += c;
-    }
-    return digits;
 }
 
 std::string CountOf(int64_t count, std::string_view noun) {

@@ -23,9 +23,6 @@ std::string ToUpperAscii(std::string text);
 std::string TrimLower(std::string_view text);
 // Drops space, tab, LF, VT, FF and CR at both ends.
 std::string TrimSpaces(std::string_view text);
-// The hexadecimal digits of a typed code, lower-cased; every other byte
-// (dashes, blanks, colons, letters past 'f') dropped.
-std::string HexDigitsOnly(std::string_view text);
 
 // ---- Tests ----------------------------------------------------------------------
 
@@ -34,16 +31,12 @@ bool HasNonSpace(std::string_view text);
 // True when the text ends with `lower_suffix` once its bytes are lowered;
 // the suffix must already be lower case. An empty suffix always matches.
 bool EndsWithNoCase(std::string_view text, const char* lower_suffix);
-// True when an element equals the text byte for byte (case counts).
-bool ContainsString(const std::vector<std::string>& list, std::string_view text);
 // Equality whose running time does not depend on where the texts differ
 // (only on their length); used for every received secret, token or state.
 bool ConstantTimeEquals(std::string_view a, std::string_view b);
 
 // ---- Reading and formatting -----------------------------------------------------
 
-// Reads at most 9 decimal digits from `start`; -1 when none was read.
-int32_t ParseDecimalDigits(std::string_view text, std::size_t start);
 // "N B" below 1 KiB, "N.N KB" below 1 MiB, "N.N MB" from there on.
 std::string FormatByteSize(uint64_t bytes);
 // Pointers to each text's characters, valid while `texts` lives unchanged.
@@ -69,9 +62,6 @@ struct Utf8Character {
 };
 Utf8Character DecodeUtf8At(std::string_view text, std::size_t at);
 
-// UTF-16 to UTF-8; a surrogate without its partner becomes U+FFFD.
-std::string Utf16ToUtf8(const char16_t* units, std::size_t count);
-std::string Utf16ToUtf8(std::u16string_view units);
 // Any bytes to well-formed UTF-8: each maximal ill-formed subpart becomes one
 // U+FFFD (the Unicode Standard's recommended practice). Never throws.
 // The code points of UTF-8 text; a bad lead byte, a cut or a broken sequence
@@ -92,8 +82,6 @@ std::string EscapeIllFormedPath(std::string_view path);
 std::string UnescapeIllFormedPath(std::string_view text);
 // UTF-8 to UTF-16 code units; ill-formed parts become U+FFFD.
 std::u16string Utf8ToWide(std::string_view text);
-// The UTF-16 form of the text as little-endian bytes (two per unit).
-std::string Utf8ToUtf16LeBytes(std::string_view text);
 
 // ---- Fixed text buffers -----------------------------------------------------------
 

@@ -171,7 +171,6 @@ std::string StartSsoLoopbackListener(SsoLoopbackListener& listener, uint16_t por
     {
         std::lock_guard lock(listener.mutex_);
         listener.code_.clear();
-        listener.error_word_.clear();
         listener.failure_.clear();
     }
     listener.refused_ = 0;
@@ -224,11 +223,6 @@ bool SsoLoopbackListener::TakeCode(std::string& out) {
 std::string SsoListenerStartError(const SsoLoopbackListener& listener) {
     std::lock_guard lock(listener.mutex_);
     return listener.failure_;
-}
-
-std::string SsoLoopbackListener::ErrorWord() const {
-    std::lock_guard lock(mutex_);
-    return error_word_;
 }
 
 bool SsoLoopbackListener::WindowPassed() const { return SteadySeconds() - started_ > window_; }
@@ -295,10 +289,6 @@ void SsoLoopbackListenerLoop(SsoLoopbackListener& listener) {
         if (verdict.kind == OAuthRedirectKind::Denied) {
             listener.answered_ = true;
             Answer(connection, "200 OK", SsoCancelPage());
-            {
-                std::lock_guard lock(listener.mutex_);
-                listener.error_word_ = verdict.error_word;
-            }
             listener.status_ = SsoListenerStatus::Denied;
             break;
         }

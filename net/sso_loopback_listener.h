@@ -38,7 +38,6 @@ public:
     void Stop();
     // The code, once: true and `out` filled the first time after it came.
     bool TakeCode(std::string& out);
-    std::string ErrorWord() const;
     SsoListenerStatus Status() const { return status_.load(); }
     int64_t Refused() const { return refused_.load(); }
 
@@ -60,7 +59,7 @@ private:
     int socket_ = -1;
     std::thread thread_;
     mutable std::mutex mutex_;
-    std::string code_, error_word_, failure_;
+    std::string code_, failure_;
 };
 
 // Ends any earlier run, then listens; the state text, or "" when the start

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,15 +31,18 @@ std::optional<std::string> SsoDataKey(CredentialStore& store, bool create) {
     std::string message;
     const std::optional<std::string> kept = store.Read(kSsoKeyTarget, kSsoKeyUser, message);
     if (kept) {
-        const std::string key = Base64Decode(*kept);
-        if (key.size() == kKeyBytes) return key;
-        return std::nullopt;  // damaged: never overwritten, or older history would be lost for good
+        // Only the exact encoding this code wrote is a key; anything else is
+        // damage, never overwritten, or older history would be lost for good.
+        std::vector<std::uint8_t> key;
+        if (!Base64DecodeStrict(*kept, kKeyBytes, key) || key.size() != kKeyBytes) return std::nullopt;
+        return std::string(key.begin(), key.end());
     }
     if (!message.empty() || !create) return std::nullopt;
-    std::string key(kKeyBytes, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), static_cast<int>(key.size())) != 1) return std::nullopt;
-    if (!store.Store(kSsoKeyTarget, kSsoKeyUser, Base64Encode(key), message)) return std::nullopt;
-    return key;
+    std::vector<std::uint8_t> key(kKeyBytes, 0);
+    if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) return std::nullopt;
+    if (!store.Store(kSsoKeyTarget, kSsoKeyUser, Base64EncodeBytes(key.data(), key.size()), message))
+        return std::nullopt;
+    return std::string(key.begin(), key.end());
 }
 
 std::string ProtectSsoData(const std::string& key, const std::string& text) {

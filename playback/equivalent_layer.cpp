@@ -48,8 +48,10 @@ int32_t EquivalentLayerMipLevel(float scale, int32_t levels) {
 
 bool ServeFromEquivalentLayer(RAMCache* cache, const std::string& path, const FrameID& key, float scale,
                               FrameData& frame) {
-    if (cache == nullptr || Preferences().kvbx_bc6h_vram.Load() || !HasKvbxExtension(path) ||
-        key.layer < 0)
+    // Frames held as BC6H blocks are no picture to share; the preference alone, on a
+    // card without BPTC, leaves every frame as pixels.
+    const bool blocks_held = Preferences().kvbx_bc6h_vram.Load() && DecodeSettings().card_takes_bc6h.load();
+    if (cache == nullptr || blocks_held || !HasKvbxExtension(path) || key.layer < 0)
         return false;
     const kvor::KvbxLayerEquivalence table = kvor::KvbxLayerEquivalents(path);
     if (table.levels <= 0) return false;

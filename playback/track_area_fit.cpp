@@ -52,3 +52,22 @@ TrackAreaFit FitTrackArea(const TrackAreaInput& input) {
     fit.video_rows_height = fit.area_height - rows - audio_drawn;
     return fit;
 }
+
+float TwoTrackRoom(float scale, bool themed, float audio_row_min, float row_height) {
+    TrackAreaInput input;
+    input.themed = themed;
+    input.scale = scale;
+    input.ab_mode = input.audio_a_wanted = input.audio_b_wanted = true;
+    input.audio_row_min = audio_row_min;
+    // A row is its share of the video rows, whole pixels, and its sound row.
+    const auto whole = [&](const TrackAreaFit& fit) {
+        const bool legend = !themed || fit.legend_height > 0.0f;
+        return fit.show_b && fit.audio_b && legend &&
+               std::floor(fit.video_rows_height / 2.0f) + fit.audio_row_height >= row_height;
+    };
+    // The rows grow with the room, so the first height that fits is the least.
+    const float most = 4.0f * row_height + 200.0f * (scale > 0.0f ? scale : 1.0f);
+    for (input.available = 1.0f; input.available < most; input.available += 1.0f)
+        if (whole(FitTrackArea(input))) return input.available;
+    return most;
+}

@@ -39,3 +39,9 @@ struct TrackAreaFit {
 };
 
 TrackAreaFit FitTrackArea(const TrackAreaInput& input);
+
+// The least available height at which both rows are drawn with their sound
+// rows (themed: and the legend below), each row, its sound row included, at
+// least `row_height` high: the room the timeline keeps so that turning compare
+// on shows both tracks whole where one track showed before.
+float TwoTrackRoom(float scale, bool themed, float audio_row_min, float row_height);

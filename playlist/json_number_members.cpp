@@ -16,20 +16,6 @@ const nlohmann::json* IntegerMember(const nlohmann::json& value, const char* key
 
 }  // namespace
 
-int JsonIntMember(const nlohmann::json& value, const char* key, int fallback) {
-    const nlohmann::json* member = IntegerMember(value, key);
-    if (member == nullptr) return fallback;
-    // A number outside int would wrap into an unrelated value; it is refused.
-    if (member->is_number_unsigned()) {
-        const uint64_t number = member->get<uint64_t>();
-        if (number > static_cast<uint64_t>(std::numeric_limits<int>::max())) return fallback;
-        return static_cast<int>(number);
-    }
-    const int64_t number = member->get<int64_t>();
-    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) return fallback;
-    return static_cast<int>(number);
-}
-
 bool JsonFrameMember(const nlohmann::json& value, const char* key, uint64_t& target) {
     const nlohmann::json* member = IntegerMember(value, key);
     if (member == nullptr) return false;

@@ -6,10 +6,6 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-// The member as an int when `value` is an object holding an integer number
-// (signed or unsigned) under `key` that fits an int; `fallback` otherwise.
-int JsonIntMember(const nlohmann::json& value, const char* key, int fallback);
-
 // Frames beyond this are refused (about 9 days at 25 fps).
 inline constexpr uint64_t kJsonFrameMemberLimit = 20000000;
 

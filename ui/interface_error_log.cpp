@@ -70,5 +70,4 @@ void InstallUiErrorLog(ImGuiIO&) {
     hook.Type = ImGuiContextHookType_EndFramePre;
     hook.Callback = RecoverAtFrameEnd;
     ImGui::AddContextHook(context, &hook);
-    SetPlatformWindowNoticeSink(WriteDebugLog);
 }

@@ -14,6 +14,7 @@
 #include "app/panel_frame/panel_window_frame.h"
 #include "app/loop_state/player_loop.h"
 #include "playback/panel_flags.h"
+#include "settings/interface_state_level.h"
 #include "ui/essential/essential_docked_panel.h"
 #include "ui/layout/dock_space.h"
 #include "ui/layout/factory_layout.h"
@@ -24,6 +25,17 @@
 namespace {
 
 constexpr int32_t kClassicThemeId = 0;
+
+// The Essential inspector's body scrolls in a window of its own, drawn over
+// the panel's: starting in the top row it would cover the pin and copy
+// squares that end that row, so it starts below them.
+void StartBelowTitleButtons() {
+    const PanelRect pin = CurrentTitleButtonBox(2);
+    if (pin.h <= 0.0f) return;
+    const float below = pin.y + pin.h + ImGui::GetStyle().ItemSpacing.y;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    if (at.y < below) ImGui::SetCursorScreenPos(ImVec2(at.x, below));
+}
 
 }  // namespace
 
@@ -83,6 +95,7 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom,
     if (bring_up || slide < 1.0f || PanelsAutoHideActive()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     if (shown && DrawPanelPinButton(kPanelInspector, loop.state.current_frame)) OpenPanelCopyOf(loop, PanelKind::Inspector);
     PlayerContext context;
+    if (shown && InterfaceLevel() == kInterfaceEssential) StartBelowTitleButtons();
     if (shown && DrawEssentialDockedPanel(1, context)) {
         ImGui::End();
         return;

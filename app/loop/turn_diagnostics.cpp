@@ -39,23 +39,3 @@ int MonitorHoldingWindow(const std::vector<MonitorPlace>& monitors, int full_scr
 }
 
 double RefreshRateOrDefault(int reported) { return reported > 0 ? static_cast<double>(reported) : kUnknownRefreshRate; }
-
-std::string WindowIdText(const std::string& window_name) {
-    if (window_name.empty()) return "-";
-    const std::size_t id = window_name.find("###");
-    return id == std::string::npos ? window_name : window_name.substr(id);
-}
-
-std::string DescribeViewportWindow(const ViewportWindowFacts& viewport, int32_t line_number) {
-    if (line_number < 1 || line_number > kMostViewportWindowLines) return {};
-    std::string line = "[Viewport] a system window of its own for \"" + WindowIdText(viewport.window_name) + "\"";
-    for (std::size_t i = 0; i < viewport.held.size(); ++i)
-        line += (i == 0 ? " holding \"" : ", \"") + viewport.held[i] + "\"";
-    char tail[192];
-    std::snprintf(tail, sizeof tail, " (viewport 0x%08X): at %.0f,%.0f, %.0f x %.0f, viewport flags 0x%X, window flags 0x%X",
-                  viewport.id, viewport.x, viewport.y, viewport.width, viewport.height, viewport.viewport_flags,
-                  viewport.window_flags);
-    line += tail;
-    if (line_number == kMostViewportWindowLines) line += " (the last such line of this run)";
-    return line;
-}

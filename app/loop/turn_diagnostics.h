@@ -42,25 +42,3 @@ struct GLFWmonitor* MonitorOfWindow(GLFWwindow* window);
 // Its refresh rate in hertz; 60 when unknown.
 double MonitorRefreshRate(GLFWwindow* window);
 
-// A system window the interface library asks for, to hold detached panels.
-struct ViewportWindowFacts {
-    uint32_t id = 0;
-    std::string window_name;         // the interface window it was made for; empty for none
-    std::vector<std::string> held;   // the names of the windows it holds
-    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
-    uint32_t viewport_flags = 0;
-    uint32_t window_flags = 0;
-};
-
-// A window's identity: its name from "###" on when it has one, else the
-// whole name; "-" for no name.
-std::string WindowIdText(const std::string& window_name);
-
-// Lines told of such windows in one run; the last one says so.
-inline constexpr int32_t kMostViewportWindowLines = 64;
-// "[Viewport] a system window of its own for "<id>" holding "a", "b"
-// (viewport 0x0000002A): at 10,20, 640 x 480, viewport flags 0x3, window
-// flags 0x20", the `line_number`-th such line of the run (from 1); "" past
-// kMostViewportWindowLines. The interface library in use opens none (it has
-// no multi-viewport support), so the player never logs one.
-std::string DescribeViewportWindow(const ViewportWindowFacts& viewport, int32_t line_number);

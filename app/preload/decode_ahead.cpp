@@ -295,14 +295,3 @@ void DecodeAheadTick::RequestNextShot() {
         if (RequestRowFrame(row.path, frame, scale) == RowFrame::Posted) ++requested;
     }
 }
-
-std::vector<MovieRowFill> ScheduleFrameRequests(const MainLoopState& state, const ClipFacts& facts,
-                                                const DecodeAheadInputs& inputs, RAMCache& cache,
-                                                FrameRequestQueues& requests, FrameAsks& asks) {
-    DecodeAheadTick tick(state, facts, inputs, cache, requests, asks);
-    tick.RequestAroundPlayhead();
-    tick.RequestOtherLayers();
-    tick.RequestNextRows();
-    tick.RequestWarmAndNextShot();
-    return tick.MovieFills();
-}

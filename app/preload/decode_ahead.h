@@ -150,9 +150,3 @@ private:
     const AbRequestMode mode_;
     std::vector<MovieRowFill> movie_fills_;
 };
-
-// The stages of a tick back to back, with no paused fill between them;
-// returns the movie rows whose fill was asked for.
-std::vector<MovieRowFill> ScheduleFrameRequests(const MainLoopState& state, const ClipFacts& facts,
-                                                const DecodeAheadInputs& inputs, RAMCache& cache,
-                                                FrameRequestQueues& requests, FrameAsks& asks);

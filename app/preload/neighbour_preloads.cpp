@@ -48,10 +48,6 @@ std::vector<FrameID> NeighbourVersionKeys(const ShotVersionList& list, const Nei
 
 }  // namespace
 
-std::vector<int32_t> LayerOrderAround(int32_t current, int32_t layer_count) {
-    return OtherLayersOrder(current, layer_count);
-}
-
 bool TrackBFrameKey(const std::string& path, int32_t frame, FrameID& key) {
     if (path.empty() || frame < 0 || IsMoviePath(path)) return false;
     std::vector<std::string> files;

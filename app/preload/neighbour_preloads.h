@@ -15,10 +15,6 @@ class FrameRequestQueues;
 class RAMCache;
 struct TrackMovieState;
 
-// The layers of a multi-layer picture to read after `current`: nearest first,
-// the one above before the one below; empty for a single layer.
-std::vector<int32_t> LayerOrderAround(int32_t current, int32_t layer_count);
-
 // This tick's facts for the neighbour-version preload.
 struct NeighbourVersionTick {
     bool ab_on = false;

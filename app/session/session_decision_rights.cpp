@@ -4,6 +4,7 @@
 #include "app/session/state/session_policy_sharing.h"
 #include "foundation/debug_log.h"
 #include "playlist/current_playlist_file.h"
+#include "settings/session_config.h"
 #include "viewer/viewer_notice.h"
 
 namespace {
@@ -63,7 +64,7 @@ void SetParticipantDecisionAllowed(const SessionState& session, const SessionSte
             remembered_changed = WithdrawDecisionsForEmail(RoleMemory(), address) || remembered_changed;
     MarkSessionPolicyDue(session);
     SendSessionPolicy(session, hooks);
-    if (remembered_changed && hooks.save_preferences) hooks.save_preferences();
+    if (remembered_changed) SaveSessionConfigNow();
     WriteDebugLog(std::string("[Session] decisions ") + (allow ? "allowed for" : "stopped for") + " a guest (" +
                   AllowedCountText(policy) + " allowed)");
 }

@@ -28,6 +28,7 @@
 #include "foundation/text.h"
 #include "playlist/playlist_manager.h"
 #include "session/session_message_readers.h"
+#include "settings/preference_store.h"
 #include "session/sync_client.h"
 #include "foundation/json_text.h"
 
@@ -38,6 +39,8 @@ using nlohmann::json;
 constexpr double kPresenceIntervalSeconds = 2.0;
 constexpr std::size_t kMaxParticipants = 64;
 constexpr uint64_t kLoggedIgnoredViews = 5;
+// A chat line from a seat this one does not know yet.
+constexpr std::array<float, 4> kUnknownChatSenderColour{0.7f, 0.7f, 0.7f, 1.0f};
 
 double Now(const std::function<double()>& clock) { return clock ? clock() : 0.0; }
 
@@ -108,7 +111,7 @@ void ApplySeek(const json& message, PlayerLoop& loop) {
     const DriverFollowStep step =
         FollowDriverFrame(session.follow_hold, Now(hooks.window_time), state.current_frame, state.playing,
                           state.reverse, seek.frame, state.in_point, PlaybackLoopSettings().loop_mode,
-                          hooks.preload_all_to_ram);
+                          Preferences().preload_all_to_ram);
     if (!step.jump) return;
     state.current_frame = step.frame;
     if (step.wake_movie_thread) ReseekTrackA(loop);
@@ -131,7 +134,7 @@ void ApplyViewState(const json& message, SessionState& session) {
 void ApplyDeparture(const PresenceMessage& presence, SessionState& session, const SessionStepHooks& hooks) {
     std::string label = presence.sender_id;
     if (const Participant* known = FindParticipant(session.participants, presence.sender_id)) label = known->name;
-    if (presence.sender_id != session.local.sender_id && hooks.notify_presence)
+    if (presence.sender_id != session.local.sender_id && Preferences().notify_presence)
         SessionToast(label + " disconnected");
     std::erase_if(session.participants, [&](const Participant& p) { return p.sender_id == presence.sender_id; });
     ForgetDisconnectedSeat(presence.sender_id);
@@ -167,9 +170,9 @@ void ApplyPresence(const json& message, MainLoopState& state, SessionState& sess
         }
         if (known) continue;
         known = true;
-        if (!seat.hand_raised && presence.hand_raised && remote && hooks.notify_hand_raises)
+        if (!seat.hand_raised && presence.hand_raised && remote && Preferences().notify_hand_raises)
             SessionToast(presence.name + " raised hand ✋");
-        if (!seat.is_driver && presence.is_driver && remote && take_driver_flag && hooks.notify_driver_changes)
+        if (!seat.is_driver && presence.is_driver && remote && take_driver_flag && Preferences().notify_driver_changes)
             SessionToast(presence.name + " is now piloting the session 🎬");
         CopyPresence(presence, seat, take_driver_flag);
     }
@@ -177,9 +180,9 @@ void ApplyPresence(const json& message, MainLoopState& state, SessionState& sess
     // Unknown senders must not grow the list without end.
     if (session.participants.size() >= kMaxParticipants) return;
     if (remote) WriteDebugLog("[Session] participant joined: " + presence.name + " (" + presence.initials + ")");
-    if (hooks.notify_presence) SessionToast(presence.name + " connected");
-    if (presence.hand_raised && hooks.notify_hand_raises) SessionToast(presence.name + " raised hand ✋");
-    if (presence.is_driver && hooks.notify_driver_changes)
+    if (Preferences().notify_presence) SessionToast(presence.name + " connected");
+    if (presence.hand_raised && Preferences().notify_hand_raises) SessionToast(presence.name + " raised hand ✋");
+    if (presence.is_driver && Preferences().notify_driver_changes)
         SessionToast(presence.name + " is now piloting the session 🎬");
     Participant seat;
     seat.sender_id = presence.sender_id;
@@ -210,11 +213,11 @@ void ApplyChat(const json& message, SessionState& session, const SessionStepHook
     entry.is_host = chat.is_host;
     entry.parent_sender_name = BoundedUtf8(chat.parent_sender_name, kChatNameLimitBytes);
     entry.parent_text = BoundedUtf8(chat.parent_text, kChatTextLimitBytes);
-    entry.colour = hooks.chat_sender_unknown_colour;
+    entry.colour = kUnknownChatSenderColour;
     if (const Participant* seat = FindParticipant(session.participants, chat.sender_id)) entry.colour = seat->colour;
     const std::string toast = entry.sender_name + ": " + ChatPreview(entry.text);
     AppendChatMessage(session.chat, std::move(entry));
-    if (chat.sender_id != session.local.sender_id && hooks.notify_chat_messages) SessionToast(toast);
+    if (chat.sender_id != session.local.sender_id && Preferences().notify_chat_messages) SessionToast(toast);
 }
 
 void ApplyReaction(const json& message, SessionState& session, const SessionStepHooks& hooks) {
@@ -224,7 +227,7 @@ void ApplyReaction(const json& message, SessionState& session, const SessionStep
     if (!ApplyChatReaction(session.chat, reaction.message_idx, reaction.sender_id, reaction.emoji_name,
                            reaction.is_add))
         return;
-    if (reaction.is_add && reaction.sender_id != session.local.sender_id && hooks.notify_reactions)
+    if (reaction.is_add && reaction.sender_id != session.local.sender_id && Preferences().notify_reactions)
         SessionToast(BoundedUtf8(reaction.sender_id, kChatNameLimitBytes) + " reacted with " + reaction.emoji_name);
 }
 
@@ -456,9 +459,9 @@ void RunSessionStep(PlayerLoop& loop, SyncClient* client) {
     tick.connected_last_tick = connected;
     if (!connected) return;
 
-    const uint64_t frame = hooks.interface_frame ? hooks.interface_frame() : state.tick_count;
+    // The texts handed in one tick are bounded: the rest waits for the next.
     std::string text;
-    while (NextSessionMessage(session.batch, *client, frame, text)) {
+    while (NextSessionMessage(session.batch, *client, state.tick_count, text)) {
         if (tick.first_text_generation != generation) {
             tick.first_text_generation = generation;
             SendPolicyOnFirstMessage(session, hooks);

@@ -389,7 +389,6 @@ void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
 void ConnectSessionLinks(PlayerLoop& loop) {
     // After the opening presence (which it does not repeat), and whenever a seat arrives.
     loop.session_hooks.send_state_to_peers = [&loop](bool opening, int32_t) { SendSessionCatchUp(loop, opening); };
-    loop.session_hooks.save_preferences = [&loop] { SaveSessionConfig(loop.state.current_frame); };
     ConnectDrawingSends(loop);
     ConnectDecisionSharing(loop);
 }
@@ -458,7 +457,6 @@ void ConnectSession(PlayerLoop& loop) {
     SessionStepHooks& hooks = loop.session_hooks;
     hooks.interface_time = [] { return ImGui::GetTime(); };
     hooks.window_time = glfwGetTime;
-    hooks.interface_frame = [] { return static_cast<uint64_t>(ImGui::GetFrameCount()); };
     // The driver's shot opens on the frame the driver is paused on when that
     // frame came before the shot could load here (a guest joining, a clip
     // the driver's playlist adds meanwhile), not on its first frame.

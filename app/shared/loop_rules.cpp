@@ -37,12 +37,6 @@ bool CloseNeedsPrompt(bool unsaved_changes, bool no_review_folder, const std::fu
 
 void ClearPlaylistAction() { ClearPlaylistAndCaches(); }
 
-std::vector<std::pair<int32_t, int32_t>> IdentityRowPairs(int32_t count) {
-    std::vector<std::pair<int32_t, int32_t>> pairs;
-    for (int32_t i = 0; i < count; ++i) pairs.emplace_back(i, i);
-    return pairs;
-}
-
 bool SameNonEmptyText(const std::string& text, const std::string& other, bool suppressed) {
     return !suppressed && !text.empty() && text == other;
 }

@@ -53,10 +53,6 @@ bool HoldsClose(const CloseHoldFacts& facts);
 // them what the caches and tracks hold of them.
 void ClearPlaylistAction();
 
-// (i, i) for every row index below `count`: the row mapping that leaves each
-// row where it is, for re-keying per-row data after a restore.
-std::vector<std::pair<int32_t, int32_t>> IdentityRowPairs(int32_t count);
-
 // True when not suppressed, `text` is not empty and equals `other`.
 bool SameNonEmptyText(const std::string& text, const std::string& other, bool suppressed);
 

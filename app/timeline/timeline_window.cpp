@@ -36,6 +36,8 @@
 #include "playback/timeline_sources.h"
 #include "ui/timeline/timeline_one_line.h"
 #include "ui/timeline/transport_geometry.h"
+#include "ui/timeline/track_header.h"
+#include "playback/track_area_fit.h"
 #include "ui/essential/essential_transport_view.h"
 #include "playback/toolbar_measures.h"
 #include "ui/interface_helpers.h"
@@ -190,15 +192,23 @@ bool TimelineStripHeld() {
 namespace {
 
 // The full timeline's height before any drag of the split, the same with one
-// track or two: at the Complete level it holds the tabs, the toolbar, the
-// header and strip, the rows of both tracks with their sound rows and the
-// legend, so turning compare on or off leaves the split where it is. With one
-// track, track A's row and its sound row take the room.
+// track or two, with or without a clip: at the Complete level it holds the
+// tabs, the toolbar, the header and strip, the rows of both tracks, each
+// header with its name and controls rows over its sound row, and the legend,
+// so turning compare on or off leaves the split where it is and neither
+// track is squeezed. With one track, track A's row and its sound row take the
+// room.
 float StandardTimelineHeight(float s) {
     if (ImGui::GetCurrentContext() == nullptr || InterfaceLevel() == kInterfaceEssential)
         return std::round(kEssentialTimelineHeight * s);
-    return FullTimelineDefaultHeight(false, 0.0f, ImGui::GetStyle().WindowPadding.y,
-                                     TransportStripMetrics(false, s).total, s);
+    const float standard =
+        FullTimelineDefaultHeight(false, 0.0f, ImGui::GetStyle().WindowPadding.y, TransportStripMetrics(false, s).total, s);
+    TimelinePanelLayoutInput look;
+    look.themed = UsesThemedStyle();
+    look.scale = s;
+    const float rows =
+        TwoTrackRoom(s, look.themed, LayOutTimelinePanel(look).audio_row_min, TrackHeaderControlsHeight(s));
+    return std::max(standard, std::ceil(TimelineRowsOverhead(s) + rows));
 }
 
 }  // namespace

@@ -2,16 +2,9 @@
 
 #include <algorithm>
 
-#include <imgui.h>
-
-#include "playback/ab_view.h"
-#include "ui/theme_colour_lookup.h"
-
 namespace {
 
 constexpr double kTrackerProgressWake = 0.1;  // seconds
-constexpr int kChipBackground = 138;
-constexpr int kChipMixedText = 139;
 
 }  // namespace
 
@@ -80,18 +73,4 @@ int32_t DrawingsTrackOf(const std::vector<Stroke>& strokes) {
     const bool all_b = std::all_of(strokes.begin(), strokes.end(), [](const Stroke& s) { return s.track == 1; });
     if (all_b) return 1;
     return any_b ? -1 : 0;
-}
-
-void DrawTrackLabelChip(ImDrawList& list, float x, float y, const std::vector<Stroke>& strokes) {
-    const std::string label = DrawingVersionsLabel(strokes);
-    if (label.empty()) return;
-    const ImVec2 size = ImGui::CalcTextSize(label.c_str());
-    list.AddRectFilled(ImVec2(x, y), ImVec2(x + size.x + 8.0f, y + size.y + 4.0f), ThemeColorU32(kChipBackground));
-    const int32_t track = DrawingsTrackOf(strokes);
-    ImU32 ink = ThemeColorU32(kChipMixedText) | 0xFF000000u;
-    if (track >= 0) {
-        const AbLetterColour colour = AbTrackColor(track);
-        ink = IM_COL32(colour.r, colour.g, colour.b, 255);
-    }
-    list.AddText(ImVec2(x + 4.0f, y + 2.0f), ink, label.c_str());
 }

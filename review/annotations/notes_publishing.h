@@ -12,8 +12,6 @@
 #include "model/change_fingerprints.h"  // DrawnFrameNumbers
 #include "review/annotations/frame_drawings.h"
 
-struct ImDrawList;
-
 // The tracker requests of the notes views for one frame.
 struct NotesTrackerActions {
     std::string site_to_connect;  // empty: none
@@ -88,5 +86,3 @@ private:
 std::string DrawingVersionsLabel(const std::vector<Stroke>& strokes);
 // 0 when every drawing is on A, 1 when every one is on B, -1 when both or none.
 int32_t DrawingsTrackOf(const std::vector<Stroke>& strokes);
-// The label above as a chip at (x, y), in the track's colour; nothing for no drawings.
-void DrawTrackLabelChip(ImDrawList& list, float x, float y, const std::vector<Stroke>& strokes);

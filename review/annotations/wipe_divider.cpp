@@ -249,14 +249,6 @@ void RotateWipeAroundPivot(WipeRotate& rotate, WipePoint pointer, WipeLine& wipe
     wipe.top_bottom = std::fabs(std::cos(Radians(angle))) < std::fabs(std::sin(Radians(angle)));
 }
 
-bool NearWipeDivider(float line_distance, float handle_distance, bool handle_shown, float scale) {
-    return line_distance < 20.0f || (handle_shown && handle_distance <= std::round(scale * 20.0f));
-}
-
-bool NearWipeHandle(float handle_distance, bool handle_shown, float scale) {
-    return handle_distance <= std::round(scale * 6.0f) + (handle_shown ? std::round(scale * 20.0f) : 10.0f);
-}
-
 bool WipeHintVisible(bool active, bool left_held, bool left_clicked, bool viewer_press_held) {
     return active && (!left_held || left_clicked || viewer_press_held);
 }

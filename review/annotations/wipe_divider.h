@@ -86,8 +86,6 @@ float WipeAngleToScreen(float angle, const WipeViewGeometry& view);
 float WipeAngleFromScreen(float screen_angle, const WipeViewGeometry& view);
 
 // ---- Display rules ---------------------------------------------------------
-bool NearWipeDivider(float line_distance, float handle_distance, bool handle_shown, float scale);
-bool NearWipeHandle(float handle_distance, bool handle_shown, float scale);
 bool WipeHintVisible(bool active, bool left_held, bool left_clicked, bool viewer_press_held);
 bool WipeLineVisible(bool option_on, bool gesture, bool over_picture, bool auto_hide, double idle_seconds);
 float StepWipeFade(float fade, bool visible, float step);

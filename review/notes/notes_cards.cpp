@@ -14,6 +14,7 @@
 #include "playlist/row_frame_numbering.h"
 #include "review/annotations/notes_publishing.h"
 #include "review/notes/note_texts.h"
+#include "ui/toolkit/fitted_caption.h"
 
 namespace {
 
@@ -131,6 +132,11 @@ std::vector<NotesShotCard> BuildNotesShotCards(PlaylistManager& playlist, const 
         card.no_notes_yet = empty && input.only_annotated;
         cards.push_back(std::move(card));
     }
+    std::vector<std::string> titles;
+    titles.reserve(cards.size());
+    for (const NotesShotCard& card : cards) titles.push_back(card.title);
+    const std::vector<std::size_t> starts = DistinctNameStarts(titles);
+    for (std::size_t i = 0; i < cards.size(); ++i) cards[i].title_distinct_start = starts[i];
     return cards;
 }
 

@@ -83,6 +83,7 @@ struct NotesShotCard {
     bool current = false;
     bool no_notes_yet = false;
     std::string title;         // shot name · version
+    std::size_t title_distinct_start = 0;  // where it stops sharing its start with the other cards' titles
     std::string display_name;  // the title's tooltip
     uint32_t picture = 0;      // the row's thumbnail texture; 0 for none
     std::string summary;       // DrawingSummaryText

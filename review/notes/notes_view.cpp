@@ -163,6 +163,9 @@ void DrawStatusPill(const NotesShotCard& card, const NotesShotView& view, const 
     }
 }
 
+// The title's room a card keeps beside its picture before the picture narrows.
+constexpr float kCardTitleRoom = 110.0f;
+
 void DrawHeader(const NotesShotCard& card, const NotesShotView& view, const NotesViewHooks& hooks, ImVec2 inner,
                 float inner_width, NotesViewState& out) {
     const float s = view.scale;
@@ -179,14 +182,17 @@ void DrawHeader(const NotesShotCard& card, const NotesShotView& view, const Note
     draw->AddText(ImVec2(inner.x, inner.y + (header - ImGui::GetFontSize()) * 0.5f),
                   ThemeColorU32(card.current ? kAccentSlot : kMutedSlot), card.number.c_str());
     const ImVec2 picture(inner.x + number_width + gap, inner.y);
-    const ImVec2 picture_end(picture.x + Px(80, s), picture.y + header);
-    out.row_pictures.push_back(DrawNotesRowThumbnail(hooks, card, picture.x, picture.y, picture_end.x - picture.x, header, s));
-
-    const float text_x = picture_end.x + gap;
     ImVec2 pill_size = CaptionBadgeSize(0, s);
-    const bool compact_pill = inner.x + inner_width - pill_size.x - gap - text_x < Px(48, s);
+    const bool compact_pill = inner.x + inner_width - pill_size.x - gap - (picture.x + Px(80, s) + gap) < Px(48, s);
     if (compact_pill) pill_size.x = pill_size.y + Px(8, s);
     const ImVec2 pill(inner.x + inner_width - pill_size.x, inner.y + std::round((header - pill_size.y) * 0.5f));
+    // In a narrow card the picture gives way to the title, which alone tells
+    // the shots apart, down to a width that still scrubs.
+    const float beside = pill.x - gap - picture.x - gap;
+    const float picture_width = std::clamp(beside - Px(kCardTitleRoom, s), Px(48, s), Px(80, s));
+    const ImVec2 picture_end(picture.x + picture_width, picture.y + header);
+    out.row_pictures.push_back(DrawNotesRowThumbnail(hooks, card, picture.x, picture.y, picture_width, header, s));
+    const float text_x = picture_end.x + gap;
     DrawStatusPill(card, view, hooks, pill, pill_size, compact_pill, out);
 
     const float clip_x = std::max(text_x, pill.x - gap);
@@ -201,7 +207,8 @@ void DrawHeader(const NotesShotCard& card, const NotesShotView& view, const Note
                       ThemeColorU32(kMutedSlot), summary);
     const FittedCaption title =
         DrawFittedCaption(draw, title_font, title_size,
-                          CaptionBox{ImVec2(text_x, title_y), ImVec2(clip_x, title_y + title_size), 0.0f, true},
+                          CaptionBox{ImVec2(text_x, title_y), ImVec2(clip_x, title_y + title_size), 0.0f, true,
+                                     card.title_distinct_start},
                           ThemeColorU32(card.current ? kAccentSlot : kTitleSlot), card.title);
     out.shown_titles.push_back(title.shown);
     // Over the title, the shot's file name answers (the fitted title's own tooltip when there is none).

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/text.h"
+#include "playlist/json_number_members.h"
 
 namespace {
 
@@ -68,9 +69,9 @@ ShotFrameRangeRecord ShotFrameRange(const nlohmann::json& shot) {
     range.frame_out = static_cast<int32_t>(out);
     range.display_start = in;
     range.display_end = out;
-    int64_t display = 0;
-    if (IntegerIn(shot, "display_frame_in", 0, 20000000, display)) range.display_start = display;
-    if (IntegerIn(shot, "display_frame_out", 0, 20000000, display)) range.display_end = display;
+    uint64_t display = 0;
+    if (JsonFrameMember(shot, "display_frame_in", display)) range.display_start = static_cast<int64_t>(display);
+    if (JsonFrameMember(shot, "display_frame_out", display)) range.display_end = static_cast<int64_t>(display);
     if (range.display_end < range.display_start) range.display_end = range.display_start;
     return range;
 }

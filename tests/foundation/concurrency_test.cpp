@@ -20,57 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(CountdownLatch, ReleasesTheWaiterAfterNCounts) {
-    constexpr int kPieces = 8;
-    CountdownLatch latch;
-    {
-        std::lock_guard<std::mutex> lock(latch.mutex);
-        latch.count = kPieces;
-    }
-    std::vector<std::thread> pieces;
-    for (int i = 0; i < kPieces; ++i) pieces.emplace_back([&latch] { latch.CountDown(); });
-
-    std::unique_lock<std::mutex> lock(latch.mutex);
-    const bool reached_zero = latch.changed.wait_for(lock, 10s, [&latch] { return latch.count == 0; });
-    lock.unlock();
-    for (std::thread& piece : pieces) piece.join();
-    EXPECT_TRUE(reached_zero);
-}
-
-TEST(CountdownLatch, StaysAtZeroAndLeavesANegativeCountAlone) {
-    CountdownLatch latch;
-    latch.count = 1;
-    latch.CountDown();
-    EXPECT_EQ(latch.count, 0);
-    latch.CountDown();
-    EXPECT_EQ(latch.count, 0);
-    latch.count = -2;
-    latch.CountDown();
-    EXPECT_EQ(latch.count, -2);
-}
-
-TEST(CountdownLatch, ASecondCountDownAtZeroWakesWaitersAgain) {
-    CountdownLatch latch;
-    std::atomic<bool> waiting{false};
-    std::atomic<bool> done{false};
-    bool woken = false;
-    std::thread waiter([&] {
-        std::unique_lock<std::mutex> lock(latch.mutex);
-        waiting = true;
-        woken = latch.changed.wait_for(lock, 10s) == std::cv_status::no_timeout;
-        done = true;
-    });
-    while (!waiting) std::this_thread::yield();
-    // The waiter holds the mutex until it blocks, so this call comes after it waits.
-    while (!done) {
-        latch.CountDown();
-        std::this_thread::sleep_for(1ms);
-    }
-    waiter.join();
-    EXPECT_TRUE(woken);
-    EXPECT_EQ(latch.count, 0);
-}
-
 RateWindow WindowWith(std::initializer_list<RateWindow::Sample> samples) {
     RateWindow window;
     for (const RateWindow::Sample& sample : samples) {

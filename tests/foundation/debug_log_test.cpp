@@ -202,29 +202,4 @@ TEST(DebugLogWithoutProfile, SaysOnceWhyAndStillFeedsTheConsole) {
     detail::ResetDebugLogForTest();
 }
 
-TEST(PlatformWindowNotice, StopsAfter64AndSaysWhichIsTheLast) {
-    int written = 0;
-    for (int i = 1; i <= 63; ++i) {
-        EXPECT_EQ(NextPlatformWindowNotice(written, "[Viewport] w"), "[Viewport] w");
-    }
-    EXPECT_EQ(NextPlatformWindowNotice(written, "[Viewport] w"), "[Viewport] w (the last such line of this run)");
-    EXPECT_EQ(NextPlatformWindowNotice(written, "[Viewport] w"), std::nullopt);
-    EXPECT_EQ(written, 64);
-}
-
-std::vector<std::string> g_notices;
-void CollectNotice(const std::string& line) { g_notices.push_back(line); }
-
-TEST(PlatformWindowNotice, GoesToTheSinkSetAtStart) {
-    g_notices.clear();
-    SetPlatformWindowNoticeSink(nullptr);
-    LogPlatformWindowCreated("[Viewport] before the sink");
-    SetPlatformWindowNoticeSink(&CollectNotice);
-    for (int i = 0; i < 70; ++i) LogPlatformWindowCreated("[Viewport] window " + std::to_string(i));
-    ASSERT_EQ(g_notices.size(), 64u);
-    EXPECT_EQ(g_notices.front(), "[Viewport] window 0");
-    EXPECT_EQ(g_notices.back(), "[Viewport] window 63 (the last such line of this run)");
-    SetPlatformWindowNoticeSink(nullptr);
-}
-
 }  // namespace

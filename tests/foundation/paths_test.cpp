@@ -139,29 +139,6 @@ TEST(PathKeys, NormalizePathLexically) {
     }
 }
 
-TEST(PathKeys, PathIsWithin) {
-    struct Case { const char* parent; const char* child; bool expected; };
-    const Case cases[] = {
-        {R"(C:\notices)", R"(C:\notices\lib\x.txt)", true},
-        {R"(C:\notices)", R"(C:\notices)", false},
-        {R"(C:\notices\)", R"(C:\notices\x)", true},
-        {R"(C:\notices)", R"(C:\notices\sub\..\..\x)", false},
-        {R"(C:\Notices)", R"(C:\notices\x)", false},
-        {"/usr/share/notices", "/usr/share/notices/gpl/COPYING", true},
-        {"/usr/share/notices", "/usr/share/notices-evil/x", false},
-        {"/usr/share/notices", "/usr/share/notices/.", false},
-        {"/usr/share/notices", "/usr/share/notices/x/..", false},
-        {"/usr/share/notices", "usr/share/notices/x", false},
-        {"/", "/etc", true},
-        {"", "/x", false},
-        {"/x", "", false},
-        {".", "x", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(PathIsWithin(c.parent, c.child), c.expected) << c.parent << " | " << c.child;
-    }
-}
-
 TEST(PathChecks, IsAbsoluteNotesExportPath) {
     struct Case { const char* path; bool expected; };
     const Case cases[] = {

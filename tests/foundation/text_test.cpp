@@ -55,37 +55,12 @@ TEST(TextTests, EndsWithNoCaseLowersOnlyTheText) {
     EXPECT_FALSE(EndsWithNoCase("ov", ".mov"));
 }
 
-TEST(TextTests, ContainsStringIsExact) {
-    const std::vector<std::string> list = {"Alpha", "beta"};
-    EXPECT_TRUE(ContainsString(list, "beta"));
-    EXPECT_FALSE(ContainsString(list, "alpha"));
-    EXPECT_FALSE(ContainsString({}, ""));
-}
-
 TEST(TextTests, ConstantTimeEquals) {
     EXPECT_TRUE(ConstantTimeEquals("", ""));
     EXPECT_TRUE(ConstantTimeEquals("s3cret\0x"s, "s3cret\0x"s));
     EXPECT_FALSE(ConstantTimeEquals("abc", "abd"));
     EXPECT_FALSE(ConstantTimeEquals("abc", "abcd"));
     EXPECT_FALSE(ConstantTimeEquals("xbc", "abc"));
-}
-
-TEST(TextReading, ParseDecimalDigits) {
-    struct Case { std::string text; std::size_t start; int32_t expected; };
-    const Case cases[] = {
-        {"x0123", 1, 123},
-        {"12345678901", 0, 123456789},  // a tenth digit is never read
-        {"999999999999", 0, 999999999},
-        {"x12", 0, -1},
-        {"12", 2, -1},
-        {"12", 7, -1},
-        {"", 0, -1},
-        {"7a", 0, 7},
-        {"000", 0, 0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ParseDecimalDigits(c.text, c.start), c.expected) << c.text << " @" << c.start;
-    }
 }
 
 TEST(TextReading, FormatByteSize) {
@@ -118,24 +93,6 @@ TEST(TextUnicode, AppendUtf8WritesOnlyWellFormedSequences) {
         AppendUtf8(out, c.point);
         EXPECT_EQ(out, c.bytes) << static_cast<uint32_t>(c.point);
     }
-}
-
-TEST(TextUnicode, Utf16ToUtf8) {
-    struct Case { std::u16string units; std::string expected; };
-    const Case cases[] = {
-        {u"\xD83D\xDE00"s, Bytes({0xF0, 0x9F, 0x98, 0x80})},
-        {u"\xDC00"s, kReplacement},                        // a low surrogate alone
-        {u"a\xD83D"s, "a" + kReplacement},                 // a high surrogate at the end
-        {u"\xD83D" u"b"s, kReplacement + "b"},             // a high one not followed by a low one
-        {u"\xDE00\xD83D"s, kReplacement + kReplacement},   // a pair in the wrong order
-        {u"\x00E9"s, Bytes({0xC3, 0xA9})},
-        {u"\x0000x"s, "\0x"s},
-        {u"\x07FF\x0800\xFFFF"s, Bytes({0xDF, 0xBF, 0xE0, 0xA0, 0x80, 0xEF, 0xBF, 0xBF})},
-        {u"\xDBFF\xDFFF"s, Bytes({0xF4, 0x8F, 0xBF, 0xBF})},
-        {u""s, ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(Utf16ToUtf8(c.units), c.expected);
-    EXPECT_EQ(Utf16ToUtf8(nullptr, 3), "");
 }
 
 TEST(TextUnicode, SanitizeUtf8ReplacesEachMaximalSubpart) {
@@ -173,15 +130,10 @@ TEST(TextUnicode, SanitizeUtf8OutputIsStableForEveryByte) {
     EXPECT_EQ(SanitizeUtf8(once), once);
 }
 
-TEST(TextUnicode, Utf8ToWideAndLittleEndianBytes) {
+TEST(TextUnicode, Utf8ToWide) {
     EXPECT_EQ(Utf8ToWide(""), u"");
     EXPECT_EQ(Utf8ToWide("a\xC3\xA9\xF0\x9F\x98\x80"), u"a\x00E9\xD83D\xDE00"s);
     EXPECT_EQ(Utf8ToWide(Bytes({'x', 0xC0, 0xAF})), u"x\xFFFD\xFFFD"s);
-    EXPECT_EQ(Utf16ToUtf8(Utf8ToWide("Ünïcødé ✓")), "Ünïcødé ✓");
-
-    EXPECT_EQ(Utf8ToUtf16LeBytes(""), "");
-    EXPECT_EQ(Utf8ToUtf16LeBytes("A\xC3\xA9\xF0\x9F\x98\x80"),
-              Bytes({'A', 0x00, 0xE9, 0x00, 0x3D, 0xD8, 0x00, 0xDE}));
 }
 
 }  // namespace
@@ -237,12 +189,6 @@ TEST(Utf8Reading, StrictRulesAndWhereReadingGoesOn) {
 }
 
 }  // namespace
-
-TEST(HexDigitsOnly, KeepsTheLowerCasedHexDigitsOfATypedCode) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"AB-CD EF:01", "abcdef01"}, {"9f:3E-aa", "9f3eaa"}, {"xyz - ghij", ""}, {"", ""}, {"G0F", "0f"}};
-    for (const auto& [typed, kept] : cases) EXPECT_EQ(HexDigitsOnly(typed), kept) << typed;
-}
 
 TEST(TextTests, CountOfNamesOneInTheSingular) {
     EXPECT_EQ(CountOf(1, "frame"), "1 frame");

@@ -167,11 +167,9 @@ TEST(SsoLoopbackListener, ACancelInTheBrowserAndAPassedWindowEndTheRun) {
     EXPECT_NE(Ask(port, "GET /?state=" + state + "&error=access_denied HTTP/1.1\r\n\r\n").find("Sign-in canceled"),
               std::string::npos);
     ASSERT_TRUE(WaitForStatus(listener, SsoListenerStatus::Denied));
-    EXPECT_EQ(listener.ErrorWord(), "access_denied");
 
     // The same port again at once: the closed connection's wait is the browser's, not the port's.
     ASSERT_FALSE(StartSsoLoopbackListener(listener, port, 0.3).empty()) << SsoListenerStartError(listener);
-    EXPECT_EQ(listener.ErrorWord(), "") << "a new start forgets the last run";
     ASSERT_TRUE(WaitForStatus(listener, SsoListenerStatus::ClosedWithoutAnswer));
 
     // Stopped while listening: back to idle, the port free again.

@@ -58,8 +58,14 @@ TEST(SsoProtection, TheKeyLivesInTheKeyringAndOnlyItOpensTheProtectedText) {
 
     // A key damaged in the keyring is never replaced: older history stays readable once it is mended.
     std::string message;
-    ASSERT_TRUE(store.Store(kSsoKeyTarget, kSsoKeyUser, "short", message)) << message;
-    EXPECT_EQ(SsoDataKey(store, true), std::nullopt);
+    const std::optional<std::string> written = store.Read(kSsoKeyTarget, kSsoKeyUser, message);
+    ASSERT_TRUE(written) << message;
+    for (const std::string& damaged : {std::string("short"), " " + *written, *written + "!", written->substr(0, 40)}) {
+        ASSERT_TRUE(store.Store(kSsoKeyTarget, kSsoKeyUser, damaged, message)) << message;
+        EXPECT_EQ(SsoDataKey(store, true), std::nullopt) << damaged;
+    }
+    ASSERT_TRUE(store.Store(kSsoKeyTarget, kSsoKeyUser, *written, message)) << message;
+    EXPECT_EQ(SsoDataKey(store, true), key) << "the mended key opens the old history again";
 }
 
 TEST(SsoProtection, WithoutAKeyringThereIsNoKeyAndNothingIsProtected) {

@@ -10,6 +10,7 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/decode_scratch_depth.h"
 #include "model/frame_data.h"
+#include "settings/preference_store.h"
 #include "tests/media/cache/ram_cache_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -71,6 +72,29 @@ TEST(EquivalentLayer, ASharingLayerTakesTheCachedPixelsOnlyAtTheSameScaleAndDept
 
     PutLayer(cache, path, 0, 1.0f, depth == kGlUnsignedByte ? kGlFloat : kGlUnsignedByte, 5);
     EXPECT_FALSE(ServeFromEquivalentLayer(&cache, path, FrameID(path, 5, 1), 1.0f, other)) << "another depth";
+}
+
+// Only the BC6H mode in force closes the road: the preference on a card that
+// takes no BC6H textures leaves the frames as pixels, which layers still share.
+TEST(EquivalentLayer, OnlyTheBc6hModeInForceKeepsALayerFromSharing) {
+    testsupport::TempDir dir;
+    const std::string path = WriteLayers(dir);
+    RAMCache cache(uint64_t{1} << 28, nullptr);
+    PutLayer(cache, path, 0, 1.0f, GlTypeOfBitDepth(DecodeBitDepth(path)));
+    const bool preference_before = Preferences().kvbx_bc6h_vram.Load();
+    const bool card_before = DecodeSettings().card_takes_bc6h.load();
+    const struct {
+        bool preference, card, shares;
+    } cases[] = {{false, false, true}, {true, false, true}, {false, true, true}, {true, true, false}};
+    for (const auto& c : cases) {
+        Preferences().kvbx_bc6h_vram = c.preference;
+        DecodeSettings().card_takes_bc6h.store(c.card);
+        FrameData frame;
+        EXPECT_EQ(ServeFromEquivalentLayer(&cache, path, FrameID(path, 4, 1), 1.0f, frame), c.shares)
+            << "preference " << c.preference << ", card " << c.card;
+    }
+    Preferences().kvbx_bc6h_vram = preference_before;
+    DecodeSettings().card_takes_bc6h.store(card_before);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "playback/counter_text_layout.h"
 #include "playback/frame_index_label.h"
@@ -318,6 +319,31 @@ TEST(TrackArea, HeightsOfRowsAudioAndLegend) {
     EXPECT_EQ(fit.area_height, 4.0f);
     input.available = 2000.0f;
     EXPECT_EQ(FitTrackArea(input).audio_row_height, 64.0f) << "audio rows stop growing at 64 s'";
+}
+
+// The room kept for two tracks is the least at which both rows, each with
+// its sound row, reach the asked height and (themed) the legend stays; one
+// pixel less loses one of those. The row is what a track header gets.
+TEST(TrackArea, TwoTrackRoomIsTheLeastThatHoldsBothRowsWhole) {
+    for (const auto& [scale, themed, row] : {std::tuple{1.0f, true, 60.0f}, std::tuple{1.0f, false, 60.0f},
+                                             std::tuple{1.5f, true, 90.0f}, std::tuple{1.0f, true, 86.0f}}) {
+        SCOPED_TRACE(std::to_string(scale) + (themed ? " themed " : " classic ") + std::to_string(row));
+        TrackAreaInput input;
+        input.themed = themed;
+        input.scale = scale;
+        input.ab_mode = input.audio_a_wanted = input.audio_b_wanted = true;
+        input.audio_row_min = 28.0f * scale;
+        const auto whole = [&](float available) {
+            input.available = available;
+            const TrackAreaFit fit = FitTrackArea(input);
+            return fit.show_b && fit.audio_a && fit.audio_b && (!themed || fit.legend_height > 0.0f) &&
+                   std::floor(fit.video_rows_height / 2.0f) + fit.audio_row_height >= row;
+        };
+        const float room = TwoTrackRoom(scale, themed, input.audio_row_min, row);
+        EXPECT_TRUE(whole(room)) << room;
+        EXPECT_FALSE(whole(room - 1.0f)) << room;
+    }
+    EXPECT_EQ(TwoTrackRoom(1.0f, true, 28.0f, 60.0f), 142.0f) << "two headers of 60 with their gaps, and the legend";
 }
 
 TEST(TrackArea, AudioRowBridgesTheProbeOfAMovie) {

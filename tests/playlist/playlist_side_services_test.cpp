@@ -14,29 +14,6 @@
 
 using nlohmann::json;
 
-TEST(JsonNumberMembers, IntMemberTakesOnlyIntegersThatFitAnInt) {
-    struct Case {
-        json value;
-        int expected;
-    };
-    const Case cases[] = {
-        {json{{"a", 7}}, 7},
-        {json{{"a", -3}}, -3},
-        {json{{"a", 7u}}, 7},
-        {json{{"a", 2.0}}, -1},  // a floating-point number, even a whole one
-        {json{{"a", "7"}}, -1},
-        {json{{"a", true}}, -1},
-        {json{{"a", nullptr}}, -1},
-        {json{{"b", 7}}, -1},
-        {json::array({7}), -1},
-        {json(7), -1},
-        {json{{"a", 5000000000LL}}, -1},  // would wrap into an unrelated int
-        {json{{"a", std::numeric_limits<uint64_t>::max()}}, -1},
-        {json{{"a", std::numeric_limits<int>::min()}}, std::numeric_limits<int>::min()},
-    };
-    for (const Case& c : cases) EXPECT_EQ(JsonIntMember(c.value, "a", -1), c.expected) << c.value.dump();
-}
-
 TEST(JsonNumberMembers, FrameMemberWritesOnlyIntegerFramesWithinTheLimit) {
     struct Case {
         json value;

@@ -14,6 +14,7 @@
 #include "settings/preference_store.h"
 #include "tests/ui/headless_frame.h"
 #include "ui/theme.h"
+#include "ui/theme_style.h"
 #include "ui/timeline/timeline_panel.h"
 #include "ui/timeline/timeline_panel_hooks.h"
 
@@ -35,6 +36,7 @@ protected:
     }
     static void ResetShared() {
         detail::ResetThemeForTest();
+        SetUiScale(1.0f);
         SetTimelinePanelHooks(TimelinePanelHooks{});
         SetTimelineSources(TimelineSources{});
         CurrentPlaybackRange() = PlaybackRange{};
@@ -57,7 +59,8 @@ protected:
         return TimelineSnapshot();
     }
 
-    HeadlessFrames frames_{ImVec2(1200.0f, 400.0f)};
+    static constexpr float kWindowHeight = 400.0f;
+    HeadlessFrames frames_{ImVec2(1200.0f, kWindowHeight)};
     LivePreferences saved_;
     PlayerContext context_;
     int32_t current_ = 0;
@@ -185,6 +188,56 @@ TEST_F(TimelinePanelDrawTest, TrackRowsGetTheirCallsAndCompareAddsRowB) {
     EXPECT_EQ(rows[1].label, "No Sequence B");
     EXPECT_TRUE(TimelineSnapshot().show_b);
     EXPECT_EQ(TimelineSnapshot().tracks, 2);
+}
+
+// The room the tabs, toolbar, header and strip take is worked out before any
+// clip was drawn, and it is what the drawn panel then leaves its rows: the
+// window can be sized for two whole tracks before the first clip and keeps
+// that size after it. The room is asked while the tab shows "No sequence
+// loaded.", then a clip is drawn.
+TEST_F(TimelinePanelDrawTest, TheRoomAboveTheRowsIsKnownBeforeAClipAndIsWhatTheRowsAreLeft) {
+    struct Case {
+        int32_t theme;
+        float scale;
+        float item_spacing;  // the window style's, as each theme sets its own
+        float padding;
+    };
+    // Wide enough for the classic toolbar's whole row: narrower, it shrinks and leaves the rows more.
+    const auto wide = [] {
+        ImGui::SetNextWindowSize(ImVec2(2400.0f, kWindowHeight));
+        return BeginTimelineWindow(nullptr, ImGuiWindowFlags_NoDecoration);
+    };
+    for (const Case c : {Case{1, 1.0f, 4.0f, 8.0f}, Case{1, 1.0f, 7.0f, 10.0f}, Case{2, 1.5f, 6.0f, 12.0f},
+                         Case{4, 2.0f, 8.0f, 16.0f}, Case{0, 1.0f, 4.0f, 8.0f}, Case{0, 1.5f, 9.0f, 5.0f}}) {
+        SCOPED_TRACE("theme " + std::to_string(c.theme) + " scale " + std::to_string(c.scale) + " spacing " +
+                     std::to_string(c.item_spacing) + " padding " + std::to_string(c.padding));
+        ResetShared();
+        SetActiveThemeId(c.theme);
+        SetUiScale(c.scale);
+        ImGui::GetStyle().ItemSpacing.y = c.item_spacing;
+        ImGui::GetStyle().WindowPadding.y = c.padding;
+        context_.frame_count = 0;
+        float overhead = -1.0f;
+        frames_.Step(
+            ImVec2(-100.0f, -100.0f), false,
+            [&] {
+                overhead = TimelineRowsOverhead(c.scale);
+                DrawTimelineContent(context_);
+            },
+            wide);
+
+        float rows = -1.0f;
+        float legend = 0.0f;
+        TimelinePanelHooks hooks;
+        hooks.track_row = [&](const TimelineTrackRowCall&, TrackRowContext& row) { rows = row.area_height; };
+        hooks.legend = [&](const TimelineLegendCall& call) { legend = call.height; };
+        SetTimelinePanelHooks(hooks);
+        context_.frame_count = 100;
+        frames_.Step(ImVec2(-100.0f, -100.0f), false, [&] { DrawTimelineContent(context_); }, wide);
+        frames_.Step(ImVec2(-100.0f, -100.0f), false, [&] { DrawTimelineContent(context_); }, wide);
+        ASSERT_GT(rows, 0.0f) << "the rows were drawn";
+        EXPECT_EQ(overhead, kWindowHeight - (rows + legend));
+    }
 }
 
 TEST_F(TimelinePanelDrawTest, AClickInThePanelEndsTheLaserPointer) {

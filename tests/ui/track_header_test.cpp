@@ -39,6 +39,12 @@ TEST(TrackHeaderLayout, RowsShowWhenTheyFitAndTheRestOverflows) {
         EXPECT_EQ(layout.row3, c.row3) << c.height;
         EXPECT_EQ(layout.overflow, c.overflow) << c.height;
     }
+    // The height the timeline sizes its rows by is the one the controls row needs, at any scale.
+    for (const float scale : {1.0f, 1.5f, 2.0f}) {
+        const float least = TrackHeaderControlsHeight(scale);
+        EXPECT_TRUE(LayoutTrackHeader(least, scale, true, false, true, {}).row2) << scale;
+        EXPECT_FALSE(LayoutTrackHeader(least - 1.0f, scale, true, false, true, {}).row2) << scale;
+    }
     const TrackHeaderLayout centred = LayoutTrackHeader(100.0f, 1.0f, true, true, false, {});
     EXPECT_FLOAT_EQ(centred.title_top, 11.0f);  // (100 - (24 + 24 + 4 + 22 + 4)) / 2
     EXPECT_FLOAT_EQ(centred.row2_top, 39.0f);

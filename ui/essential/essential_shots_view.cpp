@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "playback/toolbar_controls.h"
+#include "playlist/row_panel_texts.h"
 #include "ui/essential/flat_button.h"
 #include "ui/essential/picture_fitted.h"
 #include "ui/media_panel/status_badges.h"
@@ -268,11 +269,10 @@ EssentialShotsOutput DrawEssentialShotsView(const EssentialShotsModel& model) {
     ImGui::TextUnformatted("Shots to review");
     PopFontScaled();
     out.head = LastItemRect();
-    char count[48];
-    const int32_t done = model.row_count - model.to_review_count;
-    std::snprintf(count, sizeof count, "%d / %d", std::max(done, 0), model.row_count);
-    SameLineAlignRight(ImGui::CalcTextSize(count).x, 0.0f);
-    ImGui::TextDisabled("%s", count);
+    // Where the shot on screen stands in the list, as a reviewer steps through it.
+    const std::string position = PositionOfCountText(model.current_row, model.row_count);
+    SameLineAlignRight(ImGui::CalcTextSize(position.c_str()).x, 0.0f);
+    ImGui::TextDisabled("%s", position.c_str());
     DrawFilters(model, out, m);
 
     const float add_h = ScaledPixels(40.0f, m.s);

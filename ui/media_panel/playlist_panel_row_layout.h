@@ -18,6 +18,7 @@ struct PlaylistPanelRowLayout {
     bool thumbnail_ready = false;
     // The row's three text lines on the skinned layout; empty on the classic one.
     std::string title_text;
+    std::string title_shown;  // the title as drawn
     std::string second_text;
     std::string third_text;
 

@@ -92,9 +92,11 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 
                        RowTextWidth(font, title_size, model.title) > room_beside_badge;
         title_room = badge_as_dot ? width - gap - dot_side : room_beside_badge;
     }
-    // Rows of one shot differ by their version, at the end of the name: the cut keeps it.
-    const FittedCaption fitted_title = FitName(font, title_size, model.title, std::max(title_room, 0.0f));
+    // Rows of one shot differ by their version, at the end of the name: the cut
+    // keeps it; rows of other shots differ earlier, and the cut keeps that part.
+    const FittedCaption fitted_title = FitName(font, title_size, model.title, std::max(title_room, 0.0f), model.title_distinct_start);
     out.title_cut = fitted_title.shortened;
+    out.title_shown = fitted_title.shown;
     const std::string& title = fitted_title.shown;
     const float title_width = RowTextWidth(font, title_size, title);
     draw_list->AddText(font, title_size, ImVec2(x, y), ThemeColorU32(kThemeText), title.c_str());
@@ -177,13 +179,13 @@ std::string FileExtensionLabel(std::string_view path) {
     return extension;
 }
 
-namespace {
-
 std::string ShotTitleOf(const PlaylistItem& row) {
     if (!row.display_name.empty()) return row.display_name;
     const size_t name_start = row.path.find_last_of("/\\");
     return name_start == std::string::npos ? row.path : row.path.substr(name_start + 1);
 }
+
+namespace {
 
 void FillRamFacts(PlaylistRowFacts& model, const PlaylistItem& row, const RowRamFitFacts& fit,
                   uint64_t available) {

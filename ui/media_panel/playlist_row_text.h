@@ -20,6 +20,7 @@ struct PlaylistRowFacts {
     ImFont* title_font = nullptr;  // kept for the caller; the block draws with `small_font`
     ImFont* small_font = nullptr;  // null: the current font
     std::string title;
+    std::size_t title_distinct_start = 0;  // where it stops sharing its start with the other rows'
     bool playing = false;
     std::string badge_text;
     std::string second_line;
@@ -39,6 +40,7 @@ struct PlaylistRowFacts {
 };
 
 struct PlaylistRowTextOutput {
+    std::string title_shown;  // the title as drawn, cut to its room
     ItemRect title;
     ItemRect second_line;
     ItemRect facts;  // first fact to the end of the last text, without the dot
@@ -72,6 +74,9 @@ struct PlaylistRowTextContext {
     uint64_t available_bytes = 0;  // RAM for frames; 0 unknown
     bool uploads_shown = false;    // in a review session that uploads to shared storage
 };
+
+// The row's title: its display name, else its file's name.
+std::string ShotTitleOf(const PlaylistItem& row);
 
 // The row's model: its title, the facts line and, when the fit knows the row,
 // the RAM-fit facts with their dot; the upload state when uploads are shown.

@@ -86,6 +86,7 @@ struct RowPass {
     SkinnedRowLayout skinned;
     float row_height = 0.0f;
     bool list_hovered = false;
+    const std::vector<std::size_t>* title_starts = nullptr;  // DistinctNameStarts of the rows' titles
 };
 
 void DrawRowBackground(ImDrawList* draw_list, ImVec2 min, ImVec2 max, bool current, bool hovered, float s) {
@@ -227,7 +228,7 @@ void DrawThumbnail(RowPass& pass, const PlaylistItem& row, int32_t r, bool curre
     }
 }
 
-void DrawSkinnedTexts(RowPass& pass, const PlaylistItem& row, bool current, ImVec2 row_min,
+void DrawSkinnedTexts(RowPass& pass, const PlaylistItem& row, int32_t r, bool current, ImVec2 row_min,
                       PlaylistPanelRowLayout& layout) {
     PlaylistRowTextContext context;
     context.scale = pass.s;
@@ -235,11 +236,14 @@ void DrawSkinnedTexts(RowPass& pass, const PlaylistItem& row, bool current, ImVe
     context.available_bytes = pass.model.available_ram;
     context.uploads_shown = pass.model.in_review_session;
     const RowRamFitFacts fit = pass.hooks.ram_fit_of ? pass.hooks.ram_fit_of(row.path) : RowRamFitFacts{};
-    const PlaylistRowFacts text = BuildPlaylistRowFacts(row, current, fit, context);
+    PlaylistRowFacts text = BuildPlaylistRowFacts(row, current, fit, context);
+    if (pass.title_starts != nullptr && r >= 0 && static_cast<std::size_t>(r) < pass.title_starts->size())
+        text.title_distinct_start = (*pass.title_starts)[static_cast<std::size_t>(r)];
     const SkinnedRowLayout& g = pass.skinned;
-    DrawPlaylistRowText(text, ImVec2(row_min.x + g.text_x, row_min.y + g.text_top), g.text_width, g.facts_width,
-                        g.line_gap);
+    const PlaylistRowTextOutput drawn = DrawPlaylistRowText(text, ImVec2(row_min.x + g.text_x, row_min.y + g.text_top),
+                                                            g.text_width, g.facts_width, g.line_gap);
     layout.title_text = text.title;
+    layout.title_shown = drawn.title_shown;
     layout.second_text = text.second_line;
     if (text.facts_shown) {
         layout.third_text = JoinFactsLine(text.first_fact, text.second_fact, text.third_fact, text.third_fact_shown);
@@ -412,7 +416,7 @@ void DrawRow(RowPass& pass, int32_t position, int32_t r) {
     if (pass.model.classic) {
         DrawClassicTexts(pass, row, current, min, thumb_max.x);
     } else {
-        DrawSkinnedTexts(pass, row, current, min, layout);
+        DrawSkinnedTexts(pass, row, r, current, min, layout);
         DrawPillLook(pass, decision, args.pill_hovered, args.pill_min, args.pill_max, pass.skinned.full_pill);
     }
     layout.row_index = r;
@@ -550,6 +554,23 @@ bool DrawnRowsAsBefore(const RowPass& pass, const std::vector<int32_t>& shown, c
     return true;
 }
 
+// Where each row's title stops sharing its start with the rest, worked out
+// again only when the process playlist's rows change.
+const std::vector<std::size_t>& RowTitleStarts(const PlaylistRowsModel& model) {
+    static std::optional<RowsChangeKey> kept_key;
+    static std::vector<std::size_t> kept;
+    const PlaylistManager& playlist = Playlist();
+    std::optional<RowsChangeKey> key;
+    if (model.rows == &playlist.rows()) key = RowsChangeKeyOf(playlist);
+    if (key && kept_key == key && kept.size() == model.rows->size()) return kept;
+    std::vector<std::string> titles;
+    titles.reserve(model.rows->size());
+    for (const PlaylistItem& row : *model.rows) titles.push_back(ShotTitleOf(row));
+    kept = DistinctNameStarts(titles);
+    kept_key = key;
+    return kept;
+}
+
 }  // namespace
 
 PlaylistRowsOutput DrawPlaylistRows(const PlaylistRowsModel& model, const PlaylistRowsHooks& hooks) {
@@ -585,6 +606,7 @@ PlaylistRowsOutput DrawPlaylistRows(const PlaylistRowsModel& model, const Playli
         input.pill_width = PillWidthForText("Not Approved", font, RoundScaled(12.0f, pass.s), pass.s);
         input.compact_width = RoundScaled(14.0f, pass.s) + CaptionBadgeSize(0, pass.s, font).x;
         pass.skinned = PlaylistRowGeometry(input);
+        pass.title_starts = &RowTitleStarts(model);
         pass.row_height = pass.skinned.row_height;
         pitch = pass.skinned.pitch;
     }

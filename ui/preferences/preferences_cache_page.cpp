@@ -209,11 +209,6 @@ void Switch(Page& p, const char* label, bool& value, bool enabled, const std::st
     RowHint(p, hint);
 }
 
-void AbsentSwitch(Page& p, const char* label, bool value, const char* reason) {
-    p.AbsentCheck(label, value, reason);
-    RowHint(p, reason);
-}
-
 void DecodingLeft(Page& p, PreferenceValues& v) {
     const PreferencesModel& f = p.facts_;
     const CacheRowsContext c = RowsContext(p);
@@ -221,12 +216,9 @@ void DecodingLeft(Page& p, PreferenceValues& v) {
     ImGui::Dummy(ImVec2(0, std::round(8 * p.s_)));
     p.Edited(LoadAlphaRow(c, v));
     ImGui::Dummy(ImVec2(0, std::round(8 * p.s_)));
-    if (f.bptc_available)
-        AbsentSwitch(p, "KVOR: BC6H companion in VRAM (1 byte/px)", v.kvbx_bc6h_vram,
-                     "Not in this build: .kvbx pictures are decoded on the processor.");
-    else
-        AbsentSwitch(p, "KVOR: BC6H companion in VRAM (1 byte/px)", v.kvbx_bc6h_vram,
-                     "This GPU's OpenGL has no BPTC texture compression.");
+    Switch(p, "KVOR: BC6H companion in VRAM (1 byte/px)", v.kvbx_bc6h_vram, f.bptc_available,
+           f.bptc_available ? "For .kvbx frames written with a BC6H companion: decoded by the GPU."
+                            : "This GPU's OpenGL has no BPTC texture compression.");
     Switch(p, "GPU decode for KVOR (beta)", v.kvor_gpu_decode, true, f.kvor_gpu_status);
     Switch(p, "GPU YUV upload for movies (beta)", v.gpu_yuv_upload, true, f.gpu_yuv_status);
 }

@@ -67,15 +67,6 @@ public:
         Edited(DrawToggleRow(row, value, s_));
         Mark(label);
     }
-    // A switch whose subsystem is absent: grey, with the reason.
-    void AbsentCheck(const char* label, bool value, const char* reason) {
-        ToggleRowSpec row;
-        row.label = label;
-        row.tooltip = reason;
-        row.enabled = false;
-        DrawToggleRow(row, value, s_);
-        Mark(label);
-    }
     void Int(const char* label, int32_t& value, int32_t low, int32_t high) {
         Edited(ValueRow(label, 0.0f, [&](const char* id) {
             return ImGui::SliderInt(id, &value, low, high, "%d", ImGuiSliderFlags_AlwaysClamp);

@@ -36,8 +36,8 @@ namespace {
 
 constexpr int kWindowBackground = 220;
 constexpr int kNoSequenceText = 225;
-constexpr float kItemSpacing = 4.0f;
 
+using timeline_panel_detail::kItemSpacing;
 using timeline_panel_detail::TabFrame;
 
 TimelinePanelHooks& Hooks() {

@@ -39,6 +39,13 @@ bool BeginTimelineWindow(bool* open, int flags);
 // The window's content, inside the window the caller began.
 void DrawTimelineContent(PlayerContext& context);
 
+// How much of the Timeline window's height its track rows do not get: the
+// window's padding, the tab bar, the playback toolbar, the header and the
+// strip (not the edit view's band). Worked out from the style, the font size
+// and the heights those pieces are drawn with, so the window can be sized for
+// the rows it must hold before any clip was drawn. Inside a frame.
+float TimelineRowsOverhead(float scale);
+
 // The edit view's band over the playlist laid end to end, in `rect`: above
 // the tracks, or compact in the one-line timeline's scrub row.
 void DrawTimelineEditBand(PlayerContext& context, const EditBandRect& rect, bool compact);

@@ -13,6 +13,9 @@ struct ImFont;
 
 namespace timeline_panel_detail {
 
+// The spacing between the tab's items, at every scale.
+constexpr float kItemSpacing = 4.0f;
+
 // One frame of the Timeline tab.
 struct TabFrame {
     PlayerContext* context = nullptr;

@@ -1,5 +1,6 @@
 // The Timeline tab's track area: how much room the rows get, and the hand-off
-// of row A (and row B while comparing) to the track rows.
+// of row A (and row B while comparing) to the track rows; and how much of the
+// window lies above and below them.
 #include <algorithm>
 #include <optional>
 
@@ -8,13 +9,17 @@
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_movie_state.h"
 #include "playback/ab_compare_state.h"
+#include "playback/classic_toolbar_metrics.h"
 #include "playback/clip_file_list.h"
 #include "playback/playback_range.h"
 #include "playback/scrub_position.h"
 #include "playback/timeline_panel_texts.h"
 #include "playback/timeline_sources.h"
+#include "playback/toolbar_geometry.h"
 #include "playback/track_area_fit.h"
 #include "playback/track_view_flags.h"
+#include "ui/interface_helpers.h"
+#include "ui/panel_tab_bar_metrics.h"
 #include "ui/timeline/timeline_panel.h"
 #include "ui/timeline/timeline_panel_detail.h"
 #include "ui/timeline/timeline_panel_hooks.h"
@@ -129,3 +134,36 @@ void DrawTrackArea(TabFrame& frame) {
 }
 
 }  // namespace timeline_panel_detail
+
+namespace {
+
+// The size the Timeline window's text is drawn at: the interface's default
+// font, which the window keeps, known as soon as the fonts are built and
+// outside any window.
+float DefaultFontSize() {
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImFont* font = io.FontDefault;
+    if (font == nullptr && io.Fonts != nullptr && !io.Fonts->Fonts.empty()) font = io.Fonts->Fonts[0];
+    return font != nullptr ? font->FontSize * io.FontGlobalScale : ImGui::GetFontSize();
+}
+
+}  // namespace
+
+float TimelineRowsOverhead(float scale) {
+    const float s = scale > 0.0f ? scale : 1.0f;
+    const bool themed = UsesThemedStyle();
+    const PanelTabBarMetrics tabs = PanelTabBarMetricsFor(DefaultFontSize(), s);
+    // The classic row shrinks only when the window is too narrow for it, so
+    // its full height is the most it takes.
+    const float toolbar =
+        themed ? ToolbarBandFor(false, 0.0f, s).total_height : ToolbarMetrics(0.0f, s, s, false, false).button_height;
+    TimelinePanelLayoutInput look;
+    look.themed = themed;
+    look.scale = s;
+    const float header_and_strip = LayOutTimelinePanel(look).track_area_top;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    // The tab's body starts one item spacing of the window's style below the
+    // bar: the tab item itself is laid out after the bar's own spacing is gone.
+    const float tab_bar = tabs.bar_height + style.ItemSpacing.y;
+    return 2.0f * style.WindowPadding.y + tab_bar + toolbar + timeline_panel_detail::kItemSpacing + header_and_strip;
+}

@@ -316,6 +316,11 @@ std::vector<TrackHeaderItem> BaseOverflowItems(bool has_audio) {
     return items;
 }
 
+float TrackHeaderControlsHeight(float scale, const TrackHeaderMetrics& metrics) {
+    const float s = scale > 0.0f ? scale : 1.0f;
+    return (metrics.padding + metrics.title_row + metrics.gap + metrics.controls_row + metrics.padding) * s;
+}
+
 TrackHeaderLayout LayoutTrackHeader(float height, float scale, bool expanded, bool chips, bool has_audio,
                                     const TrackHeaderMetrics& metrics) {
     const float s = scale > 0.0f ? scale : 1.0f;
@@ -325,7 +330,7 @@ TrackHeaderLayout LayoutTrackHeader(float height, float scale, bool expanded, bo
     std::vector<TrackHeaderItem> chip_items;
     if (chips) chip_items = {TrackHeaderItem::Pin, TrackHeaderItem::Replace, TrackHeaderItem::Clear};
     TrackHeaderLayout layout;
-    layout.row2 = expanded && height >= pad + title + gap + row2h + pad - 0.5f;
+    layout.row2 = expanded && height >= TrackHeaderControlsHeight(s, metrics) - 0.5f;
     layout.row3 = layout.row2 && !chip_items.empty() && height >= pad + title + gap + row2h + gap + row3h + pad - 0.5f;
     if (!layout.row2) layout.overflow = controls;
     if (!layout.row3) layout.overflow.insert(layout.overflow.end(), chip_items.begin(), chip_items.end());

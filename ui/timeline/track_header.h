@@ -103,6 +103,10 @@ std::vector<TrackHeaderItem> BaseOverflowItems(bool has_audio);
 TrackHeaderLayout LayoutTrackHeader(float height, float scale, bool expanded, bool chips, bool has_audio,
                                     const TrackHeaderMetrics& metrics);
 
+// The least header height that holds the name row and the controls row
+// (version, layers, sound) below it.
+float TrackHeaderControlsHeight(float scale, const TrackHeaderMetrics& metrics = {});
+
 TrackHeaderOut DrawTrackHeader(const TrackHeaderModel& model, const TrackHeaderHooks& hooks);
 
 // The version combo's entries: numbered names ("v003", "V12") ascending, then

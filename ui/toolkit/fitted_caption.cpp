@@ -36,29 +36,84 @@ std::vector<std::size_t> CharacterStarts(std::string_view text) {
     return starts;
 }
 
-// Where the end that a cut keeps begins: the version ("_v003", ".v2",
-// "-v12") when the name has one, else the last third of its characters.
-std::size_t KeptEndStart(std::string_view text, const std::vector<std::size_t>& starts) {
+bool IsWordEnd(char c) { return c == '_' || c == '.' || c == '-' || c == ' ' || c == '/'; }
+
+// Where the name's version ("_v003", ".v2", "-v12") begins; npos without one.
+std::size_t VersionStart(std::string_view text) {
     for (std::size_t i = text.size(); i-- > 1;) {
         const char c = text[i];
         if ((c == 'v' || c == 'V') && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])) &&
             (text[i - 1] == '_' || text[i - 1] == '.' || text[i - 1] == '-' || text[i - 1] == ' '))
             return i - 1;
     }
+    return std::string_view::npos;
+}
+
+// Where the end that a cut keeps begins: the version when the name has one,
+// else the last third of its characters.
+std::size_t KeptEndStart(std::string_view text, const std::vector<std::size_t>& starts) {
+    if (const std::size_t version = VersionStart(text); version != std::string_view::npos) return version;
     const std::size_t characters = starts.size() - 1;
     return starts[characters - characters / 3];
 }
 
+std::size_t SharedStartLength(std::string_view a, std::string_view b) {
+    const std::size_t most = std::min(a.size(), b.size());
+    std::size_t n = 0;
+    while (n < most && a[n] == b[n]) ++n;
+    return n;
+}
+
+// The start of the word of `name` holding byte `shared` (the first that
+// differs from the most alike other name); 0 when there is no earlier word
+// or the difference lies in the version, which every cut keeps.
+std::size_t DistinctStartOf(std::string_view name, std::size_t shared) {
+    const std::size_t version = VersionStart(name);
+    if (version != std::string_view::npos && shared >= version) return 0;
+    std::size_t start = std::min(shared, name.size());
+    while (start > 0 && !IsWordEnd(name[start - 1])) --start;
+    return start;
+}
+
 }  // namespace
 
+std::vector<std::size_t> DistinctNameStarts(const std::vector<std::string>& names) {
+    // In sorted order the most alike other name of each is a neighbour.
+    std::vector<std::size_t> order(names.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
+    std::vector<std::size_t> starts(names.size(), 0);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::string& name = names[order[k]];
+        std::size_t shared = 0;
+        if (k > 0) shared = SharedStartLength(name, names[order[k - 1]]);
+        if (k + 1 < order.size()) shared = std::max(shared, SharedStartLength(name, names[order[k + 1]]));
+        if (shared >= name.size()) continue;  // the same name twice: nothing tells them apart
+        starts[order[k]] = DistinctStartOf(name, shared);
+    }
+    return starts;
+}
+
 FittedCaption FitNameWith(std::string_view text, float max_width,
-                          const std::function<float(std::string_view)>& width) {
+                          const std::function<float(std::string_view)>& width, std::size_t distinct_start) {
     FittedCaption fitted;
     if (width(text) <= max_width) {
         fitted.shown = std::string(text);
         return fitted;
     }
     fitted.shortened = true;
+    if (distinct_start > 0 && distinct_start < text.size() && !IsContinuationByte(text[distinct_start])) {
+        const float room = max_width - width(kMiddleMark);
+        const std::string_view tail = text.substr(distinct_start);
+        const FittedCaption rest = FitNameWith(tail, room, width);
+        // Too narrow for the distinct part with its end whole: the plain cut
+        // keeps at least the version.
+        const std::string_view end = tail.substr(KeptEndStart(tail, CharacterStarts(tail)));
+        if (rest.shown.size() > end.size() && std::string_view(rest.shown).ends_with(end)) {
+            fitted.shown = std::string(kMiddleMark) + rest.shown;
+            return fitted;
+        }
+    }
     const std::vector<std::size_t> starts = CharacterStarts(text);
     std::size_t end_start = KeptEndStart(text, starts);
     const auto with = [&](std::size_t head, std::size_t tail_from) {
@@ -85,17 +140,19 @@ FittedCaption FitNameWith(std::string_view text, float max_width,
     return fitted;
 }
 
-FittedCaption FitName(ImFont* font, float font_size, std::string_view text, float max_width) {
+FittedCaption FitName(ImFont* font, float font_size, std::string_view text, float max_width,
+                      std::size_t distinct_start) {
     ImFont* face = font != nullptr ? font : ImGui::GetFont();
-    return FitNameWith(text, std::max(max_width, 0.0f),
-                       [&](std::string_view t) { return TextWidthWith(face, font_size, t); });
+    return FitNameWith(
+        text, std::max(max_width, 0.0f), [&](std::string_view t) { return TextWidthWith(face, font_size, t); },
+        distinct_start);
 }
 
 FittedCaption DrawFittedCaption(ImDrawList* draw_list, ImFont* font, float font_size, const CaptionBox& box,
                                 uint32_t colour, std::string_view text) {
     ImFont* face = font != nullptr ? font : ImGui::GetFont();
     const float width = box.max.x - box.min.x;
-    FittedCaption fitted = box.name ? FitName(face, font_size, text, width) : FitCaption(face, font_size, text, width);
+    FittedCaption fitted = box.name ? FitName(face, font_size, text, width, box.distinct_start) : FitCaption(face, font_size, text, width);
     if (draw_list == nullptr || face == nullptr || fitted.shown.empty()) return fitted;
     const ImVec2 size = face->CalcTextSizeA(font_size, FLT_MAX, 0.0f, fitted.shown.c_str());
     const float align = std::clamp(box.align_x, 0.0f, 1.0f);

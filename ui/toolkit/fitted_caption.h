@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <imgui.h>
 
@@ -30,15 +31,28 @@ FittedCaption FitCaption(ImFont* font, float font_size, std::string_view text, f
 // sequence share their start and differ at the end, so a name too wide keeps
 // its start and its end (from the version, "_v003…", when it has one) and
 // loses its middle: "sq010_sh0…comp_v003.mov". `width` measures a text.
-FittedCaption FitNameWith(std::string_view text, float max_width, const std::function<float(std::string_view)>& width);
+// `distinct_start` (from DistinctNameStarts) is where the name stops sharing
+// its start with the names beside it: a name cut then drops that shared
+// start instead, "…sh020_li…_v003", so the part that tells it apart stays.
+FittedCaption FitNameWith(std::string_view text, float max_width, const std::function<float(std::string_view)>& width,
+                          std::size_t distinct_start = 0);
 // The same measured in `font` (current when null) at `font_size`.
-FittedCaption FitName(ImFont* font, float font_size, std::string_view text, float max_width);
+FittedCaption FitName(ImFont* font, float font_size, std::string_view text, float max_width,
+                      std::size_t distinct_start = 0);
+
+// For each of `names` (shown together: a playlist's rows, a review's cards),
+// the byte where it stops sharing its start with the most alike other name,
+// moved back to the start of the word holding the first difference (words
+// end at "_", ".", "-", " " and "/"). 0 when it shares no whole word with any
+// other, and when the two differ only from the version on, which the cut keeps.
+std::vector<std::size_t> DistinctNameStarts(const std::vector<std::string>& names);
 
 // Where a fitted caption sits in its box: 0 at the left, 0.5 centred, 1 at the right.
 struct CaptionBox {
     ImVec2 min, max;
     float align_x = 0.0f;
     bool name = false;  // the text is a name: fitted by FitName, keeping its start and its end
+    std::size_t distinct_start = 0;  // a name's, from DistinctNameStarts
 };
 
 // Draws FitCaption (FitName for a name) of `text` in the box, centred on its height and clipped

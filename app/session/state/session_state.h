@@ -114,9 +114,8 @@ struct SessionState {
 
 // What the step asks of the peers a test must cut, and of the loop.
 struct SessionStepHooks {
-    // The clocks: the interface's seconds and frame number, the window system's seconds.
+    // The clocks: the interface's seconds, the window system's seconds.
     std::function<double()> interface_time;
-    std::function<uint64_t()> interface_frame;
     std::function<double()> window_time;
 
     // The link to the other seats; a test of two seats routes these between them.
@@ -129,8 +128,8 @@ struct SessionStepHooks {
     std::function<bool(const std::string& text)> send_text;
 
     // The loop's own parts, which the step does not reach by itself yet: the
-    // row switch, track A's layer, track B's clip, the paint tools' edit under
-    // way and the session settings file.
+    // row switch, track A's layer, track B's clip and the paint tools' edit
+    // under way.
     std::function<void(int32_t row)> load_row;  // switches rows, forced
     std::function<int32_t()> shown_layer_a;     // the layer shown on track A
     // Frames of the clip on track B; 0 or less while unknown.
@@ -143,17 +142,6 @@ struct SessionStepHooks {
     // made under it does not get undone by it later. A track below 0 takes the
     // edit on screen; otherwise only an edit on that track and frame goes.
     std::function<void(int32_t track, int32_t frame, const std::string& reason)> flush_paint_edits;
-    std::function<void()> save_preferences;  // writes session_config.json now; may be empty
-
-    // Settings: a clip held whole in memory (a following seat's seek may then
-    // keep its run), the session's notices, the look of an unknown chat sender.
-    bool preload_all_to_ram = false;
-    bool notify_presence = true;
-    bool notify_hand_raises = true;
-    bool notify_driver_changes = true;
-    bool notify_chat_messages = true;
-    bool notify_reactions = true;
-    std::array<float, 4> chat_sender_unknown_colour{0.7f, 0.7f, 0.7f, 1.0f};  // the theme's colour
 };
 
 // A session notice on screen, as every session message raises it.

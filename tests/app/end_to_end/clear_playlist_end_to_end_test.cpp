@@ -1,7 +1,7 @@
 // Clear Playlist in the running player: every step of the clear is installed
 // at start, and a clear after a clip played with another on track B leaves
 // nothing of the old rows behind: no ring frame, no viewer texture, no track
-// B source, no Compare Selection, no remembered layer, no clip sound, no
+// B source, no Compare Selection, no layer remembered for a row, no clip sound, no
 // cached frame. The tick head's upkeep keeps the cache and video memory
 // figures going while it plays.
 #include <gtest/gtest.h>
@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "codec/kvor_writer.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -31,6 +33,18 @@ bool MakeMovieWithSound(const std::filesystem::path& path, int hertz) {
                                     "sine=frequency=" + std::to_string(hertz) + ":duration=3", "-c:v", "libx264",
                                     "-pix_fmt", "yuv420p", "-g", "12", "-c:a", "aac", "-shortest",
                                     path.string()}) == 0;
+}
+
+// A small picture with two layers of different flat colours.
+bool WriteTwoLayerPicture(const std::filesystem::path& path) {
+    kvor::KvorWriter writer(64, 64, 64);
+    for (const char* name : {"beauty", "diffuse"}) writer.addLayer(name, 3, 1, 0, 4);
+    std::vector<uint8_t> pixels(64 * 64 * 3 * 2, 0x30);
+    for (uint32_t layer = 0; layer < 2; ++layer) {
+        if (writer.setLayerPixels(layer, pixels) != KvorResult::Ok) return false;
+        pixels.assign(pixels.size(), 0x38);
+    }
+    return writer.writeToFile(path.string()) == KvorResult::Ok;
 }
 
 class ClearPlaylistEndToEnd : public ::testing::Test {
@@ -64,6 +78,16 @@ TEST_F(ClearPlaylistEndToEnd, AClearLeavesNothingOfTheOldRowsBehind) {
     EXPECT_NE(player_->Log().find("[Playlist] Clear Playlist: every step is installed"), std::string::npos)
         << player_->Log();
     EXPECT_EQ(player_->Log().find("steps not installed"), std::string::npos) << player_->Log();
+
+    // A layer picked on a layered row is remembered once the row is left.
+    ASSERT_TRUE(WriteTwoLayerPicture(dir_ / "passes.kvbx"));
+    AskOk(*player_, {{"cmd", "open"}, {"path", (dir_ / "passes.kvbx").string()}});
+    ASSERT_TRUE(WaitFor([&] { return AskOk(*player_, {{"cmd", "layer-info"}}).value("layer_count", 0) == 2; }, 30s))
+        << AskOk(*player_, {{"cmd", "layer-info"}}).dump();
+    AskOk(*player_, {{"cmd", "set-layer"}, {"layer_idx", 1}});
+    AskOk(*player_, {{"cmd", "playlist-play"}, {"index", 0}});
+    ASSERT_TRUE(WaitFor([&] { return Traces("ram-info").value("layer_memories", 0) > 0; }, 30s))
+        << Traces("ram-info").dump();
 
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", (dir_ / "b.mp4").string()}});
     AskOk(*player_, {{"cmd", "play"}});

@@ -74,8 +74,8 @@ protected:
 
     // Waits until the 4:3 picture is placed, and learns where it lies on the
     // display. A load or compare moves it a frame or more after the command
-    // (the timeline gives a track its row) and the place before may be 4:3
-    // too, so the place is taken once it reads the same a few frames apart.
+    // (the new picture arrives later) and the place before may be 4:3 too,
+    // so the place is taken once it reads the same a few frames apart.
     void AwaitPicture(PlayerProcess& player) {
         testsupport::PicturePlace place, before;
         ASSERT_TRUE(WaitFor([&] {
@@ -156,6 +156,16 @@ protected:
             marked -= MarkedPixels(screen, std::max(x0, bx0), std::max(y0, by0), std::min(x1, bx1), std::min(y1, by1));
         }
         return marked;
+    }
+
+    // Where the floating paint bar begins, as a height of the picture (1 when
+    // no bar is drawn): the bar lies over the viewer's foot and covers more of
+    // the picture the lower the viewer is, so lines and counts keep above it.
+    double PaintBarTop(PlayerProcess& player) {
+        json bar;
+        WaitFor([&] { return (bar = Status(player)["paint_over"]["bar"]).value("drawn", false); }, 10s);
+        if (!bar["rect"].is_array() || rect_[3] <= 0.0) return 1.0;
+        return (bar["rect"][1].get<double>() - rect_[1]) / rect_[3];
     }
 
     void Quit(PlayerProcess& player) {
@@ -550,7 +560,8 @@ TEST_F(DrawingsPaintBarEndToEnd, ThePaintBarsColourIsKeptAcrossARestart) {
     AskOk(*again, {{"cmd", "playlist-clear"}});
     AskOk(*again, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*again);
-    Drag(*again, {0.2, 0.6}, {0.6, 0.6}, 3);
+    ASSERT_LT(0.45, PaintBarTop(*again)) << "the line is drawn above the paint bar";
+    Drag(*again, {0.2, 0.4}, {0.6, 0.4}, 3);
     json strokes;
     EXPECT_TRUE(WaitFor([&] { return (strokes = SavedStrokes(autosave)).size() == 1; }, 30s)) << strokes.dump();
     if (strokes.size() == 1) EXPECT_EQ(strokes[0].value("color", json::array()), json({1.0, 0.0, 0.0, 1.0}));
@@ -1525,8 +1536,9 @@ TEST_F(DrawingPenAndWipeEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
     // which would count as drawn pixels there.
     CompareCopyInWipe(*player, "grey_b.mp4", false);
     if (HasFatalFailure()) return;
+    ASSERT_LT(0.5, PaintBarTop(*player)) << "both lines and their bands are above the paint bar";
     Drag(*player, {0.2, 0.3}, {0.8, 0.3}, 4, "a");
-    Drag(*player, {0.8, 0.55}, {0.2, 0.55}, 4, "b");
+    Drag(*player, {0.8, 0.45}, {0.2, 0.45}, 4, "b");
     EXPECT_EQ(FrameStrokes(*player, "a").size(), 1u);
     EXPECT_EQ(FrameStrokes(*player, "b").size(), 1u) << "drawn from B's side, the line belongs to B";
     EXPECT_EQ(FrameStrokes(*player, "b")[0]["track"], "B");
@@ -1545,9 +1557,9 @@ TEST_F(DrawingPenAndWipeEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
     // drawn frames since the pointer left the end of B's line, on A's side.
     ASSERT_TRUE(Xdotool({"mousemove", std::to_string(out_of_the_way[0]), std::to_string(out_of_the_way[1])}));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
-    EXPECT_TRUE(WaitFor([&] { return drawn(0.3, 0.05, 0.45) > 100 && drawn(0.55, 0.55, 0.95) > 100; }, 20s));
+    EXPECT_TRUE(WaitFor([&] { return drawn(0.3, 0.05, 0.45) > 100 && drawn(0.45, 0.55, 0.95) > 100; }, 20s));
     EXPECT_EQ(drawn(0.3, 0.55, 0.95), 0) << "A's line is cut at the divider";
-    EXPECT_EQ(drawn(0.55, 0.05, 0.45), 0) << "B's line is cut at the divider";
+    EXPECT_EQ(drawn(0.45, 0.05, 0.45), 0) << "B's line is cut at the divider";
     // The divider and its handle are on-picture controls: an upright band, the handle on it.
     const auto wipe_controls = [&] { return Status(*player)["paint_over"]["overlay_controls"]["controls"]; };
     json controls = wipe_controls();
@@ -1580,7 +1592,7 @@ TEST_F(DrawingPenAndWipeEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
     EXPECT_TRUE(WaitFor([&] { return wipe_controls()[0]["rect"][0].get<double>() > line_x + 0.2 * rect_[2]; }, 20s))
         << "the band follows the divider: " << wipe_controls().dump();
     ASSERT_TRUE(Xdotool({"mousemove", std::to_string(out_of_the_way[0]), std::to_string(out_of_the_way[1])}));
-    EXPECT_TRUE(WaitFor([&] { return drawn(0.3, 0.55, 0.7) > 20 && drawn(0.55, 0.55, 0.7) == 0; }, 20s))
+    EXPECT_TRUE(WaitFor([&] { return drawn(0.3, 0.55, 0.7) > 20 && drawn(0.45, 0.55, 0.7) == 0; }, 20s))
         << "A's line reaches the moved divider and B's line stays beyond it";
     Quit(*player);
     // The pen was read on the window (the log is complete once the player has closed).
@@ -1794,9 +1806,13 @@ TEST_F(DrawingPenAndWipeEndToEnd, ThePensEraserEndErasesAndGivesTheBrushBack) {
         if (down) request["down"] = true;
         AskOk(*player, request);
     };
-    // The eraser end pressed on the line.
-    pen_at(0.4, 0.4, true, false);
-    pen_at(0.4, 0.4, true, true);
+    // The eraser end pressed on the line, at the height its points were taken:
+    // at this size the eraser reaches about half a pixel, and the pointer's
+    // rounding to whole pixels put the line up to half a pixel off the height
+    // asked.
+    const double line_v = FrameStrokes(*player)[0]["last"][1].get<double>();
+    pen_at(0.4, line_v, true, false);
+    pen_at(0.4, line_v, true, true);
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).empty(); }, 20s)) << "the eraser end wiped the line";
     AskOk(*player, {{"cmd", "debug-mouse"}, {"release", true}});
     Status(*player);
@@ -1804,12 +1820,13 @@ TEST_F(DrawingPenAndWipeEndToEnd, ThePensEraserEndErasesAndGivesTheBrushBack) {
 
     // The right way up again: the brush draws, above the paint bar that floats
     // over the bottom of the viewer.
-    pen_at(0.2, 0.6, false, false);
-    pen_at(0.2, 0.6, false, true);
+    ASSERT_LT(0.5, PaintBarTop(*player));
+    pen_at(0.2, 0.5, false, false);
+    pen_at(0.2, 0.5, false, true);
     ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s)) << "the brush is back";
     for (double u : {0.3, 0.4}) {
         const json before = FrameStrokes(*player)[0]["last"];
-        pen_at(u, 0.6, false, true);
+        pen_at(u, 0.5, false, true);
         EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player)[0]["last"] != before; }, 20s));
     }
     AskOk(*player, {{"cmd", "debug-mouse"}, {"release", true}});

@@ -363,6 +363,29 @@ TEST_F(EssentialLevelEndToEnd, TheTallStripIsOutlinedInTheColourOfTheShotsDecisi
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
+// The inspector's scrolling body is a window of its own over the panel's:
+// it starts below the pin and copy squares that end the panel's top row, so
+// they stay seen and clickable.
+TEST_F(EssentialInspectorEndToEnd, TheInspectorsBodyLeavesThePanelsPinAndCopyUncovered) {
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+    AskOk(*player, {{"cmd", "playlist-add"}, {"path", Media("sh010_v001.mp4")}});
+    json scroll, panel;
+    const auto drawn = [&] {
+        const json status = AskOk(*player, {{"cmd", "status"}});
+        scroll = status["ui_level_ui"].value("essential", json::object())["inspector"]["scroll"];
+        panel = json();
+        for (const json& p : status["density_ui"].value("panels", json::array()))
+            if (p.value("window", "") == "Inspector & Tools") panel = p;
+        return scroll.is_array() && panel.is_object() && panel["pin"].is_array() && panel["copy"].is_array();
+    };
+    ASSERT_TRUE(WaitFor(drawn, 60s)) << scroll.dump() << " " << panel.dump() << player->Log();
+    for (const char* square : {"pin", "copy"})
+        EXPECT_GE(scroll[1].get<double>(), panel[square][3].get<double>())
+            << square << " " << panel.dump() << " body " << scroll.dump();
+    AskOk(*player, {{"cmd", "quit"}});
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
 // The test is the pipeline tool: the shot it tracks offers its earlier notes
 // under the inspector's fold; opening it asks for them, the answer's card
 // shows and closing tells the tool.

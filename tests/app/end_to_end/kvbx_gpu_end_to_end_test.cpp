@@ -5,7 +5,8 @@
 // old OpenGL leaves the decoding to the processor with its reason. A review
 // copy with a BC6H companion is held as its blocks where the card takes BPTC
 // textures (Mesa's software OpenGL does), shows the decoded pixels' colours,
-// and the probe reads its samples from the blocks.
+// and the probe reads its samples from the blocks; the Preferences switch
+// turns that path on in the running player.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -122,6 +123,24 @@ protected:
         EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
     }
 
+    // Clicks a point of the window, wherever it sits on the display. The pointer
+    // rests first: a press is taken only by the item hovered on an earlier frame.
+    static bool ClickInWindow(PlayerProcess& player, int x, int y) {
+        const auto window = testsupport::WindowBox();
+        if (!window) return false;
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + x), std::to_string(window->y + y)});
+        testsupport::WaitForDrawnFrames(player, 2);
+        testsupport::RunProgram({"xdotool", "click", "1"});
+        return testsupport::WaitForDrawnFrames(player, 3);
+    }
+
+    // Clicks the centre of a {"x0","y0","x1","y1"} rectangle of the status answer.
+    static bool ClickRect(PlayerProcess& player, const json& rect) {
+        if (!rect.is_object() || !rect.value("valid", false)) return false;
+        return ClickInWindow(player, static_cast<int>((rect["x0"].get<double>() + rect["x1"].get<double>()) / 2),
+                             static_cast<int>((rect["y0"].get<double>() + rect["y1"].get<double>()) / 2));
+    }
+
     testsupport::TempDir dir_;
 };
 
@@ -212,6 +231,46 @@ TEST_F(KvbxGpuEndToEnd, ABc6hCompanionIsHeldAsBlocksAndShowsTheDecodedPixelsColo
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(probe["rgb"][c].get<double>(), colour[c], 0.01) << c << " " << probe.dump();
     Quit(*player);
     EXPECT_EQ(player->Log().find("GL error"), std::string::npos) << player->Log();
+}
+
+TEST_F(KvbxGpuEndToEnd, ThePreferencesSwitchTurnsTheBlocksOnAndIsSaved) {
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    WriteCompanionPicture("graded.kvbx");
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "graded.kvbx").string()}});
+    ASSERT_EQ(HeldAs(*player, "graded.kvbx"), "half") << player->Log();
+
+    // Edit > Preferences..., then the search finds the switch on the cache page.
+    constexpr int kMenuY = 11, kEditMenuX = 97, kPreferencesItemY = 106;
+    ASSERT_TRUE(ClickInWindow(*player, kEditMenuX, kMenuY));
+    ASSERT_TRUE(ClickInWindow(*player, kEditMenuX + 40, kPreferencesItemY));
+    json prefs;
+    ASSERT_TRUE(WaitFor([&] {
+        return (prefs = AskOk(*player, {{"cmd", "status"}})["windows"]["preferences"]).contains("search");
+    }, 20s)) << "the Preferences window did not open\n" << player->Log();
+    ASSERT_TRUE(ClickRect(*player, prefs["search"]));
+    testsupport::RunProgram({"xdotool", "type", "--delay", "40", "BC6H"});
+    // The page scrolls to the match over several frames: the row is clicked once it stands still.
+    json row, before;
+    ASSERT_TRUE(WaitFor([&] {
+        before = row;
+        testsupport::WaitForDrawnFrames(*player, 2);
+        prefs = AskOk(*player, {{"cmd", "status"}})["windows"]["preferences"];
+        for (const json& m : prefs.value("matched", json::array()))
+            if (m["label"] == "KVOR: BC6H companion in VRAM (1 byte/px)") row = m;
+        return prefs["section"] == "cache" && row.is_object() && row == before &&
+               row["rect"].value("x1", 0.0) > row["rect"].value("x0", 0.0);
+    }, 20s)) << prefs.dump();
+    ASSERT_TRUE(ClickRect(*player, row["rect"]));
+
+    // The frames held as pixels are dropped and come back as the companion's blocks.
+    EXPECT_TRUE(WaitFor([&] { return HeldAs(*player, "graded.kvbx") == "bc6h"; }, 30s)) << player->Log();
+    const std::filesystem::path settings = dir_ / "profile" / "DovraneReview" / "session_config.json";
+    EXPECT_TRUE(WaitFor([&] {
+        const json saved = json::parse(testsupport::ReadWholeFile(settings), nullptr, false);
+        return saved.is_object() && saved.value("kvbx_bc6h_vram", false);
+    }, 20s)) << testsupport::ReadWholeFile(settings);
+    Quit(*player);
 }
 
 }  // namespace

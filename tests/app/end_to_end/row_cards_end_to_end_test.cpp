@@ -1,7 +1,9 @@
 // Row cards arriving while the player is paused, in a playlist longer than
 // the list shows: the cards of rows out of view reach their rows between
 // frames (the loop takes them in its wait without drawing for them), and the
-// list scrolled down to the last rows draws them.
+// list scrolled down to the last rows draws them. Rows of several shots whose
+// names are too long for the panel keep, when cut, the word where each parts
+// from the others, and their versions.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -83,6 +85,51 @@ TEST(RowCardsEndToEnd, CardsOfRowsOutOfViewLandWhilePausedAndShowWhenScrolledTo)
         << view.dump();
     testsupport::AskOk(player, {{"cmd", "debug-mouse"}, {"release", true}});
     EXPECT_EQ(PublishedCards(player.Log()).size(), static_cast<size_t>(kRows)) << "no card is asked again";
+    testsupport::AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+TEST(RowCardsEndToEnd, CutNamesKeepTheShotThatTellsThemApartAndTheirVersions) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const std::string clip = testsupport::SharedSample(
+        "row_cards_clip.mp4", testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=320x180:r=24:d=1", "-c:v",
+                                                         "mpeg4", "-q:v", "10", testsupport::kSampleOut}));
+    ASSERT_FALSE(clip.empty());
+    const std::vector<std::string> names = {"sq010_sh010_comp_precomp_v001", "sq010_sh010_comp_precomp_v002",
+                                            "sq010_sh020_lighting_key_v003"};
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    std::vector<std::string> arguments = {"--ipc-port", std::to_string(port)};
+    for (const std::string& name : names) {
+        const fs::path link = dir / (name + ".mp4");
+        std::error_code linked;
+        fs::create_hard_link(clip, link, linked);
+        if (linked) fs::copy_file(clip, link);
+        arguments.push_back(link.string());
+    }
+    testsupport::PlayerProcess player(dir.Path(), arguments);
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    testsupport::AskOk(player, {{"cmd", "pause"}});
+
+    json rows;
+    const auto all_drawn = [&] {
+        rows = PlaylistView(player)["rows"];
+        if (rows.size() != names.size()) return false;
+        for (const json& row : rows)
+            if (row.value("title_shown", "").empty()) return false;
+        return true;
+    };
+    ASSERT_TRUE(testsupport::WaitFor(all_drawn, 60s)) << rows.dump();
+    const auto ends_with = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string shown = rows[i].value("title_shown", "");
+        EXPECT_NE(shown, names[i]) << "the default panel is narrow enough to cut";
+        EXPECT_TRUE(ends_with(shown, names[i].substr(names[i].size() - 5))) << shown;
+    }
+    const std::string other_shot = rows[2].value("title_shown", "");
+    EXPECT_EQ(other_shot.rfind("\xE2\x80\xA6sh020", 0), 0u) << other_shot;
     testsupport::AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }

@@ -967,9 +967,11 @@ TEST_F(TimelineEndToEnd, TheEssentialViewMenusGuidesSetTheMaskAndTakeItOff) {
 }  // namespace
 
 // Comparing two clips with sound, at 1280 x 720 and at 1920 x 1080 (when the
-// screen holds it): turning compare on or off leaves the picture and the
-// viewer/timeline split where they are, and both rows keep their sound row,
-// whole, inside the timeline's window, B's with its waveform.
+// screen holds it): the viewer's and the timeline's windows are where they
+// were before any clip was opened, with one clip, with compare on and off,
+// so the picture stays put too; with compare on both headers keep their
+// controls row, the legend stays, and both rows keep their sound row, whole,
+// inside the timeline's window, B's with its waveform.
 TEST_F(TrackSoundEndToEnd, CompareLeavesTheSplitAndBothSoundRowsFitInsideTheTimeline) {
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
                                        "color=c=0xB0B0B0:s=320x180:r=24:d=2", "-f", "lavfi", "-i",
@@ -977,14 +979,30 @@ TEST_F(TrackSoundEndToEnd, CompareLeavesTheSplitAndBothSoundRowsFitInsideTheTime
                                        "-c:a", "aac", "-shortest", Media("tone.mp4")}),
               0);
     std::filesystem::copy_file(Media("tone.mp4"), Media("tone_b.mp4"));
-    Start(true, {"tone.mp4"});
-    const auto places = [&] {
+    Start(false);
+    // The viewer's and the timeline's windows as drawn, with the timeline's top edge.
+    const auto windows = [&] {
         const json status = Status();
-        return json{{"picture", status["viewport"]["picture_rect"]},
-                    {"timeline_top", status.value("/timeline_ui/top_edge/rect/1"_json_pointer, json())}};
+        json found = {{"timeline_top", status.value("/timeline_ui/top_edge/rect/1"_json_pointer, json())}};
+        for (const json& window : status["paint_over"]["display_order"]) {
+            const std::string name = window.value("name", "");
+            if (name == "Viewport") found["viewer"] = window["rect"];
+            if (name.rfind("Timeline###", 0) == 0) found["timeline"] = window["rect"];
+        }
+        return found;
     };
-    const auto row = [&](const char* track) {
-        return Status().value(json::json_pointer(std::string("/timeline_ui/tracks/") + track + "/audio_row"), json());
+    const auto places = [&] {
+        json found = windows();
+        found["picture"] = Status()["viewport"]["picture_rect"];
+        return found;
+    };
+    const auto track = [&](const char* name) {
+        return Status().value(json::json_pointer(std::string("/timeline_ui/tracks/") + name), json::object());
+    };
+    const auto row = [&](const char* name) { return track(name).value("audio_row", json()); };
+    const auto no_clip = [&] {
+        const json status = Status();
+        return status["playback"].value("currentPlaylistIdx", 0) < 0 && status["timeline_ui"]["tracks"].empty();
     };
     const auto show_b = [&] { return Status().value("/timeline_ui/fit/show_b"_json_pointer, false); };
     for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
@@ -998,11 +1016,18 @@ TEST_F(TrackSoundEndToEnd, CompareLeavesTheSplitAndBothSoundRowsFitInsideTheTime
             continue;
         }
         ASSERT_TRUE(WaitFor([&] { return Status()["window"]["size"] == json::array({width, height}); }, 20s));
+        ASSERT_TRUE(WaitFor(no_clip, 20s)) << Status()["timeline_ui"]["tracks"].dump();
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
+        const json before_clip = windows();
+        ASSERT_TRUE(before_clip["viewer"].is_array() && before_clip["timeline"].is_array()) << before_clip.dump();
+
+        AskOk(*player_, {{"cmd", "open"}, {"path", Media("tone.mp4")}});
         ASSERT_TRUE(WaitFor([&] { return row("a").is_object() && !show_b(); }, 30s))
             << Status()["timeline_ui"]["tracks"].dump();
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
         const json one_track = places();
         ASSERT_TRUE(one_track["timeline_top"].is_number()) << one_track.dump();
+        EXPECT_EQ(windows(), before_clip) << "the first clip";
 
         AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("tone_b.mp4")}});
         ASSERT_TRUE(WaitFor([&] { return row("a").is_object() && row("b").is_object(); }, 30s))
@@ -1014,12 +1039,20 @@ TEST_F(TrackSoundEndToEnd, CompareLeavesTheSplitAndBothSoundRowsFitInsideTheTime
         }, 20s)) << waveform.dump();
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
         EXPECT_EQ(places(), one_track) << "compare on";
+        for (const char* name : {"a", "b"})
+            EXPECT_TRUE(track(name).value("row2", false)) << name << " shows its version, layers and sound controls "
+                                                          << track(name).dump();
+        const json legend = Status().value("/timeline_ui/ruler/legend"_json_pointer, json());
+        ASSERT_TRUE(legend.is_object()) << "the legend is drawn with both tracks";
+        const json range_key = legend["parts"][0];
+        ASSERT_TRUE(range_key.is_array()) << legend.dump();
         const json a = row("a")["rect"], b = row("b")["rect"];
         EXPECT_GT(b[1].get<double>(), a[3].get<double>()) << "B's rows come below A's";
-        EXPECT_LE(b[3].get<double>(), height - 4.0) << b.dump();
+        EXPECT_LE(b[3].get<double>(), range_key[1].get<double>()) << "the legend lies below B's sound row " << b.dump();
+        EXPECT_LE(range_key[3].get<double>(), height - 4.0) << range_key.dump();
         EXPECT_GE(b[3].get<double>() - b[1].get<double>(), a[3].get<double>() - a[1].get<double>())
             << "B's sound row is as tall as A's";
-        const json box = Status().value("/timeline_ui/tracks/b/box"_json_pointer, json());
+        const json box = track("b").value("box", json());
         ASSERT_TRUE(box.is_array());
         EXPECT_LE(box[3].get<double>(), height - 4.0) << box.dump();
 
@@ -1027,5 +1060,6 @@ TEST_F(TrackSoundEndToEnd, CompareLeavesTheSplitAndBothSoundRowsFitInsideTheTime
         ASSERT_TRUE(WaitFor([&] { return !show_b(); }, 20s));
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
         EXPECT_EQ(places(), one_track) << "compare off";
+        AskOk(*player_, {{"cmd", "playlist-clear"}});
     }
 }

@@ -14,6 +14,19 @@
 
 namespace decode_ahead_test {
 
+// The stages of a tick back to back, as the player's decode-ahead step runs
+// them, without the paused fill between them.
+std::vector<MovieRowFill> RunDecodeAheadTick(const MainLoopState& state, const ClipFacts& facts,
+                                             const DecodeAheadInputs& inputs, RAMCache& cache,
+                                             FrameRequestQueues& requests, FrameAsks& asks) {
+    DecodeAheadTick tick(state, facts, inputs, cache, requests, asks);
+    tick.RequestAroundPlayhead();
+    tick.RequestOtherLayers();
+    tick.RequestNextRows();
+    tick.RequestWarmAndNextShot();
+    return tick.MovieFills();
+}
+
 constexpr uint64_t kCacheLimit = 256ull << 20;
 
 struct Request {
@@ -86,7 +99,7 @@ struct AheadFixture : ::testing::Test {
         EstablishTrackFacts(a, b, state.ab_compare_on, "", facts);
     }
 
-    void Run() { fills = ScheduleFrameRequests(state, facts, inputs, cache, queues, asks); }
+    void Run() { fills = RunDecodeAheadTick(state, facts, inputs, cache, queues, asks); }
 };
 
 TEST(StepThroughRangeTest, StopsAtTheRangeEndOrWrapsToItsOtherEnd) {
@@ -114,6 +127,7 @@ TEST(DecodeAheadHelpersTest, LayerOrderBudgetShareAndRowOrder) {
     EXPECT_EQ(OtherLayersOrder(1, 3), (std::vector<int32_t>{2, 0}));
     EXPECT_EQ(OtherLayersOrder(0, 4), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(OtherLayersOrder(2, 5), (std::vector<int32_t>{3, 1, 4, 0}));
+    EXPECT_TRUE(OtherLayersOrder(0, 1).empty());
 
     EXPECT_TRUE(FitsInTenthOfBudget(50, 50, 1000));
     EXPECT_FALSE(FitsInTenthOfBudget(50, 51, 1000));
@@ -274,7 +288,7 @@ struct RowWalk {
     // The keys one tick posts ("path frame").
     std::vector<std::string> Tick() {
         inputs.rows = rows;
-        ScheduleFrameRequests(state, facts, inputs, cache, queues, asks);
+        RunDecodeAheadTick(state, facts, inputs, cache, queues, asks);
         std::vector<std::string> posted;
         FrameID key;
         while (queues.TryTake(RequestQueue::Background, key)) posted.push_back(key.path + " " + std::to_string(key.frame));

@@ -422,12 +422,6 @@ TEST(FillStatusTextTest, EachCodeHasItsReportText) {
     }
 }
 
-TEST(LayerOrderAroundTest, NearestLayersFirstAboveBeforeBelow) {
-    EXPECT_EQ(LayerOrderAround(2, 5), (std::vector<int32_t>{3, 1, 4, 0}));
-    EXPECT_EQ(LayerOrderAround(0, 3), (std::vector<int32_t>{1, 2}));
-    EXPECT_TRUE(LayerOrderAround(0, 1).empty());
-}
-
 // ---- Neighbour versions and track B's movie -------------------------------------------
 
 // A version labelled by its path's version token, as the naming rules file it.

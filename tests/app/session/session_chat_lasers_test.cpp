@@ -1,4 +1,5 @@
 #include <limits>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ TEST_F(ChatAndLaserTest, ChatKeepsTheNewestMessagesAndToastsOthersOnly) {
     Chat("stranger", std::string(29, 'a') + "é and more");  // the cut falls inside "é"
     ASSERT_EQ(session_.chat.history.size(), 3u);
     EXPECT_EQ(session_.chat.history[0].colour[1], 0.2f);  // the seat's colour
-    EXPECT_EQ(session_.chat.history[2].colour, hooks_.chat_sender_unknown_colour);
+    EXPECT_EQ(session_.chat.history[2].colour, (std::array<float, 4>{0.7f, 0.7f, 0.7f, 1.0f}));  // an unknown seat's grey
     EXPECT_EQ(session_.chat.history[0].time_of_day.size(), 8u);
     EXPECT_EQ(TakeToastTexts(), (std::vector<std::string>{"Nguest: short", "Nstranger: " + std::string(29, 'a') + "..."}));
 

@@ -1,5 +1,6 @@
 #include "app/session/session_messages.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/session/session_voice.h"
 #include "media/decode/film_thread_shared.h"
 #include "session/sync_client.h"
+#include "settings/preference_store.h"
 #include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
 
@@ -35,6 +37,19 @@ json Transport(const std::string& id, bool playing, bool reverse, int frame) {
             {"is_playing_reverse", reverse}, {"speed", 1.0}, {"frame", frame}};
 }
 
+// One notice preference set for a test's span, given back after it.
+class ScopedNotice {
+public:
+    ScopedNotice(bool LivePreferences::*field, bool value) : field_(field), kept_(Preferences().*field) {
+        Preferences().*field = value;
+    }
+    ~ScopedNotice() { Preferences().*field_ = kept_; }
+
+private:
+    bool LivePreferences::*field_;
+    bool kept_;
+};
+
 class SessionMessagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -45,7 +60,6 @@ protected:
         loop_.owner.outlets.film = &film_;
         TakeToastTexts();
         hooks_.interface_time = [this] { return clock_; };
-        hooks_.interface_frame = [this] { return frame_; };
         state_.current_frame = 10;
     }
 
@@ -63,7 +77,6 @@ protected:
     SessionState& session_ = loop_.session;
     SessionStepHooks& hooks_ = loop_.session_hooks;
     double clock_ = 100.0;
-    uint64_t frame_ = 1;
 };
 
 TEST_F(SessionMessagesTest, OnlyThePilotMovesTheFollower) {
@@ -148,6 +161,34 @@ TEST_F(SessionMessagesTest, BadMessagesAreDroppedWhole) {
     EXPECT_EQ(lines, 6u);
 }
 
+// Each kind of session notice is raised only while its preference is on.
+TEST_F(SessionMessagesTest, EachNoticeFollowsItsPreference) {
+    json raised = Presence("guest", false);
+    raised["hand_raised"] = true;
+    struct Case {
+        bool LivePreferences::*preference;
+        json message;
+        std::string toast;
+    };
+    const Case cases[] = {
+        {&LivePreferences::notify_presence, Presence("newcomer", false), "Name newcomer connected"},
+        {&LivePreferences::notify_hand_raises, raised, "Name guest raised hand ✋"},
+        {&LivePreferences::notify_driver_changes, Presence("guest", true), "Name guest is now piloting the session 🎬"},
+        {&LivePreferences::notify_chat_messages,
+         json{{"type", "chat_message"}, {"sender_id", "guest"}, {"sender_name", "G"}, {"text", "hello"}}, "G: hello"},
+    };
+    for (const Case& c : cases) {
+        for (const bool on : {false, true}) {
+            session_.participants = {Seat("me", false), Seat("pilot", true), Seat("guest", false)};
+            const ScopedNotice notice(c.preference, on);
+            Apply(c.message);
+            const std::vector<std::string> toasts = TakeToastTexts();
+            EXPECT_EQ(std::count(toasts.begin(), toasts.end(), c.toast), on ? 1 : 0)
+                << c.toast << (on ? " (on)" : " (off)") << ::testing::PrintToString(toasts);
+        }
+    }
+}
+
 TEST_F(SessionMessagesTest, PresenceKeepsOnePilotAndTracksDepartures) {
     Apply(Presence("guest", true));  // a known seat takes the pilot's place
     EXPECT_TRUE(session_.participants[2].is_driver);
@@ -230,11 +271,11 @@ TEST_F(SessionMessagesTest, TheStepOpensAppliesQueuedTextsAndSendsPresence) {
     EXPECT_TRUE(session_.opening_presence_sent);
     EXPECT_NE(FindParticipant(session_.participants, "me"), nullptr);
 
-    // One refill per interface frame: a text queued later waits for the next frame.
+    // One refill per tick: a text queued later waits for the next tick.
     client.QueueReceived(Transport("pilot", false, false, 44).dump());
     RunSessionStep(loop_, &client);
     EXPECT_EQ(state_.current_frame, 33);
-    frame_ = 2;
+    ++state_.tick_count;
     clock_ += 2.5;
     RunSessionStep(loop_, &client);
     EXPECT_EQ(state_.current_frame, 44);
@@ -263,7 +304,7 @@ TEST_F(SessionMessagesTest, PeersStayInsideTheClipAndTheSeatList) {
     // A flood of made-up seats: the list stops growing at 64.
     int catch_ups = 0;
     hooks_.send_state_to_peers = [&catch_ups](bool, int32_t) { ++catch_ups; };
-    hooks_.notify_presence = false;
+    const ScopedNotice quiet(&LivePreferences::notify_presence, false);
     for (int k = 0; k < 200; ++k) Apply(Presence("made-up-" + std::to_string(k), false));
     EXPECT_EQ(session_.participants.size(), 64u);
     EXPECT_EQ(catch_ups, 61);

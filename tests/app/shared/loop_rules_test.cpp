@@ -62,13 +62,6 @@ TEST(CloseNeedsPrompt, AsksOnlyForUnsavedChangedContentWithoutAReviewFolder) {
 
 namespace {
 
-TEST(LoopRules, IdentityPairsKeepEveryRowWhereItIs) {
-    EXPECT_TRUE(IdentityRowPairs(0).empty());
-    EXPECT_TRUE(IdentityRowPairs(-3).empty());
-    const std::vector<std::pair<int32_t, int32_t>> expected = {{0, 0}, {1, 1}, {2, 2}};
-    EXPECT_EQ(IdentityRowPairs(3), expected);
-}
-
 TEST(LoopRules, SameNonEmptyTextNeedsTextAndNoSuppression) {
     EXPECT_TRUE(SameNonEmptyText("/m/a.mov", "/m/a.mov", false));
     EXPECT_FALSE(SameNonEmptyText("/m/a.mov", "/m/a.mov", true));

@@ -108,12 +108,6 @@ TEST(WipeDivider, TurningThePointerAroundThePivotTurnsTheDividerOnScreen) {
 }
 
 TEST(WipeDivider, DisplayRules) {
-    EXPECT_TRUE(NearWipeDivider(19.0f, 100.0f, false, 1.0f));
-    EXPECT_FALSE(NearWipeDivider(20.0f, 15.0f, false, 1.0f)) << "the classic theme's hidden handle is not hit";
-    EXPECT_TRUE(NearWipeDivider(20.0f, 20.0f, true, 1.0f));
-    EXPECT_TRUE(NearWipeHandle(16.0f, false, 1.0f));
-    EXPECT_FALSE(NearWipeHandle(17.0f, false, 1.0f));
-    EXPECT_TRUE(NearWipeHandle(26.0f, true, 1.0f));
     EXPECT_FLOAT_EQ(StepWipeFade(0.9f, true, 0.1f), 1.0f);
     EXPECT_FLOAT_EQ(StepWipeFade(0.9f, false, 0.1f), 0.5f);
     EXPECT_TRUE(WipeFadeAnimating(0.5f, true));

@@ -5,10 +5,11 @@
 #include <array>
 #include <imgui.h>
 
-#include "review/notes/notes_view.h"
 #include "review/notes/notes_file_exported.h"
+#include "review/notes/notes_view.h"
 #include "review/notes/strokes_thumbnail.h"
 #include "tests/ui/headless_frame.h"
+#include "ui/toolkit/fitted_caption.h"
 
 namespace {
 
@@ -116,6 +117,37 @@ TEST(NotesViewTitles, CardsOfOneShotCutToTheirOwnVersionsInANarrowPanel) {
         EXPECT_EQ(shown.rfind("sq010_", 0), 0u) << shown;
         EXPECT_EQ(shown.substr(shown.size() - 4), "v00" + std::to_string(row + 1)) << shown;
     }
+}
+
+// Among cards of several shots a cut title keeps the shot that tells it
+// apart, and the picture narrows so the title has room in a narrow panel.
+TEST(NotesViewTitles, ACardOfAnotherShotKeepsItsShotWhenCut) {
+    testsupport::HeadlessFrames frames{ImVec2(300.0f, 600.0f)};
+    NotesShotView view;
+    std::array<std::array<char, 64>, 3> buffers{};
+    const char* titles[] = {"sq010_sh010_comp_precomp \xC2\xB7 v001", "sq010_sh010_comp_precomp \xC2\xB7 v002",
+                            "sq010_sh020_lighting_key \xC2\xB7 v003"};
+    std::vector<std::string> names;
+    for (int32_t row = 0; row < 3; ++row) {
+        NotesShotCard card = Card(row);
+        card.title = titles[row];
+        names.push_back(card.title);
+        view.cards.push_back(card);
+        view.editors.push_back({buffers[static_cast<std::size_t>(row)].data(), buffers[0].size(), nullptr});
+    }
+    const std::vector<std::size_t> starts = DistinctNameStarts(names);
+    for (std::size_t i = 0; i < 3; ++i) view.cards[i].title_distinct_start = starts[i];
+    NotesViewState out;
+    for (int i = 0; i < 2; ++i) frames.Step(ImVec2(-1, -1), false, [&] { out = DrawNotesView(view, NotesViewHooks{}); });
+    ASSERT_EQ(out.shown_titles.size(), 3u);
+    const std::string& third = out.shown_titles[2];
+    EXPECT_NE(third, titles[2]) << "the panel is narrow enough to cut";
+    EXPECT_NE(third.find("sh020"), std::string::npos) << third;
+    EXPECT_EQ(third.substr(third.size() - 4), "v003") << third;
+    EXPECT_EQ(out.shown_titles[0].substr(out.shown_titles[0].size() - 4), "v001") << out.shown_titles[0];
+    const ItemRect picture = out.row_pictures.at(0).rect;
+    EXPECT_LT(picture.max_x - picture.min_x, 80.0f) << "the picture gave way to the title";
+    EXPECT_GE(picture.max_x - picture.min_x, 48.0f) << "and still scrubs";
 }
 
 TEST(StrokesThumbnail, MirrorsPointsAsTheRowShowsItsPicture) {

@@ -60,6 +60,10 @@ TEST(NotesCsv, RowsPerShot) {
     EXPECT_NE(csv.find("sh020,,Pending,,,\r\n"), std::string::npos);
     options.frame_rates.clear();
     EXPECT_NE(WriteNotesCsv(document, options).find(",me,fix,1001-1010\r\n"), std::string::npos);
+    noted["display_frame_in"] = 20000001;
+    noted["display_frame_out"] = -3;
+    EXPECT_NE(WriteNotesCsv(json{{"shots", {noted}}}, options).find(",me,fix,0-9\r\n"), std::string::npos)
+        << "display numbers out of range give way to the frames";
 }
 
 TEST(NotesHtml, SelfContainedPageWithoutScript) {

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <string>
+#include <vector>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -89,6 +90,45 @@ TEST(FittedCaptionTest, TheCaptionStaysInItsBoxAndAShortenedOneShowsItsWholeText
 }
 
 // Names keep their start and their end: one unit a character, the mark included.
+// Names shown together: each keeps from the word where it parts from the
+// most alike other, unless only the versions differ.
+TEST(DistinctNameStarts, StartAtTheWordWhereANameLeavesItsNeighbours) {
+    const std::vector<std::string> names = {
+        "sq010_sh010_comp_v001",     "sq010_sh010_comp_v002", "sq010_sh020_lighting_v003",
+        "\xD1\x81\xD1\x86\xD0\xB5\xD0\xBD\xD0\xB0_010_v001", "plate", "plate", "sq020"};
+    const std::vector<std::size_t> starts = DistinctNameStarts(names);
+    ASSERT_EQ(starts.size(), names.size());
+    EXPECT_EQ(starts[0], 0u) << "differs from its neighbour only by the version";
+    EXPECT_EQ(starts[1], 0u);
+    EXPECT_EQ(starts[2], 6u) << "from sh020";
+    EXPECT_EQ(starts[3], 0u) << "shares nothing";
+    EXPECT_EQ(starts[4], 0u) << "the same name twice";
+    EXPECT_EQ(starts[6], 0u) << "shares \"sq0\", not a whole word";
+}
+
+TEST(FitNameWith, ACutNameDropsTheStartItSharesWithTheOthers) {
+    const auto characters = [](std::string_view text) {
+        float count = 0.0f;
+        for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1.0f : 0.0f;
+        return count;
+    };
+    struct Case {
+        float width;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {30.0f, "sq010_sh020_lighting_v003"},             // fits: whole
+        {20.0f, "\xE2\x80\xA6sh020_lighting_v003"},     // the shared start goes first
+        {14.0f, "\xE2\x80\xA6sh020_l\xE2\x80\xA6_v003"},  // then the middle of the rest
+        {7.0f, "s\xE2\x80\xA6_v003"},                  // no room for the rest: the plain cut
+    };
+    for (const Case& c : cases) {
+        const FittedCaption fitted = FitNameWith("sq010_sh020_lighting_v003", c.width, characters, 6);
+        EXPECT_EQ(fitted.shown, c.shown) << c.width;
+        EXPECT_LE(characters(fitted.shown), c.width);
+    }
+}
+
 TEST(FitNameWith, CutsTheMiddleKeepingTheVersionAndTheEnd) {
     const auto characters = [](std::string_view text) {
         float count = 0.0f;
