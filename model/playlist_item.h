@@ -18,6 +18,7 @@
 #include "model/note_attachment.h"
 #include "model/shot_cdl.h"
 #include "model/tracking_metadata.h"
+#include "model/write_counted_list.h"
 
 // Bytes of a row's note edit buffer, its terminating zero included.
 inline constexpr size_t kNoteEditBufferSize = 16384;
@@ -55,8 +56,8 @@ struct PlaylistItem {
     std::string decided_by_name;
     double decided_at = 0.0;      // ms since 1970-01-01 UTC
     int32_t decided_status = -1;  // the status the stamp describes; -1: no stamp
-    std::vector<GuestNote> guest_notes;
-    std::vector<NoteAttachment> attachments;
+    WriteCountedList<GuestNote> guest_notes;
+    WriteCountedList<NoteAttachment> attachments;
     std::string display_name;
     std::string version_label;
     int32_t duration = 0;         // frames; 0 while unknown

@@ -57,7 +57,7 @@ KeptNotesSummary GiveEntryToRow(const std::string& key, const KeptNotes& entry, 
         }
         SetNoteEditBuffer(row, row.notes);
     }
-    MergeNoteAttachments(row.attachments, entry.attachments);
+    MergeNoteAttachments(row.attachments.Edit(), entry.attachments);
     return summary;
 }
 

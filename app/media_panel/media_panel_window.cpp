@@ -185,6 +185,8 @@ void DrawRowsLocked(MediaPanelWindowState& panel, const MediaPanelRowsFacts& fac
     model.font_size = ImGui::GetFontSize();
     model.active_row = panel.row_state.active_row;
     model.popup_row = panel.row_state.popup_row;
+    model.previous_rows = &layout.previous_rows;
+    model.previous_kept = &layout.previous_rows_kept;
     ReadRamFitWith([&model](const RamFitPublished& fit) { model.available_ram = fit.plan.budget; });
 
     PlaylistRowsHooks hooks;
@@ -209,7 +211,8 @@ void DrawRowsLocked(MediaPanelWindowState& panel, const MediaPanelRowsFacts& fac
     PlaylistRowsOutput drawn = DrawPlaylistRows(model, hooks);
     EndPlaylistRowFrame(panel.row_state);
     for (const int32_t row : drawn.drawn_rows) NoteCardRowShown(row);
-    SetPlaylistPanelRows(layout, std::move(drawn.rows));
+    SetPlaylistPanelRows(layout, std::move(drawn.rows), drawn.same_as_previous);
+    layout.rows_kept = std::move(drawn.kept);
 }
 
 void DrawRows(MediaPanelWindowState& panel, const MediaPanelRowsFacts& facts, PlaylistPanelLayout& layout) {

@@ -93,7 +93,7 @@ bool PlaceGuestNote(const SessionState& session, PlaylistManager& playlist, cons
         std::lock_guard lock(playlist.RowMutex);
         row = FindDecisionRow(note.playlist_idx, note.item_id, playlist.size(), RowPathsOf(playlist));
         if (row < 0) return false;
-        outcome = ApplyIncomingGuestNote(playlist.at(static_cast<uint64_t>(row)).guest_notes, note, author);
+        outcome = ApplyIncomingGuestNote(playlist.at(static_cast<uint64_t>(row)).guest_notes.Edit(), note, author);
     }
     switch (outcome) {
         case GuestNoteOutcome::Added:

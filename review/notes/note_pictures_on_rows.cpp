@@ -56,7 +56,7 @@ AttachmentRefusal NotePictures::ApplyNoteImageAddResult(PlaylistManager& playlis
         if (row < 0) {
             refusal = AttachmentRefusal::kNoShot;
         } else if (refusal == AttachmentRefusal::kNone) {
-            std::vector<NoteAttachment>& pictures = playlist.at(static_cast<uint64_t>(row)).attachments;
+            std::vector<NoteAttachment>& pictures = playlist.at(static_cast<uint64_t>(row)).attachments.Edit();
             const NoteAttachment& added = result.added.attachment;
             const bool there = std::any_of(pictures.begin(), pictures.end(),
                                            [&](const NoteAttachment& held) { return held.sha256 == added.sha256; });
@@ -80,7 +80,7 @@ bool NotePictures::RemovePicture(PlaylistManager& playlist, int32_t row, int32_t
     {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
         if (!PictureRowInRange(playlist, row)) return false;
-        std::vector<NoteAttachment>& pictures = playlist.at(static_cast<uint64_t>(row)).attachments;
+        std::vector<NoteAttachment>& pictures = playlist.at(static_cast<uint64_t>(row)).attachments.Edit();
         if (index < 0 || static_cast<size_t>(index) >= pictures.size()) return false;
         const std::string sha256 = pictures[static_cast<size_t>(index)].sha256;
         pictures.erase(std::find_if(pictures.begin(), pictures.end(),
@@ -148,13 +148,37 @@ const char* NotePictures::TileState(const std::string& sha256) const {
     return asked->second.unreadable ? "unreadable" : "missing";
 }
 
+bool NotePictures::MayHoldPicture(const PlaylistItem& item) {
+    return !item.attachments.empty() ||
+           std::any_of(item.guest_notes.begin(), item.guest_notes.end(),
+                       [](const GuestNote& note) { return !note.attachments.empty(); });
+}
+
+const std::vector<uint64_t>& NotePictures::PictureRows(const PlaylistManager& playlist) const {
+    const std::vector<PlaylistItem>& items = playlist.rows();
+    // A refusal belongs to a row whose path may be written in place: walk them all.
+    if (!refusals_.empty()) {
+        picture_rows_key_.reset();
+        picture_rows_.resize(items.size());
+        for (uint64_t i = 0; i < items.size(); ++i) picture_rows_[i] = i;
+        return picture_rows_;
+    }
+    const PictureRowsKey key{RowNotePictureWrites().load(std::memory_order_relaxed), RowsChangeKeyOf(playlist)};
+    if (picture_rows_key_ == key) return picture_rows_;
+    picture_rows_.clear();
+    for (uint64_t i = 0; i < items.size(); ++i)
+        if (MayHoldPicture(items[i])) picture_rows_.push_back(i);
+    picture_rows_key_ = key;
+    return picture_rows_;
+}
+
 nlohmann::json NotePictures::StateJson(PlaylistManager& playlist) const {
     nlohmann::json rows = nlohmann::json::array();
     {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
         // One lock for the walk, not two for each of a thousand rows.
         const std::vector<PlaylistItem>& items = playlist.rows();
-        for (uint64_t i = 0; i < items.size(); ++i) {
+        for (const uint64_t i : PictureRows(playlist)) {
             const PlaylistItem& item = items[i];
             const std::string refusal =
                 refusals_.empty() ? std::string() : RowImageRefusalText(playlist, static_cast<int32_t>(i));

@@ -6,14 +6,17 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "model/note_attachment.h"
+#include "playlist/decision_counts.h"
 #include "review/notes/note_images_thread.h"
 #include "ui/toolkit/image_texture_cache.h"
 
 class PlaylistManager;
+struct PlaylistItem;
 
 // The last picture taken in or refused, for automation.
 struct NotePictureOutcome {
@@ -69,6 +72,9 @@ public:
     const char* TileState(const std::string& sha256) const;
 
 private:
+    static bool MayHoldPicture(const PlaylistItem& item);
+    // The rows worth reporting on, under the rows' lock.
+    const std::vector<uint64_t>& PictureRows(const PlaylistManager& playlist) const;
     struct Asked {
         bool missing = false;
         bool unreadable = false;  // a file held it, but it could not be decoded
@@ -78,6 +84,16 @@ private:
     std::map<std::string, Asked> asked_;
     std::map<int32_t, RowRefusal> refusals_;
     std::optional<NotePictureOutcome> last_;
+    // The rows holding a picture, found again only when a row's pictures were
+    // written (`RowNotePictureWrites`) or the rows changed: the report is
+    // asked for far more often than the rows change, and most hold none.
+    struct PictureRowsKey {
+        uint64_t writes = 0;
+        RowsChangeKey rows;
+        bool operator==(const PictureRowsKey&) const = default;
+    };
+    mutable std::optional<PictureRowsKey> picture_rows_key_;
+    mutable std::vector<uint64_t> picture_rows_;
 };
 
 // The player's one record, used by the notes tab and automation.

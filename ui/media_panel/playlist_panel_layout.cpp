@@ -30,6 +30,7 @@ PlaylistPanelLayout& PlaylistPanelLayoutIn(std::list<PlaylistPanelLayout>& layou
             fresh.frame = frame;
             fresh.previous_revision = layout.rows_revision;
             fresh.previous_rows = std::move(layout.rows);
+            fresh.previous_rows_kept = std::move(layout.rows_kept);
             // Until this frame stores its rows the record shows none.
             fresh.rows_revision = fresh.previous_rows.empty() ? fresh.previous_revision : NextRowsRevision();
             layout = std::move(fresh);
@@ -42,8 +43,10 @@ PlaylistPanelLayout& PlaylistPanelLayoutIn(std::list<PlaylistPanelLayout>& layou
     return added;
 }
 
-void SetPlaylistPanelRows(PlaylistPanelLayout& layout, std::vector<PlaylistPanelRowLayout> rows) {
-    const bool same = layout.previous_revision != 0 && rows == layout.previous_rows;
+void SetPlaylistPanelRows(PlaylistPanelLayout& layout, std::vector<PlaylistPanelRowLayout> rows,
+                          std::optional<bool> known_same) {
+    const bool same =
+        layout.previous_revision != 0 && (known_same ? *known_same : rows == layout.previous_rows);
     layout.rows_revision = same ? layout.previous_revision : NextRowsRevision();
     layout.rows = std::move(rows);
 }

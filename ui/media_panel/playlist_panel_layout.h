@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,15 @@ struct PlaylistPanelLayout {
     uint64_t rows_revision = 0;
     std::vector<PlaylistPanelRowLayout> previous_rows;  // the window's rows of its last frame
     uint64_t previous_revision = 0;
+    PlaylistRowsKept rows_kept;           // what `rows` were laid out from
+    PlaylistRowsKept previous_rows_kept;  // the same for `previous_rows`
 };
 
-// Stores the rows the tab drew this frame, moving the revision when they changed.
-void SetPlaylistPanelRows(PlaylistPanelLayout& layout, std::vector<PlaylistPanelRowLayout> rows);
+// Stores the rows the tab drew this frame, moving the revision when they
+// changed; `known_same` tells it when the caller already knows (the previous
+// rows may then have been taken), otherwise the rows are compared.
+void SetPlaylistPanelRows(PlaylistPanelLayout& layout, std::vector<PlaylistPanelRowLayout> rows,
+                          std::optional<bool> known_same = std::nullopt);
 
 // The list of records, oldest window first.
 std::list<PlaylistPanelLayout>& PlaylistPanelLayouts();

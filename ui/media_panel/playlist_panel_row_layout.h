@@ -3,6 +3,7 @@
 // layout record and the automation snapshot.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/item_rect.h"
 
@@ -22,4 +23,31 @@ struct PlaylistPanelRowLayout {
     std::string third_text;
 
     bool operator==(const PlaylistPanelRowLayout&) const = default;
+};
+
+// What one frame's row records were laid out from. While it stands from one
+// frame to the next, a row drawn in neither frame has the same record in both
+// (its place, decision and current mark only), so only the drawn rows need
+// laying out and comparing again.
+struct PlaylistRowsBasis {
+    uint64_t shown_generation = 0;  // the shown rows' list; 0 never kept
+    int32_t current_row = -1;
+    bool classic = false;
+    float origin_x = 0.0f;
+    float origin_y = 0.0f;
+    float pitch = 0.0f;
+    float list_width = 0.0f;
+    float row_height = 0.0f;
+    float pill_x = 0.0f;
+    float pill_y = 0.0f;
+    float pill_width = 0.0f;
+    float pill_height = 0.0f;
+    bool full_pill = true;
+
+    bool operator==(const PlaylistRowsBasis&) const = default;
+};
+
+struct PlaylistRowsKept {
+    PlaylistRowsBasis basis;
+    std::vector<int32_t> drawn_positions;  // shown positions drawn, ascending
 };

@@ -447,6 +447,13 @@ std::optional<ShownRowsKey>& KeptShownRowsKey() {
     return kept;
 }
 
+// Moves whenever the shown rows are worked out again, so a row layout kept
+// from an earlier frame knows whether its rows (and their decisions) stand.
+uint64_t& ShownRowsGeneration() {
+    static uint64_t generation = 0;
+    return generation;
+}
+
 void FindShownRows(const PlaylistRowsModel& model, std::vector<int32_t>& shown) {
     std::optional<ShownRowsKey>& kept = KeptShownRowsKey();
     const PlaylistManager& playlist = Playlist();
@@ -459,6 +466,92 @@ void FindShownRows(const PlaylistRowsModel& model, std::vector<int32_t>& shown) 
     for (const PlaylistItem& row : *model.rows) facts.push_back({row.display_name, row.path, row.status});
     BuildShownRows(facts, model.search_lower, model.status_filter, shown);
     kept = std::move(key);
+    ++ShownRowsGeneration();
+}
+
+// A shown row's record before it is drawn: its place, decision and current mark.
+PlaylistPanelRowLayout UndrawnRow(const RowPass& pass, const PlaylistRowsBasis& basis, size_t position, int32_t r) {
+    PlaylistPanelRowLayout layout;
+    layout.row_index = r;
+    layout.decision = (*pass.model.rows)[static_cast<size_t>(r)].status;
+    layout.current = r == pass.model.current_row;
+    const float top = basis.origin_y + static_cast<float>(position) * basis.pitch;
+    layout.row_rect = ItemRect{basis.origin_x, top, basis.origin_x + basis.list_width, top + basis.row_height, true};
+    if (!basis.classic) {
+        const float left = std::round(basis.origin_x + basis.pill_x);
+        const float pill_top = std::round(top + basis.pill_y);
+        layout.pill_rect = ItemRect{left, pill_top, left + basis.pill_width, pill_top + basis.pill_height, true};
+        layout.full_pill = basis.full_pill;
+    }
+    return layout;
+}
+
+PlaylistRowsBasis BasisOf(const RowPass& pass, float pitch) {
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    PlaylistRowsBasis basis;
+    basis.shown_generation = ShownRowsGeneration();
+    basis.current_row = pass.model.current_row;
+    basis.classic = pass.model.classic;
+    basis.origin_x = origin.x;
+    basis.origin_y = origin.y;
+    basis.pitch = pitch;
+    basis.list_width = pass.list_width;
+    basis.row_height = pass.row_height;
+    if (!pass.model.classic) {
+        basis.pill_x = pass.skinned.pill_x;
+        basis.pill_y = pass.skinned.pill_y;
+        basis.pill_width = pass.skinned.pill_width;
+        basis.pill_height = pass.skinned.pill_height;
+        basis.full_pill = pass.skinned.full_pill;
+    }
+    return basis;
+}
+
+// The rows drawn last frame, as they were, before they are laid out again.
+using DrawnBefore = std::vector<std::pair<int32_t, PlaylistPanelRowLayout>>;
+
+// Takes over the last frame's records when they were laid out from the same
+// basis: only the rows drawn then go back to their undrawn record (their old
+// records returned for the compare). False when everything must be laid out.
+bool TakeOverPreviousRows(RowPass& pass, const std::vector<int32_t>& shown, const PlaylistRowsBasis& basis,
+                          DrawnBefore& before) {
+    const PlaylistRowsModel& model = pass.model;
+    if (model.previous_rows == nullptr || model.previous_kept == nullptr) return false;
+    const PlaylistRowsKept& previous = *model.previous_kept;
+    if (previous.basis.shown_generation == 0 || !(previous.basis == basis) ||
+        model.previous_rows->size() != shown.size())
+        return false;
+    // A decision written without being marked still shows: the walk is cheap
+    // beside laying out every row.
+    for (size_t i = 0; i < shown.size(); ++i)
+        if ((*model.previous_rows)[i].decision != (*model.rows)[static_cast<size_t>(shown[i])].status) return false;
+    pass.out.rows = std::move(*model.previous_rows);
+    model.previous_rows->clear();
+    for (const int32_t position : previous.drawn_positions) {
+        if (position < 0 || static_cast<size_t>(position) >= shown.size()) continue;
+        PlaylistPanelRowLayout& layout = pass.out.rows[static_cast<size_t>(position)];
+        before.emplace_back(position, std::move(layout));
+        layout = UndrawnRow(pass, basis, static_cast<size_t>(position), shown[static_cast<size_t>(position)]);
+    }
+    return true;
+}
+
+// Whether the rows drawn in either frame came out as they were; every other
+// row kept its undrawn record in both.
+bool DrawnRowsAsBefore(const RowPass& pass, const std::vector<int32_t>& shown, const PlaylistRowsBasis& basis,
+                       const DrawnBefore& before) {
+    const std::vector<int32_t>& now = pass.out.kept.drawn_positions;
+    for (const auto& [position, old] : before)
+        if (!(pass.out.rows[static_cast<size_t>(position)] == old)) return false;
+    for (const int32_t position : now) {
+        const bool drawn_before = std::any_of(before.begin(), before.end(),
+                                              [position](const auto& entry) { return entry.first == position; });
+        if (drawn_before) continue;
+        const PlaylistPanelRowLayout undrawn =
+            UndrawnRow(pass, basis, static_cast<size_t>(position), shown[static_cast<size_t>(position)]);
+        if (!(pass.out.rows[static_cast<size_t>(position)] == undrawn)) return false;
+    }
+    return true;
 }
 
 // Where each row's title stops sharing its start with the rest, worked out
@@ -519,25 +612,17 @@ PlaylistRowsOutput DrawPlaylistRows(const PlaylistRowsModel& model, const Playli
     }
 
     // Every shown row gets its record, drawn or not, so the layout record and
-    // the automation see the whole list.
+    // the automation see the whole list; while nothing they are laid out from
+    // moved, last frame's records stand but for the rows drawn.
     out.shown_count = static_cast<int32_t>(shown.size());
-    out.rows.resize(shown.size());
-    const ImVec2 origin = ImGui::GetCursorScreenPos();
-    for (size_t i = 0; i < shown.size(); ++i) {
-        PlaylistPanelRowLayout& layout = out.rows[i];
-        const int32_t r = shown[i];
-        layout.row_index = r;
-        layout.decision = (*model.rows)[static_cast<size_t>(r)].status;
-        layout.current = r == model.current_row;
-        const float top = origin.y + static_cast<float>(i) * pitch;
-        layout.row_rect = ItemRect{origin.x, top, origin.x + pass.list_width, top + pass.row_height, true};
-        if (!model.classic) {
-            const float left = std::round(origin.x + pass.skinned.pill_x);
-            const float pill_top = std::round(top + pass.skinned.pill_y);
-            layout.pill_rect = ItemRect{left, pill_top, left + pass.skinned.pill_width, pill_top + pass.skinned.pill_height, true};
-            layout.full_pill = pass.skinned.full_pill;
-        }
+    const PlaylistRowsBasis basis = BasisOf(pass, pitch);
+    DrawnBefore before;
+    const bool taken_over = TakeOverPreviousRows(pass, shown, basis, before);
+    if (!taken_over) {
+        out.rows.resize(shown.size());
+        for (size_t i = 0; i < shown.size(); ++i) out.rows[i] = UndrawnRow(pass, basis, i, shown[i]);
     }
+    out.kept.basis = basis;
 
     ImGuiListClipper clipper;
     clipper.Begin(out.shown_count, pitch);
@@ -549,8 +634,13 @@ PlaylistRowsOutput DrawPlaylistRows(const PlaylistRowsModel& model, const Playli
     while (clipper.Step()) {
         for (int position = clipper.DisplayStart; position < clipper.DisplayEnd; ++position) {
             DrawRow(pass, position, shown[static_cast<size_t>(position)]);
+            out.kept.drawn_positions.push_back(position);
         }
     }
+    std::vector<int32_t>& drawn = out.kept.drawn_positions;
+    std::sort(drawn.begin(), drawn.end());
+    drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+    if (taken_over) out.same_as_previous = DrawnRowsAsBefore(pass, shown, basis, before);
     return out;
 }
 

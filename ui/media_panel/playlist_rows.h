@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ struct PlaylistRowsModel {
     int32_t active_row = -1;     // the previous frame's active and popup rows stay drawn
     int32_t popup_row = -1;
     std::array<ImTextureID, 3> decision_icons{};  // classic: pending, approved, not approved
+    // The window's rows of its last frame and what they were laid out from:
+    // when that still stands the rows are taken over and only the drawn ones
+    // laid out again. May be null.
+    std::vector<PlaylistPanelRowLayout>* previous_rows = nullptr;
+    const PlaylistRowsKept* previous_kept = nullptr;
 };
 
 struct PlaylistRowsOutput {
@@ -73,6 +79,8 @@ struct PlaylistRowsOutput {
     int32_t shown_count = 0;
     std::vector<int32_t> drawn_rows;           // row indexes drawn this frame
     bool any_scrubbed = false;
+    PlaylistRowsKept kept;                 // what `rows` were laid out from
+    std::optional<bool> same_as_previous;  // set when the previous rows were taken over
 };
 
 // Builds the shown rows, lays them out and draws the ones in view into the

@@ -233,7 +233,7 @@ void ApplyDownloadedNoteImages(PlaylistManager& playlist) {
         std::lock_guard lock(playlist.RowMutex);
         state.playlist_mark = stamp;
         for (uint64_t row = 0; row < playlist.size(); ++row) {
-            std::vector<GuestNote>& notes = playlist.at(row).guest_notes;
+            std::vector<GuestNote>& notes = playlist.at(row).guest_notes.Edit();
             RestoreGuestImageIds(notes, state.guest_picture_ids, changed);
             FillGuestNoteImagePaths(notes, state.downloaded, changed);
         }

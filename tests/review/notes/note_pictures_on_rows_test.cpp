@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <utility>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -143,6 +146,48 @@ TEST(NotePicturesOnRows, TheStateListsOnlyRowsWithPicturesUnderTheirOwnIndex) {
     EXPECT_EQ(rows[0]["guest_images"].size(), 1u);
     EXPECT_EQ(rows[1]["row"], 3);
     EXPECT_EQ(rows[1]["attachments"].size(), 1u);
+}
+
+// The report keeps which rows hold pictures between answers; every way a
+// row's pictures are written must show in the next answer, as a report
+// that never kept anything sees it.
+TEST(NotePicturesOnRows, TheKeptPictureRowsFollowEveryWriteOfARowsPictures) {
+    PlaylistManager playlist;
+    for (const char* name : {"/k/a.mov", "/k/b.mov", "/k/c.mov", "/k/d.mov"})
+        playlist.AppendRowAsIs(PlaylistItemForPath(name));
+    NoteAttachment picture;
+    picture.sha256 = std::string(64, 'f');
+    GuestNote guest;
+    guest.note_id = "g1";
+    NotePictures kept([](uint32_t) {});
+    struct Write {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Write writes[] = {
+        {"an attachment added", [&] { playlist.at(1).attachments.push_back(picture); }},
+        {"a guest note without a picture", [&] { playlist.at(2).guest_notes.push_back(guest); }},
+        {"that guest note's picture", [&] { playlist.at(2).guest_notes.back().attachments.push_back(picture); }},
+        {"a whole row written over", [&] {
+             PlaylistItem row = PlaylistItemForPath("/k/e.mov");
+             row.attachments = std::vector<NoteAttachment>{picture};
+             playlist.at(3) = row;
+         }},
+        {"two rows swapped", [&] { std::swap(playlist.at(0), playlist.at(1)); }},
+        {"an attachment taken off", [&] { playlist.at(0).attachments.clear(); }},
+        {"a row appended with a picture", [&] {
+             PlaylistItem row = PlaylistItemForPath("/k/f.mov");
+             row.attachments.push_back(picture);
+             playlist.AppendRowAsIs(row);
+         }},
+    };
+    EXPECT_TRUE(kept.StateJson(playlist)["rows"].empty());
+    for (const Write& write : writes) {
+        write.make();
+        const NotePictures fresh([](uint32_t) {});
+        EXPECT_EQ(kept.StateJson(playlist)["rows"], fresh.StateJson(playlist)["rows"]) << write.what;
+    }
+    EXPECT_EQ(kept.StateJson(playlist)["rows"].size(), 3u);
 }
 
 TEST(NoteImagesThread, DecodesAStoredPictureToAThumbnailAndMissesAnUnknownOne) {

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <list>
+#include <string>
+#include <utility>
+
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_row_geometry.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
+#include "ui/media_panel/playlist_panel_layout.h"
 #include "ui/media_panel/playlist_row_interaction.h"
 #include "tests/ui/headless_frame.h"
 
@@ -193,6 +199,75 @@ TEST(DrawPlaylistRowsTest, TheProcessPlaylistsShownRowsFollowItsRowsTheSearchAnd
     EXPECT_EQ(DrawFrames(model, 1).out.shown_count, 1) << "the search";
     model.status_filter = 3;
     EXPECT_EQ(DrawFrames(model, 1).out.shown_count, 0) << "the filter";
+    process.clear();
+}
+
+// Rows the list keeps from frame to frame must come out as a fresh layout
+// of every row would, and move the record's revision exactly when that
+// fresh layout moved.
+TEST(DrawPlaylistRowsTest, RowsKeptFromTheLastFrameMatchAFreshLayoutAfterEachChange) {
+    PlaylistManager& process = Playlist();
+    process.clear();
+    for (int i = 0; i < 20; ++i)
+        for (const PlaylistItem& row : ThreeRows("/rows_test/many" + std::to_string(i))) process.AppendRowAsIs(row);
+    PlaylistRowsModel model;
+    model.rows = &process.rows();
+    model.current_row = 0;
+    testsupport::HeadlessFrames host(ImVec2(600.0f, 700.0f));
+    std::list<PlaylistPanelLayout> layouts;
+    std::vector<PlaylistPanelRowLayout> fresh_before;
+    float scroll = 0.0f;
+    const PlaylistRowsHooks hooks;
+    const auto frame = [&](int32_t number) {
+        std::vector<PlaylistPanelRowLayout> fresh;
+        bool revision_moved = false;
+        bool taken_over = false;
+        host.Step(ImVec2(-100.0f, -100.0f), false, [&] {
+            ImGui::SetScrollY(scroll);
+            const ImVec2 origin = ImGui::GetCursorScreenPos();
+            PlaylistPanelLayout& record = PlaylistPanelLayoutIn(layouts, "w", number);
+            const uint64_t revision_before = record.previous_revision;
+            PlaylistRowsModel kept_model = model;
+            kept_model.previous_rows = &record.previous_rows;
+            kept_model.previous_kept = &record.previous_rows_kept;
+            ImGui::PushID("kept");
+            PlaylistRowsOutput kept = DrawPlaylistRows(kept_model, hooks);
+            ImGui::PopID();
+            taken_over = kept.same_as_previous.has_value();
+            SetPlaylistPanelRows(record, std::move(kept.rows), kept.same_as_previous);
+            record.rows_kept = std::move(kept.kept);
+            revision_moved = record.rows_revision != revision_before;
+            ImGui::SetCursorScreenPos(origin);
+            ImGui::PushID("fresh");
+            fresh = DrawPlaylistRows(model, hooks).rows;
+            ImGui::PopID();
+            EXPECT_EQ(record.rows, fresh);
+        });
+        const bool fresh_moved = fresh != fresh_before;
+        fresh_before = fresh;
+        return std::pair{taken_over, number == 1 || revision_moved == fresh_moved};
+    };
+    int32_t number = 1;
+    frame(number++);
+    EXPECT_EQ(frame(number++), std::pair(true, true)) << "nothing changed";
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"the current row", [&] { model.current_row = 1; }},
+        {"an unmarked decision of a row out of view", [&] { process.at(50).status = 2; }},
+        {"a marked decision", [&] { process.at(40).status = 1; PlaylistUnsavedChanges().MarkItem(40); }},
+        {"a scroll", [&] { scroll = 300.0f; }},
+        {"a new row", [&] { process.AppendRowAsIs(ThreeRows("/rows_test/late")[0]); }},
+        {"the search", [&] { model.search_lower = "beta"; }},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        // The toolkit applies a scroll a frame late.
+        for (int i = 0; i < 2; ++i) EXPECT_TRUE(frame(number++).second) << change.what;
+        EXPECT_EQ(frame(number++), std::pair(true, true)) << "after " << change.what;
+    }
     process.clear();
 }
 
