@@ -4,7 +4,7 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/dispatch/command_readers.h"
-#include "app/compare/ab_compare_toggle.h"
+#include "app/steps/ab_compare_toggle.h"
 #include "app/compare/compare_commands.h"
 #include "automation/automation_event_sender.h"
 #include "app/inspector/metadata_panel.h"

@@ -2,7 +2,7 @@
 #include "app/input/keyboard_commands.h"
 #include "app/shared/view_zoom_preset.h"
 #include "app/steps/steps_view.h"
-#include "app/compare/ab_compare_toggle.h"
+#include "app/steps/ab_compare_toggle.h"
 
 #include <algorithm>
 #include <optional>

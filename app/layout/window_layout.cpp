@@ -14,7 +14,7 @@
 #include "ui/layout/docked_headers.h"
 #include "app/panel_frame/panel_pins.h"
 #include "app/loop_state/player_loop.h"
-#include "app/compare/ab_compare_toggle.h"
+#include "app/steps/ab_compare_toggle.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/window/session_review_panel.h"
 #include "app/session/window/session_window.h"

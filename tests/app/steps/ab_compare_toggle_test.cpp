@@ -1,4 +1,4 @@
-#include "app/compare/ab_compare_toggle.h"
+#include "app/steps/ab_compare_toggle.h"
 
 #include <gtest/gtest.h>
 
