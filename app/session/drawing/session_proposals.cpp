@@ -22,6 +22,7 @@
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "session/paint_rule.h"
 #include "session/session_participants.h"
+#include "session/session_clock.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/frame_drawings.h"
 #include "viewer/viewer_notice.h"
@@ -64,8 +65,6 @@ bool ReadProposedStrokes(const json& message, std::vector<Stroke>& strokes) {
     }
     return true;
 }
-
-double NowOf(const SessionStepHooks& hooks) { return hooks.interface_time ? hooks.interface_time() : 0.0; }
 
 bool ProposalsLocalDrives(const SessionState& session) {
     return LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
@@ -253,7 +252,7 @@ void FlushDrawingRefusals(const SessionState& session, const SessionStepHooks& h
         exchange.outbox.clear();
         return;
     }
-    const double now = hooks.interface_time ? hooks.interface_time() : 0.0;
+    const double now = CurrentSessionClock().InterfaceSeconds();
     for (const DueDrawingRefusal& due : TakeDueDrawingRefusals(exchange.outbox, now)) {
         const std::string text = MakePaintRefusalMessage(session.local.session_id, session.local.sender_id, now,
                                                          due.target_id, due.seqs, due.reason);
@@ -265,7 +264,8 @@ void FlushDrawingRefusals(const SessionState& session, const SessionStepHooks& h
     double next_due = -1.0;
     for (const PaintRefusalEntry& entry : exchange.outbox)
         if (holds_seqs(entry) && (next_due < 0.0 || entry.last_send + 1.0 < next_due)) next_due = entry.last_send + 1.0;
-    if (next_due >= 0.0 && hooks.window_time) RequestRedrawAt(hooks.window_time() + std::max(0.0, next_due - now));
+    const SessionClock& clock = CurrentSessionClock();
+    if (next_due >= 0.0 && clock.Running()) RequestRedrawAt(clock.WindowSeconds() + std::max(0.0, next_due - now));
 }
 
 bool ReadPaintProposalMessage(const json& message, ReadProposal& read, std::string& error) {
@@ -311,7 +311,7 @@ std::string ApplyPaintProposal(const json& message, SessionState& session, const
         stroke.version = SanitizeUtf8(stroke.version);
         stroke.text = SanitizeUtf8(stroke.text);
     }
-    const double now = NowOf(hooks);
+    const double now = CurrentSessionClock().InterfaceSeconds();
     ProposedMerge merge;
     auto merge_into = [&](FrameAnnotations& entry) {
         merge = MergeProposedStrokes(exchange.budget, entry, proposal.sender_id, proposal.strokes, proposal.is_host, now);
@@ -374,7 +374,7 @@ bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState&
         PaintProposalFields fields;
         fields.session_id = session.local.session_id;
         fields.sender_id = session.local.sender_id;
-        fields.timestamp = NowOf(hooks);
+        fields.timestamp = CurrentSessionClock().InterfaceSeconds();
         fields.is_host = LocalSeatHosts(session);
         fields.frame = frame;
         fields.path = path;

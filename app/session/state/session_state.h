@@ -114,10 +114,6 @@ struct SessionState {
 
 // What the step asks of the peers a test must cut, and of the loop.
 struct SessionStepHooks {
-    // The clocks: the interface's seconds, the window system's seconds.
-    std::function<double()> interface_time;
-    std::function<double()> window_time;
-
     // The link to the other seats; a test of two seats routes these between them.
     // Whoever arrived (or this seat, opening) gets the state it needs; may be empty.
     std::function<void(bool opening, int32_t playhead)> send_state_to_peers;

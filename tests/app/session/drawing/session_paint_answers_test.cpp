@@ -19,6 +19,7 @@
 #include "review/annotations/frame_drawings.h"
 #include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
+#include "tests/app/session/fake_session_clock.h"
 
 namespace session_paint_answers_test {
 
@@ -51,7 +52,6 @@ protected:
         SetCurrentRowIndex(0);
         PublishShownTrackBClip("");
         hooks_.send_row_frame = [this](int32_t row, int32_t frame) { broadcasts_.push_back({row, frame}); };
-        hooks_.interface_time = [this] { return now_; };
         hooks_.send_text = [this](const std::string& text) {
             sent_.push_back(json::parse(text));
             return true;
@@ -81,6 +81,7 @@ protected:
     SessionState& session_ = loop_.session;
     SessionStepHooks& hooks_ = loop_.session_hooks;
     double now_ = 5.0;
+    FakeSessionClock clock_fake_{&now_};
     std::vector<std::pair<int32_t, int32_t>> broadcasts_;
     std::vector<json> sent_;
     DrawingsMap track_b_;
