@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/drawings/shown_drawings.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/pilot/shown_clip_paths.h"
 #include "app/session/drawing/session_paint_rule.h"
@@ -83,12 +84,12 @@ struct FrameEdit {
     bool changed = false;
     int32_t row = -1;
 };
-FrameEdit EditNamedFrame(const SessionStepHooks& hooks, const TrackFrameHeader& where, bool send,
+FrameEdit EditNamedFrame(const TrackFrameHeader& where, bool send,
                          const std::function<bool(FrameAnnotations&)>& edit) {
     FrameEdit done;
     if (where.track == 1) {
-        if (!MatchesTrackB(where.path, where.name) || !hooks.edit_track_b_frame) return done;
-        hooks.edit_track_b_frame(where.frame, send, [&](FrameAnnotations& entry) { return done.changed = edit(entry); });
+        if (!MatchesTrackB(where.path, where.name)) return done;
+        EditTrackBFrame(where.frame, send, [&](FrameAnnotations& entry) { return done.changed = edit(entry); });
         return done;
     }
     PlaylistManager& playlist = Playlist();
@@ -318,10 +319,10 @@ std::string ApplyPaintProposal(const json& message, SessionState& session, const
         return merge.strokes_added > 0;
     };
     if (proposal.track == 1) {
-        if (!MatchesTrackB(proposal.path, proposal.name) || !hooks.edit_track_b_frame) return "shot";
-        const int32_t count = hooks.track_b_frame_count ? hooks.track_b_frame_count() : 0;
+        if (!MatchesTrackB(proposal.path, proposal.name)) return "shot";
+        const int32_t count = ShownTrackBFrameCount();
         if (proposal.frame >= (count > 0 ? count : kUnknownClipFrames)) return "frame";
-        hooks.edit_track_b_frame(proposal.frame, true, merge_into);
+        EditTrackBFrame(proposal.frame, ProposalsLocalDrives(session), merge_into);
         if (merge.strokes_added > 0) ++ExchangeStats().applied;
         return merge.reason;
     }
@@ -413,7 +414,8 @@ void ApplyPaintDecision(const json& message, SessionState& session, const Sessio
     if (!where.is_host || FindParticipant(session.participants, where.sender_id) == nullptr) return refuse("not_host");
     const bool kept = where.keep;
     const FrameEdit done =
-        EditNamedFrame(hooks, where, true, [kept](FrameAnnotations& entry) { return ResolveProposedStrokes(entry, kept) > 0; });
+        EditNamedFrame(where, ProposalsLocalDrives(session),
+                       [kept](FrameAnnotations& entry) { return ResolveProposedStrokes(entry, kept) > 0; });
     if (!done.changed) return;
     ++ExchangeStats().decisions_applied;
     if (!kept) LetGoOfRemovedProposals(hooks);
@@ -423,7 +425,7 @@ void ApplyPaintDecision(const json& message, SessionState& session, const Sessio
 bool WithdrawRefusedProposal(const KeptProposal& proposal, const SessionStepHooks& hooks) {
     const TrackFrameHeader where{"", false, proposal.track, proposal.frame, proposal.path, proposal.name};
     const FrameEdit done = EditNamedFrame(
-        hooks, where, false, [&proposal](FrameAnnotations& entry) { return RemoveProposedCopy(entry, proposal.stroke); });
+        where, false, [&proposal](FrameAnnotations& entry) { return RemoveProposedCopy(entry, proposal.stroke); });
     if (!done.changed) return false;
     ClearDrawingSelection();
     if (done.row >= 0) MarkRowDrawingsChanged(done.row, true);
