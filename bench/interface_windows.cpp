@@ -22,7 +22,6 @@
 #include "ui/keymap_window.h"
 #include "ui/preferences/preferences_sections.h"
 #include "ui/preferences/preferences_window.h"
-#include "ui/shell/playback_toolbar.h"
 
 namespace {
 
@@ -39,9 +38,6 @@ public:
         io.DeltaTime = 1.0f / 60.0f;
         io.MousePos = ImVec2(-1.0f, -1.0f);
         ImGui::NewFrame();
-        PlaybackToolbarModel toolbar;
-        toolbar.frame_count = 240;
-        DrawPlaybackToolbarWindow(toolbar);
         windows();
         ImGui::Render();
     }

@@ -1,52 +1,31 @@
 // Draws the chat's eight emoji pictures (64 x 64, transparent around them),
 // each pixel sampled 4 x 4 times for smooth edges.
 // Usage: make_emoji FOLDER   (writes FOLDER/emoji_<name>.png)
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <stb/stb_image_write.h>
+
+#include "brand/picture_shapes.h"
 
 namespace {
 
 constexpr int kSide = 64;
 constexpr int kSamples = 4;
 
-struct Colour {
-    float r, g, b;
-};
-
-// One layer: a shape in unit coordinates (0..1, y down) and its colour; later layers cover earlier ones.
-struct Layer {
-    std::function<bool(float x, float y)> inside;
-    Colour colour;
-};
+using shapes::Box;
+using shapes::Colour;
+using shapes::Disc;
+using shapes::Layer;
+using shapes::Ring;
+using shapes::Triangle;
 
 constexpr Colour kYellow{1.00f, 0.80f, 0.20f}, kOutline{0.55f, 0.35f, 0.05f}, kInk{0.25f, 0.15f, 0.05f};
 constexpr Colour kRed{0.90f, 0.20f, 0.25f}, kGreen{0.20f, 0.70f, 0.35f}, kWhite{1.0f, 1.0f, 1.0f};
 constexpr Colour kOrange{1.00f, 0.50f, 0.10f}, kGrey{0.55f, 0.58f, 0.62f}, kMouth{0.55f, 0.10f, 0.15f};
-
-bool Disc(float x, float y, float cx, float cy, float r) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; }
-
-bool Ring(float x, float y, float cx, float cy, float r, float half_width) {
-    const float d = std::hypot(x - cx, y - cy);
-    return std::fabs(d - r) <= half_width;
-}
-
-bool Box(float x, float y, float left, float top, float right, float bottom) {
-    return x >= left && x <= right && y >= top && y <= bottom;
-}
-
-// Inside the triangle (a, b, c).
-bool Triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
-    const auto side = [&](float px, float py, float qx, float qy) { return (qx - px) * (y - py) - (qy - py) * (x - px); };
-    const float d1 = side(ax, ay, bx, by), d2 = side(bx, by, cx, cy), d3 = side(cx, cy, ax, ay);
-    return (d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0);
-}
 
 std::vector<Layer> Face() {
     return {{[](float x, float y) { return Disc(x, y, 0.5f, 0.5f, 0.46f); }, kOutline},
@@ -131,32 +110,6 @@ std::vector<Layer> Idea() {
             {[](float x, float y) { return Box(x, y, 0.36f, 0.77f, 0.64f, 0.79f) || Box(x, y, 0.36f, 0.84f, 0.64f, 0.86f); }, kInk}};
 }
 
-std::vector<uint8_t> Paint(const std::vector<Layer>& layers) {
-    std::vector<uint8_t> rgba(static_cast<std::size_t>(kSide) * kSide * 4, 0);
-    for (int py = 0; py < kSide; ++py)
-        for (int px = 0; px < kSide; ++px) {
-            float r = 0, g = 0, b = 0, covered = 0;
-            for (int sy = 0; sy < kSamples; ++sy)
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const float x = (static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSamples) / kSide;
-                    const float y = (static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSamples) / kSide;
-                    const Layer* top = nullptr;
-                    for (const Layer& layer : layers)
-                        if (layer.inside(x, y)) top = &layer;
-                    if (top == nullptr) continue;
-                    r += top->colour.r, g += top->colour.g, b += top->colour.b, covered += 1;
-                }
-            uint8_t* out = &rgba[(static_cast<std::size_t>(py) * kSide + px) * 4];
-            if (covered > 0) {
-                out[0] = static_cast<uint8_t>(std::lround(255.0f * r / covered));
-                out[1] = static_cast<uint8_t>(std::lround(255.0f * g / covered));
-                out[2] = static_cast<uint8_t>(std::lround(255.0f * b / covered));
-            }
-            out[3] = static_cast<uint8_t>(std::lround(255.0f * covered / (kSamples * kSamples)));
-        }
-    return rgba;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,7 +122,7 @@ int main(int argc, char** argv) {
         {"heart", Heart()},          {"fire", Fire()},   {"clap", Clap()},              {"idea", Idea()}};
     for (const auto& [name, layers] : pictures) {
         const std::string path = std::string(argv[1]) + "/emoji_" + name + ".png";
-        const std::vector<uint8_t> rgba = Paint(layers);
+        const std::vector<uint8_t> rgba = shapes::Paint(layers, kSide, kSamples);
         if (stbi_write_png(path.c_str(), kSide, kSide, 4, rgba.data(), kSide * 4) == 0) {
             std::fprintf(stderr, "make_emoji: cannot write %s\n", path.c_str());
             return 1;

@@ -6,7 +6,7 @@
 #   share/mime/packages/          the .qjl playlist type
 #   share/icons/hicolor/NxN/apps/ the icon in each size
 #   share/man/man1/               the man pages (from docs/generators)
-#   share/dovrane-review/         logo, emoji pictures and licence notices (from app/)
+#   share/dovrane-review/         logo, icon and emoji pictures and licence notices (from app/)
 #   share/doc/dovrane-review/     copyright, changelog, the README and docs/ (guide, automation reference)
 include(GNUInstallDirs)
 

@@ -16,5 +16,3 @@ void NoteInjectedInput(int64_t frame) {
 bool InputInjectedRecently(int64_t frame) {
     return LastFrame() >= 0 && frame - LastFrame() <= kInjectedInputFrames;
 }
-
-int64_t LastInjectedInputFrame() { return LastFrame() < 0 ? -1 : LastFrame(); }

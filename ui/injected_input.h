@@ -13,6 +13,3 @@ void NoteInjectedInput(int64_t frame);
 
 // True when such input came no more than 4 frames before `frame`.
 bool InputInjectedRecently(int64_t frame);
-
-// The frame of the last injected event; below 0 while there was none.
-int64_t LastInjectedInputFrame();

@@ -12,8 +12,12 @@ public:
     virtual void PollEvents() = 0;                   // processes pending events, no wait
     virtual void WaitEvents(double timeout_seconds) = 0;  // waits for events up to the time-out
     virtual bool HasQueuedInput() = 0;               // the interface has queued input events
-    // Finishes the interface frame and draws it into the window's framebuffer
-    // (viewport set to the framebuffer, cleared first).
+    // Finishes the interface frame; answers whether drawing it would leave
+    // the window as it is (the same draw lists as the frame on screen, the
+    // window neither resized nor uncovered since).
+    virtual bool FinishInterfaceFrame() = 0;
+    // Draws the finished frame into the window's framebuffer (viewport set
+    // to the framebuffer, cleared first).
     virtual void RenderInterface() = 0;
     virtual double MonitorRefreshRate() = 0;  // Hz of the monitor holding the window (60 when unknown)
     // False for a display without vertical blanks (one that reports 0 Hz, as

@@ -170,7 +170,10 @@ std::vector<CommandReference> MediaAndReviewCommandReference() {
          {{"direction", "\"prev\" or \"next\", required", "which way to step"}},
          R"({"cmd":"cycle-b","direction":"next"})",
          R"({"cmd":"cycle-b","from":"v002","path":"/shots/sh010_v003.mov","preloaded":false,"requested":false,"status":"ok","version":"v003"})"},
-        {"toggle-ab", "Switches A/B compare on or off and answers the new state.", {}, R"({"cmd":"toggle-ab"})",
+        {"toggle-ab",
+         "Switches A/B compare on or off and answers the new state; never opens track B's chooser. In the Steps "
+         "view it swaps the view's look (stack and wipe) instead.",
+         {}, R"({"cmd":"toggle-ab"})",
          R"({"cmd":"toggle-ab","status":"ok","value":true})"},
         {"set-ab-mode", "Switches A/B compare on or off.", {{"value", "true or false, required", "compare on"}},
          R"({"cmd":"set-ab-mode","value":true})", R"({"cmd":"set-ab-mode","status":"ok","value":true})"},

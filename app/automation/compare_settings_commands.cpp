@@ -4,6 +4,7 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/dispatch/command_readers.h"
+#include "app/compare/ab_compare_toggle.h"
 #include "app/compare/compare_commands.h"
 #include "automation/automation_event_sender.h"
 #include "app/inspector/metadata_panel.h"
@@ -33,8 +34,9 @@ AbCompareState IpcCompareOfLoop(const MainLoopState& state) {
     return compare;
 }
 
+// A script is answered, never shown a chooser: B empty stays empty.
 std::string IpcToggleAb(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    state.ab_compare_on = !state.ab_compare_on;
+    ToggleAbCompareMode(state);
     return json{{"status", "ok"}, {"cmd", "toggle-ab"}, {"value", state.ab_compare_on}}.dump();
 }
 

@@ -48,7 +48,6 @@ void ConnectKeyboardCommands(PlayerLoop& loop) {
 
 void RunKeyboardCommandsOnBothTracks(PlayerLoop& loop, const KeyboardReading& keys) {
     SnapshotTrackAGrade(loop.grade_mirror, MainViewerDrawState().grade_a);
-    ApplyKeyboardAsks(loop, RunKeyboardCommands(loop.state, loop.keys, keys, loop.facts.frame_count_a,
-                                                loop.facts.key_path_b.empty()));
+    ApplyKeyboardAsks(loop, RunKeyboardCommands(loop.state, loop.keys, keys, loop.facts.frame_count_a));
     MirrorGradeEditToTrackB(loop);
 }

@@ -2,6 +2,7 @@
 #include "app/input/keyboard_commands.h"
 #include "app/shared/view_zoom_preset.h"
 #include "app/steps/steps_view.h"
+#include "app/compare/ab_compare_toggle.h"
 
 #include <algorithm>
 #include <optional>
@@ -152,17 +153,13 @@ void GradeSwitchCommands(MainLoopState& state, KeyboardCommandState& kept, const
         if (Fired(keys, drag_commands[i])) ToggleDragGradeMode(static_cast<int32_t>(i) + 1, kept.drag_modes);
 }
 
-void AbCommands(MainLoopState& state, const KeyboardReading& keys, bool track_b_empty, KeyboardAsks& asks) {
-    // The Steps view owns track B: its keys change the step and the look.
+void AbCommands(MainLoopState& state, const KeyboardReading& keys, KeyboardAsks& asks) {
+    if (Fired(keys, id::AbCompare) && ToggleAbCompareMode(state).wants_track_b_file) asks.pick_track_b_file = true;
+    // The Steps view owns track B: its keys change the step.
     if (StepsViewActive()) {
         if (Fired(keys, id::NextVersionB, true)) StepsKeyNextStep(1);
         if (Fired(keys, id::PreviousVersionB, true)) StepsKeyNextStep(-1);
-        if (Fired(keys, id::AbCompare)) StepsKeyToggleLook();
         return;
-    }
-    if (Fired(keys, id::AbCompare)) {
-        state.ab_compare_on = !state.ab_compare_on;
-        if (state.ab_compare_on && track_b_empty) asks.pick_track_b_file = true;
     }
     if (!state.ab_compare_on) return;
     ViewerViewSwitches& view = MainViewerViewSwitches();
@@ -283,7 +280,7 @@ constexpr int32_t kCommandFullQuality = 87;
 }  // namespace
 
 KeyboardAsks RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys,
-                                 int32_t frame_count, bool track_b_empty) {
+                                 int32_t frame_count) {
     KeyboardAsks asks;
     if (keys.text_field || keys.modal_input) return asks;
     if (Fired(keys, id::PlayPause)) PlayOrPause(state, frame_count);
@@ -291,7 +288,7 @@ KeyboardAsks RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kep
     ColourSpaceCommands(state, keys);
     GradeResetCommands(state, keys);
     GradeSwitchCommands(state, kept, keys);
-    AbCommands(state, keys, track_b_empty, asks);
+    AbCommands(state, keys, asks);
     ToolCommands(state, kept, keys);
     if (Fired(keys, id::PlayReverse)) {
         if (state.playing && state.reverse) {

@@ -32,11 +32,10 @@ struct KeyboardAsks {
     int32_t load_row = -1;                 // the single picture's neighbour a frame step moved to
 };
 
-// The first block. `frame_count` is track A's frame count.
-// `track_b_empty`: track B has neither a movie nor a sequence. The mute key
+// The first block. `frame_count` is track A's frame count. The mute key
 // toggles the live sound switches as the toolbar's button does.
 KeyboardAsks RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys,
-                                 int32_t frame_count, bool track_b_empty);
+                                 int32_t frame_count);
 
 // Escape ends an active drawing tool and the mouse-drag grading modes. True
 // (and kept in `escape_taken` for the rest of the tick) when Escape was taken.

@@ -1,7 +1,9 @@
 #include "app/input/mouse_button_pacing.h"
 
 #include "app/input/click_to_drawn.h"
+#include "app/input/press_event_timing.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <utility>
@@ -14,9 +16,13 @@ namespace {
 constexpr int kPacedButtons = 3;  // left, right, middle
 constexpr std::size_t kMostQueuedChanges = 16;  // a stuck queue never outgrows a burst
 
+// A press delivered this soon after a waiting read began was already queued.
+constexpr double kQueuedAtReadStart = 0.003;
+
 struct ButtonChange {
     bool pressed = false;
     double at = 0.0;  // when it reached the window
+    double earliest = 0.0;  // the earliest it can have been made
     double x = 0.0, y = 0.0;  // where the pointer stood then
 };
 
@@ -35,6 +41,11 @@ struct ButtonPacing {
     std::array<bool, kPacedButtons> shown{};
     int64_t presses_queued = 0;
     int64_t presses_shown = 0;
+    PressEventTiming press_timing;
+    // The read of events under way and the end of the one before.
+    double read_start = 0.0;
+    bool read_waits = false;
+    double last_read_end = 0.0;
 };
 
 ButtonPacing& Pacing() {
@@ -52,7 +63,10 @@ void QueueButtonChange(GLFWwindow* window, int button, int action, int mods) {
                 glfwGetCursorPos(window, &pacing.pointer_x, &pacing.pointer_y);
                 pacing.pointer_known = true;
             }
-            queue.push_back({action == GLFW_PRESS, glfwGetTime(), pacing.pointer_x, pacing.pointer_y});
+            const double now = glfwGetTime();
+            const bool was_queued = !pacing.read_waits || now - pacing.read_start < kQueuedAtReadStart;
+            const double earliest = was_queued ? std::min(pacing.last_read_end, now) : now;
+            queue.push_back({action == GLFW_PRESS, now, earliest, pacing.pointer_x, pacing.pointer_y});
             if (action == GLFW_PRESS) ++pacing.presses_queued;
         }
     }
@@ -91,6 +105,13 @@ void KeepEveryMouseButtonChange(GLFWwindow* window) {
     pacing.chained_scroll = glfwSetScrollCallback(window, NoteScroll);
 }
 
+void NoteEventReadStarts(double now, bool waits) {
+    Pacing().read_start = now;
+    Pacing().read_waits = waits;
+}
+
+void NoteEventReadEnds(double now) { Pacing().last_read_end = now; }
+
 int64_t MousePressesQueued() { return Pacing().presses_queued; }
 
 int64_t MousePressesShown() { return Pacing().presses_shown; }
@@ -121,6 +142,7 @@ void PaceMouseButtons() {
             const ButtonChange& change = shown_changes[index] = TakeChange(pacing, queue);
             pacing.shown[index] = change.pressed;
             at = change.at;
+            if (change.pressed && !was_down) pacing.press_timing.ShowPress(io, button, change.earliest, change.at);
             if (latest_shown == nullptr || change.at >= latest_shown->at) latest_shown = &change;
         } else {
             pacing.shown[index] = glfwGetMouseButton(pacing.window, button) == GLFW_PRESS;

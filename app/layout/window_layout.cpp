@@ -14,7 +14,7 @@
 #include "ui/layout/docked_headers.h"
 #include "app/panel_frame/panel_pins.h"
 #include "app/loop_state/player_loop.h"
-#include "app/steps/steps_view.h"
+#include "app/compare/ab_compare_toggle.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/window/session_review_panel.h"
 #include "app/session/window/session_window.h"
@@ -213,15 +213,8 @@ MenuEntry OpenCopiesMenu() {
 }
 
 // Switched on with nothing on track B, A/B mode asks for its file at once.
-// The Steps view owns track B: there the item switches its look, as the key does.
 void ToggleAbModeFromMenu(PlayerLoop& loop) {
-    if (StepsViewActive()) {
-        StepsKeyToggleLook();
-        return;
-    }
-    loop.state.ab_compare_on = !loop.state.ab_compare_on;
-    WriteDebugLog(std::string("[A/B] ") + (loop.state.ab_compare_on ? "on" : "off") + " from the Window menu");
-    if (loop.state.ab_compare_on && loop.facts.key_path_b.empty()) AskVersionBFile();
+    if (ToggleAbCompareMode(loop.state).wants_track_b_file) AskVersionBFile();
 }
 
 }  // namespace

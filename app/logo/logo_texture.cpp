@@ -13,9 +13,14 @@
 
 namespace {
 
-LogoTextureFacts& StartLogo() {
-    static LogoTextureFacts facts;
-    return facts;
+struct KeptLogo {
+    bool made = false;
+    LogoTextureFacts facts;
+};
+
+KeptLogo& Logo() {
+    static KeptLogo logo;
+    return logo;
 }
 
 }  // namespace
@@ -52,6 +57,13 @@ LogoTextureFacts MakeLogoTexture(const std::string& logo_path) {
     return facts;
 }
 
-const LogoTextureFacts& LogoTexture() { return StartLogo(); }
+const LogoTextureFacts& LogoTexture() {
+    KeptLogo& logo = Logo();
+    if (!logo.made) {
+        logo.facts = MakeLogoTexture(FindResourceFile("logo.png"));
+        logo.made = true;  // a missing file is looked for once
+    }
+    return logo.facts;
+}
 
-void MakeLogoTextureAtStart() { StartLogo() = MakeLogoTexture(FindResourceFile("logo.png")); }
+const LogoTextureFacts& MadeLogoTexture() { return Logo().facts; }

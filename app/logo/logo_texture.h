@@ -1,6 +1,8 @@
 #pragma once
-// The logo as an interface texture for the About window, made once at
-// start-up from "logo.png" beside the program.
+// The logo as an interface texture for the About window, made from
+// "logo.png" beside the program the first time the window draws it: on a
+// software renderer its mipmaps cost a shader compile that would otherwise
+// stand between the start and the first picture.
 #include <cstdint>
 #include <string>
 
@@ -26,6 +28,7 @@ struct LogoTextureFacts {
 // Main thread, with the context current: reads the logo file and uploads it
 // by the plan; texture 0 when the file cannot be read.
 LogoTextureFacts MakeLogoTexture(const std::string& logo_path);
-// The texture made at start-up (0 before or without one).
+// Main thread, with the context current: the logo, made on the first call.
 const LogoTextureFacts& LogoTexture();
-void MakeLogoTextureAtStart();
+// The logo if it was made, without making it (texture 0 before).
+const LogoTextureFacts& MadeLogoTexture();

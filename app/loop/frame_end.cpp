@@ -34,7 +34,11 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
     // Playback draws every frame anyway; paused, a window that just opened
     // would otherwise show only at the next wake.
     if (!facts.playback_advances && InterfaceWindowsSettling()) RequestAnimation("window settling");
-    window.RenderInterface();
+    // A quiet turn (the safety wake, a "status") whose frame is the one on
+    // screen is neither drawn nor swapped: under software drawing that is
+    // most of an idle player's processor time.
+    const bool unchanged = window.FinishInterfaceFrame() && state.wait.turn_quiet && !facts.playback_advances;
+    if (!unchanged) window.RenderInterface();
 
     const double now = window.Now();
     RefreshRateWhenStale(pacing, window, now);
@@ -42,6 +46,11 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
     EndTickBookkeeping(state.wait, now, facts.playback_advances,
                        facts.playback_advances ? facts.next_frame_due : -1.0, facts.clip_rate, pacing.refresh_rate,
                        facts.busy);
+    if (unchanged) {
+        ++state.wait.unchanged_frames;
+        playing_outlet.store(state.playing);
+        return;
+    }
     PaceAndCountFrame(pacing, facts.pacing, now, [&window] { return window.MonitorRefreshRate(); }, {});
     playing_outlet.store(state.playing);
     SwapPaced(pacing, window);

@@ -33,8 +33,12 @@ void CountWake(FrameWaitState& state, WakeReason reason) {
     ++state.wake_counts[static_cast<size_t>(reason)];
 }
 
+constexpr uint32_t kScriptLineBit = uint32_t{1} << static_cast<int>(WakeReason::Ipc);
+
+// A script's line asks for frames only once it is known to change something
+// (NoteScreenChangingCommand): a "status" reads and is answered in one frame.
 int32_t ExtraFramesOf(uint32_t bits, bool playing) {
-    return RedrawFramesForWakeReasons(static_cast<int32_t>(bits), playing);
+    return RedrawFramesForWakeReasons(static_cast<int32_t>(bits & ~kScriptLineBit), playing);
 }
 
 // Folds taken wake bits into forced polls and the counts.
@@ -43,9 +47,19 @@ void AbsorbWakeBits(FrameWaitState& state, uint32_t bits, bool playing) {
     if (int reason = LowestCountedReason(bits)) CountWake(state, static_cast<WakeReason>(reason));
 }
 
+// Nothing but script lines (or nothing at all) woke the turn.
+bool OnlyScriptLines(uint32_t bits) { return (bits & ~kScriptLineBit) == 0; }
+
 void PollOnce(FrameWaitState& state, WindowSystem& window, bool playing) {
+    // A poll held on only by recent input, with nothing new, is quiet; one
+    // for asked frames, playback, an animation, a wake time or an active
+    // control is not.
+    const bool held_only =
+        state.forced_polls == 0 && !state.animation && !state.busy && !playing && state.wake_time < 0.0;
     window.PollEvents();
-    AbsorbWakeBits(state, TakeMainLoopWakeWord(), playing);
+    const uint32_t bits = TakeMainLoopWakeWord();
+    AbsorbWakeBits(state, bits, playing);
+    state.turn_quiet = held_only && OnlyScriptLines(bits) && !window.HasQueuedInput();
 }
 
 // A paused wake for arrived pictures alone, too soon after the last such
@@ -79,6 +93,7 @@ bool HeldPictureWakeDue(FrameWaitState& state, double now) {
 void WaitForNextFrame(FrameWaitState& state, WindowSystem& window, const std::function<bool()>& take_row_cards) {
     state.slept = 0.0;
     for (;;) {
+        state.turn_quiet = false;
         const bool playing = state.playing;
         const double now = window.Now();
         if (playing) state.card_redraw_due = -1.0;  // playback draws every frame anyway
@@ -105,8 +120,9 @@ void WaitForNextFrame(FrameWaitState& state, WindowSystem& window, const std::fu
                 state.card_redraw_due = -1.0;
             }
             AbsorbWakeBits(state, bits, playing);
-            const bool ends_wait =
-                (bits >> static_cast<int>(WakeReason::Input)) != 0 || ExtraFramesOf(bits, playing) > 0;
+            const bool ends_wait = (bits >> static_cast<int>(WakeReason::Input)) != 0 ||
+                                   ExtraFramesOf(bits, playing) > 0 || (bits & kScriptLineBit) != 0;
+            state.turn_quiet = !playing && OnlyScriptLines(bits);
             if (ends_wait) return;
             continue;  // only frame producers while playing: the next frame is drawn on time anyway
         }
@@ -126,6 +142,7 @@ void WaitForNextFrame(FrameWaitState& state, WindowSystem& window, const std::fu
             return;
         }
         CountWake(state, WakeReason::Safety);
+        state.turn_quiet = true;
         return;
     }
 }
@@ -154,6 +171,7 @@ void EndTickBookkeeping(FrameWaitState& state, double now, bool playing, double 
 void NoteInputTime(FrameWaitState& state, double now, bool has_queued_input) {
     if (!has_queued_input) return;
     state.last_input_time = now;
+    state.turn_quiet = false;
     // The next frame polls however long this one takes: a frame slower than
     // the hold would otherwise sleep before drawing what the input did (a
     // click's release read late). Counted down at this frame's end; playback

@@ -340,7 +340,6 @@ void RunPlayerTick(PlayerLoop& loop) {
     LetKeysPastShownPresses();
     ApplyKeyTapsToInterface();
     KeepLayoutDuringAutoHide(PanelsAutoHideActive());
-    WidenDoubleClickForSlowFrames();
     MarkStage4(glfwGetTime());
     PublishPlayState(state.playing, state.switch_state != 0);
     NoteShownFrameForSaves(state);  // the commands may have moved it

@@ -1,4 +1,6 @@
 #include "app/loop/frame_end.h"
+#include "app/loop/drawn_frame_record.h"
+#include "app/input/mouse_button_pacing.h"
 #include "app/loop_state/window_full_screen.h"
 #include "app/paint/paint_colour_pick.h"
 #include "app/loop/player_loop_start.h"
@@ -19,7 +21,6 @@
 namespace {
 
 void RenderInterfaceOverBlack(GLFWwindow* window) {
-    ImGui::Render();
     int width = 0;
     int height = 0;
     glfwGetFramebufferSize(window, &width, &height);
@@ -27,6 +28,23 @@ void RenderInterfaceOverBlack(GLFWwindow* window) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+// The window system asks for the content again when part of the window was
+// uncovered or it came back from an icon: what it showed is gone.
+bool& WindowContentLost() {
+    static bool lost = false;
+    return lost;
+}
+
+GLFWwindowrefreshfun& ChainedRefresh() {
+    static GLFWwindowrefreshfun chained = nullptr;
+    return chained;
+}
+
+void NoteContentLost(GLFWwindow* window) {
+    WindowContentLost() = true;
+    if (ChainedRefresh() != nullptr) ChainedRefresh()(window);
 }
 
 }  // namespace
@@ -65,15 +83,37 @@ bool InterfaceHasQueuedInput() {
 
 class GlfwWindowSystem final : public WindowSystem {
 public:
-    explicit GlfwWindowSystem(GLFWwindow* window) : window_(window) {}
+    explicit GlfwWindowSystem(GLFWwindow* window) : window_(window) {
+        if (window != nullptr) ChainedRefresh() = glfwSetWindowRefreshCallback(window, NoteContentLost);
+    }
 
     double Now() override { return glfwGetTime(); }
-    void PollEvents() override { glfwPollEvents(); }
+    void PollEvents() override {
+        NoteEventReadStarts(glfwGetTime(), false);
+        glfwPollEvents();
+        NoteEventReadEnds(glfwGetTime());
+    }
     // Linux sleeps already wake within well under a millisecond: there is no
     // system timer resolution to raise while playback sleeps.
-    void WaitEvents(double timeout_seconds) override { glfwWaitEventsTimeout(timeout_seconds); }
+    void WaitEvents(double timeout_seconds) override {
+        NoteEventReadStarts(glfwGetTime(), true);
+        glfwWaitEventsTimeout(timeout_seconds);
+        NoteEventReadEnds(glfwGetTime());
+    }
     bool HasQueuedInput() override { return InterfaceHasQueuedInput(); }
-    void RenderInterface() override { RenderInterfaceOverBlack(window_); }
+    bool FinishInterfaceFrame() override {
+        ImGui::Render();
+        int width = 0;
+        int height = 0;
+        glfwGetFramebufferSize(window_, &width, &height);
+        const bool same = drawn_.TakeAndCompare(*ImGui::GetDrawData(), width, height);
+        return same && !WindowContentLost();
+    }
+    void RenderInterface() override {
+        RenderInterfaceOverBlack(window_);
+        drawn_.KeepTaken();
+        WindowContentLost() = false;
+    }
     double MonitorRefreshRate() override { return ::MonitorRefreshRate(window_); }
     // Read with the rate, every 2 s, so a move to another monitor is seen.
     bool DisplayHasRefresh() override {
@@ -105,6 +145,7 @@ private:
     double last_refresh_read_ = -1.0e9;
     bool has_refresh_ = true;
     NoCompositorFlush flush_;
+    DrawnFrameRecord drawn_;
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "app/shared/cache_tables.h"
 #include "app/loop_state/player_loop.h"
@@ -49,15 +51,33 @@ RowRamFitFacts RowRamFitFactsOf(const std::string& row_path) {
 }
 
 MemoryNotice MemoryUsageSnapshot() {
-    RamFitSuggestion suggestion;
-    int32_t screen_state = 0, screen_tier = -1;
+    // The panel asks every frame; the texts are written again only when what
+    // they say changes (the free memory is read at most twice a second).
+    struct Inputs {
+        RamFitSuggestion suggestion;
+        int32_t screen_state = 0, screen_tier = -1;
+        uint64_t free_bytes = 0;
+        int32_t limit_gb = 0;
+        bool operator==(const Inputs& other) const {
+            return suggestion.tier == other.suggestion.tier && suggestion.lowered == other.suggestion.lowered &&
+                   screen_state == other.screen_state && screen_tier == other.screen_tier &&
+                   free_bytes == other.free_bytes && limit_gb == other.limit_gb;
+        }
+    };
+    Inputs inputs;
     ReadRamFitWith([&](const RamFitPublished& fit) {
-        suggestion = {fit.suggestion_tier, fit.suggestion_rows};
-        screen_state = fit.screen_state;
-        screen_tier = fit.screen_tier;
+        inputs.suggestion = {fit.suggestion_tier, fit.suggestion_rows};
+        inputs.screen_state = fit.screen_state;
+        inputs.screen_tier = fit.screen_tier;
     });
-    if (RamFitDismissed()) suggestion = {};
-    return MemoryNoticeText(suggestion, screen_state, screen_tier, FreeRamNow(), ShownRamLimitGb());
+    if (RamFitDismissed()) inputs.suggestion = {};
+    inputs.free_bytes = FreeRamNow();
+    inputs.limit_gb = ShownRamLimitGb();
+    static std::optional<std::pair<Inputs, MemoryNotice>> kept;  // main thread, as the panel and "status" are
+    if (!kept || !(kept->first == inputs))
+        kept.emplace(inputs, MemoryNoticeText(inputs.suggestion, inputs.screen_state, inputs.screen_tier,
+                                              inputs.free_bytes, inputs.limit_gb));
+    return kept->second;
 }
 
 bool MemoryNoticeApplies(const MemoryNotice& notice) {

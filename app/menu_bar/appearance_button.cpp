@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ui/shell/snapshot_records.h"
 #include "ui/theme_names.h"
 
 namespace {
@@ -46,7 +47,7 @@ json ClassicModeButtonSnapshot() { return nullptr; }
 
 json AppearanceButtonSnapshot(int32_t frame) {
     const AppearanceButtonState& state = AppearanceButton();
-    if (state.frame < 0 || frame - state.frame > 1) return nullptr;
+    if (!DrawnThisOrLastFrame(frame, state.frame)) return nullptr;
     const float zone_x0 = state.bar_left + state.bar_width - static_cast<float>(WindowButtonsReserve());
     return {{"form", "theme"},
             {"label", state.label},

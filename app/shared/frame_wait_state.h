@@ -35,6 +35,10 @@ struct FrameWaitState {
 
     // Outputs of the last wait.
     FrameWaitMode state = FrameWaitMode::Asleep;
+    // The turn it began has nothing of its own to show: the safety time-out
+    // ended the wait, or only a script's line, or a poll found nothing new.
+    // Its frame is drawn only when its draw lists differ from those on screen.
+    bool turn_quiet = false;
     int32_t last_wake = 0;  // a WakeReason number
     std::array<uint64_t, kReasonCount> wake_counts{};
     double slept = 0.0;  // seconds slept in the last call
@@ -43,5 +47,13 @@ struct FrameWaitState {
     std::array<double, kRingSize> frame_times{};
     int32_t ring_position = 0;  // next slot to write
     int32_t ring_count = 0;     // at most kRingSize
-    uint64_t total_frames = 0;
+    uint64_t total_frames = 0;  // interface frames made, drawn or not
+    uint64_t unchanged_frames = 0;  // of those, left undrawn: the window already showed them
 };
+
+// A script's command that may change what the window shows: this frame is
+// drawn and so is the next, for what the interface shows a frame late.
+inline void NoteScreenChangingCommand(FrameWaitState& state) {
+    state.turn_quiet = false;
+    if (state.forced_polls < 2) state.forced_polls = 2;
+}

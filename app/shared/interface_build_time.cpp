@@ -135,16 +135,3 @@ const std::string& InterfaceBuildTimesText() {
     static KeptJsonText<std::pair<uint64_t, uint64_t>> kept;
     return kept.For({UiTimeCount(), BusyTurns().count}, [] { return JsonText(InterfaceBuildTimesJson()); });
 }
-
-double DecayingPeak(double held, double value) { return std::max(held * 0.9, std::max(value, 0.0)); }
-
-double DoubleClickTimeFor(double base, double peak) {
-    return std::min(1.0, std::max(base, base + 2.0 * std::max(peak, 0.0)));
-}
-
-void WidenDoubleClickForSlowFrames() {
-    static double peak = 0.0;
-    ImGuiIO& io = ImGui::GetIO();
-    peak = DecayingPeak(peak, io.DeltaTime);
-    io.MouseDoubleClickTime = static_cast<float>(DoubleClickTimeFor(0.3, peak));
-}

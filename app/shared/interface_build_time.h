@@ -42,12 +42,3 @@ nlohmann::json InterfaceBuildTimesJson();
 // a turn was filed: a still screen's answers reuse it (its 480 numbers are
 // the costliest part of a small answer to write).
 const std::string& InterfaceBuildTimesText();
-
-// The slowest recent frame time, fading by a tenth a frame: max(held x 0.9, max(value, 0)).
-double DecayingPeak(double held, double value);
-// A double click's two presses may lie further apart while frames are slow,
-// since each press is only seen at a frame's start: min(1, max(base, base + 2 x peak)).
-double DoubleClickTimeFor(double base, double peak);
-// Before each interface frame: follows the last frame time and sets the
-// interface's double-click time from a 0.3 s base.
-void WidenDoubleClickForSlowFrames();

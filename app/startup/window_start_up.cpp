@@ -15,7 +15,6 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
-#include "app/logo/logo_texture.h"
 #include "app/playback/texture_guard_gl.h"
 #include "app/logo/window_icon.h"
 #include "app/startup/gpu_start_up.h"
@@ -31,6 +30,7 @@
 #include "ui/theme_follow_system.h"
 #include "ui/theme_style.h"
 #include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/icon_textures.h"
 #include "ui/window_placement_glfw.h"
 #include "viewer/gl_functions.h"
 #include "viewer/viewer_draw_state.h"
@@ -163,11 +163,12 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
     out.maximised = PlaceAndShowWindow(window);
     SetMainWindowIcon(window);
     PrepareOpenGl(window);
+    // The icons' textures, once, while the context is current and before the fonts.
+    LoadIcons();
     out.viewer_program = CompileViewerProgram();
     // Every picture is drawn through it: input and display conversions, grade, CDL and curves.
     MainViewerDrawState().program = out.viewer_program;
     CreateInterfaceContext(window);
-    MakeLogoTextureAtStart();
     out.ui_scale = UiScale();
     return true;
 }

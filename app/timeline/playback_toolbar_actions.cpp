@@ -1,6 +1,7 @@
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/timeline/one_line_extras.h"
 #include "app/shared/view_zoom_preset.h"
+#include "app/compare/ab_compare_toggle.h"
 
 #include <algorithm>
 
@@ -245,9 +246,8 @@ ToolbarAsks ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoo
             asks.toggle_paint_bar = true;
             break;
         case ToolbarAction::kToggleCompare:
-            state.ab_compare_on = !state.ab_compare_on;
             // Compare with nothing on B asks for B's clip at once.
-            asks.choose_track_b = state.ab_compare_on && !TrackBHasSource();
+            asks.choose_track_b = ToggleAbCompareMode(state).wants_track_b_file;
             break;
         case ToolbarAction::kSetPixelAspect:
             if (out.value < 0 || out.value > 5) break;

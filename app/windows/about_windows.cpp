@@ -464,10 +464,10 @@ std::string AboutWindowJson() {
                           {"copy", RecentRectJson(a.copy)},
                           {"copied", glfwGetTime() - a.copied_at < 2.0},
                           {"close", RecentRectJson(a.close)},
-                          {"logo", {{"texture", LogoTexture().texture != 0},
-                                    {"width", LogoTexture().plan.width},
-                                    {"height", LogoTexture().plan.height},
-                                    {"mipmapped", LogoTexture().plan.mipmapped}}}}
+                          {"logo", {{"texture", MadeLogoTexture().texture != 0},
+                                    {"width", MadeLogoTexture().plan.width},
+                                    {"height", MadeLogoTexture().plan.height},
+                                    {"mipmapped", MadeLogoTexture().plan.mipmapped}}}}
         .dump();
 }
 

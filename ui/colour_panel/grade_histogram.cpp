@@ -30,8 +30,6 @@ void DrawBars(ImDrawList* list, const ScopeRect& box, const std::vector<Bin>& bi
 
 }  // namespace
 
-uint32_t HistogramScaleMaximum(const std::vector<uint32_t>& bins) { return ScaleMaximumOf(bins); }
-
 void DrawGradeHistogram(ImDrawList* list, const ScopeRect& box, const std::vector<uint32_t>& bins, uint32_t colour,
                         float headroom) {
     DrawBars(list, box, bins, colour, headroom);

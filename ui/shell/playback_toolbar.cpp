@@ -169,8 +169,6 @@ float RowHeight(const PlaybackToolbarModel& model) {
     return model.row_height > 0.0f ? model.row_height : ScaledPixels(30.0f, ScaleOrOne(model.scale));
 }
 
-float StripPadding(const PlaybackToolbarModel& model) { return ScaledPixels(4.0f, ScaleOrOne(model.scale)); }
-
 ImVec2 ControlSize(const PlaybackToolbarCall& call, const PlaybackToolbarModel& model) {
     const float row = RowHeight(model);
     const float height = call.height > 0.0f ? call.height : row;
@@ -475,49 +473,6 @@ bool DrawPlaybackToolbarControl(int32_t control, const PlaybackToolbarCall& call
         case kTlFlipRotate: return ClickMenu("FlipMenu", call.mode, [&] { FlipMenuContent(model, out); });
         default: return false;
     }
-}
-
-PlaybackToolbarOutput DrawPlaybackToolbarStrip(const PlaybackToolbarModel& model) {
-    PlaybackToolbarOutput out;
-    const ImVec2 start = ImGui::GetCursorScreenPos();
-    ImGui::PushID("PlaybackToolbar");
-    bool first = true;
-    for (int32_t control : model.controls) {
-        if (!first) ImGui::SameLine();
-        first = false;
-        DrawPlaybackToolbarControl(control, PlaybackToolbarCall{}, model, out);
-    }
-    ImGui::PopID();
-    float right = start.x;
-    float bottom = start.y;
-    for (const ToolbarControlRect& placed : out.rects) {
-        right = std::max(right, placed.rect.x1);
-        bottom = std::max(bottom, placed.rect.y1);
-    }
-    out.strip = {start.x, start.y, right, bottom, !out.rects.empty()};
-    return out;
-}
-
-float PlaybackToolbarStripHeight(const PlaybackToolbarModel& model) {
-    return RowHeight(model) + 2.0f * StripPadding(model);
-}
-
-PlaybackToolbarOutput DrawPlaybackToolbarWindow(const PlaybackToolbarModel& model) {
-    const ImGuiViewport* main = ImGui::GetMainViewport();
-    const float height = PlaybackToolbarStripHeight(model);
-    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x, main->WorkPos.y + main->WorkSize.y - height));
-    ImGui::SetNextWindowSize(ImVec2(main->WorkSize.x, height));
-    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse |
-                                        ImGuiWindowFlags_NoFocusOnAppearing;
-    const float padding = StripPadding(model);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(padding, padding));
-    PlaybackToolbarOutput out;
-    const bool open = ImGui::Begin("##PlaybackToolbarStrip", nullptr, kFlags);
-    ImGui::PopStyleVar();  // the strip's own: its popups and tooltips keep the theme's padding
-    if (open) out = DrawPlaybackToolbarStrip(model);
-    ImGui::End();
-    return out;
 }
 
 TimelineToolbarHooks PlaybackToolbarSkinHooks(const PlaybackToolbarModel& model, PlaybackToolbarOutput& out) {

@@ -160,7 +160,6 @@ struct PlaybackToolbarOutput {
     int32_t watermark_button_frame = -1;    // the interface frame it was placed in
     std::vector<ToolbarTransportEntry> transport;
     std::string tooltip;  // the tooltip shown this frame, if any
-    ToolbarRect strip;    // the whole strip (DrawPlaybackToolbarStrip)
 };
 
 // The mute button's right-click menu: a "Volume" caption, the slider in
@@ -188,17 +187,6 @@ bool OpenControlMenu(const char* id, int popup_flags, TlDraw mode, bool& menu_dr
 // 2 and for mode 1 with the clicked flag.
 bool ToolbarToolButton(const PlaybackToolbarCall& call, const char* id, int kind, float width, float height,
                        bool active, bool has_menu, uint32_t background, int icon);
-
-// Draws the model's controls in one row at the cursor, each in mode 0.
-PlaybackToolbarOutput DrawPlaybackToolbarStrip(const PlaybackToolbarModel& model);
-
-// The strip's height: the row height plus the window's vertical padding.
-float PlaybackToolbarStripHeight(const PlaybackToolbarModel& model);
-
-// A fixed, undecorated window across the bottom of the main viewport, of
-// PlaybackToolbarStripHeight, holding the strip. The viewer's window above
-// it should end where this one begins.
-PlaybackToolbarOutput DrawPlaybackToolbarWindow(const PlaybackToolbarModel& model);
 
 // The skin hooks for the timeline toolbar's layout: `draw` asks mode 0,
 // `activate` mode 2, `submenu` mode 3, `activated` mode 1 with the click.

@@ -29,6 +29,13 @@ constexpr EmojiFile kEmojiFiles[] = {
     {":clap:", "icons/emoji_clap.png"},       {":idea:", "icons/emoji_idea.png"},
 };
 
+void LoadEmojiIconsWith(const IconTextureLoader& loader) {
+    Emoji().clear();
+    for (const EmojiFile& file : kEmojiFiles) {
+        Emoji().push_back(EmojiIcon{file.shortcode, LoadTextureFromPathWith(loader, file.file, false)});
+    }
+}
+
 }  // namespace
 
 const std::vector<IconTableRow>& IconTable() {
@@ -99,6 +106,8 @@ const IconTextures& IconTexturesOf(IconId id) {
 
 const std::vector<EmojiIcon>& EmojiIcons() { return Emoji(); }
 
+void LoadIcons() { LoadIconsWith(IconTextureLoader{}); }
+
 void LoadIconsWith(const IconTextureLoader& loader) {
     for (const IconTableRow& row : IconTable()) {
         IconTextures& record = Records()[static_cast<std::size_t>(row.id)];
@@ -114,9 +123,3 @@ void LoadIconsWith(const IconTextureLoader& loader) {
     LoadEmojiIconsWith(loader);
 }
 
-void LoadEmojiIconsWith(const IconTextureLoader& loader) {
-    Emoji().clear();
-    for (const EmojiFile& file : kEmojiFiles) {
-        Emoji().push_back(EmojiIcon{file.shortcode, LoadTextureFromPathWith(loader, file.file, false)});
-    }
-}

@@ -36,13 +36,14 @@ struct EmojiIcon {
     TextureInfo texture;
 };
 
-// The icon's textures (all zero until LoadIconsWith ran or when its file failed).
+// The icon's textures (all zero until LoadIcons ran or when its file failed).
 const IconTextures& IconTexturesOf(IconId id);
 // The chat's emoji pictures in menu order (empty until they are loaded).
 const std::vector<EmojiIcon>& EmojiIcons();
 
-// Loads every icon of the table, then the eight emoji pictures. Main thread,
-// with the OpenGL context current; once at start-up.
+// Loads every icon of the table, then the eight emoji pictures, with the
+// program's own resolver and failure report. Main thread, with the OpenGL
+// context current; once at start-up, before the fonts.
+void LoadIcons();
+// The same with a loader of its own (a test's resources folder).
 void LoadIconsWith(const IconTextureLoader& loader);
-// The eight emoji pictures alone (the chat loads them when it is first drawn).
-void LoadEmojiIconsWith(const IconTextureLoader& loader);

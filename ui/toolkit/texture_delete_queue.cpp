@@ -1,6 +1,7 @@
 #include "ui/toolkit/texture_delete_queue.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -17,8 +18,6 @@ void QueueTextureDelete(uint32_t texture) {
     // A second delete of a freed name could free a texture made since under it.
     if (std::find(queue.begin(), queue.end(), texture) == queue.end()) queue.push_back(texture);
 }
-
-const std::vector<uint32_t>& QueuedTextureDeletes() { return TextureDeleteQueue(); }
 
 size_t DeleteQueuedTextures(const std::function<void(uint32_t texture)>& deleter) {
     std::vector<uint32_t> taken;

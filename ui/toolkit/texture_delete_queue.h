@@ -5,13 +5,9 @@
 // frame that used them was drawn. Main thread only, like every texture.
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 // Queues `texture` (0 is ignored; a texture queued twice is deleted once).
 void QueueTextureDelete(uint32_t texture);
-
-// The textures queued so far, oldest first.
-const std::vector<uint32_t>& QueuedTextureDeletes();
 
 // Deletes every queued texture through `deleter` (one call per texture) and
 // empties the queue; returns how many were deleted.

@@ -164,6 +164,9 @@ void HandleAutomationLine(const CommandTable& table, std::string_view line, Answ
                           MainLoopState& state, PlayerServices& services, PlayerLoop& loop,
                           DispatchState& dispatch) {
     IpcRequest request(sink, line);
+    // "status" only reads, and scripts ask it in loops while they wait: its
+    // turn draws nothing unless something else changed.
+    if (request.Command() != "status") NoteScreenChangingCommand(state.wait);
     if (!request.Accepted()) {
         WriteToStandardError("IPC request refused: " + request.RefusalAnswer() + "\n");
         return;

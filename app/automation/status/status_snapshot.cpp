@@ -181,6 +181,7 @@ json RedrawObject(const MainLoopState& state, const StatusFigures& figures) {
             {"safety_s", kLongestWaitSeconds},
             {"skipped_frames", SkippedFramesTotal()},
             {"state", RedrawStateName(DecideFrameWaitMode(inputs, figures.now))},
+            {"unchanged", wait.unchanged_frames},
             {"wakes", wakes}};
 }
 

@@ -73,12 +73,6 @@ void FlowText(Flow& flow, std::string_view piece, ImU32 ink) {
 }  // namespace
 
 TextureInfo ChatEmojiTexture(const std::string& code) {
-    // Loaded once, in the first frame that draws the chat (the GL context is current there).
-    static const bool loaded = [] {
-        if (EmojiIcons().empty()) LoadEmojiIconsWith(IconTextureLoader{});
-        return true;
-    }();
-    (void)loaded;
     TextureInfo found;
     for (const EmojiIcon& icon : EmojiIcons())
         if (icon.shortcode == code && icon.texture.texture != 0) found = icon.texture;

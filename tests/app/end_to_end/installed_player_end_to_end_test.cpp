@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/folders.h"
 #include "tests/app/end_to_end/player_process.h"
@@ -24,6 +26,17 @@ using testsupport::AskOk;
 namespace fs = std::filesystem;
 
 constexpr const char* kPrefix = "/usr/local";
+
+// The icon names of the log's "[LoadTextureFromPath] Failed to load: " lines.
+std::set<std::string> IconFailures(const std::string& log) {
+    constexpr std::string_view kLine = "[LoadTextureFromPath] Failed to load: ";
+    std::set<std::string> names;
+    for (size_t at = log.find(kLine); at != std::string::npos; at = log.find(kLine, at + 1)) {
+        const size_t start = at + kLine.size();
+        names.insert(log.substr(start, log.find(" | ", start) - start));
+    }
+    return names;
+}
 
 class InstalledPlayer : public testsupport::ShortClipEndToEnd {
 protected:
@@ -78,6 +91,7 @@ TEST_F(InstalledPlayer, RunsFromItsInstallOnAPlaylistAndAnswersItsAutomationChan
           "share/mime/packages/dovranereview.xml", "share/icons/hicolor/16x16/apps/dovranereview.png",
           "share/icons/hicolor/512x512/apps/dovranereview.png", "share/man/man1/DovraneReview.1.gz",
           "share/dovrane-review/logo.png", "share/dovrane-review/icons/emoji_smile.png",
+          "share/dovrane-review/icons/Full Screen.png", "share/dovrane-review/icons/eye.png",
           "share/dovrane-review/licenses/THIRD_PARTY_LICENSES.md", "share/doc/dovrane-review/copyright",
           "share/doc/dovrane-review/README.md", "share/doc/dovrane-review/docs/automation.md",
           "share/doc/dovrane-review/docs/guide/opening-and-playing.md",
@@ -94,6 +108,10 @@ TEST_F(InstalledPlayer, RunsFromItsInstallOnAPlaylistAndAnswersItsAutomationChan
     EXPECT_NE(versions.find("OpenImageIO 2."), std::string::npos) << versions;
     EXPECT_EQ(versions.find("not loaded"), std::string::npos) << versions;
 
+    // One icon taken away: the start-up's icon loading names it (its hover
+    // picture falls back to it), and no other icon is missing.
+    fs::remove(Installed("share/dovrane-review/icons/Sound.png"));
+
     // The installed player on a playlist of the clip, as the desktop hands it over.
     const fs::path playlist = dir_ / "reel.qjl";
     testsupport::WriteWholeFile(playlist, json{{"paths_relative", true}, {"playlist", {{{"path", "shot.mp4"}}}}}.dump());
@@ -101,6 +119,7 @@ TEST_F(InstalledPlayer, RunsFromItsInstallOnAPlaylistAndAnswersItsAutomationChan
                                       RecordingDesktop(), (bin / "DovraneReview").string());
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
     EXPECT_EQ(AskOk(player, {{"cmd", "seek"}, {"frame", 12}}).value("frame", -1), 12) << player.Log();
+    EXPECT_EQ(IconFailures(player.Log()), std::set<std::string>{"icons/Sound.png"}) << player.Log();
     EXPECT_EQ(OpenFromHelp(player, "Guide"), Installed("share/doc/dovrane-review/README.md").string() + "\n");
 
     const fs::path saved = dir_ / "saved.qjl";

@@ -267,8 +267,9 @@ bool WaitForDrawnFrames(PlayerProcess& player, int count) {
     };
     const std::optional<int64_t> start = frames();
     if (!start) return false;
-    // Each "status" wakes the loop, so an idle player draws the frames asked
-    // for: asking again soon after each answer gets them without idle gaps.
+    // Each "status" wakes the loop for a frame, so an idle player makes the
+    // frames asked for: asking again soon after each answer gets them
+    // without idle gaps.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     do {
         const std::optional<int64_t> now = frames();

@@ -100,10 +100,12 @@ bool PressChord(PlayerProcess& player, const std::string& chord);
 // let go between two frames of a busy player would never be seen down.
 bool HoldKey(PlayerProcess& player, const std::string& key);
 
-// Waits until the player has drawn `count` more frames ("status" "redraw"
+// Waits until the player has made `count` more frames ("status" "redraw"
 // "frames"), so that a pointer or key event sent before is seen in a frame of
 // its own: Dear ImGui 1.86 keeps only the last pointer position of a frame,
-// and a busy machine can fold a press and the next move into one frame.
+// and a busy machine can fold a press and the next move into one frame. A
+// frame that shows a change is drawn before it counts; one equal to the
+// screen may be left undrawn ("unchanged").
 bool WaitForDrawnFrames(PlayerProcess& player, int count);
 
 // The argument or environment vector of `texts` for exec, ended by a null;

@@ -324,7 +324,7 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         ChooseFromMenu(player, kHelpMenuX, kAboutItemY);
         EXPECT_TRUE(WaitFor([&] { return Status(player)["windows"]["about"].value("open", false); }, 20s));
         json about = Status(player)["windows"]["about"];
-        // The header's logo is the texture made at start-up from logo.png beside the program;
+        // The header's logo is the texture made from logo.png beside the program as the window first draws;
         // the software driver builds mipmaps, so it keeps its full size.
         EXPECT_TRUE(about["logo"].value("texture", false)) << about.dump();
         EXPECT_TRUE(about["logo"].value("mipmapped", false)) << about.dump();

@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
@@ -516,6 +519,46 @@ TEST_F(WindowMenuEndToEnd, ABModeSwitchesTheCompareAndAsksForTrackBWhenItIsEmpty
     }, 20s)) << "the track B file chooser was asked";
     ChooseWindowMenu(*player, kLayoutAbModeY);
     EXPECT_TRUE(WaitFor([&] { return !ab_mode(); }, 20s));
+}
+
+// The four ways of asking for the A/B toggle (the automation command, the
+// playback toolbar's A/B button, Window › A/B Mode and the key) each switch
+// compare off and on again, and "status" sees the same after each.
+TEST_F(WindowMenuEndToEnd, EveryWayOfTogglingABSwitchesTheSameCompare) {
+    const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
+        {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+         testsupport::kSampleOut});
+    const std::filesystem::path clip = dir_.Path() / "sh010.mp4";
+    ASSERT_TRUE(testsupport::CopySharedSample("default_window_clip.mp4", recipe, clip));
+    auto player = Start();
+    ASSERT_FALSE(HasFailure());
+    AskOk(*player, {{"cmd", "playlist-add"}, {"path", clip.string()}});
+    AskOk(*player, {{"cmd", "set-track-b"}, {"path", clip.string()}});
+    const auto ab_mode = [&] { return LayoutStatus(*player)["playback"].value("ab_mode", false); };
+    ASSERT_TRUE(WaitFor([&] { return ab_mode() && !LayoutStatus(*player)["track_b"].value("path", "").empty(); }, 20s))
+        << player->Log();
+    const auto button = [&] { return LayoutStatus(*player).value("/timeline_ui/toolbar/items/ab"_json_pointer, json()); };
+    ASSERT_TRUE(WaitFor([&] { return button().is_array(); }, 20s)) << LayoutStatus(*player)["timeline_ui"].dump();
+
+    const std::vector<std::pair<std::string, std::function<void()>>> ways{
+        {"toggle-ab", [&] { AskOk(*player, {{"cmd", "toggle-ab"}}); }},
+        {"toolbar", [&] {
+             const json rect = button();
+             const auto window = testsupport::WindowBox();
+             const int left = window ? window->x : 0, top = window ? window->y : 0;
+             LayoutClick(*player, left + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
+                         top + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
+         }},
+        {"Window menu", [&] { ChooseWindowMenu(*player, kLayoutAbModeY); }},
+        {"key", [&] { ASSERT_TRUE(testsupport::HoldKey(*player, "w")); }},
+    };
+    for (const auto& [way, toggle] : ways) {
+        for (const bool on : {false, true}) {
+            toggle();
+            EXPECT_TRUE(WaitFor([&] { return ab_mode() == on; }, 20s)) << way << " did not turn compare " << (on ? "on" : "off");
+        }
+    }
+    EXPECT_EQ(testsupport::ReadWholeFile(dir_.Path() / "zenity_asked.txt"), "") << "track B held its clip: no chooser";
 }
 
 // Window › Review Session, Versions and Session Review switch their windows;

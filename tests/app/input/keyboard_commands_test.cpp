@@ -7,6 +7,7 @@
 
 #include "app/input/keyboard_commands.h"
 #include "app/timeline/playback_toolbar_actions.h"
+#include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "ui/keymap.h"
@@ -62,7 +63,7 @@ protected:
     }
 
     void Commands(const Press& press) {
-        Keep(RunKeyboardCommands(state_, kept_, ReadingOf(press), kCount, track_b_empty_));
+        Keep(RunKeyboardCommands(state_, kept_, ReadingOf(press), kCount));
     }
     void Steps(const Press& press) { Keep(RunFrameStepKeys(state_, ReadingOf(press), kCount, kCount, picture_rows_of_still_, segments_)); }
     void Keep(const KeyboardAsks& asks) {
@@ -74,7 +75,6 @@ protected:
     MainLoopState state_;
     KeyboardCommandState kept_;
     std::vector<ToolbarSegment> segments_;
-    bool track_b_empty_ = true;
     PictureStepRows picture_rows_of_still_;
     PlaybackToolbarSound saved_sound_;
     int b_pickers_ = 0;
@@ -373,8 +373,9 @@ TEST_F(KeyboardCommands, AbCompareAsksForTrackBWhenItIsEmptyAndViewsNeedCompareO
     EXPECT_FALSE(MainViewerViewSwitches().wipe_difference);
 
     Commands({{32}});
-    track_b_empty_ = false;
+    TrackClipFiles(1).Assign({"/shots/sh010_v002.1001.exr"});
     Commands({{32}});
+    TrackClipFiles(1).Assign({});
     EXPECT_TRUE(state_.ab_compare_on);
     EXPECT_EQ(b_pickers_, 1) << "track B holds media: no picker";
 }

@@ -177,13 +177,16 @@ struct FakeWindow final : WindowSystem {
     std::vector<double> sleeps;
     std::vector<double> swaps;
     int refresh_reads = 0;
+    int renders = 0;
+    bool unchanged = false;  // the finished frame equals the one on screen
     std::atomic<bool> playing{false};
 
     double Now() override { return now; }
     void PollEvents() override {}
     void WaitEvents(double) override {}
     bool HasQueuedInput() override { return false; }
-    void RenderInterface() override {}
+    bool FinishInterfaceFrame() override { return unchanged; }
+    void RenderInterface() override { ++renders; }
     double MonitorRefreshRate() override {
         ++refresh_reads;
         return refresh_rate;
@@ -326,6 +329,39 @@ TEST(FramePacing, CountsRepeatedAndDroppedPlayingFrames) {
     EXPECT_EQ(pacing.frames_shown, 6u);
     EXPECT_EQ(pacing.frames_repeated, 1u);
     EXPECT_EQ(pacing.frames_dropped, 2u);
+}
+
+
+// A frame equal to the one on screen is neither drawn nor swapped, but only
+// in a quiet turn and never while playing; it still counts as a frame made.
+TEST(FramePacing, AQuietTurnsUnchangedFrameIsNeitherDrawnNorSwapped) {
+    struct Case {
+        const char* name;
+        bool quiet, unchanged, playing, drawn;
+    } const cases[] = {
+        {"quiet and unchanged", true, true, false, false},
+        {"quiet but changed", true, false, false, true},
+        {"unchanged in a turn with something to show", false, true, false, true},
+        {"unchanged while playing", true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWindow window;
+        window.unchanged = c.unchanged;
+        MainLoopState state;
+        state.playing = c.playing;
+        state.wait.turn_quiet = c.quiet;
+        FramePacingState pacing;
+        FrameEndFacts facts;
+        facts.playback_advances = c.playing;
+        facts.next_frame_due = c.playing ? window.now + 0.04 : -1.0;
+        Present(state, pacing, facts, window);
+        EXPECT_EQ(window.renders, c.drawn ? 1 : 0);
+        EXPECT_EQ(window.swaps.size(), c.drawn ? 1u : 0u);
+        EXPECT_EQ(state.wait.total_frames, 1u);
+        EXPECT_EQ(state.wait.unchanged_frames, c.drawn ? 0u : 1u);
+        EXPECT_EQ(window.playing.load(), c.playing);
+    }
 }
 
 }  // namespace

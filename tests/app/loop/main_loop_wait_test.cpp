@@ -45,6 +45,7 @@ struct FakeWindowSystem final : WindowSystem {
         step(timeout);
     }
     bool HasQueuedInput() override { return queued_input; }
+    bool FinishInterfaceFrame() override { return false; }
     void RenderInterface() override {}
     double MonitorRefreshRate() override { return 60.0; }
     bool DisplayHasRefresh() override { return true; }
@@ -237,11 +238,16 @@ TEST_F(MainLoopWaitTest, PausedCardsOfRowsOffScreenAreTakenWithoutAFrame) {
 }
 
 TEST_F(MainLoopWaitTest, WakeReasonsDecideHowManyFollowingTicksPoll) {
-    // An automation line asks for two polled frames: the tick that handles it
-    // and the one after, which carries its answer's effects to the screen.
+    // An automation line ends the wait for the tick that handles it; only a
+    // command that may change the screen asks for two polled frames: that
+    // tick and the one after, which carries its effects to the screen.
     window.script.push_back([](double) { RequestMainLoopWake(WakeReason::Ipc); });
     EndFrame(false);
     Wait();
+    EXPECT_EQ(window.waits.size(), 1u);
+    EXPECT_EQ(state.last_wake, kIpc);
+    EXPECT_EQ(state.forced_polls, 0) << "a \"status\" alone reads";
+    NoteScreenChangingCommand(state);
     EXPECT_EQ(state.forced_polls, 2);
     EndFrame(false);
     Wait();
@@ -259,6 +265,63 @@ TEST_F(MainLoopWaitTest, WakeReasonsDecideHowManyFollowingTicksPoll) {
     Wait();
     EXPECT_EQ(window.polls, 0);
     EXPECT_EQ(window.waits.size(), 2u);
+}
+
+// A quiet turn may leave its frame undrawn when it equals the one on screen:
+// only a turn that nothing but the safety time-out, script lines or the
+// input hold started.
+TEST_F(MainLoopWaitTest, OnlyTheSafetyWakeScriptLinesAndTheInputHoldMakeQuietTurns) {
+    struct Case {
+        const char* name;
+        std::function<void(MainLoopWaitTest&)> before_end;  // before the frame end
+        bool playing;
+        bool keep_forced_polls;  // else the polls the set-up asked for are spent
+        bool quiet;
+    };
+    const auto wake = [](WakeReason reason) {
+        return [reason](MainLoopWaitTest& t) { t.window.script.push_back([reason](double) { RequestMainLoopWake(reason); }); };
+    };
+    const Case cases[] = {
+        {"the safety time-out", [](MainLoopWaitTest&) {}, false, false, true},
+        {"a script line", wake(WakeReason::Ipc), false, false, true},
+        {"a decoded picture", wake(WakeReason::Decode), false, false, false},
+        {"a script line and a decoded picture",
+         [](MainLoopWaitTest& t) {
+             t.window.script.push_back([](double) {
+                 RequestMainLoopWake(WakeReason::Ipc);
+                 RequestMainLoopWake(WakeReason::Decode);
+             });
+         },
+         false, false, false},
+        {"a window event with input",
+         [](MainLoopWaitTest& t) {
+             t.window.script.push_back([&t](double) {
+                 t.window.now += 0.1;
+                 t.window.queued_input = true;
+             });
+         },
+         false, false, false},
+        {"a requested wake time", [](MainLoopWaitTest& t) { RequestRedrawAt(t.window.now + 0.2); }, false, false, false},
+        {"playback", [](MainLoopWaitTest&) {}, true, false, false},
+        {"the poll that recent input holds", [](MainLoopWaitTest& t) { NoteInputTime(t.state, t.window.now, true); },
+         false, false, true},
+        {"a poll for frames a command asked", [](MainLoopWaitTest& t) { NoteScreenChangingCommand(t.state); }, false,
+         true, false},
+        {"an animation", [](MainLoopWaitTest&) { RequestAnimation("fade"); }, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        state = FrameWaitState{};
+        window.script.clear();
+        window.queued_input = false;
+        c.before_end(*this);
+        EndFrame(c.playing, c.playing ? window.now + 0.030 : -1.0);
+        if (!c.keep_forced_polls) state.forced_polls = 0;
+        Wait();
+        EXPECT_EQ(state.turn_quiet, c.quiet);
+    }
+    window.queued_input = false;
 }
 
 TEST_F(MainLoopWaitTest, EarlyWindowEventCountsAsInputAndInputKeepsPollingForASecond) {
@@ -367,6 +430,7 @@ struct BlockingWindowSystem final : WindowSystem {
     void PollEvents() override {}
     void WaitEvents(double timeout) override { WaitFor(timeout); }
     bool HasQueuedInput() override { return false; }
+    bool FinishInterfaceFrame() override { return false; }
     void RenderInterface() override {}
     double MonitorRefreshRate() override { return 60.0; }
     bool DisplayHasRefresh() override { return true; }

@@ -91,16 +91,3 @@ TEST(UiBuildTimes, TheInstalledHooksTimeFromTheFrameStartToItsRender) {
     EXPECT_EQ(InterfaceBuildTimesJson()["count"].get<uint64_t>(), before + 3);
     EXPECT_NEAR(LastUiBuildMs(), 4.0, 1e-6);
 }
-
-TEST(DoubleClickTime, WidensWithSlowFramesAndFadesBack) {
-    // A hitch of half a second is held, then fades by a tenth a frame; a
-    // negative frame time (a clock step) counts as none.
-    EXPECT_DOUBLE_EQ(DecayingPeak(0.0, 0.5), 0.5);
-    EXPECT_DOUBLE_EQ(DecayingPeak(0.5, 0.016), 0.45);
-    EXPECT_DOUBLE_EQ(DecayingPeak(0.0, -1.0), 0.0);
-    struct Case {
-        double peak, expected;
-    };
-    for (const Case& c : {Case{0.0, 0.3}, Case{0.016, 0.332}, Case{0.2, 0.7}, Case{0.5, 1.0}, Case{-0.2, 0.3}})
-        EXPECT_NEAR(DoubleClickTimeFor(0.3, c.peak), c.expected, 1e-12) << c.peak;
-}

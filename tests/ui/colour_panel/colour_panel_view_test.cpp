@@ -261,10 +261,22 @@ TEST_F(ColourPanelView, CurvesRowWithoutAnEditorStaysShut) {
 }
 
 // A spike of pure black must not flatten the rest; with only the end bins
-// filled, the scale comes from all of them.
-TEST(GradeHistogramScale, InnerBinsSetTheScaleUnlessTheyAreEmpty) {
-    EXPECT_EQ(HistogramScaleMaximum({9000, 10, 40, 20, 7000}), 40u);
-    EXPECT_EQ(HistogramScaleMaximum({300, 0, 0, 0, 500}), 500u);
-    EXPECT_EQ(HistogramScaleMaximum({3, 8}), 8u);
-    EXPECT_EQ(HistogramScaleMaximum({}), 0u);
+// filled, the scale comes from all of them. Bar heights in a 100-high box.
+TEST_F(ColourPanelView, HistogramInnerBinsSetTheScaleUnlessTheyAreEmpty) {
+    struct Case {
+        std::vector<uint32_t> bins;
+        std::vector<float> heights;  // of the bars drawn, left to right
+    };
+    for (const Case& c : {Case{{9000, 10, 40, 20, 7000}, {100, 25, 100, 50, 100}}, Case{{300, 0, 0, 0, 500}, {60, 100}},
+                          Case{{3, 8}, {37.5f, 100}}, Case{{}, {}}}) {
+        std::vector<float> heights;
+        frames_.Step(ImVec2(-100, -100), false, [&] {
+            ImDrawList* list = ImGui::GetForegroundDrawList();
+            const int first = list->VtxBuffer.Size;
+            DrawGradeHistogram(list, ScopeRect{0, 0, 50, 100}, c.bins, 0xffffffffu, 0.0f);
+            for (int v = first; v + 3 < list->VtxBuffer.Size; v += 4) heights.push_back(100.0f - list->VtxBuffer[v].pos.y);
+        });
+        ASSERT_EQ(heights.size(), c.heights.size()) << c.bins.size() << " bins";
+        for (size_t i = 0; i < heights.size(); ++i) EXPECT_NEAR(heights[i], c.heights[i], 0.01f) << "bar " << i;
+    }
 }

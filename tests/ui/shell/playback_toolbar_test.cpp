@@ -235,22 +235,6 @@ TEST_F(PlaybackToolbarTest, WatermarkButtonIsPlacedWithTheFrame) {
     EXPECT_EQ(out.watermark_button_frame, ImGui::GetFrameCount());
 }
 
-TEST_F(PlaybackToolbarTest, StripDrawsEveryControlInARow) {
-    const PlaybackToolbarModel model = LabelledModel();
-    PlaybackToolbarOutput out;
-    frames_.Step(kAway, false, [&] {
-        ImGui::SetCursorScreenPos(kAt);
-        out = DrawPlaybackToolbarStrip(model);
-    });
-    ASSERT_EQ(out.rects.size(), model.controls.size());
-    for (size_t i = 1; i < out.rects.size(); ++i) {
-        EXPECT_GT(out.rects[i].rect.x0, out.rects[i - 1].rect.x0);
-        EXPECT_FLOAT_EQ(out.rects[i].rect.y0, out.rects[0].rect.y0);
-    }
-    EXPECT_EQ(out.transport.size(), 8u);  // the six transport buttons, loop and mute
-    EXPECT_FLOAT_EQ(out.strip.x1, out.rects.back().rect.x1);
-}
-
 TEST(PlaybackToolbarSteps, SegmentIndexOfFindsTheHoldingSegment) {
     const std::vector<ToolbarSegment> segments{{0, 10}, {10, 20}, {25, 30}};
     struct Case {
@@ -271,29 +255,6 @@ TEST(PlaybackToolbarSteps, VolumePercentClampsAndRoundsHalfAway) {
     for (const Case c : {Case{0.0f, 0}, Case{0.125f, 13}, Case{0.994f, 99}, Case{1.5f, 100}, Case{-0.2f, 0}}) {
         EXPECT_EQ(VolumePercent(c.volume), c.percent) << c.volume;
     }
-}
-
-}  // namespace
-
-namespace {
-
-TEST(PlaybackToolbarWindow, SitsAcrossTheBottomOfTheWindow) {
-    testsupport::HeadlessFrames frames(ImVec2(1600.0f, 400.0f));
-    PlaybackToolbarModel model;
-    model.scale = 2.0f;
-    PlaybackToolbarOutput out;
-    ImGuiIO& io = ImGui::GetIO();
-    io.DeltaTime = 1.0f / 60.0f;
-    for (int frame = 0; frame < 2; ++frame) {  // the window settles its size on the first frame
-        ImGui::NewFrame();
-        out = DrawPlaybackToolbarWindow(model);
-        ImGui::Render();
-    }
-    const float height = PlaybackToolbarStripHeight(model);
-    EXPECT_FLOAT_EQ(height, 60.0f + 16.0f);
-    EXPECT_FLOAT_EQ(out.strip.y0, 400.0f - height + 8.0f);
-    EXPECT_LE(out.strip.y1, 400.0f);
-    EXPECT_EQ(out.rects.size(), model.controls.size());
 }
 
 }  // namespace

@@ -1,0 +1,163 @@
+// What an idle player costs: the processor seconds (user and system, all its
+// threads) of a paused player on one clip with no input for a minute, and of
+// 200 "status" answers asked one after another, with the interface frames it
+// made and drew meanwhile. Needs a display: run it under xvfb-run. Starts the
+// player built beside it with a private profile (DOVRANE_BENCH_PLAYER names
+// another: run two at once, one per build, and compare the ratios).
+// DOVRANE_BENCH_IDLE_SECONDS shortens or lengthens the idle minute.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/bench_media.h"
+#include "bench/bench_player.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using benchplayer::LineClient;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+using namespace nlohmann::literals;
+
+constexpr int kStatusAnswers = 200;
+
+LineClient gClient;
+
+json Ask(const json& request) {
+    std::string line;
+    if (!gClient.Send(request.dump() + "\n") || !gClient.NextAnswer(line)) return nullptr;
+    return json::parse(line, nullptr, false);
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds patience) {
+    for (const auto deadline = Clock::now() + patience; Clock::now() < deadline;) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+}
+
+// User and system seconds of the player's whole process, from /proc.
+double ProcessorSeconds(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1.0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double user = 0.0, system = 0.0;
+    for (int index = 3; fields >> field; ++index) {  // the state is field 3
+        if (index == 14) user = std::stod(field);
+        if (index == 15) {
+            system = std::stod(field);
+            break;
+        }
+    }
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct Counts {
+    int64_t made = 0;
+    int64_t left_undrawn = 0;
+    json wakes = json::object();
+};
+
+Counts FrameCounts() {
+    const json status = Ask({{"cmd", "status"}});
+    if (!status.is_object() || !status.contains("redraw")) return {};
+    const json& redraw = status["redraw"];
+    return {redraw.value("frames", int64_t{0}), redraw.value("unchanged", int64_t{0}),
+            redraw.value("wakes", json::object())};
+}
+
+// The frames made over a few seconds of rest, less the one the second ask makes.
+bool Settled() {
+    const Counts before = FrameCounts();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    return FrameCounts().made - before.made <= 6;
+}
+
+void Report(const char* what, double seconds, const Counts& before, const Counts& after) {
+    std::printf("%-28s %8.3f processor-s  frames made %5lld, left undrawn %5lld\n", what, seconds,
+                static_cast<long long>(after.made - before.made),
+                static_cast<long long>(after.left_undrawn - before.left_undrawn));
+    std::string wakes;
+    for (const auto& [reason, count] : after.wakes.items()) {
+        const int64_t grew = count.get<int64_t>() - before.wakes.value(reason, int64_t{0});
+        if (grew > 0) wakes += " " + reason + " " + std::to_string(grew);
+    }
+    std::printf("%-28s wakes:%s\n", "", wakes.c_str());
+}
+
+}  // namespace
+
+int main() {
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "Needs a display: run it under xvfb-run.\n");
+        return 1;
+    }
+    const char* idle_text = std::getenv("DOVRANE_BENCH_IDLE_SECONDS");
+    const int idle_seconds = idle_text != nullptr ? std::max(1, std::atoi(idle_text)) : 60;
+    char pattern[] = "/tmp/dovrane-bench-idle-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return 1;
+    const fs::path home = pattern;
+    const fs::path clip = home / "clip.mp4";
+    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=4",
+                                "-c:v", "libx264", "-pix_fmt", "yuv420p", clip.string()},
+                               benchmedia::ErrorOutput::Show) != 0)
+        return 1;
+    const uint16_t port = benchplayer::FreePort();
+    if (!benchplayer::StartPlayer(home, clip.string(), port) || !gClient.Connect(port, std::chrono::seconds(60))) {
+        std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
+        return 1;
+    }
+    // The clip plays as it opens: paused on a frame, then the player left
+    // alone until it stops drawing of its own accord.
+    const bool shown = WaitUntil(
+        [] { return Ask({{"cmd", "status"}}).value("/playback/currentFrame"_json_pointer, 0) > 0; },
+        std::chrono::seconds(60));
+    Ask({{"cmd", "pause"}});
+    const bool settled = WaitUntil(Settled, std::chrono::seconds(90));
+    if (!shown || !settled) {
+        const json redraw = Ask({{"cmd", "status"}}).value("redraw", json::object());
+        std::fprintf(stderr, "The player did not settle (state %s, animation \"%s\"); the figures include its work.\n",
+                     redraw.value("state", "?").c_str(), redraw.value("animation", "").c_str());
+    }
+
+    const std::string load_before = benchmedia::LoadAverages();
+    const Counts idle_start = FrameCounts();
+    const double idle_from = ProcessorSeconds(benchplayer::gPlayer);
+    std::this_thread::sleep_for(std::chrono::seconds(idle_seconds));
+    const double idle = ProcessorSeconds(benchplayer::gPlayer) - idle_from;
+    const Counts idle_end = FrameCounts();
+
+    const double answers_from = ProcessorSeconds(benchplayer::gPlayer);
+    const auto answers_start = Clock::now();
+    for (int i = 0; i < kStatusAnswers; ++i) Ask({{"cmd", "status"}});
+    const double answers_wall = std::chrono::duration<double>(Clock::now() - answers_start).count();
+    const double answers = ProcessorSeconds(benchplayer::gPlayer) - answers_from;
+    const Counts answers_end = FrameCounts();
+
+    std::printf("load averages before: %s, after: %s\n", load_before.c_str(), benchmedia::LoadAverages().c_str());
+    const std::string idle_name = "paused, idle " + std::to_string(idle_seconds) + " s";
+    Report(idle_name.c_str(), idle, idle_start, idle_end);
+    Report("200 \"status\" answers", answers, idle_end, answers_end);
+    std::printf("%-28s %8.3f ms processor each, %.1f ms apart\n", "", 1e3 * answers / kStatusAnswers,
+                1e3 * answers_wall / kStatusAnswers);
+    Ask({{"cmd", "quit"}});
+    benchplayer::StopPlayer();
+    fs::remove_all(home);
+    return 0;
+}
