@@ -57,6 +57,18 @@ void HandTrackBKeptDrawingsToItsRow() {
     if (moved) MarkRowDrawingsChanged(row, true);
 }
 
+void EditTrackBFrame(int32_t frame, bool send_on, const std::function<bool(FrameAnnotations&)>& edit) {
+    bool changed = false;
+    {
+        const ShownDrawings shown(1);
+        changed = edit(shown.map()[frame]);
+    }
+    if (!changed) return;
+    MarkRowDrawingsChanged(ShownRowOfTrack(1), true);
+    const DrawingCommitHooks& commits = DrawingCommits();
+    if (send_on && commits.send) commits.send(1, frame, true);
+}
+
 std::unordered_map<int32_t, FrameAnnotations> ShownItemAnnotations(int32_t track) {
     const ShownDrawings shown(track);
     return shown.row() >= 0 || track == 1 ? shown.map() : DrawingsMap{};

@@ -3,6 +3,7 @@
 // (a clip on track B that is no row keeps its drawings in the kept notes of
 // its media), and the frame whose drawings a track shows.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -40,6 +41,10 @@ int32_t DrawingFrameOfTrack(const PlayerLoop& loop, int32_t track);
 // drawings kept for its media before then go to that row. Main thread, once
 // a tick.
 void HandTrackBKeptDrawingsToItsRow();
+
+// Runs `edit` on the drawings of one of track B's frames. A true edit marks
+// them changed and, with `send_on`, offers the frame to the other seats.
+void EditTrackBFrame(int32_t frame, bool send_on, const std::function<bool(FrameAnnotations&)>& edit);
 
 // A copy of the per-frame drawings of the item track A (0) or B (1) shows,
 // taken under the playlist's lock; empty when the track shows nothing.

@@ -142,7 +142,7 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     // Frame requests ask for the layer each track shows.
     DecodeTracks().a.current_layer.store(loop.facts.layer_a);
     DecodeTracks().b.current_layer.store(loop.facts.layer_b);
-    PublishShownTrackBClip(b.is_movie ? b.movie_path : b.first_file);
+    PublishShownTrackBClip(b.is_movie ? b.movie_path : b.first_file, loop.facts.frame_count_b);
     SyncRowInOutPoints(loop.state, loop.facts, Playlist(), row.index);
     RefreshClipKeepPlan(loop.state, Playlist(), row.index, a.is_movie, loop.facts);
     CacheHintInputs hints;

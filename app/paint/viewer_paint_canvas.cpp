@@ -249,23 +249,11 @@ void WarmShownTracksAhead(const PlayerLoop& loop, const PaintCanvasContext& pain
 // The drawn strokes' caches compare the change count, so a changed row is drawn anew.
 void ConnectPaintLayer(PlayerLoop& loop) {
     DrawingCommits().mark_changed = MarkDrawingsChanged;
-    loop.session_hooks.track_b_frame_count = [&loop] { return loop.facts.frame_count_b; };
     loop.session_hooks.flush_paint_edits = [&loop](int32_t track, int32_t frame, const std::string& reason) {
         if (!PaintGestureUnderWay()) return;
         const ShownDrawings shown;
         if (track >= 0 && (track != shown.track() || frame != PaintGestureFrame())) return;
         FlushPaintEdits(CommitContextOf(loop, shown), reason);
-    };
-    loop.session_hooks.edit_track_b_frame = [&loop](int32_t frame, bool send,
-                                                    const std::function<bool(FrameAnnotations&)>& edit) {
-        bool changed = false;
-        {
-            const ShownDrawings shown(1);
-            changed = edit(shown.map()[frame]);
-        }
-        if (!changed) return;
-        MarkDrawingsChanged(1, true);
-        if (send && LocalSeatDrivesHere(loop) && DrawingCommits().send) DrawingCommits().send(1, frame, true);
     };
 }
 

@@ -30,6 +30,7 @@
 #include "session/session_message_readers.h"
 #include "settings/preference_store.h"
 #include "session/sync_client.h"
+#include "session/session_clock.h"
 #include "foundation/json_text.h"
 
 namespace {
@@ -41,8 +42,6 @@ constexpr std::size_t kMaxParticipants = 64;
 constexpr uint64_t kLoggedIgnoredViews = 5;
 // A chat line from a seat this one does not know yet.
 constexpr std::array<float, 4> kUnknownChatSenderColour{0.7f, 0.7f, 0.7f, 1.0f};
-
-double Now(const std::function<double()>& clock) { return clock ? clock() : 0.0; }
 
 // The local seat's record: its flags take the local values, or it is added
 // (an add refused for an empty sender id leaves the list as it is).
@@ -99,7 +98,6 @@ void ApplyTransport(const json& message, PlayerLoop& loop) {
 void ApplySeek(const json& message, PlayerLoop& loop) {
     MainLoopState& state = loop.state;
     SessionState& session = loop.session;
-    const SessionStepHooks& hooks = loop.session_hooks;
     SeekMessage seek = ReadSeekMessage(message);
     if (!ParticipantIsDriver(session.participants, seek.sender_id)) return;
     const int32_t asked_frame = seek.frame;
@@ -109,7 +107,7 @@ void ApplySeek(const json& message, PlayerLoop& loop) {
     if (!session.sync_locked) return;
     if (asked_frame >= 0) KeepFollowedFrameThroughSwitch(state, loop.media, asked_frame);
     const DriverFollowStep step =
-        FollowDriverFrame(session.follow_hold, Now(hooks.window_time), state.current_frame, state.playing,
+        FollowDriverFrame(session.follow_hold, CurrentSessionClock().WindowSeconds(), state.current_frame, state.playing,
                           state.reverse, seek.frame, state.in_point, PlaybackLoopSettings().loop_mode,
                           Preferences().preload_all_to_ram);
     if (!step.jump) return;
@@ -200,7 +198,7 @@ void ApplyLaser(const json& message, const MainLoopState& state, SessionState& s
     // The size is checked and clamped where the pointer is kept.
     const float size = ScaleLaserSize(laser.size, laser.plate_h, state.picture_rect.height);
     ApplyLaserPointer(*session.lasers, session.local.session_id, laser.sender_id, laser.x, laser.y, laser.is_active,
-                      size, laser.color, Now(hooks.interface_time));
+                      size, laser.color, CurrentSessionClock().InterfaceSeconds());
 }
 
 void ApplyChat(const json& message, SessionState& session, const SessionStepHooks& hooks) {
@@ -263,7 +261,7 @@ void LowerLocalHand(SessionState& session, const SessionStepHooks& hooks) {
     RefreshLocalParticipant(session);
     if (SyncClient* client = CurrentSessionClient(); client != nullptr) {
         try {
-            client->Send(BuildPresenceText(session, false, Now(hooks.interface_time)));
+            client->Send(BuildPresenceText(session, false, CurrentSessionClock().InterfaceSeconds()));
         } catch (...) {
             // The next heartbeat carries the lowered hand all the same.
         }
@@ -281,7 +279,7 @@ bool HandleHands(const json& message, SessionState& session, const SessionStepHo
     context.target_is_participant = FindParticipant(session.participants, HandMessageTarget(message)) != nullptr;
     const HandOutcome outcome = HandleHandMessage(message, session.raised_hands, context);
     if (outcome.lower_local_hand) LowerLocalHand(session, hooks);
-    if (!outcome.give_control_to.empty()) GiveControlTo(session, outcome.give_control_to, Now(hooks.interface_time));
+    if (!outcome.give_control_to.empty()) GiveControlTo(session, outcome.give_control_to, CurrentSessionClock().InterfaceSeconds());
     return outcome.taken;
 }
 
@@ -337,14 +335,14 @@ void ApplyParsedMessage(const json& message, std::size_t text_bytes, PlayerLoop&
         case SessionMessageType::PaintProposal:
         case SessionMessageType::PaintDecision:
         case SessionMessageType::PaintRefusal: return;  // HandlePaintMessage took them
-        case SessionMessageType::ChatAudio: return ReceiveVoiceClip(session, message, Now(hooks.window_time));
+        case SessionMessageType::ChatAudio: return ReceiveVoiceClip(session, message, CurrentSessionClock().WindowSeconds());
     }
 }
 
 void OpenConnection(MainLoopState& state, SessionState& session, SyncClient& client, const SessionStepHooks& hooks) {
     try {
         RefreshLocalParticipant(session);
-        client.Send(BuildPresenceText(session, true, Now(hooks.interface_time)));
+        client.Send(BuildPresenceText(session, true, CurrentSessionClock().InterfaceSeconds()));
         session.opening_presence_sent = true;
         session.error_text.clear();
         CurrentSessionLinks().link_down_reason.clear();
@@ -364,7 +362,7 @@ void LoseConnection(SessionState& session, const SyncClient* client) {
 }
 
 void SendHeartbeat(SessionState& session, SessionTickState& tick, SyncClient& client, const SessionStepHooks& hooks) {
-    const double now = Now(hooks.interface_time);
+    const double now = CurrentSessionClock().InterfaceSeconds();
     if (!session.session_active || now - tick.last_presence_time <= kPresenceIntervalSeconds) return;
     try {
         RefreshLocalParticipant(session);
@@ -468,7 +466,7 @@ void RunSessionStep(PlayerLoop& loop, SyncClient* client) {
         }
         ApplySessionMessage(text, loop);
     }
-    FlushQueuedDecisions(session, Now(hooks.interface_time));
+    FlushQueuedDecisions(session, CurrentSessionClock().InterfaceSeconds());
     GiveBackRememberedDeciders(session, hooks);
     PumpDecisionStates(session, &Playlist());
     PlaceKeptGuestNotes(session, Playlist());

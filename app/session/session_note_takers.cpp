@@ -15,6 +15,7 @@
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "review/reports/decision_request.h"
 #include "session/review_finish_texts.h"
+#include "session/session_clock.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ bool HandlePresenceMessage(const nlohmann::json& message, std::size_t text_bytes
 void SendFinishReview(const SessionState& session, const SessionStepHooks& hooks, int32_t phase, int32_t round) {
     if (!HostsOnlineReview(session)) return;
     const std::string text = MakeReviewFinishMessage(session.local.session_id, session.local.sender_id,
-                                                     hooks.interface_time ? hooks.interface_time() : 0.0, round, phase);
+                                                     CurrentSessionClock().InterfaceSeconds(), round, phase);
     if (text.empty()) return;
     const bool sent = hooks.send_text && hooks.send_text(text);
     WriteDebugLog(FinishReviewSendLine(phase, round, sent));

@@ -9,6 +9,7 @@
 #include "app/session/pilot/session_playlist_thumbs.h"
 #include "session/last_session_set_aside.h"
 #include "session/session_participants.h"
+#include "session/session_clock.h"
 
 namespace {
 
@@ -33,6 +34,6 @@ void SessionHousekeepingTick(PlayerLoop& loop) {
 void SessionUpkeepTick(PlayerLoop& loop) {
     // Notes first: they set the byte allowance the playlist pictures then share.
     SendReviewNotes(loop, glfwGetTime());
-    const double interface_time = loop.session_hooks.interface_time ? loop.session_hooks.interface_time() : 0.0;
+    const double interface_time = CurrentSessionClock().InterfaceSeconds();
     PumpPlaylistThumbs(loop.session, loop.state.playing, interface_time);
 }

@@ -34,6 +34,7 @@
 #include "playlist/playlist_manager.h"
 #include "review/annotations/paint_settings.h"
 #include "settings/session_config.h"
+#include "session/session_clock.h"
 #include "session/session_codes.h"
 #include "session/sync_client.h"
 #include "session/sync_server.h"
@@ -453,10 +454,21 @@ void LeaveSessionAtClose(PlayerLoop& loop) {
     RestoreLocalGradesAfterSession();
 }
 
+namespace {
+
+// The interface's and the window system's own clocks, read once both are up.
+class RealSessionClock final : public SessionClock {
+public:
+    double InterfaceSeconds() const override { return ImGui::GetTime(); }
+    double WindowSeconds() const override { return glfwGetTime(); }
+};
+
+}  // namespace
+
 void ConnectSession(PlayerLoop& loop) {
+    static const RealSessionClock real_clock;
+    UseSessionClock(&real_clock);
     SessionStepHooks& hooks = loop.session_hooks;
-    hooks.interface_time = [] { return ImGui::GetTime(); };
-    hooks.window_time = glfwGetTime;
     // The driver's shot opens on the frame the driver is paused on when that
     // frame came before the shot could load here (a guest joining, a clip
     // the driver's playlist adds meanwhile), not on its first frame.

@@ -14,12 +14,11 @@
 #include "review/annotations/paint_canvas.h"
 #include "session/paint_rule.h"
 #include "session/session_participants.h"
+#include "session/session_clock.h"
 
 using nlohmann::json;
 
 namespace {
-
-double ExchangeNow(const SessionStepHooks& hooks) { return hooks.interface_time ? hooks.interface_time() : 0.0; }
 
 bool ExchangeLocalDrives(const SessionState& session) {
     return LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
@@ -56,7 +55,7 @@ void ReceivePaintProposal(const json& message, SessionState& session, const Sess
     PaintPermissionLists& exchange = PaintExchange();
     ++ExchangeStats().received;
     const std::string sender = MessageSenderId(message);
-    const double now = ExchangeNow(hooks);
+    const double now = CurrentSessionClock().InterfaceSeconds();
     if (sender == session.local.sender_id) return;  // our own, back through the room
     if (ParticipantIsDriver(session.participants, sender)) return CountProposalRefusal("sender");  // never answered
     const std::string admission = CheckPaintSender(exchange.proposal_rates, sender, IsSeat(session, sender), now);
@@ -100,7 +99,7 @@ void ReleaseWaitingProposals(SessionState& session, const SessionStepHooks& hook
     std::vector<std::string> waiting = std::move(exchange.waiting_proposals);
     exchange.waiting_proposals.clear();
     const bool drives = ExchangeLocalDrives(session);
-    const double now = ExchangeNow(hooks);
+    const double now = CurrentSessionClock().InterfaceSeconds();
     for (const std::string& text : waiting) {
         if (!drives) {
             CountProposalRefusal("baton");  // never answered
@@ -161,7 +160,7 @@ void HandlePaintDecisionMessage(const json& message, SessionState& session, cons
     const std::string sender = MessageSenderId(message);
     const bool from_host = MessageSaysHost(message);
     const std::string admission = CheckPaintSender(from_host ? exchange.decision_rates : exchange.proposal_rates,
-                                                   sender, IsSeat(session, sender), ExchangeNow(hooks));
+                                                   sender, IsSeat(session, sender), CurrentSessionClock().InterfaceSeconds());
     if (!admission.empty()) return CountDecisionRefusal(admission);
     PaintDecision decision;
     std::string error;

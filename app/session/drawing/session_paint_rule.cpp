@@ -8,6 +8,7 @@
 #include "foundation/debug_log.h"
 #include "session/paint_rule.h"
 #include "session/session_participants.h"
+#include "session/session_clock.h"
 #include "viewer/viewer_notice.h"
 
 bool PaintRuleDriverOnly(const SessionState& session) {
@@ -44,7 +45,7 @@ void SetSessionPaintRule(SessionState& session, const SessionStepHooks& hooks, b
 
 void BroadcastPaintRule(const SessionState& session, const SessionStepHooks& hooks) {
     if (!LocalSeatHosts(session) || !session.session_active || !session.opening_presence_sent || !hooks.send_text) return;
-    const double now = hooks.interface_time ? hooks.interface_time() : 0.0;
+    const double now = CurrentSessionClock().InterfaceSeconds();
     const std::string text =
         MakePaintRuleMessage(session.local.session_id, session.local.sender_id, now, PaintRuleDriverOnly(session));
     if (!text.empty() && hooks.send_text(text)) ++ExchangeStats().rule_sent;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/drawings/shown_drawings.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/pilot/shown_clip_paths.h"
 #include "app/session/drawing/session_paint_rule.h"
@@ -22,6 +23,7 @@
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "session/paint_rule.h"
 #include "session/session_participants.h"
+#include "session/session_clock.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/frame_drawings.h"
 #include "viewer/viewer_notice.h"
@@ -65,8 +67,6 @@ bool ReadProposedStrokes(const json& message, std::vector<Stroke>& strokes) {
     return true;
 }
 
-double NowOf(const SessionStepHooks& hooks) { return hooks.interface_time ? hooks.interface_time() : 0.0; }
-
 bool ProposalsLocalDrives(const SessionState& session) {
     return LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
 }
@@ -84,12 +84,12 @@ struct FrameEdit {
     bool changed = false;
     int32_t row = -1;
 };
-FrameEdit EditNamedFrame(const SessionStepHooks& hooks, const TrackFrameHeader& where, bool send,
+FrameEdit EditNamedFrame(const TrackFrameHeader& where, bool send,
                          const std::function<bool(FrameAnnotations&)>& edit) {
     FrameEdit done;
     if (where.track == 1) {
-        if (!MatchesTrackB(where.path, where.name) || !hooks.edit_track_b_frame) return done;
-        hooks.edit_track_b_frame(where.frame, send, [&](FrameAnnotations& entry) { return done.changed = edit(entry); });
+        if (!MatchesTrackB(where.path, where.name)) return done;
+        EditTrackBFrame(where.frame, send, [&](FrameAnnotations& entry) { return done.changed = edit(entry); });
         return done;
     }
     PlaylistManager& playlist = Playlist();
@@ -253,7 +253,7 @@ void FlushDrawingRefusals(const SessionState& session, const SessionStepHooks& h
         exchange.outbox.clear();
         return;
     }
-    const double now = hooks.interface_time ? hooks.interface_time() : 0.0;
+    const double now = CurrentSessionClock().InterfaceSeconds();
     for (const DueDrawingRefusal& due : TakeDueDrawingRefusals(exchange.outbox, now)) {
         const std::string text = MakePaintRefusalMessage(session.local.session_id, session.local.sender_id, now,
                                                          due.target_id, due.seqs, due.reason);
@@ -265,7 +265,8 @@ void FlushDrawingRefusals(const SessionState& session, const SessionStepHooks& h
     double next_due = -1.0;
     for (const PaintRefusalEntry& entry : exchange.outbox)
         if (holds_seqs(entry) && (next_due < 0.0 || entry.last_send + 1.0 < next_due)) next_due = entry.last_send + 1.0;
-    if (next_due >= 0.0 && hooks.window_time) RequestRedrawAt(hooks.window_time() + std::max(0.0, next_due - now));
+    const SessionClock& clock = CurrentSessionClock();
+    if (next_due >= 0.0 && clock.Running()) RequestRedrawAt(clock.WindowSeconds() + std::max(0.0, next_due - now));
 }
 
 bool ReadPaintProposalMessage(const json& message, ReadProposal& read, std::string& error) {
@@ -311,17 +312,17 @@ std::string ApplyPaintProposal(const json& message, SessionState& session, const
         stroke.version = SanitizeUtf8(stroke.version);
         stroke.text = SanitizeUtf8(stroke.text);
     }
-    const double now = NowOf(hooks);
+    const double now = CurrentSessionClock().InterfaceSeconds();
     ProposedMerge merge;
     auto merge_into = [&](FrameAnnotations& entry) {
         merge = MergeProposedStrokes(exchange.budget, entry, proposal.sender_id, proposal.strokes, proposal.is_host, now);
         return merge.strokes_added > 0;
     };
     if (proposal.track == 1) {
-        if (!MatchesTrackB(proposal.path, proposal.name) || !hooks.edit_track_b_frame) return "shot";
-        const int32_t count = hooks.track_b_frame_count ? hooks.track_b_frame_count() : 0;
+        if (!MatchesTrackB(proposal.path, proposal.name)) return "shot";
+        const int32_t count = ShownTrackBFrameCount();
         if (proposal.frame >= (count > 0 ? count : kUnknownClipFrames)) return "frame";
-        hooks.edit_track_b_frame(proposal.frame, true, merge_into);
+        EditTrackBFrame(proposal.frame, ProposalsLocalDrives(session), merge_into);
         if (merge.strokes_added > 0) ++ExchangeStats().applied;
         return merge.reason;
     }
@@ -374,7 +375,7 @@ bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState&
         PaintProposalFields fields;
         fields.session_id = session.local.session_id;
         fields.sender_id = session.local.sender_id;
-        fields.timestamp = NowOf(hooks);
+        fields.timestamp = CurrentSessionClock().InterfaceSeconds();
         fields.is_host = LocalSeatHosts(session);
         fields.frame = frame;
         fields.path = path;
@@ -413,7 +414,8 @@ void ApplyPaintDecision(const json& message, SessionState& session, const Sessio
     if (!where.is_host || FindParticipant(session.participants, where.sender_id) == nullptr) return refuse("not_host");
     const bool kept = where.keep;
     const FrameEdit done =
-        EditNamedFrame(hooks, where, true, [kept](FrameAnnotations& entry) { return ResolveProposedStrokes(entry, kept) > 0; });
+        EditNamedFrame(where, ProposalsLocalDrives(session),
+                       [kept](FrameAnnotations& entry) { return ResolveProposedStrokes(entry, kept) > 0; });
     if (!done.changed) return;
     ++ExchangeStats().decisions_applied;
     if (!kept) LetGoOfRemovedProposals(hooks);
@@ -423,7 +425,7 @@ void ApplyPaintDecision(const json& message, SessionState& session, const Sessio
 bool WithdrawRefusedProposal(const KeptProposal& proposal, const SessionStepHooks& hooks) {
     const TrackFrameHeader where{"", false, proposal.track, proposal.frame, proposal.path, proposal.name};
     const FrameEdit done = EditNamedFrame(
-        hooks, where, false, [&proposal](FrameAnnotations& entry) { return RemoveProposedCopy(entry, proposal.stroke); });
+        where, false, [&proposal](FrameAnnotations& entry) { return RemoveProposedCopy(entry, proposal.stroke); });
     if (!done.changed) return false;
     ClearDrawingSelection();
     if (done.row >= 0) MarkRowDrawingsChanged(done.row, true);

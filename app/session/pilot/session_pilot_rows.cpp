@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/clip_switch/active_layer.h"
+#include "app/drawings/shown_drawings.h"
 #include "app/session/state/session_state.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
@@ -233,8 +234,8 @@ void ApplyStrokesSync(const nlohmann::json& message, SessionState& session, cons
         // The message names no clip for track B: it lands on the clip shown there.
         std::string shown, shown_name;
         ShownClipPathOfTrack(1, shown, shown_name);
-        if (!hooks.edit_track_b_frame || shown.empty()) return;
-        hooks.edit_track_b_frame(strokes.frame, false, [&](FrameAnnotations& entry) {
+        if (shown.empty()) return;
+        EditTrackBFrame(strokes.frame, false, [&](FrameAnnotations& entry) {
             entry.strokes = MergeReceivedStrokes(std::move(received), entry.strokes, drawing_here, drives);
             entry.undo.clear();
             entry.redo.clear();

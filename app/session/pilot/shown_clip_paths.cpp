@@ -10,11 +10,19 @@ std::string& TrackBClip() {
     return path;
 }
 
+int32_t& TrackBFrameCount() {
+    static int32_t count = 0;
+    return count;
+}
+
 }  // namespace
 
-void PublishShownTrackBClip(const std::string& path) {
+void PublishShownTrackBClip(const std::string& path, int32_t frame_count) {
     if (TrackBClip() != path) TrackBClip() = path;
+    TrackBFrameCount() = frame_count;
 }
+
+int32_t ShownTrackBFrameCount() { return TrackBFrameCount(); }
 
 void ShownClipPathOfTrack(int32_t track, std::string& path, std::string& name) {
     path = track == 1 ? TrackBClip() : CurrentRowMediaPath();

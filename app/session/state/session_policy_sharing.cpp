@@ -7,6 +7,7 @@
 #include "app/session/state/session_state.h"
 #include "session/session_codes.h"
 #include "session/sync_client.h"
+#include "session/session_clock.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void MarkSessionPolicyDue(const SessionState& session) {
 
 void SendSessionPolicy(const SessionState& session, const SessionStepHooks& hooks) {
     if (!HostsOnlineReview(session) || !hooks.send_text) return;
-    const double now = hooks.interface_time ? hooks.interface_time() : 0.0;
+    const double now = CurrentSessionClock().InterfaceSeconds();
     hooks.send_text(MakeSessionPolicyMessage(session.local.session_id, session.local.sender_id, now,
                                              CurrentSessionPolicy(session)));  // a failed send waits for the next trigger
 }

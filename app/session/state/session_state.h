@@ -114,10 +114,6 @@ struct SessionState {
 
 // What the step asks of the peers a test must cut, and of the loop.
 struct SessionStepHooks {
-    // The clocks: the interface's seconds, the window system's seconds.
-    std::function<double()> interface_time;
-    std::function<double()> window_time;
-
     // The link to the other seats; a test of two seats routes these between them.
     // Whoever arrived (or this seat, opening) gets the state it needs; may be empty.
     std::function<void(bool opening, int32_t playhead)> send_state_to_peers;
@@ -128,16 +124,9 @@ struct SessionStepHooks {
     std::function<bool(const std::string& text)> send_text;
 
     // The loop's own parts, which the step does not reach by itself yet: the
-    // row switch, track A's layer, track B's clip and the paint tools' edit
-    // under way.
+    // row switch, track A's layer and the paint tools' edit under way.
     std::function<void(int32_t row)> load_row;  // switches rows, forced
     std::function<int32_t()> shown_layer_a;     // the layer shown on track A
-    // Frames of the clip on track B; 0 or less while unknown.
-    std::function<int32_t()> track_b_frame_count;
-    // An edit of one of track B's frames' drawings: a true edit marks them
-    // changed and, with `send` on a driving seat, sends the frame on.
-    std::function<void(int32_t frame, bool send, const std::function<bool(FrameAnnotations&)>& edit)>
-        edit_track_b_frame;
     // Commits the paint tools' edit under way with a reason, so that a change
     // made under it does not get undone by it later. A track below 0 takes the
     // edit on screen; otherwise only an edit on that track and frame goes.

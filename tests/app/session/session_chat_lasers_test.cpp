@@ -13,6 +13,7 @@
 #include "app/session/session_messages.h"
 #include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
+#include "tests/app/session/fake_session_clock.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ protected:
         session_.local.session_id = "s1";
         session_.participants = {Seat("me", false), Seat("pilot", true), Seat("guest", false)};
         TakeToastTexts();
-        hooks_.interface_time = [this] { return clock_; };
         state_.picture_rect.height = 1080.0f;
     }
 
@@ -52,6 +52,7 @@ protected:
     SessionState& session_ = loop_.session;
     SessionStepHooks& hooks_ = loop_.session_hooks;
     double clock_ = 3.0;
+    FakeSessionClock clock_fake_{&clock_};
 };
 
 TEST_F(ChatAndLaserTest, ChatKeepsTheNewestMessagesAndToastsOthersOnly) {

@@ -17,6 +17,7 @@
 #include "settings/preference_store.h"
 #include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
+#include "tests/app/session/fake_session_clock.h"
 
 namespace {
 
@@ -59,7 +60,6 @@ protected:
         session_.participants = {Seat("me", false), Seat("pilot", true), Seat("guest", false)};
         loop_.owner.outlets.film = &film_;
         TakeToastTexts();
-        hooks_.interface_time = [this] { return clock_; };
         state_.current_frame = 10;
     }
 
@@ -77,6 +77,7 @@ protected:
     SessionState& session_ = loop_.session;
     SessionStepHooks& hooks_ = loop_.session_hooks;
     double clock_ = 100.0;
+    FakeSessionClock clock_fake_{&clock_};
 };
 
 TEST_F(SessionMessagesTest, OnlyThePilotMovesTheFollower) {
@@ -131,7 +132,7 @@ TEST_F(SessionMessagesTest, TransportJumpsOnlyWhenDirectionsDiffer) {
 }
 
 TEST_F(SessionMessagesTest, APilotSeekBehindTheEndHoldIsAWrapAndIsTaken) {
-    hooks_.window_time = [this] { return clock_; };
+    clock_fake_.FollowWindow(&clock_);
     state_.playing = true;
     state_.current_frame = 99;
     Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", 98}});
@@ -342,7 +343,7 @@ namespace {
 // A seat's voice clip is played here; this seat's own echo and a stranger's are not.
 TEST_F(SessionMessagesTest, VoiceClipsOfTheOtherSeatsReachThePlayOut) {
     ShutdownVoiceAndRates();
-    hooks_.window_time = [this] { return clock_; };
+    clock_fake_.FollowWindow(&clock_);
     const auto clip = [](const std::string& from) {
         return json{{"type", "chat_audio"}, {"sender_id", from}, {"audio_data_hex", "8081"}, {"timestamp", 1.0}};
     };

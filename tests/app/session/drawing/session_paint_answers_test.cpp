@@ -19,6 +19,9 @@
 #include "review/annotations/frame_drawings.h"
 #include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
+#include "tests/app/session/fake_session_clock.h"
+#include "app/drawings/shown_drawings.h"
+#include "app/drawings/track_clip_name.h"
 
 namespace session_paint_answers_test {
 
@@ -49,9 +52,8 @@ protected:
         ResetPaintSharingOnNewSession(session_);  // as each frame's upkeep does
         testsupport::FillPlayerPlaylist({"/shots/a.mov"});
         SetCurrentRowIndex(0);
-        PublishShownTrackBClip("");
+        PublishShownTrackBClip("", 0);
         hooks_.send_row_frame = [this](int32_t row, int32_t frame) { broadcasts_.push_back({row, frame}); };
-        hooks_.interface_time = [this] { return now_; };
         hooks_.send_text = [this](const std::string& text) {
             sent_.push_back(json::parse(text));
             return true;
@@ -59,12 +61,20 @@ protected:
         hooks_.flush_paint_edits = [this](int32_t track, int32_t frame, const std::string& reason) {
             flushes_.push_back({track, frame, reason});
         };
-        hooks_.edit_track_b_frame = [this](int32_t frame, bool, const std::function<bool(FrameAnnotations&)>& edit) {
-            if (edit(track_b_[frame])) ++track_b_edits_;
-        };
     }
 
-    void TearDown() override { testsupport::FillPlayerPlaylist({}); }
+    void TearDown() override {
+        ShowOnTrackB("");
+        testsupport::FillPlayerPlaylist({});
+    }
+
+    // A clip on B that is no row: its drawings are the kept ones of its media.
+    static void ShowOnTrackB(const std::string& path) {
+        if (path.empty()) ShownDrawings(1).map().clear();
+        PublishShownTrackBClip(path, 0);
+        NoteTrackBClipPath(path);
+    }
+    static std::vector<Stroke> TrackBFrame7() { return CopyTrackFrameDrawings(1, 7).strokes; }
 
     void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
 
@@ -81,10 +91,9 @@ protected:
     SessionState& session_ = loop_.session;
     SessionStepHooks& hooks_ = loop_.session_hooks;
     double now_ = 5.0;
+    FakeSessionClock clock_fake_{&now_};
     std::vector<std::pair<int32_t, int32_t>> broadcasts_;
     std::vector<json> sent_;
-    DrawingsMap track_b_;
-    int32_t track_b_edits_ = 0;
     struct Flush {
         int32_t track;
         int32_t frame;
@@ -283,10 +292,10 @@ TEST_F(PaintAnswersTest, DrawingsAndProposalsForTrackBLandOnTheClipShownThere) {
                        {"frame", 7},                {"strokes", {PeerStroke(0.1f)}}, {"is_final", true}};
     session_.local.sender_id = "guest";
     Apply(sync);
-    EXPECT_TRUE(track_b_.empty()) << "no clip on track B";
-    PublishShownTrackBClip("/shots/b.mov");
+    EXPECT_TRUE(TrackBFrame7().empty()) << "no clip on track B";
+    ShowOnTrackB("/shots/b.mov");
     Apply(sync);
-    ASSERT_EQ(track_b_[7].strokes.size(), 1u);
+    ASSERT_EQ(TrackBFrame7().size(), 1u);
     EXPECT_TRUE(Frame4().strokes.empty() && Playlist().at(0).annotations.count(7) == 0) << "track A is untouched";
 
     session_.local.sender_id = "host";
@@ -296,14 +305,14 @@ TEST_F(PaintAnswersTest, DrawingsAndProposalsForTrackBLandOnTheClipShownThere) {
                      {"track_idx", 1},           {"frame", 7},         {"path", "/far/b.mov"}, {"name", "b.mov"},
                      {"strokes", {PeerStroke(0.2f)}}, {"seq", 1}};
     Apply(proposal);
-    ASSERT_EQ(track_b_[7].strokes.size(), 2u);
-    EXPECT_TRUE(track_b_[7].strokes[1].proposed);
-    EXPECT_EQ(track_b_[7].strokes[1].track, 1);
+    ASSERT_EQ(TrackBFrame7().size(), 2u);
+    EXPECT_TRUE(TrackBFrame7()[1].proposed);
+    EXPECT_EQ(TrackBFrame7()[1].track, 1);
     proposal["name"] = "c.mov";
     proposal["path"] = "/far/c.mov";
     proposal["seq"] = 2;
     Apply(proposal);
-    EXPECT_EQ(track_b_[7].strokes.size(), 2u) << "a clip that is not on track B";
+    EXPECT_EQ(TrackBFrame7().size(), 2u) << "a clip that is not on track B";
     EXPECT_EQ(ExchangeStats().last_refusal, "shot");
 }
 

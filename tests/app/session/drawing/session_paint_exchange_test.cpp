@@ -17,6 +17,7 @@
 #include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
 #include "viewer/viewer_notice.h"
+#include "tests/app/session/fake_session_clock.h"
 
 namespace session_paint_exchange_test {
 
@@ -45,7 +46,6 @@ protected:
         session_.participants = {Seat("host", false), Seat("pilot", true), Seat("guest", false)};
         testsupport::FillPlayerPlaylist({"/shots/a.mov"});
         Playlist().at(0).duration = 50;
-        hooks_.interface_time = [this] { return now_; };
         hooks_.send_row_frame = [this](int32_t, int32_t frame) { broadcast_frames_.push_back(frame); };
         hooks_.send_text = [this](const std::string& text) {
             sent_.push_back(json::parse(text));
@@ -76,6 +76,7 @@ protected:
     SessionState& session_ = loop_.session;
     SessionStepHooks& hooks_ = loop_.session_hooks;
     double now_ = 5.0;
+    FakeSessionClock clock_fake_{&now_};
     std::vector<int32_t> broadcast_frames_;
     std::vector<json> sent_;
 };

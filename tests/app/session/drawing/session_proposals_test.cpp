@@ -13,6 +13,7 @@
 #include "playlist/playlist_manager.h"
 #include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
+#include "tests/app/session/fake_session_clock.h"
 
 namespace {
 
@@ -33,7 +34,6 @@ protected:
         session_.participants = {Seat("host", true), Seat("guest", false)};
         testsupport::FillPlayerPlaylist({"/shots/a.mov"});
         SetCurrentRowIndex(0);
-        hooks_.interface_time = [] { return 7.0; };
     }
 
     void TearDown() override { testsupport::FillPlayerPlaylist({}); }
@@ -52,6 +52,8 @@ protected:
     PlayerLoop loop_{state_, nullptr};
     SessionState& session_ = loop_.session;
     SessionStepHooks& hooks_ = loop_.session_hooks;
+    const double clock_seconds_ = 7.0;
+    FakeSessionClock clock_fake_{&clock_seconds_};
 };
 
 TEST_F(ProposalsTest, ThePilotKeepsAProposalStampedWithTheSendingSeat) {

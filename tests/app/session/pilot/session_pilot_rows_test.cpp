@@ -17,6 +17,7 @@
 #include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
 #include "tests/support/temp_dir.h"
+#include "tests/app/session/fake_session_clock.h"
 
 namespace {
 
@@ -48,7 +49,6 @@ protected:
         PendingClipProbes().Clear();
         hooks_.load_row = [this](int32_t row) { loaded_.push_back(row); };
         hooks_.shown_layer_a = [] { return TrackLoads().active_layer_a.load(); };
-        hooks_.interface_time = [] { return 7.0; };
         state_.picture_rect.height = 1080.0f;
     }
 
@@ -64,6 +64,8 @@ protected:
     PlayerLoop loop_{state_, nullptr};
     SessionState& session_ = loop_.session;
     SessionStepHooks& hooks_ = loop_.session_hooks;
+    const double clock_seconds_ = 7.0;
+    FakeSessionClock clock_fake_{&clock_seconds_};
     std::vector<int32_t> loaded_;
 };
 
