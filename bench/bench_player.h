@@ -10,10 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/tcp_socket.h"
 
@@ -23,6 +26,16 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 inline pid_t gPlayer = -1;
+
+// Asks `done` every `poll` until it holds or `patience` ran out.
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds patience,
+                      std::chrono::milliseconds poll = std::chrono::milliseconds(200)) {
+    for (const auto deadline = Clock::now() + patience; Clock::now() < deadline;) {
+        if (done()) return true;
+        std::this_thread::sleep_for(poll);
+    }
+    return false;
+}
 
 // One connected client that counts the lines coming back.
 class LineClient {
@@ -65,6 +78,13 @@ public:
             if (!ReadMore(100)) return false;
         }
         return false;
+    }
+
+    // Sends one request and reads its answer; null when none came or it did not parse.
+    nlohmann::json Ask(const nlohmann::json& request) {
+        std::string line;
+        if (!Send(request.dump() + "\n") || !NextAnswer(line)) return nullptr;
+        return nlohmann::json::parse(line, nullptr, false);
     }
 
     // Reads for `span` and counts the events named `event` ("frame_changed").

@@ -35,19 +35,7 @@ constexpr int kStatusAnswers = 200;
 
 LineClient gClient;
 
-json Ask(const json& request) {
-    std::string line;
-    if (!gClient.Send(request.dump() + "\n") || !gClient.NextAnswer(line)) return nullptr;
-    return json::parse(line, nullptr, false);
-}
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds patience) {
-    for (const auto deadline = Clock::now() + patience; Clock::now() < deadline;) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
-}
+using benchplayer::WaitUntil;
 
 // User and system seconds of the player's whole process, from /proc.
 double ProcessorSeconds(pid_t pid) {
@@ -75,7 +63,7 @@ struct Counts {
 };
 
 Counts FrameCounts() {
-    const json status = Ask({{"cmd", "status"}});
+    const json status = gClient.Ask({{"cmd", "status"}});
     if (!status.is_object() || !status.contains("redraw")) return {};
     const json& redraw = status["redraw"];
     return {redraw.value("frames", int64_t{0}), redraw.value("unchanged", int64_t{0}),
@@ -126,12 +114,12 @@ int main() {
     // The clip plays as it opens: paused on a frame, then the player left
     // alone until it stops drawing of its own accord.
     const bool shown = WaitUntil(
-        [] { return Ask({{"cmd", "status"}}).value("/playback/currentFrame"_json_pointer, 0) > 0; },
+        [] { return gClient.Ask({{"cmd", "status"}}).value("/playback/currentFrame"_json_pointer, 0) > 0; },
         std::chrono::seconds(60));
-    Ask({{"cmd", "pause"}});
+    gClient.Ask({{"cmd", "pause"}});
     const bool settled = WaitUntil(Settled, std::chrono::seconds(90));
     if (!shown || !settled) {
-        const json redraw = Ask({{"cmd", "status"}}).value("redraw", json::object());
+        const json redraw = gClient.Ask({{"cmd", "status"}}).value("redraw", json::object());
         std::fprintf(stderr, "The player did not settle (state %s, animation \"%s\"); the figures include its work.\n",
                      redraw.value("state", "?").c_str(), redraw.value("animation", "").c_str());
     }
@@ -145,7 +133,7 @@ int main() {
 
     const double answers_from = ProcessorSeconds(benchplayer::gPlayer);
     const auto answers_start = Clock::now();
-    for (int i = 0; i < kStatusAnswers; ++i) Ask({{"cmd", "status"}});
+    for (int i = 0; i < kStatusAnswers; ++i) gClient.Ask({{"cmd", "status"}});
     const double answers_wall = std::chrono::duration<double>(Clock::now() - answers_start).count();
     const double answers = ProcessorSeconds(benchplayer::gPlayer) - answers_from;
     const Counts answers_end = FrameCounts();
@@ -156,7 +144,7 @@ int main() {
     Report("200 \"status\" answers", answers, idle_end, answers_end);
     std::printf("%-28s %8.3f ms processor each, %.1f ms apart\n", "", 1e3 * answers / kStatusAnswers,
                 1e3 * answers_wall / kStatusAnswers);
-    Ask({{"cmd", "quit"}});
+    gClient.Ask({{"cmd", "quit"}});
     benchplayer::StopPlayer();
     fs::remove_all(home);
     return 0;

@@ -26,21 +26,10 @@
 #include "media/decode/frame_requests.h"
 #include "media/decode/frame_requests_guarded.h"
 #include "model/playlist_item.h"
+#include "tests/app/preload/decode_ahead_tick_driver.h"
 
 namespace {
 
-// The stages of a tick back to back, as the player's decode-ahead step runs
-// them, without the paused fill between them.
-std::vector<MovieRowFill> RunDecodeAheadTick(const MainLoopState& state, const ClipFacts& facts,
-                                             const DecodeAheadInputs& inputs, RAMCache& cache,
-                                             FrameRequestQueues& requests, FrameAsks& asks) {
-    DecodeAheadTick tick(state, facts, inputs, cache, requests, asks);
-    tick.RequestAroundPlayhead();
-    tick.RequestOtherLayers();
-    tick.RequestNextRows();
-    tick.RequestWarmAndNextShot();
-    return tick.MovieFills();
-}
 
 constexpr int32_t kFrames = 1000;
 constexpr int32_t kRows = 1000;

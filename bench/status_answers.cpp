@@ -43,19 +43,7 @@ constexpr const char* kPause = "pause/player";
 LineClient gClient;
 std::map<std::string, std::vector<double>> gTimes;
 
-json Ask(const json& request) {
-    std::string line;
-    if (!gClient.Send(request.dump() + "\n") || !gClient.NextAnswer(line)) return nullptr;
-    return json::parse(line, nullptr, false);
-}
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds patience) {
-    for (const auto deadline = Clock::now() + patience; Clock::now() < deadline;) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
-}
+using benchplayer::WaitUntil;
 
 // After a short rest, a "pause" and the request written together: both are
 // run in the same tick, so the time from the pause's answer to the request's
@@ -125,29 +113,29 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
         return 1;
     }
-    Ask({{"cmd", "load-playlist"}, {"path", playlist.string()}});
-    const bool loaded = WaitUntil([] { return Ask({{"cmd", "ram-info"}}).value("items", json::array()).size() == kRows; },
+    gClient.Ask({{"cmd", "load-playlist"}, {"path", playlist.string()}});
+    const bool loaded = WaitUntil([] { return gClient.Ask({{"cmd", "ram-info"}}).value("items", json::array()).size() == kRows; },
                                   std::chrono::seconds(120));
-    Ask({{"cmd", "playlist-play"}, {"index", 0}});
-    Ask({{"cmd", "play"}});
+    gClient.Ask({{"cmd", "playlist-play"}, {"index", 0}});
+    gClient.Ask({{"cmd", "play"}});
     // Half the clip's frames cached, then the player rests.
     const bool cached = WaitUntil(
         [] {
-            const json items = Ask({{"cmd", "ram-info"}}).value("items", json::array());
+            const json items = gClient.Ask({{"cmd", "ram-info"}}).value("items", json::array());
             return !items.empty() && items[0].value("cached_frames", 0) >= 48;
         },
         std::chrono::seconds(60));
-    Ask({{"cmd", "pause"}});
+    gClient.Ask({{"cmd", "pause"}});
     // Every row probed (the probes run on the main loop), then the cards and
     // the paused fill done: the player draws no frames of its own.
     const bool probed = WaitUntil(
         [] {
-            const json items = Ask({{"cmd", "ram-info"}}).value("items", json::array());
+            const json items = gClient.Ask({{"cmd", "ram-info"}}).value("items", json::array());
             return std::all_of(items.begin(), items.end(), [](const json& row) { return row.value("duration", 0) > 0; });
         },
         std::chrono::seconds(300));
     const bool settled = probed && WaitUntil([] {
-        return Ask({{"cmd", "status"}}).value("/redraw/fps"_json_pointer, 99) <= 1;
+        return gClient.Ask({{"cmd", "status"}}).value("/redraw/fps"_json_pointer, 99) <= 1;
     }, std::chrono::seconds(60));
     if (!settled) std::fprintf(stderr, "The player kept drawing; the times include its frames.\n");
     if (!loaded || !cached) {
@@ -171,7 +159,7 @@ int main(int argc, char** argv) {
     PrintLine(kStatus, kStatusGoalSeconds);
     PrintLine(kRamInfo, kRamInfoGoalSeconds);
     benchmark::Shutdown();
-    Ask({{"cmd", "quit"}});
+    gClient.Ask({{"cmd", "quit"}});
     benchplayer::StopPlayer();
     fs::remove_all(home);
     return 0;

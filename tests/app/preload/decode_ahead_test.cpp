@@ -5,6 +5,7 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_requests.h"
 #include "media/decode/frame_requests_guarded.h"
+#include "tests/app/preload/decode_ahead_tick_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,6 @@
 #include <vector>
 
 namespace decode_ahead_test {
-
-// The stages of a tick back to back, as the player's decode-ahead step runs
-// them, without the paused fill between them.
-std::vector<MovieRowFill> RunDecodeAheadTick(const MainLoopState& state, const ClipFacts& facts,
-                                             const DecodeAheadInputs& inputs, RAMCache& cache,
-                                             FrameRequestQueues& requests, FrameAsks& asks) {
-    DecodeAheadTick tick(state, facts, inputs, cache, requests, asks);
-    tick.RequestAroundPlayhead();
-    tick.RequestOtherLayers();
-    tick.RequestNextRows();
-    tick.RequestWarmAndNextShot();
-    return tick.MovieFills();
-}
 
 constexpr uint64_t kCacheLimit = 256ull << 20;
 
