@@ -33,7 +33,7 @@ using testsupport::WaitFor;
 // right end of the media panel's title bar and of the timeline's tab row,
 // left of the greyed copy-window buttons.
 constexpr int kMediaPinX = 206, kMediaPinY = 40;
-constexpr int kTimelinePinX = 1241, kTimelinePinY = 442;
+constexpr int kTimelinePinX = 1230, kTimelinePinY = 449;
 constexpr int kMediaCopyX = 230;
 const std::array<int, 3> kBlue = {0x20, 0x40, 0xC0};  // the clip's colour on screen
 

@@ -40,12 +40,17 @@ json PlaylistView(testsupport::PlayerProcess& player) {
     return views.empty() ? json::object() : views[0];
 }
 
+// A one-second clip every row of these cases links to.
+std::string RowCardsClip() {
+    return testsupport::SharedSample(
+        "row_cards_clip.mp4", testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=320x180:r=24:d=1", "-c:v",
+                                                         "mpeg4", "-q:v", "10", testsupport::kSampleOut}));
+}
+
 TEST(RowCardsEndToEnd, CardsOfRowsOutOfViewLandWhilePausedAndShowWhenScrolledTo) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
-    const std::string clip = testsupport::SharedSample(
-        "row_cards_clip.mp4", testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=320x180:r=24:d=1", "-c:v",
-                                                         "mpeg4", "-q:v", "10", testsupport::kSampleOut}));
+    const std::string clip = RowCardsClip();
     ASSERT_FALSE(clip.empty());
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     std::vector<std::string> arguments = {"--ipc-port", std::to_string(port)};
@@ -92,9 +97,7 @@ TEST(RowCardsEndToEnd, CardsOfRowsOutOfViewLandWhilePausedAndShowWhenScrolledTo)
 TEST(RowCardsEndToEnd, CutNamesKeepTheShotThatTellsThemApartAndTheirVersions) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
-    const std::string clip = testsupport::SharedSample(
-        "row_cards_clip.mp4", testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=320x180:r=24:d=1", "-c:v",
-                                                         "mpeg4", "-q:v", "10", testsupport::kSampleOut}));
+    const std::string clip = RowCardsClip();
     ASSERT_FALSE(clip.empty());
     const std::vector<std::string> names = {"sq010_sh010_comp_precomp_v001", "sq010_sh010_comp_precomp_v002",
                                             "sq010_sh020_lighting_key_v003"};
