@@ -42,8 +42,12 @@ void SetRowOnScreenSpaceAutomatic(int32_t current_frame) {
     SaveSessionConfig(current_frame);
 }
 
+// The pick is written into the row at once, not only into the viewer: the
+// row's look replaces the viewer's when its clip comes on screen, and a pick
+// made while the clip was still opening would otherwise be lost then.
 void SetRowOnScreenBuiltinSpace(int32_t builtin) {
     MainViewerDrawState().grade_a.input_space = builtin;
+    ChangeRowOnScreen([builtin](PlaylistItem& item) { item.grading.input_space = builtin; });
     MarkTrackSpaceUserSet(0);
 }
 
@@ -61,6 +65,7 @@ void KeepRowOnScreenConfigSpace(const std::string& listed, int32_t builtin) {
         item.input_space_name = listed;
         item.input_space_name_for = builtin;
         item.input_space_name_flag = kChosenSourceFlag;
+        item.grading.input_space = builtin;
     });
     MarkTrackAGradeEdited();
 }

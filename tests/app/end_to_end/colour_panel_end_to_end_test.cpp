@@ -212,10 +212,11 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
         const json band = band_of(now);
         testsupport::Rgb8Picture shown;
         bars = testsupport::GrabScreen(Dir(), shown) ? LevelsBarPlaces(shown, band) : std::vector<double>{};
-        return bars.size() >= 2 && bars.back() > 0.3;
+        // The band follows the scopes' counts, which come a few frames after
+        // the new grade: wait for the picture's own levels, not the first bar.
+        const auto light = std::find_if(bars.begin(), bars.end(), [](double place) { return place > 0.3; });
+        return bars.size() >= 2 && light != bars.end() && std::abs(*light - 0.604) <= 0.03;
     }, 20s)) << Panel().dump();
-    const auto light = std::find_if(bars.begin(), bars.end(), [](double place) { return place > 0.3; });
-    EXPECT_NEAR(*light, 0.604, 0.03);
     EXPECT_LT(bars.front(), 0.06);
     EXPECT_TRUE(std::none_of(bars.begin(), bars.end(), [](double place) { return place > 0.08 && place < 0.57; }));
 

@@ -4,11 +4,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -290,6 +292,24 @@ uint16_t LowestEphemeralPort() {
     return static_cast<uint16_t>(low);
 }
 
+// Suites side by side pick ports at once, and a port is only bound later by
+// the player it is meant for: a second suite could find the same port free in
+// between. Each pick is claimed machine-wide by a lock on a file named after
+// it, held until this test program ends (the kernel lets go of it then, also
+// after a crash); a port another program has claimed is passed over.
+bool ClaimPortForThisProgram(uint16_t port) {
+    // One folder for every checkout and run on the machine, whatever TMPDIR says.
+    static const std::filesystem::path folder = "/tmp/dovrane-test-ports";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::string lock = (folder / (std::to_string(port) + ".lock")).string();
+    const int fd = ::open(lock.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0) return true;  // no claims possible here: the bind test alone decides
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;  // kept open on purpose
+    ::close(fd);
+    return false;
+}
+
 }  // namespace
 
 // Chosen below the range of outgoing connections: a port of that range, free
@@ -305,7 +325,9 @@ uint16_t PickFreeLoopbackPort() {
         TcpSocket listener;
         uint16_t port = 0;
         std::string error;
-        if (ListenOnLoopback(static_cast<uint16_t>(pick(random)), listener, port, error)) return port;
+        if (ListenOnLoopback(static_cast<uint16_t>(pick(random)), listener, port, error) &&
+            ClaimPortForThisProgram(port))
+            return port;
     }
     TcpSocket listener;
     uint16_t port = 0;
