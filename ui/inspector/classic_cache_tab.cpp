@@ -52,7 +52,12 @@ void DrawExtraSwitches(ClassicCacheModel& model, ClassicCacheOutput& out) {
         out.flush = true;
     }
     ImGui::EndDisabled();
-    if (!model.bptc)
+    if (model.bptc)
+        Tooltip("For .kvbx frames written with a BC6H companion (Export > KVOR > BC6H companion): the GPU\n"
+                "blocks are uploaded as they are and decoded by the GPU when it samples them -- 1 byte per\n"
+                "pixel in RAM and VRAM instead of 8 for half RGBA, no CPU decode. RGB only (no alpha), and\n"
+                "BC6H precision (about 1/1000 of the value): fine for review, not for pixel probing.");
+    else
         Tooltip("This GPU's OpenGL has no BPTC texture compression (OpenGL 4.2 or GL_ARB_texture_compression_bptc):\n"
                 "BC6H companions cannot be decoded by it, so frames are uploaded as pixels.");
     ImGui::Checkbox("GPU decode for KVOR (beta)", &v.kvor_gpu_decode);
