@@ -7,7 +7,6 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/startup/decoder_hand_over_slot.h"
 #include "app/shared/track_load_state.h"
 #include "model/framing_guides.h"
 #include "app/compare/track_b_keeping.h"
@@ -88,7 +87,6 @@ void InstallReaderHooks(PlaylistManager& playlist) {
     SequenceRowHooks rows;
     rows.row_count = [&playlist] { return static_cast<int32_t>(playlist.size()); };
     rows.row_path = [&playlist](int32_t row) { return RowPath(playlist, row); };
-    rows.hand_over_key = HeldHandOverKey;
     SetSequenceRowHooks(std::move(rows));
 
     PlaylistClipListSources sources;
