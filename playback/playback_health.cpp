@@ -61,7 +61,7 @@ void KeepLongestTurn(PlaybackHealth& health, const PlaybackTurn& turn) {
     const double busy = std::max(turn.now - health.last_turn_time - turn.waited, 0.0);
     auto& samples = health.longest.samples;
     while (!samples.empty() && samples.back().second <= busy) samples.pop_back();
-    health.longest.samples.emplace_back(turn.now, busy);
+    samples.emplace_back(turn.now, busy);
     health.longest.FrontWithin(turn.now);  // reading trims what left the window
 }
 
