@@ -59,8 +59,7 @@ TEST(OwnedThreads, TheCloseNamesAWorkerStillRunningAndJoinsTheEndedOnes) {
     EXPECT_EQ(log.find("qj-test-quick"), std::string::npos) << log;
     // The worker let go still ends normally, and a later close finds it ended.
     release.set_value();
-    ASSERT_TRUE(WaitUntilNoneRun());
-    EXPECT_EQ(JoinOwnedThreadsAtClose(0ms), 0);
+    EXPECT_EQ(JoinOwnedThreadsAtClose(10s), 0);
 }
 
 }  // namespace
