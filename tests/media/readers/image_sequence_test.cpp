@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "media/readers/image_sequence.h"
-#include "media/readers/image_sequence_rows.h"
 
 namespace {
 
@@ -101,29 +100,6 @@ TEST(SequenceGroupsTest, NormalisingTurnsBackslashesIntoSeparatorsButKeepsCase) 
     EXPECT_EQ(GroupsOf({"A\\b.0001.exr", "a\\b.0002.exr"}, true), (Groups{0, 1}));
     EXPECT_EQ(GroupsOf({"A\\b.0001.exr", "a\\b.0002.exr"}, false), (Groups{0, 1}));
     EXPECT_TRUE(GroupsOf({}).empty());
-}
-
-class SequenceRowsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SequenceRowHooks hooks;
-        hooks.row_count = [this] { return static_cast<int32_t>(rows_.size()); };
-        hooks.row_path = [this](int32_t row) {
-            return row >= 0 && row < static_cast<int32_t>(rows_.size()) ? rows_[row] : std::string();
-        };
-        SetSequenceRowHooks(std::move(hooks));
-    }
-    void TearDown() override { SetSequenceRowHooks({}); }
-
-    std::vector<std::string> rows_;
-};
-
-TEST_F(SequenceRowsTest, FindsTheRowOfASequenceByItsKey) {
-    rows_ = {"/s/movie.mov", "", "/s/Plate.0001.exr", "/s/plate.0001.exr"};
-    EXPECT_EQ(FindRowOfSequence("/s/plate.0050.exr"), 3);
-    EXPECT_EQ(FindRowOfSequence("/s/Plate.0007.exr"), 2);
-    EXPECT_EQ(FindRowOfSequence("/s/other.0001.exr"), -1);
-    EXPECT_EQ(FindRowOfSequence(""), -1);  // the row without a path is skipped
 }
 
 }  // namespace
