@@ -235,7 +235,7 @@ TEST(SubmitConsoleInput, ReportsARequestTheQueueCannotTake) {
     std::string request;
     int waiting = 0;
     while (console.channel.TakeRequest(request)) {
-        EXPECT_EQ(request, "status");
+        EXPECT_EQ(request, R"({"cmd":"status"})");
         ++waiting;
     }
     EXPECT_EQ(waiting, 64) << "the refused requests were never queued";
