@@ -26,6 +26,7 @@
 #include "bench/bench_player.h"
 #include "platform/tcp_socket.h"
 #include "bench/bench_stats.h"
+#include "tests/support/loopback_client.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/tcp_socket.h"
+#include "tests/support/loopback_client.h"
 
 namespace benchplayer {
 

@@ -24,6 +24,7 @@
 #include "bench/bench_media.h"
 #include "platform/tcp_socket.h"
 #include "bench/bench_stats.h"
+#include "tests/support/loopback_client.h"
 
 namespace {
 

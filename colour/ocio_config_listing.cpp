@@ -32,16 +32,6 @@ int32_t OcioConfigListing::ViewCount() const {
     return static_cast<int32_t>(count);
 }
 
-std::string OcioConfigListing::ViewColorSpace(const std::string& display, const std::string& view) const {
-    for (const Display& d : displays) {
-        if (d.name != display) continue;
-        for (std::size_t i = 0; i < d.views.size(); ++i)
-            if (d.views[i] == view) return i < d.view_spaces.size() ? d.view_spaces[i] : std::string();
-        return {};
-    }
-    return {};
-}
-
 bool OcioConfigListing::HasDisplayView(const std::string& display, const std::string& view) const {
     for (const Display& d : displays) {
         if (d.name != display) continue;

@@ -16,7 +16,6 @@ struct OcioConfigListing {
     struct Display {
         std::string name;
         std::vector<std::string> views;
-        std::vector<std::string> view_spaces;  // the colour space each view shows
     };
 
     std::string name;
@@ -35,8 +34,6 @@ struct OcioConfigListing {
     std::string cache_id;
 
     int32_t ViewCount() const;
-    // The colour space the view of the display shows; empty when not listed.
-    std::string ViewColorSpace(const std::string& display, const std::string& view) const;
     bool HasDisplayView(const std::string& display, const std::string& view) const;
     bool HasLook(const std::string& look) const;
 };

@@ -101,11 +101,7 @@ void ListDisplays(const OCIO::Config& config, OcioConfigListing& listing) {
         OcioConfigListing::Display display;
         display.name = Text(config.getDisplay(d));
         for (int v = 0; v < config.getNumViews(display.name.c_str()); ++v) {
-            const std::string view = Text(config.getView(display.name.c_str(), v));
-            std::string space = Text(config.getDisplayViewColorSpaceName(display.name.c_str(), view.c_str()));
-            if (space == OCIO::OCIO_VIEW_USE_DISPLAY_NAME) space = display.name;
-            display.views.push_back(view);
-            display.view_spaces.push_back(space);
+            display.views.push_back(Text(config.getView(display.name.c_str(), v)));
         }
         listing.displays.push_back(std::move(display));
     }

@@ -1,6 +1,5 @@
 #include "export/encoder_probe.h"
 
-#include <condition_variable>
 #include <mutex>
 #include <system_error>
 
@@ -18,7 +17,6 @@ namespace {
 
 struct ProbeState {
     std::mutex mutex;
-    std::condition_variable done_changed;
     bool started = false;
     bool done = false;
     std::vector<std::string> h264, hevc;
@@ -66,7 +64,6 @@ void RunProbe() {
         state.hevc = std::move(hevc);
         state.done = true;
     }
-    state.done_changed.notify_all();
 }
 
 }  // namespace
@@ -96,8 +93,3 @@ std::optional<std::vector<std::string>> ProbedEncoders(int32_t codec) {
     return std::vector<std::string>{};
 }
 
-void WaitForEncoderProbe() {
-    ProbeState& state = State();
-    std::unique_lock lock(state.mutex);
-    state.done_changed.wait(lock, [&] { return state.done || !state.started; });
-}

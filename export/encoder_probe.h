@@ -14,5 +14,3 @@ void StartEncoderProbe();
 // nothing while the probe runs (or before it starts).
 std::optional<std::vector<std::string>> ProbedEncoders(int32_t codec);
 
-// Waits for the probe (tests).
-void WaitForEncoderProbe();

@@ -47,11 +47,6 @@ std::vector<FinishedSwfRender> FlashRenderQueue::TakeFinished() {
     return taken;
 }
 
-int32_t FlashRenderQueue::RunningForTest() const {
-    std::lock_guard lock(mutex_);
-    return running_;
-}
-
 void FlashRenderQueue::Work() {
     SetCurrentThreadName("qj-swf");
     SetCurrentThreadBackground();

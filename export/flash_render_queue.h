@@ -34,7 +34,6 @@ public:
     void Start(const std::string& swf, int32_t target);
     // The renders finished since the last call, in order.
     std::vector<FinishedSwfRender> TakeFinished();
-    int32_t RunningForTest() const;
 
 private:
     void Work();

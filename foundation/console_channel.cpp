@@ -31,12 +31,3 @@ bool IpcConsoleChannel::TakeReply(std::string& reply) {
     return true;
 }
 
-std::size_t IpcConsoleChannel::WaitingRequests() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return requests_.size();
-}
-
-std::size_t IpcConsoleChannel::WaitingReplies() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return replies_.size();
-}

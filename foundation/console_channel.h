@@ -25,11 +25,8 @@ public:
     // The oldest waiting reply; false when none waits.
     bool TakeReply(std::string& reply);
 
-    std::size_t WaitingRequests() const;
-    std::size_t WaitingReplies() const;
-
 private:
-    mutable std::mutex mutex_;  // guards both queues
+    std::mutex mutex_;  // guards both queues
     std::deque<std::string> requests_;
     std::deque<std::string> replies_;
 };

@@ -65,11 +65,6 @@ size_t KeyedJobPool::Running() const {
     return running_.size();
 }
 
-size_t KeyedJobPool::Workers() const {
-    std::lock_guard lock(mutex_);
-    return threads_.size();
-}
-
 void KeyedJobPool::WorkerMain() {
     std::unique_lock lock(mutex_);
     for (;;) {

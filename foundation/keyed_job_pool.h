@@ -44,7 +44,6 @@ public:
     // A job posted first waits: long jobs with nothing to do make room.
     bool HasFirstWaiting() const { return first_waiting_.load(std::memory_order_relaxed) > 0; }
     size_t Running() const;
-    size_t Workers() const;
 
     // Refuses new jobs, drops the queued ones, asks running ones to stop and
     // waits up to `bound` for them to end. Returns the jobs still running.

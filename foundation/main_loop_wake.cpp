@@ -27,8 +27,6 @@ double g_wake_at = -1.0;
 
 std::atomic<MainLoopWakeCallback>* MainLoopWakeCallbackSlot() { return &g_callback_slot; }
 
-double& MainLoopWakeAt() { return g_wake_at; }
-
 void RequestMainLoopWake(int reason) {
     if (reason < 0 || reason > 31) return;
     RequestMainLoopWakeBits(uint32_t{1} << reason);

@@ -64,19 +64,15 @@ const char* WakeReasonName(int reason);
 struct FrameRedrawRequests {
     bool animation = false;      // draw the next frame without sleeping
     std::string animation_name;  // the last request's text
-    double wake_time = -1.0;     // MainLoopWakeAt as the frame left it
+    double wake_time = -1.0;     // the frame's pending wake-up time on the window-system clock
 };
-
-// The loop's pending wake-up time on the window-system clock, -1 for none.
-// Writers only lower it; the frame end hands it to the wait and resets it.
-// Main thread only.
-double& MainLoopWakeAt();
 
 // Asks that the next frame be drawn without sleeping; the name says who asked.
 void RequestAnimation(std::string_view name);
 
 // Asks for a frame at the given window-system time at the latest (a
-// countdown, a throttled action, a fade): lowers MainLoopWakeAt.
+// countdown, a throttled action, a fade): lowers the frame's pending wake-up
+// time, which only ever moves earlier until the frame end hands it to the wait.
 void RequestRedrawAt(double window_system_time);
 
 // Returns this frame's requests and resets them.

@@ -82,14 +82,6 @@ void StartOwnedThread(std::string name, std::function<void()> body) {
     JoinAll(ended);
 }
 
-int32_t OwnedThreadsRunning() {
-    OwnedThreads& owned = Owned();
-    std::lock_guard<std::mutex> lock(owned.mutex);
-    int32_t running = 0;
-    for (const OwnedThread& entry : owned.threads) running += entry.ended ? 0 : 1;
-    return running;
-}
-
 int32_t JoinOwnedThreadsAtClose(std::chrono::milliseconds limit) {
     OwnedThreads& owned = Owned();
     std::list<OwnedThread> ended;

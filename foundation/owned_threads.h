@@ -16,9 +16,6 @@
 // std::thread when no thread can be made.
 void StartOwnedThread(std::string name, std::function<void()> body);
 
-// Owned workers still running.
-int32_t OwnedThreadsRunning();
-
 // Waits up to `limit` for every owned worker to end and joins those that
 // did. Each still running is logged by name and let go. Returns how many
 // were let go.

@@ -229,11 +229,6 @@ void SendLogSender::StopWithin(int32_t timeout_ms) {
     thread_.detach();
 }
 
-LogUploadResult SendLogSender::SnapshotSendLogResult() {
-    std::lock_guard lock(shared_->mutex);
-    return shared_->last;
-}
-
 SendLogJobStatus SendLogSender::JobStatus(bool take_finished) {
     std::lock_guard lock(shared_->mutex);
     SendLogJobStatus status{shared_->last, shared_->requests, shared_->result_ready};

@@ -76,7 +76,6 @@ public:
     // After it nothing starts again; a running upload gets `timeout_ms`, then is let go.
     void StopWithin(int32_t timeout_ms);
 
-    LogUploadResult SnapshotSendLogResult();
     // A copy of the job's status; `take_finished` also clears its just-finished flag.
     SendLogJobStatus JobStatus(bool take_finished);
     // Back to idle unless an upload runs (the window opened again).

@@ -96,21 +96,6 @@ void ShutdownSocket(const TcpSocket& socket) {
     if (socket.IsOpen()) ::shutdown(socket.Descriptor(), SHUT_RDWR);
 }
 
-bool ConnectToLoopback(uint16_t port, TcpSocket& client, std::string& error) {
-    TcpSocket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!socket.IsOpen()) {
-        error = "could not create a socket: " + SystemErrorText();
-        return false;
-    }
-    sockaddr_in address = LoopbackAddress(port);
-    if (::connect(socket.Descriptor(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        error = "could not connect to 127.0.0.1:" + std::to_string(port) + ": " + SystemErrorText();
-        return false;
-    }
-    client = std::move(socket);
-    return true;
-}
-
 SocketReadStatus ReadSomeFromSocket(const TcpSocket& socket, char* buffer, std::size_t capacity,
                                     std::size_t& count) {
     for (;;) {
@@ -165,23 +150,6 @@ void SocketWakePipe::Drain() {
     char bytes[64];
     while (readEnd_ >= 0 && ::read(readEnd_, bytes, sizeof bytes) > 0) {
     }
-}
-
-bool WaitForReadableSockets(const std::vector<const TcpSocket*>& sockets, SocketWakePipe& wake,
-                            int timeoutMs, std::vector<bool>& readable) {
-    std::vector<pollfd> entries;
-    entries.reserve(sockets.size() + 1);
-    for (const TcpSocket* socket : sockets) entries.push_back({socket->Descriptor(), POLLIN, 0});
-    entries.push_back({wake.ReadDescriptor(), POLLIN, 0});
-    readable.assign(sockets.size(), false);
-    int ready;
-    do {
-        ready = ::poll(entries.data(), entries.size(), timeoutMs);
-    } while (ready < 0 && errno == EINTR);
-    if (ready <= 0) return false;
-    // A hang-up or error counts as readable: the read that follows reports it.
-    for (std::size_t i = 0; i < sockets.size(); ++i) readable[i] = entries[i].revents != 0;
-    return entries.back().revents != 0;
 }
 
 bool SendWithoutWaiting(const TcpSocket& socket, std::string_view data, std::size_t& sent) {

@@ -1,7 +1,7 @@
 #pragma once
 // Loopback TCP sockets for local tools: a listener that binds 127.0.0.1 only,
-// accepted and connected streams, a wait for readability that a wake pipe can
-// cut short, and bounded writes. Nothing here ever listens beyond loopback.
+// accepted streams, a wait for readiness that a wake pipe can cut short, and
+// bounded writes. Nothing here ever listens beyond loopback.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,9 +39,6 @@ bool AcceptLoopbackClient(const TcpSocket& listener, TcpSocket& client);
 // thread waiting on it wakes and reads the end; safe while others hold it.
 void ShutdownSocket(const TcpSocket& socket);
 
-// Connects to 127.0.0.1:port (tools and tests); false with a sentence.
-bool ConnectToLoopback(uint16_t port, TcpSocket& client, std::string& error);
-
 // Outcome of one read.
 enum class SocketReadStatus { Data, Closed, Failed };
 
@@ -56,7 +53,7 @@ SocketReadStatus ReadSomeFromSocket(const TcpSocket& socket, char* buffer, std::
 // of the data may then have been sent).
 bool WriteToSocketWithin(const TcpSocket& socket, std::string_view data, int timeoutMs);
 
-// A self-pipe that wakes a thread waiting in WaitForReadableSockets.
+// A self-pipe that wakes a thread waiting in WaitForSockets.
 class SocketWakePipe {
 public:
     SocketWakePipe();
@@ -76,12 +73,6 @@ private:
     int writeEnd_ = -1;
 };
 
-// Waits until one of the sockets is readable, the wake pipe was signalled or
-// `timeoutMs` passed (-1 waits without end). `readable[i]` tells about
-// sockets[i]; the result is true when the wake pipe fired.
-bool WaitForReadableSockets(const std::vector<const TcpSocket*>& sockets, SocketWakePipe& wake,
-                            int timeoutMs, std::vector<bool>& readable);
-
 // Sends what the socket takes now, without waiting. Never raises SIGPIPE.
 // `sent` holds the bytes taken (0 when the peer's buffer is full); false when
 // the peer is gone or the send failed.
@@ -98,5 +89,7 @@ struct SocketWatch {
     bool writable = false;
 };
 
-// As WaitForReadableSockets, for sockets watched for reading, writing or both.
+// Waits until one of the sockets is ready as watched, the wake pipe was
+// signalled or `timeoutMs` passed (-1 waits without end); fills each watch's
+// readable and writable. True when the wake pipe fired.
 bool WaitForSockets(std::vector<SocketWatch>& watches, SocketWakePipe& wake, int timeoutMs);

@@ -11,12 +11,6 @@ void SetCurrentThreadName(std::string_view name) {
     (void)pthread_setname_np(pthread_self(), cut.c_str());
 }
 
-std::string CurrentThreadName() {
-    char buffer[kThreadNameLimit + 1] = {};
-    if (pthread_getname_np(pthread_self(), buffer, sizeof buffer) != 0) return {};
-    return buffer;
-}
-
 unsigned UsableHardwareThreads() {
     // The affinity set, not every processor of the machine: a container or a
     // `taskset` limit must not make us start threads that share one core.

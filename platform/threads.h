@@ -12,8 +12,5 @@ inline constexpr std::size_t kThreadNameLimit = 15;
 // as it was.
 void SetCurrentThreadName(std::string_view name);
 
-// The calling thread's name as the system holds it; empty when it cannot be read.
-std::string CurrentThreadName();
-
 // The processors this process may run on (its affinity set), at least 1.
 unsigned UsableHardwareThreads();

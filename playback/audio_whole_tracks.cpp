@@ -77,11 +77,6 @@ AudioSamples WholeTrackAudioCache::Find(const std::string& path) const {
     return found == entries_.end() ? nullptr : found->second;
 }
 
-int64_t WholeTrackAudioCache::BytesHeld() const {
-    std::lock_guard lock(mutex_);
-    return bytes_;
-}
-
 WholeTrackAudioCache& WholeAudioTracks() {
     static WholeTrackAudioCache cache;
     return cache;

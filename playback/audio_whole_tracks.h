@@ -43,7 +43,6 @@ public:
     std::string CurrentKey() const;
     // The track kept for the path, without touching the order; null when none.
     AudioSamples Find(const std::string& path) const;
-    int64_t BytesHeld() const;
 
 private:
     int64_t budget_bytes_;

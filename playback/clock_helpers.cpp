@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 int32_t ReadAheadFrameTarget(int32_t frames_ahead, double fps) {
     double rate = fps > 0.0 ? std::ceil(fps) : 24.0;
@@ -16,14 +15,6 @@ int32_t FramesFittingCacheShare(int32_t limit, uint64_t budget_bytes, uint64_t f
     const uint64_t fitting = share / frame_bytes;
     if (fitting == 0) return 1;
     return static_cast<int32_t>(std::min<uint64_t>(fitting, static_cast<uint64_t>(std::max(limit, 1))));
-}
-
-int32_t StripIndexAt(float x, float width, int32_t count) {
-    const double span = std::max(static_cast<double>(count) - 1.0, 1.0);
-    const double picked = std::round(static_cast<double>(x) / static_cast<double>(width) * span);
-    // NaN and out-of-range picks fall to the strip's ends.
-    const int64_t index = picked > 0.0 ? static_cast<int64_t>(std::min(picked, 2147483647.0)) : 0;
-    return index < count ? static_cast<int32_t>(index) : count - 1;
 }
 
 int32_t RedrawFramesForWakeReasons(int32_t reason_bits, bool playing) {

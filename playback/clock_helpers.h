@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers around the playback clock: read-ahead sizing, the
-// wait-for-cache gate, strip picks, the press/drag tracker, the redraw count
+// wait-for-cache gate, the press/drag tracker, the redraw count
 // of wake reasons and the names of the main loop's wait states.
 #include <cstdint>
 #include <string>
@@ -12,10 +12,6 @@ int32_t ReadAheadFrameTarget(int32_t frames_ahead, double fps);
 // Frames that fit in 15 % of `budget_bytes`: between 1 and `limit`; the limit
 // itself when a frame's size is unknown (0).
 int32_t FramesFittingCacheShare(int32_t limit, uint64_t budget_bytes, uint64_t frame_bytes);
-
-// The item under `x` on a strip of `count` items; -1 for an empty strip.
-// Callers give a positive width.
-int32_t StripIndexAt(float x, float width, int32_t count);
 
 // Extra interface frames (0, 1 or 2) to draw for the wake reasons set in
 // `reason_bits` (bit r for reason r).

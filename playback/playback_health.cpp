@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr double kLongestWindowSeconds = 10.0;
 constexpr double kRefreshSampleSeconds = 2.0;
 constexpr double kLeastTolerance = 0.002;
 
@@ -60,22 +59,19 @@ void FollowTheClock(PlaybackHealth& health, const PlaybackTurn& turn, bool playi
 void KeepLongestTurn(PlaybackHealth& health, const PlaybackTurn& turn) {
     if (health.last_turn_time < 0.0) return;
     const double busy = std::max(turn.now - health.last_turn_time - turn.waited, 0.0);
-    while (!health.longest.empty() && health.longest.back().second <= busy) health.longest.pop_back();
-    health.longest.emplace_back(turn.now, busy);
-    while (!health.longest.empty() && health.longest.front().first <= turn.now - kLongestWindowSeconds)
-        health.longest.pop_front();
+    auto& samples = health.longest.samples;
+    while (!samples.empty() && samples.back().second <= busy) samples.pop_back();
+    samples.emplace_back(turn.now, busy);
+    health.longest.FrontWithin(turn.now);  // reading trims what left the window
+}
+
+// Reading the rate trims the window, so a window nobody asks about stays short.
+void Stamp(EventWindow& window, double now) {
+    window.stamps.push_back(now);
+    EventRatePerSecond(window, now);
 }
 
 }  // namespace
-
-void TimeWindow::Push(double now) {
-    times.push_back(now);
-    while (!times.empty() && times.front() <= now - window) times.pop_front();
-}
-
-int32_t TimeWindow::CountAt(double now) const {
-    return static_cast<int32_t>(std::count_if(times.begin(), times.end(), [&](double t) { return t > now - window; }));
-}
 
 void UpdatePlaybackHealth(PlaybackHealth& health, const PlaybackTurn& turn) {
     health.display_hz = turn.refresh_rate > 1.0 ? static_cast<int32_t>(std::lround(turn.refresh_rate)) : 60;
@@ -90,20 +86,16 @@ void UpdatePlaybackHealth(PlaybackHealth& health, const PlaybackTurn& turn) {
     const int64_t missed_before = health.frames_missed;
     FollowTheClock(health, turn, playing);
     if (playing && !(turn.on_screen == health.due_frame && turn.on_screen_valid)) ++health.iterations_missed;
-    for (int64_t i = missed_before; i < health.frames_missed; ++i) health.missed.Push(turn.now);
+    for (int64_t i = missed_before; i < health.frames_missed; ++i) Stamp(health.missed, turn.now);
 
     KeepLongestTurn(health, turn);
     health.last_turn_time = turn.now;
     if (turn.shown_playing && turn.on_screen >= 0 && turn.on_screen != health.last_shown_frame)
-        health.shown.Push(turn.now);
+        Stamp(health.shown, turn.now);
     if (turn.shown_playing) health.last_shown_frame = turn.on_screen;
 }
 
-double LongestTurnMs(PlaybackHealth& health, double now) {
-    while (!health.longest.empty() && health.longest.front().first <= now - kLongestWindowSeconds)
-        health.longest.pop_front();
-    return health.longest.empty() ? 0.0 : health.longest.front().second * 1000.0;
-}
+double LongestTurnMs(PlaybackHealth& health, double now) { return health.longest.FrontWithin(now) * 1000.0; }
 
 void WritePlaybackHealthKeys(PlaybackHealth& health, double now, nlohmann::json& playback) {
     playback["loop_iterations_missed"] = health.iterations_missed;
@@ -113,7 +105,7 @@ void WritePlaybackHealthKeys(PlaybackHealth& health, double now, nlohmann::json&
     playback["late_frames"] = health.late_frames;
     playback["lost_frames"] = health.lost_frames;
     playback["longest_iteration_ms"] = LongestTurnMs(health, now);
-    playback["presented_fps"] = static_cast<double>(health.shown.CountAt(now)) / health.shown.window;
+    playback["presented_fps"] = EventRatePerSecond(health.shown, now);
     playback["late_tolerance_ms"] = health.late_tolerance * 1000.0;
     playback["display_hz"] = health.display_hz;
 }

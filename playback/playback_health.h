@@ -7,18 +7,10 @@
 // This system cannot read the compositor's timing, so a frame is judged in
 // the turn it appears. Main thread only.
 #include <cstdint>
-#include <deque>
-#include <utility>
 
 #include <nlohmann/json.hpp>
 
-// Times of the last `window` seconds, oldest first.
-struct TimeWindow {
-    double window = 1.0;
-    std::deque<double> times;
-    void Push(double now);
-    int32_t CountAt(double now) const;  // times later than now - window
-};
+#include "media/cache/event_windows.h"
 
 // One turn as the main loop saw it.
 struct PlaybackTurn {
@@ -46,9 +38,9 @@ struct PlaybackHealth {
     int32_t due_frame = -1;
     bool settled = true;
     bool late_counted = false;
-    std::deque<std::pair<double, double>> longest;  // (time, busy seconds), busy decreasing
-    TimeWindow shown{1.0, {}};
-    TimeWindow missed{2.0, {}};
+    TimedSampleRing longest{10.0, {}};  // (time, busy seconds), busy decreasing
+    EventWindow shown{1.0, {}};         // times a new frame of the playing clip reached the screen
+    EventWindow missed{2.0, {}};        // times frames were missed
     double last_turn_time = -1.0;
     int32_t last_shown_frame = -1;
     int32_t display_hz = 60;

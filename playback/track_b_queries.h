@@ -1,7 +1,6 @@
 #pragma once
-// Small questions the timeline, the panels and the decode side ask of track
-// B: its clip keys, the RAM it holds in the cache, and the proxy scale a
-// track's clip decodes at.
+// Small questions the panels and the decode side ask of track B: the RAM it
+// holds in the cache and the frames that came back from the decoder.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -9,11 +8,6 @@
 #include <string>
 
 class RamCacheQueries;
-
-// B's movie key (B holds a movie with a path) and sequence key (B's frame
-// list is not empty), each normalised as the cache keys paths; both emptied
-// first.
-void TrackBSourceKeys(std::string& movie_key, std::string& sequence_key);
 
 // What the RAM figure of B is measured against.
 struct TrackBRamContext {
@@ -27,11 +21,6 @@ struct TrackBRamContext {
 // clip. The cache is walked again only past 0.25 s since the last walk, so a
 // panel may ask every frame.
 uint64_t TrackBRamBytes(const TrackBRamContext& context);
-
-// The decode scale of a track's clip: a movie's measured scale (false while
-// none is known), its player scale when the measured one is not above 0; any
-// other clip the player's scale.
-bool TrackProxyScale(const std::string& path, bool movie, float player_scale, float& scale);
 
 // The frames of B's current source that came back from the decoder, so a
 // question such as "is B's frame here yet" needs no cache walk. Emptied on

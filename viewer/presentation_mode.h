@@ -70,6 +70,6 @@ struct AutoHidePointerFacts {
 // pointer rests over the timeline's area, a button is held or a pop-up is open,
 // and go at once when the mouse leaves the window. The move that comes with
 // entering the mode (0.3 s) and moves while a tool is chosen bring nothing.
-// While they are out, lowers MainLoopWakeAt to the last move plus 3.05 s, so
+// While they are out, asks for a frame at the last move plus 3.05 s at the latest, so
 // that a tick runs to hide them without further input.
 void UpdatePanelReveal(PresentationState& state, const AutoHidePointerFacts& facts, double last_mouse_move);

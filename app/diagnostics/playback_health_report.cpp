@@ -58,7 +58,7 @@ nlohmann::json TrackDecodeJson(const DecodeTrackHealth& track) {
 
 // Frames missed within the last second.
 bool LosingFrames(const PlaybackHealth& health, double now) {
-    return std::any_of(health.missed.times.begin(), health.missed.times.end(),
+    return std::any_of(health.missed.stamps.begin(), health.missed.stamps.end(),
                        [now](double t) { return t > now - 1.0; });
 }
 

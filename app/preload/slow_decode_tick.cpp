@@ -145,7 +145,7 @@ void UpdateSlowDecode(const SlowDecodeTickInputs& in) {
     const Timing judged = b.valid && (!a.valid || b.ms > a.ms) ? b : a;
     status.too_slow = judged.valid && in.fps > 0.0 && judged.ms > 1000.0 / in.fps;
     status.ms_per_frame = judged.ms;
-    status.frames_skipped = in.playing && ThePlaybackHealth().missed.CountAt(glfwGetTime()) > 0;
+    status.frames_skipped = in.playing && EventRatePerSecond(ThePlaybackHealth().missed, glfwGetTime()) > 0.0;
     status.too_slow_while_skipping = status.too_slow && status.frames_skipped && in.playing;
 
     const std::string key = in.screen_path.empty() ? std::string() : ClipPathKey(in.screen_path);

@@ -7,7 +7,6 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/startup/decoder_hand_over_slot.h"
 #include "app/shared/track_load_state.h"
 #include "model/framing_guides.h"
 #include "app/compare/track_b_keeping.h"
@@ -24,7 +23,6 @@
 #include "media/decode/track_movie_state.h"
 #include "media/decode/film_thread_hooks.h"
 #include "media/readers/flash_render_hooks.h"
-#include "media/readers/image_sequence_rows.h"
 #include "media/readers/picture_attributes_probe.h"
 #include "media/readers/sequence_watcher.h"
 #include "model/item_state_json.h"
@@ -85,12 +83,6 @@ bool ResolveThumbnailInputSpaceOnce(PlaylistItem& row) {
 }
 
 void InstallReaderHooks(PlaylistManager& playlist) {
-    SequenceRowHooks rows;
-    rows.row_count = [&playlist] { return static_cast<int32_t>(playlist.size()); };
-    rows.row_path = [&playlist](int32_t row) { return RowPath(playlist, row); };
-    rows.hand_over_key = HeldHandOverKey;
-    SetSequenceRowHooks(std::move(rows));
-
     PlaylistClipListSources sources;
     sources.default_start_number = [] { return Preferences().default_start_number; };
     // The interface's frame count while it exists; before and after it, nothing.
@@ -278,7 +270,6 @@ void RemoveServiceHooks() {
     SetClipProbeServices({});
     SetSequenceWatchHooks({});
     SetClipListHooks({});
-    SetSequenceRowHooks({});
     SetPlaylistAccessHooks({});
     SetRowStartFrameWriter({});
     SetTrackerItemsHooks({});

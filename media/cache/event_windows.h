@@ -1,8 +1,9 @@
 #pragma once
-// Sliding time windows of the decode statistics and the inspector: events
-// counted per second over the last few seconds (dropped frames), and the
-// oldest sample still inside a window. Each window belongs to its caller's
-// thread; reading it drops what has left the window.
+// Sliding time windows of the decode statistics, the inspector and playback's
+// health: events counted per second over the last few seconds (frames shown,
+// frames missed), and the oldest sample still inside a window (the longest
+// busy turn). Each window belongs to its caller's thread; reading it drops
+// what has left the window.
 #include <deque>
 #include <utility>
 

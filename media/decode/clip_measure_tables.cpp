@@ -67,11 +67,6 @@ bool FindAutoProxyScale(const std::string& key, float& scale) {
     return FindIn(Scales().tables.auto_proxy_scales, key, scale);
 }
 
-bool FindMeasuredFitScale(const std::string& key, float& scale) {
-    std::lock_guard<std::mutex> lock(Scales().mutex);
-    return FindIn(Scales().tables.measured_fit_scales, key, scale);
-}
-
 bool FindMeasuredClipSize(const std::string& key, MeasuredClipSize& size) {
     std::lock_guard<std::mutex> lock(Sizes().mutex);
     return FindIn(Sizes().sizes, key, size);

@@ -34,7 +34,6 @@ struct AutoScaleTables {
 // scales and stores the auto scales in one go. `body` must not open files.
 void WithAutoScaleTables(const std::function<void(AutoScaleTables&)>& body);
 bool FindAutoProxyScale(const std::string& key, float& scale);
-bool FindMeasuredFitScale(const std::string& key, float& scale);
 
 // Measured sizes at full resolution and, for movies, whether the decoded
 // pixel format carries alpha; both under the measured-size mutex.

@@ -1,7 +1,5 @@
 #include "media/gpu/gpu_video_decode.h"
 
-#include <chrono>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -141,15 +139,3 @@ void RecordClipGpuRoute(const std::string& path, const std::string& route, const
 
 ClipGpuRoute ClipGpuRouteOf(const std::string& path) { return VideoDecodeRoutes().Find(path).value_or(ClipGpuRoute{}); }
 
-bool WaitForGpuDecodeInit(double seconds) {
-    gpu_decode::Engine& engine = gpu_decode::TheEngine();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        {
-            std::lock_guard lock(engine.mutex);
-            if (!engine.initRunning) return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}

@@ -25,6 +25,3 @@ struct ClipGpuRoute {
 void RecordClipGpuRoute(const std::string& path, const std::string& route, const std::string& reason, bool sticky);
 ClipGpuRoute ClipGpuRouteOf(const std::string& path);
 
-// Waits until no device attempt runs (tests and the close path); true when
-// none runs within `seconds`.
-bool WaitForGpuDecodeInit(double seconds);

@@ -79,10 +79,6 @@ const char* ImageLibraryBuiltVersion() {
     return DOVRANE_IMAGE_LIBRARY_VERSION;
 }
 
-bool ImageLibraryIsLoaded() {
-    return ModuleLoadState().library.load(std::memory_order_acquire) != nullptr;
-}
-
 std::unique_ptr<ImageReader> OpenImageFile(const std::string& path, std::string& error) {
     const ImageLibrary* library = LoadedImageLibrary(&error);
     return library ? library->Open(path, error) : nullptr;

@@ -159,9 +159,6 @@ inline constexpr const char* kImageModuleFile = "dovrane-images.so";
 // calls answer the same without trying again. Thread-safe.
 const ImageLibrary* LoadedImageLibrary(std::string* error = nullptr);
 
-// Whether the module is loaded in this process (nothing is loaded by asking).
-bool ImageLibraryIsLoaded();
-
 // Opens `path` through the library, loading it first; null with the reason
 // (the module's or the library's) in `error`.
 std::unique_ptr<ImageReader> OpenImageFile(const std::string& path, std::string& error);

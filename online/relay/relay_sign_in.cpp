@@ -105,17 +105,3 @@ KeptSignIn ReadKeptSignIn(CredentialStore& store, const std::string& target, int
     token = *parsed;
     return SignInUsable(token, now_s) ? KeptSignIn::usable : KeptSignIn::expired;
 }
-
-bool KeepSignIn(CredentialStore& store, const std::string& target, const SignInToken& token, std::string& message) {
-    const char* next_time = "You stay signed in until the player closes; a new code will be asked next time.";
-    if (store.Backend() != CredentialBackend::SecretService) {
-        message = std::string("No desktop keyring answers, so the sign-in is not kept. ") + next_time;
-        return false;
-    }
-    std::string why;
-    if (!store.Store(target, kRelayTokenUser, SignInTokenJson(token), why)) {
-        message = "The keyring did not keep the sign-in (" + why + "). " + next_time;
-        return false;
-    }
-    return true;
-}

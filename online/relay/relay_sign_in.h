@@ -37,6 +37,3 @@ inline constexpr const char* kRelayTokenUser = "user-token";
 enum class KeptSignIn { usable, expired, none };
 // Reads the kept token; `token` is filled for usable and expired.
 KeptSignIn ReadKeptSignIn(CredentialStore& store, const std::string& target, int64_t now_s, SignInToken& token);
-// Keeps the token in the keyring. Without a Secret Service nothing is
-// written and `message` tells the user a new code will be asked next time.
-bool KeepSignIn(CredentialStore& store, const std::string& target, const SignInToken& token, std::string& message);

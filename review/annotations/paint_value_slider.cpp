@@ -21,11 +21,6 @@ namespace {
 
 constexpr float kDefaultAspect = 16.0f / 9.0f;
 
-std::map<std::string, PaintControlRect>& ControlRects() {
-    static std::map<std::string, PaintControlRect> rects;  // main thread
-    return rects;
-}
-
 struct PictureOnScreen {
     float width = 0.0f, height = 0.0f;
 };
@@ -154,13 +149,6 @@ void LeaveTypedValue(TypedValueEdit& edit, float& value, float min, float max, f
     if (read.ok) value = read.number / m;
     Ended(edit, "left", frame);
 }
-
-void RecordPaintControlRect(const std::string& name) {
-    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-    ControlRects()[name] = {ItemRect{a.x, a.y, b.x, b.y, true}, ImGui::GetFrameCount()};
-}
-
-const std::map<std::string, PaintControlRect>& PaintControlRects() { return ControlRects(); }
 
 void SetPaintPictureOnScreen(float width, float height) { Picture() = {width, height}; }
 
@@ -308,7 +296,6 @@ bool PaintValueSlider(const char* name, float& value, float min, float max, cons
     // While typed into, the box takes no clicks, so a click in the field stays there.
     const bool clicked = edit.id == box.id ? (ImGui::Dummy(size), false) : ImGui::InvisibleButton(name, size);
     ImGui::SetItemUsingMouseWheel();
-    RecordPaintControlRect(name);
     box.min = ImGui::GetItemRectMin();
     box.max = ImGui::GetItemRectMax();
     box.hovered = ImGui::IsItemHovered();

@@ -6,11 +6,9 @@
 // of the picture seen 1080 lines high, while it is kept in plate units.
 // Main thread, inside the interface frame.
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 
-#include "model/item_rect.h"
 #include "ui/typed_ahead.h"
 
 // The box a bar gives the slider, with what it shows.
@@ -66,14 +64,6 @@ void EnterTypedValue(TypedValueEdit& edit, float& value, float min, float max, c
                      int64_t frame);
 void LeaveTypedValue(TypedValueEdit& edit, float& value, float min, float max, float m, int64_t frame);
 
-// Where the paint controls were drawn, by name, with the interface frame.
-struct PaintControlRect {
-    ItemRect rect;
-    int64_t frame = -1;
-};
-// Records the last drawn item's rectangle under `name`.
-void RecordPaintControlRect(const std::string& name);
-const std::map<std::string, PaintControlRect>& PaintControlRects();
 
 // The picture's size on screen in pixels, set once a frame by the viewer;
 // the size conversion takes its aspect (16/9 while either side is below 2).

@@ -158,11 +158,6 @@ void StartNoteImageCopyJob(std::vector<NoteAttachment> pictures, const std::stri
     }
 }
 
-int32_t PendingNoteImageCopies() {
-    std::lock_guard lock(Jobs().mutex);
-    return Jobs().pending;
-}
-
 bool WaitForNoteImageCopies(int32_t limit_ms) {
     CopyJobCount& jobs = Jobs();
     std::unique_lock lock(jobs.mutex);

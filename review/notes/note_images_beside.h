@@ -26,8 +26,6 @@ int32_t CopyNoteImagesBeside(NoteAttachmentStore& store, const std::vector<NoteA
 void StartNoteImageCopyJob(std::vector<NoteAttachment> pictures, const std::string& playlist_path,
                            NoteImagesCopied done);
 
-int32_t PendingNoteImageCopies();
-
 inline constexpr int32_t kNoteImageCopyWaitMs = 10000;
 
 // The close sequence's wait: true when no copy job is left within `limit_ms`;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/tcp_socket.h"
+#include "tests/support/loopback_client.h"
 
 namespace {
 

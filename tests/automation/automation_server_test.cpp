@@ -11,6 +11,7 @@
 
 #include "foundation/main_loop_wake.h"
 #include "platform/tcp_socket.h"
+#include "tests/support/loopback_client.h"
 
 namespace {
 

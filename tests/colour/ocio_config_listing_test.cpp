@@ -10,7 +10,7 @@ OcioConfigListing Listing() {
     OcioConfigListing listing;
     listing.colour_spaces = {"ACES2065-1", "ACEScg", "sRGB Texture", "raw"};
     listing.aliases = {{"aces"}, {"lin_ap1"}, {"srgb_tx"}, {}};
-    listing.displays = {{"sRGB", {"Film", "Raw"}, {"film_out", "raw"}}, {"P3", {"Film"}, {"p3_film"}}};
+    listing.displays = {{"sRGB", {"Film", "Raw"}}, {"P3", {"Film"}}};
     listing.looks = {"warm", "cool"};
     listing.roles = {{"aces_interchange", "ACES2065-1"}};
     listing.default_display = "sRGB";
@@ -67,7 +67,7 @@ TEST(OcioViewChoiceResolve, SpacesFoundByNameOrAliasIgnoringCase) {
 TEST(OcioViewChoiceResolve, CountsTextTakesTheSingularForOne) {
     OcioConfigListing listing;
     listing.colour_spaces = {"a", "b", "c"};
-    listing.displays = {{"d", {"v1", "v2"}, {"a", "b"}}};
+    listing.displays = {{"d", {"v1", "v2"}}};
     EXPECT_EQ(OcioConfigCountsText(listing), "3 color spaces, 1 display, 2 views");
     listing.looks = {"l"};
     listing.displays[0].views.clear();

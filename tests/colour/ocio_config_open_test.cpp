@@ -29,7 +29,7 @@ TEST_F(OcioConfigOpen, ReadsAConfigWithLutsBesideIt) {
     EXPECT_EQ(result.listing.colour_spaces, (std::vector<std::string>{"ACEScg", "raw", "plate", "film_out"}));
     EXPECT_EQ(result.listing.default_display, "Screen");
     EXPECT_EQ(result.listing.default_view, "Film");
-    EXPECT_EQ(result.listing.ViewColorSpace("Screen", "Film"), "film_out");
+    EXPECT_TRUE(result.listing.HasDisplayView("Screen", "Film"));
     EXPECT_EQ(OcioFileRuleSpace(result.handle, "/any/where/a.png").space, "plate");
     EXPECT_TRUE(OcioFileRuleSpace(result.handle, "/any/where/a.exr").only_default);
 

@@ -295,10 +295,14 @@ TEST(FlashRenderQueue, RunsAtMostTwoAndOneRenderPerFile) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         EXPECT_EQ(finished.size(), 3u);
-        for (int i = 0; i < 500 && queue.RunningForTest() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        queue.Start("/m/bad.swf", 1);  // a failed render may be tried again at once
+        // A failed render may be tried again once the queue has let it go.
         std::unique_lock lock(mutex);
-        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return calls == 5; }));
+        for (int i = 0; i < 500 && calls < 5; ++i) {
+            lock.unlock();
+            queue.Start("/m/bad.swf", 1);
+            lock.lock();
+            changed.wait_for(lock, std::chrono::milliseconds(10), [&] { return calls == 5; });
+        }
     }
     EXPECT_EQ(most, 2);
     EXPECT_EQ(calls, 5);

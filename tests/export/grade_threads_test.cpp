@@ -15,6 +15,7 @@
 #include "export/frame_operations.h"
 #include "foundation/thread_names.h"
 #include "platform/threads.h"
+#include "tests/support/thread_name.h"
 
 namespace {
 

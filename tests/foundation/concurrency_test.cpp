@@ -1,6 +1,7 @@
 #include "foundation/concurrency.h"
 #include "foundation/parallel_pool.h"
 #include "platform/threads.h"
+#include "tests/support/thread_name.h"
 
 #include <gtest/gtest.h>
 

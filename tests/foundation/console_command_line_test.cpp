@@ -224,15 +224,21 @@ TEST(SubmitConsoleInput, EchoHidesSecretValuesAndTheSettingsFileNeverHoldsThem) 
 TEST(SubmitConsoleInput, ReportsARequestTheQueueCannotTake) {
     ConsoleFixture console;
     for (int i = 0; i < 64; ++i) console.Submit("status");
-    EXPECT_EQ(console.channel.WaitingRequests(), 64u);
     console.Submit("play");
     EXPECT_EQ(console.view.Lines().back().text, "play not sent: too many requests are waiting for the dispatcher");
     EXPECT_EQ(console.view.Lines().back().level, ConsoleLevel::InputWarning);
-    EXPECT_EQ(console.channel.WaitingRequests(), 64u);
 
     console.hooks.send = nullptr;
     console.Submit("pause");
     EXPECT_EQ(console.view.Lines().back().text, "pause not sent: too many requests are waiting for the dispatcher");
+
+    std::string request;
+    int waiting = 0;
+    while (console.channel.TakeRequest(request)) {
+        EXPECT_EQ(request, R"({"cmd":"status"})");
+        ++waiting;
+    }
+    EXPECT_EQ(waiting, 64) << "the refused requests were never queued";
 }
 
 TEST(IpcConsoleChannel, KeepsRequestsInOrderAndDropsTheOldestReplies) {
@@ -244,11 +250,11 @@ TEST(IpcConsoleChannel, KeepsRequestsInOrderAndDropsTheOldestReplies) {
     EXPECT_TRUE(channel.PostRequest("64"));
 
     for (int i = 0; i < 300; ++i) channel.PostReply(std::to_string(i));
-    EXPECT_EQ(channel.WaitingReplies(), 256u);
     ASSERT_TRUE(channel.TakeReply(text));
     EXPECT_EQ(text, "44");
-    while (channel.TakeReply(text)) {
-    }
+    int waiting = 1;
+    while (channel.TakeReply(text)) ++waiting;
+    EXPECT_EQ(waiting, 256);
     EXPECT_EQ(text, "299");
 }
 

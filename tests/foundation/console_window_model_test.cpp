@@ -391,7 +391,8 @@ TEST(FeedConsoleView, TakesLogLinesThenEveryReply) {
     EXPECT_EQ(view.Lines()[0].level, ConsoleLevel::Error);
     EXPECT_EQ(view.Lines()[2].text, "  \"status\": \"ok\"");
     EXPECT_EQ(view.Lines()[4].text, "plain");
-    EXPECT_EQ(channel.WaitingReplies(), 0u);
+    std::string left;
+    EXPECT_FALSE(channel.TakeReply(left)) << "every reply was taken";
 
     FeedConsoleView(view, store, nullptr);
     EXPECT_EQ(view.Lines().size(), 5u);

@@ -19,6 +19,22 @@ using namespace std::chrono_literals;
 
 std::thread PlainThread(std::function<void()> body) { return std::thread(std::move(body)); }
 
+// Plain threads, counted as they start and as their bodies end.
+struct CountedThreads {
+    std::atomic<int32_t> started{0};
+    std::atomic<int32_t> alive{0};
+    KeyedJobPool::ThreadStarter Starter() {
+        return [this](std::function<void()> body) {
+            ++started;
+            ++alive;
+            return std::thread([this, body = std::move(body)] {
+                body();
+                --alive;
+            });
+        };
+    }
+};
+
 // Holds jobs until opened; jobs note their keys in the order they ran.
 struct Gate {
     std::mutex mutex;
@@ -52,7 +68,8 @@ struct Gate {
 
 TEST(KeyedJobPool, NoMoreThanItsWorkersRunAndAKeyRunsOnce) {
     Gate gate;
-    KeyedJobPool pool(3, PlainThread);
+    CountedThreads threads;
+    KeyedJobPool pool(3, threads.Starter());
     for (int32_t i = 0; i < 20; ++i)
         EXPECT_EQ(pool.Post("clip" + std::to_string(i), gate.Held("clip" + std::to_string(i))),
                   KeyedJobPool::Posted::kQueued);
@@ -63,7 +80,7 @@ TEST(KeyedJobPool, NoMoreThanItsWorkersRunAndAKeyRunsOnce) {
     gate.Open();
     ASSERT_TRUE(gate.WaitFor([&] { return gate.ran.size() == 20 && gate.inside == 0; }));
     EXPECT_EQ(gate.most_inside, 3);
-    EXPECT_EQ(pool.Workers(), 3u);
+    EXPECT_EQ(threads.started, 3) << "workers stay for the next job";
     EXPECT_FALSE(pool.HasWaiting());
     for (const std::string& key : gate.ran) EXPECT_NE(key, "again");
     // An ended job's key may be asked for again.
@@ -88,7 +105,8 @@ TEST(KeyedJobPool, AJobPostedFirstGoesBeforeTheWaitingOnes) {
 }
 
 TEST(KeyedJobPool, StopWaitsWithinItsBoundAndTheJoinWaitsForTheWorkers) {
-    KeyedJobPool pool(2, PlainThread);
+    CountedThreads threads;
+    KeyedJobPool pool(2, threads.Starter());
     std::atomic<int32_t> running{0};
     std::atomic<bool> slow_ended{false}, queued_ran{false};
     pool.Post("heeds the stop", [&](const std::atomic<bool>& stop) {
@@ -109,14 +127,15 @@ TEST(KeyedJobPool, StopWaitsWithinItsBoundAndTheJoinWaitsForTheWorkers) {
     pool.JoinWorkers();
     EXPECT_TRUE(slow_ended);  // joined, not left behind
     EXPECT_FALSE(queued_ran);
-    EXPECT_EQ(pool.Workers(), 0u);
+    EXPECT_EQ(threads.alive, 0);
     EXPECT_EQ(pool.Post("late", [](const std::atomic<bool>&) {}), KeyedJobPool::Posted::kStopped);
 }
 
 TEST(KeyedJobPool, AJobNoWorkerCanTakeIsTakenBackOut) {
-    int32_t starts_left = 0;
+    int32_t starts_left = 0, started = 0;
     KeyedJobPool pool(2, [&](std::function<void()> body) {
         if (starts_left-- <= 0) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        ++started;
         return std::thread(std::move(body));
     });
     EXPECT_EQ(pool.Post("clip", [](const std::atomic<bool>&) {}), KeyedJobPool::Posted::kRefused);
@@ -128,7 +147,7 @@ TEST(KeyedJobPool, AJobNoWorkerCanTakeIsTakenBackOut) {
     EXPECT_EQ(pool.Post("clip", gate.Held("clip")), KeyedJobPool::Posted::kQueued);
     ASSERT_TRUE(gate.WaitFor([&] { return gate.inside == 1; }));
     EXPECT_EQ(pool.Post("next", gate.Held("next")), KeyedJobPool::Posted::kQueued);
-    EXPECT_EQ(pool.Workers(), 1u);
+    EXPECT_EQ(started, 1);
     gate.Open();
     ASSERT_TRUE(gate.WaitFor([&] { return gate.ran.size() == 2; }));
     EXPECT_EQ(pool.Stop(10s), 0u);

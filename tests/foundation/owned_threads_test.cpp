@@ -4,7 +4,6 @@
 #include "foundation/owned_threads.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -30,17 +29,11 @@ std::string ConsoleText() {
     return text;
 }
 
-bool WaitUntilNoneRun() {
-    for (int i = 0; i < 2000 && OwnedThreadsRunning() > 0; ++i) usleep(5000);
-    return OwnedThreadsRunning() == 0;
-}
-
 TEST(OwnedThreads, TwoHundredJobsInARowLeaveNoThreadBehind) {
     const int32_t before = ProcessThreads();
     std::atomic<int> ran{0};
     for (int i = 0; i < 200; ++i) StartOwnedThread("qj-test-owned", [&ran] { ran.fetch_add(1); });
-    ASSERT_TRUE(WaitUntilNoneRun());
-    EXPECT_EQ(JoinOwnedThreadsAtClose(0ms), 0);
+    ASSERT_EQ(JoinOwnedThreadsAtClose(10s), 0) << "every worker ended and was joined";
     EXPECT_EQ(ran.load(), 200);
     EXPECT_EQ(ProcessThreads(), before);
 }
@@ -48,9 +41,8 @@ TEST(OwnedThreads, TwoHundredJobsInARowLeaveNoThreadBehind) {
 TEST(OwnedThreads, AnErrorEndsOnlyItsWorkerAndIsLogged) {
     ConsoleText();
     StartOwnedThread("qj-test-throws", [] { throw std::runtime_error("the file went away"); });
-    ASSERT_TRUE(WaitUntilNoneRun());
+    ASSERT_EQ(JoinOwnedThreadsAtClose(10s), 0);
     EXPECT_NE(ConsoleText().find("[Thread] qj-test-throws stopped by an error: the file went away"), std::string::npos);
-    EXPECT_EQ(JoinOwnedThreadsAtClose(0ms), 0);
 }
 
 TEST(OwnedThreads, TheCloseNamesAWorkerStillRunningAndJoinsTheEndedOnes) {
@@ -67,8 +59,7 @@ TEST(OwnedThreads, TheCloseNamesAWorkerStillRunningAndJoinsTheEndedOnes) {
     EXPECT_EQ(log.find("qj-test-quick"), std::string::npos) << log;
     // The worker let go still ends normally, and a later close finds it ended.
     release.set_value();
-    ASSERT_TRUE(WaitUntilNoneRun());
-    EXPECT_EQ(JoinOwnedThreadsAtClose(0ms), 0);
+    EXPECT_EQ(JoinOwnedThreadsAtClose(10s), 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "foundation/thread_names.h"
+#include "tests/support/thread_name.h"
 
 #include <gtest/gtest.h>
 

@@ -215,9 +215,10 @@ TransportMaker RealTransport() {
 
 LogUploadResult SendAndWait(SendLogSender& sender, const LogReport& request) {
     EXPECT_TRUE(sender.Start(request, RealTransport(), {}, {}));
-    for (int i = 0; i < 1000 && sender.SnapshotSendLogResult().state == SendLogState::Sending; ++i) std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(sender.JobStatus(true).just_finished);
-    return sender.SnapshotSendLogResult();
+    for (int i = 0; i < 1000 && sender.JobStatus(false).result.state == SendLogState::Sending; ++i) std::this_thread::sleep_for(10ms);
+    const SendLogJobStatus job = sender.JobStatus(true);
+    EXPECT_TRUE(job.just_finished);
+    return job.result;
 }
 
 TEST(SendLogUpload, AReportReachesTheServiceAsOneMultipartForm) {

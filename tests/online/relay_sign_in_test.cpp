@@ -143,7 +143,7 @@ TEST(RelaySignInKept, SignsInAgainstTheRelayAndKeepsTheTokenInTheKeyring) {
     CredentialStore store = CredentialStore::Open((folder / "profile").string());
     ASSERT_EQ(store.Backend(), CredentialBackend::SecretService);
     std::string message;
-    ASSERT_TRUE(KeepSignIn(store, target, *token, message)) << message;
+    ASSERT_TRUE(store.Store(target, kRelayTokenUser, SignInTokenJson(*token), message)) << message;
     SignInToken read_back;
     EXPECT_EQ(ReadKeptSignIn(store, target, now, read_back), KeptSignIn::usable);
     EXPECT_EQ(read_back.access_token, "relay-token-1");
@@ -151,12 +151,9 @@ TEST(RelaySignInKept, SignsInAgainstTheRelayAndKeepsTheTokenInTheKeyring) {
     EXPECT_FALSE(std::filesystem::exists(folder / "profile" / "secrets")) << "nothing in a plain file";
 }
 
-TEST(RelaySignInKept, WithoutAKeyringTheSignInIsNotWrittenToAFile) {
+TEST(RelaySignInKept, WithoutAKeyringNoSignInIsRead) {
     testsupport::TempDir folder;
     CredentialStore store = CredentialStore::OpenPlainFile((folder / "profile").string());
-    std::string message;
-    EXPECT_FALSE(KeepSignIn(store, "DovraneReview/relay/x", {"tok", "a@b.c", "", "", 99999999999}, message));
-    EXPECT_NE(message.find("a new code will be asked next time"), std::string::npos) << message;
     SignInToken token;
     EXPECT_EQ(ReadKeptSignIn(store, "DovraneReview/relay/x", 0, token), KeptSignIn::none);
     EXPECT_FALSE(std::filesystem::exists(folder / "profile" / "secrets"));

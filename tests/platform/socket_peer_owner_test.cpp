@@ -15,6 +15,7 @@
 
 #include "platform/tcp_socket.h"
 #include "tests/platform/other_account.h"
+#include "tests/support/loopback_client.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "platform/tcp_socket.h"
+#include "tests/support/loopback_client.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,4 +1,5 @@
 #include "platform/threads.h"
+#include "tests/support/thread_name.h"
 
 #include <gtest/gtest.h>
 

@@ -22,6 +22,7 @@
 #include "playback/ab_difference_frame.h"
 #include "playback/ab_difference_frame_reader.h"
 #include "playback/ab_difference_upkeep.h"
+#include "tests/support/thread_name.h"
 
 namespace {
 

@@ -118,18 +118,23 @@ TEST(WholeTrackAudioCacheTest, DropsTheLeastRecentlyUsedButAlwaysKeepsTheNewest)
     cache.Keep("/m/three.mov", Samples(40), "");
     EXPECT_EQ(cache.Find("/m/two.mov"), nullptr);
     EXPECT_NE(cache.Find("/m/one.mov"), nullptr);
-    cache.Keep("/m/one.mov", Samples(20), "");  // a refiled key counts once
-    EXPECT_EQ(cache.BytesHeld(), static_cast<int64_t>(60 * sizeof(float)));
+    cache.Keep("/m/one.mov", Samples(20), "");  // a refiled key counts once: 60 held
+    cache.Keep("/m/four.mov", Samples(40), "");  // exactly the budget: nothing goes
+    EXPECT_NE(cache.Find("/m/three.mov"), nullptr);
+    EXPECT_NE(cache.Find("/m/one.mov"), nullptr);
     cache.Keep("/m/huge.mov", Samples(500), "");
     EXPECT_NE(cache.Find("/m/huge.mov"), nullptr);
-    EXPECT_EQ(cache.Find("/m/one.mov"), nullptr);
-    EXPECT_EQ(cache.Find("/m/three.mov"), nullptr);
-    EXPECT_EQ(cache.BytesHeld(), static_cast<int64_t>(500 * sizeof(float)));
+    for (const char* gone : {"/m/one.mov", "/m/three.mov", "/m/four.mov"})
+        EXPECT_EQ(cache.Find(gone), nullptr) << gone;
     // Keys keep their letter case; separators are normalised.
     EXPECT_EQ(cache.Find("/M/huge.mov"), nullptr);
     EXPECT_NE(cache.Find("/m/huge.mov"), nullptr);
     cache.Keep("/m/empty.mov", std::make_shared<const std::vector<float>>(), "/m/empty.mov");
     EXPECT_EQ(cache.Find("/m/empty.mov"), nullptr);
+    // The oversized newest was counted whole: the next track pushes it out.
+    cache.Keep("/m/small.mov", Samples(1), "");
+    EXPECT_EQ(cache.Find("/m/huge.mov"), nullptr);
+    EXPECT_NE(cache.Find("/m/small.mov"), nullptr);
 }
 
 TEST(WholeTrackAudioCacheTest, OnlyTheClipOnScreenBecomesCurrent) {

@@ -17,14 +17,6 @@ TEST(ClockHelpers, ReadAheadAndCacheShare) {
     EXPECT_EQ(FramesFittingCacheShare(48, 1000, 0), 48);
 }
 
-TEST(ClockHelpers, StripIndexKeepsMinusOneForAnEmptyStrip) {
-    EXPECT_EQ(StripIndexAt(50, 100, 11), 5);
-    EXPECT_EQ(StripIndexAt(-10, 100, 11), 0);
-    EXPECT_EQ(StripIndexAt(500, 100, 11), 10);
-    EXPECT_EQ(StripIndexAt(40, 100, 1), 0);
-    EXPECT_EQ(StripIndexAt(40, 100, 0), -1);
-}
-
 TEST(ClockHelpers, WakeReasonsAndStateNames) {
     EXPECT_EQ(RedrawFramesForWakeReasons(0, false), 0);
     EXPECT_EQ(RedrawFramesForWakeReasons(1 << 3, false), 1);

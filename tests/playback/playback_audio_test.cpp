@@ -16,6 +16,7 @@
 #include "media/decode/audio_ring.h"
 #include "platform/threads.h"
 #include "playback/audio_whole_tracks.h"
+#include "tests/support/thread_name.h"
 
 namespace {
 

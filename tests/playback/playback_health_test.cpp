@@ -91,6 +91,21 @@ TEST(PlaybackHealth, TheLongestBusyTurnOfTheLastTenSecondsIsKept) {
     EXPECT_NEAR(LongestTurnMs(health, 10.32), 50.0, 1e-6);  // the 0.2 s turn left the window
 }
 
+TEST(PlaybackHealth, PresentedRateCountsTheNewFramesOfTheLastSecondAndTheWindowsStayShort) {
+    PlaybackHealth health;
+    for (int32_t frame = 1; frame <= 240; ++frame)  // ten seconds at 24 fps
+        UpdatePlaybackHealth(health, Playing(frame / 24.0, 1, frame, frame));
+    nlohmann::json playback;
+    WritePlaybackHealthKeys(health, 10.0, playback);
+    EXPECT_DOUBLE_EQ(playback["presented_fps"].get<double>(), 24.0);
+    EXPECT_LE(health.shown.stamps.size(), 25u) << "frames older than the window are let go as they come";
+
+    WritePlaybackHealthKeys(health, 10.5, playback);  // half of the last second had no frame
+    EXPECT_DOUBLE_EQ(playback["presented_fps"].get<double>(), 12.0);
+    WritePlaybackHealthKeys(health, 12.0, playback);
+    EXPECT_DOUBLE_EQ(playback["presented_fps"].get<double>(), 0.0);
+}
+
 TEST(PlaybackHealth, JsonTenthsRoundsAndGivesNullForTimesThatDidNotHappen) {
     EXPECT_TRUE(JsonTenths(-1.0).is_null());
     EXPECT_DOUBLE_EQ(JsonTenths(12.34).get<double>(), 12.3);

@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "media/decode/track_movie_state.h"
 #include "model/ram_cache_queries.h"
-#include "playback/clip_file_list.h"
 
 namespace {
 
@@ -44,28 +42,6 @@ TEST(TrackBRamBytes, NothingWithoutAComparedClipOfItsOwnAndAtMostOneWalkInAQuart
     EXPECT_EQ(cache.walks, 1);
     EXPECT_EQ(TrackBRamBytes({&cache, "/a.mov", "/b.mov", true, 10.3}), 1200u);
     EXPECT_EQ(cache.walks, 2);
-}
-
-TEST(TrackBSourceKeys, NameTheMovieOrTheSequenceOnB) {
-    std::string movie = "stale", sequence = "stale";
-    TrackMovies().SetMovie(1, true, "/shots/b/plate.mov");
-    TrackClipFiles(1).Assign({});
-    TrackBSourceKeys(movie, sequence);
-    EXPECT_EQ(movie, "/shots/b/plate.mov");
-    EXPECT_EQ(sequence, "");
-
-    TrackMovies().SetMovie(1, false, "");
-    TrackClipFiles(1).Assign({"/shots/b/f.0001.exr", "/shots/b/f.0002.exr"});
-    TrackBSourceKeys(movie, sequence);
-    EXPECT_EQ(movie, "");
-    EXPECT_EQ(sequence, "/shots/b/f.0001.exr");
-    TrackClipFiles(1).Assign({});
-}
-
-TEST(TrackProxyScale, AStillOrSequenceTakesThePlayersScale) {
-    float scale = 0.0f;
-    EXPECT_TRUE(TrackProxyScale("/shots/b/f.0001.exr", false, 0.5f, scale));
-    EXPECT_FLOAT_EQ(scale, 0.5f);
 }
 
 }  // namespace

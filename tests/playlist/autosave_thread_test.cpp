@@ -14,6 +14,7 @@
 #include "platform/threads.h"
 #include "playlist/autosave_thread.h"
 #include "tests/playlist/autosave_test_fixture.h"
+#include "tests/support/thread_name.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "review/note_attachment_store.h"
 #include "review/note_image_worker.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_name.h"
 
 namespace {
 

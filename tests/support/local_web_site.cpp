@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/tcp_socket.h"
+#include "tests/support/loopback_client.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;

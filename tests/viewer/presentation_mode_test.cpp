@@ -159,12 +159,11 @@ TEST(PanelReveal, MovesBringThePanelsForThreeSecondsAndHoldsKeepThem) {
         state.on = true;
         state.entered_at = 100.0;
         state.controls_shown = c.shown_before;
-        MainLoopWakeAt() = -1.0;
+        TakeFrameRedrawRequests();
         UpdatePanelReveal(state, c.facts, c.last_move);
         EXPECT_EQ(state.controls_shown, c.shown) << c.what;
-        EXPECT_DOUBLE_EQ(MainLoopWakeAt(), c.shown ? c.last_move + 3.05 : -1.0) << c.what;
+        EXPECT_DOUBLE_EQ(TakeFrameRedrawRequests().wake_time, c.shown ? c.last_move + 3.05 : -1.0) << c.what;
     }
-    MainLoopWakeAt() = -1.0;
 }
 
 TEST(PanelReveal, AnEarlierPendingWakeIsKept) {
@@ -175,9 +174,9 @@ TEST(PanelReveal, AnEarlierPendingWakeIsKept) {
     facts.mouse_in_window = true;
     facts.reveal_line_y = 600.0f;
     for (const auto& [pending, expected] : {std::pair{10.0, 10.0}, std::pair{12.0, 11.05}}) {
-        MainLoopWakeAt() = pending;
+        TakeFrameRedrawRequests();
+        RequestRedrawAt(pending);
         UpdatePanelReveal(state, facts, 8.0);
-        EXPECT_DOUBLE_EQ(MainLoopWakeAt(), expected) << pending;
+        EXPECT_DOUBLE_EQ(TakeFrameRedrawRequests().wake_time, expected) << pending;
     }
-    MainLoopWakeAt() = -1.0;
 }

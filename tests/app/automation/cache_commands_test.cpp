@@ -19,6 +19,7 @@
 #include "foundation/console_channel.h"
 #include "media/cache/compression_cache.h"
 #include "platform/tcp_socket.h"
+#include "tests/support/loopback_client.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "platform/tcp_socket.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/platform/other_account.h"
+#include "tests/support/loopback_client.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 

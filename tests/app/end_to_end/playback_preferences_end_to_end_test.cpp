@@ -128,6 +128,7 @@ TEST(PlaybackPreferencesEndToEnd, WithoutRealTimePlaybackEveryFrameIsShown) {
     });
     EXPECT_GE(furthest, 40) << every.dump();
     EXPECT_EQ(every.value("lost_frames", -1), 0) << every.dump();
+    EXPECT_GT(every.value("presented_fps", 0.0), 0.0) << "new frames reached the screen in the last second";
 }
 
 }  // namespace

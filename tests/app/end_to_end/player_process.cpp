@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/loopback_client.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 

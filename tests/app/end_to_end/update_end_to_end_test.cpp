@@ -19,6 +19,7 @@
 #include "tests/app/end_to_end/signed_update_site.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/local_web_site.h"
+#include "tests/support/loopback_client.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"

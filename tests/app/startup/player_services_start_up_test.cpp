@@ -24,6 +24,7 @@
 #include "playback/playlist_access.h"
 #include "playlist/open_playlist_file.h"
 #include "playlist/playlist_manager.h"
+#include "tests/support/loopback_client.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "export/dialogs/export_summaries.h"
 #include "export/encoder_probe.h"
@@ -28,7 +30,7 @@ TEST(EncoderNote, SaysWhichEncoderWritesTheMovieAndNeverClaimsOneThatIsMissing) 
 
 TEST(EncoderNote, TheProbeFindsTheSoftwareEncodersOfThisFfmpeg) {
     StartEncoderProbe();
-    WaitForEncoderProbe();
+    for (int i = 0; i < 6000 && !ProbedEncoders(kCodecH264); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const auto h264 = ProbedEncoders(kCodecH264);
     ASSERT_TRUE(h264.has_value());
     EXPECT_NE(std::find(h264->begin(), h264->end(), "libx264"), h264->end());

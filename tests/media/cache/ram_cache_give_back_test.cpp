@@ -9,6 +9,7 @@
 #include "media/cache/give_back_queue.h"
 #include "platform/threads.h"
 #include "ram_cache_fixture.h"
+#include "tests/support/thread_name.h"
 
 using namespace ramcachetest;
 

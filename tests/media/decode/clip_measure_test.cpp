@@ -30,6 +30,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The fit scale the measurement stored for the clip key.
+bool MeasuredFitScale(const std::string& key, float& scale) {
+    bool found = false;
+    WithAutoScaleTables([&](AutoScaleTables& tables) {
+        const auto kept = tables.measured_fit_scales.find(key);
+        found = kept != tables.measured_fit_scales.end();
+        if (found) scale = kept->second;
+    });
+    return found;
+}
+
 // Runs a program from an argument vector (no shell) and waits for it.
 bool RunProgram(const std::vector<std::string>& args) {
     std::vector<char*> argv;
@@ -188,7 +199,7 @@ TEST_F(ClipMeasureTest, MeasuresARealMovieAndStillAgainstTheDisplayBox) {
         EXPECT_EQ(MeasureClipProxyScale(ClipPathKey(media.movie), media.movie, true), c.scale) << c.box_width;
         EXPECT_EQ(MeasurementsChangedFlag().load(), 1);
         float fit = 0.0f;
-        ASSERT_TRUE(FindMeasuredFitScale(ClipPathKey(media.movie), fit));
+        ASSERT_TRUE(MeasuredFitScale(ClipPathKey(media.movie), fit));
         EXPECT_EQ(fit, c.scale);
     }
     MeasuredClipSize size;
@@ -222,7 +233,7 @@ TEST_F(ClipMeasureTest, AutoAnswersThePlaybackScaleWhileMeasuringThenTheClampedA
     EXPECT_EQ(ProxyScaleFor(copy, false, false), 0.75f);
     ASSERT_TRUE(MeasuresSettled());
     float fit = 0.0f;
-    ASSERT_TRUE(FindMeasuredFitScale(ClipPathKey(copy), fit));
+    ASSERT_TRUE(MeasuredFitScale(ClipPathKey(copy), fit));
     EXPECT_EQ(fit, 0.5f);
     EXPECT_FALSE(MeasuredProxyScaleOf(copy, fit));  // the RAM fit has not chosen an auto scale yet
 
@@ -332,7 +343,7 @@ TEST_F(ClipMeasureTest, TwoQuickRequestsForOneClipStartOneMeasurement) {
     ASSERT_TRUE(MeasuresSettled());
     EXPECT_EQ(movie_reads_.load(), 1);
     float fit = 0.0f;
-    ASSERT_TRUE(FindMeasuredFitScale(ClipPathKey(path), fit));
+    ASSERT_TRUE(MeasuredFitScale(ClipPathKey(path), fit));
     EXPECT_EQ(fit, 0.5f);
 }
 

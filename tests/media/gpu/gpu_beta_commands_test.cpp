@@ -1,7 +1,9 @@
 // The four beta switches' commands and texts, without a card.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +17,20 @@
 #include "settings/preference_store.h"
 
 using nlohmann::json;
+
+namespace {
+
+// The device attempt runs on a thread of its own; its end leaves the starting state.
+bool DeviceAttemptEnded() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+        if (gpu_decode::TheEngine().state.load() != kGpuStateStarting) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+}  // namespace
 
 TEST(GpuBetaCommands, ValuesMustBeBooleansAndAQueryChangesNothing) {
     ResetGpuYuvUploadForTest();
@@ -117,7 +133,7 @@ TEST(GpuVideoDecode, AnAttemptThatOpensNothingLeavesItUnavailableForTheRun) {
     gpu_decode::detail::ResetEngineForTest();
     setenv("QJ_GPU_DECODE_API", "d3d11va", 1);
     SetGpuVideoDecodeEnabled(true);
-    ASSERT_TRUE(WaitForGpuDecodeInit(30.0));
+    ASSERT_TRUE(DeviceAttemptEnded());
     unsetenv("QJ_GPU_DECODE_API");
     const json status = GpuVideoDecodeStatusJson();
     EXPECT_EQ(status.value("state", ""), "unavailable");

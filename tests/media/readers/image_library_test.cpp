@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "media/readers/picture_reader.h"
 #include "tests/media/readers/picture_test_media.h"
 #include "tests/support/temp_dir.h"
@@ -14,6 +17,15 @@ namespace {
 
 using picture_test::PatternPart;
 using picture_test::WritePicture;
+
+// Whether the module is mapped into this process, as the system sees it.
+bool ModuleMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(kImageModuleFile) != std::string::npos) return true;
+    return false;
+}
 
 std::string ErrorText(const DecodeResult& result) {
     const auto found = result.attributes.find(kDecodeErrorKey);
@@ -41,11 +53,11 @@ protected:
 
 TEST_F(ImageModule, LoadsOnlyWhenAPictureNeedsTheLibrary) {
     ASSERT_TRUE(Read(png_, 8).ok);
-    EXPECT_FALSE(ImageLibraryIsLoaded()) << "an 8-bit PNG is read by the built-in decoder";
+    EXPECT_FALSE(ModuleMapped()) << "an 8-bit PNG is read by the built-in decoder";
 
     const DecodeResult exr = Read(exr_, 16);
     ASSERT_TRUE(exr.ok) << ErrorText(exr);
-    EXPECT_TRUE(ImageLibraryIsLoaded());
+    EXPECT_TRUE(ModuleMapped());
     EXPECT_EQ(exr.width, 6);
     EXPECT_NEAR(picture_test::HalfAt(pixels_, 6, 5, 3, 1), picture_test::PatternValue(5, 3, 1), 1e-3);
 }

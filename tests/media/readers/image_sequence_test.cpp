@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "media/readers/image_sequence.h"
-#include "media/readers/image_sequence_rows.h"
 
 namespace {
 
@@ -101,62 +99,6 @@ TEST(SequenceGroupsTest, NormalisingTurnsBackslashesIntoSeparatorsButKeepsCase) 
     EXPECT_EQ(GroupsOf({"A\\b.0001.exr", "a\\b.0002.exr"}, true), (Groups{0, 1}));
     EXPECT_EQ(GroupsOf({"A\\b.0001.exr", "a\\b.0002.exr"}, false), (Groups{0, 1}));
     EXPECT_TRUE(GroupsOf({}).empty());
-}
-
-class SequenceRowsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SequenceRowHooks hooks;
-        hooks.row_count = [this] { return static_cast<int32_t>(rows_.size()); };
-        hooks.row_path = [this](int32_t row) {
-            ++row_reads_;
-            return row >= 0 && row < static_cast<int32_t>(rows_.size()) ? rows_[row] : std::string();
-        };
-        hooks.hand_over_key = [this] { return hand_over_; };
-        SetSequenceRowHooks(std::move(hooks));
-    }
-    void TearDown() override { SetSequenceRowHooks({}); }
-
-    std::vector<std::string> rows_;
-    int row_reads_ = 0;
-    std::optional<std::string> hand_over_;
-};
-
-TEST_F(SequenceRowsTest, FindsTheRowOfASequenceByItsKey) {
-    rows_ = {"/s/movie.mov", "", "/s/Plate.0001.exr", "/s/plate.0001.exr"};
-    EXPECT_EQ(FindRowOfSequence("/s/plate.0050.exr"), 3);
-    EXPECT_EQ(FindRowOfSequence("/s/Plate.0007.exr"), 2);
-    EXPECT_EQ(FindRowOfSequence("/s/other.0001.exr"), -1);
-    EXPECT_EQ(FindRowOfSequence(""), -1);  // the row without a path is skipped
-}
-
-TEST_F(SequenceRowsTest, TheMemoAnswersRepeatsAndNoticesAChangedRow) {
-    rows_ = {"/s/movie.mov", "/s/a.0001.exr"};
-    SequenceRowMemo memo;
-    EXPECT_EQ(RowOfSequenceCached(memo, "/s/a.0009.exr", 2, "/s/a.0009.exr"), 1);
-    EXPECT_EQ(RowOfSequenceCached(memo, "/s/a.0009.exr", 2, "/s/a.0009.exr"), 1);
-    EXPECT_EQ(memo.recomputations, 1u);
-
-    rows_ = {"/s/a.0001.exr", "/s/movie.mov"};  // reordered under the same count
-    EXPECT_EQ(RowOfSequenceCached(memo, "/s/a.0009.exr", 2, "/s/a.0009.exr"), 0);
-    EXPECT_EQ(memo.recomputations, 2u);
-
-    EXPECT_EQ(RowOfSequenceCached(memo, "/s/b.0001.exr", 2, "/s/b.0001.exr"), -1);
-    const int reads = row_reads_;
-    EXPECT_EQ(RowOfSequenceCached(memo, "/s/b.0001.exr", 2, "/s/b.0001.exr"), -1);
-    EXPECT_EQ(row_reads_, reads);  // a remembered miss reads no row
-    EXPECT_EQ(memo.recomputations, 3u);
-
-    rows_.push_back("/s/b.0001.exr");
-    EXPECT_EQ(RowOfSequenceCached(memo, "/s/b.0001.exr", 3, "/s/b.0001.exr"), 2);
-}
-
-TEST_F(SequenceRowsTest, TheHandOverSlotHoldsAClipByItsCaseKeepingKey) {
-    EXPECT_FALSE(HandOverSlotHolds("/s/a.mov"));
-    hand_over_ = "/s/Shot.mov";
-    EXPECT_TRUE(HandOverSlotHolds("/s/Shot.mov"));
-    EXPECT_FALSE(HandOverSlotHolds("\\s\\Shot.mov"));
-    EXPECT_FALSE(HandOverSlotHolds("/s/shot.mov"));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "model/frame_id.h"
 #include "platform/threads.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_name.h"
 
 namespace fs = std::filesystem;
 

@@ -164,7 +164,8 @@ protected:
         frames_.Step(mouse, down, [this] {
             const PaintSliderGeometry geometry{100.0f, 50.0f, 120.0f, 30.0f, "Opacity", 4, 100.0f};
             PaintValueSlider("Opacity", value_, 0.0f, 1.0f, "%.0f", &geometry);
-            rect_ = PaintControlRects().at("Opacity");
+            box_min_ = ImGui::GetItemRectMin();  // what follows sees the slider's box as the last item
+            box_max_ = ImGui::GetItemRectMax();
         });
     }
 
@@ -185,13 +186,13 @@ protected:
     const ImVec2 kOutside{600.0f, 300.0f};
     testsupport::HeadlessFrames frames_;
     float value_ = 0.5f;
-    PaintControlRect rect_;
+    ImVec2 box_min_, box_max_;
 };
 
 TEST_F(PaintValueSliderFrames, DragWheelAndTypedPercentSetTheValue) {
     Frame(kCentre);
-    EXPECT_FLOAT_EQ(rect_.rect.min_x, 100.0f);
-    EXPECT_FLOAT_EQ(rect_.rect.max_y, 80.0f);
+    EXPECT_FLOAT_EQ(box_min_.x, 100.0f);
+    EXPECT_FLOAT_EQ(box_max_.y, 80.0f);
     Frame(kCentre, true);
     Frame(ImVec2(kCentre.x + 10.0f, kCentre.y), true);
     EXPECT_NEAR(value_, 0.6f, 1e-5) << "ten pixels: a tenth of the range";

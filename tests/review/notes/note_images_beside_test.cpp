@@ -81,7 +81,6 @@ TEST_F(NoteImagesBeside, APictureNoFileHoldsIsCountedNotWritten) {
 }
 
 TEST(NoteImageCopyJobs, TheCloseWaitEndsWhenNoJobIsLeft) {
-    EXPECT_EQ(PendingNoteImageCopies(), 0);
     EXPECT_TRUE(WaitForNoteImageCopies(10));
 }
 

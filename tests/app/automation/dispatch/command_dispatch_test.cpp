@@ -21,6 +21,7 @@
 #include "app/shared/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "platform/tcp_socket.h"
+#include "tests/support/loopback_client.h"
 #include "versions/pending_version_requests.h"
 
 namespace {

@@ -1,0 +1,38 @@
+#include "tests/support/loopback_client.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+bool ConnectToLoopback(uint16_t port, TcpSocket& client, std::string& error) {
+    TcpSocket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket.IsOpen()) {
+        error = std::string("could not create a socket: ") + std::strerror(errno);
+        return false;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(socket.Descriptor(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        error = "could not connect to 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
+        return false;
+    }
+    client = std::move(socket);
+    return true;
+}
+
+bool WaitForReadableSockets(const std::vector<const TcpSocket*>& sockets, SocketWakePipe& wake, int timeoutMs,
+                            std::vector<bool>& readable) {
+    std::vector<SocketWatch> watches;
+    watches.reserve(sockets.size());
+    for (const TcpSocket* socket : sockets) watches.push_back({socket});
+    const bool woken = WaitForSockets(watches, wake, timeoutMs);
+    readable.assign(sockets.size(), false);
+    for (std::size_t i = 0; i < sockets.size(); ++i) readable[i] = watches[i].readable;
+    return woken;
+}
