@@ -370,7 +370,8 @@ void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
     if ((hosts || drives) && client != nullptr && client->IsConnected()) {
         try {
             // The seat that hosts or drives introduces itself to a newcomer first.
-            if (!skip_presence) client->Send(BuildPresenceText(session, false, CurrentSessionClock().InterfaceSeconds()));
+            const double now = CurrentSessionClock().InterfaceSeconds();
+            if (!skip_presence) client->Send(BuildPresenceText(session, false, now));
             // The pilot's playlist, shown item, frame and view go out as one merged
             // resend in this frame's pilot tick; a host that does not drive still
             // gives the room (and the relay's page) its playlist.

@@ -114,7 +114,8 @@ void SendRowFrameStrokes(const SessionState& session, int32_t row, int32_t frame
         if (auto found = drawings.find(frame); found != drawings.end())
             for (const Stroke& stroke : found->second.strokes) strokes.push_back(PeerStrokeJson(stroke));
     }
-    const SessionEnvelope envelope{session.local.session_id, session.local.sender_id, CurrentSessionClock().InterfaceSeconds()};
+    const SessionEnvelope envelope{session.local.session_id, session.local.sender_id,
+                                   CurrentSessionClock().InterfaceSeconds()};
     SendMessage(*client, [&] { return WriteStrokesMessage(envelope, row, 0, frame, strokes, true); }, "drawings");
 }
 

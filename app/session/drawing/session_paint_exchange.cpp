@@ -108,7 +108,8 @@ void ReleaseWaitingProposals(SessionState& session) {
             continue;
         }
         const json message = json::parse(text, nullptr, false);
-        QueueDrawingRefusal(MessageSenderId(message), ProposalSeqOf(message), ApplyPaintProposal(message, session), now);
+        const std::string answer = ApplyPaintProposal(message, session);
+        QueueDrawingRefusal(MessageSenderId(message), ProposalSeqOf(message), answer, now);
     }
 }
 

@@ -154,7 +154,8 @@ PilotMove ApplyNavigation(const nlohmann::json& message, SessionState& session) 
 }
 
 PilotMove RetryWaitingNavigation(SessionState& session) {
-    if (session.pilot_navigation_waiting.is_null() || Playlist().size() == session.rows_when_navigation_waited) return {};
+    if (session.pilot_navigation_waiting.is_null() || Playlist().size() == session.rows_when_navigation_waited)
+        return {};
     const nlohmann::json waiting = std::move(session.pilot_navigation_waiting);
     session.pilot_navigation_waiting = nullptr;
     return ApplyNavigation(waiting, session);

@@ -66,8 +66,9 @@ void MarkSessionPolicyDue(const SessionState& session) {
 void SendSessionPolicy(const SessionState& session) {
     if (!HostsOnlineReview(session)) return;
     const double now = CurrentSessionClock().InterfaceSeconds();
+    // A failed send waits for the next trigger.
     SendToRoom(session, MakeSessionPolicyMessage(session.local.session_id, session.local.sender_id, now,
-                                                 CurrentSessionPolicy(session)));  // a failed send waits for the next trigger
+                                                 CurrentSessionPolicy(session)));
 }
 
 void SendPolicyOnFirstMessage(const SessionState& session) {

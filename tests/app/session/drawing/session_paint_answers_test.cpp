@@ -159,7 +159,8 @@ TEST_F(PaintAnswersWhileDrawingTest, ARefusedProposalCommitsOnlyTheLineOnItsOwnF
     session_.local.sender_id = "guest";
     const Stroke stroke = ProposedStroke(0.3f, "Seat guest");
     Frame4().strokes = {stroke, stroke};
-    for (const int64_t seq : {1, 2, 3}) RecordProposal(SentProposals(), 0, {seq, "", 0, 0, 4, "/shots/a.mov", "a.mov", stroke});
+    for (const int64_t seq : {1, 2, 3})
+        RecordProposal(SentProposals(), 0, {seq, "", 0, 0, 4, "/shots/a.mov", "a.mov", stroke});
     const int64_t flushes = LastPaintFlush().count;
     auto refuse = [this](int64_t seq) {
         Apply(json::parse(MakePaintRefusalMessage("s1", "pilot", 1.0, "guest", {seq}, "budget")));
