@@ -80,9 +80,6 @@ void BM_SessionTextsDispatch(benchmark::State& state) {
     session.local.session_id = "SESS-BENCH";
     session.local.sender_id = "me";
     session.participants = {SeatOf("me", false), SeatOf("pilot", true)};
-    SessionStepHooks& hooks = loop.session_hooks;
-    hooks.interface_time = [] { return 1.0; };
-    hooks.window_time = [] { return 1.0; };
     for (auto _ : state)
         for (const std::string& text : Texts()) ApplySessionMessage(text, loop);
     state.SetItemsProcessed(state.iterations() * kTexts);

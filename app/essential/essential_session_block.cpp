@@ -101,7 +101,7 @@ void ApplyEssentialSessionOutput(PlayerLoop& loop, const EssentialSessionOutput&
     changes.swap(NoticeChanges());
     for (const EssentialSeatChange& change : out.seat_changes)
         changes.push_back({static_cast<ParticipantChangeKind>(change.kind), change.sender_id});
-    ApplyParticipantChanges(session, loop.session_hooks, changes);
+    ApplyParticipantChanges(session, changes);
     // Everyone in the room, each with their menu: from the "+n" bubble or an avatar.
     const bool from_avatar = !out.avatar_pressed.empty();
     static session_ui::Rect anchor;
@@ -113,5 +113,5 @@ void ApplyEssentialSessionOutput(PlayerLoop& loop, const EssentialSessionOutput&
                 anchor = {out.avatars[i].min_x, out.avatars[i].min_y, out.avatars[i].max_x, out.avatars[i].max_y, true};
         ImGui::OpenPopup(kPeoplePopup);
     }
-    ShowSessionPeople(session, loop.session_hooks, loop.state.ui_scale, anchor, true);
+    ShowSessionPeople(session, loop.state.ui_scale, anchor, true);
 }

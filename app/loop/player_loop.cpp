@@ -54,7 +54,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     start.drop_folder = [&loop](const std::string& folder) { DropFolderWithoutWindow(loop, folder); };
     // The hooks first: the first playlist's row switch goes through them.
     WatchLoopForTrackB(&loop.state);
-    ConnectSession(loop);
+    ConnectSession();
     RegisterAutomationCommands(loop);
     ConnectSessionLinks(loop);
     ConnectViewModes(loop.state, loop.owner.services, loop.owner.ipc);
@@ -67,7 +67,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectReviewNotes(loop);
     ConnectEssentialPanels(loop);
     ConnectShownClips(loop);
-    ConnectPaintLayer(loop);
+    ConnectPaintLayer();
     ConnectTracker(loop);
     InstallPanelPinEffect(loop.chrome.panels);
     SetViewerCdlStateUpdater(FollowRowCdlOnScreen);

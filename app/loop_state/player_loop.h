@@ -68,7 +68,6 @@ struct PlayerLoop {
     std::unique_ptr<PlayerLoopParts> parts;
     CacheCommandRunner& cache_commands;
 
-    SessionStepHooks session_hooks;
     SettledPreloadRows settled_preload_rows;
     std::unique_ptr<WindowSystem> window_system;  // the wait's and the frame end's, made with the window
     PlayerMediaPanel& media_panel;

@@ -334,7 +334,7 @@ void FollowHostJoin(PlayerLoop& loop, OnlineReview& client) {
 // Allows decisions for the address in the session policy, then asks the link.
 void InviteDecider(PlayerLoop& loop, OnlineReview& client, const std::string& typed) {
     AllowDecisionsForDeciderLink(
-        loop.session, loop.session_hooks, typed, [&client](const std::string& email) { client.MakeDeciderLink(email); },
+        loop.session, typed, [&client](const std::string& email) { client.MakeDeciderLink(email); },
         [&loop] { SaveSessionConfig(loop.state.current_frame); });
 }
 
@@ -359,7 +359,7 @@ void Act(PlayerLoop& loop, OnlineReview& client, const OnlineReviewWindowOutput&
     if (out.copy_notes_link) ImGui::SetClipboardText(view.notes_link.c_str());
     if (out.make_decider_link) InviteDecider(loop, client, w.decider_email);
     if (out.remove_index >= 0 && static_cast<size_t>(out.remove_index) < allowed.size()) {
-        WithdrawDeciderEmail(loop.session, loop.session_hooks, allowed[static_cast<size_t>(out.remove_index)],
+        WithdrawDeciderEmail(loop.session, allowed[static_cast<size_t>(out.remove_index)],
                              [&loop] { SaveSessionConfig(loop.state.current_frame); });
     }
     if (out.copy_decider_link) ImGui::SetClipboardText(view.decider_link.c_str());

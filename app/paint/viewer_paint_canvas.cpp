@@ -77,18 +77,6 @@ PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& 
     return context;
 }
 
-// Enough of the canvas to commit an edit while no viewer window is being
-// drawn: the messages that ask for it arrive outside of it.
-PaintCanvasContext CommitContextOf(const PlayerLoop& loop, const ShownDrawings& shown) {
-    PaintCanvasContext context;
-    context.frame = DrawingFrameOfTrack(loop, shown.track());
-    context.drawings = &shown.map();
-    context.track = shown.track();
-    context.tool = loop.state.paint_tool;
-    context.version = shown.version();
-    return context;
-}
-
 // The live settings against the tools' entries, and a text drawing open in its
 // editor shows its own settings.
 void KeepLiveSettingsInStep(int32_t tool, const PaintCanvasContext& context) {
@@ -247,14 +235,8 @@ void WarmShownTracksAhead(const PlayerLoop& loop, const PaintCanvasContext& pain
 }  // namespace
 
 // The drawn strokes' caches compare the change count, so a changed row is drawn anew.
-void ConnectPaintLayer(PlayerLoop& loop) {
+void ConnectPaintLayer() {
     DrawingCommits().mark_changed = MarkDrawingsChanged;
-    loop.session_hooks.flush_paint_edits = [&loop](int32_t track, int32_t frame, const std::string& reason) {
-        if (!PaintGestureUnderWay()) return;
-        const ShownDrawings shown;
-        if (track >= 0 && (track != shown.track() || frame != PaintGestureFrame())) return;
-        FlushPaintEdits(CommitContextOf(loop, shown), reason);
-    };
 }
 
 void RegisterPaintCommands(PlayerLoop& loop) {

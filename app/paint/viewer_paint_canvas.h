@@ -9,7 +9,7 @@
 struct PlayerLoop;
 
 // Fills the commit hooks.
-void ConnectPaintLayer(PlayerLoop& loop);
+void ConnectPaintLayer();
 // "set-tool" and "debug-mouse".
 void RegisterPaintCommands(PlayerLoop& loop);
 // Inside the viewer window, after the picture: pointer input and the drawings.

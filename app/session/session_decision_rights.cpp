@@ -22,7 +22,7 @@ std::vector<DecisionSeat> DecisionSeatsOf(const SessionState& session) {
     return seats;
 }
 
-void AllowDecisionsForDeciderLink(const SessionState& session, const SessionStepHooks& hooks, const std::string& email,
+void AllowDecisionsForDeciderLink(const SessionState& session, const std::string& email,
                                   const std::function<void(const std::string& email)>& make_link,
                                   const std::function<void()>& remembered_changed) {
     if (!HostsOnlineReview(session)) return;
@@ -36,14 +36,13 @@ void AllowDecisionsForDeciderLink(const SessionState& session, const SessionStep
     if (make_link) make_link(NormalizeEmailAddress(email));
     if (result != DeciderEmailResult::Added) return;
     MarkSessionPolicyDue(session);
-    SendSessionPolicy(session, hooks);
+    SendSessionPolicy(session);
     if (AllowDecisionsForEmail(RoleMemory(), CurrentPlaylistFile(), email, true) && remembered_changed)
         remembered_changed();
     WriteDebugLog("[Session] decisions allowed for a Decider link (" + AllowedCountText(policy) + " allowed)");
 }
 
-void SetParticipantDecisionAllowed(const SessionState& session, const SessionStepHooks& hooks,
-                                   const Participant& seat, bool allow) {
+void SetParticipantDecisionAllowed(const SessionState& session, const Participant& seat, bool allow) {
     if (ParticipantDecisionRight(session, seat) < 0) return;
     SessionPolicy& policy = CurrentSessionPolicy(session);
     const std::string remembered = policy.KnownEmailOfSeat(seat.sender_id);
@@ -63,31 +62,31 @@ void SetParticipantDecisionAllowed(const SessionState& session, const SessionSte
         for (const std::string& address : {seat.email, remembered})
             remembered_changed = WithdrawDecisionsForEmail(RoleMemory(), address) || remembered_changed;
     MarkSessionPolicyDue(session);
-    SendSessionPolicy(session, hooks);
+    SendSessionPolicy(session);
     if (remembered_changed) SaveSessionConfigNow();
     WriteDebugLog(std::string("[Session] decisions ") + (allow ? "allowed for" : "stopped for") + " a guest (" +
                   AllowedCountText(policy) + " allowed)");
 }
 
-void WithdrawDeciderEmail(const SessionState& session, const SessionStepHooks& hooks, const std::string& email,
+void WithdrawDeciderEmail(const SessionState& session, const std::string& email,
                           const std::function<void()>& remembered_changed) {
     if (!HostsOnlineReview(session) || NormalizeEmailAddress(email).empty()) return;
     SessionPolicy& policy = CurrentSessionPolicy(session);
     if (policy.SetSeatDecision("", email, false) != SeatDecisionResult::Changed) return;
     MarkSessionPolicyDue(session);
-    SendSessionPolicy(session, hooks);
+    SendSessionPolicy(session);
     if (WithdrawDecisionsForEmail(RoleMemory(), email) && remembered_changed) remembered_changed();
     WriteDebugLog("[Session] decisions withdrawn for an e-mail (" + AllowedCountText(policy) + " allowed)");
 }
 
-void GiveBackRememberedDeciders(const SessionState& session, const SessionStepHooks& hooks) {
+void GiveBackRememberedDeciders(const SessionState& session) {
     if (RoleMemory().empty() || !HostsOnlineReview(session)) return;
     SessionPolicy& policy = CurrentSessionPolicy(session);
     const std::vector<std::string> added = GiveBackRememberedRights(
         policy, RoleMemory(), PlaylistDecisionKey(CurrentPlaylistFile()), DecisionSeatsOf(session));
     if (added.empty()) return;
     MarkSessionPolicyDue(session);
-    SendSessionPolicy(session, hooks);
+    SendSessionPolicy(session);
     ShowViewerNotice(GivenBackNotice(added));
     WriteDebugLog("[Session] decisions given back to a remembered guest (" + AllowedCountText(policy) + " allowed)");
 }

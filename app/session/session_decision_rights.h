@@ -10,7 +10,6 @@
 #include "session/decision_rights.h"
 
 struct SessionState;
-struct SessionStepHooks;
 
 // Every seat of the session with its id, address, name and whether it is this one.
 std::vector<DecisionSeat> DecisionSeatsOf(const SessionState& session);
@@ -19,7 +18,7 @@ std::vector<DecisionSeat> DecisionSeatsOf(const SessionState& session);
 // once, remembered for the playlist) and `make_link` asks the relay, also for
 // an address already allowed. `remembered_changed` runs when the role memory
 // changed (the caller saves the preferences).
-void AllowDecisionsForDeciderLink(const SessionState& session, const SessionStepHooks& hooks, const std::string& email,
+void AllowDecisionsForDeciderLink(const SessionState& session, const std::string& email,
                                   const std::function<void(const std::string& email)>& make_link,
                                   const std::function<void()>& remembered_changed);
 
@@ -29,19 +28,18 @@ struct Participant;
 // for the playlist (stopping forgets it everywhere; the preferences are saved
 // when that memory changed) and the change is logged. Nothing for a seat
 // whose right does not arise.
-void SetParticipantDecisionAllowed(const SessionState& session, const SessionStepHooks& hooks,
-                                   const Participant& seat, bool allow);
+void SetParticipantDecisionAllowed(const SessionState& session, const Participant& seat, bool allow);
 
 // The host takes an invited address off the policy ("Remove" in the online
 // review window): the policy is sent, the address is forgotten in every
 // playlist's memory (so the next review does not give the right back) and
 // the change is logged. `remembered_changed` as above.
-void WithdrawDeciderEmail(const SessionState& session, const SessionStepHooks& hooks, const std::string& email,
+void WithdrawDeciderEmail(const SessionState& session, const std::string& email,
                           const std::function<void()>& remembered_changed);
 
 // Each turn of the session step: seats whose address the playlist's last
 // review let decide get that right back, told in the viewer.
-void GiveBackRememberedDeciders(const SessionState& session, const SessionStepHooks& hooks);
+void GiveBackRememberedDeciders(const SessionState& session);
 
 // Empty, or the notice that guests hold the decisions (the host's decision
 // keys then do nothing else).

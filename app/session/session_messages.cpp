@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/clip_switch/active_layer.h"
 #include "app/loop_state/player_loop.h"
 #include "playback/playback_outlets.h"
 #include "app/shared/loop_rules.h"
@@ -21,6 +22,7 @@
 #include "app/session/drawing/session_paint_exchange.h"
 #include "app/session/state/session_policy_sharing.h"
 #include "app/session/session_voice.h"
+#include "app/session/session_wiring.h"
 #include "app/session/pilot/session_pilot_rows.h"
 #include "app/session/drawing/session_proposals.h"
 #include "model/stroke_json.h"
@@ -129,7 +131,7 @@ void ApplyViewState(const json& message, SessionState& session) {
     }
 }
 
-void ApplyDeparture(const PresenceMessage& presence, SessionState& session, const SessionStepHooks& hooks) {
+void ApplyDeparture(const PresenceMessage& presence, SessionState& session) {
     std::string label = presence.sender_id;
     if (const Participant* known = FindParticipant(session.participants, presence.sender_id)) label = known->name;
     if (presence.sender_id != session.local.sender_id && Preferences().notify_presence)
@@ -150,9 +152,10 @@ void CopyPresence(const PresenceMessage& presence, Participant& seat, bool take_
     seat.is_synced = presence.is_synced;
 }
 
-void ApplyPresence(const json& message, MainLoopState& state, SessionState& session, const SessionStepHooks& hooks) {
+void ApplyPresence(const json& message, PlayerLoop& loop) {
+    SessionState& session = loop.session;
     const PresenceMessage presence = ReadPresenceMessage(message);
-    if (presence.is_disconnecting) return ApplyDeparture(presence, session, hooks);
+    if (presence.is_disconnecting) return ApplyDeparture(presence, session);
     const bool remote = presence.sender_id != session.local.sender_id;
     // The host hands control out itself: a seat's presence written before
     // that seat heard of the hand-over still carries the old pilot, and
@@ -187,11 +190,10 @@ void ApplyPresence(const json& message, MainLoopState& state, SessionState& sess
     CopyPresence(presence, seat, true);
     session.participants.push_back(seat);
     // The newcomer is caught up: presence, playlist, paint rule, decisions.
-    if (hooks.send_state_to_peers) hooks.send_state_to_peers(false, state.current_frame);
+    SendSessionCatchUp(loop, false);
 }
 
-void ApplyLaser(const json& message, const MainLoopState& state, SessionState& session,
-                const SessionStepHooks& hooks) {
+void ApplyLaser(const json& message, const MainLoopState& state, SessionState& session) {
     const LaserPointerMessage laser = ReadLaserPointerMessage(message);
     // Only seats of the session point; an unknown id would grow the map.
     if (FindParticipant(session.participants, laser.sender_id) == nullptr) return;
@@ -201,7 +203,7 @@ void ApplyLaser(const json& message, const MainLoopState& state, SessionState& s
                       size, laser.color, CurrentSessionClock().InterfaceSeconds());
 }
 
-void ApplyChat(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+void ApplyChat(const json& message, SessionState& session) {
     const ChatMessageRecord chat = ReadChatMessage(message);
     ChatMessage entry;
     entry.time_of_day = ChatTimeOfDay();
@@ -218,7 +220,7 @@ void ApplyChat(const json& message, SessionState& session, const SessionStepHook
     if (chat.sender_id != session.local.sender_id && Preferences().notify_chat_messages) SessionToast(toast);
 }
 
-void ApplyReaction(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+void ApplyReaction(const json& message, SessionState& session) {
     const ChatReactionMessage reaction = ReadChatReactionMessage(message);
     if (reaction.emoji_name.empty() || reaction.emoji_name.size() > 64 || SanitizeUtf8(reaction.emoji_name) != reaction.emoji_name)
         return;
@@ -240,6 +242,21 @@ void ApplyChatPictureDrawing(const json& message, SessionState& session) {
     StoreChatPictureDrawing(session.chat, image_name, std::move(strokes));
 }
 
+// The pilot's row loads before the batch's next message, which may draw on
+// it. A shot the pilot is paused in opens on the pilot's frame when that
+// frame came before the shot could load here (a guest joining, a clip the
+// pilot's playlist adds meanwhile), not on its first frame.
+void FollowPilotMove(PlayerLoop& loop, const PilotMove& move) {
+    if (move.row < 0) return;
+    const SessionState& session = loop.session;
+    if (move.row != CurrentRowIndex()) {
+        LoadPlaylistItem(loop, move.row, true);
+        if (session.pilot_frame_since_navigation && !session.pilot.playing && session.pilot.frame >= 0)
+            KeepFollowedFrameThroughSwitch(loop.state, loop.media, session.pilot.frame);
+    }
+    if (move.layer >= 0 && move.layer != loop.facts.layer_a) SelectTrackLayer(0, move.layer);
+}
+
 bool IsPilotOnlyType(SessionMessageType type) {
     return type == SessionMessageType::Transport || type == SessionMessageType::Seek ||
            type == SessionMessageType::Navigation || type == SessionMessageType::PlaylistSync ||
@@ -256,7 +273,7 @@ DistribContext DistribContextOf(const SessionState& session) {
 }
 
 // The host said "not now" to this seat's raised hand.
-void LowerLocalHand(SessionState& session, const SessionStepHooks& hooks) {
+void LowerLocalHand(SessionState& session) {
     session.local.hand_raised = false;
     RefreshLocalParticipant(session);
     if (SyncClient* client = CurrentSessionClient(); client != nullptr) {
@@ -270,7 +287,7 @@ void LowerLocalHand(SessionState& session, const SessionStepHooks& hooks) {
     WriteDebugLog(std::string("[Session] hand lowered: ") + kHostSaidNotNow);
 }
 
-bool HandleHands(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+bool HandleHands(const json& message, SessionState& session) {
     HandContext context;
     context.local_sender_id = session.local.sender_id;
     context.local_hand_raised = session.local.hand_raised;
@@ -278,15 +295,14 @@ bool HandleHands(const json& message, SessionState& session, const SessionStepHo
     context.sender_drives = ParticipantIsDriver(session.participants, HandMessageSender(message));
     context.target_is_participant = FindParticipant(session.participants, HandMessageTarget(message)) != nullptr;
     const HandOutcome outcome = HandleHandMessage(message, session.raised_hands, context);
-    if (outcome.lower_local_hand) LowerLocalHand(session, hooks);
+    if (outcome.lower_local_hand) LowerLocalHand(session);
     if (!outcome.give_control_to.empty()) GiveControlTo(session, outcome.give_control_to, CurrentSessionClock().InterfaceSeconds());
     return outcome.taken;
 }
 
 // Hands, then presence notes, then decisions: the second handler of the dispatch.
-bool HandleReviewDecisionMessage(const json& message, std::size_t text_bytes, SessionState& session,
-                                 const SessionStepHooks& hooks) {
-    if (HandleHands(message, session, hooks)) return true;
+bool HandleReviewDecisionMessage(const json& message, std::size_t text_bytes, SessionState& session) {
+    if (HandleHands(message, session)) return true;
     if (HandlePresenceMessage(message, text_bytes, session, &Playlist())) return true;
     const std::string type = message.value("type", std::string());
     if (type == "session_policy") {
@@ -307,10 +323,9 @@ bool HandleReviewDecisionMessage(const json& message, std::size_t text_bytes, Se
 void ApplyParsedMessage(const json& message, std::size_t text_bytes, PlayerLoop& loop) {
     MainLoopState& state = loop.state;
     SessionState& session = loop.session;
-    const SessionStepHooks& hooks = loop.session_hooks;
     if (HandleDistribMessage(message, session.distrib_peers, DistribEngineNow(), DistribContextOf(session))) return;
-    if (HandleReviewDecisionMessage(message, text_bytes, session, hooks)) return;
-    if (HandlePaintMessage(message, session, hooks)) return;
+    if (HandleReviewDecisionMessage(message, text_bytes, session)) return;
+    if (HandlePaintMessage(message, loop)) return;
     const SessionMessageType type = SessionMessageTypeOf(message.at("type").get<std::string>());
     if (IsPilotOnlyType(type) &&
         LocalSeatDrives(session.session_active, session.participants, session.local.sender_id))
@@ -319,17 +334,17 @@ void ApplyParsedMessage(const json& message, std::size_t text_bytes, PlayerLoop&
         case SessionMessageType::Transport: return ApplyTransport(message, loop);
         case SessionMessageType::Seek: return ApplySeek(message, loop);
         case SessionMessageType::Viewport: return ApplyViewState(message, session);
-        case SessionMessageType::Presence: return ApplyPresence(message, state, session, hooks);
+        case SessionMessageType::Presence: return ApplyPresence(message, loop);
         case SessionMessageType::Navigation:
             if (message.contains("sender_id") && message["sender_id"].is_string() &&
                 ParticipantIsDriver(session.participants, message["sender_id"].get<std::string>()))
                 session.pilot_frame_since_navigation = false;
-            return ApplyNavigation(message, session, hooks);
-        case SessionMessageType::PlaylistSync: return ApplyPlaylistSync(message, session, hooks);
-        case SessionMessageType::AnnotationSync: return ApplyStrokesSync(message, session, hooks);
-        case SessionMessageType::LaserPointer: return ApplyLaser(message, state, session, hooks);
-        case SessionMessageType::ChatMessage: return ApplyChat(message, session, hooks);
-        case SessionMessageType::ChatReaction: return ApplyReaction(message, session, hooks);
+            return FollowPilotMove(loop, ApplyNavigation(message, session));
+        case SessionMessageType::PlaylistSync: return ApplyPlaylistSync(message, session);
+        case SessionMessageType::AnnotationSync: return ApplyStrokesSync(message, session);
+        case SessionMessageType::LaserPointer: return ApplyLaser(message, state, session);
+        case SessionMessageType::ChatMessage: return ApplyChat(message, session);
+        case SessionMessageType::ChatReaction: return ApplyReaction(message, session);
         case SessionMessageType::ChatImageDraw: return ApplyChatPictureDrawing(message, session);
         case SessionMessageType::PaintSettings: return;  // no effect in this step
         case SessionMessageType::PaintProposal:
@@ -339,7 +354,8 @@ void ApplyParsedMessage(const json& message, std::size_t text_bytes, PlayerLoop&
     }
 }
 
-void OpenConnection(MainLoopState& state, SessionState& session, SyncClient& client, const SessionStepHooks& hooks) {
+void OpenConnection(PlayerLoop& loop, SyncClient& client) {
+    SessionState& session = loop.session;
     try {
         RefreshLocalParticipant(session);
         client.Send(BuildPresenceText(session, true, CurrentSessionClock().InterfaceSeconds()));
@@ -347,7 +363,7 @@ void OpenConnection(MainLoopState& state, SessionState& session, SyncClient& cli
         session.error_text.clear();
         CurrentSessionLinks().link_down_reason.clear();
         WriteDebugLog("[Session] opening presence sent as " + session.local.name + " (" + session.local.initials + ")");
-        if (hooks.send_state_to_peers) hooks.send_state_to_peers(true, state.current_frame);
+        SendSessionCatchUp(loop, true);  // the opening presence went just now
     } catch (const std::exception& error) {
         if (!session.opening_presence_sent)
             session.error_text = SessionAuthFailureText(error.what());
@@ -361,7 +377,7 @@ void LoseConnection(SessionState& session, const SyncClient* client) {
     HandleLinkClosed(session, client ? client->CloseReason() : std::string());
 }
 
-void SendHeartbeat(SessionState& session, SessionTickState& tick, SyncClient& client, const SessionStepHooks& hooks) {
+void SendHeartbeat(SessionState& session, SessionTickState& tick, SyncClient& client) {
     const double now = CurrentSessionClock().InterfaceSeconds();
     if (!session.session_active || now - tick.last_presence_time <= kPresenceIntervalSeconds) return;
     try {
@@ -440,13 +456,12 @@ void RunSessionStep(PlayerLoop& loop, SyncClient* client) {
     MainLoopState& state = loop.state;
     SessionState& session = loop.session;
     SessionTickState& tick = loop.session_tick;
-    const SessionStepHooks& hooks = loop.session_hooks;
     const uint64_t generation = client != nullptr ? client->Generation() : 0;
     // A replaced client is a new link, not the loss of the old one.
     if (generation != tick.client_generation) tick.connected_last_tick = false;
     tick.client_generation = generation;
     const bool connected = client != nullptr && client->IsConnected();
-    if (connected && !tick.connected_last_tick) OpenConnection(state, session, *client, hooks);
+    if (connected && !tick.connected_last_tick) OpenConnection(loop, *client);
     if (!connected && tick.connected_last_tick) LoseConnection(session, client);
     // A link that never opened (refused, unreachable) is reported once too.
     if (!connected && !tick.connected_last_tick && client != nullptr && session.session_active &&
@@ -462,15 +477,15 @@ void RunSessionStep(PlayerLoop& loop, SyncClient* client) {
     while (NextSessionMessage(session.batch, *client, state.tick_count, text)) {
         if (tick.first_text_generation != generation) {
             tick.first_text_generation = generation;
-            SendPolicyOnFirstMessage(session, hooks);
+            SendPolicyOnFirstMessage(session);
         }
         ApplySessionMessage(text, loop);
     }
     FlushQueuedDecisions(session, CurrentSessionClock().InterfaceSeconds());
-    GiveBackRememberedDeciders(session, hooks);
+    GiveBackRememberedDeciders(session);
     PumpDecisionStates(session, &Playlist());
     PlaceKeptGuestNotes(session, Playlist());
     ProbePilotClips(session, kPilotClipProbesPerTick);
-    RetryWaitingNavigation(session, hooks);
-    SendHeartbeat(session, tick, *client, hooks);
+    FollowPilotMove(loop, RetryWaitingNavigation(session));
+    SendHeartbeat(session, tick, *client);
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/online/relay/note_picture_relay.h"
+#include "app/session/state/session_links.h"
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_policy_sharing.h"
 #include "settings/role_memory.h"
@@ -183,16 +184,16 @@ bool HandlePresenceMessage(const nlohmann::json& message, std::size_t text_bytes
     return false;
 }
 
-void SendFinishReview(const SessionState& session, const SessionStepHooks& hooks, int32_t phase, int32_t round) {
+void SendFinishReview(const SessionState& session, int32_t phase, int32_t round) {
     if (!HostsOnlineReview(session)) return;
     const std::string text = MakeReviewFinishMessage(session.local.session_id, session.local.sender_id,
                                                      CurrentSessionClock().InterfaceSeconds(), round, phase);
     if (text.empty()) return;
-    const bool sent = hooks.send_text && hooks.send_text(text);
+    const bool sent = SendToRoom(session, text);
     WriteDebugLog(FinishReviewSendLine(phase, round, sent));
 }
 
-int32_t StartNoteTakerRound(const SessionState& session, const SessionStepHooks& hooks) {
+int32_t StartNoteTakerRound(const SessionState& session) {
     const std::vector<std::string> present = PresentNoteTakerIds(session);
     if (present.empty()) return 0;
     FinishRound& finish = SessionNoteTakers(session).finish;
@@ -200,23 +201,23 @@ int32_t StartNoteTakerRound(const SessionState& session, const SessionStepHooks&
     finish.waiting = true;
     finish.waited = present;
     finish.done.assign(present.size(), false);
-    SendFinishReview(session, hooks, 0, finish.round);
+    SendFinishReview(session, 0, finish.round);
     return finish.round;
 }
 
-void ResumeNoteTakerRound(const SessionState& session, const SessionStepHooks& hooks) {
+void ResumeNoteTakerRound(const SessionState& session) {
     FinishRound& finish = SessionNoteTakers(session).finish;
     if (!finish.waiting) return;
-    SendFinishReview(session, hooks, 1, finish.round);
+    SendFinishReview(session, 1, finish.round);
     finish.waiting = false;
     finish.waited.clear();
     finish.done.clear();
 }
 
-void FinishNoteTakerRound(const SessionState& session, const SessionStepHooks& hooks) {
+void FinishNoteTakerRound(const SessionState& session) {
     if (!HostsOnlineReview(session)) return;
     FinishRound& finish = SessionNoteTakers(session).finish;
-    SendFinishReview(session, hooks, 2, std::max(finish.round, 1));
+    SendFinishReview(session, 2, std::max(finish.round, 1));
     finish.waiting = false;
     finish.waited.clear();
     finish.done.clear();

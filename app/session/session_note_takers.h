@@ -12,7 +12,6 @@
 #include "session/note_takers.h"
 
 struct SessionState;
-struct SessionStepHooks;
 class PlaylistManager;
 
 // The host's book of the current session id; a new id starts afresh.
@@ -39,12 +38,12 @@ void HandleNoteTakerDone(const nlohmann::json& message, std::size_t text_bytes, 
 // starts a round for the note-takers present (0 when none is: nothing is
 // sent); resuming and finishing close it. Each sends the host's
 // "review_finish" ("finished" also without a round, as round 1).
-int32_t StartNoteTakerRound(const SessionState& session, const SessionStepHooks& hooks);
-void ResumeNoteTakerRound(const SessionState& session, const SessionStepHooks& hooks);
-void FinishNoteTakerRound(const SessionState& session, const SessionStepHooks& hooks);
+int32_t StartNoteTakerRound(const SessionState& session);
+void ResumeNoteTakerRound(const SessionState& session);
+void FinishNoteTakerRound(const SessionState& session);
 // Sends the host's "review_finish" of a phase (0 ending, 1 resumed, 2
 // finished) and logs whether it went.
-void SendFinishReview(const SessionState& session, const SessionStepHooks& hooks, int32_t phase, int32_t round);
+void SendFinishReview(const SessionState& session, int32_t phase, int32_t round);
 // The waited note-takers still present whose Done has not come, in order.
 std::vector<std::string> NoteTakersStillWriting(const SessionState& session);
 // Who of them is still writing, as the Finish Review dialog says it (each

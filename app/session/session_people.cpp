@@ -304,8 +304,7 @@ void AnswerRaisedHandNotNow(SessionState& session, const std::string& sender_id)
     if (SendHandRequest(*client, session, sender_id)) WriteDebugLog("[Session] raised hand answered: not now");
 }
 
-void ApplyParticipantChanges(SessionState& session, const SessionStepHooks& hooks,
-                             const std::vector<ParticipantChange>& changes) {
+void ApplyParticipantChanges(SessionState& session, const std::vector<ParticipantChange>& changes) {
     for (const ParticipantChange& change : changes) {
         Participant* seat = FindParticipant(session.participants, change.sender_id);
         if (seat == nullptr) continue;
@@ -325,8 +324,7 @@ void ApplyParticipantChanges(SessionState& session, const SessionStepHooks& hook
             case ParticipantChangeKind::AllowDecisions:
             case ParticipantChangeKind::StopDecisions:
                 if (!local)
-                    SetParticipantDecisionAllowed(session, hooks, *seat,
-                                                  change.kind == ParticipantChangeKind::AllowDecisions);
+                    SetParticipantDecisionAllowed(session, *seat, change.kind == ParticipantChangeKind::AllowDecisions);
                 break;
             case ParticipantChangeKind::NotNow: AnswerRaisedHandNotNow(session, change.sender_id); break;
         }
@@ -451,8 +449,7 @@ json RaisedHandUiJson() {
                                                              {"no", RectJson(record.no)}}}};
 }
 
-void ShowSessionPeople(SessionState& session, const SessionStepHooks& hooks, float scale,
-                       const session_ui::Rect& anchor, bool place_above) {
+void ShowSessionPeople(SessionState& session, float scale, const session_ui::Rect& anchor, bool place_above) {
     if (!ImGui::IsPopupOpen(kPeoplePopup)) {
         People().menu_target.clear();
         return;
@@ -469,8 +466,8 @@ void ShowSessionPeople(SessionState& session, const SessionStepHooks& hooks, flo
     PeopleState& state = People();
     SessionPeopleOutput out = DrawSessionPeople(rows, hosting, session.local.hand_raised, paint_rule, s, state.menu_target);
     if (!out.open) return;
-    if (out.toggle_paint_rule) SetSessionPaintRule(session, hooks, !PaintRuleDriverOnly(session));
-    ApplyParticipantChanges(session, hooks, out.changes);
+    if (out.toggle_paint_rule) SetSessionPaintRule(session, !PaintRuleDriverOnly(session));
+    ApplyParticipantChanges(session, out.changes);
     state.last = std::move(out);
     state.frame = ImGui::GetFrameCount();
     state.paint_rule = paint_rule;

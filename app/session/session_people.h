@@ -15,7 +15,6 @@
 struct ImDrawList;
 struct ImVec2;
 struct SessionState;
-struct SessionStepHooks;
 struct Participant;
 
 inline constexpr const char* kPeoplePopup = "##session_people";
@@ -33,8 +32,7 @@ void SetLocalHandRaised(SessionState& session, bool raised);
 // The host answers a raised hand with not now: that seat is asked to lower it.
 void AnswerRaisedHandNotNow(SessionState& session, const std::string& sender_id);
 // Applies person actions in order; actions naming nobody are skipped.
-void ApplyParticipantChanges(SessionState& session, const SessionStepHooks& hooks,
-                             const std::vector<ParticipantChange>& changes);
+void ApplyParticipantChanges(SessionState& session, const std::vector<ParticipantChange>& changes);
 
 // The first raised hand the host has not answered: not the local seat, not
 // the pilot. Empty sender id when none.
@@ -65,7 +63,6 @@ PersonMenuDrawn DrawSeatPersonMenu(const SessionState& session, const Participan
 
 // The people list, while its popup is open: placed under (or above) the
 // anchor when it appears; applies what was chosen.
-void ShowSessionPeople(SessionState& session, const SessionStepHooks& hooks, float scale,
-                       const session_ui::Rect& anchor, bool place_above);
+void ShowSessionPeople(SessionState& session, float scale, const session_ui::Rect& anchor, bool place_above);
 // "people" of "session_ui"; null unless drawn in this or the previous frame.
 nlohmann::json SessionPeopleStateJson(const SessionState& session);

@@ -126,8 +126,8 @@ PilotFacts PilotFactsOf(const PlayerLoop& loop) {
     facts.view.grade_a = viewer.grade_a;
     SetNormalisedPan(facts.view, state.picture_rect.width, state.picture_rect.height);
     facts.paint = PaintSettingsOf(state.paint_tool);
-    facts.window_time = glfwGetTime();
-    facts.interface_time = ImGui::GetTime();
+    facts.window_time = CurrentSessionClock().WindowSeconds();
+    facts.interface_time = CurrentSessionClock().InterfaceSeconds();
     return facts;
 }
 
@@ -370,7 +370,8 @@ void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
     if ((hosts || drives) && client != nullptr && client->IsConnected()) {
         try {
             // The seat that hosts or drives introduces itself to a newcomer first.
-            if (!skip_presence) client->Send(BuildPresenceText(session, false, ImGui::GetTime()));
+            const double now = CurrentSessionClock().InterfaceSeconds();
+            if (!skip_presence) client->Send(BuildPresenceText(session, false, now));
             // The pilot's playlist, shown item, frame and view go out as one merged
             // resend in this frame's pilot tick; a host that does not drive still
             // gives the room (and the relay's page) its playlist.
@@ -379,17 +380,15 @@ void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
         } catch (const std::exception& error) {
             WriteDebugLog(std::string("[Session] catch-up not sent: ") + error.what());
         }
-        ReviewDecisionsSeatArrived(session, loop.session_hooks);
+        ReviewDecisionsSeatArrived(session);
     }
     // Whoever arrived learns the paint rule, and the relay's page gets the playlist's pictures.
-    BroadcastPaintRule(session, loop.session_hooks);
+    BroadcastPaintRule(session);
     PublishDrawnFrames(loop);
     StartPlaylistThumbs(session);
 }
 
 void ConnectSessionLinks(PlayerLoop& loop) {
-    // After the opening presence (which it does not repeat), and whenever a seat arrives.
-    loop.session_hooks.send_state_to_peers = [&loop](bool opening, int32_t) { SendSessionCatchUp(loop, opening); };
     ConnectDrawingSends(loop);
     ConnectDecisionSharing(loop);
 }
@@ -465,18 +464,7 @@ public:
 
 }  // namespace
 
-void ConnectSession(PlayerLoop& loop) {
+void ConnectSession() {
     static const RealSessionClock real_clock;
     UseSessionClock(&real_clock);
-    SessionStepHooks& hooks = loop.session_hooks;
-    // The driver's shot opens on the frame the driver is paused on when that
-    // frame came before the shot could load here (a guest joining, a clip
-    // the driver's playlist adds meanwhile), not on its first frame.
-    hooks.load_row = [&loop, load = RowLoader(loop, true)](int32_t row) {
-        load(row);
-        const SessionState& session = loop.session;
-        if (session.pilot_frame_since_navigation && !session.pilot.playing && session.pilot.frame >= 0)
-            KeepFollowedFrameThroughSwitch(loop.state, loop.media, session.pilot.frame);
-    };
-    hooks.shown_layer_a = [&loop] { return loop.facts.layer_a; };
 }

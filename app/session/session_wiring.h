@@ -22,6 +22,5 @@ void RunSessionAfterPanels(PlayerLoop& loop);
 bool SessionPilotLookShown();
 // At close: the session is left, so its seats hear "session ended".
 void LeaveSessionAtClose(PlayerLoop& loop);
-
-
-void ConnectSession(PlayerLoop& loop);
+// Makes the session steps read the interface's and the window system's clocks.
+void ConnectSession();

@@ -131,9 +131,9 @@ void RunFinishReviewAction(const FinishReviewAction& action, bool no_publish_tar
     FinishReviewFlow& flow = FinishFlow();
     // The note-takers hear each phase: a round starts, the review resumes, or it is finished.
     if (flow.loop != nullptr) {
-        if (action.tell_note_takers) StartNoteTakerRound(flow.loop->session, flow.loop->session_hooks);
-        if (action.announce_resumed) ResumeNoteTakerRound(flow.loop->session, flow.loop->session_hooks);
-        if (action.announce_ending) FinishNoteTakerRound(flow.loop->session, flow.loop->session_hooks);
+        if (action.tell_note_takers) StartNoteTakerRound(flow.loop->session);
+        if (action.announce_resumed) ResumeNoteTakerRound(flow.loop->session);
+        if (action.announce_ending) FinishNoteTakerRound(flow.loop->session);
     }
     if (action.save) FinishReviewSave(no_publish_target);
     if (!action.reviewer_name.empty() && Tracker().hooks.set_reviewer_name)

@@ -94,7 +94,7 @@ void ApplyProposalDecisions(PlayerLoop& loop) {
     ChipState& chips = Chips();
     if (!chips.pending) return;
     chips.pending = false;
-    const bool changed = DecideProposedDrawings(chips.row, chips.frame, chips.keep, loop.session, loop.session_hooks);
+    const bool changed = DecideProposedDrawings(chips.row, chips.frame, chips.keep, loop);
     WriteDebugLog(std::string("[Paint] ") + (chips.keep ? "Keep" : "Remove") + " of the proposed drawings of row " +
                   std::to_string(chips.row) + ", frame " + std::to_string(chips.frame) +
                   (changed ? "" : ": nothing was proposed there"));

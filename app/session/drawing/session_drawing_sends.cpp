@@ -20,6 +20,7 @@
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/annotations/frame_drawings.h"
+#include "session/session_clock.h"
 #include "session/session_message_writers.h"
 #include "session/session_participants.h"
 #include "session/sync_client.h"
@@ -37,13 +38,6 @@ struct DrawingSendState {
 DrawingSendState& SendState() {
     static DrawingSendState state;
     return state;
-}
-
-SyncClient* ConnectedClient(const SessionState& session) {
-    SyncClient* client = CurrentSessionClient();
-    if (client == nullptr || !client->IsConnected() || !session.session_active || !session.opening_presence_sent)
-        return nullptr;
-    return client;
 }
 
 bool LocalDrives(const SessionState& session) {
@@ -94,24 +88,8 @@ void ProposeLastDrawing(const PlayerLoop& loop, SyncClient& client, int32_t trac
     RecordProposal(book, drawings.row, {fields.seq, "", 0, track, frame, drawings.path, drawings.name, candidate});
 }
 
-// A row's frame as the driving seat sends it, whichever row is on screen.
-void SendRowFrameStrokes(const PlayerLoop& loop, int32_t row, int32_t frame) {
-    SyncClient* client = ConnectedClient(loop.session);
-    if (client == nullptr || !LocalDrives(loop.session) || !loop.session.sync_locked) return;
-    json strokes = json::array();
-    {
-        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
-        if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return;
-        const DrawingsMap& drawings = Playlist().at(static_cast<uint64_t>(row)).annotations;
-        if (auto found = drawings.find(frame); found != drawings.end())
-            for (const Stroke& stroke : found->second.strokes) strokes.push_back(PeerStrokeJson(stroke));
-    }
-    const SessionEnvelope envelope{loop.session.local.session_id, loop.session.local.sender_id, ImGui::GetTime()};
-    SendMessage(*client, [&] { return WriteStrokesMessage(envelope, row, 0, frame, strokes, true); }, "drawings");
-}
-
 void SendCommittedDrawings(const PlayerLoop& loop, int32_t track, int32_t frame, bool final) {
-    SyncClient* client = ConnectedClient(loop.session);
+    SyncClient* client = RoomClient(loop.session);
     if (client == nullptr) return;
     if (!LocalDrives(loop.session)) {
         if (final) ProposeLastDrawing(loop, *client, track, frame);
@@ -124,6 +102,22 @@ void SendCommittedDrawings(const PlayerLoop& loop, int32_t track, int32_t frame,
 }
 
 }  // namespace
+
+void SendRowFrameStrokes(const SessionState& session, int32_t row, int32_t frame) {
+    SyncClient* client = RoomClient(session);
+    if (client == nullptr || !LocalDrives(session) || !session.sync_locked) return;
+    json strokes = json::array();
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return;
+        const DrawingsMap& drawings = Playlist().at(static_cast<uint64_t>(row)).annotations;
+        if (auto found = drawings.find(frame); found != drawings.end())
+            for (const Stroke& stroke : found->second.strokes) strokes.push_back(PeerStrokeJson(stroke));
+    }
+    const SessionEnvelope envelope{session.local.session_id, session.local.sender_id,
+                                   CurrentSessionClock().InterfaceSeconds()};
+    SendMessage(*client, [&] { return WriteStrokesMessage(envelope, row, 0, frame, strokes, true); }, "drawings");
+}
 
 bool TakeDrawingSendTurn(DrawingSendThrottle& throttle, double now, bool final, int32_t track, int32_t frame,
                          int32_t row) {
@@ -196,25 +190,13 @@ void ConnectDrawingSends(PlayerLoop& loop) {
     DrawingCommits().send = [&loop](int32_t track, int32_t frame, bool final) {
         SendCommittedDrawings(loop, track, frame, final);
     };
-    loop.session_hooks.send_row_frame = [&loop](int32_t row, int32_t frame) { SendRowFrameStrokes(loop, row, frame); };
-    loop.session_hooks.send_text = [&loop](const std::string& text) {
-        SyncClient* client = ConnectedClient(loop.session);
-        if (client == nullptr) return false;
-        try {
-            client->Send(text);
-            return true;
-        } catch (const std::exception& error) {
-            WriteDebugLog(std::string("[Paint] a message was not sent: ") + error.what());
-            return false;
-        }
-    };
 }
 
 void PaintExchangeTick(PlayerLoop& loop) {
-    DrawingExchangeUpkeep(loop.session, loop.session_hooks);
+    DrawingExchangeUpkeep(loop);
     DrawingSendThrottle& throttle = SendState().throttle;
     if (!throttle.pending) return;
-    SyncClient* client = ConnectedClient(loop.session);
+    SyncClient* client = RoomClient(loop.session);
     if (client == nullptr || !LocalDrives(loop.session) || !loop.session.sync_locked) {
         throttle.pending = false;
         return;

@@ -11,6 +11,7 @@
 #include "model/stroke.h"
 
 struct PlayerLoop;
+struct SessionState;
 
 inline constexpr double kDrawingSendInterval = 0.05;  // seconds
 inline constexpr std::size_t kMostPendingProposals = 16;
@@ -66,6 +67,10 @@ std::vector<KeptProposal> TakeNamedProposals(ProposalBook& book, const std::vect
 ProposalBook& SentProposals();
 // The kept proposals and the memory of the last one, for a new session.
 void ForgetSentProposals();
+
+// A row's frame of drawings as the driving seat sends it, whichever row is on
+// screen; nothing while this seat does not drive its synced session.
+void SendRowFrameStrokes(const SessionState& session, int32_t row, int32_t frame);
 
 // Fills the commit hook that sends drawings.
 void ConnectDrawingSends(PlayerLoop& loop);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/loop_state/player_loop.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_links.h"
@@ -51,7 +52,7 @@ int64_t WaitingPointsOf(const std::string& sender) {
     return points;
 }
 
-void ReceivePaintProposal(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+void ReceivePaintProposal(const json& message, SessionState& session) {
     PaintPermissionLists& exchange = PaintExchange();
     ++ExchangeStats().received;
     const std::string sender = MessageSenderId(message);
@@ -61,7 +62,7 @@ void ReceivePaintProposal(const json& message, SessionState& session, const Sess
     const std::string admission = CheckPaintSender(exchange.proposal_rates, sender, IsSeat(session, sender), now);
     if (!admission.empty()) {
         QueueDrawingRefusal(sender, ProposalSeqOf(message), admission, now);
-        return FlushDrawingRefusals(session, hooks);
+        return FlushDrawingRefusals(session);
     }
     ReadProposal read;
     std::string error;
@@ -75,13 +76,14 @@ void ReceivePaintProposal(const json& message, SessionState& session, const Sess
                           read.points + WaitingPointsOf(sender) <= kMostWaitingSenderPoints;
         if (room) exchange.waiting_proposals.push_back(message.dump());
         else QueueDrawingRefusal(sender, read.seq, "waiting", now);
-        return FlushDrawingRefusals(session, hooks);
+        return FlushDrawingRefusals(session);
     }
-    QueueDrawingRefusal(sender, read.seq, ApplyPaintProposal(message, session, hooks), now);
-    FlushDrawingRefusals(session, hooks);
+    QueueDrawingRefusal(sender, read.seq, ApplyPaintProposal(message, session), now);
+    FlushDrawingRefusals(session);
 }
 
-void ReleaseWaitingDecisions(SessionState& session, const SessionStepHooks& hooks) {
+void ReleaseWaitingDecisions(const PlayerLoop& loop) {
+    const SessionState& session = loop.session;
     PaintPermissionLists& exchange = PaintExchange();
     if (exchange.waiting_decisions.empty() || PaintProposalsMustWait(session)) return;
     std::vector<std::string> waiting = std::move(exchange.waiting_decisions);
@@ -90,10 +92,10 @@ void ReleaseWaitingDecisions(SessionState& session, const SessionStepHooks& hook
         for (size_t k = 0; k < waiting.size(); ++k) CountDecisionRefusal("baton");
         return;
     }
-    for (const std::string& text : waiting) ApplyPaintDecision(json::parse(text, nullptr, false), session, hooks);
+    for (const std::string& text : waiting) ApplyPaintDecision(json::parse(text, nullptr, false), loop);
 }
 
-void ReleaseWaitingProposals(SessionState& session, const SessionStepHooks& hooks) {
+void ReleaseWaitingProposals(SessionState& session) {
     PaintPermissionLists& exchange = PaintExchange();
     if (exchange.waiting_proposals.empty() || PaintProposalsMustWait(session)) return;
     std::vector<std::string> waiting = std::move(exchange.waiting_proposals);
@@ -106,8 +108,8 @@ void ReleaseWaitingProposals(SessionState& session, const SessionStepHooks& hook
             continue;
         }
         const json message = json::parse(text, nullptr, false);
-        QueueDrawingRefusal(MessageSenderId(message), ProposalSeqOf(message), ApplyPaintProposal(message, session, hooks),
-                              now);
+        const std::string answer = ApplyPaintProposal(message, session);
+        QueueDrawingRefusal(MessageSenderId(message), ProposalSeqOf(message), answer, now);
     }
 }
 
@@ -155,7 +157,8 @@ bool PaintProposalsMustWait(const SessionState& session) {
     return PaintGestureUnderWay() || SelectGestureUnderWay() || (ExchangeLocalDrives(session) && !session.sync_locked);
 }
 
-void HandlePaintDecisionMessage(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+void HandlePaintDecisionMessage(const json& message, const PlayerLoop& loop) {
+    const SessionState& session = loop.session;
     PaintPermissionLists& exchange = PaintExchange();
     const std::string sender = MessageSenderId(message);
     const bool from_host = MessageSaysHost(message);
@@ -166,7 +169,7 @@ void HandlePaintDecisionMessage(const json& message, SessionState& session, cons
     std::string error;
     const bool read = ReadPaintDecisionMessage(message, decision, error);
     if (read && decision.is_host && decision.sender_id != session.local.sender_id) {
-        if (!PaintProposalsMustWait(session)) return ApplyPaintDecision(message, session, hooks);
+        if (!PaintProposalsMustWait(session)) return ApplyPaintDecision(message, loop);
         if (exchange.waiting_decisions.size() >= kMostWaitingPaintItems) return CountDecisionRefusal("waiting");
         exchange.waiting_decisions.push_back(message.dump());
         return;
@@ -209,7 +212,8 @@ void QueueDrawingRefusal(const std::string& sender_id, int64_t seq, const std::s
     AddDrawingRefusal(PaintExchange(), sender_id, seq, answer, now);  // only words a seat can act on go out
 }
 
-bool HandlePaintMessage(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+bool HandlePaintMessage(const json& message, PlayerLoop& loop) {
+    SessionState& session = loop.session;
     if (!message.is_object()) return false;
     auto type_member = message.find("type");
     if (type_member == message.end() || !type_member->is_string()) return false;
@@ -222,20 +226,21 @@ bool HandlePaintMessage(const json& message, SessionState& session, const Sessio
     if (type != "paint_proposal" && type != "paint_decision" && type != "paint_refusal") return false;
     ResetPaintSharingOnNewSession(session);
     if (type == "paint_refusal") {
-        HandlePaintRefusalMessage(message, session, hooks);
+        HandlePaintRefusalMessage(message, loop);
         return true;
     }
     if (!ExchangeLocalDrives(session)) return true;  // only the pilot takes proposals and decisions
-    if (type == "paint_decision") HandlePaintDecisionMessage(message, session, hooks);
-    else ReceivePaintProposal(message, session, hooks);
+    if (type == "paint_decision") HandlePaintDecisionMessage(message, loop);
+    else ReceivePaintProposal(message, session);
     return true;
 }
 
-void DrawingExchangeUpkeep(SessionState& session, const SessionStepHooks& hooks) {
+void DrawingExchangeUpkeep(PlayerLoop& loop) {
+    SessionState& session = loop.session;
     ResetPaintSharingOnNewSession(session);
-    FlushDrawingRefusals(session, hooks);
-    ReleaseWaitingDecisions(session, hooks);
-    ReleaseWaitingProposals(session, hooks);
+    FlushDrawingRefusals(session);
+    ReleaseWaitingDecisions(loop);
+    ReleaseWaitingProposals(session);
     // Held items are looked at again next frame, even when nothing else wakes the loop.
     const PaintPermissionLists& exchange = PaintExchange();
     if (!exchange.waiting_proposals.empty() || !exchange.waiting_decisions.empty())

@@ -36,19 +36,19 @@ bool ToolUsableHere(int tool, const SessionState& session) {
     return tool == kBrush || tool == kArrow || tool == kShape;
 }
 
-void SetSessionPaintRule(SessionState& session, const SessionStepHooks& hooks, bool driver_only) {
+void SetSessionPaintRule(SessionState& session, bool driver_only) {
     if (!session.session_active || !LocalSeatHosts(session)) return;
     if (!SessionPaintRule().Set(session.local.session_id, driver_only)) return;
-    BroadcastPaintRule(session, hooks);
+    BroadcastPaintRule(session);
     WriteDebugLog(std::string("[Session] paint rule: ") + (driver_only ? "only the pilot draws" : "everyone draws"));
 }
 
-void BroadcastPaintRule(const SessionState& session, const SessionStepHooks& hooks) {
-    if (!LocalSeatHosts(session) || !session.session_active || !session.opening_presence_sent || !hooks.send_text) return;
+void BroadcastPaintRule(const SessionState& session) {
+    if (!LocalSeatHosts(session) || !session.session_active || !session.opening_presence_sent) return;
     const double now = CurrentSessionClock().InterfaceSeconds();
     const std::string text =
         MakePaintRuleMessage(session.local.session_id, session.local.sender_id, now, PaintRuleDriverOnly(session));
-    if (!text.empty() && hooks.send_text(text)) ++ExchangeStats().rule_sent;
+    if (!text.empty() && SendToRoom(session, text)) ++ExchangeStats().rule_sent;
 }
 
 void HandlePaintRuleMessage(const nlohmann::json& message, SessionState& session) {

@@ -4,7 +4,6 @@
 #include <nlohmann/json_fwd.hpp>
 
 struct SessionState;
-struct SessionStepHooks;
 
 // True when a session is active and the rule in force for its id says only
 // the pilot draws.
@@ -22,9 +21,9 @@ bool ToolUsableHere(int tool, const SessionState& session);
 
 // The host's setter (the people list's check box): sends the rule when it
 // changed.
-void SetSessionPaintRule(SessionState& session, const SessionStepHooks& hooks, bool driver_only);
+void SetSessionPaintRule(SessionState& session, bool driver_only);
 // Sends the rule in force from the host (also to a newcomer's catch-up).
-void BroadcastPaintRule(const SessionState& session, const SessionStepHooks& hooks);
+void BroadcastPaintRule(const SessionState& session);
 // A received "paint_rule": accepted on a seat that does not host, from the
 // seat whose rule was first accepted in this session.
 void HandlePaintRuleMessage(const nlohmann::json& message, SessionState& session);

@@ -10,7 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/drawings/paint_edit_flush.h"
 #include "app/drawings/shown_drawings.h"
+#include "app/loop_state/player_loop.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/pilot/shown_clip_paths.h"
 #include "app/session/drawing/session_paint_rule.h"
@@ -108,9 +110,9 @@ constexpr int32_t kUnknownClipFrames = 100000;  // a clip whose length is not kn
 
 // A row whose drawings the exchange changed is kept, and its frame goes to
 // the other seats.
-void ChangedRowGoesOut(const SessionStepHooks& hooks, int32_t row, int32_t frame) {
+void ChangedRowGoesOut(const SessionState& session, int32_t row, int32_t frame) {
     MarkRowDrawingsChanged(row, true);
-    if (hooks.send_row_frame) hooks.send_row_frame(row, frame);
+    SendRowFrameStrokes(session, row, frame);
 }
 
 }  // namespace
@@ -243,13 +245,12 @@ std::vector<DueDrawingRefusal> TakeDueDrawingRefusals(std::vector<PaintRefusalEn
     return due;
 }
 
-void FlushDrawingRefusals(const SessionState& session, const SessionStepHooks& hooks) {
+void FlushDrawingRefusals(const SessionState& session) {
     PaintPermissionLists& exchange = PaintExchange();
     const auto holds_seqs = [](const PaintRefusalEntry& entry) { return !entry.seqs.empty(); };
     if (std::none_of(exchange.outbox.begin(), exchange.outbox.end(), holds_seqs)) return;
     // Only a pilot on a live link answers; otherwise the answers are void.
-    if (!session.session_active || !session.opening_presence_sent || !ProposalsLocalDrives(session) ||
-        !hooks.send_text) {
+    if (!session.session_active || !session.opening_presence_sent || !ProposalsLocalDrives(session)) {
         exchange.outbox.clear();
         return;
     }
@@ -257,7 +258,7 @@ void FlushDrawingRefusals(const SessionState& session, const SessionStepHooks& h
     for (const DueDrawingRefusal& due : TakeDueDrawingRefusals(exchange.outbox, now)) {
         const std::string text = MakePaintRefusalMessage(session.local.session_id, session.local.sender_id, now,
                                                          due.target_id, due.seqs, due.reason);
-        if (text.empty() || !hooks.send_text(text)) continue;
+        if (text.empty() || !SendToRoom(session, text)) continue;
         ++ExchangeStats().refusals_sent;
         ExchangeStats().refusal_seqs_said += std::min(due.seqs.size(), kMostRefusedSeqs);
     }
@@ -298,7 +299,7 @@ AuthorStamp ParticipantAuthorStamp(const std::vector<Participant>& participants,
     return {CutUtf8(seat->name, kLongestAuthorName), PackRgb24(seat->colour[0], seat->colour[1], seat->colour[2])};
 }
 
-std::string ApplyPaintProposal(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+std::string ApplyPaintProposal(const json& message, SessionState& session) {
     ReadProposal proposal;
     std::string error;
     if (!ReadPaintProposalMessage(message, proposal, error)) return error;
@@ -341,21 +342,21 @@ std::string ApplyPaintProposal(const json& message, SessionState& session, const
     if (merge.strokes_added == 0) return merge.reason;
     ++ExchangeStats().applied;
     // The other seats see the proposal too, marked as such.
-    ChangedRowGoesOut(hooks, row, proposal.frame);
+    ChangedRowGoesOut(session, row, proposal.frame);
     return merge.reason;
 }
 
 namespace {
 // Removed drawings take the selection and the edit under way with them, or a
 // later commit of that edit would bring them back.
-void LetGoOfRemovedProposals(const SessionStepHooks& hooks) {
+void LetGoOfRemovedProposals(const PlayerLoop& loop) {
     ClearDrawingSelection();
-    if (hooks.flush_paint_edits) hooks.flush_paint_edits(-1, -1, "proposed removed");
+    FlushPaintEditUnderWay(loop, -1, -1, "proposed removed");
 }
 }  // namespace
 
-bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState& session,
-                            const SessionStepHooks& hooks) {
+bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, const PlayerLoop& loop) {
+    const SessionState& session = loop.session;
     int32_t changed = 0;
     std::string path;
     {
@@ -369,9 +370,9 @@ bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState&
         path = item.path;
     }
     if (changed == 0) return false;
-    if (!keep) LetGoOfRemovedProposals(hooks);
-    ChangedRowGoesOut(hooks, row, frame);
-    if (session.session_active && !ProposalsLocalDrives(session) && hooks.send_text) {
+    if (!keep) LetGoOfRemovedProposals(loop);
+    ChangedRowGoesOut(session, row, frame);
+    if (session.session_active && !ProposalsLocalDrives(session)) {
         PaintProposalFields fields;
         fields.session_id = session.local.session_id;
         fields.sender_id = session.local.sender_id;
@@ -381,7 +382,7 @@ bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState&
         fields.path = path;
         fields.name = FileNameOf(path);
         const json message = WritePaintDecisionMessage(fields, keep);
-        if (hooks.send_text(JsonText(message))) ++ExchangeStats().decisions_sent;
+        if (SendToRoom(session, JsonText(message))) ++ExchangeStats().decisions_sent;
     }
     return true;
 }
@@ -399,7 +400,8 @@ bool ReadPaintDecisionMessage(const json& message, PaintDecision& decision, std:
     return true;
 }
 
-void ApplyPaintDecision(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+void ApplyPaintDecision(const json& message, const PlayerLoop& loop) {
+    const SessionState& session = loop.session;
     if (!ProposalsLocalDrives(session)) return;  // only the driving seat applies decisions
     PaintPermissionLists& exchange = PaintExchange();
     auto refuse = [&exchange](const std::string& reason) {
@@ -418,22 +420,23 @@ void ApplyPaintDecision(const json& message, SessionState& session, const Sessio
                        [kept](FrameAnnotations& entry) { return ResolveProposedStrokes(entry, kept) > 0; });
     if (!done.changed) return;
     ++ExchangeStats().decisions_applied;
-    if (!kept) LetGoOfRemovedProposals(hooks);
-    if (done.row >= 0) ChangedRowGoesOut(hooks, done.row, where.frame);
+    if (!kept) LetGoOfRemovedProposals(loop);
+    if (done.row >= 0) ChangedRowGoesOut(session, done.row, where.frame);
 }
 
-bool WithdrawRefusedProposal(const KeptProposal& proposal, const SessionStepHooks& hooks) {
+bool WithdrawRefusedProposal(const KeptProposal& proposal, const PlayerLoop& loop) {
     const TrackFrameHeader where{"", false, proposal.track, proposal.frame, proposal.path, proposal.name};
     const FrameEdit done = EditNamedFrame(
         where, false, [&proposal](FrameAnnotations& entry) { return RemoveProposedCopy(entry, proposal.stroke); });
     if (!done.changed) return false;
     ClearDrawingSelection();
     if (done.row >= 0) MarkRowDrawingsChanged(done.row, true);
-    if (hooks.flush_paint_edits) hooks.flush_paint_edits(proposal.track, proposal.frame, "proposal refused");
+    FlushPaintEditUnderWay(loop, proposal.track, proposal.frame, "proposal refused");
     return true;
 }
 
-void HandlePaintRefusalMessage(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+void HandlePaintRefusalMessage(const json& message, const PlayerLoop& loop) {
+    const SessionState& session = loop.session;
     PaintRefusal refusal;
     std::string error;
     if (!ReadPaintRefusalMessage(message, refusal, error)) return;
@@ -446,7 +449,7 @@ void HandlePaintRefusalMessage(const json& message, SessionState& session, const
     ExchangeStats().refusals_last_heard = refusal.reason;
     const std::vector<KeptProposal> named = TakeNamedProposals(SentProposals(), refusal.seqs);
     for (const KeptProposal& proposal : named)
-        if (WithdrawRefusedProposal(proposal, hooks)) ++ExchangeStats().refusals_removed;
+        if (WithdrawRefusedProposal(proposal, loop)) ++ExchangeStats().refusals_removed;
     if (named.empty()) return;
     ExchangeStats().refusals_named += named.size();
     ExchangeStats().refusals_shown = DrawingRefusalText(refusal.reason);

@@ -14,7 +14,7 @@
 #include "session/session_participants.h"
 
 struct SessionState;
-struct SessionStepHooks;
+struct PlayerLoop;
 
 inline constexpr std::size_t kMostProposedStrokes = 8;
 inline constexpr std::size_t kLongestAuthorName = 256;
@@ -58,7 +58,7 @@ AuthorStamp ParticipantAuthorStamp(const std::vector<Participant>& participants,
 // the frame of the row (or track-B clip) it names, each stroke stamped with
 // the sending seat's name and colour, proposed unless the host sent it.
 // Returns the refusal word, empty when accepted.
-std::string ApplyPaintProposal(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
+std::string ApplyPaintProposal(const nlohmann::json& message, SessionState& session);
 
 // The answers to proposals: the host's Keep or Remove ("paint_decision"),
 // which the driving seat applies, and the refusals ("paint_refusal") with
@@ -146,14 +146,13 @@ struct DueDrawingRefusal {
 std::vector<DueDrawingRefusal> TakeDueDrawingRefusals(std::vector<PaintRefusalEntry>& queue, double now);
 // Sends the due refusals while this seat drives a live session and wakes the
 // loop when the next falls due; empties the queue otherwise.
-void FlushDrawingRefusals(const SessionState& session, const SessionStepHooks& hooks);
+void FlushDrawingRefusals(const SessionState& session);
 
 // Keep or Remove on a frame's proposed drawings: one undo step, the row
 // marked changed and the frame sent from the driving seat; a seat that does
 // not drive sends the decision to the one that does. False when the row or
 // frame holds no proposed drawing.
-bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState& session,
-                            const SessionStepHooks& hooks);
+bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, const PlayerLoop& loop);
 
 struct PaintDecision : TrackFrameHeader {
     bool keep = false;
@@ -163,11 +162,11 @@ bool ReadPaintDecisionMessage(const nlohmann::json& message, PaintDecision& deci
 
 // The driving seat applies the host's decision; the proposing seat takes back
 // the drawings the driving seat refused and says why.
-void ApplyPaintDecision(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
-void HandlePaintRefusalMessage(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
+void ApplyPaintDecision(const nlohmann::json& message, const PlayerLoop& loop);
+void HandlePaintRefusalMessage(const nlohmann::json& message, const PlayerLoop& loop);
 struct KeptProposal;
 // Takes this seat's proposed copy off its frame; true when something went.
-bool WithdrawRefusedProposal(const KeptProposal& proposal, const SessionStepHooks& hooks);
+bool WithdrawRefusedProposal(const KeptProposal& proposal, const PlayerLoop& loop);
 
 // The "proposals" member of the paint snapshot; `chips` is the list of
 // proposal banners drawn lately.

@@ -11,7 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/clip_switch/active_layer.h"
 #include "app/drawings/shown_drawings.h"
 #include "app/session/state/session_state.h"
 #include "foundation/debug_log.h"
@@ -123,13 +122,13 @@ void NoteDriverShot(SessionState& session, PlaylistManager& playlist, int32_t dr
     session.pilot_local_row = FindMatchingPathIndex(rows, path, item_id);
 }
 
-void ApplyNavigation(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks) {
+PilotMove ApplyNavigation(const nlohmann::json& message, SessionState& session) {
     const NavigationMessage navigation = ReadNavigationMessage(message);
-    if (!ParticipantIsDriver(session.participants, navigation.sender_id)) return;
+    if (!ParticipantIsDriver(session.participants, navigation.sender_id)) return {};
     // Noted whether or not this seat follows, so the pilot's drawings land on
     // the right row either way.
     NoteDriverShot(session, Playlist(), navigation.playlist_idx, navigation.path, navigation.item_id);
-    if (!session.sync_locked) return;
+    if (!session.sync_locked) return {};
 
     const int32_t index = session.pilot_local_row;
     PlaylistManager& playlist = Playlist();
@@ -140,30 +139,29 @@ void ApplyNavigation(const nlohmann::json& message, SessionState& session, const
         if (IsOpenableSessionMediaPath(navigation.path)) {
             session.pilot_navigation_waiting = message;
             session.rows_when_navigation_waited = playlist.size();
-            return;
+            return {};
         }
         SessionToast("Pilot moved to " + BoundedUtf8(navigation.item_id, 256) + ", not available here");
-        return;
+        return {};
     }
     {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-        if (static_cast<uint64_t>(index) >= playlist.size()) return;  // the row went meanwhile
+        if (static_cast<uint64_t>(index) >= playlist.size()) return {};  // the row went meanwhile
         playlist.at(static_cast<uint64_t>(index)).start_frame = ReadStartFrameKey(message);
     }
     InvalidateClipColorCache();
-    if (index != CurrentRowIndex() && hooks.load_row) hooks.load_row(index);
-    const int32_t shown_layer = hooks.shown_layer_a ? hooks.shown_layer_a() : 0;
-    if (navigation.layer_idx >= 0 && navigation.layer_idx != shown_layer) SelectTrackLayer(0, navigation.layer_idx);
+    return {index, navigation.layer_idx};
 }
 
-void RetryWaitingNavigation(SessionState& session, const SessionStepHooks& hooks) {
-    if (session.pilot_navigation_waiting.is_null() || Playlist().size() == session.rows_when_navigation_waited) return;
+PilotMove RetryWaitingNavigation(SessionState& session) {
+    if (session.pilot_navigation_waiting.is_null() || Playlist().size() == session.rows_when_navigation_waited)
+        return {};
     const nlohmann::json waiting = std::move(session.pilot_navigation_waiting);
     session.pilot_navigation_waiting = nullptr;
-    ApplyNavigation(waiting, session, hooks);
+    return ApplyNavigation(waiting, session);
 }
 
-void ApplyPlaylistSync(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks) {
+void ApplyPlaylistSync(const nlohmann::json& message, SessionState& session) {
     const PlaylistSyncMessage sync = ReadPlaylistSyncMessage(message);
     if (!FromFollowedPilot(sync.sender_id, session)) return;
     std::vector<std::string> rows = CopyRowPaths(Playlist());
@@ -215,7 +213,7 @@ void ProbePilotClips(SessionState& session, std::size_t most) {
     ReportMissingClips(session);
 }
 
-void ApplyStrokesSync(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks) {
+void ApplyStrokesSync(const nlohmann::json& message, SessionState& session) {
     const StrokesMessage strokes = ReadStrokesMessage(message);
     if (strokes.sender_id == session.local.sender_id || !ParticipantIsDriver(session.participants, strokes.sender_id))
         return;

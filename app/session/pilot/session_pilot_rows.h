@@ -12,7 +12,6 @@
 
 class PlaylistManager;
 struct SessionState;
-struct SessionStepHooks;
 
 // The index of the same path; else the first row whose file name equals
 // `name` (or, with `name` empty, the path's file name), ignoring ASCII case;
@@ -53,10 +52,18 @@ int32_t MapDriverRow(int32_t index, int32_t pilot_index, int32_t pilot_local_row
 std::vector<Stroke> MergeReceivedStrokes(std::vector<Stroke> received, const std::vector<Stroke>& existing,
                                          bool local_stroke_in_progress, bool local_seat_drives);
 
+// Where the pilot's shot change takes a following seat: the row to show (-1:
+// none, the seat stays) and track A's layer (-1: the one shown).
+struct PilotMove {
+    int32_t row = -1;
+    int32_t layer = -1;
+};
+
 // The handlers of "navigation", "playlist_sync" and "annotation_sync". The
 // first two expect the caller to have refused them while this seat drives.
-void ApplyNavigation(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
-void ApplyPlaylistSync(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
+// The caller makes the move before the next message, which may draw on its row.
+PilotMove ApplyNavigation(const nlohmann::json& message, SessionState& session);
+void ApplyPlaylistSync(const nlohmann::json& message, SessionState& session);
 // Takes the pilot's waiting navigation again once the playlist has grown.
-void RetryWaitingNavigation(SessionState& session, const SessionStepHooks& hooks);
-void ApplyStrokesSync(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
+PilotMove RetryWaitingNavigation(SessionState& session);
+void ApplyStrokesSync(const nlohmann::json& message, SessionState& session);

@@ -1,9 +1,11 @@
 #include "app/session/state/session_links.h"
 
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "app/session/state/session_state.h"
+#include "foundation/debug_log.h"
 #include "session/session_codes.h"
 #include "session/sync_client.h"
 #include "session/sync_server.h"
@@ -29,6 +31,25 @@ SessionLinks& CurrentSessionLinks() {
 }
 
 SyncClient* CurrentSessionClient() { return CurrentSessionLinks().client.get(); }
+
+SyncClient* RoomClient(const SessionState& session) {
+    SyncClient* client = CurrentSessionClient();
+    if (client == nullptr || !client->IsConnected() || !session.session_active || !session.opening_presence_sent)
+        return nullptr;
+    return client;
+}
+
+bool SendToRoom(const SessionState& session, const std::string& text) {
+    SyncClient* client = RoomClient(session);
+    if (client == nullptr) return false;
+    try {
+        client->Send(text);
+        return true;
+    } catch (const std::exception& error) {
+        WriteDebugLog(std::string("[Paint] a message was not sent: ") + error.what());
+        return false;
+    }
+}
 
 bool SessionOnLoopbackRelay(const SessionState& session) {
     const SessionLinks& links = CurrentSessionLinks();

@@ -35,6 +35,12 @@ struct SessionLinks {
 SessionLinks& CurrentSessionLinks();
 // The client of the session, or null.
 SyncClient* CurrentSessionClient();
+// The client while this seat takes part in the room: connected, in a session,
+// its opening presence sent; else null.
+SyncClient* RoomClient(const SessionState& session);
+// Sends one message's text to the room through RoomClient; false when it did
+// not go (no room, or the link refused it).
+bool SendToRoom(const SessionState& session, const std::string& text);
 
 // The relay address of the environment is on this computer, the joined
 // address is plain ws and its host is exactly 127.0.0.1: a test relay that

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/session/state/session_links.h"
 #include "app/session/state/session_state.h"
 #include "session/session_codes.h"
 #include "session/sync_client.h"
@@ -62,23 +63,24 @@ void MarkSessionPolicyDue(const SessionState& session) {
     HostPolicy().resend = true;
 }
 
-void SendSessionPolicy(const SessionState& session, const SessionStepHooks& hooks) {
-    if (!HostsOnlineReview(session) || !hooks.send_text) return;
+void SendSessionPolicy(const SessionState& session) {
+    if (!HostsOnlineReview(session)) return;
     const double now = CurrentSessionClock().InterfaceSeconds();
-    hooks.send_text(MakeSessionPolicyMessage(session.local.session_id, session.local.sender_id, now,
-                                             CurrentSessionPolicy(session)));  // a failed send waits for the next trigger
+    // A failed send waits for the next trigger.
+    SendToRoom(session, MakeSessionPolicyMessage(session.local.session_id, session.local.sender_id, now,
+                                                 CurrentSessionPolicy(session)));
 }
 
-void SendPolicyOnFirstMessage(const SessionState& session, const SessionStepHooks& hooks) {
+void SendPolicyOnFirstMessage(const SessionState& session) {
     if (!HostsOnlineReview(session)) return;
     CurrentSessionPolicy(session);
     HostPolicy().resend = true;
-    SendSessionPolicy(session, hooks);
+    SendSessionPolicy(session);
 }
 
-void ReviewDecisionsSeatArrived(const SessionState& session, const SessionStepHooks& hooks) {
+void ReviewDecisionsSeatArrived(const SessionState& session) {
     CurrentSessionPolicy(session);
-    if (HostPolicy().resend) SendSessionPolicy(session, hooks);
+    if (HostPolicy().resend) SendSessionPolicy(session);
 }
 
 void ApplySessionPolicyMessage(const nlohmann::json& message, const SessionState& session) {

@@ -11,7 +11,6 @@
 #include "session/session_policy.h"
 
 struct SessionState;
-struct SessionStepHooks;
 
 // This player hosts the online review: a relay session, the host token held,
 // the link connected and live.
@@ -31,11 +30,11 @@ DecisionRequestMemory& SessionDecisionRequests(const SessionState& session);
 // The policy changed: a seat that arrives gets it again.
 void MarkSessionPolicyDue(const SessionState& session);
 // Sends the policy while this player hosts the online review.
-void SendSessionPolicy(const SessionState& session, const SessionStepHooks& hooks);
+void SendSessionPolicy(const SessionState& session);
 // The first text of a new connection: the host marks the policy due and sends it.
-void SendPolicyOnFirstMessage(const SessionState& session, const SessionStepHooks& hooks);
+void SendPolicyOnFirstMessage(const SessionState& session);
 // A seat arrived: the host resends a policy that was made or changed.
-void ReviewDecisionsSeatArrived(const SessionState& session, const SessionStepHooks& hooks);
+void ReviewDecisionsSeatArrived(const SessionState& session);
 
 // A guest of a relay session keeps the received policy of its session.
 void ApplySessionPolicyMessage(const nlohmann::json& message, const SessionState& session);

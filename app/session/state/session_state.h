@@ -1,11 +1,10 @@
 #pragma once
 // The session's records: what the main loop keeps of the live review session
 // (this seat, the seats, the pilot's transport and view, the chat, lasers and
-// raised hands), what the session step asks of its peers, and the notice
-// every session message raises. Below every session feature that reads them.
+// raised hands) and the notice every session message raises. Below every
+// session feature that reads them.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -110,27 +109,6 @@ struct SessionState {
     DistribPeerTable distrib_peers;
     // A secure relay session (wss/https, served elsewhere): the distrib engine hears it.
     bool secure_relay = false;
-};
-
-// What the step asks of the peers a test must cut, and of the loop.
-struct SessionStepHooks {
-    // The link to the other seats; a test of two seats routes these between them.
-    // Whoever arrived (or this seat, opening) gets the state it needs; may be empty.
-    std::function<void(bool opening, int32_t playhead)> send_state_to_peers;
-    // A row's frame of drawings goes to the other seats while this seat drives
-    // its synced session.
-    std::function<void(int32_t row, int32_t frame)> send_row_frame;
-    // Sends one message's text to the room; false when it did not go.
-    std::function<bool(const std::string& text)> send_text;
-
-    // The loop's own parts, which the step does not reach by itself yet: the
-    // row switch, track A's layer and the paint tools' edit under way.
-    std::function<void(int32_t row)> load_row;  // switches rows, forced
-    std::function<int32_t()> shown_layer_a;     // the layer shown on track A
-    // Commits the paint tools' edit under way with a reason, so that a change
-    // made under it does not get undone by it later. A track below 0 takes the
-    // edit on screen; otherwise only an edit on that track and frame goes.
-    std::function<void(int32_t track, int32_t frame, const std::string& reason)> flush_paint_edits;
 };
 
 // A session notice on screen, as every session message raises it.

@@ -484,9 +484,9 @@ void ShowSessionBar(PlayerLoop& loop, float x, float y, float width, float heigh
     if (ui.bar.open_people || ui.bar.avatar_index >= 0) ImGui::OpenPopup(kPeoplePopup);
     ApplyBarButtons(loop, ui.bar);
     if (!loop.session.session_active) return ForgetBar();
-    ApplyParticipantChanges(loop.session, loop.session_hooks, ui.bar.changes);
+    ApplyParticipantChanges(loop.session, ui.bar.changes);
     DrawActiveSessionDropdown(loop);
-    ShowSessionPeople(loop.session, loop.session_hooks, loop.state.ui_scale, ui.bar.avatars, false);
+    ShowSessionPeople(loop.session, loop.state.ui_scale, ui.bar.avatars, false);
     ui.bar_drawn = loop.session.session_active;
     ui.bar_frame = ImGui::GetFrameCount();
 }

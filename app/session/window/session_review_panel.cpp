@@ -228,7 +228,7 @@ void ApplySkinnedOutput(PlayerLoop& loop, const ParticipantsPanelOutput& out) {
         if (address.empty()) session_ui::RequestJoin();
         else session_ui::RequestJoinAt(address);
     }
-    ApplyParticipantChanges(session, loop.session_hooks, out.changes);
+    ApplyParticipantChanges(session, out.changes);
     ApplyDistribPanelOutput(out.distrib);
 }
 

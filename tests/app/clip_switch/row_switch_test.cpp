@@ -18,6 +18,7 @@
 #include "app/playback/playback_clock_step.h"
 #include "app/clip_switch/row_switch_peers.h"
 #include "app/clip_switch/row_switch_tracks.h"
+#include "tests/app/clip_switch/fake_row_switch_peers.h"
 #include "app/session/state/session_links.h"
 #include "app/session/state/session_state.h"
 #include "app/shared/displayed_frames_state.h"
@@ -53,44 +54,6 @@ PlaylistItem Row(const std::string& path, bool movie, int32_t duration = 100, in
     row.in_frame = in_frame;
     return row;
 }
-
-// The row switch's threads, file reads and clock as a test sees them: each
-// request is recorded and time stands where the test puts it.
-class FakePeers final : public RowSwitchPeers {
-public:
-    void StartClipProbe(const ClipProbeJob& job) override { probes.push_back(job); }
-    void ApplyProbeFacts(int32_t row, const std::string&, const ClipProbeFacts& facts) override {
-        facts_rows.push_back(row);
-        last_facts = facts;
-        // As the content check does when the file's bytes contradict its name.
-        if (kind_found && row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) {
-            std::lock_guard lock(Playlist().RowMutex);
-            Playlist().at(static_cast<uint64_t>(row)).is_video = *kind_found;
-        }
-    }
-    void StartPinCheck(const std::string& path) override { pin_checks.push_back(path); }
-    void WaitForProbeUntil(double until_seconds) override { waits.push_back(until_seconds); }
-    double SecondsSinceStart() override { return now; }
-
-    std::vector<ClipProbeJob> probes;
-    std::vector<int32_t> facts_rows;
-    ClipProbeFacts last_facts;
-    std::optional<bool> kind_found;  // the kind the probe finds, when it differs from the name's
-    std::vector<std::string> pin_checks;
-    std::vector<double> waits;
-    double now = 10.0;
-};
-
-class DeletedTextures final : public FrameTextures {
-public:
-    bool Upload(TrackTexture&, const FrameData&) override { return false; }
-    bool TakeFailedUpload(uint32_t) override { return false; }
-    void Delete(uint32_t texture) override { deleted.push_back(texture); }
-    uint32_t RingTexture(const FrameData&) override { return 0; }
-    void ReleaseUploadBuffers() override {}
-
-    std::vector<uint32_t> deleted;
-};
 
 // A player whose threads, GPU and clock are fakes; the rest is the real one.
 class RowSwitchTest : public ::testing::Test {
@@ -143,8 +106,8 @@ protected:
     PlaybackClockStepState clock_;
     SessionState session_;
     RAMCache cache_{uint64_t{1} << 30, nullptr};
-    DeletedTextures textures_;
-    FakePeers peers_;
+    testsupport::DeletedTextures textures_;
+    testsupport::FakeRowSwitchPeers peers_;
     RowLoadContext context_{state_, media_, shown_, clock_.shot_wait, session_, cache_, textures_, peers_};
     std::vector<ClipProbeJob>& probes_ = peers_.probes;
 };

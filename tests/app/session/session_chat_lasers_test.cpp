@@ -50,7 +50,6 @@ protected:
     MainLoopState state_;
     PlayerLoop loop_{state_, nullptr};
     SessionState& session_ = loop_.session;
-    SessionStepHooks& hooks_ = loop_.session_hooks;
     double clock_ = 3.0;
     FakeSessionClock clock_fake_{&clock_};
 };

@@ -17,6 +17,7 @@
 #include "settings/preference_store.h"
 #include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
+#include "tests/app/session/captured_room.h"
 #include "tests/app/session/fake_session_clock.h"
 
 namespace {
@@ -75,7 +76,6 @@ protected:
     FilmThreadShared film_;
     PlayerLoop loop_{state_, nullptr};
     SessionState& session_ = loop_.session;
-    SessionStepHooks& hooks_ = loop_.session_hooks;
     double clock_ = 100.0;
     FakeSessionClock clock_fake_{&clock_};
 };
@@ -302,13 +302,16 @@ TEST_F(SessionMessagesTest, PeersStayInsideTheClipAndTheSeatList) {
     Apply(json{{"type", "seek"}, {"sender_id", "pilot"}, {"frame", -7}});
     EXPECT_EQ(state_.current_frame, 0);
 
-    // A flood of made-up seats: the list stops growing at 64.
-    int catch_ups = 0;
-    hooks_.send_state_to_peers = [&catch_ups](bool, int32_t) { ++catch_ups; };
+    // A flood of made-up seats: the list stops growing at 64, and the seat
+    // that drives introduces itself to each newcomer it took.
+    session_.participants[0].is_driver = true;
+    session_.participants[1].is_driver = false;
+    session_.opening_presence_sent = true;
+    const CapturedRoom room;
     const ScopedNotice quiet(&LivePreferences::notify_presence, false);
     for (int k = 0; k < 200; ++k) Apply(Presence("made-up-" + std::to_string(k), false));
     EXPECT_EQ(session_.participants.size(), 64u);
-    EXPECT_EQ(catch_ups, 61);
+    EXPECT_EQ(room.OfType("presence").size(), 61u);
 }
 
 }  // namespace

@@ -17,9 +17,12 @@
 #include "model/stroke_json.h"
 #include "playlist/playlist_manager.h"
 #include "review/annotations/frame_drawings.h"
+#include "review/annotations/paint_canvas.h"
 #include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
+#include "tests/app/session/captured_room.h"
 #include "tests/app/session/fake_session_clock.h"
+#include "tests/ui/headless_frame.h"
 #include "app/drawings/shown_drawings.h"
 #include "app/drawings/track_clip_name.h"
 
@@ -53,14 +56,6 @@ protected:
         testsupport::FillPlayerPlaylist({"/shots/a.mov"});
         SetCurrentRowIndex(0);
         PublishShownTrackBClip("", 0);
-        hooks_.send_row_frame = [this](int32_t row, int32_t frame) { broadcasts_.push_back({row, frame}); };
-        hooks_.send_text = [this](const std::string& text) {
-            sent_.push_back(json::parse(text));
-            return true;
-        };
-        hooks_.flush_paint_edits = [this](int32_t track, int32_t frame, const std::string& reason) {
-            flushes_.push_back({track, frame, reason});
-        };
     }
 
     void TearDown() override {
@@ -80,6 +75,14 @@ protected:
 
     FrameAnnotations& Frame4() { return Playlist().at(0).annotations[4]; }
 
+    // The (row, frame) of each frame of drawings this seat sent to the others.
+    std::vector<std::pair<int32_t, int32_t>> SentFrames() const {
+        std::vector<std::pair<int32_t, int32_t>> frames;
+        for (const json& message : room_.OfType("annotation_sync"))
+            frames.emplace_back(message["playlist_idx"], message["frame"]);
+        return frames;
+    }
+
     json Decision(bool keep) {
         return {{"type", "paint_decision"}, {"session_id", "s1"}, {"sender_id", "host"}, {"timestamp", 1.0},
                 {"is_host", true},          {"track_idx", 0},     {"frame", 4},          {"path", "/host/a.mov"},
@@ -89,53 +92,96 @@ protected:
     MainLoopState state_;
     PlayerLoop loop_{state_, nullptr};
     SessionState& session_ = loop_.session;
-    SessionStepHooks& hooks_ = loop_.session_hooks;
     double now_ = 5.0;
     FakeSessionClock clock_fake_{&now_};
-    std::vector<std::pair<int32_t, int32_t>> broadcasts_;
-    std::vector<json> sent_;
-    struct Flush {
-        int32_t track;
-        int32_t frame;
-        std::string reason;
-        bool operator==(const Flush& other) const {
-            return track == other.track && frame == other.frame && reason == other.reason;
-        }
-    };
-    std::vector<Flush> flushes_;
+    CapturedRoom room_;
 };
 
-// A drawing under way would otherwise be committed later with the removed
-// drawings still in it, bringing them back.
-TEST_F(PaintAnswersTest, RemovingProposedDrawingsCommitsThePaintEditUnderWayFirst) {
-    const std::vector<Flush> on_screen = {{-1, -1, "proposed removed"}};
-    Frame4().strokes = {ProposedStroke(0.1f, "Ana")};
-    Apply(Decision(true));
-    EXPECT_TRUE(flushes_.empty()) << "Keep leaves the edit alone";
-    Frame4().strokes = {ProposedStroke(0.1f, "Ana")};
-    Apply(Decision(false));
-    EXPECT_EQ(flushes_, on_screen) << "the host's Remove";
-    Apply(Decision(false));
-    EXPECT_EQ(flushes_.size(), 1u) << "nothing removed, nothing committed";
+// A brush line under way on row 0, drawn through the viewer's canvas as a
+// press on the picture starts it; it stays under way until something commits it.
+class PaintAnswersWhileDrawingTest : public PaintAnswersTest {
+protected:
+    void TearDown() override {
+        if (PaintGestureUnderWay()) EndLine();
+        PaintAnswersTest::TearDown();
+    }
 
-    flushes_.clear();
+    void StartLineOn(int32_t frame) {
+        canvas_.mapping = {0.0f, 0.0f, 1600.0f, 400.0f};
+        canvas_.frame = frame;
+        canvas_.drawings = &Playlist().at(0).annotations;
+        canvas_.track = 0;
+        canvas_.tool = kStrokeBrush;
+        canvas_.hovered = true;
+        frames_.Step(ImVec2(800.0f, 200.0f), false, [this] { RunPaintCanvasInput(canvas_); });
+        frames_.Step(ImVec2(800.0f, 200.0f), true, [this] { RunPaintCanvasInput(canvas_); });
+        ASSERT_TRUE(PaintGestureUnderWay());
+    }
+    void EndLine() {
+        frames_.Step(ImVec2(810.0f, 200.0f), false, [this] { RunPaintCanvasInput(canvas_); });
+    }
+
+    testsupport::HeadlessFrames frames_;
+    PaintCanvasContext canvas_;
+};
+
+// A line under way would otherwise be committed later with the removed
+// drawings still in it, bringing them back.
+TEST_F(PaintAnswersWhileDrawingTest, RemovingProposedDrawingsCommitsTheLineUnderWayFirst) {
     session_.local.sender_id = "host";
     session_.runs_session_server = true;
     Frame4().strokes = {ProposedStroke(0.1f, "Ana")};
-    EXPECT_TRUE(DecideProposedDrawings(0, 4, false, session_, hooks_));
-    EXPECT_EQ(flushes_, on_screen) << "the Remove chip";
+    StartLineOn(4);
+    const int64_t flushes = LastPaintFlush().count;
+    EXPECT_TRUE(DecideProposedDrawings(0, 4, true, loop_));
+    EXPECT_TRUE(PaintGestureUnderWay()) << "Keep leaves the line alone";
+    Frame4().strokes.insert(Frame4().strokes.begin(), ProposedStroke(0.2f, "Ben"));
+    EXPECT_TRUE(DecideProposedDrawings(0, 4, false, loop_));
+    EXPECT_FALSE(PaintGestureUnderWay()) << "the Remove chip";
+    EXPECT_EQ(LastPaintFlush().count, flushes + 1);
+    EXPECT_EQ(LastPaintFlush().reason, "proposed removed");
+    EXPECT_EQ(LastPaintFlush().frame, 4);
+    ASSERT_EQ(Frame4().strokes.size(), 2u) << "Ana's kept drawing and the line";
+    EXPECT_FALSE(Frame4().strokes[0].proposed);
+
+    // The driving seat holds the host's Remove until its own line ends.
+    session_.local.sender_id = "pilot";
+    session_.runs_session_server = false;
+    Frame4().strokes.push_back(ProposedStroke(0.3f, "Cy"));
+    StartLineOn(4);
+    Apply(Decision(false));
+    EXPECT_TRUE(PaintGestureUnderWay());
+    EXPECT_EQ(PaintExchange().waiting_decisions.size(), 1u);
+    EXPECT_TRUE(Frame4().strokes[2].proposed);
 }
 
-TEST_F(PaintAnswersTest, ARefusedProposalCommitsOnlyTheEditOnItsOwnTrackAndFrame) {
+TEST_F(PaintAnswersWhileDrawingTest, ARefusedProposalCommitsOnlyTheLineOnItsOwnFrame) {
     session_.local.sender_id = "guest";
     const Stroke stroke = ProposedStroke(0.3f, "Seat guest");
-    Frame4().strokes = {stroke};
-    RecordProposal(SentProposals(), 0, {1, "", 0, 0, 4, "/shots/a.mov", "a.mov", stroke});
-    RecordProposal(SentProposals(), 0, {2, "", 0, 0, 4, "/shots/a.mov", "a.mov", stroke});
-    Apply(json::parse(MakePaintRefusalMessage("s1", "pilot", 1.0, "guest", {1}, "budget")));
-    EXPECT_EQ(flushes_, (std::vector<Flush>{{0, 4, "proposal refused"}}));
-    Apply(json::parse(MakePaintRefusalMessage("s1", "pilot", 1.0, "guest", {2}, "budget")));
-    EXPECT_EQ(flushes_.size(), 1u) << "a stroke already gone asks for no commit";
+    Frame4().strokes = {stroke, stroke};
+    for (const int64_t seq : {1, 2, 3})
+        RecordProposal(SentProposals(), 0, {seq, "", 0, 0, 4, "/shots/a.mov", "a.mov", stroke});
+    const int64_t flushes = LastPaintFlush().count;
+    auto refuse = [this](int64_t seq) {
+        Apply(json::parse(MakePaintRefusalMessage("s1", "pilot", 1.0, "guest", {seq}, "budget")));
+    };
+
+    StartLineOn(5);
+    refuse(1);
+    EXPECT_TRUE(PaintGestureUnderWay()) << "a line on another frame goes on";
+    EXPECT_EQ(LastPaintFlush().count, flushes);
+    EndLine();
+
+    StartLineOn(4);
+    refuse(2);
+    EXPECT_FALSE(PaintGestureUnderWay());
+    EXPECT_EQ(LastPaintFlush().count, flushes + 1);
+    EXPECT_EQ(LastPaintFlush().reason, "proposal refused");
+    EXPECT_EQ(LastPaintFlush().frame, 4);
+
+    StartLineOn(4);
+    refuse(3);
+    EXPECT_TRUE(PaintGestureUnderWay()) << "a drawing already gone asks for no commit";
 }
 
 TEST_F(PaintAnswersTest, TheHostsDecisionKeepsOrRemovesTheProposedDrawingsOnTheDrivingSeat) {
@@ -144,17 +190,17 @@ TEST_F(PaintAnswersTest, TheHostsDecisionKeepsOrRemovesTheProposedDrawingsOnTheD
         Frame4() = {};
         Frame4().strokes = {ProposedStroke(0.1f, "Ana"), ProposedStroke(0.2f, "Ben")};
         Frame4().strokes[0].proposed = false;
-        broadcasts_.clear();
+        room_.sent.clear();
         testsupport::TakeChangedRows();
         Apply(Decision(keep));
         ASSERT_EQ(Frame4().undo.size(), 1u) << "one undo step";
         EXPECT_EQ(Frame4().strokes.size(), keep ? 2u : 1u);
         for (const Stroke& stroke : Frame4().strokes) EXPECT_FALSE(stroke.proposed);
-        EXPECT_EQ(broadcasts_, (std::vector<std::pair<int32_t, int32_t>>{{0, 4}})) << "the frame goes to every seat";
+        EXPECT_EQ(SentFrames(), (std::vector<std::pair<int32_t, int32_t>>{{0, 4}})) << "the frame goes to every seat";
         EXPECT_EQ(testsupport::TakeChangedRows(), std::vector<uint64_t>{0}) << "and the row is kept";
         Apply(Decision(keep));
         EXPECT_EQ(Frame4().undo.size(), 1u) << "nothing proposed is left: no step, no send";
-        EXPECT_EQ(broadcasts_.size(), 1u);
+        EXPECT_EQ(SentFrames().size(), 1u);
         EXPECT_TRUE(testsupport::TakeChangedRows().empty());
     }
     EXPECT_EQ(ExchangeStats().decisions_applied, 2u);
@@ -196,11 +242,11 @@ TEST_F(PaintAnswersTest, AHostThatDoesNotDriveSendsItsDecisionToTheDrivingSeat) 
     session_.local.sender_id = "host";
     session_.runs_session_server = true;
     Playlist().at(0).annotations[4].strokes = {ProposedStroke(0.1f, "Ana")};
-    EXPECT_FALSE(DecideProposedDrawings(0, 9, true, session_, hooks_)) << "a frame without drawings";
-    EXPECT_TRUE(DecideProposedDrawings(0, 4, true, session_, hooks_));
-    EXPECT_FALSE(DecideProposedDrawings(0, 4, true, session_, hooks_)) << "nothing proposed is left";
-    ASSERT_EQ(sent_.size(), 1u);
-    const json& sent = sent_[0];
+    EXPECT_FALSE(DecideProposedDrawings(0, 9, true, loop_)) << "a frame without drawings";
+    EXPECT_TRUE(DecideProposedDrawings(0, 4, true, loop_));
+    EXPECT_FALSE(DecideProposedDrawings(0, 4, true, loop_)) << "nothing proposed is left";
+    ASSERT_EQ(room_.sent.size(), 1u);
+    const json& sent = room_.sent[0];
     EXPECT_EQ(sent["type"], "paint_decision");
     EXPECT_EQ(sent["keep"], true);
     EXPECT_EQ(sent["is_host"], true);
@@ -261,18 +307,19 @@ TEST_F(PaintAnswersTest, AHostAnswersASeatThatProposesTooFastWithOneRefusalASeco
     };
     for (int seq = 1; seq <= 10; ++seq) Apply(proposal(seq));
     EXPECT_EQ(Frame4().strokes.size(), 8u) << "eight at once, four a second after";
-    ASSERT_EQ(sent_.size(), 1u) << "the first refusal goes at once";
-    EXPECT_EQ(sent_[0]["type"], "paint_refusal");
-    EXPECT_EQ(sent_[0]["target_id"], "guest");
-    EXPECT_EQ(sent_[0]["reason"], "rate");
-    EXPECT_EQ(sent_[0]["seqs"], json::array({9}));
+    std::vector<json> refusals = room_.OfType("paint_refusal");
+    ASSERT_EQ(refusals.size(), 1u) << "the first refusal goes at once";
+    EXPECT_EQ(refusals[0]["target_id"], "guest");
+    EXPECT_EQ(refusals[0]["reason"], "rate");
+    EXPECT_EQ(refusals[0]["seqs"], json::array({9}));
     now_ += 0.5;
-    FlushDrawingRefusals(session_, hooks_);
-    EXPECT_EQ(sent_.size(), 1u) << "the second waits a second after the first";
+    FlushDrawingRefusals(session_);
+    EXPECT_EQ(room_.OfType("paint_refusal").size(), 1u) << "the second waits a second after the first";
     now_ += 0.6;
-    FlushDrawingRefusals(session_, hooks_);
-    ASSERT_EQ(sent_.size(), 2u);
-    EXPECT_EQ(sent_[1]["seqs"], json::array({10}));
+    FlushDrawingRefusals(session_);
+    refusals = room_.OfType("paint_refusal");
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_EQ(refusals[1]["seqs"], json::array({10}));
     EXPECT_EQ(ExchangeStats().refused, 2u);
 }
 

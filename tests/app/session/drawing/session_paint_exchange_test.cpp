@@ -17,6 +17,7 @@
 #include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
 #include "viewer/viewer_notice.h"
+#include "tests/app/session/captured_room.h"
 #include "tests/app/session/fake_session_clock.h"
 
 namespace session_paint_exchange_test {
@@ -46,11 +47,6 @@ protected:
         session_.participants = {Seat("host", false), Seat("pilot", true), Seat("guest", false)};
         testsupport::FillPlayerPlaylist({"/shots/a.mov"});
         Playlist().at(0).duration = 50;
-        hooks_.send_row_frame = [this](int32_t, int32_t frame) { broadcast_frames_.push_back(frame); };
-        hooks_.send_text = [this](const std::string& text) {
-            sent_.push_back(json::parse(text));
-            return true;
-        };
         ResetPaintSharingOnNewSession(session_);
     }
 
@@ -66,19 +62,22 @@ protected:
     std::vector<Stroke>& Frame(int frame) { return Playlist().at(0).annotations[frame].strokes; }
     std::vector<std::string> RefusalWords() {
         std::vector<std::string> words;
-        for (const json& message : sent_)
-            if (message["type"] == "paint_refusal") words.push_back(message["reason"]);
+        for (const json& message : room_.OfType("paint_refusal")) words.push_back(message["reason"]);
         return words;
+    }
+    // The frames of drawings this seat sent to the others.
+    std::vector<int32_t> SentFrames() {
+        std::vector<int32_t> frames;
+        for (const json& message : room_.OfType("annotation_sync")) frames.push_back(message["frame"]);
+        return frames;
     }
 
     MainLoopState state_;
     PlayerLoop loop_{state_, nullptr};
     SessionState& session_ = loop_.session;
-    SessionStepHooks& hooks_ = loop_.session_hooks;
     double now_ = 5.0;
     FakeSessionClock clock_fake_{&now_};
-    std::vector<int32_t> broadcast_frames_;
-    std::vector<json> sent_;
+    CapturedRoom room_;
 };
 
 TEST_F(PaintExchangeTest, AfterAHandOverThePilotTakesProposalsAndTheHostsAsOrdinaryStrokes) {
@@ -88,7 +87,7 @@ TEST_F(PaintExchangeTest, AfterAHandOverThePilotTakesProposalsAndTheHostsAsOrdin
     EXPECT_TRUE(Frame(4)[0].proposed);
     EXPECT_EQ(Frame(4)[0].author.name, "Seat guest");
     EXPECT_FALSE(Frame(4)[1].proposed) << "the host's drawing needs no decision";
-    EXPECT_EQ(broadcast_frames_, (std::vector<int32_t>{4, 4}));
+    EXPECT_EQ(SentFrames(), (std::vector<int32_t>{4, 4}));
 
     // The pilot's own proposal back through the room is used up unseen; a
     // stranger's and one past the clip's end are refused without an answer.
@@ -99,7 +98,8 @@ TEST_F(PaintExchangeTest, AfterAHandOverThePilotTakesProposalsAndTheHostsAsOrdin
     EXPECT_EQ(ExchangeStats().last_refusal, "unknown");
     Apply(Proposal("guest", 5, false, 50));
     EXPECT_EQ(ExchangeStats().last_refusal, "frame");
-    EXPECT_TRUE(sent_.empty());
+    EXPECT_TRUE(RefusalWords().empty());
+    EXPECT_EQ(SentFrames().size(), 2u);
     EXPECT_EQ(ExchangeStats().received, 5u);
     EXPECT_EQ(ExchangeStats().applied, 2u);
 
@@ -115,7 +115,7 @@ TEST_F(PaintExchangeTest, UnderOnlyThePilotDrawsEveryProposalIsAnsweredWithTheRu
     Apply(Proposal("guest", 1));
     EXPECT_TRUE(Frame(4).empty());
     EXPECT_EQ(RefusalWords(), std::vector<std::string>{"driver_only"});
-    EXPECT_EQ(sent_[0]["seqs"], json::array({1}));
+    EXPECT_EQ(room_.OfType("paint_refusal")[0]["seqs"], json::array({1}));
     EXPECT_TRUE(LocalSeatMayPaint(session_)) << "the pilot draws";
     session_.local.sender_id = "guest";
     EXPECT_FALSE(LocalSeatMayPaint(session_));
@@ -154,17 +154,17 @@ TEST_F(PaintExchangeTest, ProposalsWaitWhileThePilotIsBusyAndAreDroppedWhenContr
     EXPECT_TRUE(Frame(4).empty());
     EXPECT_EQ(PaintProposalsStateJson(session_, 0, 0, json::array())["waiting"], 1);
     EXPECT_EQ(RefusalWords(), std::vector<std::string>{"rate"}) << "too large to wait";
-    DrawingExchangeUpkeep(session_, hooks_);
+    DrawingExchangeUpkeep(loop_);
     EXPECT_TRUE(Frame(4).empty()) << "still busy";
     session_.sync_locked = true;
-    DrawingExchangeUpkeep(session_, hooks_);
+    DrawingExchangeUpkeep(loop_);
     EXPECT_EQ(Frame(4).size(), 1u);
 
     session_.sync_locked = false;
     Apply(Proposal("guest", 3));
     session_.participants = {Seat("host", false), Seat("pilot", false), Seat("guest", true)};
     session_.sync_locked = true;
-    DrawingExchangeUpkeep(session_, hooks_);
+    DrawingExchangeUpkeep(loop_);
     EXPECT_EQ(Frame(4).size(), 1u);
     EXPECT_EQ(ExchangeStats().last_refusal, "baton");
 }
@@ -187,7 +187,7 @@ TEST_F(PaintExchangeTest, ADepartedSeatLeavesTheTablesAndANewSessionEmptiesThemK
     Apply(Proposal("guest", 3));
     EXPECT_EQ(PaintExchange().budget.seats.size(), 1u);
     session_.local.session_id = "s2";
-    DrawingExchangeUpkeep(session_, hooks_);
+    DrawingExchangeUpkeep(loop_);
     EXPECT_EQ(PaintExchange().budget.seats.size(), 0u);
     EXPECT_EQ(PaintExchange().proposal_rates.size(), 0u);
     EXPECT_EQ(ExchangeStats().received, 3u) << "counters are kept";
@@ -212,18 +212,18 @@ TEST_F(PaintExchangeTest, AGuestHearsTheHostsRuleOnceAndNoOtherSeats) {
     EXPECT_EQ(report["rule"]["known"], true);
 
     session_.local.session_id = "s2";
-    DrawingExchangeUpkeep(session_, hooks_);
+    DrawingExchangeUpkeep(loop_);
     EXPECT_FALSE(PaintRuleDriverOnly(session_)) << "a new session draws until its host says otherwise";
 }
 
 TEST_F(PaintExchangeTest, TheHostSendsItsRuleOnlyWhenItChanges) {
     session_.local.sender_id = "host";
     session_.runs_session_server = true;
-    SetSessionPaintRule(session_, hooks_, true);
-    SetSessionPaintRule(session_, hooks_, true);
-    ASSERT_EQ(sent_.size(), 1u);
-    EXPECT_EQ(sent_[0]["type"], "paint_rule");
-    EXPECT_EQ(sent_[0]["driver_only"], true);
+    SetSessionPaintRule(session_, true);
+    SetSessionPaintRule(session_, true);
+    ASSERT_EQ(room_.sent.size(), 1u);
+    EXPECT_EQ(room_.sent[0]["type"], "paint_rule");
+    EXPECT_EQ(room_.sent[0]["driver_only"], true);
     Apply(json::parse(MakePaintRuleMessage("s1", "other", 1.0, false)));
     EXPECT_TRUE(PaintRuleDriverOnly(session_)) << "the host ignores rules it hears";
     EXPECT_EQ(ExchangeStats().rule_sent, 1u);

@@ -51,7 +51,6 @@ protected:
     MainLoopState state_;
     PlayerLoop loop_{state_, nullptr};
     SessionState& session_ = loop_.session;
-    SessionStepHooks& hooks_ = loop_.session_hooks;
     const double clock_seconds_ = 7.0;
     FakeSessionClock clock_fake_{&clock_seconds_};
 };

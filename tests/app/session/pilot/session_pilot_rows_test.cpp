@@ -1,22 +1,26 @@
 #include "app/session/pilot/session_pilot_rows.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/clip_switch/row_switch.h"
 #include "app/loop_state/player_loop.h"
 #include "app/shared/track_load_state.h"
 #include "app/shared/main_loop_state.h"
 #include "app/session/session_messages.h"
+#include "media/cache/ram_cache.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_load_probe.h"
 #include "session/session_message_readers.h"
 #include "tests/app/session_player_state.h"
 #include "tests/app/session_seats.h"
 #include "tests/support/temp_dir.h"
+#include "tests/app/clip_switch/fake_row_switch_peers.h"
 #include "tests/app/session/fake_session_clock.h"
 
 namespace {
@@ -47,8 +51,9 @@ protected:
         SetCurrentRowIndex(0);
         TrackLoads().active_layer_a.store(0);
         PendingClipProbes().Clear();
-        hooks_.load_row = [this](int32_t row) { loaded_.push_back(row); };
-        hooks_.shown_layer_a = [] { return TrackLoads().active_layer_a.load(); };
+        RowSwitch() = RowSwitchState{};
+        loop_.row_context = std::make_unique<RowLoadContext>(RowLoadContext{
+            state_, loop_.media, loop_.shown, loop_.clock.shot_wait, session_, cache_, textures_, peers_});
         state_.picture_rect.height = 1080.0f;
     }
 
@@ -56,58 +61,63 @@ protected:
         testsupport::FillPlayerPlaylist({});
         PendingClipProbes().Clear();
         TrackLoads().active_layer_a.store(0);
+        RowSwitch() = RowSwitchState{};
     }
+
+    // The row switches made since the test began.
+    uint64_t Loads() const { return RowSwitch().generation; }
 
     void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
 
     MainLoopState state_;
     PlayerLoop loop_{state_, nullptr};
     SessionState& session_ = loop_.session;
-    SessionStepHooks& hooks_ = loop_.session_hooks;
     const double clock_seconds_ = 7.0;
     FakeSessionClock clock_fake_{&clock_seconds_};
-    std::vector<int32_t> loaded_;
+    RAMCache cache_{uint64_t{1} << 30, nullptr};
+    testsupport::DeletedTextures textures_;
+    testsupport::FakeRowSwitchPeers peers_;
 };
 
 TEST_F(PilotRowsTest, NavigationFollowsOnlyThePilot) {
     const json move{{"type", "navigation"}, {"sender_id", "guest"}, {"path", "/shots/B_Plate.exr"},
                     {"playlist_idx", 4},    {"layer_idx", 2},        {"start_frame", 1001}};
     Apply(move);
-    EXPECT_TRUE(loaded_.empty());
+    EXPECT_EQ(Loads(), 0u);
     EXPECT_EQ(Playlist().at(1).start_frame, -1);
 
     json from_pilot = move;
     from_pilot["sender_id"] = "pilot";
     Apply(from_pilot);
-    EXPECT_EQ(loaded_, std::vector<int32_t>{1});
+    EXPECT_EQ(Loads(), 1u);
+    EXPECT_EQ(CurrentRowIndex(), 1);
     EXPECT_EQ(TrackLoads().active_layer_a.load(), 2) << "the pilot's layer is shown on track A";
     EXPECT_EQ(Playlist().at(1).start_frame, 1001);
     EXPECT_EQ(session_.pilot_playlist_index, 4);
     EXPECT_EQ(session_.pilot_local_row, 1);
 
     // Another machine's folder: the file name finds the row, ignoring case.
-    SetCurrentRowIndex(1);
     Apply(json{{"type", "navigation"}, {"sender_id", "pilot"}, {"path", "D:/x/A.MOV"}, {"item_id", "A.mov"}});
-    EXPECT_EQ(loaded_.back(), 0);
+    EXPECT_EQ(Loads(), 2u);
+    EXPECT_EQ(CurrentRowIndex(), 0);
     TakeToastTexts();
     Apply(json{{"type", "navigation"}, {"sender_id", "pilot"}, {"path", "/x/c.mov"}, {"item_id", "c.mov"}});
     EXPECT_EQ(TakeToastTexts(), std::vector<std::string>{"Pilot moved to c.mov, not available here"});
 
     // The row already on screen is not loaded again.
-    loaded_.clear();
     SetCurrentRowIndex(1);
     Apply(from_pilot);
-    EXPECT_TRUE(loaded_.empty());
+    EXPECT_EQ(Loads(), 2u);
     SetCurrentRowIndex(0);
 
     // A follower without the sync lock, and a seat that drives, stay put.
-    loaded_.clear();
     session_.sync_locked = false;
     Apply(from_pilot);
     session_.sync_locked = true;
     session_.participants[0].is_driver = true;
     Apply(from_pilot);
-    EXPECT_TRUE(loaded_.empty());
+    EXPECT_EQ(Loads(), 2u);
+    EXPECT_EQ(CurrentRowIndex(), 0);
 }
 
 TEST_F(PilotRowsTest, NavigationNumbersOutOfRangeDropTheMessage) {
@@ -120,7 +130,7 @@ TEST_F(PilotRowsTest, NavigationNumbersOutOfRangeDropTheMessage) {
     Playlist().at(0).start_frame = 5;
     Apply(json{{"type", "navigation"}, {"sender_id", "pilot"}, {"path", "/shots/a.mov"}, {"start_frame", int64_t{1} << 40}});
     testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(loaded_.empty());
+    EXPECT_EQ(Loads(), 0u);
     EXPECT_EQ(TrackLoads().active_layer_a.load(), 0);
     EXPECT_EQ(Playlist().at(0).start_frame, -1);
 }
