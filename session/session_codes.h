@@ -55,8 +55,6 @@ std::string LinkTParamExact(std::string_view link);
 bool IsStrictSessionId(std::string_view text);
 // 8 to 64 ASCII letters, digits, "_" or "-".
 bool IsValidNoteId(std::string_view text);
-// The strict session id after the first "/s/" of a link; empty when none.
-std::string SessionIdFromLink(std::string_view link);
 
 // The answer line of "session-join".
 nlohmann::json SessionJoinStatusJson(bool joined, std::string_view session_id, std::string_view address,

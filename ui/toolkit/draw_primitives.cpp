@@ -47,12 +47,3 @@ GlyphTriangle DrawCornerTriangle(ImDrawList* draw_list, ImVec2 /*min*/, ImVec2 m
     const float h = std::round(max.y - kit::ScaledS1(3.0f, scale));
     return Fill(draw_list, {ImVec2(g - d, h - e), ImVec2(g, h - e), ImVec2(g - d / 2, h)}, colour);
 }
-
-GlyphTriangle DrawDisclosureTriangle(ImDrawList* draw_list, float x, float y, float size, bool open,
-                                     uint32_t colour) {
-    const float c = size;
-    if (open) {
-        return Fill(draw_list, {ImVec2(x - c, y - c / 2), ImVec2(x + c, y - c / 2), ImVec2(x, y + 0.7f * c)}, colour);
-    }
-    return Fill(draw_list, {ImVec2(x - c / 2, y - c), ImVec2(x - c / 2, y + c), ImVec2(x + 0.7f * c, y)}, colour);
-}

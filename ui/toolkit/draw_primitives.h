@@ -22,8 +22,3 @@ GlyphTriangle DrawDropdownChevron(ImDrawList* draw_list, ImVec2 centre, uint32_t
 // A small downward triangle 3 s1 in from the lower-right corner `max`
 // (menu buttons); `min` is not used.
 GlyphTriangle DrawCornerTriangle(ImDrawList* draw_list, ImVec2 min, ImVec2 max, uint32_t colour, float scale);
-
-// The disclosure triangle of a tree row: pointing down when open, right when
-// closed, `size` its half-extent.
-GlyphTriangle DrawDisclosureTriangle(ImDrawList* draw_list, float x, float y, float size, bool open,
-                                     uint32_t colour);
