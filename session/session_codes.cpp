@@ -210,14 +210,9 @@ bool AllOf(std::string_view text, bool (*allowed)(char)) {
     return true;
 }
 
-bool IsUpperOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 bool IsNoteIdCharacter(char c) { return IsAsciiAlnum(c) || c == '_' || c == '-'; }
 
 }  // namespace
-
-bool IsStrictSessionId(std::string_view text) {
-    return text.size() >= 9 && text.size() <= 69 && text.rfind("SESS-", 0) == 0 && AllOf(text.substr(5), IsUpperOrDigit);
-}
 
 bool IsValidNoteId(std::string_view text) {
     return text.size() >= 8 && text.size() <= 64 && AllOf(text, IsNoteIdCharacter);

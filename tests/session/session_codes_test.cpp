@@ -109,7 +109,6 @@ TEST(SessionCodes, LinksGiveTheirTokenAndSessionId) {
     EXPECT_EQ(LinkTParamExact("https://relay/s/SESS-A?x=1#t=abc"), "");
     EXPECT_EQ(LinkTParamExact("https://relay/s/SESS-A#t=abc"), "");
     EXPECT_EQ(LinkTParamExact("https://relay/s/SESS-A?tt=abc"), "");
-    EXPECT_FALSE(IsStrictSessionId("SESS-AB1"));
     EXPECT_TRUE(IsValidNoteId("note_123-x"));
     EXPECT_FALSE(IsValidNoteId("short"));
 }

@@ -21,15 +21,6 @@ GlyphTriangle DrawChevronDown(ImDrawList* draw_list, ImVec2 centre, float scale,
                 colour);
 }
 
-std::array<ImVec2, 3> DrawCheckMark(ImDrawList* draw_list, ImVec2 centre, float size, uint32_t colour,
-                                    float thickness) {
-    std::array<ImVec2, 3> points = {ImVec2(centre.x - size / 2, centre.y - size / 4),
-                                    ImVec2(centre.x, centre.y + size / 4),
-                                    ImVec2(centre.x + size / 2, centre.y - size / 4)};
-    if (draw_list != nullptr) draw_list->AddPolyline(points.data(), 3, colour, 0, thickness);
-    return points;
-}
-
 GlyphTriangle DrawDropdownChevron(ImDrawList* draw_list, ImVec2 centre, uint32_t colour, float scale) {
     const float w = kit::ScaledS1(7.0f, scale);
     const float h = kit::ScaledS1(4.0f, scale);

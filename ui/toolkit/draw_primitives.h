@@ -12,10 +12,6 @@ using GlyphTriangle = std::array<ImVec2, 3>;
 // Filled triangle round(3 s1) wide on each side of the centre, pointing down.
 GlyphTriangle DrawChevronDown(ImDrawList* draw_list, ImVec2 centre, float scale, uint32_t colour);
 
-// An open "V" of the given size and thickness.
-std::array<ImVec2, 3> DrawCheckMark(ImDrawList* draw_list, ImVec2 centre, float size, uint32_t colour,
-                                    float thickness);
-
 // The chevron of a drop-down: round(7 s1) wide, round(4 s1) high, on whole pixels.
 GlyphTriangle DrawDropdownChevron(ImDrawList* draw_list, ImVec2 centre, uint32_t colour, float scale);
 

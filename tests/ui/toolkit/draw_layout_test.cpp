@@ -29,8 +29,6 @@ TEST(DrawPrimitivesTest, GlyphGeometry) {
     // d = 5, e = 3; 3 in from the corner (100, 50).
     ExpectPoints(DrawCornerTriangle(nullptr, ImVec2(0, 0), ImVec2(100, 50), 0, 1.0f),
                  {ImVec2(92, 44), ImVec2(97, 44), ImVec2(94.5f, 47)});
-    const auto check = DrawCheckMark(nullptr, ImVec2(10, 10), 8, 0, 1);
-    ExpectPoints({check[0], check[1], check[2]}, {ImVec2(6, 8), ImVec2(10, 12), ImVec2(14, 8)});
 }
 
 TEST(SplitPanelRectsTest, StacksWhatFits) {
