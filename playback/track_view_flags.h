@@ -24,8 +24,5 @@ TimelineTrackFlags& TimelineTracks();
 // shown both go, otherwise both come.
 void ToggleAudioTracks(bool& shown_a, bool& shown_b);
 
-// A track's speaker button: its sound flips, and when that turns it on
-// without Ctrl the other track goes quiet (a solo); Ctrl hears both.
-void ToggleSolo(bool& audio_on, bool& other_audio_on, bool ctrl);
 // The master sound after a change of the tracks' sound: A's, or B's while comparing.
 bool TracksSoundOn(const TimelineTrackFlags& flags, bool compare_on);

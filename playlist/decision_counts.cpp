@@ -33,7 +33,6 @@ struct CountsCache {
     DecisionCountsRecord counts;
     RowsChangeKey key;
     bool valid = false;
-    uint64_t recounts = 0;
 };
 
 CountsCache& TheCountsCache() {
@@ -52,11 +51,8 @@ const DecisionCountsRecord& DecisionCounts() {
     cache.counts = CountDecisions(playlist);
     cache.key = key;
     cache.valid = true;
-    ++cache.recounts;
     return cache.counts;
 }
-
-uint64_t DecisionRecounts() { return TheCountsCache().recounts; }
 
 int32_t DecisionCountOf(const DecisionCountsRecord& counts, int32_t status) {
     switch (status) {

@@ -54,9 +54,6 @@ struct ShownRowsKey {
 // Main thread.
 const DecisionCountsRecord& DecisionCounts();
 
-// Grows by one at every recount of `DecisionCounts`.
-uint64_t DecisionRecounts();
-
 // "Pending N · Approved N · Not Approved N".
 std::string ReviewStatusCountsText(const DecisionCountsRecord& counts);
 

@@ -45,11 +45,6 @@ uint32_t SwapImportDirectoryTexture(ImportDirectoryState& state, size_t entry, u
     return std::exchange(state.textures[entry], texture);
 }
 
-int64_t ImportEntryOfThumbnailRow(int32_t row) {
-    if (row >= 0) return -1;
-    return -static_cast<int64_t>(row) - 1;
-}
-
 bool IsImportVideoPath(std::string_view path) { return IsVideoExtension(LowerExtensionOf(path)); }
 
 const char* ImportKindLabel(std::string_view path) { return IsImportVideoPath(path) ? "[Video]" : "[Sequence]"; }

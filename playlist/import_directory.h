@@ -40,8 +40,6 @@ std::vector<ThumbnailRequest> ReplaceImportDirectoryList(ImportDirectoryState& s
 // `texture` itself when the entry is gone (the caller then still owns it).
 size_t ImportDirectoryListSize(const ImportDirectoryState& state);
 uint32_t SwapImportDirectoryTexture(ImportDirectoryState& state, size_t entry, uint32_t texture);
-// The list entry a thumbnail result's row stands for; -1 for a playlist row (row >= 0).
-int64_t ImportEntryOfThumbnailRow(int32_t row);
 
 // "[Video]" for a movie or camera-raw clip, "[Sequence]" for pictures (a
 // single picture too).

@@ -149,12 +149,6 @@ std::vector<int64_t> IndicesOfNonEmpty(const std::vector<std::string>& texts, in
     return indexes;
 }
 
-bool MediaPathPairsMatch(const MediaPathPair& a, const MediaPathPair& b) {
-    const auto same = [](std::string_view x, std::string_view y) { return !x.empty() && x == y; };
-    return same(a.media_path, b.media_path) || same(a.second_path, b.second_path) ||
-           same(a.media_path, b.second_path) || same(a.second_path, b.media_path);
-}
-
 PlaylistPicks RowPickState::Picks(const std::vector<std::string>& row_paths) const {
     PlaylistPicks picks;
     picks.rows = RowIndexesOfPaths(picked_paths_, row_paths);
@@ -331,5 +325,3 @@ void DecideRows(int32_t decision) {
     if (changed) playlist.AutoSave();
     RequestMainLoopWakeBits(kDecisionWakeBits);
 }
-
-void ClearPlaylistPicks() { PlaylistPickState().Clear(); }

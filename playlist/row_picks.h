@@ -74,16 +74,6 @@ bool RowPassesFilters(std::string_view shot_name, std::string_view path, int32_t
 std::vector<int64_t> IndicesOfNonEmpty(const std::vector<std::string>& texts, int64_t index = -1,
                                        int64_t* position = nullptr);
 
-// A media path and a second path (a proxy or a source) of one record.
-struct MediaPathPair {
-    std::string_view media_path;
-    std::string_view second_path;
-};
-
-// The same media: some non-empty path of `a` equals some path of `b`. Two
-// empty paths never match.
-bool MediaPathPairsMatch(const MediaPathPair& a, const MediaPathPair& b);
-
 // What the follow rule reads of the player at one run.
 struct PickFollowInputs {
     bool following = false;     // in a session, a driver exists, this seat does not drive and is synced
@@ -159,4 +149,3 @@ int32_t PickedRowCount();
 // status text, shares each change and autosaves when a row changed. A
 // negative decision does nothing; one above 2 changes no row.
 void DecideRows(int32_t decision);
-void ClearPlaylistPicks();

@@ -78,10 +78,6 @@ bool ResolveThumbnailInputSpace(PlaylistItem& item) {
     return true;
 }
 
-ThumbnailColourState ThumbnailColourStateOfPath(const std::string& path) {
-    return ThumbnailColourStateOfStandIn(PlaylistItemForPath(path));
-}
-
 ThumbnailColourState ThumbnailColourStateOfStandIn(PlaylistItem item) {
     ResolveThumbnailInputSpace(item);
     return ThumbnailColourStateOfItem(item);

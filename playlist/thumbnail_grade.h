@@ -38,10 +38,6 @@ ThumbnailColourState ThumbnailColourStateOfItem(const PlaylistItem& item);
 // the rest). False when the item was already resolved.
 bool ResolveThumbnailInputSpace(PlaylistItem& item);
 
-// The colour of a picture of `path` that no playlist row stands for (an
-// Import Directory entry): a new item of the path, resolved; always ready.
-ThumbnailColourState ThumbnailColourStateOfPath(const std::string& path);
-
 // The colour of a picture graded with an item that stands for a clip without
 // a row of its own (track B, an Import Directory entry): the item's grade,
 // read in the input space a new row of its path starts with while the

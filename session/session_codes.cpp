@@ -210,25 +210,12 @@ bool AllOf(std::string_view text, bool (*allowed)(char)) {
     return true;
 }
 
-bool IsUpperOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 bool IsNoteIdCharacter(char c) { return IsAsciiAlnum(c) || c == '_' || c == '-'; }
 
 }  // namespace
 
-bool IsStrictSessionId(std::string_view text) {
-    return text.size() >= 9 && text.size() <= 69 && text.rfind("SESS-", 0) == 0 && AllOf(text.substr(5), IsUpperOrDigit);
-}
-
 bool IsValidNoteId(std::string_view text) {
     return text.size() >= 8 && text.size() <= 64 && AllOf(text, IsNoteIdCharacter);
-}
-
-std::string SessionIdFromLink(std::string_view link) {
-    const auto marker = link.find("/s/");
-    if (link.size() < 3 || marker == std::string_view::npos) return {};
-    const std::string_view rest = link.substr(marker + 3);
-    const std::string_view candidate = rest.substr(0, rest.find_first_of("?#/"));
-    return IsStrictSessionId(candidate) ? std::string(candidate) : std::string();
 }
 
 nlohmann::json SessionJoinStatusJson(bool joined, std::string_view session_id, std::string_view address, bool is_host,

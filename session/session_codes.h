@@ -51,12 +51,8 @@ std::string LinkTokenParam(std::string_view link);
 // (a "#" in it stays); empty when there is none.
 std::string LinkTParamExact(std::string_view link);
 
-// "SESS-" and 4 to 64 of A-Z and 0-9: the ids this program makes.
-bool IsStrictSessionId(std::string_view text);
 // 8 to 64 ASCII letters, digits, "_" or "-".
 bool IsValidNoteId(std::string_view text);
-// The strict session id after the first "/s/" of a link; empty when none.
-std::string SessionIdFromLink(std::string_view link);
 
 // The answer line of "session-join".
 nlohmann::json SessionJoinStatusJson(bool joined, std::string_view session_id, std::string_view address,

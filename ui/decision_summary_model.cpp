@@ -35,7 +35,6 @@ struct SummarySlot {
 
 struct SummaryCache {
     std::array<SummarySlot, 2> slots;  // without, with the detail row
-    uint64_t rebuilds = 0;
 };
 
 SummaryCache& TheSummaryCache() {
@@ -122,8 +121,5 @@ const DecisionSummaryModel& DecisionSummaryBarModel(bool detail_row, float scale
     slot.model = BuildDecisionSummaryModel(inputs, keys, DecisionCounts(), detail_row);
     slot.key = key;
     slot.valid = true;
-    ++cache.rebuilds;
     return slot.model;
 }
-
-uint64_t DecisionSummaryModelRebuilds() { return TheSummaryCache().rebuilds; }

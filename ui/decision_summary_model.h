@@ -44,6 +44,3 @@ DecisionSummaryModel BuildDecisionSummaryModel(const DecisionSummaryInputs& inpu
 // maps as they are now, kept in one slot per `detail_row` and rebuilt when
 // any of those, the keyboard layout or the scale changed. Main thread.
 const DecisionSummaryModel& DecisionSummaryBarModel(bool detail_row, float scale);
-
-// Grows by one at every rebuild of either slot.
-uint64_t DecisionSummaryModelRebuilds();

@@ -66,10 +66,6 @@ std::string ShortcutLabelForLevel(int32_t command) {
     return ShortcutLabelForCommand(command);
 }
 
-std::string CommandNameWithShortcut(int32_t command) {
-    return CommandName(command) + " [" + ShortcutLabelForCommand(command) + "]";
-}
-
 std::string ShortcutsTooltip(int32_t first, int32_t count) {
     std::string text = "Shortcuts:\n";
     for (int32_t command = first; command < first + count; ++command)

@@ -47,9 +47,6 @@ std::string ShortcutSuffix(int32_t command);
 // The same text, but empty (not "Unbound") when neither chord is bound.
 std::string ShortcutLabelForLevel(int32_t command);
 
-// The command's name + " [" + its chords + "]".
-std::string CommandNameWithShortcut(int32_t command);
-
 // "Shortcuts:\n" and one line "name: [chords]\n" per command from `first`.
 std::string ShortcutsTooltip(int32_t first, int32_t count);
 

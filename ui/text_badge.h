@@ -7,7 +7,7 @@ struct ImDrawList;
 struct ImFont;
 struct ImVec2;
 
-// The badge's size comes from MeasureTextButton (ui/toolkit/themed_buttons.h).
+// The badge's size comes from MeasureTextButtonSize (playback/timeline_panel_layout.h).
 
 // Fills the badge (accent colour, fully rounded) and centres the text on it,
 // in the current window's draw list: the timeline's current-frame label.

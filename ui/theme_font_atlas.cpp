@@ -97,8 +97,3 @@ int SwitchFontAtlas(ImGuiContext* context, int32_t old_theme, int32_t new_theme,
     ResetStyleForFonts(nullptr, font_scale);
     return change;
 }
-
-void ReleaseFontAtlasSlot(FontAtlasSlot& slot) {
-    if (slot.owned) IM_DELETE(slot.atlas);
-    slot = FontAtlasSlot{};
-}

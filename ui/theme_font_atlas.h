@@ -53,7 +53,3 @@ int SwitchFontAtlas(ImGuiContext* context, int32_t old_theme, int32_t new_theme,
 
 // Resets the style as SwitchFontAtlas does and makes the atlas's first face the default.
 void ResetStyleForFonts(ImGuiContext* context, float font_scale);
-
-// Deletes an atlas the slot owns and empties the slot. The atlas must no
-// longer be in use by a live context (destroy the context first).
-void ReleaseFontAtlasSlot(FontAtlasSlot& slot);

@@ -180,13 +180,6 @@ bool VectorIconButton(const char* id, int kind, ImVec2 size, bool active, bool h
     return clicked;
 }
 
-bool VectorIconButtonTracked(const char* id, int kind, ImVec2 size, bool active, bool has_menu) {
-    const bool clicked = VectorIconButton(id, kind, size, active, has_menu, UiScale());
-    const int shown = kind == kVectorIconPlayPause && active ? kVectorIconPause : kind;
-    RecordTransportButton(id != nullptr ? id : "", shown, ImGui::GetFrameCount());
-    return clicked;
-}
-
 void DrawVectorIcon(ImDrawList* draw_list, int kind, const ImVec2& p0, const ImVec2& p1, bool on, bool hovered,
                     bool /*held*/, float scale) {
     DrawVectorIcon(draw_list, kind, p0, p1, on, hovered, false, false, scale);

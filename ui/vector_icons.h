@@ -60,11 +60,6 @@ void DrawVectorIcon(ImDrawList* draw_list, int kind, ImVec2 min, ImVec2 max, boo
 bool VectorIconButton(const char* id, int kind, ImVec2 size, bool active, bool has_menu, float scale,
                       GlyphShapes* log = nullptr);
 
-// VectorIconButton at the interface scale, then the shown kind recorded in
-// the transport button log (the play button shown active records the pause
-// glyph, 102).
-bool VectorIconButtonTracked(const char* id, int kind, ImVec2 size, bool active, bool has_menu);
-
 // Kept for the timeline toolbar until it moves to the calls above: the round
 // play button (`on` shows pause) without a disabled state or menu.
 void DrawVectorIcon(ImDrawList* draw_list, int kind, const ImVec2& p0, const ImVec2& p1, bool on, bool hovered,

@@ -198,11 +198,3 @@ std::vector<StepsLoadResult> TakeFinishedStepsLoads() {
     StepsLoading().fetch_sub(static_cast<int32_t>(results.size()));
     return results;
 }
-
-bool WaitForStepsLoadsForTest(int timeout_ms) {
-    StepsLoader& loader = Loader();
-    std::unique_lock<std::mutex> lock(loader.mutex);
-    return loader.wake.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
-        return !loader.busy && !loader.stack_slot && loader.step_jobs.empty();
-    });
-}

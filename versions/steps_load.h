@@ -58,6 +58,3 @@ void StartStepLoad(const std::string& path, const std::string& name, uint64_t to
 
 // The finished results in posting order; one atomic read when there is none.
 std::vector<StepsLoadResult> TakeFinishedStepsLoads();
-
-// Tests: waits until the worker has nothing left (at most `timeout_ms`).
-bool WaitForStepsLoadsForTest(int timeout_ms);

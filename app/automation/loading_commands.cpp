@@ -25,12 +25,14 @@
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_probe.h"
 #include "playlist/delete_rows.h"
+#include "playlist/move_playlist_row.h"
 #include "playlist/open_playlist_file.h"
 #include "playlist/pending_drop.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_row_edits.h"
 #include "review/annotations/stroke_geometry.h"
 #include "settings/recent_lists.h"
+#include "ui/toolkit/pointer_helpers.h"
 
 namespace {
 
@@ -186,17 +188,11 @@ std::string PlaylistRemove(IpcRequest& request, MainLoopState&, PlayerServices& 
 std::string PlaylistMove(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
     const json& body = request.Json();
     if (!body.contains("from") || !body.contains("to")) return {};
-    const int64_t from = body["from"].get<int32_t>();
-    const int64_t to = body["to"].get<int32_t>();
+    const int32_t from = body["from"].get<int32_t>();
+    const int32_t to = body["to"].get<int32_t>();
     if (services.playlist == nullptr) return OkAnswer("playlist-move");
-    PlaylistManager& playlist = *services.playlist;
-    const auto count = static_cast<int64_t>(playlist.size());
     // "to" is the place before which the row goes, counted with the row still in.
-    const bool moves = from >= 0 && from < count && to >= 0 && to <= count && to != from && from != to - 1;
-    if (moves) {
-        const int64_t dest = from < to ? to - 1 : to;
-        MoveRowKeepingCurrent(playlist, static_cast<uint64_t>(from), static_cast<uint64_t>(dest));
-    }
+    MovePlaylistRow(*services.playlist, from, to, RowOrderHooks{nullptr, DropImGuiActiveItem});
     return OkAnswer("playlist-move");
 }
 

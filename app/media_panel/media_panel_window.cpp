@@ -60,6 +60,7 @@
 #include "ui/media_panel/relink_window.h"
 #include "ui/shortcut_label.h"
 #include "ui/toolkit/field_popups.h"
+#include "ui/toolkit/pointer_helpers.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ MediaDialogHooks DialogHooks(PlayerLoop& loop) {
 }
 
 void ConnectRowOrderAndRemoval(PlayerLoop& loop) {
-    const auto drop_active_item = [] { ImGui::ClearActiveID(); };
+    const auto drop_active_item = DropImGuiActiveItem;
     SetRowOrderHooks(RowOrderHooks{nullptr, drop_active_item});
     DeleteRowsHooks removal;
     removal.drop_active_item = drop_active_item;

@@ -22,6 +22,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "playlist/relink_texts.h"
+#include "ui/toolkit/pointer_helpers.h"
 
 void AnnounceRestoredNotes() {
     const std::vector<KeptNotesSummary> restored = Playlist().RestoreKeptNotes();
@@ -57,7 +58,7 @@ RowNotesNoticeModel CurrentRowNotesNotice(float scale) {
 
 void UndoRemovedRow(PlayerLoop& loop) {
     UndoRowRemovalHooks hooks;
-    hooks.drop_active_item = [] { ImGui::ClearActiveID(); };
+    hooks.drop_active_item = DropImGuiActiveItem;
     hooks.queue_row_path_request = [](int32_t row, const std::string& path) {
         const auto services = CurrentAddedRowServices();
         if (services && services->queue_row_path_request) services->queue_row_path_request(row, path);

@@ -62,6 +62,7 @@
 #include "ui/themed_tabs.h"
 #include "ui/timeline/timeline_panel_hooks.h"
 #include "ui/toolkit/layout_helpers.h"
+#include "ui/toolkit/pointer_helpers.h"
 
 namespace {
 
@@ -389,7 +390,7 @@ void RunNotesWindows(PlayerLoop& loop) {
     if (last.question.shown) last.question_frame = ImGui::GetFrameCount();
     if (!last.question.delete_pressed) return;
     // No note editor may keep the old text in its own copy.
-    ImGui::ClearActiveID();
+    DropImGuiActiveItem();
     DeleteClipNotes(Playlist(), request.key);
 }
 

@@ -254,8 +254,6 @@ void DropPilotCdl() {
     MarkCdlChangePending();
 }
 
-bool PilotCdlShown() { return Stamps().pilot.has_value(); }
-
 std::string DrawCdlSection() {
     const CdlStamps& stamps = Stamps();
     const int32_t row = CurrentRowOnScreen();

@@ -60,7 +60,6 @@ struct PilotCdl {
 // A refusal is logged once, until the pilot sends another one.
 void StorePilotCdl(const PilotCdl& cdl);
 void DropPilotCdl();
-bool PilotCdlShown();
 
 // The colour panel's CDL line: "CDL of the session's pilot" while this seat
 // follows a pilot whose track A has a CDL (empty when it has none), else the

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t kChosenSourceFlag = 1;
+constexpr uint8_t kChosenSourceFlag = 1;
 
 // Applies `change` to the row on screen under the playlist lock; false without one.
 template <typename Change>
@@ -60,13 +60,14 @@ int32_t BuiltinOfListed(const OcioConfigListing& listing, size_t position, int32
 }
 
 void KeepRowOnScreenConfigSpace(const std::string& listed, int32_t builtin) {
-    ChangeRowOnScreen([&](PlaylistItem& item) {
-        item.color_space_user_set = true;
-        item.input_space_name = listed;
-        item.input_space_name_for = builtin;
-        item.input_space_name_flag = kChosenSourceFlag;
-        item.grading.input_space = builtin;
-    });
+    if (const int32_t row = CurrentRowOnScreen(); row >= 0) {
+        PlaylistManager& playlist = Playlist();
+        // A reader never sees the hand-set flag without the name it goes with.
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        playlist.MarkColorSpaceUserSet(static_cast<uint64_t>(row), false);
+        playlist.SetRowInputSpace(static_cast<uint64_t>(row), {listed, builtin, kChosenSourceFlag});
+        playlist.at(static_cast<uint64_t>(row)).grading.input_space = builtin;
+    }
     MarkTrackAGradeEdited();
 }
 

@@ -227,12 +227,6 @@ void ShutdownVoiceAndRates() {
     voice.allowance = KeyedTokenBucket(12000.0, 16000.0);
 }
 
-VoiceRingFacts SessionVoiceRingFacts() {
-    VoiceDevice& voice = Voice();
-    std::lock_guard<std::mutex> lock(voice.playback_lock);
-    return {voice.ring.Waiting(), voice.ring.Dropped()};
-}
-
 json VoiceStateJson() {
     VoiceDevice& voice = Voice();
     return {{"capture", voice.microphone && voice.microphone->IsRunning()},

@@ -36,9 +36,3 @@ bool AppendSessionAudioHex(const std::string& hex);
 // Closes the voice devices, empties their buffers and forgets every seat's
 // voice allowance: when the session link ends and at close.
 void ShutdownVoiceAndRates();
-
-struct VoiceRingFacts {
-    std::size_t waiting = 0;
-    uint64_t dropped = 0;
-};
-VoiceRingFacts SessionVoiceRingFacts();

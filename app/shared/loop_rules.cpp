@@ -40,22 +40,3 @@ void ClearPlaylistAction() { ClearPlaylistAndCaches(); }
 bool SameNonEmptyText(const std::string& text, const std::string& other, bool suppressed) {
     return !suppressed && !text.empty() && text == other;
 }
-
-bool IsNeighbourhoodAtScale(bool look_ahead, bool reverse, int32_t frame, int32_t count,
-                            const NeighbourhoodScaleLookups& lookups) {
-    constexpr float kTolerance = 0.01f;
-    if (count < 1) return lookups.state(frame) != 0;
-    const auto wrap = [count](int64_t f) { return static_cast<int32_t>(((f % count) + count) % count); };
-    const int32_t start = wrap(frame);
-    if (lookups.state(start) == 2) return true;
-    const int32_t looked = look_ahead ? std::min(count, 12) : 1;
-    for (int32_t i = 0; i < looked; ++i) {
-        const int32_t f = wrap(static_cast<int64_t>(start) + (reverse ? -i : i));
-        float scale = 0.0f;
-        if (!lookups.cached(f, scale) || lookups.pending(f)) continue;
-        if (std::fabs(scale - lookups.wanted_scale) > kTolerance &&
-            std::fabs(scale - lookups.previous_scale) <= kTolerance)
-            return false;
-    }
-    return true;
-}

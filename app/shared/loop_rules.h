@@ -55,20 +55,3 @@ void ClearPlaylistAction();
 
 // True when not suppressed, `text` is not empty and equals `other`.
 bool SameNonEmptyText(const std::string& text, const std::string& other, bool suppressed);
-
-// What the old-scale check asks of the caller's cache about a frame.
-struct NeighbourhoodScaleLookups {
-    std::function<int32_t(int32_t frame)> state;  // the frame's own state; 2 counts as settled
-    // True when the frame is cached with pixels of the default kind, with its scale.
-    std::function<bool(int32_t frame, float& scale)> cached;
-    std::function<bool(int32_t frame)> pending;   // waiting for its decode
-    float wanted_scale = 1.0f;
-    float previous_scale = 1.0f;
-};
-
-// False when the frame (with `look_ahead`, the next min(count, 12) frames the
-// play direction meets, wrapping) still shows a picture cached at the previous
-// proxy scale rather than the wanted one; a clip without frames answers
-// whether the frame's own state is set.
-bool IsNeighbourhoodAtScale(bool look_ahead, bool reverse, int32_t frame, int32_t count,
-                            const NeighbourhoodScaleLookups& lookups);

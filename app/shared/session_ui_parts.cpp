@@ -5,6 +5,8 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "ui/toolkit/modal_header.h"
+
 namespace session_ui {
 
 Rect LastItemRect() {
@@ -16,6 +18,15 @@ Rect LastItemRect() {
 nlohmann::json RectJson(const Rect& rect) {
     if (!rect.valid) return nullptr;
     return nlohmann::json::array({rect.x1, rect.y1, rect.x2, rect.y2});
+}
+
+bool DialogHeader(const char* title, const std::string& subtitle, float scale, bool with_close, Rect& close) {
+    ModalHeaderDrawn drawn;
+    // No heading face of its own: the interface's font, as the header takes it.
+    const bool clicked = DrawModalHeader(nullptr, title, subtitle.c_str(), scale, with_close, &drawn);
+    close = drawn.close_shown ? Rect{drawn.close_min.x, drawn.close_min.y, drawn.close_max.x, drawn.close_max.y, true}
+                              : Rect{};
+    return clicked;
 }
 
 float Px(float length, float scale) { return std::round(length * (scale > 0.0f ? scale : 1.0f)); }

@@ -39,6 +39,10 @@ using RoundIcon = std::function<void(ImDrawList* draw, ImVec2 centre, float diam
 bool RoundIconButton(const char* id, float diameter, ImU32 fill, ImU32 hovered_fill, const RoundIcon& icon, ImU32 ink);
 // Drawn in the current or the previous interface frame.
 bool DrawnRecently(bool open, int frame);
+// A session dialog's header: the title, the subtitle under it, a close button
+// at the right when `with_close` (its rectangle in `close`), then the rule
+// above the form. True when the close button was clicked.
+bool DialogHeader(const char* title, const std::string& subtitle, float scale, bool with_close, Rect& close);
 
 // The session modals: opened by a request in the next run of DrawModals,
 // drawn every frame, their last output kept for the automation snapshot.

@@ -15,6 +15,7 @@
 #include "playback/playback_audio.h"
 #include "playback/playback_outlets.h"
 #include "playlist/clear_rows.h"
+#include "ui/toolkit/pointer_helpers.h"
 #include "versions/pending_version_requests.h"
 #include "versions/version_discovery.h"
 #include "versions/version_matrix.h"
@@ -76,9 +77,7 @@ void ForgetCachedFrames(PlayerLoop& loop) {
 
 void ConnectClearRows(PlayerLoop& loop) {
     ClearRowsHooks hooks;
-    hooks.drop_active_item = [] {
-        if (ImGui::GetCurrentContext() != nullptr) ImGui::ClearActiveID();
-    };
+    hooks.drop_active_item = DropImGuiActiveItem;
     hooks.clear_vram_ring = [&loop] { ReleaseVramRing(loop); };
     hooks.release_track_b = [&loop] { ReleaseTrackB(loop); };
     hooks.delete_hold_textures = [&loop] { DeleteHoldTextures(loop); };

@@ -172,16 +172,3 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
     out.ui_scale = UiScale();
     return true;
 }
-
-void TearDownMainWindow(MainWindow& window) {
-    if (ImGui::GetCurrentContext() != nullptr) {
-        ImGui_ImplOpenGL3_Shutdown();
-        ImGui_ImplGlfw_Shutdown();
-        ImGui::DestroyContext();
-    }
-    RestoreWindowPlacement(nullptr, std::nullopt);
-    g_placement_window.reset();
-    if (window.window != nullptr) glfwDestroyWindow(window.window);
-    window = MainWindow{};
-    glfwTerminate();
-}

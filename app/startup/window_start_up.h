@@ -40,7 +40,3 @@ bool StartMainWindow(MainWindow& out, std::string& error);
 // minimised nor full screen, so that a placement saved in those states keeps
 // the size the window returns to. Once per frame, after the events are taken.
 void TrackMainWindowNormalRect();
-
-// Undoes StartMainWindow: for test programs only. The player leaves the
-// window and the interface context to the process end.
-void TearDownMainWindow(MainWindow& window);

@@ -14,6 +14,16 @@
 
 namespace {
 
+// Which picture a finished thumbnail is, for asking whether it is held already.
+// `target`: 0 the current row, 1 track B, 200 and above row target - 200.
+struct TimelineThumbnailKey {
+    std::string path;
+    int32_t target = 0;
+    int32_t frame = 0;
+    int32_t layer = 0;
+    bool exact = false;
+};
+
 uint32_t Upload(ThumbnailTextures& textures, int32_t width, int32_t height, int32_t gl_type,
                 const std::vector<uint8_t>& pixels) {
     const ThumbnailPicture picture{width, height, gl_type, pixels.data(), pixels.size()};
@@ -93,18 +103,12 @@ bool RowsHold(const TimelineThumbnailKey& key, PlaylistManager& playlist, int32_
         if (current_row < 0 || static_cast<uint64_t>(current_row) >= playlist.size()) return false;
         return RowHolds(playlist.at(static_cast<uint64_t>(current_row)), key.layer, key.frame);
     }
-    const int32_t row = key.target < 200 ? key.target - 100 : key.target - 200;
+    const int32_t row = key.target - 200;
     const PlaylistItem* item = RowOfTarget(playlist, row, key.path);
     return item != nullptr && RowHolds(*item, key.layer, key.frame);
 }
 
 }  // namespace
-
-bool TimelineThumbAlreadyStored(const TimelineThumbnailKey& key, PlaylistManager& playlist, TrackBTextures& strip,
-                                int32_t current_row) {
-    if (!key.exact) return false;
-    return key.target == 1 ? StripHolds(key, strip) : RowsHold(key, playlist, current_row);
-}
 
 void FileTimelineThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& shown,
                             std::vector<ReadyTimelineThumbnail> ready, const ThumbnailIntakeFacts& facts,

@@ -51,23 +51,6 @@ struct ReadyStripThumbnail {
     GradingParams grade;          // the grade `pixels` were made with
 };
 
-// Which picture a finished thumbnail is, for asking whether it is held already.
-// `target`: 0 the current row, 1 track B, 100 … 199 row target − 100, 200 and above row target − 200.
-struct TimelineThumbnailKey {
-    std::string path;
-    int32_t target = 0;
-    int32_t frame = 0;
-    int32_t layer = 0;
-    bool exact = false;
-};
-
-// True when the store already holds a picture for the key's target, layer and
-// frame, so a second upload of it can be skipped. A movie's picture (not
-// exact) is never held: it always replaces the one read near its frame.
-// Takes track B's strip mutex or the rows' mutex.
-bool TimelineThumbAlreadyStored(const TimelineThumbnailKey& key, PlaylistManager& playlist, TrackBTextures& strip,
-                                int32_t current_row);
-
 // What the intake reads of the tick it runs in.
 struct ThumbnailIntakeFacts {
     int32_t current_row = -1;

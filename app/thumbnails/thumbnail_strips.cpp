@@ -47,34 +47,6 @@ TrackBTextures& ShownTrackBTextures() {
     return textures;
 }
 
-uint32_t TrackBTextureAt(int32_t layer, int32_t frame) {
-    TrackBTextures& textures = ShownTrackBTextures();
-    std::lock_guard lock(textures.mutex);
-    const auto found = textures.layers.find(layer);
-    if (found == textures.layers.end()) return 0;
-    const auto texture = found->second.find(frame);
-    return texture == found->second.end() ? 0 : texture->second;
-}
-
-std::vector<uint32_t> TrackBTextureIds() {
-    TrackBTextures& textures = ShownTrackBTextures();
-    std::lock_guard lock(textures.mutex);
-    std::set<uint32_t> held;
-    for (const auto& [layer, frames] : textures.layers) {
-        for (const auto& [frame, texture] : frames) {
-            if (texture != 0) held.insert(texture);
-        }
-    }
-    return {held.begin(), held.end()};
-}
-
-bool IsCurrentTrackBTexture(const TrackBTextureEntry& entry, const std::string& path) {
-    std::string entry_path = entry.path;
-    std::replace(entry_path.begin(), entry_path.end(), '\\', '/');
-    if (path.empty() || entry_path != path) return false;
-    return TrackBTextureAt(entry.layer, entry.frame) == entry.texture;
-}
-
 uint32_t StoreTimelineTexture(TimelineThumbnailMap& map, int32_t frame, uint32_t texture) {
     std::lock_guard lock(map.mutex);
     uint32_t& slot = map.textures[frame];

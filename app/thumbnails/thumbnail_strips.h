@@ -50,22 +50,6 @@ std::vector<uint32_t> TakeAllStripTextures(TrackBTextures& strip);
 // Track B's textures on screen, renewed with each clip B loads.
 TrackBTextures& ShownTrackBTextures();
 
-// The texture of B's frame on that layer; 0 when none. Takes the mutex.
-uint32_t TrackBTextureAt(int32_t layer, int32_t frame);
-// The distinct textures B holds on every layer, ascending. Takes the mutex.
-std::vector<uint32_t> TrackBTextureIds();
-
-// A remembered upload of one of B's frames.
-struct TrackBTextureEntry {
-    uint32_t texture = 0;
-    std::string path;
-    int32_t layer = 0;
-    int32_t frame = 0;
-};
-// Whether the entry is still B's texture for its layer and frame: false for
-// an empty `path` or another path than the entry's (its '\' read as '/').
-bool IsCurrentTrackBTexture(const TrackBTextureEntry& entry, const std::string& path);
-
 // Files a timeline thumbnail of the shown clip; returns the replaced texture
 // (0 for none). Takes the map's mutex.
 uint32_t StoreTimelineTexture(TimelineThumbnailMap& map, int32_t frame, uint32_t texture);

@@ -130,7 +130,7 @@ void RunRowSoundButtons(const MainLoopState& state, const TimelineTrackRowCall& 
     speaker.id = std::string("##vol_") + call.letter;
     if (TrackIconButton(speaker, true)) {
         call.flags->audio_on = tracks.sound_on && call.flags->audio_on;
-        ToggleSolo(call.flags->audio_on, tracks.tracks[call.track_index == 1 ? 0 : 1].audio_on, ctrl);
+        ToggleWithModifier(call.flags->audio_on, tracks.tracks[call.track_index == 1 ? 0 : 1].audio_on, ctrl);
         tracks.sound_on = TracksSoundOn(tracks, state.ab_compare_on);
     }
     HeaderButton equalizer;

@@ -44,6 +44,11 @@ std::string JoinWithMiddleDot(const std::string& a, const std::string& b) {
     return a.empty() ? b : a + " \u00b7 " + b;
 }
 
+std::string PaintOverLabel(int64_t shown_frame, const std::string& timecode) {
+    const std::string frame = "frame " + std::to_string(shown_frame);
+    return timecode.empty() ? frame : JoinWithMiddleDot(frame, timecode);
+}
+
 void NoteRangeFollower::Reset(int32_t followed_row, const std::string& text, const NotePassage& passage) {
     row = followed_row;
     start_text = seen_text = text;

@@ -18,6 +18,10 @@ std::string NotePassageText(const NotePassage& passage, const RowFrameNumbering&
 // b when a is empty, else a, " · " and b.
 std::string JoinWithMiddleDot(const std::string& a, const std::string& b);
 
+// A paint-over's caption: "frame " + the shown frame, then " · " + the
+// timecode when there is one.
+std::string PaintOverLabel(int64_t shown_frame, const std::string& timecode);
+
 // What the timeline offers a note that is being typed on a row.
 struct NoteTimelineFacts {
     bool current_row = false;  // the row is the one on track A

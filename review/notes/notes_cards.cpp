@@ -89,9 +89,7 @@ NotesShotCard CardOf(int32_t row, PlaylistItem& item, const NotesCardsInput& inp
         PaintOverThumb thumb;
         thumb.frame = frame;
         const int64_t shown = ShownNumber(first_number, frame);
-        thumb.label = "frame " + std::to_string(shown);
-        const std::string timecode = FormatTimecode(shown, fps, false);
-        if (!timecode.empty()) thumb.label = JoinWithMiddleDot(thumb.label, timecode);
+        thumb.label = PaintOverLabel(shown, FormatTimecode(shown, fps, false));
         const std::vector<Stroke>& strokes = item.annotations.at(frame).strokes;
         thumb.versions = DrawingVersionsLabel(strokes);
         thumb.track = static_cast<int8_t>(DrawingsTrackOf(strokes));

@@ -262,6 +262,15 @@ TEST(TimelinePanelLayout, CurrentFrameLabelNearTheEnd) {
     EXPECT_EQ(EditBandHeight(13.0f, 1.0f), 37.0f);
 }
 
+TEST(TimelinePanelLayout, TextButtonSizeFollowsTheScale) {
+    const TextButtonSize unscaled = MeasureTextButtonSize(30.4f, 30.0f, 0.0f);  // scale 0 counts as 1
+    EXPECT_EQ(unscaled.width, 42.0f);
+    EXPECT_EQ(unscaled.height, 28.0f);
+    const TextButtonSize scaled = MeasureTextButtonSize(30.4f, 45.0f, 1.25f);
+    EXPECT_EQ(scaled.width, 46.0f);   // 2 x round(7.5) + 30.4, rounded
+    EXPECT_EQ(scaled.height, 42.0f);  // 45 - round(2.5)
+}
+
 TEST(TrackArea, RowsGiveWayFromTheBottomUp) {
     struct Case {
         float available;

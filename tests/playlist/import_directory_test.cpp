@@ -24,8 +24,6 @@ TEST(ImportDirectoryListTest, ReplacingTheListFreesTexturesAndAsksForThumbnails)
     EXPECT_EQ(requests[2].row, -3);
 
     // A thumbnail lands in its entry; one for an entry that is gone is handed back.
-    EXPECT_EQ(ImportEntryOfThumbnailRow(-3), 2);
-    EXPECT_EQ(ImportEntryOfThumbnailRow(0), -1);
     EXPECT_EQ(SwapImportDirectoryTexture(state, 2, 11), 0u);
     EXPECT_EQ(SwapImportDirectoryTexture(state, 2, 12), 11u);
     EXPECT_EQ(SwapImportDirectoryTexture(state, 3, 13), 13u);

@@ -122,15 +122,6 @@ TEST(IndicesOfNonEmpty, NumbersRowsWithTextAndPlacesOne) {
     EXPECT_TRUE(IndicesOfNonEmpty({}).empty());
 }
 
-TEST(MediaPathPairsMatch, AnyNonEmptyPathInCommon) {
-    EXPECT_TRUE(MediaPathPairsMatch({"/a", ""}, {"/a", "/x"}));
-    EXPECT_TRUE(MediaPathPairsMatch({"", "/p"}, {"/q", "/p"}));
-    EXPECT_TRUE(MediaPathPairsMatch({"/a", ""}, {"", "/a"}));
-    EXPECT_TRUE(MediaPathPairsMatch({"", "/p"}, {"/p", ""}));
-    EXPECT_FALSE(MediaPathPairsMatch({"", ""}, {"", ""}));
-    EXPECT_FALSE(MediaPathPairsMatch({"/a", ""}, {"/b", ""}));
-}
-
 // A pick state over rows the test names by path.
 class RowPickStateTest : public ::testing::Test {
 protected:
@@ -247,7 +238,7 @@ protected:
             row.path = "/show/shot" + std::to_string(i) + ".mov";
             Playlist().AppendRowAsIs(row);
         }
-        ClearPlaylistPicks();
+        PlaylistPickState().Clear();
         SetCurrentRowIndex(0);
         RowPickHooks hooks;
         hooks.share_row_decision = [this](int32_t row) { shared.push_back(row); };
@@ -256,7 +247,7 @@ protected:
     }
     void TearDown() override {
         SetRowPickHooks({});
-        ClearPlaylistPicks();
+        PlaylistPickState().Clear();
         Playlist().clear();
         SetCurrentRowIndex(-1);
     }

@@ -35,16 +35,16 @@ TEST(ThumbnailGradeOf, EveryChannelAndTheNeutralGradeWhenOff) {
 
 // A picture with no row reads the input space a new clip of its kind starts
 // with; a space the user set is never replaced, and a row is resolved once.
-TEST(ThumbnailColourStateOfPath, TheKindsDefaultSpaceAndAlwaysReady) {
+TEST(ThumbnailColourStateOfStandIn, APathAloneReadsItsKindsDefaultSpaceAndIsAlwaysReady) {
     DecodePictureSettings& settings = DecodeSettings();
     const int32_t linear = settings.default_space_scene_linear.load();
     const int32_t display = settings.default_space_display.load();
     settings.default_space_scene_linear = 3;
     settings.default_space_display = 2;
-    const ThumbnailColourState exr = ThumbnailColourStateOfPath("/plates/sh010.0001.EXR");
+    const ThumbnailColourState exr = ThumbnailColourStateOfStandIn(PlaylistItemForPath("/plates/sh010.0001.EXR"));
     EXPECT_TRUE(exr.ready);
     EXPECT_EQ(exr.grade.input_space, 3);
-    EXPECT_EQ(ThumbnailColourStateOfPath("/plates/still.png").grade.input_space, 2);
+    EXPECT_EQ(ThumbnailColourStateOfStandIn(PlaylistItemForPath("/plates/still.png")).grade.input_space, 2);
 
     PlaylistItem chosen = PlaylistItemForPath("/plates/a.exr");
     chosen.color_space_user_set = true;

@@ -109,9 +109,6 @@ TEST(SessionCodes, LinksGiveTheirTokenAndSessionId) {
     EXPECT_EQ(LinkTParamExact("https://relay/s/SESS-A?x=1#t=abc"), "");
     EXPECT_EQ(LinkTParamExact("https://relay/s/SESS-A#t=abc"), "");
     EXPECT_EQ(LinkTParamExact("https://relay/s/SESS-A?tt=abc"), "");
-    EXPECT_EQ(SessionIdFromLink("https://relay/s/SESS-AB12/notes?t=x"), "SESS-AB12");
-    EXPECT_EQ(SessionIdFromLink("https://relay/s/SESS-ab12"), "");
-    EXPECT_FALSE(IsStrictSessionId("SESS-AB1"));
     EXPECT_TRUE(IsValidNoteId("note_123-x"));
     EXPECT_FALSE(IsValidNoteId("short"));
 }

@@ -61,21 +61,7 @@ TEST(AudioSpectrumRow, MonoSamplesComeOnlyFromWhatTheRingHolds) {
     EXPECT_FLOAT_EQ(out[0], 0.0f);
 }
 
-TEST(TrackSolo, TheSpeakerSolosUnlessCtrlIsHeld) {
-    struct Case {
-        bool mine, other, ctrl;
-        bool mine_after, other_after;
-    } cases[] = {
-        {false, true, false, true, false},  // solo
-        {false, true, true, true, true},    // Ctrl hears both
-        {true, true, false, false, true},   // turning one off leaves the other
-    };
-    for (const Case& c : cases) {
-        bool mine = c.mine, other = c.other;
-        ToggleSolo(mine, other, c.ctrl);
-        EXPECT_EQ(mine, c.mine_after);
-        EXPECT_EQ(other, c.other_after);
-    }
+TEST(TrackSound, BIsHeardOnlyWhileComparing) {
     TimelineTrackFlags flags;
     flags.tracks[0].audio_on = false;
     EXPECT_FALSE(TracksSoundOn(flags, false));

@@ -81,7 +81,6 @@ TEST_F(ShortcutLabelTest, TextsThatCarryShortcuts) {
     EXPECT_EQ(ShortcutLabelForCommand(97), "Ctrl+Shift+Space");
     EXPECT_EQ(ShortcutLabelForCommand(49), "Unbound");
     EXPECT_EQ(ShortcutLabelForLevel(49), "");
-    EXPECT_EQ(CommandNameWithShortcut(3), "Set In Point [[  or  I]");
     const std::string tooltip = ShortcutsTooltip(16, 6);
     EXPECT_EQ(tooltip.rfind("Shortcuts:\nInput Space: Linear ACEScg: [Unbound]\nInput Space: sRGB: [F4]\n", 0), 0u);
     EXPECT_EQ(std::count(tooltip.begin(), tooltip.end(), '\n'), 7);

@@ -26,6 +26,11 @@ namespace {
 // profile folder of its own for the settings file and the log.
 class ThemeTest : public ::testing::Test {
 protected:
+    // The player keeps its atlases for the process; a test deletes the ones it made.
+    static void Release(FontAtlasSlot& slot) {
+        if (slot.owned) IM_DELETE(slot.atlas);
+        slot = FontAtlasSlot{};
+    }
     void SetUp() override {
         detail::ResetDebugLogForTest();
         profile_ = ProfileFolder();
@@ -34,8 +39,8 @@ protected:
     }
     void TearDown() override {
         ImGui::DestroyContext(context_);
-        ReleaseFontAtlasSlot(ClassicFontSlot());
-        ReleaseFontAtlasSlot(ThemedFontSlot());
+        Release(ClassicFontSlot());
+        Release(ThemedFontSlot());
         ResetState();
         detail::ResetDebugLogForTest();
     }

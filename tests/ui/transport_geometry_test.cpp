@@ -42,8 +42,6 @@ TEST(TransportGeometry, StackBandAndClassicHeightsFollowTheirSums) {
     EXPECT_EQ(ThumbsMinHeight(true, 30.0f, 20.0f, 1.0f), 162.0f);
     EXPECT_EQ(FullTimelineMinHeight(42.0f, 8.0f, 1.0f), 126.0f);
     EXPECT_EQ(FullTimelineMinHeight(-5.0f, -1.0f, 1.25f), 95.0f) << "negative parts count as 0";
-    EXPECT_EQ(SpanOf(3, 10.0f, 2.0f), 38.0f);
-    EXPECT_EQ(SpanOf(0, 10.0f, 2.0f), 0.0f);
 }
 
 TEST(TransportGeometry, TrackRowControlsFitTheLanes) {

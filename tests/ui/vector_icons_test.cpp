@@ -222,30 +222,6 @@ TEST_F(VectorIconsTest, ButtonSizeFallsBackToASquare) {
     }
 }
 
-TEST_F(VectorIconsTest, TrackedButtonRecordsTheShownKind) {
-    const auto find = [](const char* id) -> const TransportButtonSlot* {
-        for (const TransportButtonSlot& slot : TransportButtonLog()) {
-            if (slot.used && slot.id == id) return &slot;
-        }
-        return nullptr;
-    };
-    frames_.Step(ImVec2(1500, 390), false, [&] {
-        VectorIconButtonTracked("##Play", kVectorIconPlayPause, ImVec2(0, 0), true, false);
-        VectorIconButtonTracked("##Loop", kVectorIconLoop, ImVec2(0, 0), true, false);
-    });
-    ASSERT_NE(find("##Play"), nullptr);
-    EXPECT_EQ(find("##Play")->icon_kind, kVectorIconPause);
-    EXPECT_EQ(find("##Loop")->icon_kind, kVectorIconLoop);
-    const int32_t first_frame = find("##Play")->frame;
-
-    frames_.Step(ImVec2(1500, 390), false,
-                 [&] { VectorIconButtonTracked("##Play", kVectorIconPlayPause, ImVec2(0, 0), false, false); });
-    EXPECT_EQ(find("##Play")->icon_kind, kVectorIconPlayPause);
-    EXPECT_EQ(find("##Play")->frame, first_frame + 1);
-    EXPECT_EQ(&TransportButtonLog()[0], find("##Play"));  // the same slot again
-    EXPECT_FALSE(TransportButtonLog()[2].used);
-}
-
 TEST_F(VectorIconsTest, LogKeepsItsFirstThirtyTwoIds) {
     for (int i = 0; i < kTransportButtonLogSlots; ++i) {
         EXPECT_TRUE(RecordTransportButton("##b" + std::to_string(i), 4, i));

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "tests/support/temp_dir.h"
 #include "versions/step_playlist_file.h"
@@ -129,11 +131,16 @@ TEST(StepsLoad, OnlyTheNewestWaitingStackIsBuiltAndResultsKeepTheirToken) {
     for (uint64_t token = 1; token <= 20; ++token)
         StartStackLoad({{"", false, "", {"/m/a.mov"}}}, {}, -1, token, synonyms);
     StartStepLoad("/nowhere/x.json", "", 21, synonyms);
-    ASSERT_TRUE(WaitForStepsLoadsForTest(10000));
-    const std::vector<StepsLoadResult> results = TakeFinishedStepsLoads();
+    // Every load started is handed back, the replaced stacks' included.
+    std::vector<StepsLoadResult> results;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (StepsLoading().load() > 0 && std::chrono::steady_clock::now() < deadline) {
+        for (StepsLoadResult& result : TakeFinishedStepsLoads()) results.push_back(std::move(result));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(StepsLoading().load(), 0);
     ASSERT_GE(results.size(), 2u);
     EXPECT_LE(results.size(), 21u);
-    EXPECT_EQ(StepsLoading().load(), 0);
     bool newest = false, single = false;
     for (const StepsLoadResult& result : results) {
         newest = newest || (result.whole && result.token == 20);

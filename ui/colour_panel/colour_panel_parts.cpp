@@ -79,12 +79,6 @@ void ParamDrag(ColorPanelOutput& out, int32_t id, float width, const char* label
     ImGui::PopID();
 }
 
-void SectionTitle(const char* title) {
-    ImGui::PushStyleColor(ImGuiCol_Text, Slot(kThemeSecondaryText));
-    ImGui::TextUnformatted(title);
-    ImGui::PopStyleColor();
-}
-
 void DrawWrapped(const std::string& text, float right) {
     ImGui::PushStyleColor(ImGuiCol_Text, Slot(kThemeSecondaryText));
     // The wrap position is in the window's own space, not the screen's.

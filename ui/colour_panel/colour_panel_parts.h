@@ -34,7 +34,6 @@ void Rule(float x0, float x1, float y);
 // A drag field of parameter `id` with the table's range, speed, format and
 // wheel step; its rectangle kept under the parameter's key.
 void ParamDrag(ColorPanelOutput& out, int32_t id, float width, const char* label = nullptr);
-void SectionTitle(const char* title);
 // A text in the secondary colour, wrapped at the screen position `right`.
 void DrawWrapped(const std::string& text, float right);
 

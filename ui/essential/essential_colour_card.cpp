@@ -11,6 +11,7 @@
 #include "ui/theme_palette.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/essential_headings.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/style_scale.h"
 
@@ -48,21 +49,7 @@ float* SliderValue(GradingParams& grade, int row) {
 }
 
 void FoldHeader(const EssentialColourCardModel& model, float s, EssentialColourCardOutput& out) {
-    const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    list->AddLine(at, ImVec2(at.x + width, at.y), ThemeColorU32(kThemeSeparator));
-    if (ImGui::InvisibleButton("##color_head", ImVec2(width, ImGui::GetFrameHeight()))) out.toggled = true;
-    out.head = LastItemRect();
-    const bool hovered = ImGui::IsItemHovered();
-    const float h = CPx(4, s), cx = at.x + CPx(6, s), cy = at.y + ImGui::GetFrameHeight() / 2.0f;
-    const uint32_t ink = ThemeColorU32(hovered ? kThemeText : kThemeSecondaryText);
-    if (model.open)
-        list->AddTriangleFilled(ImVec2(cx - h, cy - 0.5f * h), ImVec2(cx + h, cy - 0.5f * h), ImVec2(cx, cy + 0.7f * h), ink);
-    else
-        list->AddTriangleFilled(ImVec2(cx - 0.5f * h, cy - h), ImVec2(cx - 0.5f * h, cy + h), ImVec2(cx + 0.7f * h, cy), ink);
-    list->AddText(ImVec2(at.x + CPx(16, s), std::round(cy - ImGui::GetFontSize() / 2.0f)), ThemeColorU32(kThemeText),
-                  "Color correction");
+    if (EssentialSectionHeader("##color_head", "Color correction", model.open, out.head, s)) out.toggled = true;
 }
 
 void ChannelBar(const EssentialColourCardModel& model, float s, EssentialColourCardOutput& out) {
@@ -181,9 +168,7 @@ void DrawEssentialColourCard(const EssentialColourCardModel& model, EssentialCol
     const float s = ScaleOrOne(model.scale);
     FoldHeader(model, s, out);
     if (!model.open) return;
-    PushFontScaled(nullptr, 1.15f);
-    ImGui::TextUnformatted("Image");
-    PopFontScaled();
+    EssentialHeading("Image");
     const float reset_w = CPx(8, s) + ImGui::CalcTextSize("Reset").x;
     SameLineAlignRight(reset_w, 0.0f);
     if (DrawFlatButton("##reset", "Reset", ImVec2(reset_w, ImGui::GetFrameHeight()), ThemeColorU32(kThemeTransparent),

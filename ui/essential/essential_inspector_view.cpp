@@ -11,7 +11,7 @@
 #include "ui/theme_palette.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/caption_text.h"
-#include "ui/toolkit/draw_primitives.h"
+#include "ui/toolkit/essential_headings.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/style_scale.h"
 
@@ -30,12 +30,6 @@ int GrowNoteString(ImGuiInputTextCallbackData* data) {
         data->Buf = text->data();
     }
     return 0;
-}
-
-void SectionTitle(const char* text) {
-    PushFontScaled(nullptr, 1.15f);
-    ImGui::TextUnformatted(text);
-    PopFontScaled();
 }
 
 void DrawExportMenu(const EssentialInspectorModel& model, EssentialInspectorOutput& out, float s) {
@@ -220,7 +214,7 @@ void DrawPaintOvers(const EssentialInspectorModel& model, EssentialInspectorOutp
 }
 
 void DrawNotesCard(const EssentialInspectorModel& model, EssentialInspectorOutput& out, float s) {
-    SectionTitle("Notes");
+    EssentialHeading("Notes");
     if (!model.has_shot || model.note == nullptr) {
         ImGui::TextDisabled("No shot on screen.");
         return;
@@ -247,24 +241,8 @@ void DrawNotesCard(const EssentialInspectorModel& model, EssentialInspectorOutpu
 void DrawEarlierFold(const EssentialInspectorModel& model, EssentialInspectorOutput& out, float s) {
     out.earlier_label = (model.earlier_label.empty() ? std::string("Earlier notes") : model.earlier_label).substr(0, 39);
     const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    list->AddLine(at, ImVec2(at.x + width, at.y), ThemeColorU32(kThemeSeparator), 1.0f);
-    const float height = ImGui::GetFrameHeight();
-    if (ImGui::InvisibleButton("##earlier_head", ImVec2(width, height))) out.earlier_toggled = true;
-    out.earlier_head = LastItemRect();
-    const bool hovered = ImGui::IsItemHovered();
-    const ImVec2 c(at.x + Px(6, s), at.y + height / 2.0f);
-    const float h = Px(4, s);
-    const uint32_t ink = ThemeColorU32(hovered ? kThemeText : kThemeSecondaryText);
-    if (model.earlier_open)
-        list->AddTriangleFilled(ImVec2(c.x - h, c.y - 0.5f * h), ImVec2(c.x + h, c.y - 0.5f * h), ImVec2(c.x, c.y + 0.7f * h), ink);
-    else
-        list->AddTriangleFilled(ImVec2(c.x - 0.5f * h, c.y - h), ImVec2(c.x - 0.5f * h, c.y + h), ImVec2(c.x + 0.7f * h, c.y), ink);
-    PushFontScaled(nullptr, 1.05f);
-    list->AddText(ImVec2(at.x + Px(16, s), std::round(c.y - ImGui::GetFontSize() / 2.0f)), ThemeColorU32(kThemeText),
-                  out.earlier_label.c_str());
-    PopFontScaled();
+    if (EssentialSectionHeader("##earlier_head", out.earlier_label.c_str(), model.earlier_open, out.earlier_head, s))
+        out.earlier_toggled = true;
     if (model.earlier_open && model.earlier_painter) model.earlier_painter(width);
 }
 
@@ -315,12 +293,6 @@ std::string LinkPillText(bool pipeline_linked, bool tracker_connected, const std
 
 std::string PublishTooltipText(int32_t count) {
     return count <= 0 ? "Publish..." : "Publish (" + std::to_string(count) + ")";
-}
-
-std::string PaintOverLabel(int32_t shown_frame, const std::string& timecode) {
-    std::string label = "frame " + std::to_string(shown_frame);
-    if (!timecode.empty()) label += " \xC2\xB7 " + timecode;
-    return label;
 }
 
 float EssentialNotesBoxHeight(int32_t lines, float font_size, float padding_y, float room) {

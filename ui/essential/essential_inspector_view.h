@@ -89,9 +89,6 @@ struct EssentialInspectorOutput {
     EssentialSessionOutput session;
 };
 
-// "frame " + shown frame, then " · " + timecode when there is one.
-std::string PaintOverLabel(int32_t shown_frame, const std::string& timecode);
-
 // "Connected to Dovrane Engine · kitsu", "Connected to kitsu", or empty.
 std::string LinkPillText(bool pipeline_linked, bool tracker_connected, const std::string& site_label);
 // "Publish..." for nothing counted, else "Publish (n)".

@@ -17,6 +17,7 @@
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/draw_primitives.h"
+#include "ui/toolkit/essential_headings.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/style_scale.h"
 
@@ -265,9 +266,7 @@ EssentialShotsOutput DrawEssentialShotsView(const EssentialShotsModel& model) {
     out.versions.assign(rows, ItemRect{});
     ImGui::PushID("##essential_shots");
 
-    PushFontScaled(nullptr, 1.15f);
-    ImGui::TextUnformatted("Shots to review");
-    PopFontScaled();
+    EssentialHeading("Shots to review");
     out.head = LastItemRect();
     // Where the shot on screen stands in the list, as a reviewer steps through it.
     const std::string position = PositionOfCountText(model.current_row, model.row_count);

@@ -13,6 +13,7 @@
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/draw_primitives.h"
+#include "ui/toolkit/essential_strip_pieces.h"
 #include "ui/toolkit/icon_button.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/style_scale.h"
@@ -249,22 +250,15 @@ void DrawGrip(const EssentialToolbarModel& model, float s, EssentialToolbarOutpu
 }
 
 void DrawFoldButton(float s, EssentialToolbarOutput& out) {
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const ImVec2 size(VPx(20, s), VPx(32, s));
-    if (ImGui::InvisibleButton("##toolbar_fold", size)) {
-        out.folded = !out.folded;
-        out.placement_changed = true;
-    }
-    out.fold = LastItemRect();
-    const bool hovered = ImGui::IsItemHovered();
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    if (hovered) list->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), ThemeColorU32(kThemeRaisedSurface), VPx(8, s));
-    const float hh = VPx(4, s), hw = VPx(4, s) / 2.0f;
-    const ImVec2 c(at.x + size.x / 2.0f, at.y + size.y / 2.0f);
-    const float dir = out.folded ? 1.0f : -1.0f;
-    const ImVec2 points[3] = {ImVec2(c.x - dir * hw, c.y - hh), ImVec2(c.x + dir * hw, c.y), ImVec2(c.x - dir * hw, c.y + hh)};
-    list->AddPolyline(points, 3, ThemeColorU32(hovered ? kThemeText : kThemeSecondaryText), 0, std::max(1.5f * s, 1.5f));
-    if (hovered) SetTooltipInMainViewport("%s", out.folded ? "Show the toolbar" : "Fold the toolbar");
+    ToolbarPieceContext context;
+    context.scale = s;
+    context.height = VPx(32, s);
+    context.rounding = VPx(8, s);
+    ToolbarFold fold;
+    fold.folded = out.folded;
+    const std::string tooltip = out.folded ? "Show the toolbar" : "Fold the toolbar";
+    DrawToolbarFoldButton(context, fold, out.placement_changed, out.fold, tooltip);
+    out.folded = fold.folded;
 }
 
 }  // namespace

@@ -1,9 +1,5 @@
 #include "ui/essential/note_editor_helpers.h"
 
-#include <cstring>
-#include <string_view>
-
-#include "model/playlist_item_note.h"
 #include "playlist/media_key.h"
 
 namespace {
@@ -22,14 +18,6 @@ CachedEditorId& Cache() {
 }
 
 }  // namespace
-
-void CopyToNoteEditBuffer(std::array<char, kNoteEditBufferSize>& buffer, const char* text) {
-    if (text == nullptr) return;
-    const std::string_view whole(text);  // up to the first zero
-    const size_t length = Utf8PrefixLength(whole, kNoteEditBufferSize - 1);
-    std::memcpy(buffer.data(), whole.data(), length);
-    buffer[length] = '\0';
-}
 
 std::string NoteEditorId(int32_t row, const PlaylistItem& item) {
     CachedEditorId& cache = Cache();

@@ -49,21 +49,6 @@ std::string PanelCopyTitle(PanelKind kind, int32_t number) {
     return std::string(PanelKindInfoFor(kind).window_name) + kCopyMark + std::to_string(number) + ")";
 }
 
-std::optional<PanelCopyName> ParsePanelCopyTitle(const std::string& title) {
-    for (const PanelKindInfo& row : PanelKindTable()) {
-        if (!row.copyable) continue;
-        const std::string head = std::string(row.window_name) + kCopyMark;
-        if (title.size() < head.size() + 2 || title.compare(0, head.size(), head) != 0 || title.back() != ')')
-            continue;
-        const std::string digits = title.substr(head.size(), title.size() - head.size() - 1);
-        if (digits.size() > 2 || !AllCopyDigits(digits)) continue;
-        const int32_t number = std::stoi(digits);
-        if (number < 1 || number > kMostCopiesPerPanel) continue;
-        if (PanelCopyTitle(row.kind, number) == title) return PanelCopyName{row.kind, number};
-    }
-    return std::nullopt;
-}
-
 int32_t CountViewCopies(const std::vector<PanelCopy>& copies, PanelKind kind) {
     return static_cast<int32_t>(std::count_if(copies.begin(), copies.end(), [kind](const PanelCopy& c) { return c.kind == kind; }));
 }

@@ -27,14 +27,6 @@ std::vector<PanelCopy>& OpenPanelCopies();
 // "Inspector & Tools (Copy 2)": the copy's window name.
 std::string PanelCopyTitle(PanelKind kind, int32_t number);
 
-struct PanelCopyName {
-    PanelKind kind;
-    int32_t number;
-};
-// The kind and number a copy title names; nothing for any other text
-// ("Console (Copy 05)" is not a copy title: the number must print back alike).
-std::optional<PanelCopyName> ParsePanelCopyTitle(const std::string& title);
-
 // The number of copies of `kind` in `copies`, and of the open ones.
 int32_t CountViewCopies(const std::vector<PanelCopy>& copies, PanelKind kind);
 int32_t OpenCopyCount(PanelKind kind);

@@ -8,7 +8,6 @@
 #include "foundation/paths.h"
 #include "playlist/playlist_manager.h"
 #include "ui/theme_palette.h"
-#include "ui/toolkit/texture_upload.h"
 
 namespace {
 
@@ -167,14 +166,4 @@ ImportDirectoryModalOutput DrawImportDirectoryModal(ImportDirectoryState& state,
     modal.footer_height = ImGui::GetCursorPosY() - list_end;
     ImGui::EndPopup();
     return out;
-}
-
-void DeliverImportThumbnail(ImportDirectoryState& state, int32_t row, int32_t width, int32_t height,
-                            const std::vector<uint8_t>& pixels) {
-    const int64_t entry = ImportEntryOfThumbnailRow(row);
-    if (entry < 0 || static_cast<size_t>(entry) >= state.textures.size()) return;
-    const uint32_t texture = UploadRgbaTexture(pixels, width, height);
-    if (texture == 0) return;
-    const uint32_t previous = SwapImportDirectoryTexture(state, static_cast<size_t>(entry), texture);
-    if (previous != 0) DeleteGlTexture(previous);
 }

@@ -44,9 +44,3 @@ struct ImportDirectoryModalOutput {
 // Every frame: opens the modal when the list asks for it and draws it while open.
 ImportDirectoryModalOutput DrawImportDirectoryModal(ImportDirectoryState& state, ImportDirectoryModalState& modal,
                                                     const ImportDirectoryModalHooks& hooks);
-
-// A list thumbnail result (negative row): uploads the RGBA pixels and puts the
-// texture in its entry, deleting the one it held; a result for an entry that
-// is gone is dropped.
-void DeliverImportThumbnail(ImportDirectoryState& state, int32_t row, int32_t width, int32_t height,
-                            const std::vector<uint8_t>& pixels);

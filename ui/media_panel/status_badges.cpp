@@ -117,17 +117,3 @@ StatusBadgeDrawn DrawStatusCaptionBadge(ImDrawList* draw_list, ImVec2 position, 
                        caption.text.data() + caption.text.size());
     return drawn;
 }
-
-IconLabelDrawn DrawIconLabel(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2 position,
-                             uint32_t colour, std::string_view text, int32_t decision) {
-    IconLabelDrawn drawn;
-    drawn.icon_size = std::round(0.8f * font_size);
-    drawn.icon_position =
-        ImVec2(std::round(position.x), std::round(position.y + (font_size - drawn.icon_size) / 2.0f));
-    drawn.text_position = ImVec2(position.x + drawn.icon_size + std::round(0.35f * font_size), position.y);
-    if (!draw_list) return drawn;
-    DrawStatusIcon(draw_list, drawn.icon_position, drawn.icon_size, colour, decision);
-    draw_list->AddText(FontOrCurrent(font), font_size, drawn.text_position, colour, text.data(),
-                       text.data() + text.size());
-    return drawn;
-}

@@ -69,15 +69,3 @@ struct StatusBadgeDrawn {
 // The badge with its top-left at `position` (rounded to whole pixels).
 StatusBadgeDrawn DrawStatusCaptionBadge(ImDrawList* draw_list, ImVec2 position, int32_t decision, float scale,
                                         ImFont* font = nullptr);
-
-// What DrawIconLabel drew.
-struct IconLabelDrawn {
-    ImVec2 icon_position;
-    float icon_size = 0.0f;
-    ImVec2 text_position;
-};
-
-// The decision's icon (round(0.8 z) square, centred on the text line) and the
-// text after it, in `font` (the current font when null) at size z.
-IconLabelDrawn DrawIconLabel(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2 position,
-                             uint32_t colour, std::string_view text, int32_t decision);

@@ -18,10 +18,6 @@ json RectJsonIfDrawnNow(const RememberedRect& rect, int32_t stamp, int32_t now) 
     return rect.valid && static_cast<int64_t>(now) - stamp <= 1 ? RectJson(rect.rect) : json(nullptr);
 }
 
-json RectJsonIfNotEmpty(const std::array<float, 4>& rect) {
-    return rect[0] < rect[2] && rect[1] < rect[3] ? RectJson(rect) : json(nullptr);
-}
-
 bool DrawnWithinThreeFrames(int32_t stamp, int32_t now) {
     return stamp >= 0 && static_cast<int64_t>(now) - stamp <= 3;
 }

@@ -21,8 +21,6 @@ nlohmann::json OptionalRectJson(const std::array<float, 4>& numbers, bool presen
 nlohmann::json OptionalRectJsonArray(const RememberedRect& rect);
 // Null unless filled in this frame or the one before (`stamp` its frame).
 nlohmann::json RectJsonIfDrawnNow(const RememberedRect& rect, int32_t stamp, int32_t now);
-// Null for an empty rectangle (left >= right or top >= bottom).
-nlohmann::json RectJsonIfNotEmpty(const std::array<float, 4>& rect);
 
 // A record stamped with frame `stamp` (-1 never drawn) is fresh within three
 // frames of `now`, or in this frame and the last.

@@ -81,11 +81,6 @@ TrackRowControlsLayout TrackRowLayout(float video_lane, float audio_lane, bool h
 
 float TwoPixelGap() { return R(2.0f, Scale(UiScale())); }
 
-float SpanOf(int32_t count, float size, float gap) {
-    if (count <= 0) return 0.0f;
-    return (size + gap) * static_cast<float>(count) + gap;
-}
-
 uint32_t TrackStrikeColorOf(int32_t theme_id) {
     switch (theme_id) {
         case 2: return IM_COL32(0x3a, 0x40, 0x47, 220);

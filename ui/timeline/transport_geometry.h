@@ -55,8 +55,6 @@ TrackRowControlsLayout TrackRowLayout(float video_lane, float audio_lane, bool h
 
 // round(2 s) at the applied interface scale.
 float TwoPixelGap();
-// The length of `count` items of `size` with `gap` between and around them; 0 for no items.
-float SpanOf(int32_t count, float size, float gap);
 // The colour of a struck-through icon for a theme (1 dark, 2 light, 3 system,
 // 4 neon, 0 classic), packed as the interface packs colours; and for the
 // applied theme.

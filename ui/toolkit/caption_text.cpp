@@ -210,10 +210,6 @@ std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text,
     return kept + std::string(ellipsis);
 }
 
-std::string EllipsizeToWidth(const std::string& text, ImFont* font, float font_size, float width) {
-    return TextCutToWidth(font, font_size, text, width, "...", CutOverflow::Nothing);
-}
-
 std::string DrawTextEllipsized(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2 pos, uint32_t colour,
                                std::string_view text, float right) {
     if (!(right > pos.x)) return {};

@@ -74,10 +74,6 @@ std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text,
                            std::string_view ellipsis = kEllipsisCharacter,
                            CutOverflow overflow = CutOverflow::EllipsisAlone);
 
-// The cut with "...", as the track headers title their tracks; "" when not
-// even the dots fit.
-std::string EllipsizeToWidth(const std::string& text, ImFont* font, float font_size, float width);
-
 // Draws `text` at the rounded `pos`, cut with "..." so that it ends before
 // `right` ("..." alone when narrower); nothing when `right` is at or left of
 // pos.x. Returns what was drawn.

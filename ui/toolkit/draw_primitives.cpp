@@ -21,15 +21,6 @@ GlyphTriangle DrawChevronDown(ImDrawList* draw_list, ImVec2 centre, float scale,
                 colour);
 }
 
-std::array<ImVec2, 3> DrawCheckMark(ImDrawList* draw_list, ImVec2 centre, float size, uint32_t colour,
-                                    float thickness) {
-    std::array<ImVec2, 3> points = {ImVec2(centre.x - size / 2, centre.y - size / 4),
-                                    ImVec2(centre.x, centre.y + size / 4),
-                                    ImVec2(centre.x + size / 2, centre.y - size / 4)};
-    if (draw_list != nullptr) draw_list->AddPolyline(points.data(), 3, colour, 0, thickness);
-    return points;
-}
-
 GlyphTriangle DrawDropdownChevron(ImDrawList* draw_list, ImVec2 centre, uint32_t colour, float scale) {
     const float w = kit::ScaledS1(7.0f, scale);
     const float h = kit::ScaledS1(4.0f, scale);
@@ -46,13 +37,4 @@ GlyphTriangle DrawCornerTriangle(ImDrawList* draw_list, ImVec2 /*min*/, ImVec2 m
     const float g = std::round(max.x - kit::ScaledS1(3.0f, scale));
     const float h = std::round(max.y - kit::ScaledS1(3.0f, scale));
     return Fill(draw_list, {ImVec2(g - d, h - e), ImVec2(g, h - e), ImVec2(g - d / 2, h)}, colour);
-}
-
-GlyphTriangle DrawDisclosureTriangle(ImDrawList* draw_list, float x, float y, float size, bool open,
-                                     uint32_t colour) {
-    const float c = size;
-    if (open) {
-        return Fill(draw_list, {ImVec2(x - c, y - c / 2), ImVec2(x + c, y - c / 2), ImVec2(x, y + 0.7f * c)}, colour);
-    }
-    return Fill(draw_list, {ImVec2(x - c / 2, y - c), ImVec2(x - c / 2, y + c), ImVec2(x + 0.7f * c, y)}, colour);
 }

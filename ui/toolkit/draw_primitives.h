@@ -12,18 +12,9 @@ using GlyphTriangle = std::array<ImVec2, 3>;
 // Filled triangle round(3 s1) wide on each side of the centre, pointing down.
 GlyphTriangle DrawChevronDown(ImDrawList* draw_list, ImVec2 centre, float scale, uint32_t colour);
 
-// An open "V" of the given size and thickness.
-std::array<ImVec2, 3> DrawCheckMark(ImDrawList* draw_list, ImVec2 centre, float size, uint32_t colour,
-                                    float thickness);
-
 // The chevron of a drop-down: round(7 s1) wide, round(4 s1) high, on whole pixels.
 GlyphTriangle DrawDropdownChevron(ImDrawList* draw_list, ImVec2 centre, uint32_t colour, float scale);
 
 // A small downward triangle 3 s1 in from the lower-right corner `max`
 // (menu buttons); `min` is not used.
 GlyphTriangle DrawCornerTriangle(ImDrawList* draw_list, ImVec2 min, ImVec2 max, uint32_t colour, float scale);
-
-// The disclosure triangle of a tree row: pointing down when open, right when
-// closed, `size` its half-extent.
-GlyphTriangle DrawDisclosureTriangle(ImDrawList* draw_list, float x, float y, float size, bool open,
-                                     uint32_t colour);

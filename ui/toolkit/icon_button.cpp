@@ -150,17 +150,6 @@ ToggleColorSet ToggleColors(bool active, bool hovered, bool disabled) {
     return set;
 }
 
-uint32_t FlattenToggleColors(const ToggleColorSet& set) {
-    if (set.overlay == 0) return set.background;
-    const uint32_t a = Channel(set.overlay, IM_COL32_A_SHIFT);
-    uint32_t result = IM_COL32_A_MASK;
-    for (int shift : {IM_COL32_R_SHIFT, IM_COL32_G_SHIFT, IM_COL32_B_SHIFT}) {
-        const uint32_t mixed = (Channel(set.overlay, shift) * a + Channel(set.background, shift) * (255u - a) + 127u) / 255u;
-        result |= mixed << shift;
-    }
-    return result;
-}
-
 void DrawIconMenuTriangle(GlyphPen& pen, ImVec2 max, bool active, bool hovered, float k) {
     const uint32_t colour = C(active ? kMenuTriangleActive : hovered ? kMenuTriangleHovered : kMenuTriangleIdle);
     pen.Triangle(ImVec2(max.x - 8.0f * k, max.y - 6.0f * k), ImVec2(max.x - 3.0f * k, max.y - 6.0f * k),

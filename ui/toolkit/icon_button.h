@@ -53,8 +53,6 @@ struct ToggleColorSet {
 // surface, the accent wash while active, and the state colour with its alpha
 // lowered to the surface's contrast.
 ToggleColorSet ToggleColors(bool active, bool hovered, bool disabled);
-// The background with the overlay blended over it, opaque.
-uint32_t FlattenToggleColors(const ToggleColorSet& set);
 
 // What DrawIconButton drew, for callers and tests.
 struct IconButtonDrawn {

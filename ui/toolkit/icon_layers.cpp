@@ -155,13 +155,6 @@ void AddThemedImageTinted(ImDrawList* draw_list, const TextureInfo& texture, con
     AddThemedImage(draw_list, texture, top_left, bottom_right, tint, palette.packed[kIconSurfaceSlot], second);
 }
 
-void AddImageDetailLayer(ImDrawList* draw_list, uint32_t texture, const ImVec2& top_left, const ImVec2& bottom_right,
-                         uint32_t colour) {
-    if (draw_list == nullptr) return;
-    const uint32_t detail_layer = ThemedIconLayers(texture).second;
-    DrawWhole(draw_list, detail_layer != 0 ? detail_layer : texture, top_left, bottom_right, colour);
-}
-
 namespace detail {
 void SetIconLayerGlForTest(IconReadBack read_back, IconUpload upload) {
     Gl() = LayerGl{std::move(read_back), std::move(upload)};

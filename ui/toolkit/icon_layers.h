@@ -44,9 +44,6 @@ void AddThemedImage(ImDrawList* draw_list, const TextureInfo& texture, const ImV
 // colour, on the icon-button surface (and the accent wash when accented).
 void AddThemedImageTinted(ImDrawList* draw_list, const TextureInfo& texture, const ImVec2& top_left,
                           const ImVec2& bottom_right, bool accented);
-// Only the detail layer of an icon (the icon itself without layers), in `colour`.
-void AddImageDetailLayer(ImDrawList* draw_list, uint32_t texture, const ImVec2& top_left, const ImVec2& bottom_right,
-                         uint32_t colour);
 
 namespace detail {
 // Replaces the read-back and upload of the layer cache (tests count them);

@@ -52,19 +52,6 @@ StackedPairLayout SplitPanelRects(ImVec2 available, ImVec2 first, ImVec2 second,
 
 float ScaledPx(float px, float scale) { return kit::ScaledS1(px, scale); }
 
-float DefaultBottomSplitRatio(float height, float frame_height, float padding_y, float scale) {
-    if (height <= 0.0f) return 0.26f;
-    const float h = 0.26f * height;
-    const float floor_share = std::min(kit::ScaledS1(200.0f, scale), h);
-    const float chrome = std::max(frame_height, 0.0f) + std::max(padding_y - kit::ScaledS1(6.0f, scale), 0.0f);
-    return std::max(floor_share, h - chrome) / height;
-}
-
-float TitleBarReservedHeight() {
-    const float bar = std::max(kit::ScaledS1(42.0f, UiScale()), 0.0f);
-    return std::ceil(bar + std::max(ImGui::GetStyle().WindowBorderSize, 0.0f));
-}
-
 float StackedRowHeight(float scale) {
     return std::round(ImGui::GetFontSize() + kit::ScaledS1(4.0f, scale) + kit::ScaledS1(14.0f, scale) +
                       kit::ScaledS1(6.0f, scale));

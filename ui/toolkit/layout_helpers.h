@@ -29,14 +29,6 @@ StackedPairLayout SplitPanelRects(ImVec2 available, ImVec2 first, ImVec2 second,
 // round(px x s1).
 float ScaledPx(float px, float scale);
 
-// The share of the main window's height that the default layout gives to
-// the bottom (timeline) area; 0.26 for a height of 0 or less.
-float DefaultBottomSplitRatio(float height, float frame_height, float padding_y, float scale);
-
-// The height kept for the custom title bar above the panels, at the
-// interface scale. Inside a context.
-float TitleBarReservedHeight();
-
 // round(font size + round(4 s1) + round(14 s1) + round(6 s1)). Inside a context.
 float StackedRowHeight(float scale);
 

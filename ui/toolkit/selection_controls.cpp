@@ -108,7 +108,7 @@ bool DrawOptionToggle(const char* id, const char* text, ImVec2 size, bool on, fl
     const ImVec2 measured = TextSize(face, face_size, label);
     const float gap = icon ? ScaledS1(6.0f, scale) : 0.0f;
     const float icon_width = icon ? icon_size : 0.0f;
-    if (size.x <= 0.0f) size.x = std::round(measured.x + icon_width + gap + 2.0f * ScaledS1(10.0f, scale));
+    if (size.x <= 0.0f) size.x = OptionToggleWidth(text, scale, icon_width, face, face_size);
     if (size.y <= 0.0f) size.y = std::round(ScaledS1(12.0f, scale) + measured.y);
     if (!enabled) ImGui::BeginDisabled();
     const bool clicked = ImGui::InvisibleButton(id, size);
@@ -156,51 +156,6 @@ bool PillButton(const char* id, const char* text, ImVec2 pos, ImVec2 size, bool 
     return clicked;
 }
 
-bool DrawChoiceChip(const char* label, bool selected, ImVec2 size, ImFont* font, float font_size, float scale) {
-    const bool clicked = ImGui::InvisibleButton(label, size);
-    const bool hovered = ImGui::IsItemHovered();
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    const float rounding = ScaledS1(8.0f, scale);
-    if (selected) {
-        list->AddRectFilled(min, max, ThemePackedColourScaledAlpha(11, 0.14f), rounding);
-    } else if (hovered) {
-        list->AddRectFilled(min, max, Slot(91), rounding);
-    }
-    list->AddRect(min, max, Slot(selected ? 11 : 6), rounding, 0, Outline(scale));
-    // Measured and drawn at the size given, even when it is not positive.
-    AddCentredLabel(list, FontOr(font), font_size, min, max, Slot(selected || hovered ? 7 : 8),
-                    VisibleLabelText(label));
-    return clicked;
-}
-
-bool DrawCheckRow(const char* label, bool checked, bool highlighted, ImVec2 size, float scale, ImFont* font,
-                  float font_size) {
-    ImFont* face = FontOr(font);
-    const float face_size = SizeOr(font_size);
-    const bool clicked = ImGui::InvisibleButton(label, size);
-    const bool hovered = ImGui::IsItemHovered();
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    if (hovered) list->AddRectFilled(min, max, Slot(91), ScaledS1(6.0f, scale));
-    if (highlighted) list->AddRect(min, max, Slot(11), ScaledS1(6.0f, scale), 0, Outline(scale));
-    const float x = std::round(min.x + ScaledS1(10.0f, scale));
-    AddText(list, face, face_size, ImVec2(x, TextRowOffsetY(face, face_size, min.y, max.y)),
-            Slot(checked || hovered || highlighted ? 7 : 8), VisibleLabelText(label));
-    if (!checked) return clicked;
-    const float o = ScaledS1(12.0f, scale);
-    const float r = std::round(max.x - ScaledS1(10.0f, scale));
-    const float l = r - o;
-    const float cy = std::round((min.y + max.y) * 0.5f);
-    const float t = cy - o * 0.5f;
-    const ImVec2 tick[3] = {ImVec2(l + 0.12f * o, t + 0.55f * o), ImVec2(l + 0.4f * o, t + 0.82f * o),
-                            ImVec2(l + 0.88f * o, t + 0.2f * o)};
-    list->AddPolyline(tick, 3, Slot(11), 0, std::max(1.6f * kit::S1(scale), 1.0f));
-    return clicked;
-}
-
 bool DrawDropdownButton(const char* id, const char* text, ImVec2 size, bool open, float scale, const IconPainter& icon,
                         float icon_size, ImFont* font, float font_size) {
     ImFont* face = FontOr(font);
@@ -228,27 +183,4 @@ bool DrawDropdownButton(const char* id, const char* text, ImVec2 size, bool open
     }
     DrawDropdownChevron(list, ImVec2(std::round(ScaledS1(7.0f, scale) * 0.5f + x), std::round(cy)), ink, scale);
     return clicked;
-}
-
-bool DrawDropdownField(const char* id, const char* text, float width, float scale, bool enabled,
-                       ScreenRect* out_rect) {
-    ImFont* face = ImGui::GetFont();
-    const float face_size = face->FontSize * 0.8f;  // of the unscaled size
-    const float h = face_size + std::round(scale * 14.0f);
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    if (!enabled) ImGui::BeginDisabled();
-    const bool clicked = ImGui::InvisibleButton(id, ImVec2(width, h));
-    const bool hovered = enabled && ImGui::IsItemHovered();
-    if (!enabled) ImGui::EndDisabled();
-    if (out_rect != nullptr) *out_rect = ScreenRect{p.x, p.y, p.x + width, p.y + h};
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    const float r = std::round(scale * 7.0f);
-    list->AddRectFilled(p, ImVec2(p.x + width, p.y + h), Slot(enabled && hovered ? 2 : 3), r);
-    list->AddRect(p, ImVec2(p.x + width, p.y + h), Slot(4), r, 0, std::max(scale, 1.0f));
-    // The smaller size is measured and drawn as such, so the cut fits it.
-    const std::string shown = TextCutToWidth(face, face_size, text != nullptr ? text : "", width - std::round(scale * 28.0f));
-    AddText(list, face, face_size, ImVec2(p.x + std::round(scale * 10.0f), p.y + r), Slot(enabled ? 9 : 10), shown);
-    DrawCheckMark(list, ImVec2(p.x + width - std::round(scale * 12.0f), p.y + h * 0.5f), std::round(scale * 8.0f),
-                  Slot(9), std::max(scale * 1.6f, 1.0f));
-    return clicked && enabled;
 }

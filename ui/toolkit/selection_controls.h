@@ -42,21 +42,10 @@ float OptionToggleWidth(const char* text, float scale, float icon_size = 0.0f, I
 bool PillButton(const char* id, const char* text, ImVec2 pos, ImVec2 size, bool selected, float border_thickness,
                 ScreenRect* out_rect = nullptr);
 
-bool DrawChoiceChip(const char* label, bool selected, ImVec2 size, ImFont* font, float font_size, float scale);
-
-// A menu row with a tick at its right end when checked.
-bool DrawCheckRow(const char* label, bool checked, bool highlighted, ImVec2 size, float scale, ImFont* font = nullptr,
-                  float font_size = 0.0f);
-
 // Icon, text and a chevron; lit while open or hovered.
 bool DrawDropdownButton(const char* id, const char* text, ImVec2 size, bool open, float scale,
                         const IconPainter& icon = {}, float icon_size = 0.0f, ImFont* font = nullptr,
                         float font_size = 0.0f);
-
-// A field-like dropdown in a smaller font, its text cut to fit. True when
-// clicked and enabled.
-bool DrawDropdownField(const char* id, const char* text, float width, float scale, bool enabled = true,
-                       ScreenRect* out_rect = nullptr);
 
 // The geometry of DrawSegmentedControl, without drawing: each segment's left
 // edge offset from the control's left and its width.

@@ -1,7 +1,5 @@
 #include "ui/toolkit/themed_buttons.h"
 
-#include "playback/timeline_panel_layout.h"  // MeasureTextButtonSize
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -162,11 +160,6 @@ bool CustomColorButton(const char* id, const char* label, const ImVec2& size, ui
     DrawCentredLabel(draw_list, ImGui::GetFont(), ImGui::GetFontSize(), min, max, text_colour, label);
     ImGui::EndDisabled();
     return clicked && enabled;
-}
-
-ImVec2 MeasureTextButton(ImFont* font, float font_size, const char* text, float row_height, float scale) {
-    const TextButtonSize size = MeasureTextButtonSize(TextWidth(font, font_size, text, nullptr), row_height, scale);
-    return ImVec2(size.width, size.height);
 }
 
 float PillWidthForText(const char* text, ImFont* font, float font_size, float scale) {

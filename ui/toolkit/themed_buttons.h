@@ -43,8 +43,5 @@ float IconLabelButtonWidth(const char* label, float scale, ImFont* font, float f
 bool CustomColorButton(const char* id, const char* label, const ImVec2& size, uint32_t fill, uint32_t text_colour,
                        uint32_t border, float rounding, bool enabled = true, ItemRect* out_rect = nullptr);
 
-// The size of a text button sitting in a row of `row_height` (a scale of 0 or
-// less counts as 1).
-ImVec2 MeasureTextButton(ImFont* font, float font_size, const char* text, float row_height, float scale);
 // The width of a pill holding a status mark, a text and a chevron.
 float PillWidthForText(const char* text, ImFont* font, float font_size, float scale);

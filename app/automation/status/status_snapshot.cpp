@@ -448,13 +448,6 @@ std::vector<JsonMemberText> FigureTexts(const StatusFigures& figures) {
 
 }  // namespace
 
-std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures& figures,
-                                const StatusLiveReports& add_live_reports) {
-    std::string text;
-    WriteStatusSnapshot(text, state, figures, add_live_reports);
-    return text;
-}
-
 void WriteStatusSnapshot(std::string& out, const MainLoopState& state, const StatusFigures& figures,
                          const StatusLiveReports& add_live_reports) {
     json answer = StatusSnapshotJson(state, figures);

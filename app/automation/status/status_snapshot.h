@@ -120,9 +120,7 @@ struct StatusFigures {
 // as text already written (the per-row reports, most of the bytes at a
 // thousand rows); those texts must outlive the call. The RAM fit's per-row reports are always kept that way.
 using StatusLiveReports = std::function<std::vector<JsonMemberText>(nlohmann::json& answer)>;
-std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures& figures,
-                                const StatusLiveReports& add_live_reports = {});
-// The same line written into `out`, whose room is kept for the next answer.
+// The line is written into `out`, whose room is kept for the next answer.
 void WriteStatusSnapshot(std::string& out, const MainLoopState& state, const StatusFigures& figures,
                          const StatusLiveReports& add_live_reports = {});
 

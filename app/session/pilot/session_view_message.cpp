@@ -177,11 +177,6 @@ void SetNormalisedPan(PilotView& view, float displayed_width, float displayed_he
     view.pan_ny = view.has_normalised_pan ? view.view.pan_y / displayed_height : 0.0f;
 }
 
-float ScaleZoomToViewer(float zoom, int32_t driver_width, float viewer_width) {
-    if (driver_width <= 0 || !std::isfinite(viewer_width) || viewer_width < 1.0f) return zoom;
-    return zoom * viewer_width / static_cast<float>(driver_width);
-}
-
 ViewState PilotFramingLocal(const PilotView& pilot, float local_zoom, float local_displayed_width,
                             float local_displayed_height) {
     ViewState framing;

@@ -56,9 +56,6 @@ PilotView ReadViewStateMessage(const nlohmann::json& message);
 
 // Normalised pan from a pan in screen pixels and the displayed picture size.
 void SetNormalisedPan(PilotView& view, float displayed_width, float displayed_height);
-// A zoom made on a viewer `driver_width` pixels wide, for one `viewer_width`
-// wide; unchanged when either width is unusable.
-float ScaleZoomToViewer(float zoom, int32_t driver_width, float viewer_width);
 // The pilot's framing for this viewer: the same part of the picture centred.
 ViewState PilotFramingLocal(const PilotView& pilot, float local_zoom, float local_displayed_width,
                             float local_displayed_height);

@@ -58,7 +58,7 @@ struct InviteModalOutput {
     std::string shown_link;
     bool copy_enabled = false, send_enabled = false;
     std::string blocked, tooltip;
-    Rect copy_link, show_password, copy_password, send, done, send_field;
+    Rect copy_link, show_password, copy_password, send, done, close, send_field;
     std::vector<Rect> segments;
     std::vector<std::string> offered;  // e-mails of the contacts offered below the address field
 };
@@ -336,9 +336,7 @@ InviteModalOutput DrawInviteModal(const SessionState& session, InviteForm& form,
     const double now = ImGui::GetTime();
     const std::string& id = session.local.session_id;
     const std::string title = id.empty() ? std::string("Review session") : id;
-    ImGui::TextUnformatted(kInviteModal);
-    ImGui::TextDisabled("%s", title.c_str());
-    ImGui::Dummy(ImVec2(0, Px(4, s)));
+    const bool close_asked = session_ui::DialogHeader(kInviteModal, title, s, true, out.close);
     DrawRouteChoice(form, out, routes, s);
     if (IsSecureUrl(session.runs_session_server, CurrentSessionLinks().joined_url))
         out.blocked = "Invite guests with the browser link of Online review (Copy link in its window)";
@@ -382,7 +380,7 @@ InviteModalOutput DrawInviteModal(const SessionState& session, InviteForm& form,
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - done_w);
     bool close = OutlineButton("Done##invite", ImVec2(done_w, Px(36, s)));
     out.done = LastItemRect();
-    close = close || (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
+    close = close || close_asked || (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
                       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false));
     if (close) {
         form.password_shown = false;
@@ -451,7 +449,8 @@ nlohmann::json InviteRouteStateJson() {
             {"password_shown", ui.form.password_shown},
             {"rects", {{"copy_link", RectJson(out.copy_link)}, {"show_password", RectJson(out.show_password)},
                        {"copy_password", RectJson(out.copy_password)}, {"send", RectJson(out.send)},
-                       {"send_field", RectJson(out.send_field)}, {"done", RectJson(out.done)}}},
+                       {"send_field", RectJson(out.send_field)}, {"done", RectJson(out.done)},
+                       {"close", RectJson(out.close)}}},
             {"offered", out.offered}};
 }
 

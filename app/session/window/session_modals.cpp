@@ -41,6 +41,7 @@
 namespace {
 
 using nlohmann::json;
+using session_ui::DialogHeader;
 using session_ui::LastItemRect;
 using session_ui::Px;
 using session_ui::Rect;
@@ -96,7 +97,7 @@ struct CreateSessionModalOutput {
     bool open = false;
     std::vector<JoinPolicy> offered;
     std::string blocker;
-    Rect start, cancel, generate, show, change, advanced, online, invite_input;
+    Rect start, cancel, close, generate, show, change, advanced, online, invite_input;
     std::vector<Rect> segments;
     std::vector<std::array<float, 4>> chip_removes;
     Rect notice;
@@ -159,7 +160,7 @@ bool EscapeCloses() {
 // stands); its error stays on the form. Ends the popup; true when it closed.
 bool DialogFooterButtons(const char* cancel_id, const char* act_id, float act_width, float s, const std::string& blocker,
                          std::string& form_error, const std::function<bool(std::string&)>& act, Rect& cancel_rect,
-                         Rect& act_rect) {
+                         Rect& act_rect, bool close_asked = false) {
     const float cancel_w = ImGui::CalcTextSize("Cancel").x + Px(32, s);
     bool close = OutlineButton(cancel_id, ImVec2(cancel_w, Px(36, s)));
     cancel_rect = LastItemRect();
@@ -177,7 +178,7 @@ bool DialogFooterButtons(const char* cancel_id, const char* act_id, float act_wi
     if (!blocker.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%s", blocker.c_str());
     if (!form_error.empty()) ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorU32(42)), "%s", form_error.c_str());
-    close = close || EscapeCloses();
+    close = close || close_asked || EscapeCloses();
     if (close) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
     return close;
@@ -223,8 +224,8 @@ JoinModalOutput DrawJoinSessionModal(SessionState& session, JoinForm& form, floa
     const float s = scale > 0.0f ? scale : 1.0f;
     if (!BeginSessionModal(kJoinModal, Px(460, s))) return out;
     out.open = true;
-    ImGui::TextUnformatted(kJoinModal);
-    ImGui::TextDisabled("Paste the link you were sent.");
+    Rect no_close;
+    DialogHeader(kJoinModal, "Paste the link you were sent.", s, false, no_close);
     DrawFieldLabel("Session link");
     ImGui::SetNextItemWidth(-1);
     // The link is what a joiner has in hand: the field takes the keyboard when the dialog opens.
@@ -363,8 +364,8 @@ CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm
     const float s = scale > 0.0f ? scale : 1.0f;
     if (!BeginSessionModal(kCreateModal, Px(540, s))) return out;
     out.open = true;
-    ImGui::TextUnformatted(kCreateModal);
-    ImGui::TextDisabled("Everyone who joins sees your viewer, frame for frame.");
+    const bool close_asked =
+        DialogHeader(kCreateModal, "Everyone who joins sees your viewer, frame for frame.", s, true, out.close);
     DrawFieldLabel("Session name");
     ImGui::SetNextItemWidth(-1);
     ImGui::InputText("##session_name", form.session_name, sizeof form.session_name);
@@ -430,7 +431,7 @@ CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - cancel_w - start_w - ImGui::GetStyle().ItemSpacing.x);
     DialogFooterButtons("Cancel##create", "Start Session##create", start_w, s, out.blocker, form.error,
                         [&](std::string& error) { return StartSessionFromForm(loop, form, error); }, out.cancel,
-                        out.start);
+                        out.start, close_asked);
     return out;
 }
 
@@ -532,7 +533,8 @@ json NewSessionReport() {
             {"start_blocker", out.blocker},
             {"error", form.error},
             {"route_summary", RouteSummaryLabel(ui.preview, session_ui::kServerPort)},
-            {"rects", {{"start", RectJson(out.start)}, {"cancel", RectJson(out.cancel)}, {"change", RectJson(out.change)},
+            {"rects", {{"start", RectJson(out.start)}, {"cancel", RectJson(out.cancel)}, {"close", RectJson(out.close)},
+                       {"change", RectJson(out.change)},
                        {"show", RectJson(out.show)}, {"generate", RectJson(out.generate)},
                        {"advanced", RectJson(out.advanced)}, {"invite_input", RectJson(out.invite_input)}}},
             {"network_profile", NetworkProfileWord(ui.network_profile)},

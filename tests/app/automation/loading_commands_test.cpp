@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
@@ -35,6 +37,7 @@
 #include "settings/recent_lists.h"
 #include "tests/app/recording_sink.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/headless_frame.h"
 
 namespace {
 
@@ -271,6 +274,31 @@ TEST_F(Loading, PlayRemoveMoveAndClear) {
 
     EXPECT_EQ(AnswerTo({{"cmd", "playlist-clear"}}), R"({"status":"ok","cmd":"playlist-clear"})");
     EXPECT_TRUE(playlist_.empty());
+}
+
+// A row that moves takes no half-typed text with it: the field being edited
+// lets go, so its buffer is not written into whichever row now stands there.
+// A move that moves nothing leaves the typing alone.
+TEST_F(Loading, AMoveEndsTheTextBeingTyped) {
+    for (const char* name : {"r0.mov", "r1.mov", "r2.mov"}) playlist_.Append(File(name));
+    testsupport::HeadlessFrames frames(ImVec2(400, 300));
+    char buffer[32] = "half a no";
+    ImGuiID field = 0;
+    const auto draw = [&] {
+        ImGui::SetNextItemWidth(200);
+        ImGui::InputText("##note", buffer, sizeof(buffer));
+        field = ImGui::GetItemID();
+    };
+    frames.Step(ImVec2(-1, -1), false, draw);
+    frames.Step(ImVec2(30, 15), true, draw);  // click into the field
+    frames.Step(ImVec2(30, 15), false, draw);
+    ASSERT_EQ(ImGui::GetActiveID(), field);
+
+    AnswerTo({{"cmd", "playlist-move"}, {"from", 1}, {"to", 2}});  // before itself plus one: no move
+    EXPECT_EQ(ImGui::GetActiveID(), field);
+    AnswerTo({{"cmd", "playlist-move"}, {"from", 0}, {"to", 3}});
+    EXPECT_EQ(RowPaths()[2], File("r0.mov"));
+    EXPECT_EQ(ImGui::GetActiveID(), 0u);
 }
 
 // A cleared playlist leaves no frame buffers idle in the pool: nothing will

@@ -145,6 +145,32 @@ TEST_F(SessionInviteEndToEnd, WithoutAnAccountTheAddressesGoToTheMailProgramAsOn
 // The host's session dropdown: the bar names the session as it was created,
 // the dropdown's stream item is readable on screen, and "status" says a
 // session popup is open until Escape closes it.
+// "New review session" and "Invite people" close from the cross in their
+// headers, the first without starting anything; "Join a session" has none.
+TEST_F(SessionInviteEndToEnd, TheSessionDialogsCloseFromTheCrossInTheirHeaders) {
+    ChooseFromSessionsMenu("create");
+    json create;
+    ASSERT_TRUE(WaitFor([&] { return (create = Ui()["create"]).is_object(); }, 20s)) << Ui().dump();
+    ASSERT_TRUE(create["rects"]["close"].is_array()) << create.dump();
+    Click(create["rects"]["close"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui()["create"].is_null(); }, 20s)) << Ui().dump();
+    EXPECT_TRUE(Ui()["bar"].is_null()) << "closing the dialog starts no session";
+
+    ChooseFromSessionsMenu("join");
+    json join;
+    ASSERT_TRUE(WaitFor([&] { return (join = Ui()["join"]).is_object(); }, 20s)) << Ui().dump();
+    EXPECT_FALSE(join["rects"].contains("close")) << join.dump();
+    Click(join["rects"]["cancel"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui()["join"].is_null(); }, 20s)) << Ui().dump();
+
+    HostAndOpenInvite();
+    const json close = Ui()["invite"]["rects"]["close"];
+    ASSERT_TRUE(close.is_array()) << Ui()["invite"].dump();
+    Click(close);
+    ASSERT_TRUE(WaitFor([&] { return Ui()["invite"].is_null(); }, 20s)) << Ui().dump();
+    EXPECT_TRUE(Ui()["bar"].is_object()) << "the session goes on";
+}
+
 TEST_F(SessionInviteEndToEnd, TheSessionDropdownShowsTheStreamItemWhileItsPopupIsOpen) {
     AskOk(*player_, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"name", "Dailies"}});
     json bar;

@@ -35,7 +35,6 @@ TEST_F(PilotCdlStore, MovesTheChangeCountOnlyWhenWhatIsDrawnChanges) {
     warm.a_on = true;
     warm.a.slope = {1.25, 1.0, 0.75};
     EXPECT_TRUE(Changes(warm)) << "the first CDL received";
-    EXPECT_TRUE(PilotCdlShown());
     EXPECT_FALSE(Changes(warm)) << "the same again";
 
     PilotCdl off_b_moved = warm;

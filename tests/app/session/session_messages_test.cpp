@@ -350,11 +350,16 @@ TEST_F(SessionMessagesTest, VoiceClipsOfTheOtherSeatsReachThePlayOut) {
     const auto clip = [](const std::string& from) {
         return json{{"type", "chat_audio"}, {"sender_id", from}, {"audio_data_hex", "8081"}, {"timestamp", 1.0}};
     };
+    const auto received = [] { return VoiceStateJson()["chunks_received"].get<uint64_t>(); };
+    const auto refused = [] { return VoiceStateJson()["refused_unknown_sender"].get<uint64_t>(); };
+    const uint64_t received_before = received();
+    const uint64_t refused_before = refused();
     Apply(clip("me"));
     Apply(clip("stranger"));
-    EXPECT_EQ(SessionVoiceRingFacts().waiting, 0u);
+    EXPECT_EQ(received(), received_before);
+    EXPECT_EQ(refused(), refused_before + 2);
     Apply(clip("guest"));
-    EXPECT_EQ(SessionVoiceRingFacts().waiting, 2u);
+    EXPECT_EQ(received(), received_before + 1);
     ShutdownVoiceAndRates();
 }
 

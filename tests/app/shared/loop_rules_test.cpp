@@ -69,60 +69,6 @@ TEST(LoopRules, SameNonEmptyTextNeedsTextAndNoSuppression) {
     EXPECT_FALSE(SameNonEmptyText("/m/a.mov", "/m/A.mov", false));
 }
 
-// A ten-frame clip: frames listed in `old_scale` are cached at the previous
-// scale 0.5, every other frame at the wanted scale 1.
-struct ScaleFixture {
-    std::vector<int32_t> old_scale;
-    std::vector<int32_t> pending;
-    int32_t settled = -1;  // the frame whose state is 2
-    NeighbourhoodScaleLookups Lookups() const {
-        NeighbourhoodScaleLookups l;
-        l.state = [this](int32_t f) { return f == settled ? 2 : 1; };
-        l.cached = [this](int32_t f, float& scale) {
-            scale = std::count(old_scale.begin(), old_scale.end(), f) ? 0.5f : 1.0f;
-            return true;
-        };
-        l.pending = [this](int32_t f) { return std::count(pending.begin(), pending.end(), f) > 0; };
-        l.wanted_scale = 1.0f;
-        l.previous_scale = 0.5f;
-        return l;
-    }
-};
-
-TEST(LoopRules, TheNeighbourhoodIsAtScaleUntilAFrameAheadShowsThePreviousScale) {
-    struct Case {
-        ScaleFixture fixture;
-        bool look_ahead, reverse;
-        int32_t frame;
-        bool expected;
-        const char* why;
-    };
-    // A twenty-frame clip, so the twelve frames looked at are not all of it.
-    const Case cases[] = {
-        {{{}, {}, -1}, true, false, 3, true, "every frame at the wanted scale"},
-        {{{3}, {}, -1}, false, false, 3, false, "the frame itself at the old scale"},
-        {{{5}, {}, -1}, false, false, 3, true, "without look-ahead only the frame counts"},
-        {{{5}, {}, -1}, true, false, 3, false, "a frame ahead at the old scale"},
-        {{{15}, {}, -1}, true, false, 3, true, "frame 15 lies beyond the twelve looked at"},
-        {{{1}, {}, -1}, true, false, 15, false, "wrapping past the end reaches frame 1"},
-        {{{1}, {}, -1}, true, true, 15, true, "backward from 15 never reaches frame 1"},
-        {{{15}, {}, -1}, true, true, 3, false, "backward, wrapping, reaches frame 15"},
-        {{{5}, {5}, -1}, true, false, 3, true, "a pending frame does not count"},
-        {{{5}, {}, 3}, true, false, 23, true, "the wrapped frame 3 is settled"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(IsNeighbourhoodAtScale(c.look_ahead, c.reverse, c.frame, 20, c.fixture.Lookups()), c.expected)
-            << c.why;
-    }
-    ScaleFixture empty;
-    empty.settled = 0;
-    EXPECT_TRUE(IsNeighbourhoodAtScale(true, false, 0, 0, empty.Lookups())) << "no frames: the frame's own state";
-    empty.settled = -1;
-    NeighbourhoodScaleLookups unset = empty.Lookups();
-    unset.state = [](int32_t) { return 0; };
-    EXPECT_FALSE(IsNeighbourhoodAtScale(true, false, 0, 0, unset));
-}
-
 }  // namespace
 
 TEST(HoldsClose, HoldsOnceForWorkNotYetAcceptedAndNeverAForcedClose) {

@@ -7,11 +7,26 @@
 #include <cstdlib>
 
 #include <GLFW/glfw3.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include "settings/window_placement_restore.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+// The player leaves the window and the interface to the process end; a test
+// program undoes them itself.
+void TearDownMainWindow(MainWindow& window) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+    RestoreWindowPlacement(nullptr, std::nullopt);
+    glfwDestroyWindow(window.window);
+    window = MainWindow{};
+    glfwTerminate();
+}
 
 TEST(MainWindowStartUp, FramelessGl3WindowWithInterface) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display";

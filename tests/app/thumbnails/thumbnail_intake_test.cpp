@@ -1,6 +1,7 @@
 #include "app/thumbnails/thumbnail_intake.h"
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -184,27 +185,42 @@ TEST_F(ThumbnailIntakeTest, AHeldPictureIsFoundByItsTargetAndAMoviesNever) {
     ASSERT_TRUE(playlist.AddTimelineThumbnail(0, "/shots/a.mov", 0, 10, 70));
     ASSERT_TRUE(playlist.AddTimelineThumbnail(1, "/shots/b.mov", 2, 20, 71));
     StoreStripTexture(strip, 1, 30, 72);
+    const auto row_picture = [](int32_t row, const char* path, int32_t frame, int32_t layer, bool exact) {
+        ReadyTimelineThumbnail thumbnail = Timeline(row, path, frame, layer);
+        thumbnail.exact = exact;
+        return thumbnail;
+    };
+    const auto b_picture = [](int32_t frame, int32_t layer) {
+        ReadyStripThumbnail thumbnail = Strip("C:/seq/b.0001.exr", frame, 0);
+        thumbnail.layer = layer;
+        thumbnail.exact = true;
+        return thumbnail;
+    };
     struct Case {
         const char* why;
-        TimelineThumbnailKey key;
+        std::optional<ReadyTimelineThumbnail> row;
+        std::optional<ReadyStripThumbnail> b;
         bool held;
     };
     const Case cases[] = {
-        {"current row, held", {"/shots/a.mov", 0, 10, 0, true}, true},
-        {"current row, other frame", {"/shots/a.mov", 0, 11, 0, true}, false},
-        {"current row, other layer", {"/shots/a.mov", 0, 10, 1, true}, false},
-        {"a movie's picture always replaces", {"/shots/a.mov", 0, 10, 0, false}, false},
-        {"track B, held", {"/seq/b.0001.exr", 1, 30, 1, true}, true},
-        {"track B, other layer", {"/seq/b.0001.exr", 1, 30, 0, true}, false},
-        {"row 1 by 200 + row", {"/shots/b.mov", 201, 20, 2, true}, true},
-        {"row 1 by 100 + row", {"/shots/b.mov", 101, 20, 2, true}, true},
-        {"row moved: found by its path", {"/shots/b.mov", 200, 20, 2, true}, true},
-        {"backslashes read as slashes", {"\\shots\\b.mov", 205, 20, 2, true}, true},
-        {"other case is another file", {"/shots/B.mov", 201, 20, 2, true}, false},
-        {"no row shows the path", {"/shots/c.mov", 201, 20, 2, true}, false},
+        {"current row, held", row_picture(0, "/shots/a.mov", 10, 0, true), {}, true},
+        {"current row, other frame", row_picture(0, "/shots/a.mov", 11, 0, true), {}, false},
+        {"current row, other layer", row_picture(0, "/shots/a.mov", 10, 1, true), {}, false},
+        {"a movie's picture always replaces", row_picture(0, "/shots/a.mov", 10, 0, false), {}, false},
+        {"track B, held", {}, b_picture(30, 1), true},
+        {"track B, other layer", {}, b_picture(30, 0), false},
+        {"another row, held", row_picture(1, "/shots/b.mov", 20, 2, true), {}, true},
+        {"row moved: found by its path", row_picture(5, "/shots/b.mov", 20, 2, true), {}, true},
+        {"backslashes read as slashes", row_picture(5, "\\shots\\b.mov", 20, 2, true), {}, true},
+        {"other case is another file", row_picture(1, "/shots/B.mov", 20, 2, true), {}, false},
+        {"no row shows the path", row_picture(1, "/shots/c.mov", 20, 2, true), {}, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TimelineThumbAlreadyStored(c.key, playlist, strip, 0), c.held) << c.why;
+        if (c.row) timeline.push_back(*c.row);
+        if (c.b) strips.push_back(*c.b);
+        const size_t uploads_before = textures.uploads.size();
+        TakeAll();
+        EXPECT_EQ(textures.uploads.size() == uploads_before, c.held) << c.why;
     }
 }
 
@@ -229,28 +245,18 @@ TEST_F(ThumbnailIntakeTest, AHeldSequencePictureIsNotUploadedAgain) {
     EXPECT_EQ(result.aspect_b, 1.0f);
 }
 
-// B's texture lookups read the one store the strip files into, and a
-// remembered upload stays current only while that store still holds it.
-TEST(TrackBTextureLookups, FindFramesOnEveryLayerAndTellAReplacedUploadFromTheCurrentOne) {
-    TrackBTextures& textures = ShownTrackBTextures();
-    TakeAllStripTextures(textures);
-    StoreStripTexture(textures, 0, 4, 41);
-    StoreStripTexture(textures, 0, 5, 40);
-    StoreStripTexture(textures, 2, 4, 41);  // the same name on two layers is listed once
-    EXPECT_EQ(TrackBTextureAt(0, 4), 41u);
-    EXPECT_EQ(TrackBTextureAt(2, 5), 0u);
-    EXPECT_EQ(TrackBTextureAt(7, 4), 0u);
-    EXPECT_EQ(TrackBTextureIds(), (std::vector<uint32_t>{40, 41}));
-
-    const TrackBTextureEntry entry{41, "C:\\plates\\b.mov", 0, 4};
-    EXPECT_TRUE(IsCurrentTrackBTexture(entry, "C:/plates/b.mov"));
-    EXPECT_FALSE(IsCurrentTrackBTexture(entry, "")) << "no path, no match";
-    EXPECT_FALSE(IsCurrentTrackBTexture(entry, "C:/plates/B.mov")) << "paths compare exactly";
-    EXPECT_TRUE(StoreStripTexture(textures, 0, 4, 44).empty()) << "layer 2 still shows 41: it must not be freed";
-    EXPECT_FALSE(IsCurrentTrackBTexture(entry, "C:/plates/b.mov")) << "replaced since it was remembered";
-    EXPECT_EQ(StoreStripTexture(textures, 2, 4, 45), (std::vector<uint32_t>{41})) << "its last frame replaced";
-    TakeAllStripTextures(textures);
-    EXPECT_TRUE(TrackBTextureIds().empty());
+// B's store frees a replaced texture only once no layer shows it, and taking
+// all of it hands each texture back once.
+TEST(TrackBStripTextures, AReplacedTextureIsFreedOnceNoLayerShowsIt) {
+    TrackBTextures strip;
+    StoreStripTexture(strip, 0, 4, 41);
+    StoreStripTexture(strip, 0, 5, 40);
+    StoreStripTexture(strip, 2, 4, 41);
+    EXPECT_TRUE(StoreStripTexture(strip, 0, 4, 44).empty()) << "layer 2 still shows 41: it must not be freed";
+    EXPECT_EQ(StoreStripTexture(strip, 2, 4, 45), (std::vector<uint32_t>{41})) << "its last frame replaced";
+    StoreStripTexture(strip, 3, 9, 40);  // the same name on two layers is listed once
+    EXPECT_EQ(TakeAllStripTextures(strip), (std::vector<uint32_t>{40, 44, 45}));
+    EXPECT_TRUE(TakeAllStripTextures(strip).empty());
 }
 
 TEST(TexturesToRelease, SkipsZeroTexturesStillShownAndProtectedOnes) {

@@ -12,6 +12,12 @@ RowFrameNumbering StartingAt(int32_t first) {
     return numbering;
 }
 
+TEST(PaintOverLabel, TheShownFrameThenItsTimecode) {
+    EXPECT_EQ(PaintOverLabel(1004, "00:00:41:20"), "frame 1004 \u00b7 00:00:41:20");
+    EXPECT_EQ(PaintOverLabel(7, ""), "frame 7");
+    EXPECT_EQ(PaintOverLabel(5000000000, ""), "frame 5000000000");
+}
+
 TEST(NotePassageText, ShiftsByTheFirstFrameNumberAndLeavesNonPassagesEmpty) {
     EXPECT_EQ(FrameRangeText(1012, 1012), "1012");
     EXPECT_EQ(FrameRangeText(1012, 1040), "1012-1040");

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -21,8 +20,6 @@
 #include "ui/toolkit/image_texture_cache.h"
 
 namespace {
-
-std::string BufferText(const std::array<char, kNoteEditBufferSize>& buffer) { return std::string(buffer.data()); }
 
 // The colours of the vertices added since `first`, leaving out the fully
 // transparent fringe of anti-aliased edges.
@@ -152,25 +149,6 @@ TEST_F(ImageTextureCacheTest, StopsWhenOnlyPicturesInUseRemain) {
     cache_.Trim(50);
     EXPECT_EQ(deleted_, (std::vector<uint32_t>{9}));
     EXPECT_EQ(cache_.Entries().size(), 66u);
-}
-
-TEST(NoteEditBufferTest, CopiesUpToTheFirstZeroAndCutsOnACharacterBoundary) {
-    std::array<char, kNoteEditBufferSize> buffer{};
-    std::strcpy(buffer.data(), "kept");
-    CopyToNoteEditBuffer(buffer, nullptr);
-    EXPECT_EQ(BufferText(buffer), "kept");
-
-    CopyToNoteEditBuffer(buffer, "x");
-    EXPECT_EQ(BufferText(buffer), "x");
-
-    const std::string long_text(20000, 'a');
-    CopyToNoteEditBuffer(buffer, long_text.c_str());
-    EXPECT_EQ(BufferText(buffer), std::string(kNoteEditBufferSize - 1, 'a'));
-
-    // A two-byte character that would straddle the last byte is left out whole.
-    const std::string straddling = std::string(kNoteEditBufferSize - 2, 'b') + "\xC3\xA9" + "tail";
-    CopyToNoteEditBuffer(buffer, straddling.c_str());
-    EXPECT_EQ(BufferText(buffer), std::string(kNoteEditBufferSize - 2, 'b'));
 }
 
 TEST(NoteEditorIdTest, NamesTheRowByMediaKeyAndIndexAndFollowsChanges) {

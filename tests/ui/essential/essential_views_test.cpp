@@ -84,8 +84,6 @@ TEST(EssentialContextTexts, JoinsOnlyWhatIsSet) {
     EXPECT_EQ(ShotTitleText("", "v003"), "v003");
     EXPECT_EQ(ShotTitleText("SH010", "v003"), "SH010 \u00b7 v003");
     EXPECT_EQ(OnionFramesLabel(-1, 2), "0\u00b72");
-    EXPECT_EQ(PaintOverLabel(1004, "00:00:41:20"), "frame 1004 \u00b7 00:00:41:20");
-    EXPECT_EQ(PaintOverLabel(7, ""), "frame 7");
 }
 
 TEST(EssentialNotesBox, GrowsFromThreeToTwelveLines) {
@@ -119,6 +117,28 @@ TEST(EssentialInspectorView, ALongNoteIsEditedWholeNeverCut) {
     ASSERT_EQ(note.size(), 20001u);
     EXPECT_EQ(std::count(note.begin(), note.end(), 'a'), 20000);
     EXPECT_NE(note.find('Z'), std::string::npos);
+}
+
+// The toolbar's fold button folds it and unfolds it, and says the placement changed.
+TEST(EssentialToolbarView, TheFoldButtonFoldsAndUnfoldsTheToolbar) {
+    testsupport::HeadlessFrames frames(ImVec2(1200.0f, 400.0f));
+    EssentialToolbarModel model;
+    model.centre_x = 600.0f;
+    model.top_y = 20.0f;
+    EssentialToolbarOutput out;
+    const auto draw = [&] { out = DrawEssentialToolbarView(model); };
+    for (const bool folded : {false, true}) {
+        model.folded = folded;
+        frames.Step(ImVec2(0, 0), false, draw);
+        frames.Step(ImVec2(0, 0), false, draw);  // the window fits its content
+        ASSERT_TRUE(out.fold.drawn) << folded;
+        const ImVec2 centre((out.fold.min_x + out.fold.max_x) / 2.0f, (out.fold.min_y + out.fold.max_y) / 2.0f);
+        frames.Step(centre, true, draw);
+        EXPECT_FALSE(out.placement_changed) << "a press alone changes nothing";
+        frames.Step(centre, false, draw);
+        EXPECT_EQ(out.folded, !folded);
+        EXPECT_TRUE(out.placement_changed) << folded;
+    }
 }
 
 TEST(EssentialStatusRowView, WithoutAShotNoDecisionIsTaken) {

@@ -16,15 +16,9 @@ protected:
     }
 };
 
-TEST(PanelCopyTitle, PrintsAndParsesBackOnlyExactTitles) {
+TEST(PanelCopyTitle, NamesTheWindowAndTheCopysNumber) {
     EXPECT_EQ(PanelCopyTitle(PanelKind::Inspector, 2), "Inspector & Tools (Copy 2)");
-    const auto console = ParsePanelCopyTitle("Console (Copy 1)");
-    ASSERT_TRUE(console.has_value());
-    EXPECT_EQ(console->kind, PanelKind::Console);
-    EXPECT_EQ(console->number, 1);
-    for (const char* not_a_copy : {"Media & Session (Copy 05)", "Viewport (Copy 1)", "Console (Copy 5)",
-                                   "Console (Copy )", "Console (Copy 1", "Console"})
-        EXPECT_FALSE(ParsePanelCopyTitle(not_a_copy).has_value()) << not_a_copy;
+    EXPECT_EQ(PanelCopyTitle(PanelKind::Console, 1), "Console (Copy 1)");
 }
 
 TEST(PlacePanelCopyWindow, CentresWithoutAnOriginalAndCascadesFromOne) {

@@ -113,10 +113,4 @@ TEST_F(ImportDirectoryModalTest, CancelAddsNothing) {
     EXPECT_FALSE(Settle().drawn);
 }
 
-TEST_F(ImportDirectoryModalTest, ThumbnailsForEntriesThatAreGoneAreDropped) {
-    DeliverImportThumbnail(state_, 0, 48, 27, std::vector<uint8_t>(48 * 27 * 4));  // a playlist row: not ours
-    DeliverImportThumbnail(state_, -9, 48, 27, std::vector<uint8_t>(48 * 27 * 4));
-    EXPECT_EQ(state_.textures, (std::vector<uint32_t>{0, 21, 0, 0}));
-}
-
 }  // namespace

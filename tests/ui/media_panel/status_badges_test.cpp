@@ -125,21 +125,6 @@ TEST(DrawStatusCaptionBadge, DrawsNothingWithoutACaption) {
     });
 }
 
-TEST(DrawIconLabel, CentresTheIconOnTheTextLine) {
-    InFrame([] {
-        ImDrawList* list = ImGui::GetWindowDrawList();
-        const int before = list->VtxBuffer.Size;
-        const IconLabelDrawn drawn =
-            DrawIconLabel(list, nullptr, 20.0f, ImVec2(100.3f, 50.0f), 0xFFFFFFFFu, "Approved", 1);
-        EXPECT_GT(list->VtxBuffer.Size, before);
-        EXPECT_FLOAT_EQ(drawn.icon_size, 16.0f);
-        EXPECT_FLOAT_EQ(drawn.icon_position.x, 100.0f);
-        EXPECT_FLOAT_EQ(drawn.icon_position.y, 52.0f);
-        EXPECT_FLOAT_EQ(drawn.text_position.x, 100.3f + 16.0f + 7.0f);
-        EXPECT_FLOAT_EQ(drawn.text_position.y, 50.0f);
-    });
-}
-
 TEST(DrawStatusIcon, DrawsOnlyTheThreeDecisions) {
     InFrame([] {
         ImDrawList* list = ImGui::GetWindowDrawList();

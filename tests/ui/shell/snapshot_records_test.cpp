@@ -16,8 +16,7 @@ TEST(SnapshotRecords, RectanglesAreArraysOrNull) {
     EXPECT_EQ(OptionalRectJsonArray(drawn), json::parse("[1.0, 2.0, 3.5, 4.0]"));
     EXPECT_TRUE(OptionalRectJsonArray(stale).is_null());
 
-    const std::array<float, 4> flat{5.0f, 1.0f, 5.0f, 9.0f};
-    EXPECT_TRUE(RectJsonIfNotEmpty(flat).is_null()) << "left = right";
+    const std::array<float, 4> flat{5.0f, 1.0f, 5.0f, 9.0f};  // reported as it is, not as null
     EXPECT_EQ(RectJson(flat), json::parse("[5.0, 1.0, 5.0, 9.0]"));
 
     EXPECT_FALSE(RectJsonIfDrawnNow(drawn, 98, 100).is_array());

@@ -113,11 +113,14 @@ TEST(TextCutTest, TrackTitlesEndInThreeDotsAndNeverInHalfACharacter) {
     testsupport::HeadlessFrames frames;
     frames.Step(ImVec2(-1, -1), false, [&] {
         const float size = ImGui::GetFontSize();
-        EXPECT_EQ(EllipsizeToWidth("b_v007.mov", nullptr, size, WidthOf("b_v007.mov")), "b_v007.mov");
-        EXPECT_EQ(EllipsizeToWidth("abcdefgh", nullptr, size, WidthOf("abc...")), "abc...");
-        EXPECT_EQ(EllipsizeToWidth("abcdef", nullptr, size, WidthOf("..") ), "");
+        const auto cut = [size](const std::string& text, float width) {
+            return TextCutToWidth(nullptr, size, text, width, "...", CutOverflow::Nothing);
+        };
+        EXPECT_EQ(cut("b_v007.mov", WidthOf("b_v007.mov")), "b_v007.mov");
+        EXPECT_EQ(cut("abcdefgh", WidthOf("abc...")), "abc...");
+        EXPECT_EQ(cut("abcdef", WidthOf("..")), "");
         // "é" is two bytes: a cut inside it would leave a byte the font cannot draw.
-        const std::string shown = EllipsizeToWidth("x\xC3\xA9zzzzzz", nullptr, size, WidthOf("x\xC3\xA9..."));
+        const std::string shown = cut("x\xC3\xA9zzzzzz", WidthOf("x\xC3\xA9..."));
         EXPECT_TRUE(shown == "x\xC3\xA9..." || shown == "x...") << shown;
         EXPECT_EQ(shown.find("\xC3."), std::string::npos);
     });

@@ -29,10 +29,6 @@ TEST(DrawPrimitivesTest, GlyphGeometry) {
     // d = 5, e = 3; 3 in from the corner (100, 50).
     ExpectPoints(DrawCornerTriangle(nullptr, ImVec2(0, 0), ImVec2(100, 50), 0, 1.0f),
                  {ImVec2(92, 44), ImVec2(97, 44), ImVec2(94.5f, 47)});
-    ExpectPoints(DrawDisclosureTriangle(nullptr, 10, 10, 4, true, 0), {ImVec2(6, 8), ImVec2(14, 8), ImVec2(10, 12.8f)});
-    ExpectPoints(DrawDisclosureTriangle(nullptr, 10, 10, 4, false, 0), {ImVec2(8, 6), ImVec2(8, 14), ImVec2(12.8f, 10)});
-    const auto check = DrawCheckMark(nullptr, ImVec2(10, 10), 8, 0, 1);
-    ExpectPoints({check[0], check[1], check[2]}, {ImVec2(6, 8), ImVec2(10, 12), ImVec2(14, 8)});
 }
 
 TEST(SplitPanelRectsTest, StacksWhatFits) {
@@ -66,27 +62,6 @@ TEST(SplitPanelRectsTest, StacksWhatFits) {
 TEST(RowMetricsTest, ScaledPixelsRoundHalfAwayFromZero) {
     EXPECT_FLOAT_EQ(ScaledPx(2.5f, 1), 3);
     EXPECT_FLOAT_EQ(ScaledPx(-2.5f, 0), -3);
-}
-
-TEST(RowMetricsTest, DefaultBottomSplitRatio) {
-    EXPECT_FLOAT_EQ(DefaultBottomSplitRatio(0, 20, 8, 1), 0.26f);
-    EXPECT_FLOAT_EQ(DefaultBottomSplitRatio(-5, 20, 8, 1), 0.26f);
-    // H = 260: the chrome (20 + 2) is taken off while that stays above 200.
-    EXPECT_FLOAT_EQ(DefaultBottomSplitRatio(1000, 20, 8, 1), 238.0f / 1000.0f);
-    // H = 130 is below 200, so the area keeps H.
-    EXPECT_FLOAT_EQ(DefaultBottomSplitRatio(500, 20, 8, 1), 0.26f);
-    // H = 208: max(200, 186) = 200.
-    EXPECT_FLOAT_EQ(DefaultBottomSplitRatio(800, 20, 8, 1), 200.0f / 800.0f);
-}
-
-TEST(VirtualScreenTest, ClampsAndCentresBadCoordinates) {
-    const VirtualScreen screen{-1920, 0, 1920, 1080};
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(ClampIntoVirtualScreen(screen, nan, 10.4), (ScreenPoint{0, 10}));
-    EXPECT_EQ(ClampIntoVirtualScreen(screen, 5000, inf), (ScreenPoint{1919, 540}));
-    EXPECT_EQ(ClampIntoVirtualScreen(screen, -5000, -3), (ScreenPoint{-1920, 0}));
-    EXPECT_EQ(ClampIntoVirtualScreen(screen, 10.5, 2.5), (ScreenPoint{11, 3}));
 }
 
 TEST(KitLayoutFrameTest, AlignRightAndLastItem) {

@@ -119,14 +119,6 @@ TEST_F(IconButtonTest, ToggleColoursPickTheSlotsOfTheState) {
     EXPECT_EQ(ToggleColors(false, false, true).glyph & rgb, ThemeColorU32(10) & rgb);
 }
 
-TEST_F(IconButtonTest, FlattenBlendsTheOverlayOverTheBackgroundOpaque) {
-    EXPECT_EQ(FlattenToggleColors({Rgba(0x27282AFF), 0, 1}), Rgba(0x27282AFF));
-    // Overlay 1F43A8 at alpha 0x29 over C6C9CD.
-    const auto mix = [](uint32_t over, uint32_t under) { return (over * 0x29 + under * (255 - 0x29) + 127) / 255; };
-    const ToggleColorSet set{Rgba(0xC6C9CDFF), Rgba(0x1F43A829), 0};
-    EXPECT_EQ(FlattenToggleColors(set), IM_COL32(mix(0x1F, 0xC6), mix(0x43, 0xC9), mix(0xA8, 0xCD), 0xFF));
-}
-
 TEST_F(IconButtonTest, SizeFollowsTheRequestTheScaleAndThePicture) {
     struct Case {
         float scale;

@@ -208,12 +208,6 @@ TEST_F(ThemedIconLayersTest, TheLightThemeDrawsSilhouettesThenTheDetail) {
     EXPECT_EQ(unlayered.textures, std::vector<ImTextureID>{id(kPlain)});
     EXPECT_EQ(unlayered.colours, std::vector<uint32_t>{tint});
 
-    Drawn details = draw([&](ImDrawList* list) {
-        AddImageDetailLayer(list, 3, a, b, tint);
-        AddImageDetailLayer(list, kPlain, a, b, tint);
-    });
-    EXPECT_EQ(details.textures, (std::vector<ImTextureID>{id(502), id(kPlain)}));
-
     const ThemePalette& palette = CurrentThemePalette();
     Drawn accented = draw([&](ImDrawList* list) { AddThemedImageTinted(list, icon, a, b, true); });
     EXPECT_EQ(accented.colours, (std::vector<uint32_t>{palette.packed[90], palette.packed[15], palette.packed[kThemeAccent]}));

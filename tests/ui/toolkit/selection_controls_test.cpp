@@ -132,7 +132,7 @@ TEST_F(SelectionControls, ADisabledToggleDrawsDimAndNeverClicks) {
     EXPECT_EQ(size.y, 40.0f);
 }
 
-TEST_F(SelectionControls, PillsChipsRowsAndDropdownsDrawTheirStates) {
+TEST_F(SelectionControls, PillsAndDropdownsDrawTheirStates) {
     ScreenRect pill;
     const DrawnControl chosen = Draw(kAwayFromControl, false, [&] {
         return PillButton("##yes", "Yes", ImVec2(0, 0), ImVec2(80, 30), true, 0.5f, &pill);
@@ -143,27 +143,12 @@ TEST_F(SelectionControls, PillsChipsRowsAndDropdownsDrawTheirStates) {
     EXPECT_TRUE(other.colours.count(ThemeColorU32(6))) << "a thin border is drawn 1 wide";
     EXPECT_TRUE(ClickAt(kOverControl, [] { return PillButton("##no", "No", ImVec2(0, 0), ImVec2(80, 30), false, 1.0f); }));
 
-    const auto row = [](bool checked, bool highlighted) {
-        return [=] { return DrawCheckRow("Loop##row", checked, highlighted, ImVec2(200, 28), 1.0f); };
-    };
-    EXPECT_FALSE(Draw(kAwayFromControl, false, row(false, false)).colours.count(ThemeColorU32(11))) << "no tick";
-    EXPECT_TRUE(Draw(kAwayFromControl, false, row(true, false)).colours.count(ThemeColorU32(11))) << "the tick";
-    EXPECT_TRUE(Draw(kOverControl, false, row(false, false)).colours.count(ThemeColorU32(91))) << "hovered, not highlighted";
-
-    const DrawnControl chip = Draw(kAwayFromControl, false, [] { return DrawChoiceChip("All##chip", false, ImVec2(60, 24), nullptr, 13.0f, 1.0f); });
-    EXPECT_EQ((std::set<uint32_t>{ThemeColorU32(6), ThemeColorU32(8)}), chip.colours);
-
     const DrawnControl bare = Draw(kAwayFromControl, false, [] { return DrawDropdownButton("##menu", "", ImVec2(40, 28), false, 1.0f); });
     EXPECT_EQ((std::set<uint32_t>{ThemeColorU32(3), ThemeColorU32(6), ThemeColorU32(8)}), bare.colours)
         << "the fill, the outline and the chevron only";
     EXPECT_TRUE(Draw(kAwayFromControl, false, [] { return DrawDropdownButton("##menu", "", ImVec2(40, 28), true, 1.0f); })
                     .colours.count(ThemeColorU32(11)))
         << "an open dropdown is lit";
-
-    ScreenRect field;
-    EXPECT_FALSE(ClickAt(kOverControl, [&] { return DrawDropdownField("##field", "Rec. 709", 160.0f, 1.0f, false, &field); }));
-    EXPECT_EQ(field.x1, 160.0f);
-    EXPECT_TRUE(ClickAt(kOverControl, [&] { return DrawDropdownField("##field", "Rec. 709", 160.0f, 1.0f, true, &field); }));
 }
 
 }  // namespace

@@ -195,12 +195,6 @@ TEST_F(ThemedButtons, WidthsFollowTheirRules) {
         EXPECT_EQ(IconLabelButtonWidth("Join", 1.0f, nullptr, 13.0f, 12.0f), std::round(TextWidth(13.0f, "Join") + 24.0f));
         EXPECT_EQ(IconLabelButtonWidth("Join##x", 1.5f, nullptr, 12.0f, 10.0f),
                   std::round(TextWidth(18.0f, "Join") + 30.0f));
-        const ImVec2 button = MeasureTextButton(nullptr, 14.0f, "Open", 30.0f, 0.0f);  // scale 0 counts as 1
-        EXPECT_EQ(button.x, std::round(12.0f + TextWidth(14.0f, "Open")));
-        EXPECT_EQ(button.y, 28.0f);
-        const ImVec2 scaled = MeasureTextButton(nullptr, 14.0f, "Open", 45.0f, 1.25f);
-        EXPECT_EQ(scaled.x, std::round(16.0f + TextWidth(14.0f, "Open")));  // 2 x round(7.5)
-        EXPECT_EQ(scaled.y, 42.0f);                                            // 45 - round(2.5)
         EXPECT_EQ(PillWidthForText("Not Approved", nullptr, 12.0f, 1.0f),
                   std::round(4.0f + 10.0f + TextWidth(12.0f, "Not Approved") + 6.0f + 7.0f + 20.0f));
         return true;

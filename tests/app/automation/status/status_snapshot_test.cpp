@@ -16,9 +16,13 @@ namespace {
 
 using nlohmann::json;
 
-json Snapshot(const MainLoopState& state, const StatusFigures& figures) {
-    return json::parse(BuildStatusSnapshot(state, figures));
+std::string StatusLine(const MainLoopState& state, const StatusFigures& figures) {
+    std::string line;
+    WriteStatusSnapshot(line, state, figures);
+    return line;
 }
+
+json Snapshot(const MainLoopState& state, const StatusFigures& figures) { return json::parse(StatusLine(state, figures)); }
 
 TEST(StatusSnapshot, AnswersEveryKeyScriptsReadInItsType) {
     MainLoopState state;
@@ -27,7 +31,7 @@ TEST(StatusSnapshot, AnswersEveryKeyScriptsReadInItsType) {
     StatusFigures figures;
     figures.first_frame_number = 1001;
     figures.row_fps = 23.976;
-    const std::string text = BuildStatusSnapshot(state, figures);
+    const std::string text = StatusLine(state, figures);
     const json answer = json::parse(text);
 
     for (const char* key :
@@ -189,7 +193,7 @@ TEST(StatusSnapshot, ChannelAndSoundRules) {
 TEST(StatusSnapshot, APathThatIsNotUtf8IsAnsweredWithReplacementCharacters) {
     StatusFigures figures;
     figures.track_b_path = "/shots/\xff\xfe.mov";
-    const json answer = json::parse(BuildStatusSnapshot(MainLoopState{}, figures));
+    const json answer = json::parse(StatusLine(MainLoopState{}, figures));
     EXPECT_EQ(answer["track_b"]["path"], "/shots/\xEF\xBF\xBD\xEF\xBF\xBD.mov");
 }
 
@@ -220,7 +224,7 @@ TEST(StatusSnapshot, ReportsHeldAsTextAreSplicedInWhole) {
         {"view", &figures.view_layouts_json},
         {"session_bar_node", &figures.session_bar_node_json}};
     for (const auto& [key, text] : texts) *text = R"({"a":[1,2.5],"of":")" + key + R"("})";
-    const std::string answer_text = BuildStatusSnapshot(MainLoopState{}, figures);
+    const std::string answer_text = StatusLine(MainLoopState{}, figures);
     const json answer = json::parse(answer_text);
     for (const auto& [key, text] : texts) EXPECT_EQ(answer[key], json::parse(*text)) << key;
     EXPECT_EQ(answer_text, answer.dump()) << "the spliced members break the sorted compact form";

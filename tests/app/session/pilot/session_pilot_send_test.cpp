@@ -286,14 +286,6 @@ TEST_F(FollowPilotFramingTest, FittedOnBothTicksIsNeverAMoveAndThePilotsLookGoes
     EXPECT_FALSE(TickAt(1.3).restore_own_look);
 }
 
-TEST(PilotViewMessage, TheZoomFollowsTheViewerWidth) {
-    EXPECT_FLOAT_EQ(ScaleZoomToViewer(2.0f, 1000, 1500.0f), 3.0f);
-    EXPECT_FLOAT_EQ(ScaleZoomToViewer(2.0f, 0, 1500.0f), 2.0f);
-    EXPECT_FLOAT_EQ(ScaleZoomToViewer(2.0f, 1000, 0.5f), 2.0f);
-    EXPECT_FLOAT_EQ(ScaleZoomToViewer(2.0f, 1000, std::nanf("")), 2.0f);
-    EXPECT_FLOAT_EQ(ScaleZoomToViewer(2.0f, 1000, INFINITY), 2.0f);
-}
-
 TEST(PilotViewMessage, OnlyAJumpBackWhilePlayingIsASeek) {
     struct Case {
         bool playing, reverse;
