@@ -72,38 +72,39 @@ json Ask(benchplayer::LineClient& client, const json& command) {
     return json::parse(line, nullptr, false);
 }
 
-// The frames the player drew, not those it left undrawn as unchanged.
-int64_t DrawnFrames(benchplayer::LineClient& client, bool& asleep) {
-    const json redraw = Ask(client, {{"cmd", "status"}})["redraw"];
-    if (!redraw.is_object()) return -1;
-    asleep = redraw.value("state", "") == "asleep";
-    return redraw.value("frames", int64_t{0}) - redraw.value("unchanged", int64_t{0});
-}
+double SteadySeconds() { return std::chrono::duration<double>(PtClock::now().time_since_epoch()).count(); }
+
+json Redraw(benchplayer::LineClient& client) { return Ask(client, {{"cmd", "status"}})["redraw"]; }
 
 struct PressMeasure {
-    double ms = -1.0;         // from the press to the first changed pixel; negative when nothing changed
-    int64_t drawn = -1;       // frames drawn from the press to the status asked as soon as it showed
+    double ms = -1.0;    // from the press to the first changed pixel; negative when nothing changed
+    int64_t drawn = -1;  // frames the player presented from the press to the one that showed the change
 };
 
-// One press of `region`'s control, the player asleep before it.
+// One press of `region`'s control, the player asleep before it. Nothing is
+// asked of the player until the change shows; the frames it presented in
+// between are then counted from the times it keeps (the steady clock is the
+// system's, shared by both programs).
 PressMeasure PressToPixels(benchplayer::LineClient& client, Display* display, const ScreenArea& region,
                            const std::function<void()>& press) {
     std::this_thread::sleep_for(kFallAsleep);
-    bool asleep = false;
-    int64_t before_frames = DrawnFrames(client, asleep);
-    for (const auto deadline = PtClock::now() + kGiveUp; !asleep && PtClock::now() < deadline;) {
+    for (const auto deadline = PtClock::now() + kGiveUp;
+         Redraw(client).value("state", "") != "asleep" && PtClock::now() < deadline;)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        before_frames = DrawnFrames(client, asleep);
-    }
     std::this_thread::sleep_for(kAfterStatus);
     const uint64_t before = ScreenHash(display, region);
     PressMeasure measure;
+    const double pressed = SteadySeconds();
     const auto start = PtClock::now();
     press();
     while (PtClock::now() - start < kGiveUp) {
         if (ScreenHash(display, region) == before) continue;
+        const double seen = SteadySeconds();
         measure.ms = std::chrono::duration<double, std::milli>(PtClock::now() - start).count();
-        measure.drawn = DrawnFrames(client, asleep) - before_frames;
+        const json presented = Redraw(client)["presented_s"];
+        measure.drawn = 0;
+        for (const json& at : presented)
+            if (at.get<double>() > pressed && at.get<double>() <= seen) ++measure.drawn;
         break;
     }
     return measure;
@@ -183,6 +184,9 @@ int main() {
         Xdotool({"mousemove", std::to_string(kHelpMenuX), std::to_string(kMenuY)});
         menu.push_back(PressToPixels(client, display, {kHelpMenuX - 20, kMenuY + 10, 260, 240},
                                      [] { Xdotool({"mousedown", "1"}); }));
+        // A hand's pace to the item: the press held, the release, the move
+        // and the click each given a few of a slow machine's frames.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Xdotool({"mouseup", "1"});
         Xdotool({"mousemove", std::to_string(kHelpMenuX + 40), std::to_string(kAboutItemY)});
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
