@@ -18,6 +18,13 @@ float CaptionWidth(const std::string& text) {
 
 const std::string kEllipsis = "\xE2\x80\xA6";
 
+// A width of one unit a character, the mark included.
+float Characters(std::string_view text) {
+    float count = 0.0f;
+    for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1.0f : 0.0f;
+    return count;
+}
+
 bool TooltipShown() {
     for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
         if ((window->Flags & ImGuiWindowFlags_Tooltip) != 0 && window->Active) return true;
@@ -108,11 +115,6 @@ TEST(DistinctNameStarts, StartAtTheWordWhereANameLeavesItsNeighbours) {
 }
 
 TEST(FitNameWith, ACutNameDropsTheStartItSharesWithTheOthers) {
-    const auto characters = [](std::string_view text) {
-        float count = 0.0f;
-        for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1.0f : 0.0f;
-        return count;
-    };
     struct Case {
         float width;
         const char* shown;
@@ -124,20 +126,15 @@ TEST(FitNameWith, ACutNameDropsTheStartItSharesWithTheOthers) {
         {7.0f, "s\xE2\x80\xA6_v003"},                  // no room for the rest: the plain cut
     };
     for (const Case& c : cases) {
-        const FittedCaption fitted = FitNameWith("sq010_sh020_lighting_v003", c.width, characters, 6);
+        const FittedCaption fitted = FitNameWith("sq010_sh020_lighting_v003", c.width, Characters, 6);
         EXPECT_EQ(fitted.shown, c.shown) << c.width;
-        EXPECT_LE(characters(fitted.shown), c.width);
+        EXPECT_LE(Characters(fitted.shown), c.width);
     }
 }
 
 // A card's title beside its picture: a second line before any cut, broken
 // after a word, inside one only to keep the name whole.
 TEST(FitNameOnTwoLinesWith, BreaksAfterAWordAndCutsOnlyWhatTwoLinesCannotHold) {
-    const auto characters = [](std::string_view text) {
-        float count = 0.0f;
-        for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1.0f : 0.0f;
-        return count;
-    };
     struct Case {
         const char* name;
         std::size_t distinct_start;
@@ -155,21 +152,16 @@ TEST(FitNameOnTwoLinesWith, BreaksAfterAWordAndCutsOnlyWhatTwoLinesCannotHold) {
         {"sq010_v003", 0, 0.5f, "", ""},
     };
     for (const Case& c : cases) {
-        const FittedNameLines lines = FitNameOnTwoLinesWith(c.name, c.width, characters, c.distinct_start);
+        const FittedNameLines lines = FitNameOnTwoLinesWith(c.name, c.width, Characters, c.distinct_start);
         EXPECT_EQ(lines.first, c.first) << c.name << " in " << c.width;
         EXPECT_EQ(lines.second, c.second) << c.name << " in " << c.width;
-        EXPECT_LE(characters(lines.first), c.width) << c.name;
-        EXPECT_LE(characters(lines.second), c.width) << c.name;
+        EXPECT_LE(Characters(lines.first), c.width) << c.name;
+        EXPECT_LE(Characters(lines.second), c.width) << c.name;
         EXPECT_EQ(lines.shortened, lines.first + lines.second != c.name) << c.name;
     }
 }
 
 TEST(FitNameWith, CutsTheMiddleKeepingTheVersionAndTheEnd) {
-    const auto characters = [](std::string_view text) {
-        float count = 0.0f;
-        for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1.0f : 0.0f;
-        return count;
-    };
     struct Case {
         const char* name;
         float width;
@@ -185,9 +177,9 @@ TEST(FitNameWith, CutsTheMiddleKeepingTheVersionAndTheEnd) {
         {"sq010_v003", 0.5f, ""},
     };
     for (const Case& c : cases) {
-        const FittedCaption fitted = FitNameWith(c.name, c.width, characters);
+        const FittedCaption fitted = FitNameWith(c.name, c.width, Characters);
         EXPECT_EQ(fitted.shown, c.shown) << c.name << " in " << c.width;
-        EXPECT_LE(characters(fitted.shown), c.width) << c.name;
+        EXPECT_LE(Characters(fitted.shown), c.width) << c.name;
         EXPECT_EQ(fitted.shortened, fitted.shown != c.name) << c.name;
     }
 }
