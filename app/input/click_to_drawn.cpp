@@ -26,6 +26,19 @@ const ClickToDrawn& ClickToDrawnLog::At(std::size_t i) const {
     return ring_[(oldest + i) % kKept];
 }
 
+void ClickToDrawnLog::NotePresentedAt(double steady_seconds) {
+    presents_[next_present_] = steady_seconds;
+    next_present_ = (next_present_ + 1) % kPresentsKept;
+    if (present_count_ < kPresentsKept) ++present_count_;
+}
+
+std::vector<double> ClickToDrawnLog::PresentedTimes() const {
+    std::vector<double> times;
+    const std::size_t oldest = present_count_ < kPresentsKept ? 0 : next_present_;
+    for (std::size_t i = 0; i < present_count_; ++i) times.push_back(presents_[(oldest + i) % kPresentsKept]);
+    return times;
+}
+
 ClickToDrawnLog& PlayerClickLog() {
     static ClickToDrawnLog log;
     return log;

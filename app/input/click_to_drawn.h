@@ -6,6 +6,7 @@
 // the window and the time the frame showing its result was presented.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 struct ClickToDrawn {
     int32_t button = 0;
@@ -29,10 +30,22 @@ public:
     std::size_t Count() const { return count_; }
     const ClickToDrawn& At(std::size_t i) const;
 
+    // A frame reached the screen at `steady_seconds` on the system's steady
+    // clock, which a program outside shares: it can count the frames drawn
+    // between a press of its own and the change it saw, without asking the
+    // player anything in between (an answer would itself wake the loop).
+    static constexpr std::size_t kPresentsKept = 16;
+    void NotePresentedAt(double steady_seconds);
+    // The last presented frames' times, oldest first.
+    std::vector<double> PresentedTimes() const;
+
 private:
     std::array<ClickToDrawn, kKept> ring_{};
     std::size_t next_ = 0;
     std::size_t count_ = 0;
+    std::array<double, kPresentsKept> presents_{};
+    std::size_t next_present_ = 0;
+    std::size_t present_count_ = 0;
 };
 
 // The player's log (main thread only).

@@ -1,5 +1,7 @@
 #include "app/loop/frame_end.h"
 
+#include <chrono>
+
 #include "app/input/click_to_drawn.h"
 #include "app/loop/main_loop_wait.h"
 #include "app/shared/main_loop_state.h"
@@ -55,4 +57,6 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
     playing_outlet.store(state.playing);
     SwapPaced(pacing, window);
     PlayerClickLog().NoteFramePresented(frame, pacing.last_present, state.wait.slept);
+    PlayerClickLog().NotePresentedAt(
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }

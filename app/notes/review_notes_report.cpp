@@ -136,6 +136,7 @@ bool RowPictureMade(int32_t row, int32_t frame) {
 // The card members named as the view draws them, added beside the older ones.
 void AddCardMembers(const NotesViewState& state, size_t i, json& card) {
     card["field"] = RectAt(state.editor_rects, i);
+    card["title_shown"] = i < state.shown_titles.size() ? json(state.shown_titles[i]) : json();
     card["mark"] = nullptr;
     card["paints"] = RectsAt(state.thumbnail_rects, i);
     card["crosses"] = RectsAt(state.cross_rects, i);

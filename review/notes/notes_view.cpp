@@ -14,6 +14,7 @@
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/text_at_column.h"
+#include "ui/toolkit/text_width_fit.h"
 #include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/themed_buttons.h"
 
@@ -163,6 +164,39 @@ void DrawStatusPill(const NotesShotCard& card, const NotesShotView& view, const 
     }
 }
 
+// The title, on a second line when one is too short to tell the shots
+// apart, and the summary below it, centred on the header's height between
+// the picture and the pill.
+void DrawTitleAndSummary(const NotesShotCard& card, const NotesShotView& view, ImVec2 at, float clip_x,
+                         NotesViewState& out) {
+    const float s = view.scale;
+    const float size = ImGui::GetFontSize();
+    ImFont* title_font = view.title_font != nullptr ? view.title_font : ImGui::GetFont();
+    const FittedNameLines title = FitNameOnTwoLinesWith(
+        card.title, clip_x - at.x, [&](std::string_view text) { return TextWidthWith(title_font, size, text); },
+        card.title_distinct_start);
+    const int lines = title.second.empty() ? 1 : 2;
+    const float title_y = at.y + std::round((Px(45, s) - (size * (lines + 1) + Px(3, s))) * 0.5f);
+    const float title_end = title_y + size * lines;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const uint32_t ink = ThemeColorU32(card.current ? kAccentSlot : kTitleSlot);
+    draw->PushClipRect(ImVec2(at.x, title_y), ImVec2(clip_x, title_end), true);
+    draw->AddText(title_font, size, ImVec2(at.x, title_y), ink, title.first.c_str());
+    if (lines == 2) draw->AddText(title_font, size, ImVec2(at.x, title_y + size), ink, title.second.c_str());
+    draw->PopClipRect();
+    out.shown_titles.push_back(lines == 2 ? title.first + "\n" + title.second : title.first);
+    const float summary_y = title_end + Px(3, s);
+    const std::string& summary = card.no_notes_yet ? std::string("(no notes yet)") : card.summary;
+    DrawFittedCaption(draw, ImGui::GetFont(), size, CaptionBox{ImVec2(at.x, summary_y), ImVec2(clip_x, summary_y + size)},
+                      ThemeColorU32(kMutedSlot), summary);
+    // Over the title, the shot's file name answers, after the whole title when it is cut.
+    if (!ImGui::IsWindowHovered() || !ImGui::IsMouseHoveringRect(ImVec2(at.x, title_y), ImVec2(clip_x, title_end))) return;
+    if (!card.display_name.empty())
+        ImGui::SetTooltip("%s", title.shortened ? (card.title + "\n" + card.display_name).c_str() : card.display_name.c_str());
+    else if (title.shortened)
+        ImGui::SetTooltip("%s", card.title.c_str());
+}
+
 // The title's room a card keeps beside its picture before the picture narrows.
 constexpr float kCardTitleRoom = 110.0f;
 
@@ -196,26 +230,7 @@ void DrawHeader(const NotesShotCard& card, const NotesShotView& view, const Note
     DrawStatusPill(card, view, hooks, pill, pill_size, compact_pill, out);
 
     const float clip_x = std::max(text_x, pill.x - gap);
-    const float title_size = ImGui::GetFontSize();
-    const float block = title_size * 2 + Px(3, s);
-    const float title_y = inner.y + std::round((header - block) * 0.5f);
-    ImFont* title_font = view.title_font != nullptr ? view.title_font : ImGui::GetFont();
-    const std::string& summary = card.no_notes_yet ? std::string("(no notes yet)") : card.summary;
-    const float summary_y = title_y + title_size + Px(3, s);
-    DrawFittedCaption(draw, ImGui::GetFont(), title_size,
-                      CaptionBox{ImVec2(text_x, summary_y), ImVec2(clip_x, summary_y + title_size), 0.0f},
-                      ThemeColorU32(kMutedSlot), summary);
-    const FittedCaption title =
-        DrawFittedCaption(draw, title_font, title_size,
-                          CaptionBox{ImVec2(text_x, title_y), ImVec2(clip_x, title_y + title_size), 0.0f, true,
-                                     card.title_distinct_start},
-                          ThemeColorU32(card.current ? kAccentSlot : kTitleSlot), card.title);
-    out.shown_titles.push_back(title.shown);
-    // Over the title, the shot's file name answers (the fitted title's own tooltip when there is none).
-    const ImVec2 mouse = ImGui::GetMousePos();
-    if (!card.display_name.empty() && ImGui::IsWindowHovered() && mouse.x >= text_x && mouse.x < clip_x &&
-        mouse.y >= title_y && mouse.y < title_y + title_size)
-        ImGui::SetTooltip("%s", title.shortened ? (card.title + "\n" + card.display_name).c_str() : card.display_name.c_str());
+    DrawTitleAndSummary(card, view, ImVec2(text_x, inner.y), clip_x, out);
 }
 
 void DrawPassage(const NotesShotCard& card, NotesViewState& out) {

@@ -77,7 +77,7 @@ struct NotesViewState {
     int32_t edited_row = -1;
     bool edited_whole = false;  // the edited row's editor held the whole long note
     int32_t active_editor_row = -1;  // the row whose editor has the keyboard
-    std::vector<std::string> shown_titles;  // each card's title as drawn (fitted to its header)
+    std::vector<std::string> shown_titles;  // each card's title as drawn, its two lines joined by "\n"
     int32_t paste_row = -1;          // Ctrl+V in that editor: the clipboard's picture goes to the note
     int32_t picture_row = -1;     // a picture of a card's strip was clicked...
     int32_t picture_open = -1;    // ...to open it large

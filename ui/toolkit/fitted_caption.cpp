@@ -65,31 +65,57 @@ std::size_t SharedStartLength(std::string_view a, std::string_view b) {
 }
 
 // The start of the word of `name` holding byte `shared` (the first that
-// differs from the most alike other name); 0 when there is no earlier word
-// or the difference lies in the version, which every cut keeps.
+// differs from the most alike name of another shot); 0 when there is no earlier word.
 std::size_t DistinctStartOf(std::string_view name, std::size_t shared) {
-    const std::size_t version = VersionStart(name);
-    if (version != std::string_view::npos && shared >= version) return 0;
     std::size_t start = std::min(shared, name.size());
     while (start > 0 && !IsWordEnd(name[start - 1])) --start;
     return start;
 }
 
+// The longest start of `text` within `max_width`, in whole characters; 0 when not even one fits.
+std::size_t LongestStartWithin(std::string_view text, float max_width,
+                               const std::function<float(std::string_view)>& width) {
+    const std::vector<std::size_t> starts = CharacterStarts(text);
+    std::size_t lo = 0, hi = starts.size() - 1;  // starts[lo] fits; find the last that does
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (width(text.substr(0, starts[mid])) <= max_width) lo = mid;
+        else hi = mid - 1;
+    }
+    return starts[lo];
+}
+
 }  // namespace
 
 std::vector<std::size_t> DistinctNameStarts(const std::vector<std::string>& names) {
-    // In sorted order the most alike other name of each is a neighbour.
+    // In sorted order the names alike in more than their version stand next
+    // to each one, and the most alike of the others just past them.
     std::vector<std::size_t> order(names.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
     std::vector<std::size_t> starts(names.size(), 0);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const std::string& name = names[order[k]];
-        std::size_t shared = 0;
-        if (k > 0) shared = SharedStartLength(name, names[order[k - 1]]);
-        if (k + 1 < order.size()) shared = std::max(shared, SharedStartLength(name, names[order[k + 1]]));
-        if (shared >= name.size()) continue;  // the same name twice: nothing tells them apart
-        starts[order[k]] = DistinctStartOf(name, shared);
+        const std::size_t version = VersionStart(name);
+        // The shared start with the nearest name of another shot, -1 when there is none.
+        const auto other_shot = [&](std::size_t j) -> std::ptrdiff_t {
+            const std::string& other = names[order[j]];
+            const std::size_t shared = SharedStartLength(name, other);
+            if (other == name || (version != std::string_view::npos && shared >= version)) return -1;
+            return static_cast<std::ptrdiff_t>(shared);
+        };
+        std::ptrdiff_t shared = 0;
+        for (std::size_t j = k; j-- > 0;)
+            if (const std::ptrdiff_t s = other_shot(j); s >= 0) {
+                shared = s;
+                break;
+            }
+        for (std::size_t j = k + 1; j < order.size(); ++j)
+            if (const std::ptrdiff_t s = other_shot(j); s >= 0) {
+                shared = std::max(shared, s);
+                break;
+            }
+        starts[order[k]] = DistinctStartOf(name, static_cast<std::size_t>(shared));
     }
     return starts;
 }
@@ -138,6 +164,29 @@ FittedCaption FitNameWith(std::string_view text, float max_width,
     fitted.shown = best > 0 ? with(starts[best], end_start) : with(0, end_start);
     if (width(fitted.shown) > max_width) fitted.shown.clear();  // not even the mark fits
     return fitted;
+}
+
+FittedNameLines FitNameOnTwoLinesWith(std::string_view text, float max_width,
+                                      const std::function<float(std::string_view)>& width,
+                                      std::size_t distinct_start) {
+    for (float room = 2.0f * max_width; room > max_width;) {
+        const FittedCaption fitted = FitNameWith(text, room, width, distinct_start);
+        const std::string_view shown = fitted.shown;
+        if (width(shown) <= max_width) return {fitted.shown, "", fitted.shortened};
+        const std::size_t widest = LongestStartWithin(shown, max_width, width);
+        if (widest == 0) break;
+        std::size_t at_word = widest;
+        while (at_word > 0 && !IsWordEnd(shown[at_word - 1])) --at_word;
+        // Inside a word only where that keeps the name whole.
+        for (const std::size_t split : {at_word, fitted.shortened ? std::size_t{0} : widest}) {
+            if (split == 0 || width(shown.substr(split)) > max_width) continue;
+            return {std::string(shown.substr(0, split)), std::string(shown.substr(split)), fitted.shortened};
+        }
+        // The second line is still too long: cut the name by what it overflows.
+        room -= std::max(width(shown.substr(at_word > 0 ? at_word : widest)) - max_width, 1.0f);
+    }
+    const FittedCaption fitted = FitNameWith(text, max_width, width, distinct_start);
+    return {fitted.shown, "", fitted.shortened};
 }
 
 FittedCaption FitName(ImFont* font, float font_size, std::string_view text, float max_width,

@@ -40,11 +40,25 @@ FittedCaption FitNameWith(std::string_view text, float max_width, const std::fun
 FittedCaption FitName(ImFont* font, float font_size, std::string_view text, float max_width,
                       std::size_t distinct_start = 0);
 
+// A name on at most two lines of `max_width` each (a card's title beside
+// its picture): whole on one line when it fits; else broken after a word end
+// ("sq010_sh020_" over "comp · v002"), or inside a word when only that
+// keeps it whole; cut by FitNameWith only as far as two lines need.
+struct FittedNameLines {
+    std::string first;
+    std::string second;      // empty when the name fits on one line
+    bool shortened = false;  // the lines do not hold the whole name
+};
+FittedNameLines FitNameOnTwoLinesWith(std::string_view text, float max_width,
+                                      const std::function<float(std::string_view)>& width,
+                                      std::size_t distinct_start = 0);
+
 // For each of `names` (shown together: a playlist's rows, a review's cards),
-// the byte where it stops sharing its start with the most alike other name,
-// moved back to the start of the word holding the first difference (words
-// end at "_", ".", "-", " " and "/"). 0 when it shares no whole word with any
-// other, and when the two differ only from the version on, which the cut keeps.
+// the byte where it stops sharing its start with the most alike name of
+// another shot, moved back to the start of the word holding the first
+// difference (words end at "_", ".", "-", " " and "/"). Names that differ from
+// it only from the version on, or not at all, do not count: the cut keeps the
+// version. 0 when it shares no whole word with any name that counts.
 std::vector<std::size_t> DistinctNameStarts(const std::vector<std::string>& names);
 
 // Where a fitted caption sits in its box: 0 at the left, 0.5 centred, 1 at the right.

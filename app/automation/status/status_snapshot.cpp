@@ -178,6 +178,7 @@ json RedrawObject(const MainLoopState& state, const StatusFigures& figures) {
             {"fps", RedrawsInLastSecond(state, figures.now)},
             {"frames", RedrawCount(wait)},
             {"last_wake", WakeReasonName(wait.last_wake)},
+            {"presented_s", PlayerClickLog().PresentedTimes()},
             {"safety_s", kLongestWaitSeconds},
             {"skipped_frames", SkippedFramesTotal()},
             {"state", RedrawStateName(DecideFrameWaitMode(inputs, figures.now))},

@@ -815,4 +815,35 @@ TEST_F(ReviewNotesEndToEnd, TheCardsPictureShowsTheFrameUnderThePointer) {
     Quit(*player);
 }
 
+// Cards of two shots, two of them versions of one, in the notes panel of the
+// window as it opens: each title as drawn holds its shot and its version,
+// on a second line where one is too short.
+TEST_F(ReviewNotesEndToEnd, CardTitlesShowTheShotAndTheVersionThatTellThemApart) {
+    const std::vector<std::string> names = {"sq010_sh010_comp_v001", "sq010_sh020_comp_v001", "sq010_sh020_comp_v002"};
+    json rows = json::array();
+    for (const std::string& name : names) {
+        std::filesystem::copy_file(dir_ / "sh010_v001.mp4", dir_ / (name + ".mp4"));
+        rows.push_back({{"path", Media(name + ".mp4")}, {"is_video", true}});
+    }
+    testsupport::WriteWholeFile(dir_ / "shots.qjl", json{{"current_idx", 0}, {"playlist", rows}}.dump());
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "shots.qjl").string()}});
+    json report = OpenTab(*player, names.size());
+    const auto all_drawn = [&] {
+        report = Report(*player);
+        for (const json& card : report["cards"])
+            if (!card["title_shown"].is_string()) return false;
+        return report["cards"].size() == names.size();
+    };
+    ASSERT_TRUE(WaitFor(all_drawn, 30s)) << report.dump();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string shown = report["cards"][i].value("title_shown", "");
+        if (const std::size_t line_break = shown.find('\n'); line_break != std::string::npos) shown.erase(line_break, 1);
+        const std::string shot = names[i].substr(6, 5), version = names[i].substr(names[i].size() - 4);
+        EXPECT_NE(shown.find(shot), std::string::npos) << report["cards"][i].dump();
+        EXPECT_EQ(shown.substr(shown.size() - version.size()), version) << report["cards"][i].dump();
+    }
+    Quit(*player);
+}
+
 }  // namespace

@@ -39,4 +39,16 @@ TEST(ClickToDrawn, KeepsTheLastReleasesOldestFirst) {
     }
 }
 
+// A benchmark counts the frames drawn between two moments of its own from these.
+TEST(ClickToDrawn, KeepsTheLastPresentedTimesOldestFirst) {
+    ClickToDrawnLog log;
+    EXPECT_TRUE(log.PresentedTimes().empty());
+    const int total = static_cast<int>(ClickToDrawnLog::kPresentsKept) + 5;
+    for (int i = 0; i < total; ++i) log.NotePresentedAt(100.0 + i);
+    const std::vector<double> times = log.PresentedTimes();
+    ASSERT_EQ(times.size(), ClickToDrawnLog::kPresentsKept);
+    EXPECT_EQ(times.front(), 105.0);
+    EXPECT_EQ(times.back(), 100.0 + total - 1);
+}
+
 }  // namespace

@@ -150,6 +150,40 @@ TEST(NotesViewTitles, ACardOfAnotherShotKeepsItsShotWhenCut) {
     EXPECT_GE(picture.max_x - picture.min_x, 48.0f) << "and still scrubs";
 }
 
+// The notes panel at its narrowest: three cards of two shots, two of them
+// versions of one. Each title takes a second line rather than lose the shot,
+// and stays on one line where there is room.
+TEST(NotesViewTitles, TitlesOfTwoShotsAndTheirVersionsShowWholeInTheNarrowPanel) {
+    const std::vector<std::string> titles = {"sq010_sh010_comp \xC2\xB7 v001", "sq010_sh020_comp \xC2\xB7 v001",
+                                             "sq010_sh020_comp \xC2\xB7 v002"};
+    const std::vector<std::size_t> starts = DistinctNameStarts(titles);
+    for (const float panel : {256.0f, 600.0f}) {
+        SCOPED_TRACE(panel);
+        testsupport::HeadlessFrames frames{ImVec2(panel, 600.0f)};
+        NotesShotView view;
+        std::array<std::array<char, 64>, 3> buffers{};
+        for (std::size_t i = 0; i < titles.size(); ++i) {
+            NotesShotCard card = Card(static_cast<int32_t>(i));
+            card.title = titles[i];
+            card.title_distinct_start = starts[i];
+            view.cards.push_back(card);
+            view.editors.push_back({buffers[i].data(), buffers[i].size(), nullptr});
+        }
+        NotesViewState out;
+        for (int i = 0; i < 2; ++i) frames.Step(ImVec2(-1, -1), false, [&] { out = DrawNotesView(view, NotesViewHooks{}); });
+        ASSERT_EQ(out.shown_titles.size(), titles.size());
+        for (std::size_t i = 0; i < titles.size(); ++i) {
+            const std::string& shown = out.shown_titles[i];
+            const std::size_t line_break = shown.find('\n');
+            EXPECT_EQ(line_break == std::string::npos, panel > 256.0f) << shown;
+            std::string joined = shown;
+            if (line_break != std::string::npos) joined.erase(line_break, 1);
+            EXPECT_EQ(joined, titles[i]) << "whole, broken after a word: " << shown;
+            if (line_break != std::string::npos) EXPECT_EQ(shown[line_break - 1], '_') << shown;
+        }
+    }
+}
+
 TEST(StrokesThumbnail, MirrorsPointsAsTheRowShowsItsPicture) {
     testsupport::HeadlessFrames frames;
     Stroke stroke;

@@ -18,6 +18,13 @@ float CaptionWidth(const std::string& text) {
 
 const std::string kEllipsis = "\xE2\x80\xA6";
 
+// A width of one unit a character, the mark included.
+float Characters(std::string_view text) {
+    float count = 0.0f;
+    for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1.0f : 0.0f;
+    return count;
+}
+
 bool TooltipShown() {
     for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
         if ((window->Flags & ImGuiWindowFlags_Tooltip) != 0 && window->Active) return true;
@@ -91,15 +98,16 @@ TEST(FittedCaptionTest, TheCaptionStaysInItsBoxAndAShortenedOneShowsItsWholeText
 
 // Names keep their start and their end: one unit a character, the mark included.
 // Names shown together: each keeps from the word where it parts from the
-// most alike other, unless only the versions differ.
+// most alike name of another shot; its own other versions do not count.
 TEST(DistinctNameStarts, StartAtTheWordWhereANameLeavesItsNeighbours) {
     const std::vector<std::string> names = {
         "sq010_sh010_comp_v001",     "sq010_sh010_comp_v002", "sq010_sh020_lighting_v003",
         "\xD1\x81\xD1\x86\xD0\xB5\xD0\xBD\xD0\xB0_010_v001", "plate", "plate", "sq020"};
     const std::vector<std::size_t> starts = DistinctNameStarts(names);
     ASSERT_EQ(starts.size(), names.size());
-    EXPECT_EQ(starts[0], 0u) << "differs from its neighbour only by the version";
-    EXPECT_EQ(starts[1], 0u);
+    // Its other version needs only the version; sh020 needs the shot.
+    EXPECT_EQ(starts[0], 6u) << "from sh010";
+    EXPECT_EQ(starts[1], 6u);
     EXPECT_EQ(starts[2], 6u) << "from sh020";
     EXPECT_EQ(starts[3], 0u) << "shares nothing";
     EXPECT_EQ(starts[4], 0u) << "the same name twice";
@@ -107,11 +115,6 @@ TEST(DistinctNameStarts, StartAtTheWordWhereANameLeavesItsNeighbours) {
 }
 
 TEST(FitNameWith, ACutNameDropsTheStartItSharesWithTheOthers) {
-    const auto characters = [](std::string_view text) {
-        float count = 0.0f;
-        for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1.0f : 0.0f;
-        return count;
-    };
     struct Case {
         float width;
         const char* shown;
@@ -123,18 +126,42 @@ TEST(FitNameWith, ACutNameDropsTheStartItSharesWithTheOthers) {
         {7.0f, "s\xE2\x80\xA6_v003"},                  // no room for the rest: the plain cut
     };
     for (const Case& c : cases) {
-        const FittedCaption fitted = FitNameWith("sq010_sh020_lighting_v003", c.width, characters, 6);
+        const FittedCaption fitted = FitNameWith("sq010_sh020_lighting_v003", c.width, Characters, 6);
         EXPECT_EQ(fitted.shown, c.shown) << c.width;
-        EXPECT_LE(characters(fitted.shown), c.width);
+        EXPECT_LE(Characters(fitted.shown), c.width);
+    }
+}
+
+// A card's title beside its picture: a second line before any cut, broken
+// after a word, inside one only to keep the name whole.
+TEST(FitNameOnTwoLinesWith, BreaksAfterAWordAndCutsOnlyWhatTwoLinesCannotHold) {
+    struct Case {
+        const char* name;
+        std::size_t distinct_start;
+        float width;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"sq010_sh020_comp \xC2\xB7 v002", 6, 30.0f, "sq010_sh020_comp \xC2\xB7 v002", ""},
+        {"sq010_sh020_comp \xC2\xB7 v002", 6, 15.0f, "sq010_sh020_", "comp \xC2\xB7 v002"},
+        {"sq010_sh020_comp \xC2\xB7 v002", 6, 8.0f, "\xE2\x80\xA6sh020_", "co\xE2\x80\xA6 v002"},
+        {"sq010_sh010_comp \xC2\xB7 v001", 6, 8.0f, "\xE2\x80\xA6sh010_", "co\xE2\x80\xA6 v001"},
+        {"averyveryverylongname_v001", 0, 14.0f, "averyveryveryl", "ongname_v001"},
+        {"sq010_averyverylongname_v001", 0, 14.0f, "sq010_averyver", "ylongname_v001"},
+        {"sq010_v003", 0, 0.5f, "", ""},
+    };
+    for (const Case& c : cases) {
+        const FittedNameLines lines = FitNameOnTwoLinesWith(c.name, c.width, Characters, c.distinct_start);
+        EXPECT_EQ(lines.first, c.first) << c.name << " in " << c.width;
+        EXPECT_EQ(lines.second, c.second) << c.name << " in " << c.width;
+        EXPECT_LE(Characters(lines.first), c.width) << c.name;
+        EXPECT_LE(Characters(lines.second), c.width) << c.name;
+        EXPECT_EQ(lines.shortened, lines.first + lines.second != c.name) << c.name;
     }
 }
 
 TEST(FitNameWith, CutsTheMiddleKeepingTheVersionAndTheEnd) {
-    const auto characters = [](std::string_view text) {
-        float count = 0.0f;
-        for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1.0f : 0.0f;
-        return count;
-    };
     struct Case {
         const char* name;
         float width;
@@ -150,9 +177,9 @@ TEST(FitNameWith, CutsTheMiddleKeepingTheVersionAndTheEnd) {
         {"sq010_v003", 0.5f, ""},
     };
     for (const Case& c : cases) {
-        const FittedCaption fitted = FitNameWith(c.name, c.width, characters);
+        const FittedCaption fitted = FitNameWith(c.name, c.width, Characters);
         EXPECT_EQ(fitted.shown, c.shown) << c.name << " in " << c.width;
-        EXPECT_LE(characters(fitted.shown), c.width) << c.name;
+        EXPECT_LE(Characters(fitted.shown), c.width) << c.name;
         EXPECT_EQ(fitted.shortened, fitted.shown != c.name) << c.name;
     }
 }
