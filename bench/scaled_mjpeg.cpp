@@ -1,7 +1,9 @@
 // Motion JPEG at half size, as the reduced-size display reads it: the
-// player's decoder (its JPEG path decodes straight to the smaller size)
-// against ffmpeg decoding with "-lowres 1" and against ffmpeg decoding full
-// pictures and scaling them down, all to a null output.
+// player's decoder against ffmpeg decoding with "-lowres 1" and against ffmpeg
+// decoding full pictures and scaling them down, all to a null output. Two
+// clips: 4:4:4, which the player's JPEG path decodes straight to the smaller
+// size, and 4:2:2, which that path leaves to the general decoder (it takes
+// only pictures it decodes as that decoder would), decoded in full and scaled.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,13 +21,19 @@ namespace {
 
 constexpr const char* kFpsCounter = "fps";
 constexpr int32_t kFrames = 120;
-constexpr const char* kOurs = "mjpeg_half_ours";
-constexpr const char* kLowres = "mjpeg_half_ffmpeg_lowres";
-constexpr const char* kFullAndScale = "mjpeg_half_ffmpeg_full_then_scale";
 
-std::string gClip;
+struct Clip {
+    const char* chroma;  // the ffmpeg pixel format it is made in
+    const char* note;    // which path of the player's decoder reads it
+    std::string path;
+};
 
-bool MakeClip(std::string& error) {
+Clip gClips[] = {{"yuvj444p", "the JPEG path's scaled decode", {}},
+                 {"yuvj422p", "the general decoder: full decode, then scaled", {}}};
+
+std::string MeasureName(const Clip& clip, const char* side) { return std::string("mjpeg_half_") + side + "_" + clip.chroma; }
+
+bool MakeClip(Clip& clip, std::string& error) {
     const char* tmp = std::getenv("TMPDIR");
     const std::string folder = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/dovrane-bench-mjpeg-u" +
                                std::to_string(::geteuid());
@@ -34,17 +42,18 @@ bool MakeClip(std::string& error) {
         error = check.problem;
         return false;
     }
-    gClip = folder + "/grain_1080p.mov";
-    if (std::FILE* existing = std::fopen(gClip.c_str(), "rb")) {
+    clip.path = folder + "/grain_1080p_" + clip.chroma + ".mov";
+    if (std::FILE* existing = std::fopen(clip.path.c_str(), "rb")) {
         std::fclose(existing);
         return true;
     }
-    benchmedia::PrintProgressLine("Making a 1080p Motion JPEG clip of " + std::to_string(kFrames) + " frames...");
+    benchmedia::PrintProgressLine("Making a 1080p " + std::string(clip.chroma) + " Motion JPEG clip of " +
+                                  std::to_string(kFrames) + " frames...");
     // A test pattern with a little moving grain: flat pictures compress far
     // better than footage and would flatter every decoder.
     const std::string command = "ffmpeg -loglevel error -y -f lavfi -i 'testsrc2=s=1920x1080:r=24,noise=alls=12:allf=t' "
-                                "-frames:v " + std::to_string(kFrames) + " -c:v mjpeg -q:v 3 -pix_fmt yuvj422p -f mov '" +
-                                gClip + ".tmp' && mv '" + gClip + ".tmp' '" + gClip + "'";
+                                "-frames:v " + std::to_string(kFrames) + " -c:v mjpeg -q:v 3 -pix_fmt " + clip.chroma +
+                                " -f mov '" + clip.path + ".tmp' && mv '" + clip.path + ".tmp' '" + clip.path + "'";
     if (std::system(command.c_str()) != 0) {
         error = "ffmpeg could not make the Motion JPEG clip";
         return false;
@@ -52,12 +61,12 @@ bool MakeClip(std::string& error) {
     return true;
 }
 
-void Ours(benchmark::State& state) {
+void Ours(benchmark::State& state, const Clip& clip) {
     FFmpegDecoder decoder;
     std::vector<uint8_t> pixels;
     int64_t frames = 0;
     for (auto _ : state) {
-        if (!decoder.Open(gClip, 1, 0.5f, false)) {
+        if (!decoder.Open(clip.path, 1, 0.5f, false)) {
             state.SkipWithError("FFmpegDecoder could not open the clip.");
             break;
         }
@@ -86,17 +95,18 @@ void Ffmpeg(benchmark::State& state, const std::string& middle) {
     state.counters[kFpsCounter] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 
-void Summary(const benchmedia::RateCollector& rates) {
-    const double ours = rates.RateOf(kOurs);
+void Summary(const benchmedia::RateCollector& rates, const Clip& clip) {
+    const double ours = rates.RateOf(MeasureName(clip, "ours"));
     const struct {
         const char* name;
         const char* label;
         double goal;
-    } references[] = {{kLowres, "ffmpeg -lowres 1 -i clip -f null -", 0.8},
-                      {kFullAndScale, "ffmpeg -i clip -vf scale=960:540 -pix_fmt rgb24 -f null -", 1.5}};
-    std::printf("\nMotion JPEG 1080p at half size, %d frames; ours %.1f frames/s\n", kFrames, ours);
+    } references[] = {{"ffmpeg_lowres", "ffmpeg -lowres 1 -i clip -f null -", 0.8},
+                      {"ffmpeg_full_then_scale", "ffmpeg -i clip -vf scale=960:540 -pix_fmt rgb24 -f null -", 1.5}};
+    std::printf("\nMotion JPEG 1080p %s at half size (%s), %d frames; ours %.1f frames/s\n", clip.chroma, clip.note,
+                kFrames, ours);
     for (const auto& reference : references) {
-        const double rate = rates.RateOf(reference.name);
+        const double rate = rates.RateOf(MeasureName(clip, reference.name));
         if (ours <= 0.0 || rate <= 0.0) continue;
         std::printf("  ref %-60s %7.1f frames/s  ratio %.3f (goal >= %.2f: %s)\n", reference.label, rate, ours / rate,
                     reference.goal, ours / rate >= reference.goal ? "met" : "NOT MET");
@@ -109,21 +119,25 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::string error;
-    if (!MakeClip(error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
+    for (Clip& clip : gClips) {
+        if (!MakeClip(clip, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        // One decoding thread on every side: the comparison is of the decoding itself.
+        const Clip* c = &clip;
+        benchmark::RegisterBenchmark(MeasureName(clip, "ours").c_str(), [c](benchmark::State& s) { Ours(s, *c); })
+            ->UseRealTime()->MinTime(3.0);
+        benchmark::RegisterBenchmark(MeasureName(clip, "ffmpeg_lowres").c_str(), [c](benchmark::State& s) {
+            Ffmpeg(s, "-threads 1 -lowres 1 -i '" + c->path + "'");
+        })->UseRealTime()->MinTime(3.0);
+        benchmark::RegisterBenchmark(MeasureName(clip, "ffmpeg_full_then_scale").c_str(), [c](benchmark::State& s) {
+            Ffmpeg(s, "-threads 1 -i '" + c->path + "' -vf scale=960:540 -pix_fmt rgb24");
+        })->UseRealTime()->MinTime(3.0);
     }
-    // One decoding thread on every side: the comparison is of the decoding itself.
-    benchmark::RegisterBenchmark(kOurs, Ours)->UseRealTime()->MinTime(3.0);
-    benchmark::RegisterBenchmark(kLowres, [](benchmark::State& s) {
-        Ffmpeg(s, "-threads 1 -lowres 1 -i '" + gClip + "'");
-    })->UseRealTime()->MinTime(3.0);
-    benchmark::RegisterBenchmark(kFullAndScale, [](benchmark::State& s) {
-        Ffmpeg(s, "-threads 1 -i '" + gClip + "' -vf scale=960:540 -pix_fmt rgb24");
-    })->UseRealTime()->MinTime(3.0);
     benchmedia::RateCollector rates(benchmedia::ConsoleOptions(), kFpsCounter);
     benchmark::RunSpecifiedBenchmarks(&rates);
-    Summary(rates);
+    for (const Clip& clip : gClips) Summary(rates, clip);
     benchmark::Shutdown();
     return 0;
 }
