@@ -126,13 +126,19 @@ private:
     std::string buffer_;
 };
 
-// Starts the player on `clip` (may be empty) with its automation port.
-inline bool StartPlayer(const fs::path& home, const std::string& clip, uint16_t port) {
-    // DOVRANE_BENCH_PLAYER names another build of the player, to compare two side by side.
+// The player to run: `build` when given, else DOVRANE_BENCH_PLAYER when set
+// (another build, to compare two side by side), else the one built beside the bench.
+inline fs::path PlayerProgram(const fs::path& build) {
+    if (!build.empty()) return build;
     const char* chosen = std::getenv("DOVRANE_BENCH_PLAYER");
-    const fs::path program = chosen != nullptr && *chosen != '\0'
-                                 ? fs::path(chosen)
-                                 : fs::canonical("/proc/self/exe").parent_path().parent_path() / "app" / "DovraneReview";
+    return chosen != nullptr && *chosen != '\0'
+               ? fs::path(chosen)
+               : fs::canonical("/proc/self/exe").parent_path().parent_path() / "app" / "DovraneReview";
+}
+
+// Starts the player (PlayerProgram of `build`) on `clip` (may be empty) with its automation port.
+inline bool StartPlayer(const fs::path& home, const std::string& clip, uint16_t port, const fs::path& build = {}) {
+    const fs::path program = PlayerProgram(build);
     // The child's freopen would write out a copy of what the bench has not flushed yet.
     std::fflush(nullptr);
     gPlayer = fork();
@@ -141,6 +147,8 @@ inline bool StartPlayer(const fs::path& home, const std::string& clip, uint16_t 
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home / ".local").c_str(), 1);
+        // APPDATA, where set (tests/support/own_display.sh sets it), would name the profile folder instead.
+        setenv("APPDATA", (home / ".config").c_str(), 1);
         const std::string log = (home / "player.log").string();
         if (std::freopen(log.c_str(), "w", stdout) == nullptr || std::freopen(log.c_str(), "a", stderr) == nullptr)
             _exit(127);
@@ -187,10 +195,17 @@ inline uint16_t FreePort() {
 }
 
 
+// SIGTERM, and SIGKILL when the player is still closing after 20 s, so a hung close cannot hang the bench.
 inline void StopPlayer() {
     if (gPlayer <= 0) return;
     kill(gPlayer, SIGTERM);
-    waitpid(gPlayer, nullptr, 0);
+    const pid_t player = gPlayer;
+    if (!WaitUntil([player] { return waitpid(player, nullptr, WNOHANG) == player; }, std::chrono::seconds(20),
+                   std::chrono::milliseconds(10))) {
+        std::fprintf(stderr, "The player did not close within 20 s: killed.\n");
+        kill(player, SIGKILL);
+        waitpid(player, nullptr, 0);
+    }
     gPlayer = -1;
 }
 

@@ -165,6 +165,7 @@ bool RunTickHead(PlayerLoop& loop) {
     if (state.quit) return false;
     if (const int32_t row = TakeRowLoadRequest(); row >= 0) LoadPlaylistItem(loop, row, true);
     CountTick(state);
+    TakeOpenedSoundDevice(loop.owner, loop.audio_device, glfwGetTime());
     KeepSoundDevice(loop.owner.audio.get(), loop.audio_device, loop.owner.outlets, state.current_frame, glfwGetTime());
     WaitForTheFrame(loop);
     TrackMainWindowNormalRect();

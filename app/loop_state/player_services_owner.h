@@ -4,10 +4,12 @@
 // and the close takes it apart (app/startup/player_services_start_up.h).
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <thread>
 
 #include "app/loop_state/startup_facts.h"
+#include "app/shared/main_loop_state.h"  // PlayerServices
 #include "app/thumbnails/thumbnail_regrade_worker.h"
 #include "automation/automation_server.h"
 #include "media/decode/decode_workers.h"
@@ -48,6 +50,8 @@ struct PlayerServicesOwner {
     IpcServer ipc;
     IpcStartRetry ipc_retry;
     std::unique_ptr<AudioDevice> audio;
+    // The sound device while its own thread opens it: the tick takes it into `audio`.
+    std::future<std::unique_ptr<AudioDevice>> audio_opening;
     PlaybackOutlets outlets;  // the playhead as the audio callback and film threads see it
 
     PlayerServices services;

@@ -1,9 +1,13 @@
 #include "app/playback/clip_sound.h"
+#include "app/loop_state/player_services_owner.h"
 #include "app/playback/laser_hum.h"
 #include "settings/preference_store.h"
 
+#include <chrono>
+
 #include "playback/playback_outlets.h"
 #include "playback/audio_extract.h"
+#include "platform/audio_device.h"
 #include "playback/audio_whole_tracks.h"
 #include "playback/playback_audio.h"
 #include "playback/playlist_access.h"
@@ -30,6 +34,24 @@ void LoadClipSound(int32_t row, bool movie, const std::string& movie_path) {
     StartAudioExtraction(movie_path, row, !waveform_complete);
 }
 
+namespace {
+
+bool LaserHumWanted() {
+    return Preferences().laser_sound.Load() && LaserActiveForSound().load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void TakeOpenedSoundDevice(PlayerServicesOwner& owner, AudioDeviceState& state, double now) {
+    std::future<std::unique_ptr<AudioDevice>>& opening = owner.audio_opening;
+    if (!opening.valid()) return;
+    const bool needed = owner.outlets.playing.load() || LaserHumWanted();
+    if (!needed && opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    owner.audio = opening.get();
+    owner.facts.audio_device_open = owner.audio != nullptr;
+    state = AudioDeviceStateAtStart(owner.audio.get(), now);
+}
+
 void KeepSoundDevice(AudioDevice* device, AudioDeviceState& state, const PlaybackOutlets& outlets, int32_t frame,
                      double now) {
     PlaybackAudioState& audio = PlaybackAudioShared();
@@ -41,6 +63,6 @@ void KeepSoundDevice(AudioDevice* device, AudioDeviceState& state, const Playbac
     context.clock.accumulator_known = true;
     context.clock.accumulator = outlets.accumulator.load();
     context.clock.media_fps = audio.media_frame_rate.load();
-    context.laser_hum = Preferences().laser_sound.Load() && LaserActiveForSound().load(std::memory_order_relaxed);
+    context.laser_hum = LaserHumWanted();
     ManageAudioDevice(outlets.playing.load(), state, frame, context);
 }

@@ -10,6 +10,7 @@
 
 class AudioDevice;
 struct PlaybackOutlets;
+struct PlayerServicesOwner;
 
 // Connects the extraction thread to the playlist (the row on screen, the row's waveform).
 void InstallClipSoundHooks();
@@ -17,6 +18,12 @@ void InstallClipSoundHooks();
 // A row's clip goes on track A: the previous clip's sound stops; a movie's
 // sound comes from the cache or from a new extraction.
 void LoadClipSound(int32_t row, bool movie, const std::string& movie_path);
+
+// The sound device opened at start-up on its own thread joins the upkeep once
+// the opening ended, with `state` started afresh; a step that needs sound
+// (playing, or the pointer's hum) waits for the opening. Nothing when no
+// opening is in flight.
+void TakeOpenedSoundDevice(PlayerServicesOwner& owner, AudioDeviceState& state, double now);
 
 // One upkeep step of the sound device (nothing without a device).
 void KeepSoundDevice(AudioDevice* device, AudioDeviceState& state, const PlaybackOutlets& outlets, int32_t frame,

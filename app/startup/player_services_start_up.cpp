@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <system_error>
 
 #include "app/windows/about_windows.h"
@@ -135,10 +136,14 @@ void StartAutoSave(PlayerServicesOwner& owner) {
 }
 
 // Without a device the player runs silent; nothing else depends on it.
+// Finding no sound card takes about a tenth of a second, which the first
+// picture does not wait for: the device opens on a thread of its own and the
+// tick takes it once opened (TakeOpenedSoundDevice).
 void OpenAudio(PlayerServicesOwner& owner) {
-    PlaybackAudioState& audio = PlaybackAudioShared();
-    owner.audio = OpenPlaybackAudioDevice(audio, DebugLogSink());
-    owner.facts.audio_device_open = owner.audio != nullptr;
+    owner.audio_opening = std::async(std::launch::async, [] {
+        SetCurrentThreadName("qj-audio-open");
+        return OpenPlaybackAudioDevice(PlaybackAudioShared(), DebugLogSink());
+    });
 }
 
 void KeepLaunchFacts(PlayerServicesOwner& owner, const LaunchOptions& launch) {
@@ -331,6 +336,7 @@ void StopRowThumbnails(PlayerServicesOwner& owner) {
 void StopAutoSave(PlayerServicesOwner& owner) { owner.autosave.Stop(); }
 
 void CloseAudioDevice(PlayerServicesOwner& owner) {
+    if (owner.audio_opening.valid()) owner.audio = owner.audio_opening.get();
     if (owner.audio) owner.audio->Stop();
     owner.audio.reset();
     owner.facts.audio_device_open = false;

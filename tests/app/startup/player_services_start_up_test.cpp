@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "maintenance/update_install.h"
+#include "platform/audio_device.h"
 #include "platform/crash_handler.h"
 #include <nlohmann/json.hpp>
 
@@ -253,8 +254,10 @@ TEST_F(PlayerServicesStart, NoSoundDeviceDoesNotStopTheStart) {
     options.open_audio = true;
     PlayerServicesOwner owner;
     Start(owner);
-    EXPECT_FALSE(owner.facts.audio_device_open);
     EXPECT_TRUE(owner.ipc.IsRunning());
+    // The device opens on its own thread; with no driver it ends with none.
+    ASSERT_TRUE(owner.audio_opening.valid());
+    EXPECT_EQ(owner.audio_opening.get(), nullptr);
 }
 
 // The film threads and decode workers read the settings file's decoding
