@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <thread>
 
@@ -22,4 +23,12 @@ unsigned UsableHardwareThreads() {
     }
     const unsigned all = std::thread::hardware_concurrency();
     return all > 0 ? all : 1;
+}
+
+int64_t CurrentThreadWaits() {
+    // Voluntary switches: the thread blocked. Those forced on it when its
+    // time slice went to another are counted apart (ru_nivcsw).
+    rusage usage{};
+    if (::getrusage(RUSAGE_THREAD, &usage) != 0) return -1;
+    return static_cast<int64_t>(usage.ru_nvcsw);
 }

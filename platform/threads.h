@@ -1,6 +1,8 @@
 #pragma once
-// The operating system's side of threads: names and the processors usable.
+// The operating system's side of threads: names, the processors usable and
+// how often a thread waited.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,3 +16,11 @@ void SetCurrentThreadName(std::string_view name);
 
 // The processors this process may run on (its affinity set), at least 1.
 unsigned UsableHardwareThreads();
+
+// How often the calling thread has given up the processor to wait for
+// something (a sleep, a read with nothing to read yet, a lock held by
+// another thread). Time a busy machine takes from it to run other work does
+// not count: equal counts before and after a call say the call found what it
+// needed at once, however long the thread was kept from running meanwhile.
+// Negative when the system cannot say.
+int64_t CurrentThreadWaits();

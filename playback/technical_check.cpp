@@ -154,6 +154,7 @@ void TechnicalChecker::Start(const TechnicalCheckRequest& request) {
         lines_ = {};
         ++generation_;
         idle_rounds_ = 0;
+        caught_up_ = false;
         dismissed_ = false;
         if (!worker_.joinable() && !quit_) {
             try {
@@ -190,7 +191,7 @@ TechnicalChecker::Snapshot TechnicalChecker::Read(uint64_t seen, bool& changed) 
     Snapshot snapshot;
     snapshot.analysed = static_cast<int32_t>(measured_.size());
     snapshot.frames = request_.frame_count;
-    snapshot.idle = waiting_;
+    snapshot.idle = waiting_ || caught_up_;
     snapshot.dismissed = dismissed_;
     snapshot.generation = generation_;
     changed = generation_ != seen;
@@ -268,9 +269,11 @@ void TechnicalChecker::WorkerLoop() {
             if (stats.valid) {
                 measured_[frame] = stats;
                 found = true;
+                caught_up_ = false;
             }
         }
         if (quit_) break;
+        if (!found && generation_ == round_generation) caught_up_ = true;
         if (found) {
             idle_rounds_ = 0;
             TechnicalCheckLines lines = BuildTechnicalCheckLines(measured_, request_.frame_numbers, request_.first_number);

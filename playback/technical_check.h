@@ -95,6 +95,8 @@ public:
     struct Snapshot {
         int32_t analysed = 0;
         int32_t frames = 0;
+        // Nothing to measure now: every frame measured, the check paused, or
+        // its last look at the cache found no frame it had not measured.
         bool idle = true;
         bool dismissed = false;
         uint64_t generation = 0;
@@ -119,6 +121,10 @@ private:
     std::atomic<bool> paused_{false};
     bool quit_ = false;
     bool waiting_ = true;
+    // The last round found nothing new: a paused player's cache holds only
+    // part of a clip, and the rounds that look again for the rest should
+    // not read as work under way.
+    bool caught_up_ = false;
     bool dismissed_ = false;
     int32_t idle_rounds_ = 0;
     uint64_t generation_ = 0;

@@ -2,6 +2,7 @@
 
 #include "app/input/click_to_drawn.h"
 #include "app/input/press_event_timing.h"
+#include "platform/threads.h"
 
 #include <algorithm>
 #include <array>
@@ -15,9 +16,6 @@ namespace {
 
 constexpr int kPacedButtons = 3;  // left, right, middle
 constexpr std::size_t kMostQueuedChanges = 16;  // a stuck queue never outgrows a burst
-
-// A press delivered this soon after a waiting read began was already queued.
-constexpr double kQueuedAtReadStart = 0.003;
 
 struct ButtonChange {
     bool pressed = false;
@@ -42,15 +40,25 @@ struct ButtonPacing {
     int64_t presses_queued = 0;
     int64_t presses_shown = 0;
     PressEventTiming press_timing;
-    // The read of events under way and the end of the one before.
-    double read_start = 0.0;
+    // The read of events under way (for a read that may wait, the thread's
+    // waits as it began) and the end of the one before.
     bool read_waits = false;
+    int64_t waits_at_read_start = -1;
     double last_read_end = 0.0;
 };
 
 ButtonPacing& Pacing() {
     static ButtonPacing pacing;
     return pacing;
+}
+
+// A read that may wait and has not waited yet found its events queued: they
+// may have been made while the loop drew a frame. Judged by whether the
+// thread slept, not by how soon they came: on a busy machine the thread can
+// be kept from running for longer than any fixed allowance right as the
+// read begins.
+bool ReadHasNotWaited(const ButtonPacing& pacing) {
+    return pacing.waits_at_read_start >= 0 && CurrentThreadWaits() == pacing.waits_at_read_start;
 }
 
 void QueueButtonChange(GLFWwindow* window, int button, int action, int mods) {
@@ -64,7 +72,7 @@ void QueueButtonChange(GLFWwindow* window, int button, int action, int mods) {
                 pacing.pointer_known = true;
             }
             const double now = glfwGetTime();
-            const bool was_queued = !pacing.read_waits || now - pacing.read_start < kQueuedAtReadStart;
+            const bool was_queued = !pacing.read_waits || ReadHasNotWaited(pacing);
             const double earliest = was_queued ? std::min(pacing.last_read_end, now) : now;
             queue.push_back({action == GLFW_PRESS, now, earliest, pacing.pointer_x, pacing.pointer_y});
             if (action == GLFW_PRESS) ++pacing.presses_queued;
@@ -105,9 +113,9 @@ void KeepEveryMouseButtonChange(GLFWwindow* window) {
     pacing.chained_scroll = glfwSetScrollCallback(window, NoteScroll);
 }
 
-void NoteEventReadStarts(double now, bool waits) {
-    Pacing().read_start = now;
+void NoteEventReadStarts(bool waits) {
     Pacing().read_waits = waits;
+    Pacing().waits_at_read_start = waits ? CurrentThreadWaits() : -1;
 }
 
 void NoteEventReadEnds(double now) { Pacing().last_read_end = now; }

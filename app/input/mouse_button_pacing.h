@@ -20,9 +20,9 @@ void KeepEveryMouseButtonChange(GLFWwindow* window);
 void PaceMouseButtons();
 // Around each read of the window system's events (`waits`: a read that
 // waits for them). The library gives no event times: a press is timed by its
-// delivery, and one delivered as a read began may have waited in the queue
-// since the last read ended, while the loop drew a frame.
-void NoteEventReadStarts(double now, bool waits);
+// delivery, and one a read finds queued may have waited there since the
+// last read ended, while the loop drew a frame.
+void NoteEventReadStarts(bool waits);
 void NoteEventReadEnds(double now);
 // Whether a button, a move or the wheel reached the window since the last
 // call: the loop keeps drawing after pointer input as it does after keys, so

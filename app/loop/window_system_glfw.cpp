@@ -89,14 +89,14 @@ public:
 
     double Now() override { return glfwGetTime(); }
     void PollEvents() override {
-        NoteEventReadStarts(glfwGetTime(), false);
+        NoteEventReadStarts(false);
         glfwPollEvents();
         NoteEventReadEnds(glfwGetTime());
     }
     // Linux sleeps already wake within well under a millisecond: there is no
     // system timer resolution to raise while playback sleeps.
     void WaitEvents(double timeout_seconds) override {
-        NoteEventReadStarts(glfwGetTime(), true);
+        NoteEventReadStarts(true);
         glfwWaitEventsTimeout(timeout_seconds);
         NoteEventReadEnds(glfwGetTime());
     }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -26,6 +29,37 @@ TEST(PlatformThreads, NamesTheCallingThreadCutToFifteenBytes) {
 
 TEST(PlatformThreads, UsableHardwareThreadsIsAtLeastOne) {
     EXPECT_GE(UsableHardwareThreads(), 1u);
+}
+
+// Only waiting counts: work that keeps the thread running, however long a
+// loaded machine stretches it, leaves the count as it was.
+TEST(PlatformThreads, CountsTheWaitsOfTheCallingThreadAlone) {
+    const int64_t before = CurrentThreadWaits();
+    ASSERT_GE(before, 0);
+    volatile uint64_t sum = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+    while (std::chrono::steady_clock::now() < until) sum = sum + 1;
+    EXPECT_EQ(CurrentThreadWaits(), before) << "running is not waiting";
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int64_t slept = CurrentThreadWaits();
+    EXPECT_GT(slept, before) << "a sleep waits";
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool ready = false;
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::lock_guard<std::mutex> lock(mutex);
+        ready = true;
+        wake.notify_one();
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [&] { return ready; });
+    }
+    other.join();
+    EXPECT_GT(CurrentThreadWaits(), slept) << "waiting for another thread waits";
 }
 
 }  // namespace threads_test

@@ -10,8 +10,10 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "playback/technical_check.h"
 
@@ -198,6 +200,39 @@ TEST(TechnicalChecker, MeasuresOnlyHeldFramesOfAHostileCount) {
     EXPECT_FALSE(checker.WorkerStarted());
     checker.Start({"other.mov", 10, {}, 0});
     EXPECT_FALSE(checker.WorkerStarted());
+}
+
+// A paused player's cache holds part of the clip: once every frame it holds
+// is measured the check reads as idle, and it still measures a frame the
+// cache takes in later.
+TEST(TechnicalChecker, IsIdleOnceTheHeldFramesAreMeasuredAndLooksAgainForMore) {
+    std::mutex held_mutex;
+    std::vector<int32_t> held{3, 7, 9};
+    TechnicalChecker checker(
+        [](const std::string&, int32_t) { return FlatFrame(16, 16, kAbSamples8Bit, 128, 128, 128); }, [] {}, {},
+        [&](const std::string&) {
+            std::lock_guard<std::mutex> lock(held_mutex);
+            return held;
+        });
+    checker.Start({"clip.mov", 240, {}, 1});
+    bool changed = false;
+    const auto idle_after = [&](int32_t analysed) {
+        TechnicalChecker::Snapshot snapshot;
+        // Bounded well below the minute a check takes to give up looking.
+        for (int i = 0; i < 2000; ++i) {
+            snapshot = checker.Read(0, changed);
+            if (snapshot.idle && snapshot.analysed == analysed) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    };
+    EXPECT_TRUE(idle_after(3)) << "caught up with the three frames held, of 240";
+    {
+        std::lock_guard<std::mutex> lock(held_mutex);
+        held.push_back(5);
+    }
+    EXPECT_TRUE(idle_after(4)) << "the frame held later is measured too";
+    checker.Stop();
 }
 
 }  // namespace

@@ -135,12 +135,14 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
     // clip is read through may cover: the pair is made in the middle, below
     // the technical check's card.
     MoveTo(*player, 0.5, 0.65);
-    EXPECT_TRUE(DoubleClickUntil(*player, [&] { return FullScreen(*player); })) << "a double-click goes full screen";
+    EXPECT_TRUE(DoubleClickUntil(*player, [&] { return FullScreen(*player); }))
+        << "a double-click goes full screen\n" << player->Log();
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     EXPECT_FALSE(Playing(*player)) << "the pair of clicks leaves playback as it was";
     AwaitPicture(*player);
     MoveTo(*player, 0.5, 0.5);
-    EXPECT_TRUE(DoubleClickUntil(*player, [&] { return !FullScreen(*player); })) << "a second double-click comes back";
+    EXPECT_TRUE(DoubleClickUntil(*player, [&] { return !FullScreen(*player); }))
+        << "a second double-click comes back\n" << player->Log();
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     EXPECT_FALSE(Playing(*player)) << "the pair of clicks in full screen leaves playback as it was";
 
