@@ -4,17 +4,18 @@ include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 # needs no edit here; CONFIGURE_DEPENDS re-globs at build time. A folder with
 # no .cpp yet is a header-only (INTERFACE) library that still carries its floor.
 # JSON_PCH: the library's files share the precompiled JSON header (built once,
-# by the model library).
+# by the model library). PCH header: the library precompiles a header of its own.
 # Source files are compiled eight to a unit (a unity build): a unit parses the
 # headers its files share once. Names in a file's anonymous namespace must
 # therefore be unique in its library. -DDOVRANE_UNITY_BUILD=OFF compiles file
 # by file (build-cost.sh compares the two).
 option(DOVRANE_UNITY_BUILD "Compile source files eight to a unit" ON)
-# Test files go sixteen to a unit: a test file is short beside the headers it
-# reads, and a test program's cold compile costs a sixth less than at eight.
-set(DOVRANE_TEST_UNITY_FILES "16" CACHE STRING "Test files to a unity unit")
+# Test files go thirty-two to a unit: a test file is short beside the headers
+# and templates it compiles at -O0, which a unit pays once for all its files;
+# two units of sixteen joined cost 14-22 % less than apart.
+set(DOVRANE_TEST_UNITY_FILES "32" CACHE STRING "Test files to a unity unit")
 function(dovrane_library name)
-  cmake_parse_arguments(ARG "JSON_PCH" "EXCLUDE_REGEX" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "JSON_PCH" "EXCLUDE_REGEX;PCH" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(ARG_EXCLUDE_REGEX)
     list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE_REGEX}")
@@ -27,6 +28,8 @@ function(dovrane_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
     if(ARG_JSON_PCH)
       dovrane_use_json_pch(${name})
+    elseif(ARG_PCH)
+      target_precompile_headers(${name} PRIVATE ${ARG_PCH})
     endif()
   else()
     add_library(${name} INTERFACE)
