@@ -4,29 +4,44 @@ include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 # needs no edit here; CONFIGURE_DEPENDS re-globs at build time. A folder with
 # no .cpp yet is a header-only (INTERFACE) library that still carries its floor.
 # JSON_PCH: the library's files share the precompiled JSON header (built once,
-# by the model library).
-# Source files are compiled eight to a unit (a unity build): a unit parses the
-# headers its files share once. Names in a file's anonymous namespace must
-# therefore be unique in its library. -DDOVRANE_UNITY_BUILD=OFF compiles file
-# by file (build-cost.sh compares the two).
-option(DOVRANE_UNITY_BUILD "Compile source files eight to a unit" ON)
-# Test files go sixteen to a unit: a test file is short beside the headers it
-# reads, and a test program's cold compile costs a sixth less than at eight.
-set(DOVRANE_TEST_UNITY_FILES "16" CACHE STRING "Test files to a unity unit")
+# by the model library). PCH header: the library precompiles a header of its own.
+# Source files are compiled sixteen to a unit (a unity build): a unit parses
+# the headers its files share, and compiles the templates they use, once; two
+# units of eight joined cost 8-24 % less than apart. Names in a file's
+# anonymous namespace must therefore be unique in its library. APART_REGEX:
+# files compiled on their own, whose headers' macros (Xlib's None, Status,
+# Bool) must not reach the other files of a unit. -DDOVRANE_UNITY_BUILD=OFF
+# compiles file by file (build-cost.sh compares the two).
+option(DOVRANE_UNITY_BUILD "Compile source files several to a unit" ON)
+set(DOVRANE_LIBRARY_UNITY_FILES "16" CACHE STRING "Library source files to a unity unit")
+# Test files go thirty-two to a unit: a test file is short beside the headers
+# and templates it compiles at -O0, which a unit pays once for all its files;
+# two units of sixteen joined cost 14-22 % less than apart.
+set(DOVRANE_TEST_UNITY_FILES "32" CACHE STRING "Test files to a unity unit")
 function(dovrane_library name)
-  cmake_parse_arguments(ARG "JSON_PCH" "EXCLUDE_REGEX" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "JSON_PCH" "EXCLUDE_REGEX;APART_REGEX;PCH" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(ARG_EXCLUDE_REGEX)
     list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE_REGEX}")
   endif()
+  set(apart)
+  if(ARG_APART_REGEX)
+    set(apart ${sources})
+    list(FILTER apart INCLUDE REGEX "${ARG_APART_REGEX}")
+    list(FILTER sources EXCLUDE REGEX "${ARG_APART_REGEX}")
+  endif()
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  if(sources)
-    dovrane_unity_sources(sources ${name} ${sources})
-    add_library(${name} STATIC ${sources} ${headers})
+  if(sources OR apart)
+    if(sources)
+      dovrane_unity_sources(sources ${name} ${sources})
+    endif()
+    add_library(${name} STATIC ${sources} ${apart} ${headers})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
     if(ARG_JSON_PCH)
       dovrane_use_json_pch(${name})
+    elseif(ARG_PCH)
+      target_precompile_headers(${name} PRIVATE ${ARG_PCH})
     endif()
   else()
     add_library(${name} INTERFACE)
@@ -68,13 +83,13 @@ function(dovrane_test_folder name)
   dovrane_add_suite_tests(${name} ${own_display} PROPERTIES TIMEOUT 900 ISOLATED_SUITES ${ARG_ISOLATED_SUITES})
 endfunction()
 
-# Writes the unity units of target `name` (eight source files each, or
-# DOVRANE_UNITY_FILES when the caller sets it) into its
+# Writes the unity units of target `name` (DOVRANE_LIBRARY_UNITY_FILES source
+# files each, or DOVRANE_UNITY_FILES when the caller sets it) into its
 # build folder and returns their paths in `out`. The units include the files by
 # their path in the checkout, so a unit reads the same in every clone and
 # ccache finds it again; CMake's own units name each file by its absolute path.
 function(dovrane_unity_units out name)
-  set(size 8)
+  set(size ${DOVRANE_LIBRARY_UNITY_FILES})
   if(DOVRANE_UNITY_FILES)
     set(size ${DOVRANE_UNITY_FILES})
   endif()

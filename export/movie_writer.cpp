@@ -26,7 +26,7 @@ extern "C" {
 
 namespace {
 
-constexpr int kAudioRate = 48000;
+constexpr int kMovieAudioRate = 48000;
 
 }  // namespace
 
@@ -109,7 +109,7 @@ struct MovieWriter::State {
                 return false;
             }
             chunk->format = audio->sample_fmt;
-            chunk->sample_rate = kAudioRate;
+            chunk->sample_rate = kMovieAudioRate;
             chunk->nb_samples = n;
             av_channel_layout_copy(&chunk->ch_layout, &audio->ch_layout);
             if (av_frame_get_buffer(chunk, 0) < 0) {
@@ -153,18 +153,18 @@ struct MovieWriter::State {
             audio_dropped = true;
             return;
         }
-        audio->sample_rate = kAudioRate;
+        audio->sample_rate = kMovieAudioRate;
         av_channel_layout_default(&audio->ch_layout, 2);
         audio->sample_fmt = job.audio == kAudioAac ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S32;
         if (job.audio != kAudioAac) audio->bits_per_raw_sample = 24;
-        audio->time_base = AVRational{1, kAudioRate};
+        audio->time_base = AVRational{1, kMovieAudioRate};
         if (job.audio == kAudioAac) audio->bit_rate = 256000;
         if (format->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVChannelLayout stereo;
         av_channel_layout_default(&stereo, 2);
         bool ok = avcodec_open2(audio, encoder, nullptr) >= 0 &&
-                  swr_alloc_set_opts2(&resampler, &audio->ch_layout, audio->sample_fmt, kAudioRate, &stereo,
-                                      AV_SAMPLE_FMT_FLT, kAudioRate, 0, nullptr) >= 0 &&
+                  swr_alloc_set_opts2(&resampler, &audio->ch_layout, audio->sample_fmt, kMovieAudioRate, &stereo,
+                                      AV_SAMPLE_FMT_FLT, kMovieAudioRate, 0, nullptr) >= 0 &&
                   swr_init(resampler) >= 0;
         if (ok) {
             audio_stream = avformat_new_stream(format, nullptr);
@@ -175,7 +175,7 @@ struct MovieWriter::State {
             audio_dropped = true;
             return;
         }
-        audio_stream->time_base = AVRational{1, kAudioRate};
+        audio_stream->time_base = AVRational{1, kMovieAudioRate};
         audio_frame_size = audio->frame_size > 0 ? audio->frame_size : 1024;
     }
 

@@ -204,7 +204,7 @@ struct UpdateState {
     bool wake = false;
 };
 
-UpdateState& State() {
+UpdateState& UpdateStateSlot() {
     static UpdateState* state = new UpdateState;  // threads may outlive static destructors
     return *state;
 }
@@ -327,23 +327,23 @@ DownloadOutcome DownloadUpdate(const ManifestInfo& manifest, const std::string& 
 }
 
 void SetUpdateCheckLaunch(const std::string& policy, bool test_manifest) {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    UpdateCheck::CheckSnapshot& check = State().check;
+    std::lock_guard<std::mutex> lock(UpdateStateSlot().mutex);
+    UpdateCheck::CheckSnapshot& check = UpdateStateSlot().check;
     check.policy = policy;
     check.test_manifest = test_manifest;
     if (policy != "on") check.state = UpdateCheckState::Off;
-    ++State().changes;
+    ++UpdateStateSlot().changes;
 }
 
 void StartUpdateCheckThread(const std::string& current_version, const std::string& ignored_version) {
     const std::string manifest_url = UpdateManifestUrl();
     {
-        std::lock_guard<std::mutex> lock(State().mutex);
-        UpdateCheck::CheckSnapshot& check = State().check;
+        std::lock_guard<std::mutex> lock(UpdateStateSlot().mutex);
+        UpdateCheck::CheckSnapshot& check = UpdateStateSlot().check;
         check.state = UpdateCheckState::Running;
         check.manifest_url = manifest_url;
-        State().result_changed = false;
-        ++State().changes;
+        UpdateStateSlot().result_changed = false;
+        ++UpdateStateSlot().changes;
     }
     const std::string platform = PlatformKey(PlatformWord(), ExecutableFolder());
     StartOwnedThread("qj-update", [current_version, ignored_version, platform, manifest_url] {
@@ -358,26 +358,26 @@ void StartUpdateCheckThread(const std::string& current_version, const std::strin
                                                      : ": unavailable"));
         }
         {
-            std::lock_guard<std::mutex> lock(State().mutex);
-            UpdateCheck::CheckSnapshot& check = State().check;
+            std::lock_guard<std::mutex> lock(UpdateStateSlot().mutex);
+            UpdateCheck::CheckSnapshot& check = UpdateStateSlot().check;
             snapshot.policy = check.policy;
             snapshot.test_manifest = check.test_manifest;
             snapshot.test_allows_injected_clicks = check.test_allows_injected_clicks;
             check = snapshot;
-            State().result_changed = true;
-            ++State().changes;
+            UpdateStateSlot().result_changed = true;
+            ++UpdateStateSlot().changes;
         }
         RequestMainLoopWake(WakeReason::Other);
     });
 }
 
 bool TakeUpdateCheckChange(uint64_t& seen_changes, UpdateCheck::CheckSnapshot& copy) {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    const bool result_changed = State().result_changed;
-    State().result_changed = false;
-    if (State().changes != seen_changes) {
-        copy = State().check;
-        seen_changes = State().changes;
+    std::lock_guard<std::mutex> lock(UpdateStateSlot().mutex);
+    const bool result_changed = UpdateStateSlot().result_changed;
+    UpdateStateSlot().result_changed = false;
+    if (UpdateStateSlot().changes != seen_changes) {
+        copy = UpdateStateSlot().check;
+        seen_changes = UpdateStateSlot().changes;
     }
     return result_changed;
 }
@@ -386,57 +386,57 @@ OneClickDecision DecideOneClickOffer(const UpdateCheck::CheckSnapshot& check) {
     const OneClickDecision decision = EvaluateOneClick(check, ExecutableFolder(), IsPrimaryPlayer());
     WriteDebugLog(decision.offered ? std::string("[Update] one click: offered")
                                    : "[Update] one click: not offered (" + decision.reason + ")");
-    std::lock_guard<std::mutex> lock(State().mutex);
-    State().one_click_offered = check.state == UpdateCheckState::Available && decision.offered;
+    std::lock_guard<std::mutex> lock(UpdateStateSlot().mutex);
+    UpdateStateSlot().one_click_offered = check.state == UpdateCheckState::Available && decision.offered;
     return decision;
 }
 
 UpdateCheck::CheckSnapshot LatestUpdateCheck() {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    return State().check;
+    std::lock_guard<std::mutex> lock(UpdateStateSlot().mutex);
+    return UpdateStateSlot().check;
 }
 
 DownloadOutcome LatestDownload() {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    return State().download;
+    std::lock_guard<std::mutex> lock(UpdateStateSlot().mutex);
+    return UpdateStateSlot().download;
 }
 
 UpdateDownloadStatus CurrentUpdateDownload() {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    return {State().one_click_offered, State().downloading, State().download};
+    std::lock_guard<std::mutex> lock(UpdateStateSlot().mutex);
+    return {UpdateStateSlot().one_click_offered, UpdateStateSlot().downloading, UpdateStateSlot().download};
 }
 
 void NudgeUpdateDownload() {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    State().wake = true;
-    State().wake_cv.notify_all();
+    std::lock_guard<std::mutex> lock(UpdateStateSlot().mutex);
+    UpdateStateSlot().wake = true;
+    UpdateStateSlot().wake_cv.notify_all();
 }
 
 // A version set aside is neither downloaded further nor installed at the close.
 void CancelUpdateDownload() {
     {
-        std::lock_guard<std::mutex> lock(State().mutex);
-        State().cancel.store(true);
-        State().download.ready = false;
+        std::lock_guard<std::mutex> lock(UpdateStateSlot().mutex);
+        UpdateStateSlot().cancel.store(true);
+        UpdateStateSlot().download.ready = false;
     }
     NudgeUpdateDownload();
 }
 
 void SetDownloadMayRun(bool may_run) {
-    if (State().may_run.exchange(may_run) != may_run) NudgeUpdateDownload();
+    if (UpdateStateSlot().may_run.exchange(may_run) != may_run) NudgeUpdateDownload();
 }
 
-bool DownloadMayRun() { return State().may_run.load(); }
+bool DownloadMayRun() { return UpdateStateSlot().may_run.load(); }
 
 std::string InstallUpdateMenuLabel() {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    const UpdateState& state = State();
+    std::lock_guard<std::mutex> lock(UpdateStateSlot().mutex);
+    const UpdateState& state = UpdateStateSlot();
     if (!state.one_click_offered || state.downloading || state.download.ready || state.cancel) return {};
     return "Download and Install " + state.check.manifest.version + "...";
 }
 
 bool StartUpdateDownload() {
-    UpdateState& state = State();
+    UpdateState& state = UpdateStateSlot();
     const UpdateCheck::CheckSnapshot check = LatestUpdateCheck();
     const OneClickDecision one_click = EvaluateOneClick(check, ExecutableFolder(), IsPrimaryPlayer());
     std::string error;
@@ -454,30 +454,30 @@ bool StartUpdateDownload() {
     }
     StartOwnedThread("qj-update-dl", [check, folder] {
         DownloadHooks hooks;
-        hooks.may_run = [] { return State().may_run.load(); };
+        hooks.may_run = [] { return UpdateStateSlot().may_run.load(); };
         hooks.on_progress = [](const DownloadOutcome& progress) {
             {
-                std::lock_guard<std::mutex> lock(State().mutex);
-                State().download = progress;
-                State().download.ready = false;
+                std::lock_guard<std::mutex> lock(UpdateStateSlot().mutex);
+                UpdateStateSlot().download = progress;
+                UpdateStateSlot().download.ready = false;
             }
             RequestMainLoopWake(WakeReason::Other);
         };
         // The player's own work comes first.
         hooks.on_thread_start = [] { [[maybe_unused]] const int niced = ::nice(5); };
         hooks.wait = [] {
-            std::unique_lock<std::mutex> lock(State().mutex);
-            State().wake_cv.wait_for(lock, std::chrono::seconds(60), [] { return State().wake; });
-            State().wake = false;
+            std::unique_lock<std::mutex> lock(UpdateStateSlot().mutex);
+            UpdateStateSlot().wake_cv.wait_for(lock, std::chrono::seconds(60), [] { return UpdateStateSlot().wake; });
+            UpdateStateSlot().wake = false;
         };
-        const DownloadOutcome outcome = DownloadUpdate(check.manifest, folder, OwnWaiter(), State().cancel, hooks);
+        const DownloadOutcome outcome = DownloadUpdate(check.manifest, folder, OwnWaiter(), UpdateStateSlot().cancel, hooks);
         WriteDebugLog(outcome.ready ? "[Update] " + check.manifest.version + " is downloaded and verified: it is installed when the player closes"
                                     : "[Update] the download failed: " + outcome.error);
         FlushDebugLog();
         {
-            std::lock_guard<std::mutex> lock(State().mutex);
-            State().download = outcome;
-            State().downloading = false;
+            std::lock_guard<std::mutex> lock(UpdateStateSlot().mutex);
+            UpdateStateSlot().download = outcome;
+            UpdateStateSlot().downloading = false;
         }
         RequestMainLoopWake(WakeReason::Other);
     });

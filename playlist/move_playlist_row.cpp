@@ -8,14 +8,14 @@
 
 namespace {
 
-InstalledHooks<RowOrderHooks>& HooksSlot() {
+InstalledHooks<RowOrderHooks>& RowOrderHooksSlot() {
     static InstalledHooks<RowOrderHooks> slot;
     return slot;
 }
 
 }  // namespace
 
-void SetRowOrderHooks(RowOrderHooks hooks) { HooksSlot().Install(std::move(hooks)); }
+void SetRowOrderHooks(RowOrderHooks hooks) { RowOrderHooksSlot().Install(std::move(hooks)); }
 
 int32_t RowMoveTarget(int32_t source, int32_t position, int32_t count) {
     if (source < 0 || source >= count || position < 0 || position > count) return -1;
@@ -24,7 +24,7 @@ int32_t RowMoveTarget(int32_t source, int32_t position, int32_t count) {
 }
 
 void MovePlaylistRow(int32_t source, int32_t position) {
-    MovePlaylistRow(Playlist(), source, position, *HooksSlot().Current());
+    MovePlaylistRow(Playlist(), source, position, *RowOrderHooksSlot().Current());
 }
 
 void MovePlaylistRow(PlaylistManager& playlist, int32_t source, int32_t position, const RowOrderHooks& hooks) {

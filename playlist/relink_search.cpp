@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string LowerAscii(std::string_view text) {
+std::string LowerAsciiText(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
@@ -69,7 +69,7 @@ std::vector<std::string> SplitPathComponents(std::string_view path, bool backsla
 }
 
 std::string RelinkNameKey(std::string_view name, bool frames, bool lower) {
-    std::string key = lower ? LowerAscii(name) : std::string(name);
+    std::string key = lower ? LowerAsciiText(name) : std::string(name);
     if (!frames) return key;
     const std::optional<FrameDigits> digits = FrameDigitsOfName(key);
     if (digits) key.replace(digits->pos, digits->length, "#");
@@ -82,7 +82,7 @@ int32_t FolderTailMatchCount(const std::string& candidate, const std::vector<std
     auto a = parts.rbegin();
     auto b = folders.rbegin();
     for (; a != parts.rend() && b != folders.rend(); ++a, ++b) {
-        const bool same = windows ? LowerAscii(*a) == LowerAscii(*b) : *a == *b;
+        const bool same = windows ? LowerAsciiText(*a) == LowerAsciiText(*b) : *a == *b;
         if (!same) break;
         ++count;
     }

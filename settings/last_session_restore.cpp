@@ -16,11 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kMaskBits = 0x7u;
-constexpr uint32_t kSafeAreasBit = 1u << 3;
-constexpr uint32_t kCentreCrossBit = 1u << 4;
-constexpr int32_t kMaxOpacity = 100;
-
 // A Flash file is rendered to frames by the media panel before it becomes a row.
 bool IsSwfPath(const std::string& path) { return EndsWithNoCase(path, ".swf"); }
 

@@ -17,12 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kLastMaskIndex = 5;
-constexpr uint32_t kSafeAreasBit = 1u << 3;
-constexpr uint32_t kCentreCrossBit = 1u << 4;
-constexpr uint32_t kDefaultOpacity = 60;
-constexpr uint32_t kMaxOpacity = 100;
-
 template <typename Result>
 Result CallOr(const std::function<Result()>& hook, Result fallback) {
     return hook ? hook() : fallback;

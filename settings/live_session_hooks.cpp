@@ -4,13 +4,13 @@
 
 namespace {
 
-LiveSessionHooks& Hooks() {
+LiveSessionHooks& LiveHooks() {
     static LiveSessionHooks hooks;
     return hooks;
 }
 
 }  // namespace
 
-void SetLiveSessionHooks(LiveSessionHooks hooks) { Hooks() = std::move(hooks); }
+void SetLiveSessionHooks(LiveSessionHooks hooks) { LiveHooks() = std::move(hooks); }
 
-const LiveSessionHooks& CurrentLiveSessionHooks() { return Hooks(); }
+const LiveSessionHooks& CurrentLiveSessionHooks() { return LiveHooks(); }

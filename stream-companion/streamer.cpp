@@ -31,7 +31,7 @@ std::string DurationText(std::chrono::milliseconds d) {
     return out + seconds.str() + "s";
 }
 
-std::string RectText(const float rect[4]) {
+std::string StreamRectText(const float rect[4]) {
     std::ostringstream out;
     out << "[" << rect[0] << " " << rect[1] << " " << rect[2] << " " << rect[3] << "]";
     return out.str();
@@ -453,7 +453,7 @@ int Streamer::Loop(const std::atomic<bool>& stop, ShmGeometry g) {
         }
         last_frame = info.frame_index;
         if (!SameRect(info.picture_rect, logged_rect)) {
-            CompanionLog("picture_rect " + RectText(info.picture_rect) + " in " + std::to_string(current_width_) +
+            CompanionLog("picture_rect " + StreamRectText(info.picture_rect) + " in " + std::to_string(current_width_) +
                          "x" + std::to_string(current_height_) + " (frame " + std::to_string(info.frame_index) + ")");
             std::copy(info.picture_rect, info.picture_rect + 4, logged_rect);
         }

@@ -50,7 +50,7 @@ VersionCardPictures& KeptCardPictures() {
     return pictures;
 }
 
-BoardRect LastItemRect() {
+BoardRect LastBoardItemRect() {
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
     return {min.x, min.y, max.x, max.y, true};
@@ -199,14 +199,14 @@ void DrawTable(const VersionBoardHooks& hooks, const VersionBoardView& view, con
     for (int column = 0; column < columns; ++column) {
         ImGui::TableSetColumnIndex(column);
         ImGui::TableHeader(ImGui::TableGetColumnName(column));
-        layout.headers.push_back(LastItemRect());
+        layout.headers.push_back(LastBoardItemRect());
     }
     VersionMatrix::Sequence& sequence = TheVersionMatrix().sequences.at(view.sequence);
     for (size_t d = 0; d < view.departments.size(); ++d) {
         ImGui::TableNextRow();
         ImGui::TableSetColumnIndex(0);
         ImGui::TextUnformatted(view.departments[d].c_str());
-        layout.departments.push_back(LastItemRect());
+        layout.departments.push_back(LastBoardItemRect());
         for (size_t s = 0; s < view.shots.size(); ++s) {
             const VersionBoardCell& cell = view.cells[d * view.shots.size() + s];
             ImGui::TableSetColumnIndex(static_cast<int>(s) + 1);
@@ -222,7 +222,7 @@ void DrawTable(const VersionBoardHooks& hooks, const VersionBoardView& view, con
             ImGui::SetCursorScreenPos(origin);
             const std::string id = "##btn_matrix_" + cell.shot + "_" + cell.department;
             const bool pressed = ImGui::InvisibleButton(id.c_str(), ImVec2(kCellWidth, kCellHeight));
-            layout.cells.push_back(LastItemRect());
+            layout.cells.push_back(LastBoardItemRect());
             if (VersionMatrix::Department* department = DepartmentOfCell(sequence, cell))
                 OnCell(hooks, cell, *department, pressed, row_paths);
         }

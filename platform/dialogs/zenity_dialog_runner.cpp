@@ -26,7 +26,7 @@ constexpr std::size_t kMaxAnswerBytes = 256 * 1024;
 // Only the end of zenity's error output is kept, for the message.
 constexpr std::size_t kMaxErrorBytes = 4 * 1024;
 
-std::string SystemMessage(int error_number) { return std::generic_category().message(error_number); }
+std::string ErrnoText(int error_number) { return std::generic_category().message(error_number); }
 
 DialogAnswer Failed(std::string error) {
     DialogAnswer answer;
@@ -133,7 +133,7 @@ public:
 
         OwnedFd out_read, out_write, err_read, err_write;
         if (!MakePipe(out_read, out_write) || !MakePipe(err_read, err_write)) {
-            return Failed("Could not start zenity: " + SystemMessage(errno) + ".");
+            return Failed("Could not start zenity: " + ErrnoText(errno) + ".");
         }
         pid_t child = -1;
         {
@@ -142,7 +142,7 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             if (stopped_) return Failed("The dialog was not shown: the player is closing.");
             const int spawned = Spawn(program, arguments, out_write.Get(), err_write.Get(), child);
-            if (spawned != 0) return Failed("Could not start zenity: " + SystemMessage(spawned) + ".");
+            if (spawned != 0) return Failed("Could not start zenity: " + ErrnoText(spawned) + ".");
             child_ = child;
         }
         out_write.Close();

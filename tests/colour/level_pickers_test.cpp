@@ -12,7 +12,7 @@
 namespace {
 
 // Linear in, linear out: the input space is linear ACEScg.
-GradingParams LinearGrade() {
+GradingParams LinearGradeWithoutLevels() {
     GradingParams grade;
     grade.input_space = kInputLinearAcescg;
     grade.stages_off = kStageLevels | kStageRgbGain;
@@ -34,7 +34,7 @@ TEST(LevelPickers, BlackAndWhiteTakeTheLevelsInput) {
         {kPickerWhite, 0.7f, 0.8f, 1.0f, 0.801f, "White picker: Input White 0.801"},
     };
     for (const auto& c : cases) {
-        GradingParams a = LinearGrade(), b = LinearGrade();
+        GradingParams a = LinearGradeWithoutLevels(), b = LinearGradeWithoutLevels();
         a.in_black = c.in_black;
         a.in_white = c.in_white;
         const float rgb[3] = {c.grey, c.grey, c.grey};
@@ -43,12 +43,12 @@ TEST(LevelPickers, BlackAndWhiteTakeTheLevelsInput) {
         EXPECT_NEAR(c.kind == kPickerBlack ? a.in_black : a.in_white, c.want, 1e-4f) << c.message;
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(a.stages_off & kStageLevels, 0);
-        EXPECT_EQ(b, LinearGrade());  // B untouched with target A
+        EXPECT_EQ(b, LinearGradeWithoutLevels());  // B untouched with target A
     }
 }
 
 TEST(LevelPickers, GreyMakesThePixelNeutralOrRefuses) {
-    GradingParams a = LinearGrade(), b = LinearGrade();
+    GradingParams a = LinearGradeWithoutLevels(), b = LinearGradeWithoutLevels();
     const float warm[3] = {0.5f, 0.25f, 0.25f};
     std::string message;
     ASSERT_TRUE(ApplyLevelPicker(kPickerGrey, warm, GradingTarget::kBoth, a, b, message));
@@ -58,17 +58,17 @@ TEST(LevelPickers, GreyMakesThePixelNeutralOrRefuses) {
     EXPECT_EQ(a.stages_off & kStageRgbGain, 0);
     EXPECT_EQ(b.stages_off & kStageRgbGain, 0);
 
-    GradingParams before = LinearGrade();
+    GradingParams before = LinearGradeWithoutLevels();
     GradingParams untouched = before;
     const float magenta[3] = {0.5f, 0.0f, 0.5f};
     EXPECT_FALSE(ApplyLevelPicker(kPickerGrey, magenta, GradingTarget::kA, before, untouched, message));
     EXPECT_EQ(message, "Gray picker: that pixel has a black or negative channel, no gain makes it neutral");
-    EXPECT_EQ(before, LinearGrade());
+    EXPECT_EQ(before, LinearGradeWithoutLevels());
     // A channel below a tenth of the luminance is held at a gain of 10.
     const float dim_blue[3] = {0.5f, 0.5f, 0.001f};
     ASSERT_TRUE(ApplyLevelPicker(kPickerGrey, dim_blue, GradingTarget::kB, before, untouched, message));
     EXPECT_FLOAT_EQ(untouched.rgb[2], 10.0f);
-    EXPECT_EQ(before, LinearGrade());  // A untouched with target B
+    EXPECT_EQ(before, LinearGradeWithoutLevels());  // A untouched with target B
     // Any other kind changes nothing and leaves the message.
     message = "kept";
     EXPECT_FALSE(ApplyLevelPicker(3, dim_blue, GradingTarget::kA, before, untouched, message));

@@ -45,7 +45,7 @@ TEST(MovieWriter, FrameRatesAreCloseFractions) {
     }
 }
 
-ExportFrame Grey(int32_t width, int32_t height, float value) {
+ExportFrame GreyMovieFrame(int32_t width, int32_t height, float value) {
     return ExportFrame{width, height, std::vector<float>(static_cast<std::size_t>(width) * height * 4, value)};
 }
 
@@ -63,8 +63,8 @@ TEST(MovieWriter, AWrongSizedFrameFailsAndOnlyAFinishedMovieTakesItsName) {
     EXPECT_EQ(writer.EncoderOptions(), std::vector<std::string>{"crf=18"});
     EXPECT_TRUE(std::filesystem::exists(path + ".part"));
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_TRUE(writer.WriteVideoFrame(Grey(64, 32, std::nanf("")), error)) << error;
-    EXPECT_FALSE(writer.WriteVideoFrame(Grey(32, 32, 0.5f), error));
+    EXPECT_TRUE(writer.WriteVideoFrame(GreyMovieFrame(64, 32, std::nanf("")), error)) << error;
+    EXPECT_FALSE(writer.WriteVideoFrame(GreyMovieFrame(32, 32, 0.5f), error));
     EXPECT_EQ(error, "frame size changed mid-export");
     const float samples[4] = {0.1f, -0.1f, 0.2f, -0.2f};
     EXPECT_TRUE(writer.WriteAudio(samples, 2, error));  // a silent movie takes no sound, and says nothing
@@ -76,7 +76,7 @@ TEST(MovieWriter, AWrongSizedFrameFailsAndOnlyAFinishedMovieTakesItsName) {
     MovieWriter abandoned;
     const std::string other = (dir / "n.mov").string();
     ASSERT_TRUE(abandoned.Open(job, {other, 64, 32, 25.0, false}, error)) << error;
-    EXPECT_TRUE(abandoned.WriteVideoFrame(Grey(64, 32, 0.5f), error));
+    EXPECT_TRUE(abandoned.WriteVideoFrame(GreyMovieFrame(64, 32, 0.5f), error));
     EXPECT_TRUE(abandoned.Finish(false, error));
     EXPECT_FALSE(std::filesystem::exists(other));
     EXPECT_FALSE(std::filesystem::exists(other + ".part"));

@@ -67,7 +67,8 @@ const std::array<const char*, kViewCount>& ViewKeys() {
 }
 
 std::string ViewsSectionText(const SavedViews& views) {
-    std::string text = std::string(kViewsHeader) + "\n";
+    std::string text(kViewsHeader);
+    text += "\n";
     for (int32_t i = 0; i < kViewCount; ++i) {
         if (views.views[i] == -1) continue;
         text += std::string(ViewKeys()[i]) + "=" + (views.views[i] != 0 ? "1" : "0") + "\n";

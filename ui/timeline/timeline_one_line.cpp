@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int kWakeInput = 7;
+constexpr int kOneLineWakeInput = 7;
 constexpr int kScrubBackground = 221, kOneLineRangeFill = 16, kPlayhead = 229;
 // The badge's number in the deepest background reads on the accent fill.
 constexpr int kScrubRangeEdge = 226, kDrawingMark = 224, kBadgeFill = 231, kBadgeText = kThemeDeepestBackground;
@@ -68,7 +68,7 @@ std::function<std::vector<int32_t>(int32_t count)>& ExtrasAnnotatedFrames() {
     return frames;
 }
 
-float Prime(float scale) { return scale > 0.0f ? scale : 1.0f; }
+float ScaleOrOne(float scale) { return scale > 0.0f ? scale : 1.0f; }
 
 int32_t LevelIndex(int32_t level) { return level == 0 ? 0 : 1; }
 
@@ -213,7 +213,7 @@ SessionUiRect DrawTimelineOneLineScrubFor(PlayerContext& context, const ImRect& 
     scrub.first = scrub.last = scrub.current = {};
     scrub.marks.clear();
     if (count < 1 || row.GetWidth() <= 1.0f) return {row.Min.x, row.Min.y, row.Max.x, row.Max.y, false};
-    const float s = Prime(UiScale()), size = std::round(12.0f * s), gap = std::round(6.0f * s);
+    const float s = ScaleOrOne(UiScale()), size = std::round(12.0f * s), gap = std::round(6.0f * s);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     ImFont* font = ImGui::GetFont();
     const int32_t start = TimelineStartNumber();
@@ -291,7 +291,7 @@ bool OneLineChosen(int32_t level) { return OneLineLevelChoice(level); }
 
 void SetOneLineChosen(int32_t level, bool on) {
     SetOneLineLevelChoice(level, on);
-    RequestMainLoopWake(kWakeInput);
+    RequestMainLoopWake(kOneLineWakeInput);
 }
 
 void SetOneLineExtrasFiller(std::function<void(TimelineOneLineExtras&)> filler) { ExtrasFiller() = std::move(filler); }
@@ -328,10 +328,10 @@ float DecideTimelineForm(const TimelineFormInput& in) {
     rule.mouse_down = in.mouse_down;
     rule.resizable = in.resizable;
     rule.thumbs_minimum = in.heights.thumbs_minimum;
-    rule.hysteresis = std::round(24.0f * Prime(in.scale));
+    rule.hysteresis = std::round(24.0f * ScaleOrOne(in.scale));
     const OneLineAutoOutcome outcome = toggled > 0.0f ? OneLineAutoOutcome{before, toggled} : UpdateOneLineAuto(rule);
     if (OneLineAuto().countdown > 0 || outcome.one_line != before || outcome.request > 0.0f)
-        RequestMainLoopWake(kWakeInput);
+        RequestMainLoopWake(kOneLineWakeInput);
     return outcome.request;
 }
 
@@ -351,7 +351,7 @@ bool DrawTimelineOneLine(PlayerContext& context) {
     if (!TimelineFoldedNow()) return false;
     State().drawn_frame = ImGui::GetFrameCount();
     if (context.frame_count <= 0) return true;
-    const float s = Prime(UiScale());
+    const float s = ScaleOrOne(UiScale());
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const ImRect inner = window->InnerRect;
     const float work_left = window->WorkRect.Min.x, work_right = window->WorkRect.Max.x;

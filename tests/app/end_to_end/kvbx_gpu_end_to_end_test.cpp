@@ -33,7 +33,7 @@ using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
 constexpr uint32_t kWidth = 320, kHeight = 180;
-constexpr int kEnough = 4000;
+constexpr int kEnoughKvbxPixels = 4000;
 
 class KvbxGpuEndToEnd : public ::testing::Test {
 protected:
@@ -84,7 +84,7 @@ protected:
         return WaitFor([&] {
             testsupport::Rgb8Picture screen;
             return testsupport::GrabScreen(dir_.Path(), screen) &&
-                   testsupport::CountPixelsNear(screen, colour, 2) >= kEnough;
+                   testsupport::CountPixelsNear(screen, colour, 2) >= kEnoughKvbxPixels;
         }, 30s);
     }
 

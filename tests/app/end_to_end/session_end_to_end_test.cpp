@@ -77,12 +77,12 @@ std::unique_ptr<PlayerProcess> StartSeat(const testsupport::TempDir& dir, const 
     return player;
 }
 
-json Status(PlayerProcess& player) {
+json SeatStatus(PlayerProcess& player) {
     const std::optional<json> answer = player.Ask({{"cmd", "session-status"}}, 20s);
     return answer ? *answer : json::object();
 }
 
-int Frame(PlayerProcess& player) { return Status(player)["playhead"].value("frame", -1); }
+int Frame(PlayerProcess& player) { return SeatStatus(player)["playhead"].value("frame", -1); }
 
 bool FileHolds(const std::filesystem::path& path, const std::string& text) {
     std::ifstream file(path);
@@ -152,9 +152,9 @@ void WheelOverPicture(PlayerProcess& player, SeatWindow window, int notches) {
         ASSERT_TRUE(at.has_value()) << status["viewport"].dump() << status["paint_over"]["display_order"].dump();
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window.x + at->first),
                                            std::to_string(at->second)}), 0);
-        const json before = Status(player)["view"];
+        const json before = SeatStatus(player)["view"];
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "4"}), 0);
-        ASSERT_TRUE(WaitFor([&] { return Status(player)["view"] != before; }, 30s)) << "notch " << k << " not taken";
+        ASSERT_TRUE(WaitFor([&] { return SeatStatus(player)["view"] != before; }, 30s)) << "notch " << k << " not taken";
     }
 }
 
@@ -215,7 +215,7 @@ protected:
         created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", host_name}});
         AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
                        {"password", created.value("password", "")}, {"user_name", "Guest"}});
-        ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+        ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
     }
 };
 
@@ -255,70 +255,70 @@ TEST_F(SessionEndToEnd, AFollowerKeepsToThePilotLooksAroundAndTakesControl) {
                                        {"user_name", "Guest"}});
     EXPECT_EQ(joined["session_id"], created["session_id"]);
     EXPECT_FALSE(joined.value("is_host", true));
-    ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 2; }, 30s)) << host->Log();
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
-    EXPECT_TRUE(Status(*host).value("is_driver", false));
-    EXPECT_FALSE(Status(*guest).value("is_driver", true));
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["participants"].size() == 2; }, 30s)) << host->Log();
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+    EXPECT_TRUE(SeatStatus(*host).value("is_driver", false));
+    EXPECT_FALSE(SeatStatus(*guest).value("is_driver", true));
 
     // Pause and seek: the follower shows the very frame.
     AskOk(*host, {{"cmd", "seek"}, {"frame", 100}});
-    ASSERT_TRUE(WaitFor([&] { return Frame(*guest) == 100; }, 30s)) << Status(*guest).dump();
+    ASSERT_TRUE(WaitFor([&] { return Frame(*guest) == 100; }, 30s)) << SeatStatus(*guest).dump();
 
     // Play, then pause: the follower plays along and stops within two frames.
     AskOk(*host, {{"cmd", "play"}});
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["playhead"].value("playing", false); }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest)["playhead"].value("playing", false); }, 30s));
     ASSERT_TRUE(WaitFor([&] { return Frame(*host) > 130; }, 30s));
     AskOk(*host, {{"cmd", "pause"}});
-    ASSERT_TRUE(WaitFor([&] { return !Status(*guest)["playhead"].value("playing", true); }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return !SeatStatus(*guest)["playhead"].value("playing", true); }, 30s));
     ASSERT_TRUE(WaitFor([&] { return std::abs(Frame(*guest) - Frame(*host)) <= 2; }, 30s))
         << "pilot " << Frame(*host) << ", follower " << Frame(*guest);
 
     // The pilot zooms in: the follower takes its framing.
     WheelOverPicture(*host, host_window, 3);
-    ASSERT_TRUE(WaitFor([&] { return !Status(*host)["view"].value("fit", true); }, 30s));
-    const double pilot_zoom = Status(*host)["view"].value("zoom", 0.0);
+    ASSERT_TRUE(WaitFor([&] { return !SeatStatus(*host)["view"].value("fit", true); }, 30s));
+    const double pilot_zoom = SeatStatus(*host)["view"].value("zoom", 0.0);
     ASSERT_TRUE(WaitFor([&] {
-        const json view = Status(*guest)["view"];
+        const json view = SeatStatus(*guest)["view"];
         return !view.value("fit", true) && std::abs(view.value("zoom", 0.0) - pilot_zoom) < 1e-3;
-    }, 30s)) << Status(*guest).dump();
+    }, 30s)) << SeatStatus(*guest).dump();
 
     // The follower looks around on its own, then glides back to the pilot's framing.
     WheelOverPicture(*guest, guest_window, 2);
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["local_view"].value("local", false); }, 30s))
-        << Status(*guest).dump();
-    EXPECT_GT(Status(*guest)["view"].value("zoom", 0.0), pilot_zoom * 1.05);
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest)["local_view"].value("local", false); }, 30s))
+        << SeatStatus(*guest).dump();
+    EXPECT_GT(SeatStatus(*guest)["view"].value("zoom", 0.0), pilot_zoom * 1.05);
     ASSERT_TRUE(WaitFor([&] {
-        const json status = Status(*guest);
+        const json status = SeatStatus(*guest);
         return !status["local_view"].value("local", true) && std::abs(status["view"].value("zoom", 0.0) - pilot_zoom) < 1e-3;
-    }, 30s)) << Status(*guest).dump();
+    }, 30s)) << SeatStatus(*guest).dump();
 
     // Handed control, the guest drives and the host follows.
-    const std::string guest_id = Status(*guest).value("sender_id", "");
+    const std::string guest_id = SeatStatus(*guest).value("sender_id", "");
     const std::optional<json> from_guest =
-        guest->Ask({{"cmd", "session-pass-baton"}, {"participant_id", Status(*host).value("sender_id", "")}}, 20s);
+        guest->Ask({{"cmd", "session-pass-baton"}, {"participant_id", SeatStatus(*host).value("sender_id", "")}}, 20s);
     ASSERT_TRUE(from_guest.has_value());
     EXPECT_EQ(from_guest->value("message", ""), "only the host can pass the baton") << from_guest->dump();
     const std::optional<json> nobody = host->Ask({{"cmd", "session-pass-baton"}, {"participant_id", "nobody"}}, 20s);
     ASSERT_TRUE(nobody.has_value());
     EXPECT_EQ(nobody->value("message", ""), "no participant with id nobody") << nobody->dump();
     AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", guest_id}});
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("is_driver", false); }, 30s)) << guest->Log();
-    ASSERT_TRUE(WaitFor([&] { return !Status(*host).value("is_driver", true); }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("is_driver", false); }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return !SeatStatus(*host).value("is_driver", true); }, 30s));
     AskOk(*guest, {{"cmd", "seek"}, {"frame", 40}});
-    ASSERT_TRUE(WaitFor([&] { return Frame(*host) == 40; }, 30s)) << Status(*host).dump();
+    ASSERT_TRUE(WaitFor([&] { return Frame(*host) == 40; }, 30s)) << SeatStatus(*host).dump();
 
     // The host ends the session: the guest leaves with it and port 9000 is free again.
     const auto left = host->AskLine({{"cmd", "session-leave"}}, 20s);
     ASSERT_TRUE(left);
     EXPECT_EQ(left->text, R"({"status":"ok","cmd":"session-leave"})");
-    ASSERT_TRUE(WaitFor([&] { return !Status(*guest).value("in_session", true); }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return !SeatStatus(*guest).value("in_session", true); }, 30s)) << guest->Log();
     ASSERT_TRUE(WaitFor([&] { return testsupport::LoopbackPortFree(kSessionPort); }, 30s));
     // The closed links are freed once their threads have ended (leaving twice is harmless).
     ASSERT_TRUE(WaitFor([&] {
         AskOk(*host, {{"cmd", "session-leave"}});
-        const json retired = Status(*host)["retired"];
+        const json retired = SeatStatus(*host)["retired"];
         return retired.value("clients", 1) == 0 && retired.value("servers", 1) == 0;
-    }, 30s)) << Status(*host).dump();
+    }, 30s)) << SeatStatus(*host).dump();
     AskOk(*host, {{"cmd", "quit"}});
     AskOk(*guest, {{"cmd", "quit"}});
 }
@@ -336,12 +336,12 @@ TEST_F(SessionEndToEnd, HostileSeatsAreClosedWhileBothPlayersStayResponsive) {
 
     // A wrong password is refused, and the guest is told why rather than shown a silent session.
     AskOk(*guest, {{"cmd", "session-join"}, {"address", link}, {"password", "wrong"}});
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("link_down_reason", "") == "auth"; }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("link_down_reason", "") == "auth"; }, 30s)) << guest->Log();
     // The link's close word shows at once; the sentence waits for the main loop's next turn.
-    EXPECT_TRUE(WaitFor([&] { return Status(*guest).value("error", "").find("password") != std::string::npos; }, 30s))
-        << Status(*guest).dump();
+    EXPECT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("error", "").find("password") != std::string::npos; }, 30s))
+        << SeatStatus(*guest).dump();
     AskOk(*guest, {{"cmd", "session-join"}, {"address", link}, {"password", "s3cret-pw"}});
-    ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 2; }, 30s)) << host->Log();
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["participants"].size() == 2; }, 30s)) << host->Log();
 
     const std::string port = std::to_string(kSessionPort);
     testsupport::ScriptedPeer web_page({"origin", port, (dir_ / "origin").string()});
@@ -352,14 +352,14 @@ TEST_F(SessionEndToEnd, HostileSeatsAreClosedWhileBothPlayersStayResponsive) {
 
     // The seat that never reads is cut off; the players keep answering meanwhile.
     ASSERT_TRUE(WaitFor([&] {
-        const json guard = Status(*host)["server_guard"]["refused"];
+        const json guard = SeatStatus(*host)["server_guard"]["refused"];
         return guard.value("backlog", 0) > 0;
-    }, 60s)) << Status(*host).dump();
+    }, 60s)) << SeatStatus(*host).dump();
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_TRUE(guest->Ask({{"cmd", "session-status"}}, 20s).has_value());
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
-    EXPECT_TRUE(Status(*guest).value("connected", false));
-    EXPECT_TRUE(Status(*host).value("connected", false));
+    EXPECT_TRUE(SeatStatus(*guest).value("connected", false));
+    EXPECT_TRUE(SeatStatus(*host).value("connected", false));
     // The password never reaches a log.
     EXPECT_EQ(host->Log().find("s3cret-pw"), std::string::npos);
     EXPECT_EQ(guest->Log().find("s3cret-pw"), std::string::npos);
@@ -382,8 +382,8 @@ TEST_F(SessionEndToEnd, ASecureJoinChecksTheRoomsCertificate) {
     uint16_t port = 0;
     auto doubting = StartSeat(dir_, "doubting", SeatWindow{0}, clip_, port, {"SSL_CERT_FILE="});
     AskOk(*doubting, {{"cmd", "session-join"}, {"address", address}});
-    ASSERT_TRUE(WaitFor([&] { return !Status(*doubting).value("link_down_reason", "").empty(); }, 30s));
-    EXPECT_FALSE(Status(*doubting).value("connected", true));
+    ASSERT_TRUE(WaitFor([&] { return !SeatStatus(*doubting).value("link_down_reason", "").empty(); }, 30s));
+    EXPECT_FALSE(SeatStatus(*doubting).value("connected", true));
     EXPECT_TRUE(WaitFor([&] { return doubting->Log().find("[TLS ERROR] Certificate verification failed") != std::string::npos; }, 30s))
         << doubting->Log();
     EXPECT_FALSE(std::filesystem::exists(dir_ / "joined"));
@@ -392,7 +392,7 @@ TEST_F(SessionEndToEnd, ASecureJoinChecksTheRoomsCertificate) {
     auto trusting = StartSeat(dir_, "trusting", SeatWindow{640}, clip_, port, {"SSL_CERT_FILE=" + (dir_ / "cert.pem").string()});
     const json joined = AskOk(*trusting, {{"cmd", "session-join"}, {"address", address}});
     EXPECT_EQ(joined["session_id"], "SESS-RELAYROOM");
-    ASSERT_TRUE(WaitFor([&] { return Status(*trusting).value("connected", false); }, 30s)) << trusting->Log();
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*trusting).value("connected", false); }, 30s)) << trusting->Log();
     EXPECT_TRUE(std::filesystem::exists(dir_ / "joined"));
     AskOk(*trusting, {{"cmd", "quit"}});
 }
@@ -454,19 +454,19 @@ TEST_F(SessionEndToEnd, AFollowerTakesThePilotsCdlAndViewAndGivesThemBack) {
     ASSERT_EQ(ocio(*guest).value("view", ""), "Video");
     AskOk(*host, {{"cmd", "set-ocio-view"}, {"display", "Screen"}, {"view", "Raw"}});
     AskOk(*host, {{"cmd", "set-cdl"}, {"slope", {1.25, 1.0, 0.75}}, {"saturation", 0.5}});
-    ASSERT_TRUE(WaitFor([&] { return Status(*host)["look"]["cdl_a"].is_object(); }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["look"]["cdl_a"].is_object(); }, 30s));
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}});
     AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
                    {"password", created.value("password", "")}});
 
     ASSERT_TRUE(WaitFor([&] {
-        const json look = Status(*guest)["look"];
+        const json look = SeatStatus(*guest)["look"];
         return look.value("pilot_shown", false) && look["cdl_a"].is_object();
-    }, 30s)) << Status(*guest).dump();
-    const json cdl = Status(*guest)["look"]["cdl_a"];
+    }, 30s)) << SeatStatus(*guest).dump();
+    const json cdl = SeatStatus(*guest)["look"]["cdl_a"];
     EXPECT_EQ(cdl["slope"], json::array({1.25, 1.0, 0.75}));
     EXPECT_EQ(cdl["saturation"], 0.5);
-    EXPECT_TRUE(Status(*guest)["look"]["cdl_b"].is_null());
+    EXPECT_TRUE(SeatStatus(*guest)["look"]["cdl_b"].is_null());
     // The guest's own row has no CDL: what it draws and what its panel says are the pilot's.
     const json guest_status = AskOk(*guest, {{"cmd", "status"}});
     EXPECT_TRUE(guest_status["color"].value("cdl_drawn", false)) << guest_status["color"].dump();
@@ -508,7 +508,7 @@ TEST_F(SessionEndToEnd, AFollowerTakesThePilotsCdlAndViewAndGivesThemBack) {
     AskOk(*guest, {{"cmd", "session-set-sync"}, {"locked", false}});
     ASSERT_TRUE(WaitFor([&] { return ocio(*guest).value("view", "") == "Video"; }, 30s)) << ocio(*guest).dump();
     EXPECT_FALSE(ocio(*guest).value("following_driver", true));
-    EXPECT_TRUE(WaitFor([&] { return Status(*guest)["look"]["cdl_a"].is_null(); }, 30s)) << Status(*guest).dump();
+    EXPECT_TRUE(WaitFor([&] { return SeatStatus(*guest)["look"]["cdl_a"].is_null(); }, 30s)) << SeatStatus(*guest).dump();
     EXPECT_EQ(AskOk(*guest, {{"cmd", "status"}})["color_panel"].value("cdl_note", "?"), "");
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
@@ -526,7 +526,7 @@ TEST_F(SessionEndToEnd, AFollowersRowTakesThePilotsGradeAndGetsItsOwnBack) {
     const std::filesystem::path guest_autosave = dir_ / "guest" / "profile" / "DovraneReview" / "autosave.qjl";
     const std::filesystem::path saved = dir_ / "guest_saved.qjl";
     AskOk(*host, {{"cmd", "load-playlist"}, {"path", (dir_ / "graded.qjl").string()}});
-    ASSERT_TRUE(WaitFor([&] { return std::abs(Status(*host)["look"].value("exposure", 0.0) - 1.5) < 1e-3; }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return std::abs(SeatStatus(*host)["look"].value("exposure", 0.0) - 1.5) < 1e-3; }, 30s));
     // Asked again until the row holds it: a clip still loading takes its row's grade over the one set.
     ASSERT_TRUE(WaitFor([&] {
         if (std::abs(RowExposure(*guest, saved) + 0.5) < 1e-3) return true;
@@ -539,16 +539,16 @@ TEST_F(SessionEndToEnd, AFollowersRowTakesThePilotsGradeAndGetsItsOwnBack) {
 
     // Following, the guest's row carries the pilot's grade.
     ASSERT_TRUE(WaitFor([&] {
-        const json look = Status(*guest)["look"];
+        const json look = SeatStatus(*guest)["look"];
         return look.value("pilot_shown", false) && std::abs(look.value("exposure", 0.0) - 1.5) < 1e-3;
-    }, 30s)) << Status(*guest).dump();
+    }, 30s)) << SeatStatus(*guest).dump();
     ASSERT_TRUE(WaitFor([&] { return std::abs(RowExposure(*guest, saved) - 1.5) < 1e-3; }, 30s));
     // Following off: the row's own grade is back, on screen, in the row and
     // in the autosave. The answer's text is fixed, status first.
     const auto unlocked = guest->AskLine({{"cmd", "session-set-sync"}, {"locked", false}}, 20s);
     ASSERT_TRUE(unlocked);
     EXPECT_EQ(unlocked->text, R"({"status":"ok","cmd":"session-set-sync","locked":false})");
-    ASSERT_TRUE(WaitFor([&] { return std::abs(Status(*guest)["look"].value("exposure", 1.0) + 0.5) < 1e-3; }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return std::abs(SeatStatus(*guest)["look"].value("exposure", 1.0) + 0.5) < 1e-3; }, 30s));
     EXPECT_NEAR(RowExposure(*guest, saved), -0.5, 1e-3);
     EXPECT_TRUE(WaitFor([&] { return std::abs(FirstRowExposure(guest_autosave) + 0.5) < 1e-3; }, 30s))
         << FirstRowExposure(guest_autosave);
@@ -586,16 +586,16 @@ TEST_F(SessionEndToEnd, AFollowerTakesTheFirstTenThousandClipsOfAPilotsPlaylist)
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}});
     const std::string password = created.value("password", "");
     AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")}, {"password", password}});
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
     testsupport::ScriptedPeer pilot({"pilot-playlist", std::to_string(kSessionPort), (dir_ / "pilot").string(),
                                      created.value("session_id", ""), password, "pilot-seat",
                                      (dir_ / "pilot_paths").string()});
-    ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 3; }, 30s)) << host->Log();
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["participants"].size() == 3; }, 30s)) << host->Log();
     AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", "pilot-seat"}});
     ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "pilot", "sent"); }, 30s));
 
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["missing_clips"] == json::array({"late.mp4"}); }, 30s))
-        << Status(*guest)["missing_clips"].dump().substr(0, 400) << "\n" << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest)["missing_clips"] == json::array({"late.mp4"}); }, 30s))
+        << SeatStatus(*guest)["missing_clips"].dump().substr(0, 400) << "\n" << guest->Log();
     const std::filesystem::path autosave = dir_ / "guest" / "profile" / "DovraneReview" / "autosave.qjl";
     ASSERT_TRUE(WaitFor([&] {
         const std::string text = testsupport::ReadWholeFile(autosave);
@@ -619,9 +619,9 @@ TEST_F(SessionEndToEnd, ANetworkSessionIsReachedFromAnotherComputerAndALocalOneI
     const json local = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}});
     const std::string local_link = "ws://10.77.0.1:9000/" + local.value("session_id", "");
     AskOk(*guest, {{"cmd", "session-join"}, {"address", local_link}, {"password", local.value("password", "")}});
-    ASSERT_TRUE(WaitFor([&] { return !Status(*guest).value("link_down_reason", "").empty(); }, 30s))
-        << Status(*guest).dump();
-    EXPECT_EQ(Status(*host)["participants"].size(), 1u);
+    ASSERT_TRUE(WaitFor([&] { return !SeatStatus(*guest).value("link_down_reason", "").empty(); }, 30s))
+        << SeatStatus(*guest).dump();
+    EXPECT_EQ(SeatStatus(*host)["participants"].size(), 1u);
 
     const json network = AskOk(*host, {{"cmd", "session-create"}, {"reach", "network"}});
     EXPECT_EQ(network["listen"]["reach"], "network");
@@ -631,10 +631,10 @@ TEST_F(SessionEndToEnd, ANetworkSessionIsReachedFromAnotherComputerAndALocalOneI
     const std::string link = network["links"][0].value("link", "");
     EXPECT_EQ(link, "ws://10.77.0.1:9000/" + network.value("session_id", ""));
     AskOk(*guest, {{"cmd", "session-join"}, {"address", link}, {"password", network.value("password", "")}});
-    ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 2; }, 30s)) << host->Log();
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("live", false); }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["participants"].size() == 2; }, 30s)) << host->Log();
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("live", false); }, 30s)) << guest->Log();
     AskOk(*host, {{"cmd", "quit"}});
-    ASSERT_TRUE(WaitFor([&] { return !Status(*guest).value("in_session", true); }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return !SeatStatus(*guest).value("in_session", true); }, 30s)) << guest->Log();
     AskOk(*guest, {{"cmd", "quit"}});
 }
 
@@ -730,7 +730,7 @@ TEST_F(SessionExchangeEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachT
     json created;
     ASSERT_NO_FATAL_FAILURE(StartPausedSession(host, guest, "Pilot", created));
     // The host takes a proposal only from a seat it lists: wait until it lists the guest too.
-    ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 2; }, 30s)) << host->Log();
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["participants"].size() == 2; }, 30s)) << host->Log();
     AskOk(*host, {{"cmd", "seek"}, {"frame", 10}});
     ASSERT_TRUE(WaitFor([&] { return Frame(*guest) == 10; }, 30s));
 
@@ -796,9 +796,9 @@ TEST_F(SessionExchangeEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachT
         return strokes.size() == 3 && strokes[2].value("proposed", false);
     }, 30s)) << SeatStrokes(*host).dump() << SeatStrokes(*guest).dump()
              << AskOk(*host, {{"cmd", "status"}})["paint_over"]["proposals"].dump() << host->Log() << guest->Log();
-    AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", Status(*guest).value("sender_id", "")}});
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("is_driver", false); }, 30s)) << guest->Log();
-    ASSERT_TRUE(WaitFor([&] { return !Status(*host).value("is_driver", true); }, 30s));
+    AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", SeatStatus(*guest).value("sender_id", "")}});
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("is_driver", false); }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return !SeatStatus(*host).value("is_driver", true); }, 30s));
     const json later = ProposalBanner(*host, 10);
     ASSERT_TRUE(later.is_object()) << host->Log();
     // The narrow panel shows only the button's left part.
@@ -826,13 +826,13 @@ TEST_F(SessionExchangeEndToEnd, AfterAHandOverTheHostsDrawingsReachThePilotAndAR
     json created;
     ASSERT_NO_FATAL_FAILURE(StartPausedSession(host, guest, "Host", created));
     const std::string password = created.value("password", "");
-    ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 2; }, 30s)) << host->Log();
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["participants"].size() == 2; }, 30s)) << host->Log();
     AskOk(*host, {{"cmd", "seek"}, {"frame", 12}});
     ASSERT_TRUE(WaitFor([&] { return Frame(*guest) == 12; }, 30s));
 
-    AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", Status(*guest).value("sender_id", "")}});
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("is_driver", false); }, 30s)) << guest->Log();
-    ASSERT_TRUE(WaitFor([&] { return !Status(*host).value("is_driver", true); }, 30s));
+    AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", SeatStatus(*guest).value("sender_id", "")}});
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("is_driver", false); }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return !SeatStatus(*host).value("is_driver", true); }, 30s));
     DrawSeatLine(*host, 0.3);
     ASSERT_TRUE(WaitFor([&] {
         const json strokes = SeatStrokes(*guest);
@@ -844,9 +844,9 @@ TEST_F(SessionExchangeEndToEnd, AfterAHandOverTheHostsDrawingsReachThePilotAndAR
     // A scripted seat takes control and refuses the guest's drawing.
     testsupport::ScriptedPeer pilot({"refusing-pilot", std::to_string(kSessionPort), (dir_ / "pilot").string(),
                                      created.value("session_id", ""), password, "pilot-seat", "budget"});
-    ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 3; }, 30s)) << host->Log();
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["participants"].size() == 3; }, 30s)) << host->Log();
     AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", "pilot-seat"}});
-    ASSERT_TRUE(WaitFor([&] { return !Status(*guest).value("is_driver", true); }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return !SeatStatus(*guest).value("is_driver", true); }, 30s)) << guest->Log();
     DrawSeatLine(*guest, 0.2);  // above the paint bar, which wraps over the lower half of a small viewer
     ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "pilot", "refused 1"); }, 30s)) << guest->Log();
     json proposals;
@@ -879,13 +879,13 @@ TEST_F(SessionExchangeEndToEnd, AGuestOfAnOnlineReviewDecidesOnlyOnceAPolicyAllo
     AskOk(*host, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"host_token", "host-secret"},
                   {"user_name", "Host"}});
     AskOk(*guest, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"user_name", "Guest"}});
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
     ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "room", "host-policy"); }, 30s)) << host->Log();
-    EXPECT_EQ(Status(*guest).value("guest_decides", true), false);
-    EXPECT_EQ(Status(*host).value("guest_decides", true), false) << "the host decides as the host";
+    EXPECT_EQ(SeatStatus(*guest).value("guest_decides", true), false);
+    EXPECT_EQ(SeatStatus(*host).value("guest_decides", true), false) << "the host decides as the host";
 
-    testsupport::WriteWholeFile(dir_ / "allow", Status(*guest).value("local_id", ""));
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("guest_decides", false); }, 30s)) << guest->Log();
+    testsupport::WriteWholeFile(dir_ / "allow", SeatStatus(*guest).value("local_id", ""));
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("guest_decides", false); }, 30s)) << guest->Log();
 
     // The room's policy convinces the guest, not the host: the host keeps its
     // own policy (nobody allowed), refuses the guest's "Mark Approved" and
@@ -896,7 +896,7 @@ TEST_F(SessionExchangeEndToEnd, AGuestOfAnOnlineReviewDecidesOnlyOnceAPolicyAllo
         return host->Log().find("[Session] a decision from a guest not allowed to decide: not applied, the shot's "
                                 "state sent back") != std::string::npos;
     }, 30s)) << host->Log() << guest->Log();
-    EXPECT_TRUE(WaitFor([&] { return Status(*guest).value("decisions_waiting", -1) == 0; }, 30s))
+    EXPECT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("decisions_waiting", -1) == 0; }, 30s))
         << "the host's answer settles the request\n" << guest->Log();
     EXPECT_TRUE(WaitFor([&] {
         return guest->Log().find("[Notice] Not applied by the host: clip.mp4 stays Pending") != std::string::npos;
@@ -966,7 +966,7 @@ TEST_F(OnlineReviewRightsEndToEnd, ARememberedGuestDecidesOnceAndItsNoteLandsOnT
     testsupport::ScriptedPeer guest({"review-guest", std::to_string(relay_port), (dir_ / "guest").string(),
                                      "SESS-RIGHTS", email});
     ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "guest", "states 2"); }, 30s)) << host->Log();
-    EXPECT_EQ(Status(*host)["note_takers"], json::array({"review-guest"})) << "its presence says it takes notes";
+    EXPECT_EQ(SeatStatus(*host)["note_takers"], json::array({"review-guest"})) << "its presence says it takes notes";
     const std::string log = host->Log();
     EXPECT_NE(log.find("[Notice] Mira decides, as in the last review"), std::string::npos) << log;
     EXPECT_NE(log.find("[Session] decisions given back to a remembered guest (1 allowed)"), std::string::npos);
@@ -1044,8 +1044,8 @@ TEST_F(OnlineReviewRightsEndToEnd, AGuestsDecisionIsSentAppliedByTheHostAndSettl
     }, 30s)) << host->Log();
     // Joined by a plain address, the guest carries no invitation token naming
     // its address: the room tells it that its seat may decide.
-    testsupport::WriteWholeFile(dir_ / "allow", Status(*guest).value("local_id", ""));
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("guest_decides", false); }, 30s)) << guest->Log();
+    testsupport::WriteWholeFile(dir_ / "allow", SeatStatus(*guest).value("local_id", ""));
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("guest_decides", false); }, 30s)) << guest->Log();
 
     AskOk(*guest, {{"cmd", "status"}});
     ASSERT_TRUE(testsupport::TypeKeys("3"));
@@ -1055,14 +1055,14 @@ TEST_F(OnlineReviewRightsEndToEnd, AGuestsDecisionIsSentAppliedByTheHostAndSettl
     EXPECT_TRUE(WaitFor([&] {
         return host->Log().find("[Session] a guest's decision applied to shot 1: approved") != std::string::npos;
     }, 30s)) << host->Log();
-    EXPECT_TRUE(WaitFor([&] { return Status(*guest).value("decisions_waiting", -1) == 0; }, 30s)) << guest->Log();
+    EXPECT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("decisions_waiting", -1) == 0; }, 30s)) << guest->Log();
     json shot;
     EXPECT_TRUE(WaitFor([&] {
         shot = FirstShot(*guest, "guest_review_");
         return shot.value("status", "") == "Approved";
     }, 40s)) << shot.dump() << guest->Log();
     EXPECT_EQ(guest->Log().find("Not applied by the host"), std::string::npos) << guest->Log();
-    EXPECT_EQ(Status(*guest).value("decisions_not_delivered", -1), 0);
+    EXPECT_EQ(SeatStatus(*guest).value("decisions_not_delivered", -1), 0);
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
 }
@@ -1079,7 +1079,7 @@ TEST_F(OnlineReviewRightsEndToEnd, ANoteTakersPictureIsFetchedAndFinishReviewWai
     testsupport::ScriptedPeer taker({"note-taker", relay_port, taker_out.string(), "SESS-RIGHTS",
                                      (dir_ / "room.attachments").string()});
     ASSERT_TRUE(WaitFor([&] { return FileHolds(taker_out, "noted"); }, 30s));
-    ASSERT_TRUE(WaitFor([&] { return Status(*host)["note_takers"] == json::array({"note-taker"}); }, 30s))
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["note_takers"] == json::array({"note-taker"}); }, 30s))
         << host->Log();
 
     // The picture comes from the relay once, and lands in the host's store.
@@ -1245,9 +1245,9 @@ TEST_F(SessionFromTheWindowEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndI
     ClickRect(*host, create["choices"][0]["rect"]);
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*host)["create"].value("policy", "") == "anyone"; }, 20s));
     ClickRect(*host, SessionUi(*host)["create"]["rects"]["start"]);
-    ASSERT_TRUE(WaitFor([&] { return Status(*host).value("in_session", false); }, 20s)) << host->Log();
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host).value("in_session", false); }, 20s)) << host->Log();
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*host)["create"].is_null(); }, 20s));
-    const std::string link = Status(*host).value("link", "");
+    const std::string link = SeatStatus(*host).value("link", "");
     ASSERT_EQ(link.rfind("ws://127.0.0.1:9000/SESS-", 0), 0u) << link;
 
     json bar;
@@ -1272,7 +1272,7 @@ TEST_F(SessionFromTheWindowEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndI
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*guest)["join"].value("join_enabled", false); }, 20s))
         << SessionUi(*guest).dump();
     ClickRect(*guest, SessionUi(*guest)["join"]["rects"]["join"]);
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*guest)["join"].is_null(); }, 20s));
 
     // Each bar shows the room as its seat sees it.
@@ -1294,12 +1294,12 @@ TEST_F(SessionFromTheWindowEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndI
     // during the session: the host's people list takes the new name and initials.
     RenameInPreferences(*guest, guest_window, "Mira Okafor");
     ASSERT_TRUE(WaitFor([&] {
-        const json seats = Status(*host)["participants"];
+        const json seats = SeatStatus(*host)["participants"];
         return std::any_of(seats.begin(), seats.end(), [](const json& seat) {
             return seat.value("name", "") == "Mira Okafor" && seat.value("initials", "") == "MI";
         });
-    }, 30s)) << Status(*host)["participants"].dump();
-    EXPECT_EQ(Status(*guest).value("local_initials", ""), "MI");
+    }, 30s)) << SeatStatus(*host)["participants"].dump();
+    EXPECT_EQ(SeatStatus(*guest).value("local_initials", ""), "MI");
     EXPECT_EQ(guest->Log().find("Mira Okafor"), std::string::npos) << "the name stays out of the log";
     EXPECT_TRUE(bar["sync"].value("padlock", false));
     EXPECT_TRUE(bar.value("mic_muted", false)) << "joined with the microphone muted";
@@ -1318,7 +1318,7 @@ TEST_F(SessionFromTheWindowEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndI
 
     // Leaving from the bar: the guest is out and the host's room shrinks.
     ClickRect(*guest, SessionUi(*guest)["bar"]["buttons"][3]["rect"]);
-    ASSERT_TRUE(WaitFor([&] { return !Status(*guest).value("in_session", true); }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return !SeatStatus(*guest).value("in_session", true); }, 30s)) << guest->Log();
     EXPECT_TRUE(SessionUi(*guest)["bar"].is_null());
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*host)["bar"].value("room", "") == "1 in the room"; }, 30s))
         << SessionUi(*host).dump();
@@ -1339,11 +1339,11 @@ TEST_F(SessionFromTheWindowEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndI
         ClickRect(*host, end_button());
         ASSERT_TRUE(WaitFor([&] { return (confirm = SessionUi(*host)["end_confirm"]).is_object(); }, 20s))
             << SessionUi(*host).dump();
-        EXPECT_TRUE(Status(*host).value("in_session", false)) << "not ended before the answer";
+        EXPECT_TRUE(SeatStatus(*host).value("in_session", false)) << "not ended before the answer";
         ClickRect(*host, confirm[answer]);
         ASSERT_TRUE(WaitFor([&] { return SessionUi(*host)["end_confirm"].is_null(); }, 20s));
     }
-    EXPECT_TRUE(WaitFor([&] { return !Status(*host).value("in_session", true); }, 30s)) << host->Log();
+    EXPECT_TRUE(WaitFor([&] { return !SeatStatus(*host).value("in_session", true); }, 30s)) << host->Log();
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
 }
@@ -1359,52 +1359,52 @@ TEST_F(SessionFromTheWindowEndToEnd, SeatsHearEachOtherUntilOneMutes) {
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
     AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
                    {"password", created.value("password", "")}, {"user_name", "Guest"}});
-    ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 2; }, 30s)) << host->Log();
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["participants"].size() == 2; }, 30s)) << host->Log();
 
     // Both directions carry clips of a tenth of a second into the other seat's play-out.
     // (The stand-in driver has one output, which the movie's sound holds, so
     // the voice output itself cannot open here.)
     ASSERT_TRUE(WaitFor([&] {
-        const json heard_by_host = Status(*host)["voice"], heard_by_guest = Status(*guest)["voice"];
+        const json heard_by_host = SeatStatus(*host)["voice"], heard_by_guest = SeatStatus(*guest)["voice"];
         return heard_by_host.value("chunks_received", 0) >= 10 && heard_by_guest.value("chunks_received", 0) >= 10;
-    }, 30s)) << Status(*host)["voice"].dump() << Status(*guest)["voice"].dump() << guest->Log();
-    const json voice = Status(*guest)["voice"];
+    }, 30s)) << SeatStatus(*host)["voice"].dump() << SeatStatus(*guest)["voice"].dump() << guest->Log();
+    const json voice = SeatStatus(*guest)["voice"];
     EXPECT_TRUE(voice.value("capture", false));
     // The guest's presence says its microphone opened, so its seat may read "Mic on".
     EXPECT_TRUE(WaitFor([&] {
-        const json seats = Status(*host)["participants"];
+        const json seats = SeatStatus(*host)["participants"];
         for (const json& seat : seats)
             if (seat.value("name", "") == "Guest") return seat.value("has_microphone", false);
         return false;
-    }, 20s)) << Status(*host)["participants"].dump();
+    }, 20s)) << SeatStatus(*host)["participants"].dump();
     EXPECT_EQ(voice["backend"], "dummy");
-    EXPECT_EQ(Status(*host)["voice"].value("refused_over_rate", -1), 0);
+    EXPECT_EQ(SeatStatus(*host)["voice"].value("refused_over_rate", -1), 0);
     // Clips that reach the host before the guest is in its list of seats are
     // refused (a loaded machine can take a moment to list it); once listed,
     // none of the guest's clips is.
-    const json host_voice = Status(*host)["voice"];
+    const json host_voice = SeatStatus(*host)["voice"];
     const int64_t refused_before = host_voice.value("refused_unknown_sender", int64_t{-1});
     const int64_t received_before = host_voice.value("chunks_received", int64_t{0});
-    ASSERT_TRUE(WaitFor([&] { return Status(*host)["voice"].value("chunks_received", int64_t{0}) >= received_before + 10; },
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["voice"].value("chunks_received", int64_t{0}) >= received_before + 10; },
                         30s))
-        << Status(*host)["voice"].dump();
-    EXPECT_EQ(Status(*host)["voice"].value("refused_unknown_sender", int64_t{-1}), refused_before);
+        << SeatStatus(*host)["voice"].dump();
+    EXPECT_EQ(SeatStatus(*host)["voice"].value("refused_unknown_sender", int64_t{-1}), refused_before);
 
     // Muted from its bar, the guest's microphone stops and nothing more goes out.
     json bar;
     ASSERT_TRUE(WaitFor([&] { return (bar = SessionUi(*guest)["bar"]).is_object(); }, 20s));
     ASSERT_EQ(bar["buttons"][0]["id"], "mic");
     ClickRect(*guest, bar["buttons"][0]["rect"]);
-    ASSERT_TRUE(WaitFor([&] { return !Status(*guest)["voice"].value("capture", true); }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return !SeatStatus(*guest)["voice"].value("capture", true); }, 20s));
     EXPECT_TRUE(SessionUi(*guest)["bar"].value("mic_muted", false));
-    const json muted_voice = Status(*guest)["voice"];
+    const json muted_voice = SeatStatus(*guest)["voice"];
     const uint64_t sent = muted_voice.value("chunks_sent", uint64_t{0});
     // The host still speaks: ten of its clips reaching the guest are a second
     // in which an open microphone would have sent ten of its own.
     const uint64_t heard = muted_voice.value("chunks_received", uint64_t{0});
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["voice"].value("chunks_received", uint64_t{0}) >= heard + 10; }, 30s))
-        << Status(*guest)["voice"].dump();
-    EXPECT_EQ(Status(*guest)["voice"].value("chunks_sent", uint64_t{0}), sent);
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest)["voice"].value("chunks_received", uint64_t{0}) >= heard + 10; }, 30s))
+        << SeatStatus(*guest)["voice"].dump();
+    EXPECT_EQ(SeatStatus(*guest)["voice"].value("chunks_sent", uint64_t{0}), sent);
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
 }

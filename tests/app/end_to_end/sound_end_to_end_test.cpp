@@ -47,25 +47,25 @@ void Write32(std::string& bytes, std::size_t at, uint32_t value) {
     for (std::size_t i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<char>(value >> (24 - 8 * i));
 }
 
-struct Box {
+struct Mp4Box {
     std::size_t body = 0;
     std::size_t end = 0;
 };
 
 // The first box of `type` directly inside [begin, end) (32-bit sizes only).
-std::optional<Box> Child(const std::string& bytes, Box parent, const std::string& type) {
+std::optional<Mp4Box> Child(const std::string& bytes, Mp4Box parent, const std::string& type) {
     for (std::size_t at = parent.body; at + 8 <= parent.end;) {
         const uint32_t size = Read32(bytes, at);
         if (size < 8 || at + size > parent.end) return std::nullopt;
-        if (bytes.compare(at + 4, 4, type) == 0) return Box{at + 8, at + size};
+        if (bytes.compare(at + 4, 4, type) == 0) return Mp4Box{at + 8, at + size};
         at += size;
     }
     return std::nullopt;
 }
 
-std::optional<Box> Path(const std::string& bytes, Box box, const std::vector<std::string>& types) {
+std::optional<Mp4Box> Path(const std::string& bytes, Mp4Box box, const std::vector<std::string>& types) {
     for (const std::string& type : types) {
-        const std::optional<Box> next = Child(bytes, box, type);
+        const std::optional<Mp4Box> next = Child(bytes, box, type);
         if (!next) return std::nullopt;
         box = *next;
     }
@@ -78,13 +78,13 @@ std::optional<Box> Path(const std::string& bytes, Box box, const std::vector<std
 bool DeclareLongSound(const std::string& path, uint32_t seconds) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::optional<Box> moov = Child(bytes, {0, bytes.size()}, "moov");
-    const std::optional<Box> mvhd = moov ? Child(bytes, *moov, "mvhd") : std::nullopt;
+    const std::optional<Mp4Box> moov = Child(bytes, {0, bytes.size()}, "moov");
+    const std::optional<Mp4Box> mvhd = moov ? Child(bytes, *moov, "mvhd") : std::nullopt;
     if (!mvhd) return false;
     for (std::size_t at = moov->body; at + 8 <= moov->end; at += Read32(bytes, at)) {
         if (Read32(bytes, at) < 8) return false;
         if (bytes.compare(at + 4, 4, "trak") != 0) continue;
-        const Box trak{at + 8, at + Read32(bytes, at)};
+        const Mp4Box trak{at + 8, at + Read32(bytes, at)};
         const auto hdlr = Path(bytes, trak, {"mdia", "hdlr"});
         if (!hdlr || bytes.compare(hdlr->body + 8, 4, "soun") != 0) continue;
         const auto elst = Path(bytes, trak, {"edts", "elst"});

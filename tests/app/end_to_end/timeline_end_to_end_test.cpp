@@ -819,7 +819,7 @@ TEST_F(TimelineEdgesEndToEnd, TopEdgeDragsTheSplitWithTheViewer) {
 }
 
 // With DOVRANE_KEEP_SCREENS set, the screen as <folder>/<name>.png.
-void KeepScreen(const std::filesystem::path& folder, const std::string& name) {
+void KeepTimelineScreen(const std::filesystem::path& folder, const std::string& name) {
     const char* keep = std::getenv("DOVRANE_KEEP_SCREENS");
     testsupport::Rgb8Picture screen;
     if (keep != nullptr && testsupport::GrabScreen(folder, screen))
@@ -916,13 +916,13 @@ TEST_F(TimelineEdgesEndToEnd, TheFullScreenTimelinesEdgeGrowsItAndFoldsIt) {
     EXPECT_GT(edge().value("stored", 0.0), 0.0) << edge().dump();
     ASSERT_TRUE(settled_grip()) << edge().dump();
     EXPECT_NEAR(grip[1].get<double>(), top - 80.0, 3.0) << edge().dump();
-    KeepScreen(dir_.Path(), "full_screen_timeline_taller");
+    KeepTimelineScreen(dir_.Path(), "full_screen_timeline_taller");
     EXPECT_FALSE(Status()["timeline_ui"]["one_line"].value("drawn", true));
     const auto window = Status()["window"]["size"];
     drag(window[1].get<double>() - 4.0);
     EXPECT_TRUE(WaitFor([&] { return Status()["timeline_ui"]["one_line"].value("drawn", false); }, 10s))
         << Status()["timeline_ui"]["one_line"].dump();
-    KeepScreen(dir_.Path(), "full_screen_one_line");
+    KeepTimelineScreen(dir_.Path(), "full_screen_one_line");
     AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", false}});
 }
 
@@ -953,7 +953,7 @@ TEST_F(TimelineEndToEnd, TheEssentialViewMenusGuidesSetTheMaskAndTakeItOff) {
         ASSERT_TRUE(move_onto(guide_item("Guides")));
         ASSERT_TRUE(WaitFor([&] { return guide_item("16:9").is_object(); }, 10s)) << Status()["viewport"].dump();
         ASSERT_TRUE(move_onto(guide_item("16:9")));
-        KeepScreen(dir_.Path(), std::string("guides_menu_") + (guides_on ? "on" : "off"));
+        KeepTimelineScreen(dir_.Path(), std::string("guides_menu_") + (guides_on ? "on" : "off"));
         ASSERT_TRUE(TimelineXdotool({"click", "1"}));
         json guides;
         EXPECT_TRUE(WaitFor([&] {

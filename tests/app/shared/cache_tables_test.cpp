@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr uint64_t kCacheLimit = 64ull << 20;
+constexpr uint64_t kTableCacheLimit = 64ull << 20;
 
-FrameDataPtr FakeFrame(const std::string& path, int32_t frame, int32_t layer = 0) {
+FrameDataPtr TinyFrame(const std::string& path, int32_t frame, int32_t layer = 0) {
     FrameDataPtr data = MakeFrameData();
     data->id = FrameID(path, frame, layer);
     data->width = 2;
@@ -28,7 +28,7 @@ FrameDataPtr FakeFrame(const std::string& path, int32_t frame, int32_t layer = 0
 
 struct CacheTablesFixture : ::testing::Test {
     PlaylistManager playlist;
-    RAMCache cache{kCacheLimit, nullptr};
+    RAMCache cache{kTableCacheLimit, nullptr};
     PathIntMap tiers;
     ClipProxyTierPublication published;
     CachedFrameCountTable counts;
@@ -40,7 +40,7 @@ struct CacheTablesFixture : ::testing::Test {
         playlist.AppendRowAsIs(row);
     }
     void Cache(const std::string& path, int32_t first, int32_t count, int32_t layer = 0) {
-        for (int32_t frame = first; frame < first + count; ++frame) cache.Put(FrameID(path, frame, layer), FakeFrame(path, frame, layer));
+        for (int32_t frame = first; frame < first + count; ++frame) cache.Put(FrameID(path, frame, layer), TinyFrame(path, frame, layer));
     }
     int32_t TierOf(const std::string& key) const {
         int32_t tier = -1;
@@ -92,8 +92,8 @@ TEST_F(CacheTablesFixture, EmptyPlaylistStillCountsTrackB) {
 }
 
 TEST(CountCachedFramesOfPaths, KeysByThePathAsGivenAndClearsTheOutput) {
-    RAMCache cache{kCacheLimit, nullptr};
-    for (int32_t frame = 0; frame < 3; ++frame) cache.Put(FrameID("C:/x/clip.mov", frame, 0), FakeFrame("C:/x/clip.mov", frame));
+    RAMCache cache{kTableCacheLimit, nullptr};
+    for (int32_t frame = 0; frame < 3; ++frame) cache.Put(FrameID("C:/x/clip.mov", frame, 0), TinyFrame("C:/x/clip.mov", frame));
     ClipCountMap out{{"stale", 9}};
     CountCachedFramesOfPaths(out, {"C:/x/clip.mov", "/nowhere.mov"}, cache);
     EXPECT_EQ(out, (ClipCountMap{{"C:/x/clip.mov", 3}, {"/nowhere.mov", 0}}));
