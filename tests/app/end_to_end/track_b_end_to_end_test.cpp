@@ -59,6 +59,22 @@ protected:
         }, 30s)) << player_->Log();
     }
 
+    // Starts without clips and clicks "Reopen" on the offer of the last
+    // session, then waits until track B is restored.
+    void ReopenLastSession() {
+        Start(false);
+        const auto window = testsupport::WindowBox();
+        ASSERT_TRUE(window.has_value());
+        std::optional<std::pair<int, int>> reopen;
+        ASSERT_TRUE(WaitFor([&] {
+            return (reopen = testsupport::FindWordOnScreen(dir_.Path(), "Reopen", *window)).has_value();
+        }, 30s)) << player_->Log();
+        ASSERT_TRUE(testsupport::ClickAt(reopen->first, reopen->second));
+        ASSERT_TRUE(WaitFor([&] { return Status().value("/track_b/session_restore"_json_pointer, "") == "restored"; },
+                            30s))
+            << Status().value("track_b", json()).dump() << "\n" << player_->Log();
+    }
+
     void Stop() {
         player_->Ask({{"cmd", "quit"}}, 20s);
         EXPECT_EQ(player_->WaitForExit(60s), std::optional<int>(0)) << player_->Log();
@@ -191,18 +207,8 @@ TEST_F(TrackBEndToEnd, TrackBAndItsPinAreBackAfterARestart) {
     ASSERT_TRUE(TrackBShows(Media("other.mp4"), "", track_b)) << track_b.dump();
     Stop();
 
-    Start(false);
-    const auto window = testsupport::WindowBox();
-    ASSERT_TRUE(window.has_value());
-    std::optional<std::pair<int, int>> reopen;
-    ASSERT_TRUE(WaitFor([&] { return (reopen = testsupport::FindWordOnScreen(dir_.Path(), "Reopen", *window)).has_value(); },
-                        30s))
-        << player_->Log();
-    ASSERT_TRUE(testsupport::ClickAt(reopen->first, reopen->second));
-    ASSERT_TRUE(WaitFor([&] {
-        track_b = Status().value("track_b", json::object());
-        return track_b.value("session_restore", "") == "restored";
-    }, 30s)) << track_b.dump() << "\n" << player_->Log();
+    ASSERT_NO_FATAL_FAILURE(ReopenLastSession());
+    track_b = Status().value("track_b", json::object());
     EXPECT_EQ(track_b.value("path", ""), Media("other.mp4"));
     EXPECT_TRUE(track_b.value("pinned", false));
     EXPECT_DOUBLE_EQ(track_b.value("wipe_position", 0.0), 0.25);
@@ -242,16 +248,7 @@ TEST_F(TrackBEndToEnd, TrackBsHandPickedInputSpaceStaysAcrossRowsAndARestart) {
     EXPECT_EQ(spaces(), std::make_pair(0, a_space));
     Stop();
 
-    Start(false);
-    const auto window = testsupport::WindowBox();
-    ASSERT_TRUE(window.has_value());
-    std::optional<std::pair<int, int>> reopen;
-    ASSERT_TRUE(WaitFor([&] { return (reopen = testsupport::FindWordOnScreen(dir_.Path(), "Reopen", *window)).has_value(); },
-                        30s))
-        << player_->Log();
-    ASSERT_TRUE(testsupport::ClickAt(reopen->first, reopen->second));
-    ASSERT_TRUE(WaitFor([&] { return Status().value("/track_b/session_restore"_json_pointer, "") == "restored"; }, 30s))
-        << player_->Log();
+    ASSERT_NO_FATAL_FAILURE(ReopenLastSession());
     EXPECT_EQ(Status().value("/track_b/path"_json_pointer, ""), Media("other.mp4"));
     EXPECT_TRUE(WaitFor([&] { return spaces().first == 0; }, 10s)) << Status().value("track_b", json()).dump();
 }
