@@ -135,6 +135,7 @@ int32_t DecisionOfRowMenuAction(int32_t action);
 struct RowMenuEntry {
     std::string label;
     ItemRect rect;
+    std::string shortcut;  // the key text beside the label; empty for none
 };
 
 // The menu as last drawn, for the automation "status" answer.

@@ -13,6 +13,7 @@
 #include <vector>
 
 inline constexpr int32_t kKeyTab = 512;
+inline constexpr int32_t kKeyDelete = 522;
 inline constexpr int32_t kKeyEscape = 526;
 inline constexpr int32_t kKey0 = 536;  // to kKey0 + 9
 inline constexpr int32_t kKeyA = 546;  // to kKeyA + 25

@@ -6,12 +6,15 @@
 #include <imgui.h>
 
 #include "foundation/debug_log.h"
+#include "foundation/key_binding.h"
 #include "foundation/shell_openers.h"
 #include "playback/playlist_access.h"
 #include "playlist/clear_rows.h"
 #include "playlist/delete_rows.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_picks.h"
+#include "ui/keyboard_layout.h"
+#include "ui/shortcut_label.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/not_built.h"
 
@@ -41,7 +44,7 @@ public:
     bool Item(const std::string& label, int32_t action, bool enabled = true, const char* shortcut = nullptr) {
         const bool built = std::find(not_built_.begin(), not_built_.end(), action) == not_built_.end();
         const bool chosen = ImGui::MenuItem(label.c_str(), shortcut, false, enabled && built);
-        choice_.entries.push_back({label, MenuLastRect()});
+        choice_.entries.push_back({label, MenuLastRect(), shortcut ? shortcut : ""});
         if (!built) Tooltip(kNotInThisBuildYet);
         if (chosen) choice_.action = action;
         return chosen;
@@ -59,8 +62,6 @@ private:
     PlaylistRowMenuChoice& choice_;
     const std::vector<int32_t>& not_built_;
 };
-
-std::string Text(const std::function<std::string()>& read) { return read ? read() : std::string(); }
 
 std::string Shortcut(const PlaylistRowMenuHooks& hooks, int32_t command) {
     return hooks.shortcut_of_command ? hooks.shortcut_of_command(command) : std::string();
@@ -216,7 +217,7 @@ RowMenuFrame DrawAndRecordRowMenu(int32_t row, PlaylistManager& playlist, Playli
     inputs.row_has_notes = hooks.row_has_notes && hooks.row_has_notes(row);
     inputs.previous_version_on_b_label = Shortcut(hooks, kCommandPreviousVersionOnB);
     inputs.next_version_on_b_label = Shortcut(hooks, kCommandNextVersionOnB);
-    inputs.delete_key_label = Text(hooks.delete_key_label);
+    inputs.delete_key_label = FormatShortcut(KeyBinding{kKeyDelete}, KeyboardLayoutTable(), ShortcutModifierNames());
     RowMenuFrame out;
     out.plan = PlanPlaylistRowMenu(inputs);
     out.plan.model.actions_not_built = RowMenuActionsNotBuilt(hooks);

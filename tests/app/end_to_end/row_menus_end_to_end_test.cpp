@@ -1,12 +1,13 @@
 // The playlist row menu as a person uses it in the running player: from the
 // Complete level's playlist it starts a Compare Selection of the picked rows,
 // and the Essential level's shots list opens the same menu, whose entries
-// compare a shot on B and delete it.
+// compare a shot on B, delete it, copy its path, show its folder and export it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -45,7 +46,14 @@ protected:
         }
         const uint16_t port = testsupport::PickFreeLoopbackPort();
         arguments.insert(arguments.end(), {"--ipc-port", std::to_string(port)});
-        player_ = std::make_unique<PlayerProcess>(dir_.Path(), arguments, std::vector<std::string>{"SDL_AUDIODRIVER=dummy"});
+        // The file manager: a fake xdg-open that notes the folder it was asked to show.
+        std::filesystem::create_directories(dir_.Path() / "bin");
+        testsupport::WriteWholeFile(dir_.Path() / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$FAKE_SHOWN\"\n");
+        std::filesystem::permissions(dir_.Path() / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+        const std::vector<std::string> environment{"SDL_AUDIODRIVER=dummy",
+                                                   "PATH=" + (dir_.Path() / "bin").string() + ":" + std::getenv("PATH"),
+                                                   "FAKE_SHOWN=" + Shown().string()};
+        player_ = std::make_unique<PlayerProcess>(dir_.Path(), arguments, environment);
         ASSERT_TRUE(player_->Connect(port, 60s)) << player_->Log();
         AskOk(*player_, {{"cmd", "pause"}});
         ASSERT_TRUE(WaitFor([&] { return Status().value("/playback/currentPlaylistIdx"_json_pointer, -1) == 0; }, 30s));
@@ -58,6 +66,7 @@ protected:
     }
 
     json Status() { return AskOk(*player_, {{"cmd", "status"}}); }
+    std::filesystem::path Shown() const { return dir_.Path() / "shown.txt"; }
 
     // Clicks the centre of a status rectangle [x0, y0, x1, y1] with `button`,
     // holding `modifier` ("" none) around the click as a hand does: the
@@ -187,6 +196,38 @@ TEST_F(RowMenusEndToEnd, TheEssentialShotsListOpensThePlaylistRowMenu) {
     ChooseRowMenuEntry([&] { return EssentialCardRect(1); }, "Delete Shot");
     EXPECT_TRUE(WaitFor([&] { return EssentialCardRect(2).is_null() && EssentialCardRect(1).is_array(); }, 30s))
         << "a card per row left: " << Status().value("/ui_level_ui/essential/shots"_json_pointer, json()).dump();
+}
+
+// The card's menu acts on its own row, not on the row on screen: its path
+// goes to the clipboard, its folder to the file manager, and the export
+// window opens for it.
+TEST_F(RowMenusEndToEnd, TheEssentialCardsMenuCopiesShowsAndExportsItsShot) {
+    if (testsupport::RunProgram({"xclip", "-version"}) != 0) GTEST_SKIP() << "needs xclip";
+    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    ASSERT_TRUE(WaitFor([&] { return EssentialCardRect(1).is_array(); }, 30s)) << Status().dump();
+    const auto card = [&] { return EssentialCardRect(1); };
+    const auto clipboard = [] {
+        std::string text;
+        if (FILE* pipe = popen("xclip -o -selection clipboard 2>/dev/null", "r")) {
+            char buffer[4096];
+            for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
+            pclose(pipe);
+        }
+        return text;
+    };
+
+    ChooseRowMenuEntry(card, "Copy Path");
+    EXPECT_TRUE(WaitFor([&] { return clipboard() == paths_[1]; }, 20s)) << clipboard();
+
+    ChooseRowMenuEntry(card, "Open Folder");
+    const std::string folder = dir_.Path().string() + "\n";
+    EXPECT_TRUE(WaitFor([&] { return testsupport::ReadWholeFile(Shown()) == folder; }, 20s))
+        << testsupport::ReadWholeFile(Shown()) << player_->Log();
+
+    ChooseRowMenuEntry(card, "Export This Clip...");
+    EXPECT_TRUE(WaitFor([&] { return Status().value("/export_ui/open"_json_pointer, false); }, 20s))
+        << Status().value("export_ui", json()).dump();
+    EXPECT_EQ(Status().value("/playback/currentPlaylistIdx"_json_pointer, -1), 0) << "the menu loads no row";
 }
 
 // A click on a card's decision pill opens its choices and leaves the row on

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
@@ -55,6 +57,22 @@ protected:
             return now.value("/playback/currentPlaylistIdx"_json_pointer, -1) == 0 &&
                    now.value("/track_b/last_switch"_json_pointer, "") == "cleared";
         }, 30s)) << player_->Log();
+    }
+
+    // Starts without clips and clicks "Reopen" on the offer of the last
+    // session, then waits until track B is restored.
+    void ReopenLastSession() {
+        Start(false);
+        const auto window = testsupport::WindowBox();
+        ASSERT_TRUE(window.has_value());
+        std::optional<std::pair<int, int>> reopen;
+        ASSERT_TRUE(WaitFor([&] {
+            return (reopen = testsupport::FindWordOnScreen(dir_.Path(), "Reopen", *window)).has_value();
+        }, 30s)) << player_->Log();
+        ASSERT_TRUE(testsupport::ClickAt(reopen->first, reopen->second));
+        ASSERT_TRUE(WaitFor([&] { return Status().value("/track_b/session_restore"_json_pointer, "") == "restored"; },
+                            30s))
+            << Status().value("track_b", json()).dump() << "\n" << player_->Log();
     }
 
     void Stop() {
@@ -189,22 +207,50 @@ TEST_F(TrackBEndToEnd, TrackBAndItsPinAreBackAfterARestart) {
     ASSERT_TRUE(TrackBShows(Media("other.mp4"), "", track_b)) << track_b.dump();
     Stop();
 
-    Start(false);
-    const auto window = testsupport::WindowBox();
-    ASSERT_TRUE(window.has_value());
-    std::optional<std::pair<int, int>> reopen;
-    ASSERT_TRUE(WaitFor([&] { return (reopen = testsupport::FindWordOnScreen(dir_.Path(), "Reopen", *window)).has_value(); },
-                        30s))
-        << player_->Log();
-    ASSERT_TRUE(testsupport::ClickAt(reopen->first, reopen->second));
-    ASSERT_TRUE(WaitFor([&] {
-        track_b = Status().value("track_b", json::object());
-        return track_b.value("session_restore", "") == "restored";
-    }, 30s)) << track_b.dump() << "\n" << player_->Log();
+    ASSERT_NO_FATAL_FAILURE(ReopenLastSession());
+    track_b = Status().value("track_b", json::object());
     EXPECT_EQ(track_b.value("path", ""), Media("other.mp4"));
     EXPECT_TRUE(track_b.value("pinned", false));
     EXPECT_DOUBLE_EQ(track_b.value("wipe_position", 0.0), 0.25);
     EXPECT_DOUBLE_EQ(track_b.value("wipe_angle", 0.0), 90.0);
+}
+
+// An input space picked by hand for B (its key, with B the edited track)
+// stays B's while A changes rows under a pinned B, and is B's again when the
+// last session is reopened after a restart; A keeps its own throughout.
+TEST_F(TrackBEndToEnd, TrackBsHandPickedInputSpaceStaysAcrossRowsAndARestart) {
+    // N toggles the edited track, H picks "Input Space: Linear ACEScg" (built-in 0).
+    const std::filesystem::path profile = dir_.Path() / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    testsupport::WriteWholeFile(profile / "keymap.json",
+                                R"({"version": 5, "57": {"key": 559, "key2": 0}, "16": {"key": 553, "key2": 0}})");
+    const auto spaces = [&] {
+        const json now = Status();
+        return std::make_pair(now.value("/track_b/grade/input_space"_json_pointer, -1),
+                              now.value("/color/input_space"_json_pointer, -1));
+    };
+    Start();
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
+    AskOk(*player_, {{"cmd", "pin-track-b"}, {"value", true}});
+    AskOk(*player_, {{"cmd", "set-ab-mode"}, {"value", true}});
+    json track_b;
+    ASSERT_TRUE(TrackBShows(Media("other.mp4"), "", track_b)) << track_b.dump();
+    const int a_space = spaces().second;
+    ASSERT_NE(a_space, 0) << "a movie starts from the display space, not the one picked below";
+    ASSERT_TRUE(testsupport::HoldKey(*player_, "n"));
+    ASSERT_TRUE(WaitFor([&] { return Status().value("/track_b/edit_target"_json_pointer, 0) == 1; }, 30s));
+    ASSERT_TRUE(testsupport::HoldKey(*player_, "h"));
+    ASSERT_TRUE(WaitFor([&] { return spaces().first == 0; }, 30s)) << Status().value("track_b", json()).dump();
+
+    AskOk(*player_, {{"cmd", "playlist-play"}, {"index", 1}});
+    ASSERT_TRUE(WaitFor([&] { return Status().value("/playback/currentPlaylistIdx"_json_pointer, -1) == 1; }, 30s));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 5));
+    EXPECT_EQ(spaces(), std::make_pair(0, a_space));
+    Stop();
+
+    ASSERT_NO_FATAL_FAILURE(ReopenLastSession());
+    EXPECT_EQ(Status().value("/track_b/path"_json_pointer, ""), Media("other.mp4"));
+    EXPECT_TRUE(WaitFor([&] { return spaces().first == 0; }, 10s)) << Status().value("track_b", json()).dump();
 }
 
 bool Xdo(std::vector<std::string> arguments) {

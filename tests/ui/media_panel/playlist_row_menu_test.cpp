@@ -172,6 +172,9 @@ TEST_F(RowMenuChoiceTest, RunDrawsNothingForARowOutsideAndRecordsTheMenuOtherwis
     EXPECT_EQ(record.frame, 1);
     EXPECT_EQ(record.entries.size(), inside.entries.size());
     EXPECT_FALSE(record.entries.empty());
+    // The key that deletes the row is shown beside the entry that does, and beside no other.
+    for (const RowMenuEntry& entry : inside.entries)
+        EXPECT_EQ(entry.shortcut, entry.label == "Delete Shot" ? "Delete" : "") << entry.label;
 }
 
 TEST(DeleteShotsConfirm, AsksWithTheCountAndDeletesOnConfirm) {
