@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/program_path.h"
+#include "platform/error_text.h"
 
 extern char** environ;
 
@@ -36,7 +37,6 @@ struct ChildFailure {
     int error_number = 0;
 };
 
-std::string SystemMessage(int error_number) { return std::generic_category().message(error_number); }
 
 // Between fork and exec only async-signal-safe calls are allowed: the other
 // threads of the player may hold locks (of malloc among them) that no one
@@ -147,7 +147,7 @@ DesktopLaunch ReportStart(const std::string& program, const ChildFailure& failur
         return launch;
     }
     launch.error_number = failure.error_number;
-    const std::string reason = SystemMessage(failure.error_number);
+    const std::string reason = ErrnoMessage(failure.error_number);
     if (failure.stage == static_cast<int>(ChildStage::EnterFolder) && folder != nullptr) {
         launch.error = "Could not enter the folder " + *folder + " to start " + program + ": " + reason + ".";
     } else {
@@ -187,7 +187,7 @@ DesktopLaunch OpenWithDesktop(const std::string& path) {
     int error_number = 0;
     if (!MakeAbsolute(path, absolute, error_number)) {
         return Refused("xdg-open", error_number,
-                       "Could not make the path " + path + " absolute: " + SystemMessage(error_number) + ".");
+                       "Could not make the path " + path + " absolute: " + ErrnoMessage(error_number) + ".");
     }
     return RunXdgOpen(absolute);
 }

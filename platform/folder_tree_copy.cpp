@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <system_error>
 
-namespace {
+#include "platform/error_text.h"
 
-std::string SystemMessage(int code) { return std::system_category().message(code); }
+namespace {
 
 // Errors that mean the entry went away between the listing and the look.
 bool MeansVanished(int code) { return code == ENOENT || code == ENOTDIR; }
@@ -69,7 +69,7 @@ bool MakeTargetFolder(const std::string& target, std::string& error) {
     const int code = errno;
     struct stat info {};
     if (code == EEXIST && ::lstat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
-    error = "cannot create " + target + ": " + SystemMessage(code);
+    error = "cannot create " + target + ": " + ErrnoMessage(code);
     return false;
 }
 
@@ -101,7 +101,7 @@ bool CopyEntry(const std::string& entry, const std::string& target, const Folder
     struct stat info {};
     if (::lstat(entry.c_str(), &info) != 0) {
         if (MeansVanished(errno)) return true;
-        error = "cannot read " + entry + ": " + SystemMessage(errno);
+        error = "cannot read " + entry + ": " + ErrnoMessage(errno);
         return false;
     }
     if (S_ISDIR(info.st_mode)) return CopyFolderTree(entry, target, false, plan, counters, error);
@@ -116,7 +116,7 @@ FileCopyOutcome CopyRegularFileOwnerOnly(const std::string& source, const std::s
     const int from = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (from < 0) {
         if (errno == ELOOP || MeansVanished(errno)) return FileCopyOutcome::NotRegular;
-        error = SystemMessage(errno);
+        error = ErrnoMessage(errno);
         return FileCopyOutcome::Failed;
     }
     struct stat info {};
@@ -126,7 +126,7 @@ FileCopyOutcome CopyRegularFileOwnerOnly(const std::string& source, const std::s
     }
     const int to = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (to < 0) {
-        error = SystemMessage(errno);
+        error = ErrnoMessage(errno);
         ::close(from);
         return FileCopyOutcome::Failed;
     }
@@ -139,7 +139,7 @@ FileCopyOutcome CopyRegularFileOwnerOnly(const std::string& source, const std::s
     }
     if (copied) return FileCopyOutcome::Copied;
     ::unlink(target.c_str());
-    error = SystemMessage(failed_code);
+    error = ErrnoMessage(failed_code);
     return FileCopyOutcome::Failed;
 }
 
@@ -150,7 +150,7 @@ bool CopyFolderTree(const std::string& source, const std::string& target, bool l
     const int fd = ::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     DIR* listing = fd < 0 ? nullptr : ::fdopendir(fd);
     if (listing == nullptr) {
-        error = "cannot list " + source + ": " + SystemMessage(errno);
+        error = "cannot list " + source + ": " + ErrnoMessage(errno);
         if (fd >= 0) ::close(fd);
         return false;
     }
@@ -160,7 +160,7 @@ bool CopyFolderTree(const std::string& source, const std::string& target, bool l
         const dirent* entry = ::readdir(listing);
         if (entry == nullptr) {
             if (errno != 0) {
-                error = "cannot list " + source + ": " + SystemMessage(errno);
+                error = "cannot list " + source + ": " + ErrnoMessage(errno);
                 ok = false;
             }
             break;

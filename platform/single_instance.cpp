@@ -3,6 +3,7 @@
 #include "platform/folders.h"
 #include "platform/private_folder.h"
 #include "platform/threads.h"
+#include "platform/error_text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -20,7 +21,6 @@ namespace {
 
 constexpr std::size_t kReadPiece = 4096;
 
-std::string ErrnoText() { return std::system_category().message(errno); }
 
 void CloseFd(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -75,7 +75,7 @@ bool RemoveStaleSocket(const std::string& socket_path, std::string& error) {
     struct stat info {};
     if (::lstat(socket_path.c_str(), &info) != 0) {
         if (errno == ENOENT) return true;
-        error = "The path " + socket_path + " cannot be examined (" + ErrnoText() + ").";
+        error = "The path " + socket_path + " cannot be examined (" + ErrnoMessage(errno) + ").";
         return false;
     }
     if (!S_ISSOCK(info.st_mode)) {
@@ -83,7 +83,7 @@ bool RemoveStaleSocket(const std::string& socket_path, std::string& error) {
         return false;
     }
     if (::unlink(socket_path.c_str()) != 0) {
-        error = "The stale single-instance socket " + socket_path + " cannot be removed (" + ErrnoText() + ").";
+        error = "The stale single-instance socket " + socket_path + " cannot be removed (" + ErrnoMessage(errno) + ").";
         return false;
     }
     return true;
@@ -98,7 +98,7 @@ int ListenAt(const std::string& socket_path, std::string& error) {
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
         ::chmod(socket_path.c_str(), 0600) != 0 || ::listen(fd, 8) != 0) {
-        error = "The single-instance socket " + socket_path + " cannot listen (" + ErrnoText() + ").";
+        error = "The single-instance socket " + socket_path + " cannot listen (" + ErrnoMessage(errno) + ").";
         CloseFd(fd);
         return -1;
     }
@@ -161,7 +161,7 @@ bool InstanceLock::TryAcquire(const SingleInstancePlace& place, std::string& err
     Close();
     int fd = ::open(place.lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) {
-        error = "The single-instance lock " + place.lock_path + " cannot be opened (" + ErrnoText() + ").";
+        error = "The single-instance lock " + place.lock_path + " cannot be opened (" + ErrnoMessage(errno) + ").";
         return false;
     }
     struct stat info {};
@@ -173,7 +173,7 @@ bool InstanceLock::TryAcquire(const SingleInstancePlace& place, std::string& err
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         error = errno == EWOULDBLOCK ? "another player holds the place"
                                      : "The single-instance lock " + place.lock_path + " cannot be taken (" +
-                                           ErrnoText() + ").";
+                                           ErrnoMessage(errno) + ").";
         CloseFd(fd);
         return false;
     }
@@ -223,7 +223,7 @@ bool ChannelListener::Start(const SingleInstancePlace& place, std::chrono::milli
         return false;
     stop_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (stop_fd_ < 0) {
-        error = "The single-instance server cannot make its stop signal (" + ErrnoText() + ").";
+        error = "The single-instance server cannot make its stop signal (" + ErrnoMessage(errno) + ").";
         ::unlink(place.socket_path.c_str());
         CloseFd(listen_fd_);
         return false;

@@ -1,25 +1,19 @@
 #include "playlist/relink_search.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
 #include "foundation/paths.h"
 #include "foundation/sequence_frame_digits.h"
+#include "foundation/text.h"
 #include "playlist/document_paths.h"
 #include "playlist/sequence_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string LowerAsciiText(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::vector<std::string> ParentFolders(std::string_view path, bool windows) {
     std::vector<std::string> parts = SplitPathComponents(path, windows);
@@ -69,7 +63,7 @@ std::vector<std::string> SplitPathComponents(std::string_view path, bool backsla
 }
 
 std::string RelinkNameKey(std::string_view name, bool frames, bool lower) {
-    std::string key = lower ? LowerAsciiText(name) : std::string(name);
+    std::string key = lower ? ToLowerAscii(name) : std::string(name);
     if (!frames) return key;
     const std::optional<FrameDigits> digits = FrameDigitsOfName(key);
     if (digits) key.replace(digits->pos, digits->length, "#");
@@ -82,7 +76,7 @@ int32_t FolderTailMatchCount(const std::string& candidate, const std::vector<std
     auto a = parts.rbegin();
     auto b = folders.rbegin();
     for (; a != parts.rend() && b != folders.rend(); ++a, ++b) {
-        const bool same = windows ? LowerAsciiText(*a) == LowerAsciiText(*b) : *a == *b;
+        const bool same = windows ? ToLowerAscii(*a) == ToLowerAscii(*b) : *a == *b;
         if (!same) break;
         ++count;
     }

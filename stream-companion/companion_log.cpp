@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <sstream>
 #include <unistd.h>
 
 std::string CompanionLogStamp() {
@@ -31,4 +32,10 @@ void CompanionLog(const std::string& message) {
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
+}
+
+std::string RectText(const float rect[4]) {
+    std::ostringstream out;
+    out << "[" << rect[0] << " " << rect[1] << " " << rect[2] << " " << rect[3] << "]";
+    return out.str();
 }

@@ -6,3 +6,5 @@
 void CompanionLog(const std::string& message);
 // The stamp alone, for tests and for lines without the tag.
 std::string CompanionLogStamp();
+// A picture rectangle as the log lines write it: "[x y w h]".
+std::string RectText(const float rect[4]);

@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -57,12 +56,6 @@ void WatchStdinEof() {
         CompanionLog("standard input closed: stopping");
         g_stop = true;
     }).detach();
-}
-
-std::string RectText(const float rect[4]) {
-    std::ostringstream out;
-    out << "[" << rect[0] << " " << rect[1] << " " << rect[2] << " " << rect[3] << "]";
-    return out.str();
 }
 
 std::string GeometryLine(const ShmGeometry& g) {

@@ -31,12 +31,6 @@ std::string DurationText(std::chrono::milliseconds d) {
     return out + seconds.str() + "s";
 }
 
-std::string StreamRectText(const float rect[4]) {
-    std::ostringstream out;
-    out << "[" << rect[0] << " " << rect[1] << " " << rect[2] << " " << rect[3] << "]";
-    return out.str();
-}
-
 // A NaN never equals anything, so a rectangle holding one is always logged.
 bool SameRect(const float a[4], const float b[4]) {
     for (int i = 0; i < 4; ++i)
@@ -453,7 +447,7 @@ int Streamer::Loop(const std::atomic<bool>& stop, ShmGeometry g) {
         }
         last_frame = info.frame_index;
         if (!SameRect(info.picture_rect, logged_rect)) {
-            CompanionLog("picture_rect " + StreamRectText(info.picture_rect) + " in " + std::to_string(current_width_) +
+            CompanionLog("picture_rect " + RectText(info.picture_rect) + " in " + std::to_string(current_width_) +
                          "x" + std::to_string(current_height_) + " (frame " + std::to_string(info.frame_index) + ")");
             std::copy(info.picture_rect, info.picture_rect + 4, logged_rect);
         }

@@ -13,6 +13,7 @@
 
 #include "platform/dialogs/dialog_runner.h"
 #include "platform/program_path.h"
+#include "platform/error_text.h"
 
 extern char** environ;
 
@@ -26,7 +27,6 @@ constexpr std::size_t kMaxAnswerBytes = 256 * 1024;
 // Only the end of zenity's error output is kept, for the message.
 constexpr std::size_t kMaxErrorBytes = 4 * 1024;
 
-std::string ErrnoText(int error_number) { return std::generic_category().message(error_number); }
 
 DialogAnswer Failed(std::string error) {
     DialogAnswer answer;
@@ -133,7 +133,7 @@ public:
 
         OwnedFd out_read, out_write, err_read, err_write;
         if (!MakePipe(out_read, out_write) || !MakePipe(err_read, err_write)) {
-            return Failed("Could not start zenity: " + ErrnoText(errno) + ".");
+            return Failed("Could not start zenity: " + ErrnoMessage(errno) + ".");
         }
         pid_t child = -1;
         {
@@ -142,7 +142,7 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             if (stopped_) return Failed("The dialog was not shown: the player is closing.");
             const int spawned = Spawn(program, arguments, out_write.Get(), err_write.Get(), child);
-            if (spawned != 0) return Failed("Could not start zenity: " + ErrnoText(spawned) + ".");
+            if (spawned != 0) return Failed("Could not start zenity: " + ErrnoMessage(spawned) + ".");
             child_ = child;
         }
         out_write.Close();
