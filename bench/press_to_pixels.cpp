@@ -184,10 +184,10 @@ int main() {
         Xdotool({"mousemove", std::to_string(kHelpMenuX), std::to_string(kMenuY)});
         menu.push_back(PressToPixels(client, display, {kHelpMenuX - 20, kMenuY + 10, 260, 240},
                                      [] { Xdotool({"mousedown", "1"}); }));
-        // A hand's pace to the item: the press held, the release, the move
-        // and the click each given a few of a slow machine's frames.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // A hand's quick pace to the item: let go as soon as the menu shows,
+        // on the item a moment later, the click a moment after that.
         Xdotool({"mouseup", "1"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Xdotool({"mousemove", std::to_string(kHelpMenuX + 40), std::to_string(kAboutItemY)});
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Xdotool({"click", "1"});

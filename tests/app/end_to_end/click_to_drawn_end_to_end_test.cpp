@@ -5,11 +5,13 @@
 // nothing but the screen is read until the result shows, since an automation
 // answer would itself wake the loop and hide a late frame. The player's own
 // record of the release then says how long the result took. A click followed
-// at once by a move acts where it was made, however slow the frame.
+// at once by a move acts where it was made, however slow the frame. The menu
+// bar answers a press let go at once, and one move from title to title.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,33 @@ bool CentreOf(const json& rect, int& x, int& y) {
 bool ScreenChangedFrom(const std::filesystem::path& folder, const testsupport::Rgb8Picture& before) {
     testsupport::Rgb8Picture now;
     return testsupport::GrabScreen(folder, now) && now.pixels != before.pixels;
+}
+
+// Whether the screen now differs from `before` inside `box`, read from the
+// X server alone (a status line would itself wake the loop for a frame).
+bool ScreenChangedIn(const std::filesystem::path& folder, const testsupport::Rgb8Picture& before,
+                     const testsupport::Box& box) {
+    testsupport::Rgb8Picture now;
+    if (!testsupport::GrabScreen(folder, now) || now.width != before.width || now.height != before.height) return false;
+    for (int y = box.y; y < box.y + box.h && y < now.height; ++y) {
+        const auto row = static_cast<std::size_t>(y * now.width) * 3;
+        for (int x = box.x; x < box.x + box.w && x < now.width; ++x) {
+            const std::size_t at = row + static_cast<std::size_t>(x) * 3;
+            if (now.pixels[at] != before.pixels[at] || now.pixels[at + 1] != before.pixels[at + 1] ||
+                now.pixels[at + 2] != before.pixels[at + 2])
+                return true;
+        }
+    }
+    return false;
+}
+
+// Presses the left button and lets go as soon as the screen shows the press.
+bool QuickPress(const std::filesystem::path& folder) {
+    testsupport::Rgb8Picture before;
+    if (!testsupport::GrabScreen(folder, before)) return false;
+    if (testsupport::RunProgram({"xdotool", "mousedown", "1"}) != 0) return false;
+    const bool shown = WaitFor([&] { return ScreenChangedFrom(folder, before); }, 10s);
+    return testsupport::RunProgram({"xdotool", "mouseup", "1"}) == 0 && shown;
 }
 
 struct ClickCase {
@@ -95,17 +124,25 @@ protected:
         EXPECT_LT(last["slept_ms"].get<double>(), kOneFrameMs) << last.dump();
     }
 
+    // The player on a short clip, its first picture shown and paused.
+    void StartPausedPlayer(const std::vector<std::string>& environment = {}) {
+        const std::filesystem::path clip = dir_.Path() / "clip.mp4";
+        ASSERT_TRUE(testsupport::CopyShortTestClip(clip));
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        player_.emplace(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port), clip.string()},
+                        environment);
+        ASSERT_TRUE(player_->Connect(port, 60s)) << player_->Log();
+        ASSERT_TRUE(WaitFor([&] { return Status(*player_)["counts"].value("video_a", 0) > 0; }, 30s));
+        AskOk(*player_, {{"cmd", "pause"}});
+    }
+
     testsupport::TempDir dir_;
+    std::optional<PlayerProcess> player_;
 };
 
 TEST_F(ClickToDrawnEndToEnd, ReleaseActingControlsShowTheirResultWithinTwoFrames) {
-    const std::filesystem::path clip = dir_.Path() / "clip.mp4";
-    ASSERT_TRUE(testsupport::CopyShortTestClip(clip));
-    const uint16_t port = testsupport::PickFreeLoopbackPort();
-    PlayerProcess player(dir_.Path(), {"--ipc-port", std::to_string(port), clip.string()});
-    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-    ASSERT_TRUE(WaitFor([&] { return Status(player)["counts"].value("video_a", 0) > 0; }, 30s));
-    AskOk(player, {{"cmd", "pause"}});
+    ASSERT_NO_FATAL_FAILURE(StartPausedPlayer());
+    PlayerProcess& player = *player_;
 
     const auto about = [](const json& s) { return s["windows"]["about"]; };
     const auto view = [](const json& s) { return s["view"]["control"]; };
@@ -162,17 +199,59 @@ TEST_F(ClickToDrawnEndToEnd, ReleaseActingControlsShowTheirResultWithinTwoFrames
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
 
+// The menu bar at a hand's quick pace: a press on a title let go as soon as
+// its menu shows, the pointer on an item a moment later, a click there. And
+// with a menu open, one move onto another title opens that menu, with no
+// further input and nothing but the screen read until it shows.
+TEST_F(ClickToDrawnEndToEnd, MenusAnswerAQuickPressReleaseAndOneMove) {
+    ASSERT_NO_FATAL_FAILURE(StartPausedPlayer());
+    PlayerProcess& player = *player_;
+    const auto about_open = [&] { return Status(player)["windows"]["about"].value("open", false); };
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        PointerTo(player, kHelpMenuX, kMenuY);
+        ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
+        ASSERT_TRUE(QuickPress(dir_.Path()));
+        // The hand's own pace, kept by xdotool so that no answer wakes the loop in between.
+        testsupport::RunProgram({"xdotool", "sleep", "0.3", "mousemove", std::to_string(kHelpMenuX + 40),
+                                 std::to_string(kAboutItemY), "sleep", "0.3", "click", "1"});
+        EXPECT_TRUE(WaitFor(about_open, 10s)) << "About did not open";
+        testsupport::RunProgram({"xdotool", "key", "Escape"});
+        ASSERT_TRUE(WaitFor([&] { return !about_open(); }, 20s));
+    }
+
+    int view_x = 0, view_y = 0;
+    ASSERT_TRUE(CentreOf(Status(player)["timeline_ui"]["view_menu"]["header"], view_x, view_y));
+    const auto view_menu_open = [&] { return Status(player)["timeline_ui"]["view_menu"]["paint_bar"].is_array(); };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("title to title, round " + std::to_string(round));
+        PointerTo(player, kHelpMenuX, kMenuY);
+        ASSERT_TRUE(QuickPress(dir_.Path()));
+        ASSERT_TRUE(WaitFor([&] { return Status(player)["release_notes"]["menu_item"].is_array(); }, 10s));
+        ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
+        testsupport::Rgb8Picture before;
+        ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), before));
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(view_x), std::to_string(view_y)});
+        // Below the View title, left of where the Help menu hung: only the View menu draws there.
+        const testsupport::Box below_view{view_x, 40, 150, 200};
+        EXPECT_TRUE(WaitFor([&] { return ScreenChangedIn(dir_.Path(), before, below_view); }, 10s))
+            << "the View menu did not show after one move";
+        EXPECT_TRUE(view_menu_open());
+        testsupport::RunProgram({"xdotool", "key", "Escape"});
+        ASSERT_TRUE(WaitFor([&] { return !view_menu_open(); }, 20s));
+    }
+
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
 // A hand that clicks and moves on at once: on a slow frame (two drawing
 // threads, as on a two-core machine) the press, the release and the move
 // reach the player together, and each tab clicked so must open all the same.
 TEST_F(ClickToDrawnEndToEnd, AClickFollowedAtOnceByAMoveActsWhereItWasMade) {
-    const std::filesystem::path clip = dir_.Path() / "clip.mp4";
-    ASSERT_TRUE(testsupport::CopyShortTestClip(clip));
-    const uint16_t port = testsupport::PickFreeLoopbackPort();
-    PlayerProcess player(dir_.Path(), {"--ipc-port", std::to_string(port), clip.string()}, {"LP_NUM_THREADS=2"});
-    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-    ASSERT_TRUE(WaitFor([&] { return Status(player)["counts"].value("video_a", 0) > 0; }, 30s));
-    AskOk(player, {{"cmd", "pause"}});
+    ASSERT_NO_FATAL_FAILURE(StartPausedPlayer({"LP_NUM_THREADS=2"}));
+    PlayerProcess& player = *player_;
 
     int notes_x = 0, tab_y = 0;
     json tab;
