@@ -6,6 +6,7 @@
 
 #include "app/shared/clip_facts.h"
 #include "app/shared/main_loop_state.h"
+#include "foundation/wrap_index.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_requests.h"
 #include "media/decode/frame_requests_guarded.h"
@@ -34,13 +35,6 @@ int32_t SaturatingAdd(int32_t a, int32_t b) {
     const int64_t sum = static_cast<int64_t>(a) + b;
     return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
-}
-
-int32_t WrapInto(int64_t frame, int64_t count) {
-    if (count <= 0) return 0;
-    int64_t wrapped = frame % count;
-    if (wrapped < 0) wrapped += count;
-    return static_cast<int32_t>(wrapped);
 }
 
 }  // namespace
@@ -166,19 +160,19 @@ void DecodeAheadTick::RequestWhilePaused() {
     const int64_t current = state_.current_frame;
     const int32_t ahead = std::min(kAheadWindowFrames, count_);
     for (int32_t i = 1; i <= ahead; ++i) {
-        const int32_t frame = WrapInto(current + i, count_);
+        const int32_t frame = WrapIndex(current + i, count_);
         if (BShown()) B(frame, i <= kPausedAheadPriorityOneB ? 1 : 0);
         Warm(frame);
     }
-    for (int32_t i = 1; i <= std::min(kAheadPausedA, count_); ++i) A(WrapInto(current + i, count_), {}, 1);
+    for (int32_t i = 1; i <= std::min(kAheadPausedA, count_); ++i) A(WrapIndex(current + i, count_), {}, 1);
 
     const int32_t behind = std::min(kBehindWindowFrames, count_);
     for (int32_t i = 1; i <= behind; ++i) {
-        const int32_t frame = WrapInto(current - i, count_);
+        const int32_t frame = WrapIndex(current - i, count_);
         if (BShown()) B(frame, i <= kPausedBehindPriorityOneB ? 1 : 0);
         Warm(frame);
     }
-    for (int32_t i = 1; i <= std::min(kBehindPausedA, count_); ++i) A(WrapInto(current - i, count_), {}, 1);
+    for (int32_t i = 1; i <= std::min(kBehindPausedA, count_); ++i) A(WrapIndex(current - i, count_), {}, 1);
 }
 
 // Other layers of the frame on screen may use a tenth of the limit, so a
@@ -187,7 +181,7 @@ void DecodeAheadTick::RequestOtherLayers() {
     if (!Paused() || !Below(cache_, kRoomShare) || state_.playlist_transitioning || state_.awaiting_first_picture) return;
     const int32_t layer_count = static_cast<int32_t>(inputs_.layers_of_a.size());
     if (inputs_.a_is_movie || layer_count < 2 || facts_.key_path_a.empty()) return;
-    const int32_t frame = WrapInto(state_.current_frame, count_);
+    const int32_t frame = WrapIndex(state_.current_frame, count_);
     const FrameDataPtr shown = cache_.Get(FrameID(facts_.key_path_a, frame, facts_.layer_a));
     const uint64_t picture_bytes = shown ? static_cast<uint64_t>(std::max<int64_t>(0, shown->byte_size)) : 0;
     const uint64_t limit = cache_.EffectiveLimit();
@@ -257,7 +251,7 @@ void DecodeAheadTick::RequestNextRows() {
     RefreshSettledRows(row_count);
     int32_t requested = 0;
     for (int32_t step = 1; step <= row_count && requested < kNextRowRequests; ++step) {
-        const int32_t index = WrapInto(static_cast<int64_t>(start) + step, row_count);
+        const int32_t index = WrapIndex(static_cast<int64_t>(start) + step, row_count);
         if (index == inputs_.current_row) continue;
         if (!Below(cache_, kOtherRowsShare)) return;
         const PreloadRowFacts& row = rows[index];

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/preload/track_fill_status.h"
+#include "foundation/wrap_index.h"
 #include "media/cache/fill_status_texts.h"
 #include "media/cache/pregen_room_test.h"
 #include "media/cache/ram_cache.h"
@@ -20,12 +21,6 @@ constexpr double kTrackBCeilingShare = 0.85;
 
 int32_t ClampCount(uint64_t count) {
     return static_cast<int32_t>(std::min<uint64_t>(count, std::numeric_limits<int32_t>::max()));
-}
-
-int32_t WrapFrame(int64_t frame, int32_t count) {
-    int64_t wrapped = frame % count;
-    if (wrapped < 0) wrapped += count;
-    return static_cast<int32_t>(wrapped);
 }
 
 bool TrackActive(const PausedFillTick& tick, int32_t track) {
@@ -181,7 +176,7 @@ private:
             return false;
         }
         const int64_t start = walk.start_frame;
-        frame = m < ahead ? WrapFrame(start + m + 1, count) : WrapFrame(start - 1 - (m - ahead), count);
+        frame = m < ahead ? WrapIndex(start + m + 1, count) : WrapIndex(start - 1 - (m - ahead), count);
         walk.walk.last_stride = 0;
         ++walk.near_window;
         return true;

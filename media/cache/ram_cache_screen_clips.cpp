@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/paths.h"
+#include "foundation/wrap_index.h"
 #include "media/cache/ram_cache.h"
 #include "media/cache/ram_cache_detail.h"
 
@@ -20,10 +21,6 @@ constexpr int32_t kAtCurrentScaleOnly = 0;
 constexpr int32_t kAtStagingScale = 1;
 constexpr int32_t kOnlyStaged = 2;
 constexpr int32_t kNotHeld = 3;
-
-int32_t WrapFrame(int64_t frame, int64_t frame_count) {
-    return static_cast<int32_t>(((frame % frame_count) + frame_count) % frame_count);
-}
 
 }  // namespace
 
@@ -275,10 +272,10 @@ bool RAMCache::StagingReady(bool playing, bool reverse, int32_t frame, int32_t f
     if (frame_count < 1) return StagingFrameState(slot, frame) != kAtCurrentScaleOnly;
     const int64_t n = frame_count;
     // The frame to show exists only at the new scale: switching now loses nothing.
-    if (StagingFrameState(slot, WrapFrame(frame, n)) == kOnlyStaged) return true;
+    if (StagingFrameState(slot, WrapIndex(frame, n)) == kOnlyStaged) return true;
     const int64_t look = playing ? std::min<int64_t>(n, kStagingLookAhead) : 1;
     for (int64_t i = 0; i < look; ++i) {
-        const int32_t f = WrapFrame(reverse ? int64_t{frame} - i : int64_t{frame} + i, n);
+        const int32_t f = WrapIndex(reverse ? int64_t{frame} - i : int64_t{frame} + i, n);
         const FrameID key = KeyOf(slot.path, f, slot.layer);
         if (slot.staging.count(key) != 0) continue;
         const auto held = frames_.find(key);

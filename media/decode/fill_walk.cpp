@@ -1,5 +1,7 @@
 #include "media/decode/fill_walk.h"
 
+#include "foundation/wrap_index.h"
+
 #include <algorithm>
 
 namespace {
@@ -11,18 +13,12 @@ int32_t LargestPowerOfTwoBelow(int32_t count) {
     return power;
 }
 
-int32_t WrapFrame(int64_t frame, int32_t count) {
-    int64_t wrapped = frame % count;
-    if (wrapped < 0) wrapped += count;
-    return static_cast<int32_t>(wrapped);
-}
-
 }  // namespace
 
 FillWalk NewFillWalk(int32_t count, int32_t anchor_frame) {
     FillWalk walk;
     walk.count = std::max(count, 0);
-    walk.anchor = walk.count > 0 ? WrapFrame(anchor_frame, walk.count) : 0;
+    walk.anchor = walk.count > 0 ? WrapIndex(anchor_frame, walk.count) : 0;
     walk.phase = walk.count > 0 ? kWalkAnchor : kWalkFinished;
     walk.stride = LargestPowerOfTwoBelow(walk.count);
     walk.next_offset = walk.stride;
@@ -41,7 +37,7 @@ bool TakeNextWalkFrame(FillWalk& walk, int32_t& frame) {
     if (walk.phase == kWalkBeforeAnchor) {
         walk.phase = kWalkStrides;
         if (walk.count > 1) {
-            frame = WrapFrame(static_cast<int64_t>(walk.anchor) + walk.count - 1, walk.count);
+            frame = WrapIndex(static_cast<int64_t>(walk.anchor) + walk.count - 1, walk.count);
             walk.last_stride = 0;
             return true;
         }
@@ -57,7 +53,7 @@ bool TakeNextWalkFrame(FillWalk& walk, int32_t& frame) {
             walk.next_offset = stride / 2;
             continue;
         }
-        frame = WrapFrame(static_cast<int64_t>(walk.anchor) + walk.next_offset, walk.count);
+        frame = WrapIndex(static_cast<int64_t>(walk.anchor) + walk.next_offset, walk.count);
         walk.last_stride = stride;
         // Offsets stay below the count, so only a count near the 32-bit top can overflow here.
         walk.next_offset = static_cast<int32_t>(
