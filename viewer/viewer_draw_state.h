@@ -37,6 +37,8 @@ struct ViewerDrawState {
     // input/display bits of stages_off. The copy is overwritten by the next
     // call; main thread only.
     const ViewerDrawState& AsShown(bool show_before) const;
+
+    bool operator==(const ViewerDrawState&) const = default;
 };
 
 // The switches of the view that the drawing reads besides the state: the main
@@ -48,6 +50,8 @@ struct ViewerViewSwitches {
     int32_t difference_gain = 1;   // the integer setting; sent as 1 to 16
     bool show_clipping = false;    // mark values above 1 red and below 0 blue
     bool show_before = false;      // the Before / After view shows the picture without its grade
+
+    bool operator==(const ViewerViewSwitches&) const = default;
 };
 
 // The main viewer's state and switches, filled by the main loop each frame.

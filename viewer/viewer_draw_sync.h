@@ -25,6 +25,7 @@ struct ViewerSyncFacts {
 struct TrackBPlacement {
     float scale_x = 1.0f, scale_y = 1.0f;
     float offset_x = 0.0f, offset_y = 0.0f;
+    bool operator==(const TrackBPlacement&) const = default;
 };
 TrackBPlacement PlacementOfB(int32_t width_a, int32_t height_a, int32_t width_b, int32_t height_b);
 

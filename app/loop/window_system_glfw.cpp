@@ -10,6 +10,7 @@
 #include "settings/preference_store.h"
 #include "ui/layout/full_screen_glfw.h"
 #include "ui/layout/swap_pacing.h"
+#include "viewer/viewer_draw_state.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -107,11 +108,18 @@ public:
         int height = 0;
         glfwGetFramebufferSize(window_, &width, &height);
         const bool same = drawn_.TakeAndCompare(*ImGui::GetDrawData(), width, height);
-        return same && !WindowContentLost();
+        // The picture is drawn by a callback: its grade and view switches are
+        // not in the draw lists, so a change of them alone must draw too.
+        const bool same_picture = picture_drawn_valid_ && picture_drawn_ == MainViewerDrawState() &&
+                                  switches_drawn_ == MainViewerViewSwitches();
+        return same && same_picture && !WindowContentLost();
     }
     void RenderInterface() override {
         RenderInterfaceOverBlack(window_);
         drawn_.KeepTaken();
+        picture_drawn_ = MainViewerDrawState();
+        switches_drawn_ = MainViewerViewSwitches();
+        picture_drawn_valid_ = true;
         WindowContentLost() = false;
     }
     double MonitorRefreshRate() override { return ::MonitorRefreshRate(window_); }
@@ -146,6 +154,9 @@ private:
     bool has_refresh_ = true;
     NoCompositorFlush flush_;
     DrawnFrameRecord drawn_;
+    ViewerDrawState picture_drawn_;
+    ViewerViewSwitches switches_drawn_;
+    bool picture_drawn_valid_ = false;
 };
 
 }  // namespace
