@@ -30,8 +30,6 @@ void ShowPlaylistNotice(const std::string& text);
 
 // The services an added row is registered with once it is placed.
 struct AddedRowServices {
-    // Chooses the row's input colour space for its thumbnails.
-    std::function<void(PlaylistItem& row)> resolve_thumbnail_input_space;
     // Parses the row's path into its sequence, shot, department and version.
     std::function<void(PlaylistItem& row)> apply_naming_rules;
     // Asks the colour pipeline to look at the row's path.

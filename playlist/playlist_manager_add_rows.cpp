@@ -9,14 +9,7 @@
 #include "playlist/add_media_rows.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/playlist_manager.h"
-
-namespace {
-
-void ResolveThumbnailInputSpace(const AddedRowServices& services, PlaylistItem& row) {
-    if (services.resolve_thumbnail_input_space) services.resolve_thumbnail_input_space(row);
-}
-
-}  // namespace
+#include "playlist/thumbnail_grade.h"
 
 void PlaylistManager::AddMedia(const std::string& path, bool queue_path_request) {
     PreparedMediaRow prepared = PrepareMediaRow(path);
@@ -36,7 +29,7 @@ int32_t PlaylistManager::Append(const std::string& path) {
     ResolveSingleFrame(row);
     generation.fetch_add(1);
     restore_pending = 1;
-    ResolveThumbnailInputSpace(*CurrentAddedRowServices(), row);
+    ResolveThumbnailInputSpace(row);
     // The row is kept now: its probe may never come back (a file that
     // vanished, a player closed first).
     AutoSave();
@@ -81,7 +74,7 @@ void PlaylistManager::FinishAddedRow(uint64_t index, const std::string& path, co
     if (index >= rows_.size()) return;
     const std::shared_ptr<const AddedRowServices> services = CurrentAddedRowServices();
     PlaylistItem& row = rows_[index];
-    ResolveThumbnailInputSpace(*services, row);
+    ResolveThumbnailInputSpace(row);
     restore_pending = 1;
     if (services->apply_naming_rules) services->apply_naming_rules(row);
 

@@ -36,8 +36,6 @@ ThumbnailCacheMemo& RowThumbnailCacheMemo();
 // they become textures; installed once at start. Without `grade` no cached
 // picture gets a texture (the timeline decodes it again later).
 struct RowThumbnailGrading {
-    // Chooses the row's thumbnail input colour space once; true when it did now.
-    std::function<bool(PlaylistItem& row)> resolve_input_space;
     // Applies the row's grade and input space to `pixels` (RGBA floats, taken
     // over; width and height may change) and gives the picture to upload;
     // false when there is nothing to upload.

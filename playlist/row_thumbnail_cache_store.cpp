@@ -15,6 +15,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_row_edits.h"
 #include "playlist/row_thumbnail_cache.h"
+#include "playlist/thumbnail_grade.h"
 
 namespace fs = std::filesystem;
 
@@ -220,10 +221,7 @@ void PlaylistManager::LoadThumbnailCache(const std::string& anchor) {
 void PlaylistManager::ReloadThumbCache(const std::string& anchor) {
     {
         std::lock_guard lock(RowMutex);
-        const RowThumbnailGrading grading = CurrentRowThumbnailGrading();
-        if (grading.resolve_input_space) {
-            for (PlaylistItem& row : rows_) grading.resolve_input_space(row);
-        }
+        for (PlaylistItem& row : rows_) ResolveThumbnailInputSpace(row);
     }
     LoadThumbnailCache(anchor);
 }

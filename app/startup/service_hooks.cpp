@@ -74,14 +74,6 @@ NotePassage RowNotePassage(PlaylistManager& playlist, int32_t row) {
     return NotePassage{item.note_in, item.note_out};
 }
 
-// The thumbnail input space is chosen once per row. Until the colour
-// pipeline's per-row guess joins, the choice is the row's own (its default).
-bool ResolveThumbnailInputSpaceOnce(PlaylistItem& row) {
-    if (row.input_space_resolved) return false;
-    row.input_space_resolved = true;
-    return true;
-}
-
 void InstallReaderHooks(PlaylistManager& playlist) {
     PlaylistClipListSources sources;
     sources.default_start_number = [] { return Preferences().default_start_number; };
@@ -107,16 +99,9 @@ void InstallPlaylistHooks(PlaylistManager& playlist) {
         return ProvideFlashFrames(swf, first_frame, frame_count, frame_rate, error);
     });
     AddedRowServices services;
-    services.resolve_thumbnail_input_space = [](PlaylistItem& row) { ResolveThumbnailInputSpaceOnce(row); };
     services.apply_naming_rules = [](PlaylistItem& row) { ApplyNamingRules(row); };
     services.queue_row_path_request = QueueRowPathRequest;
     SetAddedRowServices(std::move(services));
-
-    // Without a grade service no cached thumbnail becomes a texture: the
-    // timeline decodes those pictures again, with their grade.
-    RowThumbnailGrading grading;
-    grading.resolve_input_space = ResolveThumbnailInputSpaceOnce;
-    SetRowThumbnailGrading(std::move(grading));
 }
 
 void InstallGradeJsonHooks() {

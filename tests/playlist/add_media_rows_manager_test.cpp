@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/name_checks.h"
+#include "media/decode/decode_scratch_depth.h"
 #include "playlist/add_media_rows.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/playlist_manager.h"
@@ -61,7 +62,6 @@ protected:
             held_during_notice_ = RowMutexHeldElsewhere();
         });
         AddedRowServices services;
-        services.resolve_thumbnail_input_space = [](PlaylistItem& row) { row.input_space_resolved = true; };
         services.apply_naming_rules = [this](PlaylistItem& row) { named_.push_back(row.path); };
         services.queue_row_path_request = [this](int32_t row, const std::string& path) {
             path_requests_.emplace_back(row, path);
@@ -257,6 +257,20 @@ TEST_F(AddMediaRows, FlashFileNeitherOpenedNorRenderedIsASilentMovieRow) {
 }
 
 // The row counts as a change at once: its probe may never come back.
+// A row's thumbnails start in the input space of its kind of picture: the
+// linear default for a linear file, the display default for the others.
+TEST_F(AddMediaRows, AnAddedRowsThumbnailsTakeTheInputSpaceOfItsKind) {
+    const DecodePictureSettings& settings = DecodeSettings();
+    ASSERT_NE(settings.default_space_scene_linear.load(), PlaylistItem{}.grading.input_space);
+    WritePicture(dir_ / "plate.exr");
+    WritePicture(dir_ / "still.png");
+    playlist_.AddMedia(PathOf("plate.exr"), false);
+    EXPECT_EQ(playlist_.Append(PathOf("still.png")), 1);
+    EXPECT_EQ(playlist_.CopyItemAt(0).grading.input_space, settings.default_space_scene_linear.load());
+    EXPECT_EQ(playlist_.CopyItemAt(1).grading.input_space, settings.default_space_display.load());
+    for (uint64_t row : {0u, 1u}) EXPECT_TRUE(playlist_.CopyItemAt(row).input_space_resolved) << row;
+}
+
 TEST_F(AddMediaRows, AppendPlacesAnUnprobedRowAndCountsAChange) {
     WriteMovie(dir_ / "a.mp4", 4, "24");
     const int64_t changes = playlist_.change_count;

@@ -36,11 +36,11 @@ protected:
 
     void SetUp() override {
         // Grading passes pictures through; each created texture gets a new id.
-        SetRowThumbnailGrading({nullptr, [](std::vector<float>& pixels, int32_t&, int32_t&, const PlaylistItem&,
-                                            std::vector<float>& upload) {
-                                    upload = std::move(pixels);
-                                    return true;
-                                }});
+        SetRowThumbnailGrading({[](std::vector<float>& pixels, int32_t&, int32_t&, const PlaylistItem&,
+                                   std::vector<float>& upload) {
+            upload = std::move(pixels);
+            return true;
+        }});
         TextureGuard& guard = TextureGuard::Instance();
         std::lock_guard lock(guard.mutex);
         guard.create_texture = [this](int32_t, int32_t, const std::vector<float>&) { return next_texture_++; };

@@ -3,7 +3,8 @@
 // frames (the loop takes them in its wait without drawing for them), and the
 // list scrolled down to the last rows draws them. Rows of several shots whose
 // names are too long for the panel keep, when cut, the word where each parts
-// from the others, and their versions.
+// from the others, and their versions. A linear picture's card reads its
+// pixels as linear light before the row was ever shown.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
@@ -133,6 +136,51 @@ TEST(RowCardsEndToEnd, CutNamesKeepTheShotThatTellsThemApartAndTheirVersions) {
     }
     const std::string other_shot = rows[2].value("title_shown", "");
     EXPECT_EQ(other_shot.rfind("\xE2\x80\xA6sh020", 0), 0u) << other_shot;
+    testsupport::AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+// A mid grey as linear light in an EXR and as display values in a PNG: the
+// row never shown yet has no decoded picture to guess its colour space from,
+// and its card must still show the same grey as the PNG's.
+TEST(RowCardsEndToEnd, ALinearPicturesCardShowsItsGreyBeforeTheRowIsShown) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const fs::path exr = dir / "grey.exr", png = dir / "grey.png";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.18,0.18,0.18", "320x180", "3", "-d",
+                                       "half", "-o", exr.string()}),
+              0);
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", exr.string(), "--colorconvert", "linear", "sRGB", "-d", "uint8",
+                                       "-o", png.string()}),
+              0);
+    const std::array<int, 3> grey = testsupport::OiiotoolFirstPixel(png, {}, dir.Path());
+    ASSERT_GT(grey[0], 100) << "0.18 as display values is about 118";
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir.Path(), {png.string(), exr.string(), "--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    testsupport::AskOk(player, {{"cmd", "pause"}});
+
+    // The grey pixels inside each drawn row's rectangle, PNG's row first.
+    std::vector<int> counts;
+    const auto both_cards_grey = [&] {
+        counts.clear();
+        const json rows = testsupport::AskOk(player, {{"cmd", "status"}})
+                              .value("/review_notes_ui/playlist_rows"_json_pointer, json::array());
+        const auto window = testsupport::WindowBox();
+        testsupport::Rgb8Picture screen;
+        if (rows.size() != 2 || !window || !testsupport::GrabScreen(dir.Path(), screen)) return false;
+        for (const json& row : rows) {
+            const json& r = row["rect"];
+            counts.push_back(testsupport::CountPixelsNearIn(
+                screen, window->x + r[0].get<int>(), window->y + r[1].get<int>(), window->x + r[2].get<int>(),
+                window->y + r[3].get<int>(), grey, 12));
+        }
+        return counts[0] >= 1000 && counts[1] >= 1000;
+    };
+    EXPECT_TRUE(testsupport::WaitFor(both_cards_grey, 30s)) << ::testing::PrintToString(counts);
+    EXPECT_EQ(testsupport::AskOk(player, {{"cmd", "status"}}).value("/playback/currentPlaylistIdx"_json_pointer, -1),
+              0)
+        << "the EXR's row was never shown";
     testsupport::AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
