@@ -2,8 +2,10 @@
 // at start, and a clear after a clip played with another on track B leaves
 // nothing of the old rows behind: no ring frame, no viewer texture, no track
 // B source, no Compare Selection, no layer remembered for a row, no clip sound, no
-// cached frame. The tick head's upkeep keeps the cache and video memory
-// figures going while it plays.
+// cached frame, and no text of "status" or "ram-info" names one of their
+// files. The automation's command and File > Clear Playlist clear alike.
+// The tick head's upkeep keeps the cache and video memory figures going
+// while it plays.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +17,7 @@
 
 #include "codec/kvor_writer.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -47,10 +50,26 @@ bool WriteTwoLayerPicture(const std::filesystem::path& path) {
     return writer.writeToFile(path.string()) == KvorResult::Ok;
 }
 
-class ClearPlaylistEndToEnd : public ::testing::Test {
+// Every text of `answer` that names one of `files`, as "where: text".
+void CollectTextsNaming(const json& answer, const std::vector<std::string>& files, const std::string& where,
+                        std::vector<std::string>& found) {
+    if (answer.is_object())
+        for (const auto& [key, value] : answer.items()) CollectTextsNaming(value, files, where + "/" + key, found);
+    else if (answer.is_array())
+        for (size_t i = 0; i < answer.size(); ++i) CollectTextsNaming(answer[i], files, where + "/" + std::to_string(i), found);
+    else if (answer.is_string())
+        for (const std::string& file : files)
+            if (answer.get<std::string>().find(file) != std::string::npos) found.push_back(where + ": " + answer.get<std::string>());
+}
+
+enum class ClearRoute { Command, FileMenu };
+
+class ClearPlaylistEndToEnd : public ::testing::TestWithParam<ClearRoute> {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (GetParam() == ClearRoute::FileMenu && testsupport::RunProgram({"xdotool", "version"}) != 0)
+            GTEST_SKIP() << "needs xdotool";
         ASSERT_TRUE(MakeMovieWithSound(dir_ / "a.mp4", 440));
         ASSERT_TRUE(MakeMovieWithSound(dir_ / "b.mp4", 660));
         port_ = testsupport::PickFreeLoopbackPort();
@@ -69,12 +88,22 @@ protected:
 
     json Traces(const char* command) { return AskOk(*player_, {{"cmd", command}}).value("clip_traces", json()); }
 
+    void Clear() {
+        if (GetParam() == ClearRoute::Command) {
+            AskOk(*player_, {{"cmd", "playlist-clear"}});
+            return;
+        }
+        ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player_, dir_.Path(), "File", "Clear", {0, 0, 700, 24}));
+        ASSERT_TRUE(WaitFor([&] { return Traces("ram-info").value("track_b_source", "x").empty(); }, 20s))
+            << Traces("ram-info").dump();
+    }
+
     testsupport::TempDir dir_;
     uint16_t port_ = 0;
     std::unique_ptr<PlayerProcess> player_;
 };
 
-TEST_F(ClearPlaylistEndToEnd, AClearLeavesNothingOfTheOldRowsBehind) {
+TEST_P(ClearPlaylistEndToEnd, AClearLeavesNothingOfTheOldRowsBehind) {
     EXPECT_NE(player_->Log().find("[Playlist] Clear Playlist: every step is installed"), std::string::npos)
         << player_->Log();
     EXPECT_EQ(player_->Log().find("steps not installed"), std::string::npos) << player_->Log();
@@ -110,7 +139,7 @@ TEST_F(ClearPlaylistEndToEnd, AClearLeavesNothingOfTheOldRowsBehind) {
         << audio.dump();
     EXPECT_GT(AskOk(*player_, {{"cmd", "ram-info"}}).value("cache_bytes", 0), 0);
 
-    AskOk(*player_, {{"cmd", "playlist-clear"}});
+    Clear();
 
     const json empty = {{"vram_ring_frames", 0},  {"vram_rings_parked", 0},       {"vram_ring_used_bytes", 0},
                         {"vram_ring_clip", ""},   {"viewer_textures", 0},         {"track_b_source", ""},
@@ -127,6 +156,18 @@ TEST_F(ClearPlaylistEndToEnd, AClearLeavesNothingOfTheOldRowsBehind) {
     EXPECT_EQ(status["playback"].value("currentPlaylistIdx", 0), -1);
     EXPECT_EQ(status["playback"].value("state", ""), "paused") << status["playback"].dump();
     EXPECT_EQ(status["audio"].value("position_frames", -1.0), 0.0) << status["audio"].dump();
+
+    std::vector<std::string> naming;
+    const std::vector<std::string> files = {(dir_ / "a.mp4").string(), (dir_ / "b.mp4").string(),
+                                            (dir_ / "passes.kvbx").string()};
+    CollectTextsNaming(status, files, "status", naming);
+    CollectTextsNaming(info, files, "ram-info", naming);
+    EXPECT_TRUE(naming.empty()) << ::testing::PrintToString(naming);
 }
+
+INSTANTIATE_TEST_SUITE_P(Routes, ClearPlaylistEndToEnd, ::testing::Values(ClearRoute::Command, ClearRoute::FileMenu),
+                         [](const ::testing::TestParamInfo<ClearRoute>& route) {
+                             return route.param == ClearRoute::Command ? "ByCommand" : "FromTheFileMenu";
+                         });
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A player started on a folder, as a file manager's "open with" starts it:
 // the folder opens as its drop does, and once its clips are rows, "status"
 // tells what the player holds (the shot wait, the whole-track sound, the
-// timeline's layout, the native dialog's owner) and the View and Color menus'
+// timeline's layout, the native dialog and its owner) and the View and Color menus'
 // toggles switch what they name.
 #include <gtest/gtest.h>
 
@@ -56,9 +56,15 @@ protected:
         folder_ = dir_->Path() / "shots";
         std::filesystem::create_directories(folder_);
         if (!MakeClip(folder_ / "one.mp4", 2, true) || !MakeClip(folder_ / "two.mp4", 1, false)) return;
+        // The file chooser: a stand-in zenity that stays open until its case lets it go, then cancels.
+        const std::filesystem::path bin = dir_->Path() / "bin";
+        std::filesystem::create_directories(bin);
+        testsupport::WriteWholeFile(bin / "zenity", "#!/bin/sh\nwhile [ ! -e '" + DialogRelease().string() +
+                                                        "' ]; do sleep 0.1; done\nexit 1\n");
+        std::filesystem::permissions(bin / "zenity", std::filesystem::perms::owner_all);
         const uint16_t port = testsupport::PickFreeLoopbackPort();
         player_ = new PlayerProcess(dir_->Path(), {folder_.string(), "--ipc-port", std::to_string(port)},
-                                    {"SDL_AUDIODRIVER=dummy"});
+                                    {"SDL_AUDIODRIVER=dummy", "PATH=" + bin.string() + ":" + std::getenv("PATH")});
         if (!player_->Connect(port, 60s)) return;
         WaitFor([] { return (offered_ = Import()).value("open", false) && Import()["import_button"].is_array(); }, 30s);
         ClickRect(Import()["import_button"]);
@@ -85,6 +91,7 @@ protected:
         return answer.value_or(json::object());
     }
     static json Import() { return Status().value("/playlist_ui/import_directory"_json_pointer, json::object()); }
+    static std::filesystem::path DialogRelease() { return dir_->Path() / "dialog-release"; }
 
     inline static testsupport::TempDir* dir_ = nullptr;
     inline static std::filesystem::path folder_;
@@ -125,6 +132,22 @@ TEST_F(LaunchFolderStatusEndToEnd, StatusReportsTheSoundTimelineAndDialogItHolds
 
     EXPECT_NE(status.value("/native_dialog/owner"_json_pointer, 0ull), 0ull) << "the player's window owns its dialogs";
     EXPECT_FALSE(status.value("/native_dialog/open"_json_pointer, true));
+}
+
+TEST_F(LaunchFolderStatusEndToEnd, StatusReportsTheNativeDialogWhileItIsOpen) {
+    ASSERT_TRUE(testsupport::PressChord(*player_, "ctrl+o"));
+    json dialog;
+    EXPECT_TRUE(WaitFor([&] { return (dialog = Status().value("native_dialog", json())).value("open", false); }, 20s))
+        << dialog.dump() << player_->Log();
+    EXPECT_EQ(dialog.value("title", ""), "Open File or Sequence") << dialog.dump();
+    EXPECT_TRUE(dialog.value("veil", false)) << "the window says a file is being chosen: " << dialog.dump();
+    testsupport::WriteWholeFile(DialogRelease(), "");
+    EXPECT_TRUE(WaitFor([&] {
+        dialog = Status().value("native_dialog", json());
+        return !dialog.value("open", true) && !dialog.value("veil", true);
+    }, 20s)) << dialog.dump();
+    EXPECT_EQ(dialog.value("title", "?"), "") << dialog.dump();
+    EXPECT_EQ(Status().value("/playlist_ui/total"_json_pointer, 0), 2) << "a cancelled choice adds nothing";
 }
 
 TEST_F(LaunchFolderStatusEndToEnd, StatusReportsTheShotWaitOfPlaylistPlayback) {

@@ -1,7 +1,8 @@
 // Two playback preferences seen in the running player: "Pre-load B's previous
 // and next versions" puts the frame under the playhead of B's neighbouring
 // versions in RAM while paused in A/B, and "Real-Time Playback (Drop
-// Frames)" turned off shows every frame of a clip too fast for the screen.
+// Frames)" keeps a clip too fast for the screen to its rate by skipping
+// frames, while turned off it shows every frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,6 +130,14 @@ TEST(PlaybackPreferencesEndToEnd, WithoutRealTimePlaybackEveryFrameIsShown) {
     EXPECT_GE(furthest, 40) << every.dump();
     EXPECT_EQ(every.value("lost_frames", -1), 0) << every.dump();
     EXPECT_GT(every.value("presented_fps", 0.0), 0.0) << "new frames reached the screen in the last second";
+}
+
+TEST(PlaybackPreferencesEndToEnd, WithRealTimePlaybackTheClockSkipsWhatTheScreenCannotShow) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    // At 240 frames a second the playhead keeps to the clip's rate: most due
+    // frames are never shown.
+    const json skipping = PlayTooFast(true, [](const json& p) { return p.value("frames_due", 0) >= 150; });
+    EXPECT_GT(skipping.value("lost_frames", 0), 0) << skipping.dump();
 }
 
 }  // namespace

@@ -170,16 +170,20 @@ TEST_F(RowMenusEndToEnd, ThePlaylistRowMenuStartsACompareSelection) {
     EXPECT_TRUE(selection.value("keys_step_selection", false)) << selection.dump();
     EXPECT_EQ(selection.value("last", ""), "selection") << selection.dump();
 
-    // A clear ends the selection: none of its rows is left for B to step to.
+    // The same menu's clear ends the selection: none of its rows is left for
+    // B to step to, and B shows nothing.
     const auto selection_rows = [&] {
         return AskOk(*player_, {{"cmd", "ram-info"}}).value("/clip_traces/compare_selection_rows"_json_pointer, -1);
     };
     EXPECT_EQ(selection_rows(), 2);
-    AskOk(*player_, {{"cmd", "playlist-clear"}});
+    ChooseRowMenuEntry([&] { return PlaylistRowRect(0); }, "Clear Playlist");
     EXPECT_TRUE(WaitFor([&] { return selection_rows() == 0; }, 10s)) << selection_rows();
     EXPECT_TRUE(testsupport::WaitForDrawnFrames(*player_, 5));
     EXPECT_EQ(selection_rows(), 0);
-    EXPECT_FALSE(Status().value("/track_b/compare_selection/offered"_json_pointer, true));
+    const json cleared = Status();
+    EXPECT_FALSE(cleared.value("/track_b/compare_selection/offered"_json_pointer, true));
+    EXPECT_EQ(cleared.value("/playlist_ui/total"_json_pointer, -1), 0);
+    EXPECT_EQ(cleared.value("/track_b/path"_json_pointer, "x"), "");
 }
 
 TEST_F(RowMenusEndToEnd, TheEssentialShotsListOpensThePlaylistRowMenu) {
