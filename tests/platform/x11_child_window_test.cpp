@@ -37,4 +37,21 @@ TEST(RaiseOwnWindow, FindsOnlyAWindowOfThisProcessWithTheTitle) {
     XCloseDisplay(display);
 }
 
+// The test display takes each client as it comes, also right after the
+// last one left: the end-to-end cases start an xdotool for each click, often
+// just after a player quit, and a refused one loses its click.
+TEST(TestDisplay, TakesClientsAsTheyComeAndGo) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    int refused = 0;
+    for (int i = 0; i < 2000; ++i) {
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr) {
+            ++refused;
+            continue;
+        }
+        XCloseDisplay(display);
+    }
+    EXPECT_EQ(refused, 0) << "of 2000 clients opened one after another";
+}
+
 }  // namespace

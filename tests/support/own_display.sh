@@ -7,7 +7,10 @@
 #
 # The display starts and ends with the program, on a free number. Key
 # auto-repeat is off (-r), so a key the tests hold down over a few slow
-# frames arrives once, as a person's quick press does.
+# frames arrives once, as a person's quick press does. The server does not
+# reset when its last client leaves (-noreset): while it resets it refuses
+# new clients, so an xdotool started just after a case's player quit could
+# fail to open the display, and its click or check was lost.
 # OpenGL is Mesa's software renderer with two drawing threads
 # (LP_NUM_THREADS, unless set already): by default it starts one per core,
 # each kept busy while a player plays, and a program under test needs two.
@@ -40,7 +43,7 @@ unset DISPLAY XAUTHORITY WAYLAND_DISPLAY
 start_xvfb() {
   : >"$own/display"
   # The display dies with this script even when it is killed outright.
-  setpriv --pdeathsig KILL Xvfb ":$1" -displayfd 3 -screen 0 "${DOVRANE_SCREEN_SIZE:-1280x720}x24" -r -nolisten tcp \
+  setpriv --pdeathsig KILL Xvfb ":$1" -displayfd 3 -screen 0 "${DOVRANE_SCREEN_SIZE:-1280x720}x24" -r -noreset -nolisten tcp \
     3>"$own/display" 2>>"$own/xvfb.log" &
   xvfb=$!
   for _ in $(seq 1000); do
