@@ -48,7 +48,7 @@ protected:
         window_ = OpenHiddenGlWindow("compute tests");
         ASSERT_NE(window_, nullptr) << "no OpenGL 4.5 context on this display";
         glfwMakeContextCurrent(window_);
-        ResetKvbxGpuDecoderForTest();
+        detail::ResetKvbxGpuDecoderForTest();
         GpuDecode().kvor_gpu_decode.store(false);
     }
     void TearDown() override {
@@ -57,7 +57,7 @@ protected:
         glfwMakeContextCurrent(window_);
         GpuDecode().kvor_gpu_decode.store(false);
         ReleaseKvbxGpuDecoder();
-        ResetKvbxGpuDecoderForTest();
+        detail::ResetKvbxGpuDecoderForTest();
         glfwMakeContextCurrent(previous_);
         glfwDestroyWindow(window_);
     }
@@ -162,11 +162,11 @@ TEST_F(GpuComputeOnMesa, MesasSoftwareCardHasNoMemoryOfItsOwnAndTheBudgetFallsBa
     EXPECT_NE(glfwGetProcAddress("glXQueryCurrentRendererIntegerMESA"), nullptr);
     EXPECT_EQ(AdapterDedicatedVideoMemory(nullptr), 0u);
     InstallGlProcLookup(glfwGetProcAddress);
-    ResetVramBudgetForTest();
+    detail::ResetVramBudgetForTest();
     ComputeVramRingBudget();
     const VramBudgetFigures figures = ReadVramBudgetFigures();
     EXPECT_EQ(figures.source, "fixed fallback");  // no NVIDIA or AMD memory query on Mesa's software card
     EXPECT_EQ(figures.process_budget, 0u);
     EXPECT_LE(figures.ring_budget, kVramFallbackBytes);
-    ResetVramBudgetForTest();
+    detail::ResetVramBudgetForTest();
 }
