@@ -3,12 +3,14 @@
 // that reads no pictures leaves the loader out, and this with it.
 #include <string>
 
-void UseImageModuleFile(const std::string& path) __attribute__((weak));
+namespace detail {
+void UseImageModuleFileForTest(const std::string& path) __attribute__((weak));
+}  // namespace detail
 
 namespace {
 
 const bool kModuleNamed = [] {
-    if (UseImageModuleFile) UseImageModuleFile(DOVRANE_IMAGE_MODULE_FILE);
+    if (detail::UseImageModuleFileForTest) detail::UseImageModuleFileForTest(DOVRANE_IMAGE_MODULE_FILE);
     return true;
 }();
 

@@ -84,7 +84,7 @@ void Ours(benchmark::State& state) {
     state.counters[kFpsCounter] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     FilmThreads().movies->SetMovie(0, false, "");
     RunningFlag().store(false);
-    StopIntraFills();
+    detail::StopIntraFillsForTest();
     FilmThreads().ram_cache.store(nullptr);
 }
 

@@ -63,7 +63,3 @@ bool TagTree::Decode(PacketBitReader& reader, int32_t x, int32_t y, int32_t thre
     return nodes_[NodeIndex(0, x, y)].value < threshold;
 }
 
-int32_t TagTree::LeafValue(int32_t x, int32_t y) const {
-    if (x < 0 || y < 0 || x >= levelWidths_[0] || y >= levelHeights_[0]) return INT32_MAX;
-    return nodes_[NodeIndex(0, x, y)].value;
-}

@@ -35,9 +35,6 @@ public:
     // `overrun` tells the two apart). A leaf outside the grid gives false.
     bool Decode(PacketBitReader& reader, int32_t x, int32_t y, int32_t threshold);
 
-    // The value learned for a leaf so far (INT32_MAX while unknown), for tests.
-    int32_t LeafValue(int32_t x, int32_t y) const;
-
 private:
     struct Node {
         int32_t value;

@@ -227,8 +227,12 @@ ProxyTranscodeCounts ProxyTranscodeCounters() {
     return Queue().counts;
 }
 
-void SetProxyFolderForTests(const std::string& folder, bool upload) {
+namespace detail {
+
+void SetProxyFolderForTest(const std::string& folder, bool upload) {
     std::lock_guard lock(Queue().mutex);
     Queue().folder = folder;
     Queue().upload = upload;
 }
+
+}  // namespace detail

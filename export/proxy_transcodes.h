@@ -44,4 +44,6 @@ ProxyTranscodeCounts ProxyTranscodeCounters();
 
 // Where the worker writes (the profile's "proxies" folder unless a test moves
 // it), and whether it uploads what it made (a unit test has no playlist rows).
-void SetProxyFolderForTests(const std::string& folder, bool upload = false);
+namespace detail {
+void SetProxyFolderForTest(const std::string& folder, bool upload = false);
+}  // namespace detail

@@ -4,6 +4,6 @@
 
 namespace {
 
-const bool kImageModuleNamed = (UseImageModuleFile(DOVRANE_IMAGE_MODULE_FILE), true);
+const bool kImageModuleNamed = (detail::UseImageModuleFileForTest(DOVRANE_IMAGE_MODULE_FILE), true);
 
 }  // namespace

@@ -181,11 +181,6 @@ void TechnicalChecker::Dismiss() {
     ++generation_;
 }
 
-bool TechnicalChecker::WorkerStarted() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return worker_.joinable();
-}
-
 TechnicalChecker::Snapshot TechnicalChecker::Read(uint64_t seen, bool& changed) const {
     std::lock_guard<std::mutex> lock(mutex_);
     Snapshot snapshot;

@@ -104,7 +104,6 @@ public:
     };
     // Copies the lines only when the generation differs from `seen`.
     Snapshot Read(uint64_t seen, bool& changed) const;
-    bool WorkerStarted() const;
 
 private:
     void WorkerLoop();

@@ -246,16 +246,6 @@ std::optional<ThumbnailResult> RowThumbnailWorker::TakeResult() {
     return result;
 }
 
-size_t RowThumbnailWorker::QueuedRequests() const {
-    std::lock_guard lock(mutex_);
-    return requests_.size();
-}
-
-size_t RowThumbnailWorker::WaitingRequests() const {
-    std::lock_guard lock(mutex_);
-    return waiting_.size();
-}
-
 void RowThumbnailWorker::Run(const std::atomic<bool>& running) {
     SetCurrentThreadLowered(true);
     const auto go_on = [this, &running] { return !stopping_ && running.load(); };

@@ -133,9 +133,6 @@ public:
     // false when there was nothing to do.
     bool ServeOne();
 
-    size_t QueuedRequests() const;   // new requests not yet taken
-    size_t WaitingRequests() const;  // requests held back while playing
-
 private:
     void Run(const std::atomic<bool>& running);
     std::optional<ThumbnailRequest> NextRequest(bool playing, bool& may_read_files);

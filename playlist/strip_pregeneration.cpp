@@ -517,11 +517,6 @@ std::optional<StripPicture> StripPreGenerator::TakePicture() {
     return picture;
 }
 
-size_t StripPreGenerator::StripsMade() const {
-    std::lock_guard lock(mutex_);
-    return made_.size();
-}
-
 size_t StripPreGenerator::JobsInHand() const {
     std::lock_guard lock(mutex_);
     return in_hand_.size();

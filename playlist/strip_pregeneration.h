@@ -112,8 +112,7 @@ public:
     int64_t TrackBGeneration() const;
     std::optional<StripPicture> TakeTrackBPicture();
 
-    // Strips made to their end or given up (clips that cannot be read), and jobs waiting or running.
-    size_t StripsMade() const;
+    // Jobs waiting or running.
     size_t JobsInHand() const;
 
 private:

@@ -9,6 +9,12 @@ checkout that the walk never reaches is printed with its file and line:
 either nothing refers to it at all ("no caller"), or only other unreachable
 code does ("only from unreachable code").
 
+A test entry point (a function named `...ForTest` or `...ForTests`, meant to
+reset state private to its file or to stand in for a peer the machine lacks)
+that the objects of tests/, bench/ or fuzz/ do reference is printed apart,
+under "test entry points", and not counted. Any other function that only those
+programs call is still unreachable, and so is a test entry point no test names.
+
 Virtual functions count as reached once their class's vtable is, and a
 function whose address is stored anywhere reached counts as called, so
 callbacks, registration tables and hooks are kept. Inline functions and
@@ -198,15 +204,42 @@ def same_section_references(path, sections, node_at, graph):
         graph.edges[pending[0]].add(pending[1])
 
 
-def product_objects(build):
+def objects_under(build, wanted):
+    """The object files of the build whose top folder `wanted` accepts."""
     for folder, subfolders, files in os.walk(build):
         relative = os.path.relpath(folder, build)
-        if relative.split(os.sep)[0] in SKIPPED_FOLDERS or "CMakeScratch" in relative or "CompilerId" in relative:
+        if not wanted(relative.split(os.sep)[0]) or "CMakeScratch" in relative or "CompilerId" in relative:
             subfolders[:] = []
             continue
         for file in files:
             if file.endswith(".o"):
                 yield os.path.join(folder, file)
+
+
+def product_objects(build):
+    return objects_under(build, lambda top: top not in SKIPPED_FOLDERS)
+
+
+def names_tests_take(build):
+    """The global names the test, benchmark and fuzz objects take from elsewhere."""
+    names = set()
+    for path in objects_under(build, lambda top: top in (".",) + SKIPPED_FOLDERS[:3]):
+        with open(path, "rb") as handle:
+            data = handle.read()
+        if data[:4] != b"\x7fELF" or data[4] != 2 or data[16] != 1:
+            continue
+        sections = read_sections(data)
+        for symtab in (s for s in sections if s.type == SHT_SYMTAB):
+            strings = sections[symtab.link].offset
+            for i in range(symtab.size // 24):
+                name, info, _, shndx, _, _ = struct.unpack_from("<IBBHQQ", data, symtab.offset + 24 * i)
+                if shndx == SHN_UNDEF and info >> 4 != STB_LOCAL and name:
+                    names.add(c_string(data, strings + name))
+    return names
+
+
+def is_test_entry_point(readable):
+    return identifier(readable).endswith(("ForTest", "ForTests"))
 
 
 def reachable(graph):
@@ -347,10 +380,20 @@ def main():
     readable = demangle(sorted({name for _, name, _ in rows}))
     uses = SourceUses(checkout)
     rows = {row for row in rows if not uses.used(identifier(readable.get(row[1], row[1])))}
+    taken = names_tests_take(args.build)
+    entries = {row for row in rows if row[1] in taken and is_test_entry_point(readable.get(row[1], row[1]))}
+    rows -= entries
+    print_rows(rows, readable)
+    if entries:
+        print("\ntest entry points")
+        print_rows({(relative, name, "tests only") for relative, name, _ in entries}, readable)
+    print(f"{len(rows)} unreachable product functions, {len(entries)} test entry points", file=sys.stderr)
+
+
+def print_rows(rows, readable):
     for relative, name, why in sorted(rows, key=lambda r: (r[0].rsplit(":", 1)[0], int(r[0].rsplit(":", 1)[1] or 0)
                                                           if r[0].rsplit(":", 1)[1].isdigit() else 0)):
         print(f"{relative}\t{readable.get(name, name)}\t{why}")
-    print(f"{len(rows)} unreachable product functions", file=sys.stderr)
 
 
 if __name__ == "__main__":

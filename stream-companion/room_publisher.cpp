@@ -560,9 +560,8 @@ void RoomPublisher::SetPictureRect(const float rect[4], int64_t width, int64_t h
     pic_wanted_.height = height;
 }
 
-int64_t RoomPublisher::LastStamp() {
-    std::shared_lock lock(mu_);
-    return last_;
+int64_t NextSampleStamp(std::optional<int64_t> last, int64_t capture) {
+    return last && capture <= *last ? *last + 1 : capture;
 }
 
 bool RoomPublisher::WriteAU(const EncodedAU& au, std::string& error) {
@@ -570,8 +569,7 @@ bool RoomPublisher::WriteAU(const EncodedAU& au, std::string& error) {
     int64_t stamp = 0;
     {
         std::unique_lock lock(mu_);
-        stamp = au.capture;
-        if (have_last_ && stamp <= last_) stamp = last_ + 1;
+        stamp = NextSampleStamp(have_last_ ? std::optional<int64_t>(last_) : std::nullopt, au.capture);
         have_last_ = true;
         last_ = stamp;
         c = conn_;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 
@@ -40,6 +41,11 @@ std::string StreamSizeAttribute(int64_t width, int64_t height);
 // says "role" "publisher"; empty or malformed metadata counts.
 bool CountsAsGuest(const std::string& metadata);
 
+// The stamp (ms) a sample captured at `capture` carries after a sample stamped
+// `last` (none for the first of a connection): its capture time, or 1 ms after
+// the last when that does not advance, so the room's stamps keep rising.
+int64_t NextSampleStamp(std::optional<int64_t> last, int64_t capture);
+
 class RoomPublisher final : public StreamSink {
 public:
     using TokenSource =
@@ -57,8 +63,6 @@ public:
     bool TakeDisconnected() override { return disconnected_.exchange(false); }
     void SetPictureRect(const float rect[4], int64_t width, int64_t height) override;
 
-    // The time stamp (ms) the last sample carried; 0 after each connection.
-    int64_t LastStamp();
     // The guests' voices, or none: each wanted microphone track the room
     // announces is subscribed to and played on a thread of its own until
     // the track ends, the voice stops or the connection goes.

@@ -67,11 +67,6 @@ std::chrono::nanoseconds Streamer::IdleEvery() const {
     return std::chrono::nanoseconds(1000000000LL / o_.idle_fps);
 }
 
-pid_t Streamer::EncoderPid() const {
-    std::lock_guard lock(enc_mu_);
-    return enc_ ? enc_->Pid() : -1;
-}
-
 AttachResult Streamer::Attach(const std::atomic<bool>& stop, ShmGeometry& geometry) {
     const auto timeout = std::chrono::milliseconds(o_.attach_timeout_ms);
     const auto deadline = Clock::now() + timeout;

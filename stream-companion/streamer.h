@@ -74,7 +74,6 @@ public:
     }
     std::chrono::nanoseconds IdleEvery() const;
     const StreamerStats& Stats() const { return stats_; }
-    pid_t EncoderPid() const;
 
 private:
     std::string StartEncoderFor(const ShmGeometry& g);

@@ -81,7 +81,9 @@ KeyboardLayout LayoutFromXkbKeymap(xkb_keymap* keymap, uint32_t layout_index) {
     return layout;
 }
 
-std::optional<KeyboardLayout> XkbLayoutFromNames(const std::string& layout, const std::string& variant) {
+namespace detail {
+
+std::optional<KeyboardLayout> XkbLayoutFromNamesForTest(const std::string& layout, const std::string& variant) {
     const std::unique_ptr<xkb_context, ContextFree> context(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
     if (!context) return std::nullopt;
     xkb_rule_names names{};
@@ -94,6 +96,8 @@ std::optional<KeyboardLayout> XkbLayoutFromNames(const std::string& layout, cons
     if (!keymap) return std::nullopt;
     return LayoutFromXkbKeymap(keymap.get(), 0);
 }
+
+}  // namespace detail
 
 std::optional<KeyboardLayout> ServerKeyboardLayout() {
     const std::unique_ptr<xcb_connection_t, ConnectionFree> connection(xcb_connect(nullptr, nullptr));

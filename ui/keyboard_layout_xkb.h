@@ -13,9 +13,11 @@ struct xkb_keymap;
 KeyboardLayout LayoutFromXkbKeymap(xkb_keymap* keymap, uint32_t layout_index);
 
 // A layout compiled from the system's XKB data by its names ("fr", "de",
-// "gb", with an optional variant); no X server needed. None when XKB does
-// not know it.
-std::optional<KeyboardLayout> XkbLayoutFromNames(const std::string& layout, const std::string& variant = "");
+// "gb", with an optional variant): the tests' stand-in for the X server's
+// layout, no server needed. None when XKB does not know it.
+namespace detail {
+std::optional<KeyboardLayout> XkbLayoutFromNamesForTest(const std::string& layout, const std::string& variant = "");
+}  // namespace detail
 
 // The X server's active layout; none without a server or its XKB extension.
 std::optional<KeyboardLayout> ServerKeyboardLayout();

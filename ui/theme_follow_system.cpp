@@ -99,9 +99,9 @@ void PollSystemTheme(double now_seconds) {
     if (due) StartReading(state, now_seconds);
 }
 
-void SetSystemThemeReader(SystemThemeReader reader) { State().reader = std::move(reader); }
-
 namespace detail {
+
+void SetSystemThemeReaderForTest(SystemThemeReader reader) { State().reader = std::move(reader); }
 
 void ResetSystemThemeFollowingForTest() {
     WaitForSystemThemeReadingForTest();

@@ -25,16 +25,16 @@ void PollSystemTheme(double now_seconds);
 // The same poll under its older name.
 void FollowSystemTheme(double now_seconds);
 
-// Where the reading comes from; empty means the desktop's own setting. The
-// reader runs on the reading thread.
+// Where a reading comes from; it runs on the reading thread.
 using SystemThemeReader = std::function<int32_t()>;
-void SetSystemThemeReader(SystemThemeReader reader);
 
 // The desktop's setting through the platform layer, as a reading: light,
 // dark, or unknown when the desktop gives no usable answer.
 int32_t ReadSystemLightTheme();
 
 namespace detail {
+// A stand-in for the desktop's reading (tests); an empty one brings the desktop's back.
+void SetSystemThemeReaderForTest(SystemThemeReader reader);
 // Back to the state before the first frame (tests).
 void ResetSystemThemeFollowingForTest();
 // Waits until a reading that was started has finished (tests); true when one was pending.

@@ -1,4 +1,5 @@
 #include "app/startup/player_services_start_up.h"
+#include "app/contact_sheet/cells/contact_sheet_cell_pool.h"
 #include "foundation/paths.h"
 #include "media/decode/intra_fill.h"
 #include "platform/path_rules.h"
@@ -331,6 +332,8 @@ void StopRowThumbnails(PlayerServicesOwner& owner) {
     SetTrackBLoadingHooks({});
     if (owner.strips) owner.strips->Stop();
     owner.strips.reset();
+    // Its workers read cached frames: they end before the frame memory goes.
+    StopContactSheetPool();
 }
 
 void StopAutoSave(PlayerServicesOwner& owner) { owner.autosave.Stop(); }

@@ -215,7 +215,6 @@ public:
     // ranks below what RAM holds.
     bool IsRankedClip(const std::string& path) const;
     uint64_t CommittedBytes() const;
-    size_t ReservationCount() const;
 
     // Serves `path`'s frames from `target`'s; an empty target, or the path
     // itself, removes the alias.

@@ -60,8 +60,3 @@ uint64_t RAMCache::CommittedBytes() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return committed_bytes_;
 }
-
-size_t RAMCache::ReservationCount() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return reservations_.size();
-}

@@ -21,10 +21,14 @@ MakerSlot& Slot() {
 
 }  // namespace
 
-void SetHardwareDeviceMaker(HardwareDeviceMaker maker) {
+namespace detail {
+
+void SetHardwareDeviceMakerForTest(HardwareDeviceMaker maker) {
     std::lock_guard lock(Slot().mutex);
     Slot().maker = std::move(maker);
 }
+
+}  // namespace detail
 
 int MakeHardwareDevice(AVBufferRef** device, int type) {
     HardwareDeviceMaker maker;

@@ -10,8 +10,11 @@ struct AVBufferRef;
 // (0 on success, negative on failure).
 using HardwareDeviceMaker = std::function<int(AVBufferRef** device, int type)>;
 
-// Replaces the maker (an empty one restores FFmpeg's own with its defaults).
-void SetHardwareDeviceMaker(HardwareDeviceMaker maker);
+// Replaces the maker with a test's device (an empty one restores FFmpeg's own
+// with its defaults).
+namespace detail {
+void SetHardwareDeviceMakerForTest(HardwareDeviceMaker maker);
+}  // namespace detail
 int MakeHardwareDevice(AVBufferRef** device, int type);
 
 // The device type a decoder asks for when hardware decoding is wanted: VA-API,

@@ -153,7 +153,9 @@ size_t IntraFillsRunning();
 void WaitIntraFillsAtEnd();
 // The whole stop where nothing ends the process after it: asks, waits up to
 // 150 ms, logs as above, then joins every worker.
-void StopIntraFills();
+namespace detail {
+void StopIntraFillsForTest();
+}  // namespace detail
 // "[Close] N fills still running after M ms".
 std::string CloseFillWaitText(int32_t count, int64_t elapsed_ms);
 // The fill's state text for the path; "no fill thread" when it never had one.

@@ -130,11 +130,15 @@ void WaitIntraFillsAtEnd() {
     if (still_running == 0) registry.pool.JoinWorkers();
 }
 
-void StopIntraFills() {
+namespace detail {
+
+void StopIntraFillsForTest() {
     WaitIntraFillsAtEnd();
     // Asked to stop, a fill still decoding ends after its current frame.
     Registry().pool.JoinWorkers();
 }
+
+}  // namespace detail
 
 std::string IntraFillStateOf(const std::string& path) {
     std::lock_guard lock(Registry().mutex);

@@ -46,8 +46,6 @@ struct JpegRowDecoder::State {
     JumpingErrorManager errors{};
     bool created = false;
     std::vector<JSAMPROW> rows;
-    uint64_t decoded = 0;
-    uint64_t refused = 0;
 };
 
 JpegRowDecoder::JpegRowDecoder() : state_(std::make_unique<State>()) {}
@@ -92,7 +90,6 @@ bool JpegRowDecoder::DecodeRows(const uint8_t* data, std::size_t size, int32_t w
     // usable for the next picture once the decompression is aborted.
     if (setjmp(s.errors.jump)) {
         jpeg_abort_decompress(info);
-        ++s.refused;
         ++ProcessCounts().refused;
         return false;
     }
@@ -104,7 +101,6 @@ bool JpegRowDecoder::DecodeRows(const uint8_t* data, std::size_t size, int32_t w
                                !info->progressive_mode && !info->arith_code;
     if (!plainBaseline) {
         jpeg_abort_decompress(info);
-        ++s.refused;
         ++ProcessCounts().refused;
         return false;
     }
@@ -117,7 +113,6 @@ bool JpegRowDecoder::DecodeRows(const uint8_t* data, std::size_t size, int32_t w
     if (static_cast<int32_t>(info->output_width) != outWidth ||
         static_cast<int32_t>(info->output_height) != outHeight || info->output_components != 3) {
         jpeg_abort_decompress(info);
-        ++s.refused;
         ++ProcessCounts().refused;
         return false;
     }
@@ -127,24 +122,19 @@ bool JpegRowDecoder::DecodeRows(const uint8_t* data, std::size_t size, int32_t w
             jpeg_read_scanlines(info, s.rows.data() + line, static_cast<JDIMENSION>(outHeight) - line);
         if (read == 0) {
             jpeg_abort_decompress(info);
-            ++s.refused;
             ++ProcessCounts().refused;
             return false;
         }
     }
     jpeg_finish_decompress(info);
-    ++s.decoded;
     ++ProcessCounts().decoded;
     return true;
 }
 
 void JpegRowDecoder::CountRefusedPicture() {
-    ++state_->refused;
     ++ProcessCounts().refused;
 }
 
 uint64_t JpegFastPathPicturesDecoded() { return ProcessCounts().decoded.load(std::memory_order_relaxed); }
 uint64_t JpegFastPathPicturesRefused() { return ProcessCounts().refused.load(std::memory_order_relaxed); }
 
-uint64_t JpegRowDecoder::PicturesDecoded() const { return state_->decoded; }
-uint64_t JpegRowDecoder::PicturesRefused() const { return state_->refused; }

@@ -32,9 +32,6 @@ public:
     // Counts a picture turned away before decoding (its header did not suit).
     void CountRefusedPicture();
 
-    uint64_t PicturesDecoded() const;
-    uint64_t PicturesRefused() const;
-
 private:
     struct State;
     std::unique_ptr<State> state_;

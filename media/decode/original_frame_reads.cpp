@@ -411,7 +411,9 @@ void StopOriginalFrameReads() {
     if (worker.joinable()) worker.join();
 }
 
-void ResetOriginalFrameReads() {
+namespace detail {
+
+void ResetOriginalFrameReadsForTest() {
     StopOriginalFrameReads();
     {
         std::lock_guard lock(Jobs().mutex);
@@ -431,3 +433,5 @@ void ResetOriginalFrameReads() {
     }
     g_cancel_all.store(false);
 }
+
+}  // namespace detail

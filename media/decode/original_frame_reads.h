@@ -120,7 +120,9 @@ uint64_t OriginalFrameDecoderReleases();
 // Abandons every request and ends the worker, waiting for it (program end).
 void StopOriginalFrameReads();
 // Clears the abandon flag and the request (tests; a new start).
-void ResetOriginalFrameReads();
+namespace detail {
+void ResetOriginalFrameReadsForTest();
+}  // namespace detail
 
 // "[OriginalFrame] read <path> frame N at WxH in M ms" and its failure and
 // no-longer-wanted forms. `decoder_gave` is the frame a movie decoder

@@ -4,14 +4,6 @@
 static_assert(0 DOVRANE_GPU_COMPUTE_ENTRY_POINTS(DOVRANE_GPU_COMPUTE_COUNT) == kGpuComputeEntryPointCount);
 #undef DOVRANE_GPU_COMPUTE_COUNT
 
-const std::array<const char*, kGpuComputeEntryPointCount>& GpuComputeEntryPointNames() {
-#define DOVRANE_GPU_COMPUTE_NAME(type, name) #name,
-    static const std::array<const char*, kGpuComputeEntryPointCount> names{
-        DOVRANE_GPU_COMPUTE_ENTRY_POINTS(DOVRANE_GPU_COMPUTE_NAME)};
-#undef DOVRANE_GPU_COMPUTE_NAME
-    return names;
-}
-
 bool LoadGpuComputeEntryPoints(GpuComputeEntryPoints& table, GlProcLookup lookup) {
     table = GpuComputeEntryPoints{};
     if (lookup == nullptr) return false;

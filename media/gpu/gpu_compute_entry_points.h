@@ -2,7 +2,6 @@
 // The OpenGL functions that the GPU compute paths (the `.kvbx` decoder's
 // programs) call, looked up by name with the player's context current. Main
 // thread only. Heavy: includes the OpenGL headers, so only .cpp files use it.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -70,9 +69,6 @@ struct GpuComputeEntryPoints {
 };
 
 inline constexpr std::size_t kGpuComputeEntryPointCount = 48;
-
-// The names, in the table's order.
-const std::array<const char*, kGpuComputeEntryPointCount>& GpuComputeEntryPointNames();
 
 // Fills every pointer of `table` through `lookup` and returns true only when
 // all were found. Every name is looked up even after a miss, so the table

@@ -334,6 +334,8 @@ ClipYuvRoute TrackGpuYuvStatus(int32_t track) {
     return ClipYuvRouteOf(path);
 }
 
+namespace detail {
+
 void ResetGpuYuvUploadForTest() {
     GpuYuvUpload& upload = TheGpuYuvUpload();
     DestroyConverter(upload);
@@ -344,3 +346,5 @@ void ResetGpuYuvUploadForTest() {
     GpuDecode().gpu_yuv_upload.store(false);
     GpuDecode().gpu_yuv_upload_chosen = false;
 }
+
+}  // namespace detail

@@ -130,4 +130,6 @@ ClipYuvRoute TrackGpuYuvStatus(int32_t track);
 bool UploadPlanesFrameOnCpu(const FrameData& frame, uint32_t texture);
 
 // Back to the state at start, for tests.
+namespace detail {
 void ResetGpuYuvUploadForTest();
+}  // namespace detail

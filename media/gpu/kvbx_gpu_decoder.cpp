@@ -467,8 +467,12 @@ void ReleaseKvbxGpuDecoder() {
     d.vram_in_use = 0;
 }
 
+namespace detail {
+
 void ResetKvbxGpuDecoderForTest() {
     KvorGpuDecoderHooks hooks = TheKvorGpuDecoder().hooks;
     DecoderSlot() = std::make_unique<KvorGpuDecoder>();
     TheKvorGpuDecoder().hooks = std::move(hooks);
 }
+
+}  // namespace detail

@@ -137,4 +137,6 @@ uint64_t KvbxGpuVramBytes();
 // Deletes every GL object of the decoder; the context must be current.
 void ReleaseKvbxGpuDecoder();
 
+namespace detail {
 void ResetKvbxGpuDecoderForTest();
+}  // namespace detail

@@ -178,8 +178,12 @@ uint64_t AdapterDedicatedVideoMemory(GlProcLookup lookup) {
     return static_cast<uint64_t>(megabytes) << 20;
 }
 
+namespace detail {
+
 void ResetVramBudgetForTest() {
     std::lock_guard lock(State().mutex);
     State().figures = VramBudgetFigures{};
     State().logged = false;
 }
+
+}  // namespace detail

@@ -65,4 +65,6 @@ void RefreshDecodeEngineVramBudget();
 // memory or when the query is not there.
 uint64_t AdapterDedicatedVideoMemory(GlProcLookup lookup);
 
+namespace detail {
 void ResetVramBudgetForTest();
+}  // namespace detail

@@ -84,8 +84,12 @@ std::unique_ptr<ImageReader> OpenImageFile(const std::string& path, std::string&
     return library ? library->Open(path, error) : nullptr;
 }
 
-void UseImageModuleFile(const std::string& path) {
+namespace detail {
+
+void UseImageModuleFileForTest(const std::string& path) {
     ModuleLoad& state = ModuleLoadState();
     std::lock_guard<std::mutex> guard(state.mutex);
     state.own_file = path;
 }
+
+}  // namespace detail

@@ -170,4 +170,6 @@ const char* ImageLibraryBuiltVersion();
 // The module file tried before the companion folders: the test programs,
 // which live elsewhere in the build, name the build's module. Call before the
 // first use.
-void UseImageModuleFile(const std::string& path);
+namespace detail {
+void UseImageModuleFileForTest(const std::string& path);
+}  // namespace detail

@@ -64,8 +64,3 @@ void SequenceProbeThread(const std::string& path, const std::string& media_key) 
     }
     ReleaseProbeSlot(media_key);
 }
-
-bool SequenceProbeRunning(const std::string& media_key) {
-    std::lock_guard<std::mutex> lock(Probes().mutex);
-    return Probes().keys.count(media_key) > 0;
-}

@@ -12,6 +12,3 @@ void StartSequenceProbe(const std::string& path);
 // program runs) and stores it under `media_key`, then leaves the set of probes
 // in progress, also when the program is stopping.
 void SequenceProbeThread(const std::string& path, const std::string& media_key);
-
-// True while a probe for the media key runs.
-bool SequenceProbeRunning(const std::string& media_key);

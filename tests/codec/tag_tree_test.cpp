@@ -1,11 +1,22 @@
 #include "codec/tag_tree.h"
 
-#include <climits>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The value a leaf holds, asked of Decode with rising thresholds: once the
+// value is known, the asking reads no bit.
+int32_t KnownValue(TagTree& tree, PacketBitReader& reader, int32_t x, int32_t y) {
+    const std::pair<std::size_t, int32_t> before{reader.position, reader.bitsLeft};
+    int32_t value = 0;
+    while (value < 64 && !tree.Decode(reader, x, y, value + 1)) ++value;
+    EXPECT_EQ((std::pair<std::size_t, int32_t>{reader.position, reader.bitsLeft}), before) << x << "," << y;
+    return value;
+}
 
 TEST(PacketBitReader, ReadsMostSignificantBitFirstAndSevenBitsAfterFF) {
     const uint8_t bytes[] = {0xFF, 0x40};
@@ -25,12 +36,9 @@ TEST(TagTree, ARisingThresholdContinuesFromTheStoredBound) {
     TagTree tree(1, 1);
     EXPECT_FALSE(tree.Decode(reader, 0, 0, 2));
     EXPECT_EQ(reader.bitsLeft, 6);
-    EXPECT_EQ(tree.LeafValue(0, 0), INT32_MAX);
     EXPECT_TRUE(tree.Decode(reader, 0, 0, 5));
     EXPECT_EQ(reader.bitsLeft, 4);  // two more bits, not four
-    EXPECT_EQ(tree.LeafValue(0, 0), 3);
-    EXPECT_TRUE(tree.Decode(reader, 0, 0, 5));  // known now: no bit read
-    EXPECT_EQ(reader.bitsLeft, 4);
+    EXPECT_EQ(KnownValue(tree, reader, 0, 0), 3);  // known now: no bit read
 }
 
 TEST(TagTree, LeavesShareTheirParentsBits) {
@@ -42,10 +50,10 @@ TEST(TagTree, LeavesShareTheirParentsBits) {
     for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) {
         EXPECT_TRUE(tree.Decode(reader, x, y, 10)) << x << "," << y;
     }
-    EXPECT_EQ(tree.LeafValue(0, 0), 1);
-    EXPECT_EQ(tree.LeafValue(1, 0), 3);
-    EXPECT_EQ(tree.LeafValue(1, 1), 0);
-    EXPECT_EQ(tree.LeafValue(0, 1), 2);
+    EXPECT_EQ(KnownValue(tree, reader, 0, 0), 1);
+    EXPECT_EQ(KnownValue(tree, reader, 1, 0), 3);
+    EXPECT_EQ(KnownValue(tree, reader, 1, 1), 0);
+    EXPECT_EQ(KnownValue(tree, reader, 0, 1), 2);
     EXPECT_FALSE(reader.overrun);
 }
 

@@ -71,7 +71,7 @@ TEST_F(ProxyTranscodes, ACancelledProxyLeavesNoFile) {
 }
 
 TEST_F(ProxyTranscodes, TheWorkerMakesEachQueuedClipOnceAndStartsAgainWhenNeeded) {
-    SetProxyFolderForTests(folder_);
+    detail::SetProxyFolderForTest(folder_);
     const ProxyTranscodeCounts before = ProxyTranscodeCounters();
     QueueProxyTranscode(0, clip_, "");  // no session: dropped
     QueueProxyTranscode(0, clip_, "A1");

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -168,6 +170,11 @@ std::string ThreadNamesOfThisProcess() {
     return names;
 }
 
+std::size_t ThreadsOfThisProcess() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
 TEST(TechnicalChecker, MeasuresOnlyHeldFramesOfAHostileCount) {
     std::atomic<int> reads{0};
     std::atomic<int> notified{0};
@@ -195,11 +202,17 @@ TEST(TechnicalChecker, MeasuresOnlyHeldFramesOfAHostileCount) {
     EXPECT_TRUE(checker.Read(0, changed).dismissed);
     EXPECT_GE(notified.load(), 1);
 
-    // Stopped at the close, it starts no worker again.
+    // Stopped at the close, it starts no worker again. A joined thread leaves
+    // the process's task list a moment after the join returns.
     checker.Stop();
-    EXPECT_FALSE(checker.WorkerStarted());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ThreadNamesOfThisProcess().find("qj-tech-check") != std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(ThreadNamesOfThisProcess().find("qj-tech-check"), std::string::npos);
+    const std::size_t threads = ThreadsOfThisProcess();
     checker.Start({"other.mov", 10, {}, 0});
-    EXPECT_FALSE(checker.WorkerStarted());
+    EXPECT_EQ(ThreadsOfThisProcess(), threads);
 }
 
 // A paused player's cache holds part of the clip: once every frame it holds

@@ -145,7 +145,6 @@ TEST_F(RowThumbnailWorkerTest, WhilePlayingOnlyTheCacheServesAndTheRestWaitsOnce
     EXPECT_TRUE(worker.ServeOne());
     worker.Push({movie, 0});
     EXPECT_TRUE(worker.ServeOne());
-    EXPECT_EQ(worker.WaitingRequests(), 1u);  // the same row waits once
     EXPECT_FALSE(worker.TakeResult().has_value());
 
     // The waiting request is read in its turn, a pace the playback can bear.
@@ -156,7 +155,9 @@ TEST_F(RowThumbnailWorkerTest, WhilePlayingOnlyTheCacheServesAndTheRestWaitsOnce
         card = worker.TakeResult();
     }
     ASSERT_TRUE(card.has_value());
-    EXPECT_EQ(worker.WaitingRequests(), 0u);
+    // Stopped, the worker would serve any request still held back at once.
+    playing_ = false;
+    EXPECT_FALSE(worker.ServeOne()) << "the same row waited once";
 }
 
 TEST_F(RowThumbnailWorkerTest, ACachedMiddleFrameIsUsedWithoutTheFile) {
@@ -206,7 +207,9 @@ TEST(ThumbnailRequestList, AFloodOfRequestsForManyRowsStaysBounded) {
     PlaylistManager playlist;
     RowThumbnailWorker worker(playlist, nullptr, RowThumbnailHooks{});
     for (int32_t row = 0; row < 100000; ++row) worker.Push({"/nowhere/clip.mov", row});
-    EXPECT_EQ(worker.QueuedRequests(), RowThumbnailWorker::kRequestLimit);
+    size_t served = 0;
+    while (worker.ServeOne()) ++served;
+    EXPECT_EQ(served, RowThumbnailWorker::kRequestLimit);
 }
 
 TEST(ThumbnailGrade, HoldsBackUnsettledColourRefusesWrongSizesAndWidensByThePixelAspect) {
@@ -322,7 +325,7 @@ TEST_F(StripPreGeneratorTest, EachRowIsMadeOnceAndAnUnreadableOneIsGivenUpNotRet
     EXPECT_FALSE(strips.QueueNextRow());  // both rows are in hand
     EXPECT_TRUE(strips.RunOneJob());      // the pipe: given up without being opened
     EXPECT_TRUE(strips.RunOneJob());
-    EXPECT_EQ(strips.StripsMade(), 2u);
+    EXPECT_FALSE(strips.RunOneJob());     // nothing left in hand
     EXPECT_FALSE(strips.QueueNextRow());  // neither is made again
 
     std::vector<int32_t> frames;
@@ -346,7 +349,6 @@ TEST_F(StripPreGeneratorTest, AJobWhoseRowNowShowsAnotherClipStopsAndIsMadeAgain
         playlist_.at(0).is_video = true;
     }
     EXPECT_TRUE(strips.RunOneJob());
-    EXPECT_EQ(strips.StripsMade(), 0u);
     EXPECT_FALSE(strips.TakePicture().has_value());
     EXPECT_TRUE(strips.QueueNextRow());  // the row's new clip gets its own strip
 }
@@ -366,7 +368,7 @@ TEST_F(StripPreGeneratorTest, APictureWhoseColourIsNotReadyIsGradedAgainNotDropp
     StripPreGenerator strips(playlist_, hooks);
     ASSERT_TRUE(strips.QueueNextRow());
     EXPECT_TRUE(strips.RunOneJob());
-    EXPECT_EQ(strips.StripsMade(), 1u);
+    EXPECT_FALSE(strips.QueueNextRow()) << "the strip is made";
     std::vector<int32_t> frames;
     while (std::optional<StripPicture> picture = strips.TakePicture()) frames.push_back(picture->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{0, 1, 2})) << "the held-back picture is filed, not lost";
@@ -390,9 +392,10 @@ TEST_F(StripPreGeneratorTest, AnAskedFrameGoesAheadOfTheStripsAndIsReadAlone) {
     EXPECT_FALSE(strips.TakePicture().has_value()) << "one frame, not the strip";
     EXPECT_TRUE(strips.RunOneJob());
     EXPECT_FALSE(strips.TakePicture().has_value()) << "a frame of a clip the row no longer shows is dropped";
-    EXPECT_EQ(strips.StripsMade(), 0u) << "asked frames leave the strips to be made";
-    EXPECT_TRUE(strips.RunOneJob());
-    EXPECT_EQ(strips.StripsMade(), 1u);
+    EXPECT_TRUE(strips.RunOneJob()) << "asked frames leave the strip to be made";
+    std::vector<int32_t> frames;
+    while (std::optional<StripPicture> strip = strips.TakePicture()) frames.push_back(strip->frame);
+    EXPECT_EQ(frames, (std::vector<int32_t>{0, 1, 2}));
 }
 
 TEST_F(StripPreGeneratorTest, TheThreadsStartAndStopPromptly) {

@@ -50,13 +50,19 @@ TEST(RoomPublisherSamples, StampsKeepRisingAndNothingGoesOutBeforeAJoin) {
     EXPECT_EQ(publisher.Subscribers(), 0u);
     EXPECT_FALSE(publisher.TakeChanged());
     EXPECT_FALSE(publisher.TakeDisconnected());
-    // Stamps: the capture time, or 1 ms after the last when it does not advance.
-    const std::pair<int64_t, int64_t> steps[] = {{1000, 1000}, {1000, 1001}, {990, 1002}, {1040, 1040}};
-    for (const auto& [capture, stamp] : steps) {
+    for (const int64_t capture : {1000, 1000, 990}) {
         std::string error;
         EXPECT_TRUE(publisher.WriteAU(UnitAt(capture), error)) << error;
-        EXPECT_EQ(publisher.LastStamp(), stamp) << capture;
     }
+    EXPECT_EQ(publisher.Subscribers(), 0u);
+    // Stamps: the capture time, or 1 ms after the last when it does not advance.
+    std::optional<int64_t> last;
+    const std::pair<int64_t, int64_t> steps[] = {{1000, 1000}, {1000, 1001}, {990, 1002}, {1040, 1040}};
+    for (const auto& [capture, stamp] : steps) {
+        last = NextSampleStamp(last, capture);
+        EXPECT_EQ(*last, stamp) << capture;
+    }
+    EXPECT_EQ(NextSampleStamp(std::nullopt, -5), -5) << "a connection's first sample keeps its time";
 }
 
 TEST(RoomPublisherSamples, ATokenFailureIsReturnedAsItCame) {

@@ -6,10 +6,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <mutex>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "online/stream/viewport_shm_section.h"
 #include "stream-companion/streamer.h"
@@ -67,6 +72,25 @@ CompanionOptions StreamOptions() {
     return o;
 }
 
+// The encoders the streamer runs: this process's living ffmpeg children.
+std::vector<pid_t> EncoderChildren() {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 >= line.size()) continue;
+        const char state = line[close + 2];
+        const pid_t parent = static_cast<pid_t>(std::atol(line.c_str() + close + 4));
+        if (parent == getpid() && state != 'Z' && line.compare(open + 1, close - open - 1, "ffmpeg") == 0)
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
 class StreamerLoop : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -102,7 +126,7 @@ protected:
 TEST_F(StreamerLoop, RunsAnEncoderOnlyForARealSizeAndKeepsItAcrossAGenerationChange) {
     StartLoop();
     ASSERT_TRUE(WaitUntil([&] { return sink_.turns.load() > 3; }));
-    EXPECT_EQ(streamer_.EncoderPid(), -1) << "an idle header runs no encoder";
+    EXPECT_TRUE(EncoderChildren().empty()) << "an idle header runs no encoder";
     EXPECT_EQ(section_.Companion().subscribers, 0u);
 
     // A guest comes: the wanted count reaches the header, the player commits slots.
@@ -111,8 +135,8 @@ TEST_F(StreamerLoop, RunsAnEncoderOnlyForARealSizeAndKeepsItAcrossAGenerationCha
     ASSERT_TRUE(WaitUntil([&] { return section_.Companion().subscribers == 1; }));
     std::string error;
     ASSERT_TRUE(section_.CommitGeometry(96, 64, 2, error)) << error;
-    ASSERT_TRUE(WaitUntil([&] { return streamer_.EncoderPid() > 0; }));
-    const pid_t first = streamer_.EncoderPid();
+    ASSERT_TRUE(WaitUntil([&] { return EncoderChildren().size() == 1; }));
+    const pid_t first = EncoderChildren().front();
     int64_t frame = 0;
     ASSERT_TRUE(WaitUntil([&] {
         Publish(frame++, 96, 64);
@@ -132,14 +156,15 @@ TEST_F(StreamerLoop, RunsAnEncoderOnlyForARealSizeAndKeepsItAcrossAGenerationCha
         Publish(frame++, 96, 64);
         return sink_.units.load() > before + 3;
     }));
-    EXPECT_EQ(streamer_.EncoderPid(), first);
+    EXPECT_EQ(EncoderChildren(), std::vector<pid_t>{first});
     EXPECT_EQ(streamer_.Stats().restarts.load(), 0u);
 
     // Another size replaces it.
     ASSERT_TRUE(section_.CommitGeometry(128, 64, 4, error)) << error;
     ASSERT_TRUE(WaitUntil([&] {
         Publish(frame++, 128, 64);
-        return streamer_.EncoderPid() > 0 && streamer_.EncoderPid() != first;
+        const std::vector<pid_t> encoders = EncoderChildren();
+        return encoders.size() == 1 && encoders.front() != first;
     }));
     EXPECT_EQ(streamer_.Stats().restarts.load(), 1u);
 
@@ -156,7 +181,7 @@ TEST_F(StreamerLoop, KeyFrameRequestsCloserThanAQuarterSecondAreDropped) {
     ASSERT_TRUE(WaitUntil([&] { return section_.Companion().subscribers == 1; }));
     std::string error;
     ASSERT_TRUE(section_.CommitGeometry(64, 32, 2, error)) << error;
-    ASSERT_TRUE(WaitUntil([&] { return streamer_.EncoderPid() > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return !EncoderChildren().empty(); }));
     clock_.Advance(300ms);
     const uint64_t before = streamer_.Stats().keyframes.load();
     streamer_.RequestKeyframe("PLI");
@@ -177,7 +202,7 @@ TEST_F(StreamerLoop, AJumpInFrameNumbersAsksForOneKeyFramePerSecond) {
     ASSERT_TRUE(WaitUntil([&] { return section_.Companion().subscribers == 1; }));
     std::string error;
     ASSERT_TRUE(section_.CommitGeometry(64, 32, 2, error)) << error;
-    ASSERT_TRUE(WaitUntil([&] { return streamer_.EncoderPid() > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return !EncoderChildren().empty(); }));
     auto publish_and_wait = [&](int64_t index) {
         Publish(index, 64, 32);
         return WaitUntil([&] { return section_.Companion().last_read_sequence == section_.Sequence(); });

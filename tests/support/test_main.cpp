@@ -49,11 +49,13 @@ int SkipsForWhatIsMissing(const testing::UnitTest& run) {
 // Test programs live elsewhere in the build than the player, so they name the
 // build's image module. Weak: a program that reads no pictures leaves the
 // loader out and this call with it.
-void UseImageModuleFile(const std::string& path) __attribute__((weak));
+namespace detail {
+void UseImageModuleFileForTest(const std::string& path) __attribute__((weak));
+}  // namespace detail
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    if (UseImageModuleFile) UseImageModuleFile(DOVRANE_IMAGE_MODULE_FILE);
+    if (detail::UseImageModuleFileForTest) detail::UseImageModuleFileForTest(DOVRANE_IMAGE_MODULE_FILE);
     const int status = RUN_ALL_TESTS();
     if (status != 0) return status;
     const testing::UnitTest& run = *testing::UnitTest::GetInstance();

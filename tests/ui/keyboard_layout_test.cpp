@@ -28,7 +28,7 @@ TEST(KeyboardLayoutXkb, XkbDataTypesWhatTheReferenceTablesSay) {
                           {"us", ReferenceLayoutKind::Us, "English (US)", "."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xkb);
-        const std::optional<KeyboardLayout> xkb = XkbLayoutFromNames(c.xkb);
+        const std::optional<KeyboardLayout> xkb = detail::XkbLayoutFromNamesForTest(c.xkb);
         ASSERT_TRUE(xkb.has_value());
         EXPECT_EQ(xkb->name, c.name);
         EXPECT_EQ(xkb->source, "XKB");
@@ -50,9 +50,9 @@ TEST(KeyboardLayoutXkb, XkbDataTypesWhatTheReferenceTablesSay) {
 }
 
 TEST(KeyboardLayoutXkb, ShortcutsReadAsEachKeyboardIsPrinted) {
-    const KeyboardLayout french = *XkbLayoutFromNames("fr");
-    const KeyboardLayout german = *XkbLayoutFromNames("de");
-    const KeyboardLayout british = *XkbLayoutFromNames("gb");
+    const KeyboardLayout french = *detail::XkbLayoutFromNamesForTest("fr");
+    const KeyboardLayout german = *detail::XkbLayoutFromNamesForTest("de");
+    const KeyboardLayout british = *detail::XkbLayoutFromNamesForTest("gb");
     // W types w at the US Z position in French; Z types z at the US Y position in German.
     EXPECT_EQ(LayoutKeysFor(french, kKeyW), std::vector<int32_t>{kKeyZ});
     EXPECT_EQ(KeyLabelOnLayout(french, kKeyW), "W");
@@ -71,8 +71,8 @@ TEST(KeyboardLayoutXkb, ShortcutsReadAsEachKeyboardIsPrinted) {
     EXPECT_EQ(KeyLabelOnLayout(german, kKeyTab + 4), "Down");
     EXPECT_TRUE(IsIsoLayout(french));
     EXPECT_TRUE(IsIsoLayout(british));
-    EXPECT_FALSE(IsIsoLayout(*XkbLayoutFromNames("us")));
-    EXPECT_FALSE(XkbLayoutFromNames("no-such-layout").has_value());
+    EXPECT_FALSE(IsIsoLayout(*detail::XkbLayoutFromNamesForTest("us")));
+    EXPECT_FALSE(detail::XkbLayoutFromNamesForTest("no-such-layout").has_value());
 }
 
 TEST(KeyboardLayout, NamesAndCharacters) {

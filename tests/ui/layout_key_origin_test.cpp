@@ -30,7 +30,7 @@ LayoutKeyOrigins& Press(LayoutKeyOrigins& origins, const KeyboardLayout& layout,
 }
 
 TEST(LayoutKeyOrigin, OnFrenchLettersFollowTheirCharactersAndDigitsTheirRow) {
-    const KeyboardLayout layout = *XkbLayoutFromNames("fr");
+    const KeyboardLayout layout = *detail::XkbLayoutFromNamesForTest("fr");
     LayoutKeyOrigins french = LearnAll(layout);
     const int32_t four = kKey0 + 4, two = kKey0 + 2, q = kKeyA + 16, a = kKeyA;
     // The 4 key types ': it fires a chord on 4, not one on the apostrophe.
@@ -49,7 +49,7 @@ TEST(LayoutKeyOrigin, OnFrenchLettersFollowTheirCharactersAndDigitsTheirRow) {
 }
 
 TEST(LayoutKeyOrigin, OnUsEveryKeyIsItself) {
-    const LayoutKeyOrigins us = LearnAll(*XkbLayoutFromNames("us"));
+    const LayoutKeyOrigins us = LearnAll(*detail::XkbLayoutFromNamesForTest("us"));
     for (const int32_t key : LayoutDependentKeys()) {
         if (key == kKeyOem102) continue;
         EXPECT_EQ(us.ReportedOf(key), key);

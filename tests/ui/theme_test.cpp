@@ -166,7 +166,7 @@ TEST_F(ThemeTest, AChosenThemeIsAppliedAtTheNextFrameOnly) {
 TEST_F(ThemeTest, FollowingALightSystemSwitchesOnceTheSystemAnswers) {
     testsupport::WriteWholeFile(profile_ + "/session_config.json", R"({"appearance": "systeme"})");
     SetUpThemeAtStart(context_);
-    SetSystemThemeReader([] { return kSystemThemeLight; });
+    detail::SetSystemThemeReaderForTest([] { return kSystemThemeLight; });
 
     Frame(0.0);
     EXPECT_TRUE(ApplyThemeIfChanged(context_));
@@ -179,7 +179,7 @@ TEST_F(ThemeTest, FollowingALightSystemSwitchesOnceTheSystemAnswers) {
 TEST_F(ThemeTest, AFrameNeverWaitsForTheSystemsAnswer) {
     SetThemeIfOffered(kThemeSystem);
     std::atomic<bool> answer{false};
-    SetSystemThemeReader([&] {
+    detail::SetSystemThemeReaderForTest([&] {
         while (!answer.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return kSystemThemeLight;
     });
@@ -194,7 +194,7 @@ TEST_F(ThemeTest, AFrameNeverWaitsForTheSystemsAnswer) {
 TEST_F(ThemeTest, TheSystemIsAskedEveryTwoSecondsOnlyOnceItAnswers) {
     const std::vector<int32_t> answers = {kSystemThemeDark, kSystemThemeDark, kSystemThemeUnknown, kSystemThemeLight};
     std::atomic<std::size_t> asked{0};
-    SetSystemThemeReader([&] { return answers[std::min<std::size_t>(asked++, answers.size() - 1)]; });
+    detail::SetSystemThemeReaderForTest([&] { return answers[std::min<std::size_t>(asked++, answers.size() - 1)]; });
 
     Frame(0.0);  // another theme is chosen: nothing is read
     EXPECT_EQ(asked, 0u);
@@ -241,7 +241,7 @@ TEST(ThemePalette, EachThemeHasItsTableAndUnknownIdsGetDark) {
 TEST_F(ThemeTest, AnUnansweredSystemSettingGivesDarkAndIsLoggedOnce) {
     SetUpThemeAtStart(context_);
     SetThemeIfOffered(kThemeSystem);
-    SetSystemThemeReader([] { return kSystemThemeUnknown; });
+    detail::SetSystemThemeReaderForTest([] { return kSystemThemeUnknown; });
     Frame(0.0);
     Frame(5.0);  // an unknown answer is not asked again
     EXPECT_FALSE(ApplyThemeIfChanged(context_));

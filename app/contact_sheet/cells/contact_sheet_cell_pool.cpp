@@ -59,7 +59,7 @@ struct Pool {
     bool stopping = false;
 };
 
-// Never destroyed: the player ends by _Exit with its workers still waiting on it.
+// Never destroyed: the close joins the workers, and the player ends by _Exit.
 Pool& ThePool() {
     static Pool* pool = new Pool;
     return *pool;

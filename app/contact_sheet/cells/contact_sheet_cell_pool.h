@@ -54,9 +54,8 @@ struct ContactSheetCellResult {
 // calls do nothing. `decoder_bytes` bounds each worker's open decoders.
 void StartContactSheetPool(uint64_t decoder_bytes);
 // Ends the workers once their current job is done and waits for them; the
-// next start begins anew. The player never needs it (it ends by _Exit), but a
-// test program returns from main and unloads the libraries a worker may still
-// be reading with (OpenImageIO's table of formats).
+// next start begins anew. The close calls it with the other thumbnail workers,
+// before the frame memory a worker may be reading from goes.
 void StopContactSheetPool();
 // Main thread: the new job list, the demand and the active worker count.
 void ReplaceContactSheetJobs(std::vector<ContactSheetCellJob> jobs, int32_t demand);

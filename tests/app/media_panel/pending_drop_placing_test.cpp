@@ -105,7 +105,9 @@ TEST_F(PendingDropPlacing, InsertAfterCurrentPutsRowsBehindTheCurrentRow) {
         ASSERT_EQ(rows.size(), 13u);
         EXPECT_EQ(Paths(rows.begin() + c.first_new, rows.begin() + c.first_new + 3), added);
         EXPECT_EQ(rows[c.first_new - 1], Clip("r" + std::to_string(c.first_new - 1))) << "the rows before keep their place";
-        EXPECT_EQ(cards.QueuedRequests(), 3u) << "one card for each moved row";
+        size_t requests = 0;
+        while (cards.ServeOne()) ++requests;
+        EXPECT_EQ(requests, 3u) << "one card for each moved row";
         EXPECT_EQ(loaded_, std::vector<int32_t>{c.first_new});
         EXPECT_EQ(GImGui->ActiveId, 0u) << "the held card is let go before the rows move";
         EXPECT_FALSE(pending_.pending);

@@ -1,5 +1,6 @@
 // The start-up of the player's services and its first playlist, headless:
 // no window, no GL, no sound card (the audio device is left out or fails).
+#include "app/contact_sheet/cells/contact_sheet_cell_pool.h"
 #include "app/startup/player_services_start_up.h"
 #include "app/windows/crash_report_offer.h"
 
@@ -294,7 +295,9 @@ TEST_F(PlayerServicesStart, StoppingLeavesNoThreadBehind) {
     const size_t before = ThreadCount();
     PlayerServicesOwner owner;
     Start(owner);
-    EXPECT_GT(ThreadCount(), before + 4);  // decode workers, film threads, autosave, automation
+    // The contact sheet starts its workers with its first cells.
+    StartContactSheetPool(uint64_t{64} << 20);
+    EXPECT_GT(ThreadCount(), before + 5);  // decode workers, film threads, autosave, automation, the sheet's
     StopPlayerServices(owner);
     EXPECT_EQ(ThreadCount(), before);
     EXPECT_FALSE(RunningFlag().load());

@@ -72,7 +72,7 @@ TEST_F(RamCacheTest, AnEmptyCacheTakesOneFrameLargerThanItsLimitAndNoMore) {
     // Frame 1 is worth less than frame 0: refused, the one frame stays.
     PutFrame(cache, "/shots/a.mov", 1, 1.0f, 1000);
     EXPECT_EQ(cache.UsedBytes(), 8000u);
-    EXPECT_EQ(cache.ReservationCount(), 1u);
+    EXPECT_TRUE(cache.ReservedOverBudget(FrameID("/shots/a.mov", 1, 0), 1.0f));
     // Lowering nothing but re-applying the limit evicts the oversized frame.
     cache.SetLimit(5000);
     EXPECT_LE(cache.UsedBytes(), 5000u);
@@ -114,16 +114,17 @@ TEST_F(RamCacheTest, CachedFrameListListsAFrameReachedTwiceOnce) {
 TEST_F(RamCacheTest, ClearKeepsReservationsAliasesAndContext) {
     MemoryPool pool(1u << 30);
     RAMCache cache(2 * kFrameBytes, &pool);
+    // The alias first: a new alias makes the refusals made before it stale.
+    cache.SetAlias("/track_b/a.mov", "/shots/a.mov");
     cache.SetPlaybackContext("/shots/a.mov", kPlaylist, &kPlaylistId, 0, 100, 0);
     PutFrame(cache, "/shots/a.mov", 0);
     PutFrame(cache, "/shots/a.mov", 1);
     PutFrame(cache, "/shots/a.mov", 50);  // refused: worth less than both
-    cache.SetAlias("/track_b/a.mov", "/shots/a.mov");
-    ASSERT_EQ(cache.ReservationCount(), 1u);
+    ASSERT_TRUE(cache.IsRankedClip("/shots/a.mov"));
     cache.Clear();
     EXPECT_EQ(cache.UsedBytes(), 0u);
     EXPECT_TRUE(cache.CachedFrameList("/shots/a.mov", 0).empty());
-    EXPECT_EQ(cache.ReservationCount(), 1u);
+    EXPECT_TRUE(cache.IsRankedClip("/shots/a.mov")) << "the refusal of frame 50 is kept";
     EXPECT_EQ(cache.AliasTarget("/track_b/a.mov").value_or(""), "/shots/a.mov");
     EXPECT_FLOAT_EQ(cache.CurrentScaleOf(ScreenSlot::A), 0.0f);
     // The buffers went back to the pool, the refused frame's among them.

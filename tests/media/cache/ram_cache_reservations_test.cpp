@@ -21,7 +21,8 @@ protected:
         PutFrame(cache_, "/shots/a.mov", 1);
         PutFrame(cache_, "/shots/a.mov", 98);
         PutFrame(cache_, "/shots/a.mov", 99);
-        ASSERT_EQ(cache_.ReservationCount(), 2u);
+        ASSERT_TRUE(cache_.ReservedOverBudget(k98_, 1.0f));
+        ASSERT_TRUE(cache_.ReservedOverBudget(k99_, 1.0f));
     }
 
     RAMCache cache_{2 * kFrameBytes, nullptr};
@@ -35,14 +36,16 @@ TEST_F(ReservationTest, AClaimIsRefusedUntilTheBytesFitThenCommitsThem) {
     EXPECT_TRUE(cache_.ReservedOverBudget(k99_, 1.0f));
     // Another scale is another frame: go ahead, and the reservation stays.
     EXPECT_FALSE(cache_.ClaimReservation(k99_, 1.02f));
-    EXPECT_EQ(cache_.ReservationCount(), 2u);
+    EXPECT_TRUE(cache_.ReservedOverBudget(k99_, 1.0f));
 
     cache_.SetLimit(3 * kFrameBytes);
     EXPECT_FALSE(cache_.ClaimReservation(k99_, 1.0f));
     EXPECT_EQ(cache_.CommittedBytes(), kFrameBytes);
     // The committed bytes count against the second claim.
     EXPECT_TRUE(cache_.ClaimReservation(k98_, 1.0f));
-    EXPECT_EQ(cache_.ReservationCount(), 1u);
+    // The claimed one is gone; kept, it would be over the budget still.
+    EXPECT_FALSE(cache_.ReservedOverBudget(k99_, 1.0f));
+    EXPECT_TRUE(cache_.ReservedOverBudget(k98_, 1.0f));
     // Delivering the claimed frame takes its bytes off the committed count.
     PutFrame(cache_, "/shots/a.mov", 99);
     EXPECT_EQ(cache_.CommittedBytes(), 0u);
@@ -54,7 +57,6 @@ TEST_F(ReservationTest, MovingThePlayheadMakesEveryReservationStale) {
     EXPECT_FALSE(cache_.ReservedOverBudget(k99_, 1.0f));
     EXPECT_FALSE(cache_.IsRankedClip("/shots/a.mov"));
     EXPECT_FALSE(cache_.ClaimReservation(k99_, 1.0f));
-    EXPECT_EQ(cache_.ReservationCount(), 0u);
 }
 
 TEST_F(RamCacheTest, TheReservationMapIsEmptiedBeforeIts8193rdEntry) {
@@ -62,9 +64,13 @@ TEST_F(RamCacheTest, TheReservationMapIsEmptiedBeforeIts8193rdEntry) {
     cache.SetPlaybackContext("/shots/a.mov", kPlaylist, &kPlaylistId, 0, 100000, 0);
     PutFrame(cache, "/shots/a.mov", 0);
     for (int32_t f = 1; f <= 8192; ++f) PutFrame(cache, "/shots/a.mov", f);
-    EXPECT_EQ(cache.ReservationCount(), 8192u);
+    // With the one frame held, every refused frame stays over the budget while it is kept.
+    EXPECT_TRUE(cache.ReservedOverBudget(FrameID("/shots/a.mov", 1, 0), 1.0f));
+    EXPECT_TRUE(cache.ReservedOverBudget(FrameID("/shots/a.mov", 8192, 0), 1.0f));
     PutFrame(cache, "/shots/a.mov", 8193);
-    EXPECT_EQ(cache.ReservationCount(), 1u);
+    EXPECT_FALSE(cache.ReservedOverBudget(FrameID("/shots/a.mov", 1, 0), 1.0f));
+    EXPECT_FALSE(cache.ReservedOverBudget(FrameID("/shots/a.mov", 8192, 0), 1.0f));
+    EXPECT_TRUE(cache.ReservedOverBudget(FrameID("/shots/a.mov", 8193, 0), 1.0f));
 }
 
 TEST_F(RamCacheTest, AliasesServeTheTargetsFrames) {

@@ -483,7 +483,7 @@ TEST_F(DecodeWorkers, AKvbxClipsFirstFrameStaysOnTheProcessorAndTheCardsFramesKe
         return path == FrameID(files.front()).path ? files : std::vector<std::string>();
     };
     settings.cache_bit_depth.store(16);
-    ResetKvbxGpuDecoderForTest();
+    detail::ResetKvbxGpuDecoderForTest();
     KvorGpuDecoder& card = TheKvorGpuDecoder();
     card.max_storage_block.store(uint64_t{128} << 20);
     card.max_texture_side.store(8192);
@@ -506,7 +506,7 @@ TEST_F(DecodeWorkers, AKvbxClipsFirstFrameStaysOnTheProcessorAndTheCardsFramesKe
     EXPECT_FALSE(recorded.layer_names.empty());
     EXPECT_EQ(after, recorded) << "a packed frame does not overwrite what the clip's decode learned";
     threads.Stop();
-    ResetKvbxGpuDecoderForTest();
+    detail::ResetKvbxGpuDecoderForTest();
 }
 
 TEST(ClipInputSpace, TheMetadataGuessWinsOverTheExtensionDefaults) {

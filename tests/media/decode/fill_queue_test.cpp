@@ -69,7 +69,7 @@ protected:
         }
     }
     void TearDown() override {
-        StopIntraFills();
+        detail::StopIntraFillsForTest();
         FilmThreads().ram_cache.store(nullptr);
         SetFilmThreadHooks({});
     }
@@ -96,7 +96,7 @@ TEST_F(FillWorkersOverAQueue, EightWorkersTakeTheFillsTheClipOnScreenFirstAndThe
     EXPECT_GE(gave_way, 1);
     EXPECT_LE(FillThreads(), 8);
 
-    StopIntraFills();
+    detail::StopIntraFillsForTest();
     EXPECT_TRUE(WaitFor([] { return FillThreads() == 0; }));
     const std::string before = IntraFillStateOf(paths_.front());
     StartIntraFill(paths_.front(), false);

@@ -18,22 +18,22 @@ extern "C" {
 
 using moviefixtures::Clip;
 using moviefixtures::PathOf;
-using namespace gpu_decode;
-
+// Inside the engine's namespace, `detail` names the engine's seams.
+namespace gpu_decode {
 namespace {
 
 class HardwareDecode : public testing::Test {
 protected:
     void SetUp() override {
         gpu_decode::detail::ResetEngineForTest();
-        SetHardwareDeviceMaker([this](AVBufferRef** device, int) {
+        ::detail::SetHardwareDeviceMakerForTest([this](AVBufferRef** device, int) {
             ++devicesAsked;
             *device = nullptr;
             return AVERROR(ENODEV);
         });
     }
     void TearDown() override {
-        SetHardwareDeviceMaker(nullptr);
+        ::detail::SetHardwareDeviceMakerForTest(nullptr);
         gpu_decode::detail::ResetEngineForTest();
     }
     // An engine that is on with a device no codec ever receives in these tests.
@@ -143,3 +143,4 @@ TEST_F(HardwareDecode, ASuccessBetweenFailuresKeepsHardwareDecodingOn) {
 }
 
 }  // namespace
+}  // namespace gpu_decode

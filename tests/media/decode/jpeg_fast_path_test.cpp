@@ -181,6 +181,7 @@ TEST(JpegHeader, ScaleNumerators) {
 TEST(JpegRowDecoder, DecodesToRgbRowsAtFullAndReducedSize) {
     const std::vector<uint8_t> data = MakeJpeg({});
     JpegRowDecoder decoder;
+    const uint64_t decoded_before = JpegFastPathPicturesDecoded();
     for (const auto& [scale, width, height] : {std::tuple{8, 64, 48}, {4, 32, 24}, {2, 16, 12}}) {
         std::vector<uint8_t> rows(static_cast<std::size_t>(width) * height * 3, 0);
         ASSERT_TRUE(decoder.DecodeInto(data.data(), data.size(), 64, 48, scale, width, height, rows.data(), rows.size()))
@@ -191,7 +192,7 @@ TEST(JpegRowDecoder, DecodesToRgbRowsAtFullAndReducedSize) {
             EXPECT_NEAR(rows[p + 2], 0xCC, 4);
         }
     }
-    EXPECT_EQ(decoder.PicturesDecoded(), 3u);
+    EXPECT_EQ(JpegFastPathPicturesDecoded() - decoded_before, 3u) << "each picture counts once in \"status\"";
 }
 
 TEST(JpegRowDecoder, RefusesWithoutTouchingTheRows) {
@@ -225,10 +226,13 @@ TEST(JpegRowDecoder, ACutPictureIsRefusedAndTheNextOneDecodes) {
     const std::vector<uint8_t> cut(plain.begin(), plain.begin() + plain.size() / 2);
     JpegRowDecoder decoder;
     std::vector<uint8_t> rows(64 * 48 * 3);
+    const uint64_t decoded_before = JpegFastPathPicturesDecoded();
+    const uint64_t refused_before = JpegFastPathPicturesRefused();
     EXPECT_FALSE(decoder.DecodeInto(cut.data(), cut.size(), 64, 48, 8, 64, 48, rows.data(), rows.size()));
-    EXPECT_EQ(decoder.PicturesRefused(), 1u);
+    EXPECT_EQ(JpegFastPathPicturesRefused() - refused_before, 1u);
     EXPECT_TRUE(decoder.DecodeInto(plain.data(), plain.size(), 64, 48, 8, 64, 48, rows.data(), rows.size()));
-    EXPECT_EQ(decoder.PicturesDecoded(), 1u);
+    EXPECT_EQ(JpegFastPathPicturesDecoded() - decoded_before, 1u);
+    EXPECT_EQ(JpegFastPathPicturesRefused() - refused_before, 1u);
 }
 
 }  // namespace

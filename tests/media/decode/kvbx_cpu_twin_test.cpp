@@ -205,7 +205,7 @@ TEST(KvbxGpuFrame, APreparedPicturesTwinIsItsPlainDecode) {
     FrameDataPtr frame = MakeFrameData();
     frame->id = FrameID(path, 0, 0);
     // Without the card's limits (recorded when its decoder is built) nothing is packed.
-    ResetKvbxGpuDecoderForTest();
+    detail::ResetKvbxGpuDecoderForTest();
     EXPECT_FALSE(PackKvbxFrameForGpu(path, 0, 1.0f, true, true, *frame));
     KvorGpuDecoder& decoder = TheKvorGpuDecoder();
     decoder.max_storage_block.store(uint64_t{128} << 20);
@@ -216,7 +216,7 @@ TEST(KvbxGpuFrame, APreparedPicturesTwinIsItsPlainDecode) {
     EXPECT_EQ(decoder.frames_prepared.load(), 1u);
     decoder.max_texture_side.store(149);
     EXPECT_FALSE(PackKvbxFrameForGpu(path, 0, 1.0f, true, true, *MakeFrameData())) << "wider than the card's textures";
-    ResetKvbxGpuDecoderForTest();
+    detail::ResetKvbxGpuDecoderForTest();
     EXPECT_EQ(frame->kind, kFrameKindGpuOwnFormat);
     EXPECT_EQ(frame->gl_type, kGlHalfFloat);
     EXPECT_EQ(frame->width, 150);

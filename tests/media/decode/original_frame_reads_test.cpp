@@ -54,7 +54,7 @@ OriginalFrameAnswer ReadFrame(const OriginalFrameJob& base) {
 
 class OriginalFrameReads : public ::testing::Test {
 protected:
-    void SetUp() override { ResetOriginalFrameReads(); }
+    void SetUp() override { detail::ResetOriginalFrameReadsForTest(); }
     void TearDown() override { StopOriginalFrameReads(); }
 };
 

@@ -94,8 +94,9 @@ TEST(PictureConversion, MotionJpegFastPathAgreesWithFFmpegsDecoder) {
     FFmpegDecoder fast;
     ASSERT_TRUE(fast.Open(PathOf(Clip::MotionJpeg444), 0, 1.0f, false));
     EXPECT_TRUE(fast.scaledJpegAllowed);
+    const uint64_t libjpeg_before = JpegFastPathPicturesDecoded();
     const Picture viaLibjpeg = FirstFrame(fast);
-    EXPECT_EQ(fast.jpeg.PicturesDecoded(), 1u);
+    EXPECT_EQ(JpegFastPathPicturesDecoded() - libjpeg_before, 1u);
 
     FFmpegDecoder general;
     general.scaledJpegEnabled = false;

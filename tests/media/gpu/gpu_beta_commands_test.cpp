@@ -33,7 +33,7 @@ bool DeviceAttemptEnded() {
 }  // namespace
 
 TEST(GpuBetaCommands, ValuesMustBeBooleansAndAQueryChangesNothing) {
-    ResetGpuYuvUploadForTest();
+    detail::ResetGpuYuvUploadForTest();
     int saves = 0;
     const auto save = [&saves] { ++saves; };
     for (const char* name : {"set-gpu-yuv", "set-gpu-decode", "set-gpu-prores", "set-gpu-video-decode"}) {
@@ -65,7 +65,7 @@ TEST(GpuBetaCommands, ValuesMustBeBooleansAndAQueryChangesNothing) {
     HandleGpuBetaCommand("set-gpu-prores", {{"value", false}}, save);
     EXPECT_EQ(GpuProResStatusText(), "Off: the processor decodes ProRes.");
     EXPECT_EQ(OffStatusText(false, "why", "instead."), "Off by default (why): instead.");
-    ResetGpuYuvUploadForTest();
+    detail::ResetGpuYuvUploadForTest();
 }
 
 // Without Vulkan the start fails at the first step and is not retried in the

@@ -7,6 +7,7 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdlib>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,11 +32,17 @@ GLFWglproc LookupAllBut(const char* name) {
     return glfwGetProcAddress(name);
 }
 
+// The table's names in its order, from the list the table is built from.
+#define ENTRY_POINT_NAME(type, name) #name,
+const std::array<const char*, kGpuComputeEntryPointCount> kEntryPointNames{
+    DOVRANE_GPU_COMPUTE_ENTRY_POINTS(ENTRY_POINT_NAME)};
+#undef ENTRY_POINT_NAME
+
 std::vector<const char*> FoundNames(const GpuComputeEntryPoints& table) {
     std::vector<const char*> found;
     const auto* slots = reinterpret_cast<void* const*>(&table);
     for (std::size_t i = 0; i < kGpuComputeEntryPointCount; ++i)
-        if (slots[i] != nullptr) found.push_back(GpuComputeEntryPointNames()[i]);
+        if (slots[i] != nullptr) found.push_back(kEntryPointNames[i]);
     return found;
 }
 
@@ -48,7 +55,7 @@ protected:
         window_ = OpenHiddenGlWindow("compute tests");
         ASSERT_NE(window_, nullptr) << "no OpenGL 4.5 context on this display";
         glfwMakeContextCurrent(window_);
-        ResetKvbxGpuDecoderForTest();
+        detail::ResetKvbxGpuDecoderForTest();
         GpuDecode().kvor_gpu_decode.store(false);
     }
     void TearDown() override {
@@ -57,7 +64,7 @@ protected:
         glfwMakeContextCurrent(window_);
         GpuDecode().kvor_gpu_decode.store(false);
         ReleaseKvbxGpuDecoder();
-        ResetKvbxGpuDecoderForTest();
+        detail::ResetKvbxGpuDecoderForTest();
         glfwMakeContextCurrent(previous_);
         glfwDestroyWindow(window_);
     }
@@ -71,8 +78,8 @@ TEST_F(GpuComputeOnMesa, EveryEntryPointIsFoundWithTheContextCurrentAndNoneWitho
     GpuComputeEntryPoints table;
     EXPECT_TRUE(LoadGpuComputeEntryPoints(table, glfwGetProcAddress));
     EXPECT_EQ(FoundNames(table).size(), kGpuComputeEntryPointCount);
-    EXPECT_EQ(std::string(GpuComputeEntryPointNames().front()), "glGetIntegerv");
-    EXPECT_EQ(std::string(GpuComputeEntryPointNames().back()), "glCopyImageSubData");
+    EXPECT_EQ(std::string(kEntryPointNames.front()), "glGetIntegerv");
+    EXPECT_EQ(std::string(kEntryPointNames.back()), "glCopyImageSubData");
     EXPECT_EQ(reinterpret_cast<void*>(table.glDispatchCompute), reinterpret_cast<void*>(glfwGetProcAddress("glDispatchCompute")));
 
     glfwMakeContextCurrent(nullptr);
@@ -162,11 +169,11 @@ TEST_F(GpuComputeOnMesa, MesasSoftwareCardHasNoMemoryOfItsOwnAndTheBudgetFallsBa
     EXPECT_NE(glfwGetProcAddress("glXQueryCurrentRendererIntegerMESA"), nullptr);
     EXPECT_EQ(AdapterDedicatedVideoMemory(nullptr), 0u);
     InstallGlProcLookup(glfwGetProcAddress);
-    ResetVramBudgetForTest();
+    detail::ResetVramBudgetForTest();
     ComputeVramRingBudget();
     const VramBudgetFigures figures = ReadVramBudgetFigures();
     EXPECT_EQ(figures.source, "fixed fallback");  // no NVIDIA or AMD memory query on Mesa's software card
     EXPECT_EQ(figures.process_budget, 0u);
     EXPECT_LE(figures.ring_budget, kVramFallbackBytes);
-    ResetVramBudgetForTest();
+    detail::ResetVramBudgetForTest();
 }

@@ -9,8 +9,8 @@
 #include "media/gpu/gpu_decode_settings.h"
 #include "media/gpu/gpu_stream_verdict.h"
 
-using namespace gpu_decode;
-
+// Inside the engine's namespace, `detail` names the engine's seams.
+namespace gpu_decode {
 namespace {
 
 FilmDescription Stream(uint8_t codec, int32_t width, int32_t height, int32_t shiftX, int32_t shiftY,
@@ -232,3 +232,4 @@ TEST(GpuDecodeSettings, APreferenceCountsOnlyAsTheUsersChoice) {
 }
 
 }  // namespace
+}  // namespace gpu_decode

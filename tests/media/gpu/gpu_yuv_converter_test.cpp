@@ -189,7 +189,7 @@ class GpuYuvUploadGl : public ::testing::Test {
 protected:
     void SetUp() override {
         SKIP_WITHOUT_YUV_GL();
-        ResetGpuYuvUploadForTest();
+        detail::ResetGpuYuvUploadForTest();
         GpuYuvUploadHooks hooks;
         hooks.gl_lookup = glfwGetProcAddress;
         hooks.forget_planes_frames = [this] { ++forgotten_; };
@@ -202,7 +202,7 @@ protected:
     void TearDown() override {
         if (texture_ != 0) glDeleteTextures(1, &texture_);
         TheGpuYuvUpload().ReleaseGl();
-        ResetGpuYuvUploadForTest();
+        detail::ResetGpuYuvUploadForTest();
     }
 
     void Upload(const std::vector<uint8_t>& bytes) { UploadPackedGpuFrame(PlanesFrame(bytes), texture_, true); }

@@ -187,7 +187,7 @@ protected:
         KvorGpuComputeOnMesa::SetUp();
         if (window_ == nullptr) return;
         InstallGlProcLookup(glfwGetProcAddress);
-        ResetKvbxGpuDecoderForTest();
+        detail::ResetKvbxGpuDecoderForTest();
         KvorGpuDecoderHooks& hooks = TheKvorGpuDecoder().hooks;
         hooks.drop_decoded_frames = [this] { ++drops_; };
         hooks.release_ring_textures = [] {};
@@ -209,7 +209,7 @@ protected:
     void TearDown() override {
         if (window_ != nullptr) {
             ReleaseKvbxGpuDecoder();
-            ResetKvbxGpuDecoderForTest();
+            detail::ResetKvbxGpuDecoderForTest();
             TheKvorGpuDecoder().hooks = {};
             GpuDecode().kvor_gpu_decode.store(false);
             glDeleteTextures(1, &texture_);

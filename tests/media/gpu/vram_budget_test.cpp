@@ -43,7 +43,7 @@ GlProc FakeLookup(const char* name) {
 // budget measured there adds them back, so a filling ring keeps its budget.
 TEST(VramBudget, TheRingsOwnTexturesDoNotShrinkTheMeasuredBudget) {
     InstallGlProcLookup(&FakeLookup);
-    ResetVramBudgetForTest();
+    detail::ResetVramBudgetForTest();
     uint64_t& ring_bytes = TheVramRing().vram_bytes();
     const uint64_t kept_ring_bytes = ring_bytes;
 
@@ -65,7 +65,7 @@ TEST(VramBudget, TheRingsOwnTexturesDoNotShrinkTheMeasuredBudget) {
 
     ring_bytes = kept_ring_bytes;
     InstallGlProcLookup(nullptr);
-    ResetVramBudgetForTest();
+    detail::ResetVramBudgetForTest();
 }
 
 TEST(VramBudget, AMeasuredBudgetLeavesOtherProcessesTheirShareAndTheManualLimitOnlyLowersIt) {

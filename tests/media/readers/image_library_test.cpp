@@ -63,7 +63,7 @@ TEST_F(ImageModule, LoadsOnlyWhenAPictureNeedsTheLibrary) {
 }
 
 TEST_F(ImageModule, AMissingModuleFailsEveryReadThatNeedsItWithItsName) {
-    UseImageModuleFile((dir_ / "gone" / kImageModuleFile).string());
+    detail::UseImageModuleFileForTest((dir_ / "gone" / kImageModuleFile).string());
     for (int attempt = 0; attempt < 2; ++attempt) {
         const DecodeResult exr = Read(exr_, 16);
         EXPECT_FALSE(exr.ok);

@@ -20,6 +20,7 @@
 #include "media/readers/sequence_probe.h"
 #include "media/readers/sequence_watcher.h"
 #include "media/readers/sequence_watcher_gate_text.h"
+#include "foundation/owned_threads.h"
 #include "model/frame_id.h"
 #include "platform/threads.h"
 #include "tests/support/temp_dir.h"
@@ -208,12 +209,14 @@ TEST_F(SequenceWatcherTest, OneProbePerSequenceStoresItsListing) {
     StartSequenceProbe(first);
     StartSequenceProbe(Frame("a", 7));  // another frame: a media key of its own
     StartSequenceProbe(first);           // the same key while the first runs
-    EXPECT_TRUE(SequenceProbeRunning(key));
     release.set_value();
-    const std::string other_key = FrameID(Frame("a", 7)).path;
-    ASSERT_TRUE(Eventually([&] { return !SequenceProbeRunning(key) && !SequenceProbeRunning(other_key); }));
+    ASSERT_EQ(JoinOwnedThreadsAtClose(std::chrono::seconds(10)), 0) << "both probes end";
     EXPECT_EQ(listings_.load(), 2);
     EXPECT_EQ(probe_thread_names, (std::vector<std::string>{"qj-seq-probe", "qj-seq-probe"}));
+    // An ended probe gives its sequence back: the next start lists it again.
+    StartSequenceProbe(first);
+    ASSERT_EQ(JoinOwnedThreadsAtClose(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(listings_.load(), 3);
 
     std::vector<std::string> files;
     ASSERT_TRUE(SequenceFiles().Find(key, files));
