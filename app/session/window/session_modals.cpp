@@ -374,7 +374,8 @@ std::string PlaylistReviewSummary() {
     return PlaylistDurationText(static_cast<int32_t>(rows), seconds);
 }
 
-// "Current playlist", with the summary at the line's right end in small type.
+// "Current playlist", with the summary at the line's right end in small type,
+// dimmer while the playlist is empty.
 void DrawReviewedPlaylistLine(CreateSessionModalOutput& out, bool empty, float s) {
     ImGui::TextUnformatted("Current playlist");
     out.playlist_summary = PlaylistReviewSummary();
@@ -382,8 +383,8 @@ void DrawReviewedPlaylistLine(CreateSessionModalOutput& out, bool empty, float s
     const float width = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, out.playlist_summary.c_str()).x;
     const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - Px(12, s);
     const ImVec2 at(right - width, ImGui::GetItemRectMin().y + (ImGui::GetFontSize() - size) * 0.5f);
-    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, at, ThemeStyleColorU32(empty ? 47 : 9, 1.0f),
-                                        out.playlist_summary.c_str());
+    const uint32_t colour = ThemeStyleColorU32(empty ? kThemeDisabledText : kThemeDimText, 1.0f);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, at, colour, out.playlist_summary.c_str());
 }
 
 std::string AppearAsEmailLine(const CreateSessionForm& form) {

@@ -178,6 +178,7 @@ TEST_F(SessionInviteEndToEnd, TheNewSessionDialogSumsUpThePlaylistItWouldReview)
     json create;
     ASSERT_TRUE(WaitFor([&] { return (create = Ui()["create"]).is_object(); }, 20s)) << Ui().dump();
     EXPECT_EQ(create["playlist_summary"], "Empty playlist");
+    testsupport::KeepScreenGrab(dir_.Path(), "new_session_empty_playlist");
     Click(create["rects"]["cancel"]);
     ASSERT_TRUE(WaitFor([&] { return Ui()["create"].is_null(); }, 20s)) << Ui().dump();
 
@@ -188,6 +189,7 @@ TEST_F(SessionInviteEndToEnd, TheNewSessionDialogSumsUpThePlaylistItWouldReview)
     ChooseFromSessionsMenu("create");
     ASSERT_TRUE(WaitFor([&] { return Ui()["create"].value("playlist_summary", "") == "1 clip \u00b7 1 s"; }, 30s))
         << Ui()["create"].dump();
+    testsupport::KeepScreenGrab(dir_.Path(), "new_session_one_clip");
     Click(Ui()["create"]["rects"]["cancel"]);
 }
 
