@@ -57,7 +57,6 @@ KvorReader::~KvorReader() { close(); }
 void KvorReader::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    memory_ = nullptr;
     fileSize_ = 0;
     open_ = false;
     header = KvbxHeader{};
@@ -90,27 +89,9 @@ KvorResult KvorReader::openFile(const std::string& path) {
     return result;
 }
 
-KvorResult KvorReader::openMemory(const uint8_t* bytes, size_t size) {
-    close();
-    if (bytes == nullptr || size == 0) return KvorResult::IoError;
-    memory_ = bytes;
-    fileSize_ = size;
-    const KvorResult result = parseHeader();
-    if (result != KvorResult::Ok) {
-        close();
-        return result;
-    }
-    path_ = "memory";
-    return result;
-}
-
 bool KvorReader::readAt(uint64_t offset, uint8_t* destination, uint64_t length) const {
     if (length == 0) return true;
     if (offset > fileSize_ || length > fileSize_ - offset) return false;
-    if (memory_ != nullptr) {
-        std::memcpy(destination, memory_ + offset, length);
-        return true;
-    }
     if (fd_ < 0) return false;
     uint64_t done = 0;
     while (done < length) {
@@ -461,9 +442,7 @@ KvorResult KvorReader::decodeChunks(const KvbxLayerRecord& layer, uint32_t level
                 ok.store(false);
         };
         // Positioned reads share no file offset, so they may run side by side.
-        if (memory_ == nullptr) kvorParallelFor(list.size(), readOne);
-        else
-            for (size_t i = 0; i < list.size() && ok.load(); ++i) readOne(i);
+        kvorParallelFor(list.size(), readOne);
         readOk = ok.load();
     } else {
         buffer.resize(span);

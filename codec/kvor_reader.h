@@ -1,5 +1,5 @@
 #pragma once
-// Opens a ".kvbx" picture from a file or from memory, checks every table
+// Opens a ".kvbx" picture file, checks every table
 // against the format's rules and then decodes on demand: one layer at a mip
 // level, a reduced-resolution proxy, or a companion layer's BC6H blocks.
 // Only the chunks a request needs are read.
@@ -33,8 +33,6 @@ public:
     bool partialReads = true;
 
     KvorResult openFile(const std::string& path);
-    // The bytes stay the caller's; they must outlive the reader's use of them.
-    KvorResult openMemory(const uint8_t* bytes, size_t size);
     void close();
     bool isOpen() const { return open_; }
 
@@ -76,7 +74,6 @@ private:
     bool open_ = false;
     uint64_t fileSize_ = 0;
     int fd_ = -1;
-    const uint8_t* memory_ = nullptr;
     std::unordered_map<uint32_t, uint32_t> layerIndexById_;
     std::vector<std::vector<uint32_t>> chunkLists_;
     std::vector<uint32_t> contentIds_;

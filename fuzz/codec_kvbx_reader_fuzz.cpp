@@ -1,11 +1,15 @@
-// libFuzzer target for our own picture format's reader opening from memory:
-// header, layer table, chunk index, camera and attribute blocks, then every
+// libFuzzer target for our own picture format's reader opening a file: the
+// input goes into one in-memory file, then the header, layer table, chunk index, camera and attribute blocks, then every
 // layer read at every level, whole, as tiles, as a reduced proxy and as a
 // region. Nothing may crash, read or write out of bounds, hang or allocate
 // more than the picture's own size asks.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "codec/kvor_reader.h"
 
@@ -39,11 +43,21 @@ void ReadEverything(kvor::KvorReader& reader) {
     }
 }
 
+// The input as the one in-memory file every run rewrites; empty when it
+// cannot be made.
+std::string InputFile(const uint8_t* data, size_t size) {
+    static const int file = ::memfd_create("kvbx-input", MFD_CLOEXEC);
+    if (file < 0 || ::ftruncate(file, 0) != 0) return {};
+    if (size > 0 && ::pwrite(file, data, size, 0) != static_cast<ssize_t>(size)) return {};
+    return "/proc/self/fd/" + std::to_string(file);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string path = InputFile(data, size);
     kvor::KvorReader reader;
-    if (reader.openMemory(data, size) != KvorResult::Ok) return 0;
+    if (path.empty() || reader.openFile(path) != KvorResult::Ok) return 0;
     (void)reader.attributes.names();
     ReadEverything(reader);
     return 0;

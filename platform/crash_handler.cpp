@@ -472,12 +472,6 @@ std::size_t FormatUtcStamp(int64_t seconds, char* buffer, std::size_t size) {
     return at;
 }
 
-std::string CrashReportName(int64_t seconds, const std::string& version) {
-    char stamp[16];
-    FormatUtcStamp(seconds, stamp, sizeof(stamp));
-    return std::string(kCrashReportPrefix) + stamp + "-" + SafeVersion(version) + kCrashReportSuffix;
-}
-
 bool InstallFatalSignalHandlers(const CrashHandlerSetup& setup, std::string& error) {
     if (g_installed.load()) return true;
     const PrivateFolderCheck check = TightenPrivateFolder(setup.crash_folder);

@@ -48,4 +48,3 @@ std::size_t FormatUtcStamp(int64_t seconds, char* buffer, std::size_t size);
 // byte order is their order in time.
 inline constexpr char kCrashReportPrefix[] = "crash-";
 inline constexpr char kCrashReportSuffix[] = ".dmp";
-std::string CrashReportName(int64_t seconds, const std::string& version);

@@ -129,11 +129,6 @@ bool AbDifferenceBand::Idle() const {
     return idle_;
 }
 
-bool AbDifferenceBand::AllCompared() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return AllComparedLocked();
-}
-
 bool AbDifferenceBand::AllComparedLocked() const {
     return states_ready_ && std::find(states_.begin(), states_.end(), kAbNotCompared) == states_.end();
 }

@@ -101,8 +101,6 @@ public:
     AbDifferenceBandSummary Summary() const;
     bool Paused() const;
     bool Idle() const;
-    // States allocated for the configuration and none of them 0.
-    bool AllCompared() const;
 
     // The block comparison of two sample sets of kAbSampleCount samples; any
     // other size compares as no difference.

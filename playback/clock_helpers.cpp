@@ -3,20 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-int32_t ReadAheadFrameTarget(int32_t frames_ahead, double fps) {
-    double rate = fps > 0.0 ? std::ceil(fps) : 24.0;
-    rate = std::clamp(rate, 1.0, 1000000.0);  // keeps the sum inside int32
-    return static_cast<int32_t>(rate) + std::max(frames_ahead, 1);
-}
-
-int32_t FramesFittingCacheShare(int32_t limit, uint64_t budget_bytes, uint64_t frame_bytes) {
-    if (frame_bytes == 0) return limit;
-    const uint64_t share = static_cast<uint64_t>(0.15 * static_cast<double>(budget_bytes));
-    const uint64_t fitting = share / frame_bytes;
-    if (fitting == 0) return 1;
-    return static_cast<int32_t>(std::min<uint64_t>(fitting, static_cast<uint64_t>(std::max(limit, 1))));
-}
-
 int32_t RedrawFramesForWakeReasons(int32_t reason_bits, bool playing) {
     int32_t frames = 0;
     for (int32_t reason = 1; reason <= 10; ++reason) {

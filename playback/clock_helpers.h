@@ -1,17 +1,8 @@
 #pragma once
-// Small helpers around the playback clock: read-ahead sizing, the
-// wait-for-cache gate, the press/drag tracker, the redraw count
+// Small helpers around the playback clock: the wait-for-cache gate, the press/drag tracker, the redraw count
 // of wake reasons and the names of the main loop's wait states.
 #include <cstdint>
 #include <string>
-
-// Frames the off-screen fill worker wants ready: one second of frames (the
-// rate rounded up, 24 when not above 0) plus max(ahead, 1).
-int32_t ReadAheadFrameTarget(int32_t frames_ahead, double fps);
-
-// Frames that fit in 15 % of `budget_bytes`: between 1 and `limit`; the limit
-// itself when a frame's size is unknown (0).
-int32_t FramesFittingCacheShare(int32_t limit, uint64_t budget_bytes, uint64_t frame_bytes);
 
 // Extra interface frames (0, 1 or 2) to draw for the wake reasons set in
 // `reason_bits` (bit r for reason r).

@@ -18,8 +18,9 @@ struct EditBandSegment {
     bool operator==(const EditBandSegment&) const = default;
 };
 
-// Consecutive clips narrower than `min_width` together form one segment; a
-// last segment still narrower than that joins the one before it.
+// The clips' spans of MergeTimelineSegments: consecutive clips narrower than
+// `min_width` together form one segment, the last segment reaches `width`, and
+// a last segment still narrower than `min_width` joins the one before it.
 std::vector<EditBandSegment> EditBandSegments(const EditTimeline& timeline, float width, float min_width);
 
 class EditBandSegmentsCache {

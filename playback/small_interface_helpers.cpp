@@ -17,36 +17,6 @@ bool EitherFlag(bool a, bool b) { return a || b; }
 
 AtomicPreference<bool>& AutoDetectSequenceFlag() { return Preferences().auto_detect_sequence; }
 
-std::vector<std::vector<int32_t>> WrapIntoRows(const std::vector<float>& widths, float max_width, float gap) {
-    std::vector<std::vector<int32_t>> rows;
-    float row_width = 0.0f;
-    for (size_t i = 0; i < widths.size(); ++i) {
-        const int32_t index = static_cast<int32_t>(i);
-        if (rows.empty() || row_width + gap + widths[i] > max_width) {
-            rows.push_back({index});
-            row_width = widths[i];
-        } else {
-            rows.back().push_back(index);
-            row_width += gap + widths[i];
-        }
-    }
-    return rows;
-}
-
-void PlaceLayoutItem(PlacedLayout& layout, float left, float inner_width, int32_t kind, float x, float y,
-                     float width, float height) {
-    layout.items.push_back({kind, x, y, std::max(width, 0.0f), height});
-    if (x < left - 0.5f || x + width > left + inner_width + 0.5f) layout.fits = false;
-}
-
-void ResetNoteEditMemory(NoteEditMemory& memory, int32_t row, const std::string& text, const NotePassage& passage) {
-    memory.row = row;
-    memory.start_text = text;
-    memory.start_passage = passage;
-    memory.last_text = text;
-    memory.last_passage = passage;
-}
-
 std::vector<DashSegment> DashSegments(float x0, float y0, float x1, float y1, float dash_length) {
     std::vector<DashSegment> dashes;
     const float dx = x1 - x0;

@@ -1,14 +1,11 @@
 #pragma once
 // Small steps that the transport panel, the viewer toolbar, the main loop and
-// a few panels share: a zoom clamp, a greedy row wrap, the placing step of a
-// header layout, the note-edit memory, dashes of a dashed line, and two
-// flag and key tests.
+// a few panels share: a zoom clamp, dashes of a dashed line, and two flag and
+// key tests.
 #include <atomic>
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "model/note_passage.h"
 #include "settings/atomic_preference.h"
 
 // 1 for NaN, 0.001 below 0.001, 10000 above 10000, else the value.
@@ -21,44 +18,6 @@ bool EitherFlag(bool a, bool b);
 // not a copy: the media panel and the settings code change it while the main
 // loop reads it before grouping added pictures into sequences.
 AtomicPreference<bool>& AutoDetectSequenceFlag();
-
-// Rows of item indexes, in order: an item starts a new row when there is none
-// yet or when it would make the row wider than `max_width`; an item wider than
-// the maximum gets a row of its own.
-std::vector<std::vector<int32_t>> WrapIntoRows(const std::vector<float>& widths, float max_width, float gap);
-
-// One placed item of a header layout.
-struct PlacedLayoutItem {
-    int32_t kind = 0;  // 0 to 4
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-
-    bool operator==(const PlacedLayoutItem&) const = default;
-};
-
-struct PlacedLayout {
-    std::vector<PlacedLayoutItem> items;
-    bool fits = true;  // set by the layout before it starts placing
-};
-
-// Appends the item (a negative width stored as 0) and clears `fits` when the
-// item, with its width as given, reaches more than half a pixel past the
-// layout's left edge or its inner right edge. Never sets `fits`.
-void PlaceLayoutItem(PlacedLayout& layout, float left, float inner_width, int32_t kind, float x, float y,
-                     float width, float height);
-
-// What the note-passage helper remembers of an edit in progress.
-struct NoteEditMemory {
-    int32_t row = -1;
-    std::string start_text;  // the note when the edit began
-    NotePassage start_passage;
-    std::string last_text;  // the text seen at the last call
-    NotePassage last_passage;
-};
-
-void ResetNoteEditMemory(NoteEditMemory& memory, int32_t row, const std::string& text, const NotePassage& passage);
 
 // One dash of a dashed line, from (x0, y0) to (x1, y1).
 struct DashSegment {

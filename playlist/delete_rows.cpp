@@ -113,7 +113,7 @@ bool RowRemovalUndoOffered(const PlaylistManager& playlist, double now) {
     const RowNotesNotice& notice = PlaylistNotesNotice();
     if (!last.available || notice.kind != 1 || NoticeAlpha(notice, now) <= 0.0f) return false;
     std::lock_guard lock(playlist.RowMutex);
-    if (static_cast<int32_t>(playlist.kept_notes.size()) != last.step.kept_notes_count) return false;
+    if (playlist.KeptNotesGeneration() != last.step.kept_notes_generation) return false;
     return playlist.kept_notes.count(notice.media_key) != 0;
 }
 
@@ -121,8 +121,7 @@ bool UndoRowRemoval(PlaylistManager& playlist, const UndoRowRemovalHooks& hooks)
     LastRowRemoval& last = LastPlaylistRowRemoval();
     {
         std::lock_guard lock(playlist.RowMutex);
-        if (!last.available || static_cast<int32_t>(playlist.kept_notes.size()) != last.step.kept_notes_count)
-            return false;
+        if (!last.available || playlist.KeptNotesGeneration() != last.step.kept_notes_generation) return false;
     }
     const RowUndoStep step = std::exchange(last, LastRowRemoval{}).step;
     RowNotesNotice& notice = PlaylistNotesNotice();
@@ -181,7 +180,7 @@ RowUndoStep RemoveRowWithNotice(PlaylistManager& playlist, int32_t row, const De
     if (kept.total <= 0) return step;
 
     step.notes_kept = true;
-    step.kept_notes_count = static_cast<int32_t>(playlist.kept_notes.size());
+    step.kept_notes_generation = playlist.KeptNotesGeneration();
     LastPlaylistRowRemoval() = LastRowRemoval{true, step};
 
     const std::string name = step.removed.display_name.empty() ? kept.shot : step.removed.display_name;

@@ -23,7 +23,7 @@ struct RowUndoStep {
     int32_t row = -1;
     bool was_current = false;
     PlaylistItem removed;            // thumbnail textures and per-frame thumbnails left empty
-    int32_t kept_notes_count = 0;    // the manager's kept entries after the removal
+    int32_t kept_notes_generation = 0;  // read right after the removal; a wholesale change moves it
     std::optional<KeptNotes> earlier_kept;  // what the key held before this removal
 };
 

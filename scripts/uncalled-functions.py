@@ -2,8 +2,10 @@
 """Lists the product functions that no product program can reach.
 
 Reads the object files of a finished build (default: build/), leaving out
-tests/, bench/ and fuzz/, and follows every relocation from the entry points
-of the programs (each `main` and each static initialiser) through the code and
+tests/, bench/ and fuzz/ (fuzz targets are test programs: a function only a
+fuzzer reaches is reached by no user), and follows every relocation from the
+entry points of the programs (each `main`, each static initialiser and each
+function a program exports by name for other programs) through the code and
 data that reference one another. A function compiled from a file of this
 checkout that the walk never reaches is printed with its file and line:
 either nothing refers to it at all ("no caller"), or only other unreachable
@@ -204,6 +206,16 @@ def same_section_references(path, sections, node_at, graph):
         graph.edges[pending[0]].add(pending[1])
 
 
+def exported_symbols(build):
+    """The names the programs export for other programs (--export-dynamic-symbol
+    in their link lines): other programs call them, so they are entry points."""
+    try:
+        with open(os.path.join(build, "build.ninja"), errors="replace") as handle:
+            return set(re.findall(r"--export-dynamic-symbol=([\w.$]+)", handle.read()))
+    except OSError:
+        return set()
+
+
 def objects_under(build, wanted):
     """The object files of the build whose top folder `wanted` accepts."""
     for folder, subfolders, files in os.walk(build):
@@ -361,6 +373,8 @@ def main():
     graph = Graph()
     for path in product_objects(args.build):
         read_object(graph, path)
+    for name in exported_symbols(args.build):
+        graph.roots.update(graph.defined.get(name, ()))
     if not graph.roots:
         sys.exit(f"no product objects with a main under {args.build}: build first")
     live = reachable(graph)

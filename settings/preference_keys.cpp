@@ -405,12 +405,12 @@ void WriteKey(const PreferenceKey& row, nlohmann::json& settings) {
 std::span<const PreferenceKey> PreferenceKeys() { return kKeys; }
 
 void ReadPreferenceRun(PreferenceRun run, const nlohmann::json& settings) {
-    for (const PreferenceKey& row : kKeys)
+    for (const PreferenceKey& row : PreferenceKeys())
         if (row.run == run) ReadKey(row, settings);
 }
 
 void WritePreferenceRun(PreferenceRun run, nlohmann::json& settings) {
-    for (const PreferenceKey& row : kKeys)
+    for (const PreferenceKey& row : PreferenceKeys())
         if (row.run == run) WriteKey(row, settings);
 }
 

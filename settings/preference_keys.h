@@ -102,7 +102,7 @@ struct PreferenceKey {
     void (*after_read)() = nullptr;
 };
 
-// Every catalogued key in load order.
+// Every catalogued key in load order: what each run reads and writes.
 std::span<const PreferenceKey> PreferenceKeys();
 
 // Reads (or writes) every key of one run, in catalogue order. A read may throw

@@ -86,13 +86,13 @@ constexpr std::array kTable{
 std::span<const PreferenceEntry> PreferenceTable() { return kTable; }
 
 void ReadPreferences(const nlohmann::json& settings) {
-    for (const PreferenceEntry& entry : kTable) {
+    for (const PreferenceEntry& entry : PreferenceTable()) {
         if (entry.read != nullptr) entry.read(settings);
     }
 }
 
 void WritePreferences(nlohmann::json& settings) {
-    for (const PreferenceEntry& entry : kTable) {
+    for (const PreferenceEntry& entry : PreferenceTable()) {
         if (entry.write != nullptr) entry.write(settings);
     }
 }

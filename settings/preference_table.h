@@ -19,6 +19,7 @@ struct PreferenceEntry {
     void (*write)(nlohmann::json& settings);
 };
 
+// The table the load and the save walk (and the tests check), in load order.
 std::span<const PreferenceEntry> PreferenceTable();
 
 // Runs every entry's reader in table order; stops by throwing at the first

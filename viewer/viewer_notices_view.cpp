@@ -43,16 +43,18 @@ float TopBelowObstacles(float left, float top, float width, float height, const 
 
 }  // namespace
 
-std::vector<std::vector<std::size_t>> WrapWidthsIntoRows(const std::vector<float>& widths, float maximum, float gap) {
-    std::vector<std::vector<std::size_t>> rows;
+std::vector<std::vector<int32_t>> WrapIntoRows(const std::vector<float>& widths, float max_width, float gap) {
+    std::vector<std::vector<int32_t>> rows;
     float row_width = 0.0f;
     for (std::size_t i = 0; i < widths.size(); ++i) {
-        if (rows.empty() || (!rows.back().empty() && row_width + gap + widths[i] > maximum)) {
-            rows.emplace_back();
-            row_width = 0.0f;
+        const int32_t index = static_cast<int32_t>(i);
+        if (rows.empty() || row_width + gap + widths[i] > max_width) {
+            rows.push_back({index});
+            row_width = widths[i];
+        } else {
+            rows.back().push_back(index);
+            row_width += gap + widths[i];
         }
-        row_width += (rows.back().empty() ? 0.0f : gap) + widths[i];
-        rows.back().push_back(i);
     }
     return rows;
 }
@@ -86,11 +88,11 @@ void LayoutNoticeCards(NoticeStackLayout& layout, const ViewerNoticesModel& mode
         for (const NoticeButton& button : notice.buttons)
             widths.push_back(std::min(measure.button_width(button.label), inner_width));
         card.buttons.resize(notice.buttons.size());
-        const std::vector<std::vector<std::size_t>> rows = WrapWidthsIntoRows(widths, inner_width, button_gap);
+        const std::vector<std::vector<int32_t>> rows = WrapIntoRows(widths, inner_width, button_gap);
         for (std::size_t r = 0; r < rows.size(); ++r) {
             if (r > 0) row_top += button_row + button_gap;
             float x = right - inner;
-            for (const std::size_t i : rows[r]) {
+            for (const int32_t i : rows[r]) {
                 card.buttons[i] = Rect(x - widths[i], row_top, x, row_top + button_row);
                 x -= widths[i] + button_gap;
             }

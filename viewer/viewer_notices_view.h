@@ -130,9 +130,10 @@ struct ViewerNoticesOutput {
 
 // "1 notice", "3 notices".
 std::string NoticeCountLabel(std::size_t count);
-// Breaks widths into rows of indices: a row takes the next width while it is
-// empty or while its width, the gap and the next width stay within `maximum`.
-std::vector<std::vector<std::size_t>> WrapWidthsIntoRows(const std::vector<float>& widths, float maximum, float gap);
+// Rows of item indexes, in order: an item starts a new row when there is none
+// yet or when the row's width, the gap and the item would pass `max_width`;
+// an item wider than the maximum gets a row of its own.
+std::vector<std::vector<int32_t>> WrapIntoRows(const std::vector<float>& widths, float max_width, float gap);
 
 // Keeps the frame's notice keys; a new one unfolds the stack and marks it unseen. True when it unfolded.
 bool UpdateViewerNoticesState(ViewerNoticesState& state, const std::vector<ViewerNotice>& notices);

@@ -6,6 +6,7 @@
 
 #include "app/shared/clip_facts.h"
 #include "app/shared/main_loop_state.h"
+#include "foundation/interface_helpers.h"
 #include "foundation/wrap_index.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_requests.h"
@@ -20,6 +21,8 @@ constexpr double kRoomShare = 0.95;
 constexpr double kOtherLayersShare = 0.92;
 constexpr double kOtherRowsShare = 0.90;
 
+// While paused, track A asks for the frames StepWrappedIndex reaches: up to
+// five ahead and two behind.
 constexpr int32_t kAheadPausedA = 5;
 constexpr int32_t kBehindPausedA = 2;
 constexpr int32_t kPausedAheadPriorityOneB = 10;
@@ -164,7 +167,7 @@ void DecodeAheadTick::RequestWhilePaused() {
         if (BShown()) B(frame, i <= kPausedAheadPriorityOneB ? 1 : 0);
         Warm(frame);
     }
-    for (int32_t i = 1; i <= std::min(kAheadPausedA, count_); ++i) A(WrapIndex(current + i, count_), {}, 1);
+    for (int32_t i = 1; i <= std::min(kAheadPausedA, count_); ++i) A(StepWrappedIndex(state_.current_frame, i, count_), {}, 1);
 
     const int32_t behind = std::min(kBehindWindowFrames, count_);
     for (int32_t i = 1; i <= behind; ++i) {
@@ -172,7 +175,7 @@ void DecodeAheadTick::RequestWhilePaused() {
         if (BShown()) B(frame, i <= kPausedBehindPriorityOneB ? 1 : 0);
         Warm(frame);
     }
-    for (int32_t i = 1; i <= std::min(kBehindPausedA, count_); ++i) A(WrapIndex(current - i, count_), {}, 1);
+    for (int32_t i = 1; i <= std::min(kBehindPausedA, count_); ++i) A(StepWrappedIndex(state_.current_frame, -i, count_), {}, 1);
 }
 
 // Other layers of the frame on screen may use a tenth of the limit, so a

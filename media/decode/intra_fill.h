@@ -90,9 +90,16 @@ int32_t FramesInFlightCap(uint64_t frame_bytes, uint64_t effective_limit);
 // limit): past it only the playing clip keeps a window ahead of the playhead.
 inline constexpr double kFillSoftLimitShare = 0.85;
 
+// Frames the fill wants ready ahead of the playhead: one second of frames
+// (the rate rounded up, 24 when not above 0) plus max(ahead, 1).
+int32_t ReadAheadFrameTarget(int32_t frames_ahead, double fps);
+// Frames that fit in 15 % of `budget_bytes`: between 1 and `limit`; the limit
+// itself when a frame's size is unknown (0).
+int32_t FramesFittingCacheShare(int32_t limit, uint64_t budget_bytes, uint64_t frame_bytes);
 // Frames the playing clip fills ahead of the playhead once RAM is at its soft
-// limit: a second of frames plus the lead, no more than 15 % of the limit
-// holds (when the frame size is known), and never less than the lead + 2.
+// limit: the read-ahead target as far as the cache share holds it, and never
+// less than the lead + 2, since the window starts past the frames the film
+// thread reads itself.
 int32_t FillWindowLength(double fps, int32_t lead, uint64_t limit, uint64_t frame_bytes);
 // The frame an off-screen fill takes instead of `picked`: with a budget, the
 // first unsettled frame below it (-1 when all are); otherwise, off screen,

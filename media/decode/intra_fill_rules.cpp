@@ -130,12 +130,23 @@ int32_t FramesInFlightCap(uint64_t frame_bytes, uint64_t effective_limit) {
     return static_cast<int32_t>(std::clamp<uint64_t>(effective_limit / 20 / frame_bytes, 2, 16));
 }
 
+int32_t ReadAheadFrameTarget(int32_t frames_ahead, double fps) {
+    double rate = fps > 0.0 ? std::ceil(fps) : 24.0;
+    rate = std::clamp(rate, 1.0, 1000000.0);  // keeps the sum inside int32
+    return static_cast<int32_t>(rate) + std::max(frames_ahead, 1);
+}
+
+int32_t FramesFittingCacheShare(int32_t limit, uint64_t budget_bytes, uint64_t frame_bytes) {
+    if (frame_bytes == 0) return limit;
+    const uint64_t share = static_cast<uint64_t>(0.15 * static_cast<double>(budget_bytes));
+    const uint64_t fitting = share / frame_bytes;
+    if (fitting == 0) return 1;
+    return static_cast<int32_t>(std::min<uint64_t>(fitting, static_cast<uint64_t>(std::max(limit, 1))));
+}
+
 int32_t FillWindowLength(double fps, int32_t lead, uint64_t limit, uint64_t frame_bytes) {
-    int64_t length = static_cast<int64_t>(std::ceil(fps > 0.0 ? fps : 24.0)) + lead;
-    if (frame_bytes > 0)
-        length = std::min<int64_t>(length, static_cast<int64_t>(static_cast<uint64_t>(0.15 * limit) / frame_bytes));
-    length = std::max<int64_t>(length, 1);
-    return static_cast<int32_t>(std::max<int64_t>(length, lead + 2));
+    const int32_t fitting = FramesFittingCacheShare(ReadAheadFrameTarget(lead, fps), limit, frame_bytes);
+    return std::max(fitting, lead + 2);
 }
 
 int32_t FramesAhead(int32_t playhead, int32_t frame, bool reverse, int32_t count) {

@@ -44,7 +44,6 @@ struct HoverCache {
     HoverKey key;
     bool valid = false;
     int32_t result = -1;
-    uint64_t lookups = 0;
 };
 
 HoverCache& Hover() {
@@ -212,7 +211,6 @@ void DrawAuthorHoverTag(const PaintCanvasContext& context, uint64_t edit_count, 
         cache.valid = true;
         const float u = std::max(scale, 0.5f);
         cache.result = TopmostStrokeAt(found->second, context.mapping, {pointer.x, pointer.y}, 6.0f * u);
-        ++cache.lookups;
     }
     if (cache.result < 0 || cache.result >= static_cast<int32_t>(strokes.size())) return;
     const AuthorStamp& author = strokes[static_cast<std::size_t>(cache.result)].author;
@@ -220,4 +218,3 @@ void DrawAuthorHoverTag(const PaintCanvasContext& context, uint64_t edit_count, 
     DrawAuthorTag(*context.draw_list, pointer.x + 14.0f * scale, pointer.y + 18.0f * scale, author, scale);
 }
 
-uint64_t AuthorHoverLookups() { return Hover().lookups; }

@@ -58,5 +58,3 @@ struct PaintCanvasContext;
 // the drawing under the pointer, beside the pointer. The drawing is looked up
 // again only when the pointer, the view, the frame or `edit_count` changed.
 void DrawAuthorHoverTag(const PaintCanvasContext& context, uint64_t edit_count, float scale);
-// How many times the lookup ran, for tests of the cache.
-uint64_t AuthorHoverLookups();

@@ -33,7 +33,7 @@ void SetNoteEditTarget(PlaylistManager& playlist, int32_t row) {
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
     if (!RowInPlaylist(playlist, row)) return;
     const PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
-    TheNoteRangeFollower().Reset(row, item.notes, PassageOf(item));
+    ResetNoteEditMemory(TheNoteEditMemory(), row, item.notes, PassageOf(item));
 }
 
 bool SyncNoteRangeWithText(PlaylistManager& playlist, int32_t row, const NoteTimelineFacts& timeline,
@@ -48,7 +48,7 @@ bool SyncNoteRangeWithText(PlaylistManager& playlist, int32_t row, const NoteTim
             std::string typed = NoteEditBufferText(item);
             if (typed == item.notes) return false;
             SetPassage(item,
-                       NoteRangeForText(TheNoteRangeFollower(), row, item.notes, PassageOf(item), typed, timeline));
+                       NoteRangeForText(TheNoteEditMemory(), row, item.notes, PassageOf(item), typed, timeline));
             item.notes = std::move(typed);
         }
     }

@@ -49,32 +49,34 @@ std::string PaintOverLabel(int64_t shown_frame, const std::string& timecode) {
     return timecode.empty() ? frame : JoinWithMiddleDot(frame, timecode);
 }
 
-void NoteRangeFollower::Reset(int32_t followed_row, const std::string& text, const NotePassage& passage) {
-    row = followed_row;
-    start_text = seen_text = text;
-    start_range = last_range = passage;
+void ResetNoteEditMemory(NoteEditMemory& memory, int32_t row, const std::string& text, const NotePassage& passage) {
+    memory.row = row;
+    memory.start_text = text;
+    memory.start_passage = passage;
+    memory.last_text = text;
+    memory.last_passage = passage;
 }
 
-NotePassage NoteRangeForText(NoteRangeFollower& follower, int32_t row, const std::string& seen_text,
+NotePassage NoteRangeForText(NoteEditMemory& memory, int32_t row, const std::string& seen_text,
                              const NotePassage& current, const std::string& new_text,
                              const NoteTimelineFacts& timeline) {
-    if (row != follower.row || seen_text != follower.seen_text || current != follower.last_range)
-        follower.Reset(row, seen_text, current);
-    follower.seen_text = new_text;
+    if (row != memory.row || seen_text != memory.last_text || current != memory.last_passage)
+        ResetNoteEditMemory(memory, row, seen_text, current);
+    memory.last_text = new_text;
     NotePassage result = current;
     if (new_text.empty()) {
         result = NotePassage{};
-    } else if (!follower.start_text.empty()) {
-        result = follower.start_range;
+    } else if (!memory.start_text.empty()) {
+        result = memory.start_passage;
     } else {
         NotePassage marked;
         if (TimelinePassage(timeline, marked)) result = marked;
     }
-    follower.last_range = result;
+    memory.last_passage = result;
     return result;
 }
 
-NoteRangeFollower& TheNoteRangeFollower() {
-    static NoteRangeFollower follower;
-    return follower;
+NoteEditMemory& TheNoteEditMemory() {
+    static NoteEditMemory memory;
+    return memory;
 }

@@ -33,21 +33,20 @@ struct NoteTimelineFacts {
 // Follows one note while it is typed, so a note begun while the timeline's in
 // and out points mark part of the clip takes that part as its passage, and a
 // note emptied loses its passage. One follower serves the whole program.
-class NoteRangeFollower {
-public:
-    // Starts following `row` from its current text and passage.
-    void Reset(int32_t row, const std::string& text, const NotePassage& passage);
-
-    int32_t row = -1;           // the row followed
-    std::string start_text;     // its note text when the following began
-    NotePassage start_range;    // its passage then
-    std::string seen_text;      // the text handed in by the last call
-    NotePassage last_range;     // the passage the last call gave
+struct NoteEditMemory {
+    int32_t row = -1;        // the row followed
+    std::string start_text;  // its note text when the following began
+    NotePassage start_passage;
+    std::string last_text;  // the text handed in by the last call
+    NotePassage last_passage;
 };
 
+// Starts following `row` from its current text and passage.
+void ResetNoteEditMemory(NoteEditMemory& memory, int32_t row, const std::string& text, const NotePassage& passage);
+
 // The passage of `row` after its note went from `seen_text` to `new_text`.
-NotePassage NoteRangeForText(NoteRangeFollower& follower, int32_t row, const std::string& seen_text,
+NotePassage NoteRangeForText(NoteEditMemory& memory, int32_t row, const std::string& seen_text,
                              const NotePassage& current, const std::string& new_text,
                              const NoteTimelineFacts& timeline);
 
-NoteRangeFollower& TheNoteRangeFollower();
+NoteEditMemory& TheNoteEditMemory();

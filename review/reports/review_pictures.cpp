@@ -31,11 +31,6 @@ void PictureMemoryGate::Release(uint64_t bytes) {
     freed_.notify_all();
 }
 
-uint64_t PictureMemoryGate::Reserved() {
-    std::lock_guard lock(mutex_);
-    return reserved_;
-}
-
 uint64_t DecodeReservationBytes(int32_t width, int32_t height) {
     if (width <= 0 || height <= 0) {
         width = 8192;

@@ -17,7 +17,6 @@ public:
     // once when nothing is held, however large the ask. 0 budget: no limit.
     void Reserve(uint64_t bytes);
     void Release(uint64_t bytes);
-    uint64_t Reserved();
     uint64_t Budget() const { return budget_; }
 
 private:

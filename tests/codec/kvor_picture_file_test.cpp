@@ -8,7 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "codec/kvor_attribute_list.h"
 #include "codec/kvor_half.h"
@@ -208,9 +212,23 @@ public:
         header_ = kvor::KvbxHeader::decode(bytes_.data());
     }
 
+    void TearDown() override {
+        if (memory_file_ >= 0) ::close(memory_file_);
+    }
+
+    // The reader opens files: the bytes are handed to it as an in-memory file.
+    KvorResult OpenBytes(KvorReader& reader, const std::vector<uint8_t>& bytes) {
+        if (memory_file_ < 0) memory_file_ = ::memfd_create("kvbx", MFD_CLOEXEC);
+        if (memory_file_ < 0 || ::ftruncate(memory_file_, 0) != 0) return KvorResult::IoError;
+        if (!bytes.empty() &&
+            ::pwrite(memory_file_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+            return KvorResult::IoError;
+        return reader.openFile("/proc/self/fd/" + std::to_string(memory_file_));
+    }
+
     KvorResult Open(const std::vector<uint8_t>& bytes) {
         KvorReader reader;
-        return reader.openMemory(bytes.data(), bytes.size());
+        return OpenBytes(reader, bytes);
     }
 
     uint8_t* Entry(uint32_t i) { return &bytes_[header_.chunkIndexOffset + 32 * i]; }
@@ -219,6 +237,7 @@ public:
     testsupport::TempDir dir_;
     std::vector<uint8_t> bytes_;
     kvor::KvbxHeader header_;
+    int memory_file_ = -1;
 };
 
 TEST_F(HostileFile, DamagedHeadersAndTablesAreRefusedWithTheirResult) {
@@ -288,15 +307,13 @@ TEST_F(HostileFile, EveryTruncationIsRefusedOrReadsWithinItsBytes) {
     for (size_t length = 0; length < bytes_.size(); ++length) {
         const std::vector<uint8_t> prefix(bytes_.begin(), bytes_.begin() + length);
         KvorReader reader;
-        const KvorResult opened = length == 0 ? reader.openMemory(nullptr, 0)
-                                              : reader.openMemory(prefix.data(), prefix.size());
-        if (opened != KvorResult::Ok) continue;  // refused: fine
+        if (OpenBytes(reader, prefix) != KvorResult::Ok) continue;  // refused: fine
         std::vector<uint8_t> out(reader.layerByteSizeFull(reader.layers[0]));
         (void)reader.readAov(0, 0, out);
     }
     KvorReader reader;
     const std::vector<uint8_t> tooShort(bytes_.begin(), bytes_.begin() + 127);
-    EXPECT_EQ(reader.openMemory(tooShort.data(), tooShort.size()), KvorResult::CorruptHeader);
+    EXPECT_EQ(OpenBytes(reader, tooShort), KvorResult::CorruptHeader);
     EXPECT_EQ(reader.openFile((dir_ / "missing.kvbx").string()), KvorResult::IoError);
 }
 
@@ -309,12 +326,12 @@ TEST_F(HostileFile, ChunksThatLieAboutTheirContentFailToDecode) {
     const uint32_t size = kvor::loadLe<uint32_t>(Entry(0) + 24);
     ASSERT_LE(frame.size(), size);
     std::copy(frame.begin(), frame.end(), bytes_.begin() + offset);
-    ASSERT_EQ(reader.openMemory(bytes_.data(), bytes_.size()), KvorResult::Ok);
+    ASSERT_EQ(OpenBytes(reader, bytes_), KvorResult::Ok);
     std::vector<uint8_t> out(reader.layerByteSizeFull(reader.layers[0]));
     EXPECT_EQ(reader.readAov(0, 0, out), KvorResult::DecompressFailed);
     // Coders this build does not hold answer "cannot decode".
     Entry(0)[10] = 3;
-    ASSERT_EQ(reader.openMemory(bytes_.data(), bytes_.size()), KvorResult::Ok);
+    ASSERT_EQ(OpenBytes(reader, bytes_), KvorResult::Ok);
     EXPECT_EQ(reader.readAov(0, 0, out), KvorResult::DecompressFailed);
 }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "platform/crash_handler.h"
+#include "tests/support/crash_report_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -22,16 +23,19 @@ protected:
     std::filesystem::path Crashes() const { return profile / "crashes"; }
     std::string Report(int64_t written, const std::string& version = "1.0.0630") {
         std::filesystem::create_directories(Crashes());
-        const std::string name = CrashReportName(written, version);
+        const std::string name = testsupport::CrashReportNameAt(written, version);
         WriteWholeFile(Crashes() / name, "report");
         return name;
     }
     std::string Find() const { return FindUnofferedCrash(profile.Path().string(), kNow); }
 };
 
-TEST_F(CrashOffer, NamesCarryTheUtcTimeFirstAndASafeVersion) {
-    EXPECT_EQ(CrashReportName(0, "1.0/beta 2"), "crash-19700101-000000-1.0_beta_2.dmp");
-    EXPECT_EQ(CrashReportName(1'700'000'000, ""), "crash-20231114-221320-unknown.dmp");
+TEST_F(CrashOffer, ReportStampsAreTheUtcTime) {
+    char stamp[16];
+    ASSERT_EQ(FormatUtcStamp(0, stamp, sizeof(stamp)), 15u);
+    EXPECT_STREQ(stamp, "19700101-000000");
+    FormatUtcStamp(1'700'000'000, stamp, sizeof(stamp));
+    EXPECT_STREQ(stamp, "20231114-221320");
     char small[15];
     EXPECT_EQ(FormatUtcStamp(0, small, sizeof(small)), 0u);
 }

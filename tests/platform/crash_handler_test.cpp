@@ -5,9 +5,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -42,7 +46,7 @@ std::string Hex(const std::string& text) {
 
 // Forks a child that installs the handler and then runs `crash`; returns the
 // child's wait status.
-int RunCrashingChild(const std::filesystem::path& home, void (*crash)()) {
+int RunCrashingChild(const std::filesystem::path& home, void (*crash)(), const std::string& version = "1.0.0630") {
     const pid_t child = ::fork();
     if (child == 0) {
         const rlimit no_core{0, 0};
@@ -50,7 +54,7 @@ int RunCrashingChild(const std::filesystem::path& home, void (*crash)()) {
         CrashHandlerSetup setup;
         setup.crash_folder = (home / "crashes").string();
         setup.debug_log_path = (home / "player_debug.log").string();
-        setup.version = "1.0.0630";
+        setup.version = version;
         setup.flush = WriteFlushMarker;
         std::string error;
         if (!InstallFatalSignalHandlers(setup, error)) ::_exit(90);
@@ -137,6 +141,29 @@ TEST(CrashHandler, CrashLeavesAPrivateReportAndALogLine) {
             EXPECT_EQ(report.find(Hex("token-kept")), std::string::npos) << report.substr(report.find("stack:"), 2000);
             EXPECT_NE(report.find(" excluded\n"), std::string::npos);
         }
+    }
+}
+
+// "crash-" + the UTC time + "-" + the version with unsafe bytes made '_'
+// ("unknown" for none) + ".dmp", so names sort by time.
+TEST(CrashHandler, AReportIsNamedByTheTimeAndTheSafeVersion) {
+    const std::pair<const char*, const char*> cases[] = {{"1.0/beta 2", "1.0_beta_2"}, {"", "unknown"}};
+    g_flush_marker_fd = -1;
+    for (const auto& [version, safe] : cases) {
+        testsupport::TempDir home;
+        const int64_t before = static_cast<int64_t>(std::time(nullptr));
+        RunCrashingChild(home.Path(), [] { std::raise(SIGFPE); }, version);
+        const int64_t after = static_cast<int64_t>(std::time(nullptr));
+        const auto reports = ReportsIn(home / "crashes");
+        ASSERT_EQ(reports.size(), 1u) << version;
+        const std::string name = reports[0].filename().string();
+        bool matched = false;
+        for (int64_t second = before; second <= after; ++second) {
+            char stamp[16];
+            FormatUtcStamp(second, stamp, sizeof(stamp));
+            matched |= name == std::string("crash-") + stamp + "-" + safe + ".dmp";
+        }
+        EXPECT_TRUE(matched) << name;
     }
 }
 

@@ -401,6 +401,12 @@ protected:
         return config;
     }
 
+    // Every frame of the band compared, as the automation report counts it.
+    bool AllCompared() const {
+        const AbDifferenceBandSummary summary = band_.Summary();
+        return summary.frames > 0 && summary.compared == summary.frames;
+    }
+
     bool WaitForCompared(int64_t compared) {
         return WaitFor([&] { return band_.Summary().compared == compared && band_.Idle(); });
     }
@@ -416,7 +422,7 @@ TEST_F(AbDifferenceBandTest, CachedClipsWithDifferingFramesGiveRuns) {
     PutClip(kKeyA, 10);
     PutClip(kKeyB, 10, {3, 4, 9});
     EXPECT_TRUE(band_.Submit(Config(10, 10)));
-    ASSERT_TRUE(WaitFor([&] { return band_.AllCompared() && band_.Idle(); }));
+    ASSERT_TRUE(WaitFor([&] { return AllCompared() && band_.Idle(); }));
     const AbDifferenceBandSummary summary = band_.Summary();
     EXPECT_EQ(summary.compared, 10);
     EXPECT_EQ(summary.differ, 3);
@@ -437,7 +443,7 @@ TEST_F(AbDifferenceBandTest, OffsetAndHeldFramesChooseWhatIsCompared) {
     AbDifferenceRequest config = Config(6, 8);
     config.offset_b = 2;  // index i compares A's i with B's i + 2
     band_.Submit(config);
-    ASSERT_TRUE(WaitFor([&] { return band_.AllCompared(); }));
+    ASSERT_TRUE(WaitFor([&] { return AllCompared(); }));
     EXPECT_EQ(band_.Summary().compared, 8) << "the longer clip sets the length";
     // Past the ends of their clips, A's frame 5 and B's frame 7 stand in.
     EXPECT_EQ(band_.Runs(), (AbDifferenceRuns{{2, 2}, {5, 7}}));
@@ -446,7 +452,7 @@ TEST_F(AbDifferenceBandTest, OffsetAndHeldFramesChooseWhatIsCompared) {
     config.hold_b = true;
     config.held_b = 4;  // every index against B's changed frame
     ASSERT_TRUE(band_.Submit(config));
-    ASSERT_TRUE(WaitFor([&] { return band_.AllCompared(); }));
+    ASSERT_TRUE(WaitFor([&] { return AllCompared(); }));
     EXPECT_EQ(band_.Runs(), (AbDifferenceRuns{{0, 4}}));
 }
 
@@ -455,13 +461,13 @@ TEST_F(AbDifferenceBandTest, FramesNotYetCachedAreVisitedLater) {
     PutClip(kKeyB, 6, {5}, {4});
     band_.Submit(Config(6, 6));
     ASSERT_TRUE(WaitForCompared(4));
-    EXPECT_FALSE(band_.AllCompared());
+    EXPECT_FALSE(AllCompared());
     EXPECT_EQ(band_.Runs(), (AbDifferenceRuns{{5, 5}}));
 
     cache_.Put(FrameID(kKeyA, 1, 0), GreyFrame(160));
     cache_.Put(FrameID(kKeyB, 4, 0), GreyFrame(100));
     band_.Wake();
-    ASSERT_TRUE(WaitFor([&] { return band_.AllCompared(); }));
+    ASSERT_TRUE(WaitFor([&] { return AllCompared(); }));
     EXPECT_EQ(band_.Runs(), (AbDifferenceRuns{{1, 1}, {5, 5}}));
 }
 
@@ -474,7 +480,7 @@ TEST_F(AbDifferenceBandTest, BandLengthFollowsTheLongerClipAndNeedsBoth) {
     EXPECT_EQ(band_.Summary().compared, 0);
     EXPECT_EQ(reads_.load(), 0) << "an incomplete configuration starts nothing";
     band_.Submit(Config(100, 120));
-    ASSERT_TRUE(WaitFor([&] { return band_.AllCompared(); }));
+    ASSERT_TRUE(WaitFor([&] { return AllCompared(); }));
     EXPECT_EQ(band_.Summary().frames, 120);
     EXPECT_EQ(band_.Summary().compared, 120);
 }
@@ -488,7 +494,7 @@ TEST_F(AbDifferenceBandTest, PausedBandComparesNothingUntilResumed) {
     EXPECT_EQ(band_.Summary().compared, 0);
     EXPECT_TRUE(band_.Idle());
     band_.SetPaused(false);
-    ASSERT_TRUE(WaitFor([&] { return band_.AllCompared(); }));
+    ASSERT_TRUE(WaitFor([&] { return AllCompared(); }));
     EXPECT_EQ(band_.Runs(), (AbDifferenceRuns{{0, 0}}));
 }
 
@@ -527,7 +533,7 @@ TEST_F(AbDifferenceBandTest, UpkeepWakesTheBandWhenThePausedPlayheadMoves) {
     input.playhead = 3;
     const auto before = std::chrono::steady_clock::now();
     AbDifferenceBandUpkeep(state, input, kept);
-    ASSERT_TRUE(WaitFor([&] { return band_.AllCompared(); }));
+    ASSERT_TRUE(WaitFor([&] { return AllCompared(); }));
     EXPECT_LT(std::chrono::steady_clock::now() - before, 10s) << "compared after the pause, not on the move";
     EXPECT_EQ(band_.Runs(), (AbDifferenceRuns{{3, 3}}));
 }
@@ -552,7 +558,7 @@ TEST_F(AbDifferenceBandTest, UpkeepPausesTheBandUnlessTheTimelineShowsIt) {
     input.band_drawn_frame = 8;
     AbDifferenceBandUpkeep(state, input, kept);
     EXPECT_FALSE(band_.Paused());
-    ASSERT_TRUE(WaitFor([&] { return band_.AllCompared(); }));
+    ASSERT_TRUE(WaitFor([&] { return AllCompared(); }));
     ++input.interface_frame;
     ++input.band_drawn_frame;
     ASSERT_TRUE(WaitFor([&] { return AbDifferenceBandUpkeep(state, input, kept) || !kept.runs.empty(); }));

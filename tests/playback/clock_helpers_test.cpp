@@ -7,16 +7,6 @@
 
 namespace {
 
-TEST(ClockHelpers, ReadAheadAndCacheShare) {
-    EXPECT_EQ(ReadAheadFrameTarget(0, 23.976), 25);
-    EXPECT_EQ(ReadAheadFrameTarget(10, 0.0), 34);
-    EXPECT_EQ(ReadAheadFrameTarget(5, 25.0), 30);
-    EXPECT_EQ(FramesFittingCacheShare(48, uint64_t{1} << 30, 1920ull * 1080 * 4), 19);
-    EXPECT_EQ(FramesFittingCacheShare(10, uint64_t{1} << 30, 1920ull * 1080 * 4), 10);
-    EXPECT_EQ(FramesFittingCacheShare(48, 1000, 1920ull * 1080 * 4), 1);
-    EXPECT_EQ(FramesFittingCacheShare(48, 1000, 0), 48);
-}
-
 TEST(ClockHelpers, WakeReasonsAndStateNames) {
     EXPECT_EQ(RedrawFramesForWakeReasons(0, false), 0);
     EXPECT_EQ(RedrawFramesForWakeReasons(1 << 3, false), 1);

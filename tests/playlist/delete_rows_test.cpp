@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "media/decode/track_movie_state.h"
 #include "model/playlist_item_note.h"
 #include "playback/clip_file_list.h"
@@ -161,7 +163,6 @@ TEST_F(DeleteRowsTest, NotesAreKeptUnderTheMediaKeyAndOnlySuchRemovalsCanBeUndon
     EXPECT_EQ(playlist_.KeptNotesCount(MediaKeyOf(file.string())), 1);
     ASSERT_TRUE(LastPlaylistRowRemoval().available);
     EXPECT_EQ(LastPlaylistRowRemoval().step.removed.notes, "fix the sky");
-    EXPECT_EQ(LastPlaylistRowRemoval().step.kept_notes_count, 1);
     EXPECT_EQ(PlaylistNotesNotice().kind, 1);
     EXPECT_EQ(PlaylistNotesNotice().text, "shot removed \xC2\xB7 1 note kept");
     EXPECT_EQ(PlaylistNotesNotice().media_key, MediaKeyOf(file.string()));
@@ -306,17 +307,18 @@ TEST_F(UndoRowRemovalTest, ANotCurrentRowComesBackAndTheSameClipStaysCurrent) {
     EXPECT_EQ(loads_.size(), loads_before) << "nothing is loaded for a row that was not current";
 }
 
-TEST_F(UndoRowRemovalTest, AnotherRemovalSinceEndsTheChanceToUndo) {
-    AddNotedRows("abc", "ab");
+// Kept notes replaced wholesale since the removal (a merge of notes read from a
+// session or playlist) end the chance to undo, even when the same entries are
+// kept as before.
+TEST_F(UndoRowRemovalTest, KeptNotesReplacedSinceTheRemovalEndTheChanceToUndo) {
+    AddNotedRows("abc", "a");
     RemoveRowWithNotice(playlist_, 0, hooks_);
-    const RowUndoStep first = LastPlaylistRowRemoval().step;
-    RemoveRowWithNotice(playlist_, 0, hooks_);
-    // Bring back the first removal's step: the kept notes have changed since.
-    LastPlaylistRowRemoval() = LastRowRemoval{true, first};
+    ASSERT_TRUE(RowRemovalUndoOffered(playlist_, NotesNoticeClock()));
+    playlist_.MergeNotesJson(nlohmann::json::array({{{"path", "/m/a.mov"}, {"notes", "from the session"}}}));
+    ASSERT_EQ(playlist_.kept_notes.size(), 1u);
     EXPECT_FALSE(RowRemovalUndoOffered(playlist_, NotesNoticeClock()));
     EXPECT_FALSE(UndoRowRemoval(playlist_, undo_));
-    EXPECT_EQ(Order(), "c");
-    EXPECT_EQ(playlist_.kept_notes.size(), 2u);
+    EXPECT_EQ(Order(), "bc");
 }
 
 TEST_F(UndoRowRemovalTest, TheNoticeRunsOutAndFadesInItsLastSecond) {

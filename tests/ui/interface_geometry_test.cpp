@@ -70,33 +70,13 @@ TEST(OverlayGeometryTest, ABoxNarrowsBesideAnOverlayBeforeItMovesBelow) {
         EXPECT_EQ(PlaceClearOfOverlays(12, 788, 12, 620, 80, c.min_width, c.obstacles, 6), c.placed) << c.what;
 }
 
-TEST(SmallHelpersTest, ZoomClampRowWrapAndLayoutPlacing) {
+TEST(SmallHelpersTest, ZoomClampAndFlagTests) {
     EXPECT_FLOAT_EQ(ClampZoomFactor(std::nanf("")), 1.0f);
     EXPECT_FLOAT_EQ(ClampZoomFactor(0.0f), 0.001f);
     EXPECT_FLOAT_EQ(ClampZoomFactor(INFINITY), 10000.0f);
     EXPECT_FLOAT_EQ(ClampZoomFactor(-INFINITY), 0.001f);
     EXPECT_FLOAT_EQ(ClampZoomFactor(3.5f), 3.5f);
 
-    using Rows = std::vector<std::vector<int32_t>>;
-    EXPECT_EQ(WrapIntoRows({}, 100.0f, 6.0f), Rows{});
-    EXPECT_EQ(WrapIntoRows({50, 50, 50}, 100.0f, 0.0f), (Rows{{0, 1}, {2}}));
-    EXPECT_EQ(WrapIntoRows({50, 50, 50}, 100.0f, 6.0f), (Rows{{0}, {1}, {2}}));
-    EXPECT_EQ(WrapIntoRows({150, 20, 20}, 100.0f, 6.0f), (Rows{{0}, {1, 2}}));
-
-    PlacedLayout layout;
-    PlaceLayoutItem(layout, 10.0f, 100.0f, 2, 9.6f, 0.0f, 50.0f, 12.0f);
-    EXPECT_TRUE(layout.fits);  // 0.4 left of the edge
-    PlaceLayoutItem(layout, 10.0f, 100.0f, 3, 60.0f, 0.0f, -20.0f, 12.0f);
-    EXPECT_EQ(layout.items.back(), (PlacedLayoutItem{3, 60.0f, 0.0f, 0.0f, 12.0f}));
-    EXPECT_TRUE(layout.fits);
-    PlaceLayoutItem(layout, 10.0f, 100.0f, 1, 9.4f, 0.0f, 10.0f, 12.0f);
-    EXPECT_FALSE(layout.fits);  // 0.6 left of the edge
-    PlaceLayoutItem(layout, 10.0f, 100.0f, 1, 20.0f, 0.0f, 10.0f, 12.0f);
-    EXPECT_FALSE(layout.fits);  // never set again here
-
-    PlacedLayout wide;
-    PlaceLayoutItem(wide, 0.0f, 100.0f, 0, 50.0f, 0.0f, 50.6f, 10.0f);
-    EXPECT_FALSE(wide.fits);
 }
 
 TEST(SmallHelpersTest, DashesNestedKeysAndNoteMemory) {
@@ -116,13 +96,6 @@ TEST(SmallHelpersTest, DashesNestedKeysAndNoteMemory) {
     EXPECT_FALSE(HasNestedKey(true, uploads, 2, 5));
     EXPECT_EQ(uploads.size(), 1u);  // nothing inserted
 
-    NoteEditMemory memory;
-    ResetNoteEditMemory(memory, 4, "note", {10, 20});
-    EXPECT_EQ(memory.row, 4);
-    EXPECT_EQ(memory.start_text, "note");
-    EXPECT_EQ(memory.last_text, "note");
-    EXPECT_EQ(memory.start_passage, (NotePassage{10, 20}));
-    EXPECT_EQ(memory.last_passage, (NotePassage{10, 20}));
     EXPECT_TRUE(EitherFlag(false, true));
     EXPECT_FALSE(EitherFlag(false, false));
 }

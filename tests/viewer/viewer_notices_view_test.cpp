@@ -152,11 +152,38 @@ TEST(ViewerNotices, ASessionNoticesClosingEmojiBecomesAnIconOrGoes) {
     EXPECT_EQ(notices[0].icon, 1);
 }
 
-TEST(WrapWidthsIntoRows, ARowTakesWidthsWhileTheyFitAndAnOverWideOneStandsAlone) {
-    using Rows = std::vector<std::vector<std::size_t>>;
-    EXPECT_EQ(WrapWidthsIntoRows({}, 100.0f, 6.0f), Rows{});
-    EXPECT_EQ(WrapWidthsIntoRows({40.0f, 54.0f, 10.0f}, 100.0f, 6.0f), (Rows{{0, 1}, {2}})) << "40 + 6 + 54 fits exactly";
-    EXPECT_EQ(WrapWidthsIntoRows({150.0f, 20.0f}, 100.0f, 6.0f), (Rows{{0}, {1}}));
+TEST(WrapIntoRows, ARowTakesWidthsWhileTheyFitAndAnOverWideOneStandsAlone) {
+    using Rows = std::vector<std::vector<int32_t>>;
+    EXPECT_EQ(WrapIntoRows({}, 100.0f, 6.0f), Rows{});
+    EXPECT_EQ(WrapIntoRows({50, 50, 50}, 100.0f, 0.0f), (Rows{{0, 1}, {2}}));
+    EXPECT_EQ(WrapIntoRows({50, 50, 50}, 100.0f, 6.0f), (Rows{{0}, {1}, {2}}));
+    EXPECT_EQ(WrapIntoRows({40.0f, 54.0f, 10.0f}, 100.0f, 6.0f), (Rows{{0, 1}, {2}})) << "40 + 6 + 54 fits exactly";
+    EXPECT_EQ(WrapIntoRows({150, 20, 20}, 100.0f, 6.0f), (Rows{{0}, {1, 2}}));
+}
+
+// A card's buttons fill rows from the right, the first row under the text;
+// those that do not fit beside the others go to the next row.
+TEST(ViewerNotices, ACardsButtonsWrapIntoRightAlignedRows) {
+    ViewerNoticesModel model;
+    model.viewer = {0, 0, 800, 600, true};
+    ViewerNotice notice = NewViewerNotice(kNoticeMedia, "text");
+    // 20 + 8 per character: 124, 124 and 60 px, in a card 330 - 2 x 12 = 306 wide inside.
+    notice.buttons = {{"a", "Keep original", 1, false}, {"b", "Use the proxy", 2, false}, {"c", "Close", 3, false}};
+    model.notices = {notice};
+    ViewerNoticesState state;
+    UpdateViewerNoticesState(state, model.notices);
+    const NoticeStackLayout layout = LayoutViewerNotices(model, state, FixedMeasure());
+    ASSERT_EQ(layout.cards.size(), 1u);
+    const NoticeCardLayout& card = layout.cards[0];
+    ASSERT_EQ(card.buttons.size(), 3u);
+    const float right = layout.stack.x1 - 12.0f;
+    EXPECT_EQ(card.buttons[0].x1, right);
+    EXPECT_EQ(card.buttons[1].x1, card.buttons[0].x0 - 6.0f);
+    EXPECT_EQ(card.buttons[0].y0, card.buttons[1].y0);
+    EXPECT_EQ(card.buttons[0].y0, card.text_box.y1 + 8.0f);
+    EXPECT_EQ(card.buttons[2].x1, right) << "124 + 6 + 124 + 6 + 60 passes 306: a second row";
+    EXPECT_EQ(card.buttons[2].y0, card.buttons[0].y1 + 6.0f);
+    EXPECT_EQ(card.box.y1, card.buttons[2].y1 + 10.0f);
 }
 
 // When the 8-bit cache warning is due: the cache's depth, the clip's kind,

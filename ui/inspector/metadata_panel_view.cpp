@@ -64,8 +64,8 @@ MetadataTabMetrics LayoutInputOf(const MetadataPanelModel& model, float s) {
 
 // The slot of `kind` in the layout, at `origin`; not drawn when absent.
 ItemRect SlotAt(const MetadataTabLayout& layout, int32_t kind, ImVec2 origin) {
-    for (const MetadataTabRect& r : layout.rects)
-        if (r.id == kind) return Box(origin.x + r.x, origin.y + r.y, origin.x + r.x + r.width, origin.y + r.y + r.height);
+    for (const PlacedLayoutItem& r : layout.rects)
+        if (r.kind == kind) return Box(origin.x + r.x, origin.y + r.y, origin.x + r.x + r.width, origin.y + r.y + r.height);
     return {};
 }
 

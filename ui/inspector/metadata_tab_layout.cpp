@@ -2,6 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+void PlaceLayoutItem(PlacedLayout& layout, float left, float inner_width, int32_t kind, float x, float y,
+                     float width, float height) {
+    layout.items.push_back({kind, x, y, std::max(width, 0.0f), height});
+    if (x < left - 0.5f || x + width > left + inner_width + 0.5f) layout.fits = false;
+}
 
 namespace {
 
@@ -33,7 +40,7 @@ public:
         out_.rowHeight = Px(26.0f);
         out_.groupHeaderHeight = Px(28.0f);
         out_.lineHeight = Px(18.0f);
-        if (inner_ < m_.searchWidth) fits_ = false;
+        if (inner_ < m_.searchWidth) placed_.fits = false;
         float y = level_ == 0 ? ToolbarOneRow() : level_ < kMostCompactLevel ? ToolbarTwoRows() : ToolbarPieceRows();
         y += top_;
         out_.toolbarEnd = out_.headerY = y;
@@ -45,6 +52,8 @@ public:
         out_.tableY = y;
         out_.tableHeight = std::max(m_.availHeight - y, 0.0f);
         Add(kMetadataList, pad_, out_.tableY, inner_, out_.tableHeight);
+        out_.rects = std::move(placed_.items);
+        fits_ = placed_.fits;
         return out_;
     }
 
@@ -52,9 +61,7 @@ private:
     float Px(float size) const { return std::round(size * s_); }
 
     void Add(int32_t id, float x, float y, float width, float height) {
-        width = std::max(width, 0.0f);
-        if (x < pad_ - 0.5f || x + width > pad_ + inner_ + 0.5f) fits_ = false;
-        out_.rects.push_back({id, x, y, width, height});
+        PlaceLayoutItem(placed_, pad_, inner_, id, x, y, width, height);
     }
 
     float ToolbarOneRow() {
@@ -62,7 +69,7 @@ private:
         const float diffOnly = diffOnly_ ? gap_ + m_.diffOnlyWidth : 0.0f;
         const float search = inner_ - selector - diffOnly;
         const float least = selector_ || diffOnly_ ? std::max(Px(240.0f), m_.searchWidth) : m_.searchWidth;
-        if (search < least) fits_ = false;
+        if (search < least) placed_.fits = false;
         Add(kMetadataSearch, pad_, top_, search, rowH_);
         float x = pad_ + std::max(search, 0.0f);
         if (selector_) {
@@ -83,7 +90,7 @@ private:
             Add(kMetadataDiffOnly, pad_ + m_.selectorWidth + gap_, y2, m_.diffOnlyWidth, rowH_);
             needed += gap_ + m_.diffOnlyWidth;
         }
-        if (needed > inner_) fits_ = false;
+        if (needed > inner_) placed_.fits = false;
         return y2 + rowH_;
     }
 
@@ -106,7 +113,7 @@ private:
         out_.keyWidth = level_ < 2 ? key : std::max(std::min(Px(0.34f * inner_), key), Px(96.0f));
         const int32_t n = std::max(out_.valueColumns, 1);
         out_.valueWidth = std::floor((inner_ - out_.keyWidth - static_cast<float>(n) * gap_) / static_cast<float>(n));
-        if (out_.valueWidth < (level_ == 2 ? Px(80.0f) : Px(120.0f))) fits_ = false;
+        if (out_.valueWidth < (level_ == 2 ? Px(80.0f) : Px(120.0f))) placed_.fits = false;
         float x = out_.keyWidth + pad_ + gap_;
         if (showA_) {
             out_.aX = x;
@@ -151,6 +158,7 @@ private:
     int32_t level_;
     bool& fits_;
     float s_;
+    PlacedLayout placed_{{}, fits_};
     float pad_ = 0.0f, gap_ = 0.0f, rowH_ = 0.0f, top_ = 0.0f, vgap_ = 0.0f, inner_ = 0.0f;
     bool selector_ = false, diffOnly_ = false, showA_ = true, showB_ = false;
     MetadataTabLayout out_;

@@ -33,10 +33,27 @@ enum MetadataTabPiece : int32_t {
     kMetadataList = 6,
 };
 
-struct MetadataTabRect {
-    int32_t id = 0;
-    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+// One placed piece of the layout; `kind` is one of the ids above.
+struct PlacedLayoutItem {
+    int32_t kind = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+
+    bool operator==(const PlacedLayoutItem&) const = default;
 };
+
+struct PlacedLayout {
+    std::vector<PlacedLayoutItem> items;
+    bool fits = true;  // set by the layout before it starts placing
+};
+
+// Appends the item (a negative width stored as 0) and clears `fits` when the
+// item, with its width as given, reaches more than half a pixel past the
+// layout's left edge or its inner right edge. Never sets `fits`.
+void PlaceLayoutItem(PlacedLayout& layout, float left, float inner_width, int32_t kind, float x, float y,
+                     float width, float height);
 
 struct MetadataTabLayout {
     int32_t level = 0;  // 0 ... 4
@@ -53,7 +70,7 @@ struct MetadataTabLayout {
     float headerY = 0.0f, headerHeight = 0.0f;
     float tableY = 0.0f, tableHeight = 0.0f;
     float rowHeight = 0.0f, groupHeaderHeight = 0.0f, lineHeight = 0.0f;
-    std::vector<MetadataTabRect> rects;
+    std::vector<PlacedLayoutItem> rects;
 };
 
 MetadataTabLayout LayoutMetadataPanel(const MetadataTabMetrics& metrics);

@@ -660,22 +660,3 @@ void RequestRowFrameThumbnail(const PlaylistItem& row, int32_t row_index, int32_
     request.layer = 0;
     push(std::move(request));
 }
-
-uint32_t NoteRowThumbnailArrived(int32_t row, uint32_t texture, RowThumbnailShareState& share,
-                                 const std::string& current_session_id, const std::function<void()>& redraw_now) {
-    if (share.sharing && share.sharing_session_id == current_session_id && row >= 0 && row < 10000) {
-        if (share.sent.size() < static_cast<size_t>(row) + 1) share.sent.resize(static_cast<size_t>(row) + 1, false);
-        if (!share.sent[static_cast<size_t>(row)]) {
-            share.sent[static_cast<size_t>(row)] = true;
-            ++share.pending;
-            if (share.queue_head >= 64 && share.queue_head * 2 >= share.queue.size()) {
-                share.queue.erase(share.queue.begin(), share.queue.begin() + static_cast<std::ptrdiff_t>(share.queue_head));
-                share.queue_head = 0;
-            }
-            share.queue.push_back(row);
-        }
-    }
-    if (share.waiting_row == row) share.waiting_row = -1;
-    if (redraw_now) redraw_now();
-    return texture;
-}

@@ -92,20 +92,3 @@ PlaylistRowsOutput DrawPlaylistRows(const PlaylistRowsModel& model, const Playli
 // unless it is cached, the row has no path or length, or it was asked for.
 void RequestRowFrameThumbnail(const PlaylistItem& row, int32_t row_index, int32_t frame,
                               const std::function<bool(TimelineThumbnailRequest&&)>& push);
-
-// Sharing of row thumbnails with a session's peers.
-struct RowThumbnailShareState {
-    bool sharing = false;
-    std::string sharing_session_id;  // the session the sharing started in
-    std::vector<bool> sent;          // rows already queued
-    int32_t pending = 0;
-    std::vector<int32_t> queue;
-    size_t queue_head = 0;           // entries before it are consumed
-    int32_t waiting_row = -1;        // the row whose message waits to be sent
-};
-
-// A row's list thumbnail arrived as `texture`: queues it for the peers when
-// sharing belongs to `current_session_id`, drops a stale prepared message,
-// asks for a redraw and returns the texture.
-uint32_t NoteRowThumbnailArrived(int32_t row, uint32_t texture, RowThumbnailShareState& share,
-                                 const std::string& current_session_id, const std::function<void()>& redraw_now);

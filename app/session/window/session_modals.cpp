@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cfloat>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,8 +26,10 @@
 #include "foundation/url_helpers.h"
 #include "platform/local_addresses.h"
 #include "platform/network_category.h"
-#include "playlist/playlist_manager.h"
+#include "playback/fps_preset.h"
 #include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/summary_texts.h"
 #include "session/session_codes.h"
 #include "session/session_panel_texts.h"
 #include "session/session_reach.h"
@@ -101,6 +106,7 @@ struct CreateSessionModalOutput {
     std::vector<Rect> segments;
     std::vector<std::array<float, 4>> chip_removes;
     Rect notice;
+    std::string playlist_summary;
 };
 
 struct ModalState {
@@ -354,6 +360,33 @@ void DrawInviteInput(CreateSessionForm& form, CreateSessionModalOutput& out, flo
     ImGui::TextWrapped("They get the link by e-mail when the session starts. Guests never need an account.");
 }
 
+// The clips of the playlist and their running time; rows whose length or rate
+// is not known yet add no time.
+std::string PlaylistReviewSummary() {
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard lock(playlist.RowMutex);
+    double seconds = 0.0;
+    for (const PlaylistItem& row : playlist.rows()) {
+        const double rate = FpsPresetValue(row.target_fps_idx, row.custom_fps);
+        if (row.duration > 0 && rate > 0.0) seconds += row.duration / rate;
+    }
+    const uint64_t rows = std::min<uint64_t>(playlist.size(), INT32_MAX);
+    return PlaylistDurationText(static_cast<int32_t>(rows), seconds);
+}
+
+// "Current playlist", with the summary at the line's right end in small type,
+// dimmer while the playlist is empty.
+void DrawReviewedPlaylistLine(CreateSessionModalOutput& out, bool empty, float s) {
+    ImGui::TextUnformatted("Current playlist");
+    out.playlist_summary = PlaylistReviewSummary();
+    const float size = ImGui::GetFontSize() * 0.85f;
+    const float width = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, out.playlist_summary.c_str()).x;
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - Px(12, s);
+    const ImVec2 at(right - width, ImGui::GetItemRectMin().y + (ImGui::GetFontSize() - size) * 0.5f);
+    const uint32_t colour = ThemeStyleColorU32(empty ? kThemeDisabledText : kThemeDimText, 1.0f);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, at, colour, out.playlist_summary.c_str());
+}
+
 std::string AppearAsEmailLine(const CreateSessionForm& form) {
     return IdentityEmailLabel(form.host_email, NameFromAccount(form.use_account_identity));
 }
@@ -398,7 +431,7 @@ CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     DrawFieldLabel("What they review");
     const uint64_t rows = Playlist().size();
-    ImGui::Text("Current playlist \u00b7 %llu clip%s", static_cast<unsigned long long>(rows), rows == 1 ? "" : "s");
+    DrawReviewedPlaylistLine(out, rows == 0, s);
     if (rows == 0) ImGui::TextDisabled("You can load clips later: the guests follow the playlist as it grows.");
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     DrawInviteInput(form, out, s);
@@ -533,6 +566,7 @@ json NewSessionReport() {
             {"start_blocker", out.blocker},
             {"error", form.error},
             {"route_summary", RouteSummaryLabel(ui.preview, session_ui::kServerPort)},
+            {"playlist_summary", out.playlist_summary},
             {"rects", {{"start", RectJson(out.start)}, {"cancel", RectJson(out.cancel)}, {"close", RectJson(out.close)},
                        {"change", RectJson(out.change)},
                        {"show", RectJson(out.show)}, {"generate", RectJson(out.generate)},

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/app/end_to_end/export_readback.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/private_network.h"
@@ -169,6 +170,27 @@ TEST_F(SessionInviteEndToEnd, TheSessionDialogsCloseFromTheCrossInTheirHeaders) 
     Click(close);
     ASSERT_TRUE(WaitFor([&] { return Ui()["invite"].is_null(); }, 20s)) << Ui().dump();
     EXPECT_TRUE(Ui()["bar"].is_object()) << "the session goes on";
+}
+
+// "What they review" sums the playlist up: its clips and their running time.
+TEST_F(SessionInviteEndToEnd, TheNewSessionDialogSumsUpThePlaylistItWouldReview) {
+    ChooseFromSessionsMenu("create");
+    json create;
+    ASSERT_TRUE(WaitFor([&] { return (create = Ui()["create"]).is_object(); }, 20s)) << Ui().dump();
+    EXPECT_EQ(create["playlist_summary"], "Empty playlist");
+    testsupport::KeepScreenGrab(dir_.Path(), "new_session_empty_playlist");
+    Click(create["rects"]["cancel"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui()["create"].is_null(); }, 20s)) << Ui().dump();
+
+    std::filesystem::create_directories(dir_ / "media");
+    const std::string clip = testsupport::MakeSourceMovie(dir_ / "media");
+    ASSERT_FALSE(clip.empty());
+    AskOk(*player_, {{"cmd", "open"}, {"path", clip}});
+    ChooseFromSessionsMenu("create");
+    ASSERT_TRUE(WaitFor([&] { return Ui()["create"].value("playlist_summary", "") == "1 clip \u00b7 1 s"; }, 30s))
+        << Ui()["create"].dump();
+    testsupport::KeepScreenGrab(dir_.Path(), "new_session_one_clip");
+    Click(Ui()["create"]["rects"]["cancel"]);
 }
 
 TEST_F(SessionInviteEndToEnd, TheSessionDropdownShowsTheStreamItemWhileItsPopupIsOpen) {

@@ -26,6 +26,7 @@
 #include "playback/playlist_access.h"
 #include "playlist/open_playlist_file.h"
 #include "playlist/playlist_manager.h"
+#include "tests/support/crash_report_names.h"
 #include "tests/support/loopback_client.h"
 #include "tests/support/temp_dir.h"
 
@@ -317,7 +318,7 @@ std::string ReadLog() {
 }
 
 TEST_F(PlayerServicesStart, AnAutomationLaunchSkipsTheUpdateCheckAndOffersACrashReportUntilAnswered) {
-    const std::string report = CrashReportName(std::time(nullptr) - 60, "1.0.0630");
+    const std::string report = testsupport::CrashReportNameAt(std::time(nullptr) - 60, "1.0.0630");
     const std::filesystem::path crashes = std::filesystem::path(ProfileFolder()) / "crashes";
     std::filesystem::create_directories(crashes);
     WriteWholeFile(crashes / report, "report");

@@ -238,6 +238,16 @@ TEST(IntraFillWorkers, OneCameraRawFillDecodesAtATime) {
     GiveBackCameraRawTurn();
 }
 
+TEST(IntraFillPacing, ReadAheadTargetAndCacheShare) {
+    EXPECT_EQ(ReadAheadFrameTarget(0, 23.976), 25);
+    EXPECT_EQ(ReadAheadFrameTarget(10, 0.0), 34);
+    EXPECT_EQ(ReadAheadFrameTarget(5, 25.0), 30);
+    EXPECT_EQ(FramesFittingCacheShare(48, uint64_t{1} << 30, 1920ull * 1080 * 4), 19);
+    EXPECT_EQ(FramesFittingCacheShare(10, uint64_t{1} << 30, 1920ull * 1080 * 4), 10);
+    EXPECT_EQ(FramesFittingCacheShare(48, 1000, 1920ull * 1080 * 4), 1);
+    EXPECT_EQ(FramesFittingCacheShare(48, 1000, 0), 48);
+}
+
 TEST(IntraFillPacing, AtTheSoftLimitThePlayingClipFillsAWindowAhead) {
     const uint64_t frame = 1000;
     EXPECT_EQ(FillWindowLength(24.0, 3, 1000000, frame), 27) << "a second plus the lead";
@@ -245,6 +255,7 @@ TEST(IntraFillPacing, AtTheSoftLimitThePlayingClipFillsAWindowAhead) {
     EXPECT_EQ(FillWindowLength(24.0, 3, 100000, frame), 15) << "15 % of the limit";
     EXPECT_EQ(FillWindowLength(24.0, 3, 10000, frame), 5) << "never below the lead + 2";
     EXPECT_EQ(FillWindowLength(0.0, 2, 1000000, frame), 26) << "no frame rate: 24";
+    EXPECT_EQ(FillWindowLength(24.0, 0, 1000000, frame), 25) << "no lead still asks one frame beyond the second";
 
     EXPECT_EQ(FramesAhead(10, 15, false, 100), 5);
     EXPECT_EQ(FramesAhead(98, 2, false, 100), 4) << "wraps";

@@ -2,6 +2,11 @@
 
 #include <imgui.h>
 
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "review/annotations/author_tags.h"
 #include "review/annotations/paint_canvas.h"
 #include "tests/ui/headless_frame.h"
@@ -43,11 +48,33 @@ TEST(AuthorTags, AuthorsLineAndProposedLabel) {
     EXPECT_EQ(ProposedLabel({By("Ana", -1)}), "");
 }
 
+// The colour of the author's tag drawn beside the pointer (0xRRGGBB), 0 for none.
+uint32_t TagColourDrawn(const ImDrawList& list, int first_vertex, const std::vector<uint32_t>& authors) {
+    for (int v = first_vertex; v < list.VtxBuffer.Size; ++v) {
+        const ImU32 c = list.VtxBuffer[v].col;
+        const uint32_t rgb = ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+        for (uint32_t author : authors)
+            if (rgb == author) return author;
+    }
+    return 0;
+}
+
+Stroke AcrossAt(const std::string& name, int32_t rgb, float y) {
+    Stroke stroke = By(name, rgb);
+    stroke.points = {{0.1f, y, 1.0f}, {0.9f, y, 1.0f}};
+    return stroke;
+}
+
+// The drawing under the pointer is looked up again only when the pointer, the
+// frame or the edit count moved: drawings reordered without an edit keep the
+// index found before, so the tag names whoever now sits at that index.
 TEST(AuthorTags, TheDrawingUnderThePointerIsLookedUpOnlyWhenSomethingChanged) {
+    constexpr uint32_t kAna = 0x3cb44b, kBen = 0x4363d8;
     testsupport::HeadlessFrames frames(ImVec2(800.0f, 600.0f));
     DrawingsMap drawings;
-    drawings[3].strokes = {By("Ana", 0x3cb44b)};
-    const auto step = [&](ImVec2 mouse, uint64_t edits) {
+    drawings[3].strokes = {AcrossAt("Ana", kAna, 0.1f), AcrossAt("Ben", kBen, 0.5f)};
+    const auto tag_at = [&](ImVec2 mouse, uint64_t edits) {
+        uint32_t drawn = 0;
         frames.Step(mouse, false, [&] {
             PaintCanvasContext context;
             context.draw_list = ImGui::GetWindowDrawList();
@@ -55,16 +82,17 @@ TEST(AuthorTags, TheDrawingUnderThePointerIsLookedUpOnlyWhenSomethingChanged) {
             context.frame = 3;
             context.drawings = &drawings;
             context.hovered = true;
+            const int before = context.draw_list->VtxBuffer.Size;
             DrawAuthorHoverTag(context, edits, 1.0f);
+            drawn = TagColourDrawn(*context.draw_list, before, {kAna, kBen});
         });
+        return drawn;
     };
-    const uint64_t start = AuthorHoverLookups();
-    step(ImVec2(400.0f, 60.0f), 1);
-    step(ImVec2(400.0f, 60.0f), 1);
-    EXPECT_EQ(AuthorHoverLookups(), start + 1) << "nothing changed in the second frame";
-    step(ImVec2(400.0f, 60.0f), 2);
-    step(ImVec2(410.0f, 60.0f), 2);
-    EXPECT_EQ(AuthorHoverLookups(), start + 3) << "an edit and a move look again";
+    EXPECT_EQ(tag_at(ImVec2(400.0f, 60.0f), 1), kAna);
+    std::swap(drawings[3].strokes[0], drawings[3].strokes[1]);
+    EXPECT_EQ(tag_at(ImVec2(400.0f, 60.0f), 1), kBen) << "nothing the lookup watches changed: the index found before";
+    EXPECT_EQ(tag_at(ImVec2(400.0f, 60.0f), 2), kAna) << "an edit looks again";
+    EXPECT_EQ(tag_at(ImVec2(400.0f, 300.0f), 2), kBen) << "so does a move";
 }
 
 }  // namespace

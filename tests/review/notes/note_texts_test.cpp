@@ -43,8 +43,8 @@ NoteTimelineFacts Timeline(int32_t in, int32_t out, bool current = true) {
 }
 
 TEST(NoteRangeForText, ANewNoteTakesTheMarkedPartOfTheClipAndLosesItWhenEmptied) {
-    NoteRangeFollower follower;
-    follower.Reset(2, "", {});
+    NoteEditMemory follower;
+    ResetNoteEditMemory(follower, 2, "", {});
     NotePassage passage = NoteRangeForText(follower, 2, "", {}, "F", Timeline(10, 40));
     EXPECT_EQ(passage, (NotePassage{10, 40}));
     // While the note is new it follows the marks.
@@ -54,11 +54,24 @@ TEST(NoteRangeForText, ANewNoteTakesTheMarkedPartOfTheClipAndLosesItWhenEmptied)
 }
 
 TEST(NoteRangeForText, MarksOverTheWholeClipOrAnotherRowGiveNoPassage) {
-    NoteRangeFollower follower;
+    NoteEditMemory follower;
     EXPECT_EQ(NoteRangeForText(follower, 1, "", {}, "a", Timeline(0, -1)), NotePassage{});
     EXPECT_EQ(NoteRangeForText(follower, 3, "", {}, "a", Timeline(10, 40, false)), NotePassage{});
     // An existing note keeps its own passage whatever the timeline marks.
     EXPECT_EQ(NoteRangeForText(follower, 4, "old", {2, 3}, "old and new", Timeline(10, 40)), (NotePassage{2, 3}));
+}
+
+// A reset makes the row's note and passage both the start and the last seen,
+// so the next edit of that text keeps the passage rather than starting over.
+TEST(NoteRangeForText, AResetRemembersTheNoteAsBothStartAndLastSeen) {
+    NoteEditMemory memory;
+    ResetNoteEditMemory(memory, 4, "note", {10, 20});
+    EXPECT_EQ(memory.row, 4);
+    EXPECT_EQ(memory.start_text, "note");
+    EXPECT_EQ(memory.last_text, "note");
+    EXPECT_EQ(memory.start_passage, (NotePassage{10, 20}));
+    EXPECT_EQ(memory.last_passage, (NotePassage{10, 20}));
+    EXPECT_EQ(NoteRangeForText(memory, 4, "note", {10, 20}, "note!", Timeline(50, 60)), (NotePassage{10, 20}));
 }
 
 }  // namespace

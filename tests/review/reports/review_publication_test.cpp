@@ -152,7 +152,8 @@ TEST(ReviewPictureWorkers, BoundedByRowsProcessorsAndMemory) {
 
 TEST(PictureMemoryGate, ARowWaitsUntilItsFrameFits) {
     constexpr uint64_t kBig = 7680ull * 4320 * 40;
-    PictureMemoryGate gate(3ull << 30);
+    constexpr uint64_t kBudget = 3ull << 30;
+    PictureMemoryGate gate(kBudget);
     gate.Reserve(kBig);
     gate.Reserve(kBig);
     std::atomic<bool> third_in{false};
@@ -164,13 +165,16 @@ TEST(PictureMemoryGate, ARowWaitsUntilItsFrameFits) {
     EXPECT_FALSE(third_in) << "two 8K frames fill a 3 GiB budget";
     gate.Release(kBig);
     third.join();
-    EXPECT_EQ(gate.Reserved(), 2 * kBig);
     gate.Release(kBig);
     gate.Release(kBig);
+    // Everything given back: the whole budget goes through at once (a count
+    // left over would make this wait for good).
+    gate.Reserve(kBudget);
+    gate.Release(kBudget);
 
     PictureMemoryGate small(1ull << 30);
     small.Reserve(kBig);  // larger than the whole budget, yet nothing else is held
-    EXPECT_EQ(small.Reserved(), kBig);
+    small.Release(kBig);
 }
 
 std::string ThreadName() {

@@ -22,10 +22,29 @@ MetadataTabMetrics Metrics(float width, bool has_b = false, int32_t view = 0) {
     return m;
 }
 
-std::optional<MetadataTabRect> Piece(const MetadataTabLayout& layout, int32_t id) {
-    for (const MetadataTabRect& rect : layout.rects)
-        if (rect.id == id) return rect;
+std::optional<PlacedLayoutItem> Piece(const MetadataTabLayout& layout, int32_t id) {
+    for (const PlacedLayoutItem& rect : layout.rects)
+        if (rect.kind == id) return rect;
     return std::nullopt;
+}
+
+// A piece is tested with its width as given, half a pixel of slack on each
+// side; a negative width is stored as 0; nothing here sets `fits` again.
+TEST(PlaceLayoutItem, ClearsFitsForAPiecePastEitherEdge) {
+    PlacedLayout layout;
+    PlaceLayoutItem(layout, 10.0f, 100.0f, 2, 9.6f, 0.0f, 50.0f, 12.0f);
+    EXPECT_TRUE(layout.fits) << "0.4 left of the edge";
+    PlaceLayoutItem(layout, 10.0f, 100.0f, 3, 60.0f, 0.0f, -20.0f, 12.0f);
+    EXPECT_EQ(layout.items.back(), (PlacedLayoutItem{3, 60.0f, 0.0f, 0.0f, 12.0f}));
+    EXPECT_TRUE(layout.fits);
+    PlaceLayoutItem(layout, 10.0f, 100.0f, 1, 9.4f, 0.0f, 10.0f, 12.0f);
+    EXPECT_FALSE(layout.fits) << "0.6 left of the edge";
+    PlaceLayoutItem(layout, 10.0f, 100.0f, 1, 20.0f, 0.0f, 10.0f, 12.0f);
+    EXPECT_FALSE(layout.fits);
+
+    PlacedLayout wide;
+    PlaceLayoutItem(wide, 0.0f, 100.0f, 0, 50.0f, 0.0f, 50.6f, 10.0f);
+    EXPECT_FALSE(wide.fits);
 }
 
 TEST(LayoutMetadataPanel, WithoutTrackBTheSearchFieldStandsAloneOverOneColumn) {
@@ -80,14 +99,14 @@ TEST(LayoutMetadataPanel, BothColumnsFallBackLevelByLevel) {
 TEST(LayoutMetadataPanel, StackedColumnsWrapTheTrackNamesUnderKey) {
     const MetadataTabLayout layout = LayoutMetadataPanel(Metrics(250.0f + 28.0f, true, 2));
     ASSERT_EQ(layout.level, 3);
-    const MetadataTabRect selector = *Piece(layout, kMetadataSelector), diff = *Piece(layout, kMetadataDiffOnly);
+    const PlacedLayoutItem selector = *Piece(layout, kMetadataSelector), diff = *Piece(layout, kMetadataDiffOnly);
     EXPECT_FLOAT_EQ(selector.x, 14.0f);
     EXPECT_FLOAT_EQ(selector.y, 12.0f + 36.0f + 8.0f);
     EXPECT_FLOAT_EQ(diff.x, 14.0f + 100.0f + 8.0f);
     EXPECT_FLOAT_EQ(diff.y, selector.y);
     const float header = selector.y + 36.0f + 12.0f;
     EXPECT_FLOAT_EQ(layout.headerY, header);
-    const MetadataTabRect key = *Piece(layout, kMetadataKeyHeader), a = *Piece(layout, kMetadataAHeader),
+    const PlacedLayoutItem key = *Piece(layout, kMetadataKeyHeader), a = *Piece(layout, kMetadataAHeader),
                           b = *Piece(layout, kMetadataBHeader);
     EXPECT_FLOAT_EQ(key.y, header);
     EXPECT_FLOAT_EQ(a.x, 14.0f + 40.0f + 8.0f);
@@ -123,7 +142,7 @@ TEST(LayoutMetadataPanel, ATabTooNarrowForAnythingOverflowsWithEveryPiece) {
     EXPECT_EQ(layout.level, 4);
     EXPECT_TRUE(layout.overflow);
     for (int32_t id = kMetadataSearch; id <= kMetadataList; ++id) EXPECT_TRUE(Piece(layout, id).has_value()) << id;
-    for (const MetadataTabRect& rect : layout.rects) EXPECT_GE(rect.width, 0.0f) << rect.id;
+    for (const PlacedLayoutItem& rect : layout.rects) EXPECT_GE(rect.width, 0.0f) << rect.kind;
     EXPECT_FALSE(LayoutMetadataPanel(Metrics(207.0f + 28.0f, true, 2)).overflow) << "level 4 that fits";
 }
 

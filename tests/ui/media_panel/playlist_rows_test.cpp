@@ -271,22 +271,4 @@ TEST(DrawPlaylistRowsTest, RowsKeptFromTheLastFrameMatchAFreshLayoutAfterEachCha
     process.clear();
 }
 
-TEST(NoteRowThumbnailArrivedTest, QueuesEachRowOnceForItsOwnSession) {
-    RowThumbnailShareState share;
-    share.sharing = true;
-    share.sharing_session_id = "s1";
-    share.waiting_row = 4;
-    int redraws = 0;
-    const auto redraw = [&] { ++redraws; };
-    EXPECT_EQ(NoteRowThumbnailArrived(4, 77u, share, "s1", redraw), 77u);
-    NoteRowThumbnailArrived(4, 78u, share, "s1", redraw);
-    EXPECT_EQ(share.queue, (std::vector<int32_t>{4}));
-    EXPECT_EQ(share.pending, 1);
-    EXPECT_EQ(share.waiting_row, -1);
-    NoteRowThumbnailArrived(5, 1u, share, "s2", redraw);  // another session's sharing
-    NoteRowThumbnailArrived(10000, 1u, share, "s1", redraw);
-    EXPECT_EQ(share.queue.size(), 1u);
-    EXPECT_EQ(redraws, 4);
-}
-
 }  // namespace
