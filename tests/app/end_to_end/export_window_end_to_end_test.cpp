@@ -386,6 +386,11 @@ TEST_F(ExportWindowEndToEnd, PresetsComeInGroupsAndExplainThemselves) {
     EXPECT_NE(asked.find("--title=Export movie\n"), std::string::npos) << asked;
     EXPECT_NE(asked.find("--save\n"), std::string::npos) << asked;
     EXPECT_NE(asked.find("--filename=grey.mp4\n"), std::string::npos) << asked;
+    // The chooser is attached to the player's window, so it cannot open behind it.
+    std::string player_window = testsupport::ShellOutput("xdotool search --name '^Dovrane Review$' 2>/dev/null | head -n1");
+    player_window = player_window.substr(0, player_window.find('\n'));
+    ASSERT_FALSE(player_window.empty());
+    EXPECT_NE(asked.find("--attach=" + player_window + "\n"), std::string::npos) << asked;
 
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
