@@ -574,6 +574,41 @@ TEST_F(EssentialInspectorEndToEnd, TheToolbarShowsTheLayerChooserAndTheCardSetsT
         << AskOk(*player, {{"cmd", "status"}})["color"].dump();
 }
 
+// The viewer toolbar dragged far past the viewer's left edge stays whole
+// inside the viewer, and its compare list opens under the compare button.
+TEST_F(EssentialInspectorEndToEnd, TheToolbarDraggedPastTheViewersEdgeStaysInsideIt) {
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+    AskOk(*player, {{"cmd", "open"}, {"path", Media("sh010_v001.mp4")}});
+    json toolbar;
+    ASSERT_TRUE(WaitFor([&] { return (toolbar = Essential(*player)["toolbar"])["grip"].is_array(); }, 60s)) << player->Log();
+    json viewer;
+    const json windows = AskOk(*player, {{"cmd", "windows"}});
+    for (const json& view : windows["views"])
+        if (view.value("view", "") == "viewport") viewer = view["rect"];
+    ASSERT_TRUE(viewer.is_object()) << windows.dump();
+    const double left = viewer["x"].get<double>(), right = left + viewer["w"].get<double>();
+
+    int x = 0, y = 0;
+    ASSERT_TRUE(Point(toolbar["grip"], x, y));
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"});
+    testsupport::WaitForDrawnFrames(*player, 3);
+    for (const int step : {40, 400, 1400}) {
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(std::max(x - step, 0)), std::to_string(y)});
+        testsupport::WaitForDrawnFrames(*player, 3);
+    }
+    testsupport::RunProgram({"xdotool", "mouseup", "1"});
+    ASSERT_TRUE(WaitFor([&] { return (toolbar = Essential(*player)["toolbar"]).value("moved", false); }, 20s))
+        << toolbar.dump();
+    testsupport::WaitForDrawnFrames(*player, 3);
+    toolbar = Essential(*player)["toolbar"];
+    EXPECT_GE(toolbar["bar"][0].get<double>(), left + 5.0) << toolbar.dump() << " viewer " << viewer.dump();
+    EXPECT_LE(toolbar["bar"][2].get<double>(), right - 5.0) << toolbar.dump();
+
+    ASSERT_TRUE(Click(*player, toolbar["compare_menu"]));
+    ASSERT_TRUE(WaitFor([&] { return (toolbar = Essential(*player)["toolbar"])["menus_open"].value("compare", false); }, 20s))
+        << toolbar.dump();
+}
+
 TEST_F(EssentialLevelEndToEnd, TheMetadataTabGroupsAnExrsAttributesWithPinsKeptOverARestart) {
     const std::filesystem::path plate = dir_ / "plate.exr";
     ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "-d", "half",
