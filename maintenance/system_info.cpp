@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -195,6 +196,40 @@ std::string SystemInfoText(const AboutInfo& info) {
     std::string text = ProductOf(info) + " " + OrUnknown(RedactPersonalText(info.version, info.redact_words)) + "\n";
     for (const SystemInfoLine& line : SystemInfoLines(info)) text += line.label + ": " + line.value + "\n";
     return text;
+}
+
+namespace {
+
+// The lines' "label value" items of the keys given, joined by ", ".
+std::string JoinedItems(const std::vector<SystemInfoLine>& lines, std::initializer_list<const char*> keys) {
+    std::string text;
+    for (const SystemInfoLine& line : lines)
+        for (const char* key : keys)
+            if (line.key == key) text += (text.empty() ? "" : ", ") + line.label + " " + line.value;
+    return text;
+}
+
+std::string ValueOf(const std::vector<SystemInfoLine>& lines, const char* key) {
+    for (const SystemInfoLine& line : lines)
+        if (line.key == key) return line.value;
+    return "unknown";
+}
+
+}  // namespace
+
+std::vector<std::string> AboutColourLines(const AboutInfo& info, const AboutColourState& colour) {
+    const std::vector<SystemInfoLine> lines = SystemInfoLines(info);
+    return {"OCIO: " + ValueOf(lines, "ocio") + ", config: " + ValueOf(lines, "ocio_config"),
+            "Track A: input " + OrUnknown(colour.input_space_name) + ", display " + OrUnknown(colour.display_space_name),
+            std::string("Display Transform (View LUT): ") + (colour.view_lut_on ? "on" : "off") +
+                (colour.lut_loaded ? "" : ", no LUT loaded")};
+}
+
+std::vector<std::string> LibrarySummaryLines(const AboutInfo& info) {
+    const std::vector<SystemInfoLine> lines = SystemInfoLines(info);
+    return {"FFmpeg: " + JoinedItems(lines, {"libavcodec", "libavformat", "libavutil"}),
+            JoinedItems(lines, {"openexr", "openimageio"}), "KVOR: " + ValueOf(lines, "kvor"),
+            JoinedItems(lines, {"r3d_sdk", "braw_sdk", "arri_sdk"})};
 }
 
 std::string SystemInfoAnswer(const AboutInfo& info) {

@@ -50,6 +50,21 @@ std::string RedactPersonalText(const std::string& text, const std::vector<std::s
 std::string SystemInfoValue(const std::string& text, const std::vector<std::string>& redact_words);
 std::vector<SystemInfoLine> SystemInfoLines(const AboutInfo& info);
 std::string SystemInfoText(const AboutInfo& info);
+
+// What the About window says of the picture's colour: track A's spaces by
+// name and the view LUT's switch.
+struct AboutColourState {
+    std::string input_space_name;
+    std::string display_space_name;
+    bool view_lut_on = false;
+    bool lut_loaded = false;
+};
+// Three lines: OpenColorIO with its configuration, track A's spaces and the
+// view LUT's state.
+std::vector<std::string> AboutColourLines(const AboutInfo& info, const AboutColourState& colour);
+// Four lines of library versions: FFmpeg's libraries, the image readers, the
+// picture codec and the camera SDKs.
+std::vector<std::string> LibrarySummaryLines(const AboutInfo& info);
 // The compact JSON answer of "system-info".
 std::string SystemInfoAnswer(const AboutInfo& info);
 

@@ -136,6 +136,7 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     ColorPanelModel m;
     m.ui_scale = state.ui_scale > 0.0f ? state.ui_scale : 1.0f;
     m.small_font = UiFontPlain();
+    m.tooltip_overrides = GradeShortcutTexts();
     m.has_rows = Playlist().size() > 0;
     m.seat_drives = LocalSeatDrives(loop.session.session_active, loop.session.participants, loop.session.local.sender_id);
     FillRowModel(m, CurrentRowOnScreen());

@@ -58,7 +58,6 @@
 #include "ui/media_panel/media_session_content.h"
 #include "ui/media_panel/playlist_panel_layout.h"
 #include "ui/media_panel/relink_window.h"
-#include "ui/shortcut_label.h"
 #include "ui/toolkit/field_popups.h"
 #include "ui/toolkit/pointer_helpers.h"
 
@@ -118,7 +117,6 @@ void ConnectRowHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     panel.row_hooks.move_row = [&panel](int32_t source, int32_t position) {
         panel.after_rows.push_back([source, position] { MovePlaylistRow(source, position); });
     };
-    panel.row_hooks.shortcut_of_command = ShortcutLabelForCommand;
     panel.row_hooks.tracker_site_of_row = [&loop](int32_t row) { return TrackerStatusSiteOfRow(loop, row); };
     panel.row_hooks.run_row_menu = [&panel](int32_t row) {
         std::function<void()> choice;
@@ -127,7 +125,6 @@ void ConnectRowHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     };
 
     panel.menu_hooks = PlaylistRowMenuHooksForPlaylist();
-    panel.menu_hooks.shortcut_of_command = ShortcutLabelForCommand;
     panel.menu_hooks.export_clip = OpenExportWindowForClip;
     panel.menu_hooks.draw_step_submenu = [](const std::vector<int32_t>& rows) { DrawSendToStepMenu(rows, &Playlist()); };
     panel.menu_hooks.export_playlist = OpenExportWindowForPlaylist;

@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/logo/logo_texture.h"
 #include "app/diagnostics/system_info_command.h"
@@ -24,12 +27,15 @@
 #include "maintenance/whats_new.h"
 #include "model/json_members.h"
 #include "platform/folders.h"
+#include "colour/builtin_colour_spaces.h"
 #include "settings/session_config.h"
 #include "ui/fonts.h"
 #include "ui/keymap_window.h"
 #include "ui/shell/snapshot_records.h"
 #include "ui/theme_palette.h"
+#include "ui/themed_tabs.h"
 #include "ui/toolkit/escape_closes_menus.h"
+#include "viewer/viewer_draw_state.h"
 
 namespace {
 
@@ -73,7 +79,10 @@ struct AboutState {
     bool open = false;
     AboutInfo info;
     double copied_at = -1e9;
-    AboutRect window, notices_link, copy, close;
+    bool recentre = false;  // the window changed size: centre it again on the next frame
+    bool colour_open = false;
+    std::vector<std::string> colour_lines, version_lines;  // as drawn while the section is open
+    AboutRect window, notices_link, colour_head, copy, close;
 };
 
 struct NoticesState {
@@ -143,6 +152,39 @@ bool AboutLinkButton(const char* label) {
     return clicked;
 }
 
+AboutColourState ShownColourState() {
+    const ViewerDrawState& viewer = MainViewerDrawState();
+    const auto name_at = [](const std::vector<std::string>& names, int32_t index) {
+        return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)]
+                                                                        : std::string("unknown");
+    };
+    return {name_at(BuiltinInputSpaceNames(), viewer.grade_a.input_space),
+            name_at(DisplaySpaceNames(), viewer.grade_a.display_space), viewer.view_lut_on,
+            viewer.view_lut_texture != 0};
+}
+
+// Closed at every opening of the window; the colour lines and the library
+// versions side by side when open.
+void DrawColourAndVersions(AboutState& a, float s) {
+    if (ImGui::IsWindowAppearing()) ImGui::SetNextItemOpen(false);
+    a.colour_open = ThemedCollapsingHeader("Color and versions", 0);
+    a.colour_head = AboutItemRect();
+    if (ImGui::IsItemToggledOpen()) a.recentre = true;
+    a.colour_lines.clear();
+    a.version_lines.clear();
+    if (!a.colour_open) return;
+    a.colour_lines = AboutColourLines(a.info, ShownColourState());
+    a.version_lines = LibrarySummaryLines(a.info);
+    const auto column = [](const std::vector<std::string>& lines) {
+        ImGui::BeginGroup();
+        for (const std::string& line : lines) ImGui::TextUnformatted(line.c_str());
+        ImGui::EndGroup();
+    };
+    column(a.colour_lines);
+    ImGui::SameLine(0.0f, std::round(20.0f * s));
+    column(a.version_lines);
+}
+
 void DrawAbout(float s) {
     AboutState& a = AboutRun();
     if (a.request) {
@@ -150,7 +192,7 @@ void DrawAbout(float s) {
         a.request = false;
         a.info = CollectSystemInfo();
     }
-    CentreAboutWindow(ImGuiCond_Appearing);
+    CentreAboutWindow(std::exchange(a.recentre, false) ? ImGuiCond_Always : ImGuiCond_Appearing);
     a.open = ImGui::BeginPopupModal(kAboutTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoResize);
     if (!a.open) return;
     a.window = ThisWindow();
@@ -193,6 +235,10 @@ void DrawAbout(float s) {
         ImGui::CloseCurrentPopup();
     }
     a.notices_link = AboutItemRect();
+    ImGui::Separator();
+    ImGui::Spacing();
+    DrawColourAndVersions(a, s);
+    ImGui::Spacing();
     ImGui::Separator();
     ImGui::Spacing();
     const double now = glfwGetTime();
@@ -461,6 +507,10 @@ std::string AboutWindowJson() {
     return nlohmann::json{{"open", a.open},
                           {"window", RecentRectJson(a.window)},
                           {"notices_link", RecentRectJson(a.notices_link)},
+                          {"colour_versions", {{"head", RecentRectJson(a.colour_head)},
+                                               {"open", a.colour_open},
+                                               {"colour_lines", a.colour_lines},
+                                               {"version_lines", a.version_lines}}},
                           {"copy", RecentRectJson(a.copy)},
                           {"copied", glfwGetTime() - a.copied_at < 2.0},
                           {"close", RecentRectJson(a.close)},

@@ -108,7 +108,9 @@ void export_grid::DrawRange(Grid& g) {
     ImGui::TextColored(Colour(8), "Step");
     ImGui::SameLine(0, 6 * g.s);
     ImGui::SetNextItemWidth(70 * g.s);
+    PushPillButtonStyle(std::round(26 * g.s), g.s);
     ImGui::InputInt("##export_step", &job.step, 0, 0);
+    PopPillButtonStyle();
     out.step_active = ImGui::IsItemActive();
     job.step = std::max(job.step, 1);
     out.step = LastItem();

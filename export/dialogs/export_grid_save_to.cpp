@@ -78,12 +78,11 @@ void export_grid::DrawSaveTo(Grid& g) {
     g.layout.grid.save_to_parts = SplitNameTokens(SplitFolderAndName(form.output_text.data()).second);
     if (form.output_editing) {
         if (std::exchange(form.output_focus, false)) ImGui::SetKeyboardFocusHere();
-        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(12 * g.s, (field.y - ImGui::GetFontSize()) / 2));
-        ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 8 * g.s);
+        PushPillButtonStyle(field.y, g.s);
         ImGui::SetNextItemWidth(field.x);
         ReplayTypedAhead(form.output_typed);
         ImGui::InputTextWithHint("##export_output", placeholder.c_str(), form.output_text.data(), form.output_text.size());
-        ImGui::PopStyleVar(2);
+        PopPillButtonStyle();
         g.layout.grid.output_active = ImGui::IsItemActive();
         KeepTypedAhead(form.output_typed, g.layout.grid.output_active);
         if (ImGui::IsItemDeactivated()) form.output_editing = false;

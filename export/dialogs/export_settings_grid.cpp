@@ -6,11 +6,14 @@
 #include <cstring>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "export/dialogs/export_grid_parts.h"
 #include "export/dialogs/kvor_options_block.h"
 #include "export/grade_text.h"
 #include "export/video_encoders.h"
+#include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/themed_buttons.h"
 
 using namespace export_grid;
 
@@ -24,12 +27,20 @@ void SectionRule() {
 
 // A hint-style title over a pill-shaped list of the card's width.
 bool BeginSettingCard(const char* title, const char* id, const std::string& preview, float width, bool enabled,
-                      ControlRect& rect) {
+                      float s, ControlRect& rect) {
     ImGui::BeginGroup();
+    // The cards stand side by side: a title starts at the row's top, not on
+    // the text line of the taller pill beside it.
+    ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset = 0.0f;
     HintLine(title, 9);
     ImGui::BeginDisabled(!enabled);
     ImGui::SetNextItemWidth(width);
+    // Only the closed field is small and pill-shaped; its open list is not.
+    PushFontScaled(nullptr, 0.85f);
+    PushPillButtonStyle(std::round(36.0f * s), s);
     const bool open = ImGui::BeginCombo(id, preview.c_str());
+    PopPillButtonStyle();
+    PopFontScaled();
     rect = LastItem();
     if (!open) {
         ImGui::EndDisabled();
@@ -116,7 +127,7 @@ void DrawCards(Grid& g) {
     const float gap = 12.0f * g.s;
     const float card = std::floor((g.width - 2 * gap) / 3);
     out.format_text = ExportFormatLabel(job.format);
-    if (BeginSettingCard("Format", "##export_format", out.format_text, card, true, g.layout.format)) {
+    if (BeginSettingCard("Format", "##export_format", out.format_text, card, true, g.s, g.layout.format)) {
         for (int32_t format = kExportExr; format <= kExportMp4; ++format)
             if (Choice(ExportFormatLabel(format), format == job.format)) job.format = format;
         EndSettingCard();
@@ -124,7 +135,7 @@ void DrawCards(Grid& g) {
     ImGui::SameLine(0, gap);
     out.codec_label = ExportSecondCardTitle(job.format);
     out.codec_text = ExportDetailPreview(job);
-    if (BeginSettingCard(out.codec_label.c_str(), "##export_codec", out.codec_text, card, job.format != kExportPng,
+    if (BeginSettingCard(out.codec_label.c_str(), "##export_codec", out.codec_text, card, job.format != kExportPng, g.s,
                          g.layout.codec)) {
         SecondCardList(job);
         EndSettingCard();
@@ -132,7 +143,7 @@ void DrawCards(Grid& g) {
     ImGui::SameLine(0, gap);
     const bool movie = IsMovieExportFormat(job.format);
     out.audio_text = ExportAudioLabel(job.audio, movie);
-    if (BeginSettingCard("Audio", "##export_audio", out.audio_text, card, movie, out.audio)) {
+    if (BeginSettingCard("Audio", "##export_audio", out.audio_text, card, movie, g.s, out.audio)) {
         for (int32_t audio = kAudioNone; audio <= kAudioAac; ++audio)
             if (Choice(ExportAudioLabel(audio, true), audio == job.audio)) job.audio = audio;
         EndSettingCard();

@@ -97,10 +97,12 @@ void DrawTextAndTokens(EditorFrame& f, float width) {
     std::array<char, 512> buffer{};
     CopyTextToBufferAtCharacter(mark.text, buffer.data(), buffer.size());
     PushFontScaled(nullptr, 0.85f);
+    PushPillButtonStyle(f.Px(36), f.s);
     ImGui::SetNextItemWidth(width);
     if (ImGui::InputTextWithHint("##watermark_text", "{recipient} \xC2\xB7 {date} \xC2\xB7 CONFIDENTIAL", buffer.data(),
                                  buffer.size()))
         mark.text = buffer.data();
+    PopPillButtonStyle();
     PopFontScaled();
     f.layout.text_field = EditorItemBox();
     ImGui::Dummy(ImVec2(1, f.Px(2) - ImGui::GetStyle().ItemSpacing.y));

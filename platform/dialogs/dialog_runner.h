@@ -3,6 +3,7 @@
 // DialogRunner, which blocks until the person answers. The real runner starts
 // zenity; tests hand the service a scripted runner. Callers run it on a thread
 // of their own, never on the render thread.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct DialogRequest {
     std::vector<FileDialogFilter> filters;  // in order, the first selected; unused for folders
     bool multiple = false;                  // an open-file dialog lets several files be picked
     std::string proposed_path;              // a save dialog's proposed file; empty for none
+    // The X11 window an open or save dialog stays above; 0 leaves it to the
+    // window manager (the active window). Folder dialogs never take one.
+    std::uintptr_t owner_window = 0;
 };
 
 // What became of one dialog.

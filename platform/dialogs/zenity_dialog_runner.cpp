@@ -248,6 +248,7 @@ std::vector<std::string> ZenityDialogArguments(const DialogRequest& request) {
         arguments.push_back("--directory");
         return arguments;
     }
+    if (request.owner_window != 0) arguments.push_back("--attach=" + std::to_string(request.owner_window));
     for (const FileDialogFilter& filter : request.filters) {
         arguments.push_back("--file-filter=" + ZenityFileFilterText(filter));
     }

@@ -10,6 +10,8 @@
 #include "ui/scopes/scope_block_parts.h"
 #include "ui/colour_panel/colour_panel_parts.h"
 #include "ui/colour_panel/pipeline_stack.h"
+#include "ui/command_table.h"
+#include "ui/shortcut_label.h"
 #include "ui/themed_tabs.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
@@ -411,6 +413,23 @@ void ColorPanelOutput::ShowGradeTooltip(const std::string& text) {
     if (text.empty()) return;
     SetTooltipInMainViewport("%s", text.c_str());
     tooltip = text;
+}
+
+std::array<std::string, kGradeTooltipCount> GradeShortcutTexts() {
+    // The player command each tooltip names, in tooltip order; the two space
+    // choosers name the first of their six commands.
+    static constexpr std::array<int32_t, kGradeTooltipCount> kCommands = {
+        48, 57, 11, 12, 13, 14, 15, 65, 28, 29, 51, 52, 53, 56, 54, 55, 16, 22, 58, 59, 60};
+    constexpr size_t kInputSpaces = 16, kDisplaySpaces = 17;
+    std::array<std::string, kGradeTooltipCount> texts;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const int32_t command = kCommands[i];
+        texts[i] = CommandName(command);
+        if (!ShortcutLabelForLevel(command).empty()) texts[i] += ShortcutSuffix(command);
+    }
+    texts[kInputSpaces] = ShortcutsTooltip(kCommands[kInputSpaces], 6);
+    texts[kDisplaySpaces] = ShortcutsTooltip(kCommands[kDisplaySpaces], 6);
+    return texts;
 }
 
 std::string GradeControlTooltip(const ColorPanelModel& model, int32_t index) {

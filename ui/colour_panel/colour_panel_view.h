@@ -78,6 +78,11 @@ struct ColorPanelModel {
 // default text; empty outside 0 .. kGradeTooltipCount - 1.
 std::string GradeControlTooltip(const ColorPanelModel& model, int32_t index);
 
+// Each control's tooltip as the keymap has it now: its command with the key
+// in brackets when bound, and for the two space choosers the keys of all six
+// spaces of their kind.
+std::array<std::string, kGradeTooltipCount> GradeShortcutTexts();
+
 struct ColorPanelOutput {
     GradingParams grade;
     std::vector<GradeParamEdit> edits;

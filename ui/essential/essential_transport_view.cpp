@@ -6,7 +6,6 @@
 #include <imgui.h>
 
 #include "playback/clock_helpers.h"
-#include "ui/essential/flat_button.h"
 #include "ui/frame_ruler.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
@@ -15,7 +14,7 @@
 #include "ui/timeline/timeline_toolbar.h"
 #include "ui/timeline/transport_geometry.h"
 #include "ui/toolkit/caption_text.h"
-#include "ui/toolkit/icon_button.h"
+#include "ui/toolkit/essential_strip_pieces.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/style_scale.h"
 #include "ui/vector_icons.h"
@@ -45,48 +44,32 @@ void Tooltip(const std::string& text) {
         SetTooltipInMainViewport("%s", text.c_str());
 }
 
-void Bracket(const char* id, const char* label, int32_t index, const EssentialTransportModel& model, float b,
-             float s, EssentialTransportOutput& out) {
-    PushFontScaled(nullptr, 0.9f);
-    const float width = std::round(2.0f * TPx(10, s) + ImGui::CalcTextSize(label).x);
-    out.pressed[index] = DrawFlatButton(id, label, ImVec2(width, b), ThemeColorU32(kThemeFieldBackground),
-                                        ThemeColorU32(kThemeText), ThemeColorU32(kThemeBorder), TPx(6, s),
-                                        model.frame_count >= 1, &out.buttons[index]);
-    PopFontScaled();
-    Tooltip(model.tooltips[index]);
-}
-
-void IconButton(const char* id, int kind, int32_t index, bool active, const EssentialTransportModel& model, float b,
-                float s, EssentialTransportOutput& out) {
-    ImGui::BeginDisabled(model.frame_count < 1);
-    out.pressed[index] = VectorIconButton(id, kind, ImVec2(b, b), active, false, s) && model.frame_count >= 1;
-    ImGui::EndDisabled();
-    out.buttons[index] = LastItemRect();
-    Tooltip(model.tooltips[index]);
-}
-
 float DrawButtonRow(const EssentialTransportModel& model, float left, float y, float s,
                     EssentialTransportOutput& out) {
     const float b = TPx(32, s), p = TwoPixelGap(), q = TPx(8, s);
-    ImGui::SetCursorScreenPos(ImVec2(left, y));
-    Bracket("##in", "In", kTransportIn, model, b, s, out);
-    ImGui::SameLine(0.0f, q);
-    const int kinds[7] = {kIconGlyphGoToStart, kIconGlyphGoToStart, kIconGlyphStepBack, kIconGlyphPlay,
-                          kIconGlyphStepForward, kIconGlyphGoToEnd, kIconGlyphGoToEnd};
+    TransportPieceContext row{left, y, s, b, b, model.frame_count};
+    const auto pill = [&](const char* id, const char* label, int32_t index) {
+        DrawTransportPill(row, id, label, model.tooltips[index], out.pressed[index], out.buttons[index]);
+    };
+    const auto button = [&](const char* id, int32_t index, bool active) {
+        DrawTransportIconButton(row, index, id, active, model.tooltips[index], out.pressed[index], out.buttons[index]);
+    };
+    pill("##in", "In", kTransportIn);
+    row.x += q;
     const char* ids[7] = {"##prev_shot", "##first", "##prev", "##play", "##next", "##last", "##next_shot"};
     for (int32_t i = 0; i < 7; ++i) {
-        if (i > 0) ImGui::SameLine(0.0f, p);
-        IconButton(ids[i], kinds[i], kTransportPrevShot + i, i == 3 && model.playing, model, b, s, out);
+        if (i > 0) row.x += p;
+        button(ids[i], kTransportPrevShot + i, kTransportPrevShot + i == kTransportPlay && model.playing);
     }
-    ImGui::SameLine(0.0f, q);
-    Bracket("##out", "Out", kTransportOut, model, b, s, out);
-    ImGui::SameLine(0.0f, 2.0f * q);
+    row.x += q;
+    pill("##out", "Out", kTransportOut);
+    ImGui::SetCursorScreenPos(ImVec2(row.x + 2.0f * q, y));
     out.pressed[kTransportLoop] =
         LoopButton("##loop", model.loop_mode, ImVec2(LoopModeSelectorWidth(s), b), s, model.frame_count >= 1);
     out.buttons[kTransportLoop] = LastItemRect();
     Tooltip(model.tooltips[kTransportLoop]);
-    ImGui::SameLine(0.0f, p);
-    IconButton("##Volume", kIconGlyphVolume, kTransportVolume, model.audio_on, model, b, s, out);
+    row.x = out.buttons[kTransportLoop].max_x + p;
+    button("##Volume", kTransportVolume, model.audio_on);
     return out.buttons[kTransportVolume].max_x;
 }
 

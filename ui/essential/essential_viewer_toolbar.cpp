@@ -137,6 +137,13 @@ void PopupBelow(const char* popup, const ItemRect& button, float s) {
     ImGui::OpenPopup(popup);
 }
 
+// A dropdown's list opens under its button, left edges in line.
+void PlaceBelowWhenAppearing(const ItemRect& button, float s) {
+    ImGui::SetNextWindowPos(ImVec2(button.min_x, button.max_y + VPx(4, s)), ImGuiCond_Appearing);
+}
+
+ToolbarPieceContext ToolbarContext(float s) { return {s, VPx(32, s), VPx(8, s), nullptr}; }
+
 // The layer chooser: the layer's name cut to its room, a chevron, and the
 // layers and channels under it.
 void DrawLayerChooser(const EssentialToolbarModel& model, float s, EssentialToolbarOutput& out) {
@@ -146,21 +153,15 @@ void DrawLayerChooser(const EssentialToolbarModel& model, float s, EssentialTool
     PushFontScaled(nullptr, 0.9f);
     const float width = std::round(VPx(28, s) + std::min(ImGui::CalcTextSize(label.c_str()).x, VPx(90, s)));
     ImGui::SameLine(0.0f, VPx(4, s));
-    ImGui::BeginDisabled(!pic);
-    if (ImGui::InvisibleButton("##layer", ImVec2(width, b)) && pic) PopupBelow("##essential_layer", out.layer, s);
-    out.layer = LastItemRect();
+    const uint32_t ink =
+        DrawToolbarDropdownButton(ToolbarContext(s), "##layer", "##essential_layer", width, false, pic, out.layer);
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
-    ImGui::EndDisabled();
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    const uint32_t ink = ThemeColorU32(pic ? kThemeText : kThemeDimText);
-    if (hovered && pic)
-        list->AddRectFilled(ImVec2(out.layer.min_x, out.layer.min_y), ImVec2(out.layer.max_x, out.layer.max_y),
-                            ThemeColorU32(kThemeRaisedSurface), VPx(8, s));
-    DrawTextFitWidth(list, ImVec2(out.layer.min_x + VPx(8, s), std::round(out.layer.min_y + (b - ImGui::GetFontSize()) / 2.0f)),
+    DrawTextFitWidth(ImGui::GetWindowDrawList(),
+                     ImVec2(out.layer.min_x + VPx(8, s), std::round(out.layer.min_y + (b - ImGui::GetFontSize()) / 2.0f)),
                      ink, label.c_str(), width - VPx(26, s));
     PopFontScaled();
-    DrawChevronDown(list, ImVec2(out.layer.max_x - VPx(9, s), (out.layer.min_y + out.layer.max_y) / 2.0f), s, ink);
     if (hovered) SetTooltipInMainViewport("The file's layers and the channels");
+    PlaceBelowWhenAppearing(out.layer, s);
     if (ImGui::BeginPopup("##essential_layer")) {
         out.layer_menu_open = true;
         if (model.layer_menu) model.layer_menu();
@@ -176,16 +177,13 @@ void DrawCompareAndViews(const EssentialToolbarModel& model, float s, EssentialT
         out.compare_pressed = true;
     out.compare = LastItemRect();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) SetTooltipInMainViewport("Compare: A/B Mode, the wipe");
-    ImGui::SameLine(0.0f, VPx(1, s));
-    if (ImGui::InvisibleButton("##compare_menu", ImVec2(VPx(18, s), b)) && pic)
-        PopupBelow("##essential_compare", out.compare, s);
-    out.compare_menu = LastItemRect();
     ImGui::EndDisabled();
-    DrawChevronDown(ImGui::GetWindowDrawList(), ImVec2(out.compare_menu.max_x - VPx(9, s),
-                                                       (out.compare_menu.min_y + out.compare_menu.max_y) / 2.0f),
-                    s, ThemeColorU32(pic ? kThemeText : kThemeDimText));
+    ImGui::SameLine(0.0f, VPx(1, s));
+    DrawToolbarDropdownButton(ToolbarContext(s), "##compare_menu", "##essential_compare", VPx(18, s), false, pic,
+                              out.compare_menu);
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         SetTooltipInMainViewport("What A and B show -- A alone, the wipe, B alone, Difference");
+    PlaceBelowWhenAppearing(out.compare, s);
     if (ImGui::BeginPopup("##essential_compare")) {
         out.compare_menu_open = true;
         if (model.compare_menu) model.compare_menu();
@@ -223,14 +221,14 @@ void DrawGrip(const EssentialToolbarModel& model, float s, EssentialToolbarOutpu
     }
     if (ImGui::IsItemActive()) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
-        out.offset_x = press_offset.x + io.MousePos.x - press_mouse.x;
-        out.offset_y = press_offset.y + io.MousePos.y - press_mouse.y;
-        // Kept inside the viewer: the top centre may move half the viewer's width either way.
-        if (model.viewer_w > 0.0f) {
-            const float half = std::max(model.viewer_w / 2.0f - VPx(6, s), 0.0f);
-            out.offset_x = std::clamp(out.offset_x, -half, half);
-            out.offset_y = std::clamp(out.offset_y, -VPx(12, s), std::max(model.viewer_h - VPx(60, s), 0.0f));
-        }
+        // The whole toolbar is kept inside the viewer; its place this frame is its home plus the old offset.
+        const ImVec2 window = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+        const PlacedBox kept = ClampToolbarOffset(
+            window.x - model.offset_x, window.y - model.offset_y, press_offset.x + io.MousePos.x - press_mouse.x,
+            press_offset.y + io.MousePos.y - press_mouse.y, size.x, size.y,
+            ToolbarBounds{model.viewer_x, model.viewer_y, model.viewer_w, model.viewer_h}, s);
+        out.offset_x = kept.x;
+        out.offset_y = kept.y;
     }
     if (ImGui::IsItemDeactivated() && (out.offset_x != press_offset.x || out.offset_y != press_offset.y))
         out.placement_changed = true;
@@ -250,10 +248,7 @@ void DrawGrip(const EssentialToolbarModel& model, float s, EssentialToolbarOutpu
 }
 
 void DrawFoldButton(float s, EssentialToolbarOutput& out) {
-    ToolbarPieceContext context;
-    context.scale = s;
-    context.height = VPx(32, s);
-    context.rounding = VPx(8, s);
+    const ToolbarPieceContext context = ToolbarContext(s);
     ToolbarFold fold;
     fold.folded = out.folded;
     const std::string tooltip = out.folded ? "Show the toolbar" : "Fold the toolbar";

@@ -13,6 +13,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "playlist/row_picks.h"
+#include "ui/shortcut_label.h"
 #include "ui/theme_palette.h"
 
 namespace {
@@ -206,9 +207,8 @@ bool DrawTrackerStatusPill(int32_t row, bool as_menu, PlaylistRowInteractionHook
 
     for (size_t i = 0; i < site->statuses.size(); ++i) {
         const TrackerStatusChoice& status = site->statuses[i];
-        const std::string shortcut = status.mapped && hooks.shortcut_of_command
-                                         ? hooks.shortcut_of_command(MarkThenNextCommandOf(status.kind))
-                                         : std::string();
+        const std::string shortcut =
+            status.mapped ? ShortcutLabelForCommand(MarkThenNextCommandOf(status.kind)) : std::string();
         const std::string label = TrackerStatusLabel(status, shortcut, i);
         const bool is_selected = static_cast<int32_t>(i) == selected;
         const bool chosen = as_menu ? ImGui::MenuItem(label.c_str(), nullptr, is_selected)

@@ -73,8 +73,6 @@ struct PlaylistRowInteractionHooks {
     std::function<void(int32_t row, int32_t decision, const std::string& code, int32_t code_decision,
                        bool changed)>
         apply_tracker_status;
-    // The shortcut text of a command; empty when unbound.
-    std::function<std::string(int32_t command)> shortcut_of_command;
 };
 
 // Interaction state that lives across frames. Main thread only.

@@ -63,10 +63,6 @@ private:
     const std::vector<int32_t>& not_built_;
 };
 
-std::string Shortcut(const PlaylistRowMenuHooks& hooks, int32_t command) {
-    return hooks.shortcut_of_command ? hooks.shortcut_of_command(command) : std::string();
-}
-
 void Call(const std::function<void()>& step) {
     if (step) step();
 }
@@ -215,8 +211,8 @@ RowMenuFrame DrawAndRecordRowMenu(int32_t row, PlaylistManager& playlist, Playli
     if (hooks.picked_rows) inputs.picked_rows = hooks.picked_rows();
     if (hooks.compare_selection_rows) inputs.compare_selection_rows = hooks.compare_selection_rows(inputs.picked_rows);
     inputs.row_has_notes = hooks.row_has_notes && hooks.row_has_notes(row);
-    inputs.previous_version_on_b_label = Shortcut(hooks, kCommandPreviousVersionOnB);
-    inputs.next_version_on_b_label = Shortcut(hooks, kCommandNextVersionOnB);
+    inputs.previous_version_on_b_label = ShortcutLabelForCommand(kCommandPreviousVersionOnB);
+    inputs.next_version_on_b_label = ShortcutLabelForCommand(kCommandNextVersionOnB);
     inputs.delete_key_label = FormatShortcut(KeyBinding{kKeyDelete}, KeyboardLayoutTable(), ShortcutModifierNames());
     RowMenuFrame out;
     out.plan = PlanPlaylistRowMenu(inputs);

@@ -65,7 +65,6 @@ struct PlaylistRowMenuHooks {
     std::function<std::vector<int32_t>()> picked_rows;
     std::function<int32_t(const std::vector<int32_t>& picked)> compare_selection_rows;
     std::function<bool(int32_t row)> row_has_notes;
-    std::function<std::string(int32_t command)> shortcut_of_command;
     // 1 open file or sequence, 2 add media, 3 add folder.
     std::function<void(int32_t kind)> start_playlist_file_dialog;
     std::function<void(const std::string& path)> export_clip;

@@ -1,6 +1,10 @@
 #include "ui/shell/dialog_close_guard.h"
 
+#include <cstdint>
+
 #include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
 
 #include "ui/shell/dialog_service.h"
 
@@ -16,7 +20,10 @@ void RefuseCloseWhileDialogOpen(GLFWwindow* window) {
 
 }  // namespace
 
-void SetNativeDialogPlayerWindow(GLFWwindow* window) { NativeDialogServiceInstance().SetPlayerWindow(window); }
+void SetNativeDialogPlayerWindow(GLFWwindow* window) {
+    const std::uintptr_t native = window != nullptr ? static_cast<std::uintptr_t>(glfwGetX11Window(window)) : 0;
+    NativeDialogServiceInstance().SetPlayerWindow(window, native);
+}
 
 void InstallNativeDialogHooks() {
     if (close_callback_installed) return;

@@ -7,13 +7,29 @@
 
 namespace {
 
-thread_local void* current_dialog_owner = nullptr;
+thread_local std::uintptr_t current_dialog_owner = 0;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// Hands every open or save dialog the thread's owner, so that it stays above
+// the player instead of opening behind it.
+class OwnedDialogRunner final : public DialogRunner {
+public:
+    explicit OwnedDialogRunner(DialogRunner& runner) : runner_(runner) {}
+    DialogAnswer Run(const DialogRequest& request) override {
+        DialogRequest owned = request;
+        if (owned.kind != DialogKind::ChooseFolder) owned.owner_window = CurrentDialogOwner();
+        return runner_.Run(owned);
+    }
+    void Stop() override { runner_.Stop(); }
+
+private:
+    DialogRunner& runner_;
+};
+
 }  // namespace
 
-void* CurrentDialogOwner() { return current_dialog_owner; }
+std::uintptr_t CurrentDialogOwner() { return current_dialog_owner; }
 
 NativeDialogService::NativeDialogService(std::shared_ptr<DialogRunner> runner, LogSink log)
     : runner_(std::move(runner)), log_(std::move(log)) {}
@@ -52,16 +68,20 @@ bool NativeDialogService::Start(const std::string& title, DialogWork work, Dialo
 
 void NativeDialogService::RunDialogThread(DialogWork work, std::string title) {
     SetCurrentThreadName("qj-dialog");
-    current_dialog_owner = PlayerWindow();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        current_dialog_owner = native_window_;
+    }
+    OwnedDialogRunner owned(*runner_);
     DialogPaths paths;
     try {
-        paths = work(*runner_);
+        paths = work(owned);
     } catch (const std::exception& error) {
         log_("[Dialog] " + Quoted(title) + " failed: " + error.what());
     } catch (...) {
         log_("[Dialog] " + Quoted(title) + " failed with an unknown error");
     }
-    current_dialog_owner = nullptr;
+    current_dialog_owner = 0;
     std::lock_guard<std::mutex> lock(mutex_);
     results_ = std::move(paths);
     finished_ = true;
@@ -138,9 +158,10 @@ NativeDialogSnapshot NativeDialogService::Snapshot(int current_frame) const {
     return snapshot;
 }
 
-void NativeDialogService::SetPlayerWindow(void* handle) {
+void NativeDialogService::SetPlayerWindow(void* handle, std::uintptr_t native_window) {
     std::lock_guard<std::mutex> lock(mutex_);
     player_window_ = handle;
+    native_window_ = native_window;
 }
 
 void* NativeDialogService::PlayerWindow() const {

@@ -61,8 +61,9 @@ public:
     // The interface frame in which the veil was drawn.
     void MarkVeilDrawn(int frame);
     NativeDialogSnapshot Snapshot(int current_frame) const;
-    // The player's window, null until it is shown; it stands as the owner.
-    void SetPlayerWindow(void* handle);
+    // The player's window, null until it is shown, and its X11 window, which
+    // open and save dialogs stay above.
+    void SetPlayerWindow(void* handle, std::uintptr_t native_window = 0);
     void* PlayerWindow() const;
     // Quit: ends the showing dialog's process group, then joins its thread.
     // A completion not yet run is dropped. Later starts are refused.
@@ -87,11 +88,12 @@ private:
     std::int32_t raised_ = 0;
     int veil_frame_ = -1;
     void* player_window_ = nullptr;
+    std::uintptr_t native_window_ = 0;
 };
 
-// The dialog thread's owner: the player's window while a dialog runs on this
-// thread, else null. Kept for callers that hand an owner to a dialog.
-void* CurrentDialogOwner();
+// The X11 window that owns the dialogs of this thread: the player's window
+// on the dialog thread while a dialog runs, else 0.
+std::uintptr_t CurrentDialogOwner();
 
 // The process's service, made on first use with the zenity runner.
 NativeDialogService& NativeDialogServiceInstance();

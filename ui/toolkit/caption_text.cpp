@@ -134,14 +134,6 @@ void CaptionRow(const char* caption, const char* secondary, float scale) {
     ImGui::Dummy(ImVec2(width, caption_height + std::round(6.0f * s)));
 }
 
-float UpperLabelWidth(const char* text, ImFont* font, float scale) {
-    const std::string caption = CaptionText(text != nullptr ? text : "");
-    if (caption.empty()) return 0.0f;
-    const float size = kit::ScaledS1(10.0f, scale);
-    return std::round(LayOutCaption(nullptr, FontOrCurrent(font), size, ImVec2(0.0f, 0.0f), caption) -
-                      kLetterSpacingEm * size);
-}
-
 void DrawHintText(const char* text) {
     PushHintStyle(0.80f, kHintSlot);
     ImGui::TextUnformatted(text != nullptr ? text : "");
@@ -162,15 +154,6 @@ void DrawWrappedHintText(const char* text, int slot, float wrap_x) {
     ImGui::TextUnformatted(text != nullptr ? text : "");
     ImGui::PopTextWrapPos();
     PopHintStyle();
-}
-
-float WrappedHintTextHeight(const char* text) {
-    PushFontScaled(nullptr, 0.86f);
-    const float available = ImGui::GetContentRegionAvail().x;
-    const float wrap = available > 1.0f ? available : 1.0f;
-    const float height = ImGui::CalcTextSize(text != nullptr ? text : "", nullptr, false, wrap).y;
-    PopFontScaled();
-    return height;
 }
 
 float TextRowOffsetY(ImFont* font, float font_size, float top, float bottom) {

@@ -41,17 +41,12 @@ float DrawSpacedCaption(ImDrawList* draw_list, ImVec2 pos, const char* text, ImF
 // item of the row width and the caption's height + round(6 s).
 void CaptionRow(const char* caption, const char* secondary, float scale);
 
-// The width DrawSpacedCaption gives the same caption at a whole-pixel position.
-float UpperLabelWidth(const char* text, ImFont* font, float scale);
-
 // Hint texts: the current font at 0.80 in the secondary text colour; at 0.85
 // in `slot`, wrapped at the content edge; at 0.86 in `slot`, wrapped at
 // window-local `wrap_x` (0: the content edge).
 void DrawHintText(const char* text);
 void DrawSmallColoredText(const char* text, int slot);
 void DrawWrappedHintText(const char* text, int slot, float wrap_x);
-// The height DrawWrappedHintText takes at the available width.
-float WrappedHintTextHeight(const char* text);
 
 // The y at which one line of `font` (current when null) at `font_size` sits
 // centred in the row top..bottom, the face's own glyph offset cancelled.

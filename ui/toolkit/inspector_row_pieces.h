@@ -1,22 +1,13 @@
 #pragma once
 // The small pieces the grading inspector repeats on its rows: the reset
-// button before a slider, the mouse-wheel step of the hovered slider, the
-// tooltips that name the matching keyboard command, the thin colour bar of
-// the red, green and blue rows, and the test whether a labelled checkbox
-// still fits on the line. Main thread, inside the inspector's window.
+// arrow before a slider, the mouse-wheel step of the hovered slider and the
+// test whether a labelled checkbox still fits on the line. Main thread,
+// inside the inspector's window.
 #include <cstdint>
 #include <string>
 
 #include <imgui.h>
 
-#include "ui/toolkit/texture_info.h"
-
-// An invisible square of the frame height with the undo icon over it (its
-// hover picture while hovered, when loaded; a drawn undo arc when the picture
-// is missing). Returns the click.
-bool ResetIconButton(const char* id);
-// The same with the icon's textures given (tests, or another icon).
-bool ResetIconButtonWith(const char* id, const IconTextures& icon);
 // The reset buttons' circular arrow, `size` pixels across, around `centre`.
 void DrawResetArrowIcon(ImDrawList* list, ImVec2 centre, float size, uint32_t colour, float thickness);
 
@@ -28,9 +19,6 @@ bool WheelSetsHoveredItem();
 // The wheel over the last item steps `value` by `step` a notch, held within
 // [minimum, maximum], when WheelSetsHoveredItem.
 void WheelAdjustHovered(float* value, float step, float minimum, float maximum);
-
-
-
 
 // True when a checkbox with `label` still fits before screen x `right_limit`
 // after the last item on the same line.

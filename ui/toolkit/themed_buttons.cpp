@@ -119,6 +119,11 @@ void PushPillButtonStyle(float height, float scale) {
     ImGui::PushStyleColor(ImGuiCol_Border, Slot(6));
 }
 
+void PopPillButtonStyle() {
+    ImGui::PopStyleColor(2);
+    ImGui::PopStyleVar(3);
+}
+
 bool IconLabelButton(const char* label, const ImVec2& size, int variant, float scale, bool enabled, ImFont* font,
                      float font_size) {
     const ImVec2 min = ImGui::GetCursorScreenPos();

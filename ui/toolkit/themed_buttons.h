@@ -25,9 +25,9 @@ bool OutlineButton(const char* label, const ImVec2& size);
 bool OutlineToggleButton(const char* label, const ImVec2& size, bool selected);
 
 // Pushes the rounded field style for the next text field, number field or
-// combo box of the given row height. The caller pops two style colours and
-// three style values after the field.
+// combo box of the given row height; PopPillButtonStyle after the field.
 void PushPillButtonStyle(float height, float scale);
+void PopPillButtonStyle();
 
 // A button drawn by the kit itself in one of the variants. `font` null means
 // the current font; the text is drawn at round(scale x font_size).

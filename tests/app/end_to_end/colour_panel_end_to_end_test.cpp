@@ -137,6 +137,34 @@ TEST_F(ColourPanelEndToEnd, InspectorKeyHidesAndShowsThePanel) {
     EXPECT_TRUE(ShowInspector()) << player_->Log();
 }
 
+// Resting on the input space chooser lists the keys of the six input spaces,
+// a key named where it is bound and "Unbound" where not.
+TEST_F(ColourPanelEndToEnd, TheInputSpaceChooserListsTheKeysOfTheSixSpaces) {
+    ASSERT_TRUE(ShowInspector()) << player_->Log();
+    json panel;
+    const auto stage_row = [](const json& p) { return p["stages"]["input_space"]["row"]; };
+    ASSERT_TRUE(testsupport::ScrollColourPanelTo(*player_, stage_row, panel)) << panel.dump();
+    const bool was_open = panel["stages"]["input_space"].value("open", false);
+    if (!was_open) {
+        ASSERT_TRUE(ClickRect(stage_row(panel)));
+        ASSERT_TRUE(WaitFor([&] { return (panel = Panel())["stages"]["input_space"].value("open", false); }, 20s))
+            << panel.dump();
+    }
+    ASSERT_TRUE(testsupport::ScrollColourPanelTo(*player_, [](const json& p) { return p["rects"]["input_space"]; }, panel))
+        << panel.dump();
+    const auto [x, y] = Centre(panel["rects"]["input_space"]);
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    EXPECT_TRUE(WaitFor([&] {
+        return (panel = Panel()).value("tooltip", "").rfind(
+                   "Shortcuts:\nInput Space: Linear ACEScg: [Unbound]\nInput Space: sRGB: [F4]\n", 0) == 0;
+    }, 20s)) << panel.dump();
+    if (!was_open) {
+        ASSERT_TRUE(testsupport::ScrollColourPanelTo(*player_, stage_row, panel)) << panel.dump();
+        ASSERT_TRUE(ClickRect(stage_row(panel)));
+        EXPECT_TRUE(WaitFor([&] { return !Panel()["stages"]["input_space"].value("open", true); }, 20s));
+    }
+}
+
 TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePictureOnScreen) {
     // Left half dark grey, right half light grey: nothing reaches black or white.
     const std::filesystem::path still = Dir() / "greys.png";

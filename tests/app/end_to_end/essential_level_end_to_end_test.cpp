@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
@@ -127,6 +129,35 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
     }, 20s)) << toggle.dump();
     EXPECT_LT(Essential(*player)["transport"]["counter"][2].get<double>(), toggle[0].get<double>())
         << Essential(*player)["transport"]["counter"].dump() << " " << toggle.dump();
+    // First and last frame have glyphs of their own, told apart from the shot buttons beside them.
+    {
+        const json buttons = Essential(*player)["transport"]["buttons"];
+        const auto box = testsupport::WindowBox();
+        testsupport::Rgb8Picture screen;
+        ASSERT_TRUE(box && testsupport::GrabScreen(dir_.Path(), screen));
+        // The button's ink: the pixels that stand out from its top-left corner's colour.
+        const auto ink_of = [&](const json& rect) {
+            std::vector<bool> ink;
+            const int x0 = box->x + static_cast<int>(rect[0].get<double>()), y0 = box->y + static_cast<int>(rect[1].get<double>());
+            const int side = static_cast<int>(rect[3].get<double>() - rect[1].get<double>());
+            const auto at = [&](int x, int y) { return &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3]; };
+            const unsigned char* ground = at(x0 + 1, y0 + 1);
+            for (int y = y0; y < y0 + side && y < screen.height; ++y)
+                for (int x = x0; x < x0 + side && x < screen.width; ++x) {
+                    const unsigned char* p = at(x, y);
+                    ink.push_back(std::abs(p[0] - ground[0]) + std::abs(p[1] - ground[1]) + std::abs(p[2] - ground[2]) > 90);
+                }
+            return ink;
+        };
+        const auto differing = [&](const char* a, const char* b) {
+            const std::vector<bool> one = ink_of(buttons[a]), two = ink_of(buttons[b]);
+            int count = 0;
+            for (size_t i = 0; i < std::min(one.size(), two.size()); ++i) count += one[i] != two[i];
+            return count;
+        };
+        EXPECT_GT(differing("first", "prev_shot"), 12) << buttons.dump();
+        EXPECT_GT(differing("last", "next_shot"), 12) << buttons.dump();
+    }
 
     // The transport's loop toggle steps the loop mode on.
     const auto loop_mode = [&] { return AskOk(*player, {{"cmd", "set-playlist-playback"}}).value("loop_mode", -1); };
@@ -541,6 +572,41 @@ TEST_F(EssentialInspectorEndToEnd, TheToolbarShowsTheLayerChooserAndTheCardSetsT
     ASSERT_TRUE(Click(*player, shown["color_space_items"][2]));  // the second built-in space
     EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["color"].value("input_space", -1) == 1; }, 20s))
         << AskOk(*player, {{"cmd", "status"}})["color"].dump();
+}
+
+// The viewer toolbar dragged far past the viewer's left edge stays whole
+// inside the viewer, and its compare list opens under the compare button.
+TEST_F(EssentialInspectorEndToEnd, TheToolbarDraggedPastTheViewersEdgeStaysInsideIt) {
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+    AskOk(*player, {{"cmd", "open"}, {"path", Media("sh010_v001.mp4")}});
+    json toolbar;
+    ASSERT_TRUE(WaitFor([&] { return (toolbar = Essential(*player)["toolbar"])["grip"].is_array(); }, 60s)) << player->Log();
+    json viewer;
+    const json windows = AskOk(*player, {{"cmd", "windows"}});
+    for (const json& view : windows["views"])
+        if (view.value("view", "") == "viewport") viewer = view["rect"];
+    ASSERT_TRUE(viewer.is_object()) << windows.dump();
+    const double left = viewer["x"].get<double>(), right = left + viewer["w"].get<double>();
+
+    int x = 0, y = 0;
+    ASSERT_TRUE(Point(toolbar["grip"], x, y));
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"});
+    testsupport::WaitForDrawnFrames(*player, 3);
+    for (const int step : {40, 400, 1400}) {
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(std::max(x - step, 0)), std::to_string(y)});
+        testsupport::WaitForDrawnFrames(*player, 3);
+    }
+    testsupport::RunProgram({"xdotool", "mouseup", "1"});
+    ASSERT_TRUE(WaitFor([&] { return (toolbar = Essential(*player)["toolbar"]).value("moved", false); }, 20s))
+        << toolbar.dump();
+    testsupport::WaitForDrawnFrames(*player, 3);
+    toolbar = Essential(*player)["toolbar"];
+    EXPECT_GE(toolbar["bar"][0].get<double>(), left + 5.0) << toolbar.dump() << " viewer " << viewer.dump();
+    EXPECT_LE(toolbar["bar"][2].get<double>(), right - 5.0) << toolbar.dump();
+
+    ASSERT_TRUE(Click(*player, toolbar["compare_menu"]));
+    ASSERT_TRUE(WaitFor([&] { return (toolbar = Essential(*player)["toolbar"])["menus_open"].value("compare", false); }, 20s))
+        << toolbar.dump();
 }
 
 TEST_F(EssentialLevelEndToEnd, TheMetadataTabGroupsAnExrsAttributesWithPinsKeptOverARestart) {

@@ -4,6 +4,7 @@
 // queued.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -385,6 +386,11 @@ TEST_F(ExportWindowEndToEnd, PresetsComeInGroupsAndExplainThemselves) {
     EXPECT_NE(asked.find("--title=Export movie\n"), std::string::npos) << asked;
     EXPECT_NE(asked.find("--save\n"), std::string::npos) << asked;
     EXPECT_NE(asked.find("--filename=grey.mp4\n"), std::string::npos) << asked;
+    // The chooser is attached to the player's window, so it cannot open behind it.
+    std::string player_window = testsupport::ShellOutput("xdotool search --name '^Dovrane Review$' 2>/dev/null | head -n1");
+    player_window = player_window.substr(0, player_window.find('\n'));
+    ASSERT_FALSE(player_window.empty());
+    EXPECT_NE(asked.find("--attach=" + player_window + "\n"), std::string::npos) << asked;
 
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
@@ -475,6 +481,28 @@ bool Listed(const json& window, const std::string& name) {
 
 // A name typed into the Save as Preset popup, saved once with Enter and once
 // with the Save button: the popup must stay open while the keys arrive.
+// The format, codec and audio lists and the step field are drawn as pills of
+// their rows' heights, not as the library's thin default fields.
+TEST_F(ExportWindowEndToEnd, TheListsAndTheStepFieldAreDrawnAsPillsOfTheirRowHeights) {
+    const auto started = StartOnClip();
+    PlayerProcess& player = *started;
+    const json window = OpenFromFileMenu(player);
+    ASSERT_TRUE(window.is_object()) << player.Log();
+    const double s = AskOk(player, {{"cmd", "status"}})["window"].value("ui_scale", 0.0);
+    ASSERT_GT(s, 0.0);
+    const auto height = [](const json& rect) { return rect.is_array() ? rect[3].get<double>() - rect[1].get<double>() : -1.0; };
+    // A pill's padding is whole pixels on each side, so the field may come out up to two pixels short of its row.
+    const struct {
+        const char* pointer;
+        double row;
+    } kFields[] = {{"/lists/format/rect", 36}, {"/lists/codec/rect", 36}, {"/lists/audio/rect", 36}, {"/range/step", 26}};
+    for (const auto& field : kFields) {
+        const double drawn = height(RectOf(window, field.pointer));
+        EXPECT_GT(drawn, std::round(field.row * s) - 2.0) << field.pointer << " " << window.dump();
+        EXPECT_LE(drawn, std::round(field.row * s)) << field.pointer;
+    }
+}
+
 TEST_F(ExportWindowEndToEnd, APresetSavedByItsTypedNameIsListedAgainAfterARestart) {
     struct Way {
         std::string name;

@@ -329,6 +329,19 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         EXPECT_TRUE(about["logo"].value("texture", false)) << about.dump();
         EXPECT_TRUE(about["logo"].value("mipmapped", false)) << about.dump();
         EXPECT_GT(about["logo"].value("width", 0), 160) << about.dump();
+        // "Color and versions" opens closed and, opened, shows track A's spaces and the library versions.
+        ASSERT_TRUE(about["colour_versions"]["head"].is_array()) << about.dump();
+        EXPECT_FALSE(about["colour_versions"].value("open", true));
+        ASSERT_TRUE(ClickCorners(player, about["colour_versions"]["head"]));
+        ASSERT_TRUE(WaitFor([&] { return Status(player)["windows"]["about"]["colour_versions"].value("open", false); }, 20s));
+        const json section = Status(player)["windows"]["about"]["colour_versions"];
+        ASSERT_EQ(section["colour_lines"].size(), 3u) << section.dump();
+        EXPECT_EQ(section["colour_lines"][0].get<std::string>().rfind("OCIO: ", 0), 0u) << section.dump();
+        EXPECT_EQ(section["colour_lines"][1], "Track A: input sRGB, display sRGB") << section.dump();
+        EXPECT_EQ(section["colour_lines"][2], "Display Transform (View LUT): off, no LUT loaded");
+        ASSERT_EQ(section["version_lines"].size(), 4u) << section.dump();
+        EXPECT_EQ(section["version_lines"][0].get<std::string>().rfind("FFmpeg: libavcodec ", 0), 0u) << section.dump();
+        about = Status(player)["windows"]["about"];
         // "Copy System Info" puts the player's description on the clipboard, without the user's names.
         ASSERT_TRUE(about["copy"].is_array());
         ASSERT_TRUE(ClickCorners(player, about["copy"]));
@@ -340,9 +353,10 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         ASSERT_TRUE(about["close"].is_array());
         ASSERT_TRUE(ClickCorners(player, about["close"]));
         EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["about"].value("open", false); }, 20s));
-        // Escape closes it as Close does.
+        // Escape closes it as Close does; opened again, its section starts closed.
         ChooseFromMenu(player, kHelpMenuX, kAboutItemY);
         ASSERT_TRUE(WaitFor([&] { return Status(player)["windows"]["about"].value("open", false); }, 20s));
+        EXPECT_FALSE(Status(player)["windows"]["about"]["colour_versions"].value("open", true));
         ASSERT_TRUE(testsupport::HoldKey(player, "Escape"));
         EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["about"].value("open", false); }, 20s));
 

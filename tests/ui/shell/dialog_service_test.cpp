@@ -129,21 +129,30 @@ TEST_F(DialogServiceTest, AWorkThatThrowsDeliversAnEmptyList) {
     EXPECT_EQ(Lines().back(), "[Dialog] \"Load OCIO Config\" failed: no such config");
 }
 
-TEST_F(DialogServiceTest, TheOwnerIsThePlayerWindowOnTheDialogThreadOnly) {
+// Open and save dialogs stay above the player's window; a folder dialog is
+// left to the window manager.
+TEST_F(DialogServiceTest, OpenAndSaveDialogsAreOwnedByThePlayerWindowOnTheDialogThreadOnly) {
     int window = 0;
-    service_.SetPlayerWindow(&window);
-    void* seen = nullptr;
+    service_.SetPlayerWindow(&window, 0x2a00007);
+    for (int dialog = 0; dialog < 3; ++dialog) runner_->Release();
+    std::uintptr_t seen = 0;
     ASSERT_TRUE(service_.Start(
         "Export notes",
-        [&](DialogRunner&) {
+        [&](DialogRunner& runner) {
             seen = CurrentDialogOwner();
+            runner.Run({DialogKind::SaveFile, "Export notes"});
+            runner.Run({DialogKind::OpenFile, "Load CDL"});
+            runner.Run({DialogKind::ChooseFolder, "Select Export Folder"});
             return DialogPaths{};
         },
         [](const DialogPaths&) {}));
     ASSERT_TRUE(DeliverWithinTenSeconds());
-    EXPECT_EQ(seen, &window);
-    EXPECT_EQ(CurrentDialogOwner(), nullptr);
+    EXPECT_EQ(seen, 0x2a00007u);
+    EXPECT_EQ(CurrentDialogOwner(), 0u);
     EXPECT_EQ(service_.Snapshot(0).owner, reinterpret_cast<std::uintptr_t>(&window));
+    std::vector<std::uintptr_t> owners;
+    for (const DialogRequest& request : runner_->Requests()) owners.push_back(request.owner_window);
+    EXPECT_EQ(owners, (std::vector<std::uintptr_t>{0x2a00007, 0x2a00007, 0})) << "the folder dialog has no owner";
 }
 
 TEST_F(DialogServiceTest, CloseIsRefusedOnceWhileADialogIsOpen) {

@@ -20,14 +20,13 @@ TEST(CaptionTextTest, TrimsTailAndUppercasesAscii) {
     EXPECT_EQ(CaptionText("caf\xC3\xA9 x1"), "CAF\xC3\xA9 X1");  // other bytes unchanged
 }
 
-TEST(CaptionTextTest, SpacedCaptionWidthMatchesItsMeasure) {
+TEST(CaptionTextTest, AnEmptyCaptionDrawsNothingButKeepsItsLine) {
     testsupport::HeadlessFrames frames;
-    float drawn = -1, measured = -1, empty_drawn = -1, section_width = 0;
+    float drawn = -1, empty_drawn = -1, section_width = 0;
     int vertices_for_empty = -1;
     frames.Step(ImVec2(-1, -1), false, [&] {
         ImDrawList* list = ImGui::GetWindowDrawList();
         drawn = DrawSpacedCaption(list, ImVec2(40, 30), "Player ram:", nullptr, 1.5f);
-        measured = UpperLabelWidth("Player ram:", nullptr, 1.5f);
         const int before = list->VtxBuffer.Size;
         empty_drawn = DrawSpacedCaption(list, ImVec2(40, 30), " : ", nullptr, 1.5f);
         vertices_for_empty = list->VtxBuffer.Size - before;
@@ -35,10 +34,8 @@ TEST(CaptionTextTest, SpacedCaptionWidthMatchesItsMeasure) {
         section_width = ImGui::GetItemRectSize().x;
     });
     EXPECT_GT(drawn, 0);
-    EXPECT_FLOAT_EQ(drawn, measured);
     EXPECT_EQ(empty_drawn, 0);
     EXPECT_EQ(vertices_for_empty, 0);
-    EXPECT_FLOAT_EQ(UpperLabelWidth("::", nullptr, 1), 0);
     EXPECT_FLOAT_EQ(section_width, 1);  // an empty caption still reserves its line
 }
 
@@ -75,7 +72,8 @@ TEST(CaptionTextTest, SpacingIsFourteenHundredthsOfTheSize) {
         const float size = 10.0f;
         const float a = font->CalcTextSizeA(size, FLT_MAX, 0, "A").x;
         const float b = font->CalcTextSizeA(size, FLT_MAX, 0, "B").x;
-        EXPECT_FLOAT_EQ(UpperLabelWidth("ab", font, 1), std::round(a + b + 0.14f * size));
+        EXPECT_FLOAT_EQ(DrawSpacedCaption(ImGui::GetWindowDrawList(), ImVec2(40, 30), "ab", font, 1),
+                        std::round(a + b + 0.14f * size));
     });
 }
 
@@ -187,8 +185,6 @@ TEST(FontPushTest, ScaledPushIsRelativeAndRestored) {
         PopFontScaled();
         EXPECT_FLOAT_EQ(ImGui::GetFontSize(), base);
         EXPECT_FLOAT_EQ(ImGui::GetFont()->Scale, face_scale);
-        const float hint_height = WrappedHintTextHeight("one line");
-        EXPECT_FLOAT_EQ(hint_height, base * 0.86f);
     });
 }
 

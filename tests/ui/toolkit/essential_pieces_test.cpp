@@ -214,27 +214,6 @@ TEST_F(EssentialPieces, AWheelNotchWithAModifierStepsTheHoveredSliderWithinItsRa
     frames_.Io().KeyCtrl = false;
 }
 
-TEST_F(EssentialPieces, AResetButtonWithoutItsPictureStillShowsAndClicks) {
-    ItemRect rect;
-    int vertices = -1;
-    EXPECT_TRUE(Click(ImVec2(5, 5), [&] {
-        ImGui::SetCursorScreenPos(ImVec2(0, 0));
-        const bool clicked = ResetIconButtonWith("##Gam", IconTextures{});
-        rect = ItemRect{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetItemRectMax().x,
-                        ImGui::GetItemRectMax().y, true};
-        return clicked;
-    }));
-    EXPECT_FLOAT_EQ(rect.max_x - rect.min_x, ImGui::GetFrameHeight());
-    EXPECT_FLOAT_EQ(rect.max_y - rect.min_y, rect.max_x - rect.min_x);
-    frames_.Step(ImVec2(900, 300), false, [&] {
-        ImDrawList* list = ImGui::GetWindowDrawList();
-        const int first = list->VtxBuffer.Size;
-        ResetIconButtonWith("##Gam", IconTextures{});
-        vertices = list->VtxBuffer.Size - first;
-    });
-    EXPECT_GT(vertices, 0) << "without the picture the drawn arc shows";
-}
-
 // The arrow head sits on the arc's start (-27 degrees) and the arc ends at
 // 243 degrees: a head drawn at the wrong end points the arrow backwards.
 TEST_F(EssentialPieces, TheResetArrowsHeadSitsOnTheArcsStart) {

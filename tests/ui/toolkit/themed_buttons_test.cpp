@@ -170,9 +170,10 @@ TEST_F(ThemedButtons, CustomColorButtonHoverBorderAndRect) {
     EXPECT_TRUE(Click([&] { return CustomColorButton("##c", "Tag", kSize, fill, text, clear, 4.0f, true); }));
 }
 
-TEST_F(ThemedButtons, PillStyleIsPoppedByTheCaller) {
+TEST_F(ThemedButtons, PillStyleFollowsTheRowHeightAndPopsWhole) {
     Draw(kOutside, false, [] {
         const float font_size = ImGui::GetFontSize();
+        const ImVec2 padding_before = ImGui::GetStyle().FramePadding;
         PushPillButtonStyle(36.0f, 1.5f);
         const ImGuiStyle& style = ImGui::GetStyle();
         EXPECT_EQ(style.FramePadding.x, 18.0f);
@@ -180,12 +181,12 @@ TEST_F(ThemedButtons, PillStyleIsPoppedByTheCaller) {
         EXPECT_EQ(style.FrameRounding, 12.0f);
         EXPECT_EQ(style.FrameBorderSize, 1.0f);
         EXPECT_EQ(ImGui::ColorConvertFloat4ToU32(style.Colors[ImGuiCol_FrameBg]), ThemeColorU32(3));
-        ImGui::PopStyleColor(2);
-        ImGui::PopStyleVar(3);
+        PopPillButtonStyle();
         PushPillButtonStyle(4.0f, 1.0f);  // a row lower than the font: no negative padding
         EXPECT_EQ(ImGui::GetStyle().FramePadding.y, 0.0f);
-        ImGui::PopStyleColor(2);
-        ImGui::PopStyleVar(3);
+        PopPillButtonStyle();
+        EXPECT_EQ(ImGui::GetStyle().FramePadding.x, padding_before.x);
+        EXPECT_EQ(ImGui::GetStyle().FramePadding.y, padding_before.y);
         return true;
     });
 }
