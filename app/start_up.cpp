@@ -44,6 +44,7 @@
 #include "export/proxy_transcodes.h"
 #include "media/readers/preview_picture_loader.h"
 #include "app/startup/export_grade.h"
+#include "app/startup/first_playlist.h"
 #include "export/headless_export.h"
 #include "foundation/debug_log.h"
 #include "maintenance/send_log_sender.h"
@@ -404,6 +405,7 @@ int RunPlayer(int argc, char** argv) {
     SetSingleShotChildLaunch(options.singleshot_child);
     SetCompressionCacheShared(options.singleshot_child);
     LogLaunchFiles(options.files);
+    MeasureFirstLaunchMovieAhead(options.files);
 
     MainWindow window;
     std::string error;

@@ -12,16 +12,18 @@
 // draw through. The player is also timed by its own account, the first
 // "status" that shows the viewport with a frame of the clip in the cache.
 //
-// The runs alternate player, ffplay, ffmpeg, so load swings fall on all
-// three. Each player run reopens the clip at the same remembered frame, which
-// it reaches by decoding from the key frame; ffplay shows the clip's start.
-// The first player run compiles the shaders and is left out of the medians.
+// Each round runs the player on a clip it has never shown, which it opens
+// at the clip's first frame as ffplay does (the figure the goal is about),
+// then ffplay, then the player reopening the clip at a remembered frame,
+// which it reaches by decoding from the key frame (a second row: ffplay has
+// no such frame), then ffmpeg, so load swings fall on all of them. The first
+// round compiles the shaders and is left out of the medians.
 // Each run also tells whether the player had loaded the image library, which
 // a movie has no use for. Goal: within 2x ffplay with a warm shader cache.
 // Needs a display: run it under xvfb-run or tests/support/own_display.sh.
 // DOVRANE_BENCH_PLAYER names another build of the player; DOVRANE_BENCH_BEFORE
 // names the build before a change, whose runs then alternate with this one's
-// on the same profile and the same remembered frame.
+// on the same profile, each row's runs going first in turn.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -54,7 +56,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 8;
 constexpr double kGoalRatio = 2.0;
-// The frame every player run reopens at; the clip has one key frame, at 0.
+// The frame the resuming runs reopen at; the clip has one key frame, at 0.
 constexpr int kRememberedFrame = 40;
 // The band read, as shares of the screen's height, and the magenta pixels in
 // it that make the picture shown (the player's viewport holds over 10,000 at
@@ -189,14 +191,22 @@ bool PlayerMapsImageLibrary(pid_t player) {
     return false;
 }
 
-// Every clip the profile remembers reopens at `frame` (nothing before the first run).
-void RememberFrame(const fs::path& home, int frame) {
+// How the player meets the clip: never shown before, or reopened where it was left.
+enum class Opening { FirstShowing, Resume };
+
+// The profile's history of clips shown: forgotten for a first showing;
+// otherwise every clip it holds reopens at the remembered frame.
+void PrepareHistory(const fs::path& home, Opening opening) {
     std::error_code error;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home, error)) {
         if (entry.path().filename() != "playback_history.json") continue;
+        if (opening == Opening::FirstShowing) {
+            fs::remove(entry.path(), error);
+            continue;
+        }
         json history = json::parse(std::ifstream(entry.path()), nullptr, false);
         if (!history.is_object()) continue;
-        for (json& clip : history) clip["playhead"] = frame;
+        for (json& clip : history) clip["playhead"] = kRememberedFrame;
         std::ofstream(entry.path()) << history.dump();
     }
 }
@@ -215,9 +225,10 @@ bool StatusShowsPicture(benchplayer::LineClient& client) {
     return status.is_object() && !status["playback"].value("viewport_hidden", true);
 }
 
-PlayerRun StartToFirstPicture(Display* display, const fs::path& home, const fs::path& clip, const fs::path& build) {
+PlayerRun StartToFirstPicture(Display* display, const fs::path& home, const fs::path& clip, const fs::path& build,
+                               Opening opening) {
     PlayerRun run;
-    RememberFrame(home, kRememberedFrame);
+    PrepareHistory(home, opening);
     AwaitScreenClear(display);
     const uint16_t port = benchplayer::FreePort();
     const auto start = Clock::now();
@@ -240,8 +251,8 @@ double Ratio(double figure, double reference) { return figure > 0.0 && reference
 
 const char* Met(double ratio) { return ratio > 0.0 && ratio <= kGoalRatio ? "met" : "not met"; }
 
-// One build's warm runs.
-struct BuildFigures {
+// One build's warm runs of one opening.
+struct RowFigures {
     std::vector<double> screen_ms, status_ms;
     int image_library_runs = 0;
 
@@ -251,19 +262,36 @@ struct BuildFigures {
         screen_ms.push_back(run.screen_ms);
         status_ms.push_back(run.status_ms);
     }
-    void Report(const char* name, double ffplay, double ffmpeg) const {
-        const double screen = Median(screen_ms);
-        std::printf("%s: median of %zu warm runs %.0f ms on screen (%.0f ms by status); against ffplay %.2fx (goal <= "
-                    "%.1fx): %s; against ffmpeg decoding the first frame %.2fx; image library loaded in %d of %d runs\n",
-                    name, screen_ms.size(), screen, Median(status_ms), Ratio(screen, ffplay), kGoalRatio,
-                    Met(Ratio(screen, ffplay)), Ratio(screen, ffmpeg), image_library_runs, kRuns);
+    void Report(const std::string& name, double ffplay, double ffmpeg, bool goal) const {
+        const double screen = Median(screen_ms), ratio = Ratio(screen, ffplay);
+        std::printf("%s: median of %zu warm runs %.0f ms on screen (%.0f ms by status); against ffplay %.2fx", name.c_str(),
+                    screen_ms.size(), screen, Median(status_ms), ratio);
+        if (goal) std::printf(" (goal <= %.1fx): %s", kGoalRatio, Met(ratio));
+        std::printf("; against ffmpeg decoding the first frame %.2fx; image library loaded in %d of %d runs\n",
+                    Ratio(screen, ffmpeg), image_library_runs, kRuns);
     }
 };
 
-void PrintRun(int run, const char* name, const PlayerRun& player) {
-    std::printf("run %d: %s %.0f ms on screen, %.0f ms by status (image library %s)\n", run, name, player.screen_ms,
-                player.status_ms, player.image_library_loaded ? "loaded" : "not loaded");
-}
+struct BuildFigures {
+    const char* name;
+    fs::path build;  // empty: the build beside the bench
+    RowFigures first_showing, resume;
+
+    PlayerRun Run(Display* display, const fs::path& home, const fs::path& clip, Opening opening, int round) {
+        const PlayerRun run = StartToFirstPicture(display, home, clip, build, opening);
+        const bool first = opening == Opening::FirstShowing;
+        std::printf("run %d: %s, %s: %.0f ms on screen, %.0f ms by status (image library %s)\n", round, name,
+                    first ? "first showing" : "resuming", run.screen_ms, run.status_ms,
+                    run.image_library_loaded ? "loaded" : "not loaded");
+        (first ? first_showing : resume).Add(run, round > 0);
+        return run;
+    }
+    void Report(double ffplay, double ffmpeg) const {
+        first_showing.Report(std::string(name) + ", first showing (frame 0)", ffplay, ffmpeg, true);
+        resume.Report(std::string(name) + ", resuming at frame " + std::to_string(kRememberedFrame), ffplay, ffmpeg,
+                      false);
+    }
+};
 
 }  // namespace
 
@@ -289,34 +317,30 @@ int main() {
     const char* before_build = std::getenv("DOVRANE_BENCH_BEFORE");
     const fs::path before = before_build != nullptr ? fs::path(before_build) : fs::path();
     std::printf("load before: %s\n", benchmedia::LoadAverages().c_str());
-    BuildFigures this_build, build_before;
+    BuildFigures this_build{"player", {}, {}, {}}, build_before{"build before", before, {}, {}};
     std::vector<double> ffplay_ms, ffmpeg_ms;
     for (int run = 0; run < kRuns; ++run) {
-        // One profile for every run: the first compiles the shaders, the rest find them cached.
-        const bool warm = run > 0;
-        // The two builds take turns at going first, so neither always finds the other's traces.
-        const bool before_first = !before.empty() && run % 2 == 1;
-        const auto run_before = [&] {
-            const PlayerRun earlier = StartToFirstPicture(display, home, clip, before);
-            PrintRun(run, "build before", earlier);
-            build_before.Add(earlier, warm);
+        // One profile for every run: the first round compiles the shaders, the rest find them cached.
+        // With a build before, the two take turns at going first, so neither always finds the other's traces.
+        const auto run_builds = [&](Opening opening) {
+            const bool before_first = !before.empty() && run % 2 == 1;
+            if (before_first) build_before.Run(display, home, clip, opening, run);
+            this_build.Run(display, home, clip, opening, run);
+            if (!before.empty() && !before_first) build_before.Run(display, home, clip, opening, run);
         };
-        if (before_first) run_before();
-        const PlayerRun player = StartToFirstPicture(display, home, clip, {});
-        PrintRun(run, "player", player);
-        this_build.Add(player, warm);
-        if (!before.empty() && !before_first) run_before();
+        run_builds(Opening::FirstShowing);
         const double ffplay = FfplayFirstPictureMs(display, clip);
+        run_builds(Opening::Resume);
         const double ffmpeg = FfmpegFirstFrameMs(clip);
         std::printf("run %d: ffplay %.0f ms, ffmpeg %.0f ms\n", run, ffplay, ffmpeg);
-        if (!warm || ffplay < 0.0) continue;
+        if (run == 0 || ffplay < 0.0) continue;
         ffplay_ms.push_back(ffplay);
         ffmpeg_ms.push_back(ffmpeg);
     }
     const double ffplay = Median(ffplay_ms), ffmpeg = Median(ffmpeg_ms);
     std::printf("warm runs: ffplay %.0f ms, ffmpeg %.0f ms (medians of %zu)\n", ffplay, ffmpeg, ffplay_ms.size());
-    this_build.Report("player", ffplay, ffmpeg);
-    if (!before.empty()) build_before.Report("build before", ffplay, ffmpeg);
+    this_build.Report(ffplay, ffmpeg);
+    if (!before.empty()) build_before.Report(ffplay, ffmpeg);
     std::printf("load after: %s\n", benchmedia::LoadAverages().c_str());
     XCloseDisplay(display);
     std::error_code code;

@@ -1,16 +1,21 @@
 #include "playlist/picture_facts.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
+#include <future>
 #include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <system_error>
 #include <string>
 #include <utility>
 
 
+#include "foundation/owned_threads.h"
 #include "foundation/text.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/readers/image_library.h"
@@ -61,7 +66,96 @@ std::string SizeKeyOf(const std::string& path, const FileIdentity& identity) {
     return path + "|" + std::to_string(identity.modified_ns);
 }
 
+ClipProbeFacts MeasureMovie(const std::string& path) {
+    ClipProbeFacts facts;
+    facts.is_video = true;
+    // A pipe or device is never handed to the decoder: opening one can block.
+    if (ReadFileIdentity(path).type != FileEntryType::RegularFile) return facts;
+    FFmpegDecoder decoder;
+    facts.ok = decoder.Open(path, 1, 1.0f, false);
+    if (facts.ok) {
+        facts.frame_count =
+            static_cast<int32_t>(std::clamp<int64_t>(decoder.frameCount, 0, std::numeric_limits<int32_t>::max()));
+        facts.frame_rate = decoder.frameRate;
+    }
+    return facts;
+}
+
+bool SameFileVersion(const FileIdentity& a, const FileIdentity& b) {
+    return a.type == b.type && a.size == b.size && a.modified_ns == b.modified_ns && a.device == b.device &&
+           a.inode == b.inode;
+}
+
+struct MovieMeasureAhead {
+    std::string path;
+    FileIdentity identity;  // the file as it was when the measure began
+    std::shared_future<ClipProbeFacts> facts;
+};
+
+struct MeasureAheadSlot {
+    std::mutex mutex;
+    std::optional<MovieMeasureAhead> ahead;
+};
+
+// Never destroyed: a measure may still be running at exit.
+MeasureAheadSlot& AheadSlot() {
+    static MeasureAheadSlot* slot = new MeasureAheadSlot();
+    return *slot;
+}
+
+bool Finished(const std::shared_future<ClipProbeFacts>& facts) {
+    return facts.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// The measure ahead of `path`, taken out of the slot; only a finished one when `finished_only`.
+std::optional<MovieMeasureAhead> TakeMeasureAhead(const std::string& path, bool finished_only) {
+    MeasureAheadSlot& slot = AheadSlot();
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    if (!slot.ahead || slot.ahead->path != path || (finished_only && !Finished(slot.ahead->facts)))
+        return std::nullopt;
+    std::optional<MovieMeasureAhead> taken = std::move(slot.ahead);
+    slot.ahead.reset();
+    return taken;
+}
+
 }  // namespace
+
+ClipProbeFacts ProbeMovieFacts(const std::string& path) {
+    ApplyTestProbeDelay();
+    if (std::optional<MovieMeasureAhead> ahead = TakeMeasureAhead(path, false)) {
+        ClipProbeFacts facts = ahead->facts.get();
+        if (SameFileVersion(ahead->identity, ReadFileIdentity(path))) return facts;
+    }
+    return MeasureMovie(path);
+}
+
+std::optional<ClipProbeFacts> TakeMovieFactsMeasuredAhead(const std::string& path) {
+    std::optional<MovieMeasureAhead> ahead = TakeMeasureAhead(path, true);
+    if (!ahead) return std::nullopt;
+    const ClipProbeFacts facts = ahead->facts.get();
+    if (!facts.ok || !SameFileVersion(ahead->identity, ReadFileIdentity(path))) return std::nullopt;
+    return facts;
+}
+
+void MeasureMovieAhead(const std::string& path) {
+    auto promise = std::make_shared<std::promise<ClipProbeFacts>>();
+    MovieMeasureAhead ahead{path, ReadFileIdentity(path), promise->get_future().share()};
+    try {
+        StartOwnedThread("qj-facts-ahead", [promise, path] {
+            try {
+                ApplyTestProbeDelay();  // slowed as every probe is
+                promise->set_value(MeasureMovie(path));
+            } catch (...) {
+                promise->set_exception(std::current_exception());
+            }
+        });
+    } catch (const std::system_error&) {
+        return;  // the probe measures it when it comes
+    }
+    MeasureAheadSlot& slot = AheadSlot();
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    slot.ahead = std::move(ahead);
+}
 
 PictureSize PictureSizeOf(const std::string& path) {
     const FileIdentity identity = ReadFileIdentity(path);
@@ -99,20 +193,4 @@ int32_t PictureQuarterTurnsOf(const std::string& path) {
         case 8: return 3;
         default: return 0;
     }
-}
-
-ClipProbeFacts ProbeMovieFacts(const std::string& path) {
-    ApplyTestProbeDelay();
-    ClipProbeFacts facts;
-    facts.is_video = true;
-    // A pipe or device is never handed to the decoder: opening one can block.
-    if (ReadFileIdentity(path).type != FileEntryType::RegularFile) return facts;
-    FFmpegDecoder decoder;
-    facts.ok = decoder.Open(path, 1, 1.0f, false);
-    if (facts.ok) {
-        facts.frame_count =
-            static_cast<int32_t>(std::clamp<int64_t>(decoder.frameCount, 0, std::numeric_limits<int32_t>::max()));
-        facts.frame_rate = decoder.frameRate;
-    }
-    return facts;
 }

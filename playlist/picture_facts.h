@@ -4,6 +4,7 @@
 // header once per file version and kept for the whole process). Safe from any
 // thread: the interface, the decode and thumbnail workers, the probes.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The facts a probe gives a new or relinked row.
@@ -20,8 +21,20 @@ struct ClipProbeFacts {
 
 // A movie as the movie decoder measures it, after the test probe delay:
 // `ok` tells whether it opened; count and rate only then. Closed at once.
-// Anything but a regular file is not opened (`ok` false).
+// Anything but a regular file is not opened (`ok` false). The first call for
+// a path measured ahead takes that measure (waiting for it when still running)
+// if the file is unchanged since it began.
 ClipProbeFacts ProbeMovieFacts(const std::string& path);
+
+// Starts measuring a movie that is about to be opened on a thread of its own,
+// so that its row's probe need not open it again after the start's other work.
+// One measure is kept, the latest; a path no probe asks for costs only its read.
+void MeasureMovieAhead(const std::string& path);
+
+// The facts of the measure ahead of `path` when it has finished, the movie
+// opened and the file is unchanged since; it is then taken. Otherwise nothing,
+// and a measure still running stays for ProbeMovieFacts. Never waits.
+std::optional<ClipProbeFacts> TakeMovieFactsMeasuredAhead(const std::string& path);
 
 // A picture as it is shown: turned orientations (5 to 8) swap width and height.
 struct PictureSize {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -17,6 +18,8 @@
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/add_media_rows_probe.h"
 #include "playlist/open_playlist_file.h"
+#include "playlist/picture_facts.h"
+#include "playlist/row_load_probe.h"
 #include "playlist/playlist_manager.h"
 #include "maintenance/launch_handoff.h"
 #include "settings/last_session_object.h"
@@ -30,12 +33,21 @@ namespace {
 
 // A launch file's row is probed on the probe thread, so a file that is slow
 // to open never holds the start; Flash files are rendered as they are added.
+// A movie measured while the window was made gets its facts at once, so the
+// switch to its row starts the film thread without waiting for a probe.
 void AddLaunchMedia(PlaylistManager& playlist, const std::string& path) {
     if (IsSwfPath(path)) {
         playlist.AddMedia(path, true);
         return;
     }
-    RequestClipProbe(AppendUnprobedRow(playlist, NormalizePathKey(path)));
+    const std::string key = NormalizePathKey(path);
+    const int32_t row = AppendUnprobedRow(playlist, key);
+    if (const std::optional<ClipProbeFacts> facts = TakeMovieFactsMeasuredAhead(key)) {
+        PendingClipProbes().Erase(key);
+        playlist.ApplyClipProbeResult(static_cast<uint64_t>(row), key, *facts, true);
+        return;
+    }
+    RequestClipProbe(row);
 }
 
 bool PathExists(const std::string& path) {
@@ -185,4 +197,12 @@ FirstPlaylistResult OpenFirstPlaylist(PlaylistManager& playlist, const FirstPlay
             break;
     }
     return result;
+}
+
+void MeasureFirstLaunchMovieAhead(const std::vector<std::string>& launch_files) {
+    if (launch_files.empty()) return;
+    const std::vector<std::string> absolute = AbsoluteLaunchPaths({launch_files.front()}, WorkingFolder({}));
+    if (absolute.empty() || !IsMovieFileName(absolute.front())) return;
+    // The key the row is added under, so its probe asks for this very path.
+    MeasureMovieAhead(NormalizePathKey(absolute.front()));
 }

@@ -47,3 +47,8 @@ RestoreOffer PrepareRestoreOffer();
 // is reported to the user and the log and left out of the playlist and the
 // recent media; a playlist file is read whole and added only when valid.
 FirstPlaylistResult OpenFirstPlaylist(PlaylistManager& playlist, const FirstPlaylistInputs& inputs);
+
+// Starts measuring the first launch file, when it is a movie, while the
+// window and the interface are still being made: its row's probe then finds
+// the measure ready. Relative paths are taken against the working folder.
+void MeasureFirstLaunchMovieAhead(const std::vector<std::string>& launch_files);

@@ -5,11 +5,15 @@
 #include <OpenImageIO/imageio.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -78,6 +82,89 @@ TEST(PictureSizeOf, ARewrittenFileIsReadAgain) {
     // Coarse file-system clocks may give the rewrite the same time: move it on.
     std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
     EXPECT_EQ(PictureSizeOf(path), (PictureSize{10, 20, 1}));
+}
+
+// A one-second 25 frames/s clip: other facts than the short test clip's 48 frames at 24.
+bool CopyOneSecondClip(const std::filesystem::path& destination) {
+    return testsupport::CopySharedSample(
+        "one_second_25.mp4",
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=64x36:r=25:d=1", "-c:v", "libx264", "-pix_fmt",
+                                   "yuv420p", testsupport::kSampleOut}),
+        destination);
+}
+
+// Waits for the measure ahead of `path` to finish and takes it.
+std::optional<ClipProbeFacts> AwaitMeasureAhead(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (; std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+        if (std::optional<ClipProbeFacts> facts = TakeMovieFactsMeasuredAhead(path)) return facts;
+    }
+    return std::nullopt;
+}
+
+TEST(MovieMeasureAhead, TheMeasureIsTakenOnceAndOnlyForItsPath) {
+    testsupport::TempDir dir;
+    const std::string clip = (dir / "shot.mp4").string(), other = (dir / "other.mp4").string();
+    ASSERT_TRUE(testsupport::CopyShortTestClip(clip));
+    ASSERT_TRUE(CopyOneSecondClip(other));
+    const ClipProbeFacts measured = ProbeMovieFacts(clip);
+    ASSERT_TRUE(measured.ok);
+    ASSERT_EQ(measured.frame_count, 48);
+
+    MeasureMovieAhead(clip);
+    // Another path is measured itself and leaves the measure for its own path.
+    EXPECT_EQ(ProbeMovieFacts(other).frame_count, 25);
+    EXPECT_EQ(AwaitMeasureAhead(clip), measured);
+    EXPECT_EQ(TakeMovieFactsMeasuredAhead(clip), std::nullopt) << "taken once";
+
+    // A probe that comes while the measure runs waits for it and gives its facts.
+    MeasureMovieAhead(clip);
+    EXPECT_EQ(ProbeMovieFacts(clip), measured);
+    EXPECT_EQ(TakeMovieFactsMeasuredAhead(clip), std::nullopt);
+}
+
+// Threads of this process; a measure ahead has ended once its thread is gone.
+int ThreadCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// Measures `path` ahead and waits until that measure has ended; false when it did not within 20 s.
+bool MeasureAheadToItsEnd(const std::string& path) {
+    const int threads = ThreadCount();
+    MeasureMovieAhead(path);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ThreadCount() > threads && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return ThreadCount() == threads;
+}
+
+TEST(MovieMeasureAhead, AFileChangedAfterItsMeasureIsMeasuredAgain) {
+    testsupport::TempDir dir;
+    const std::string clip = (dir / "shot.mp4").string();
+    ASSERT_TRUE(CopyOneSecondClip(dir / "replacement.mp4"));
+    for (const bool through_probe : {false, true}) {
+        ASSERT_TRUE(testsupport::CopyShortTestClip(clip));
+        ASSERT_TRUE(MeasureAheadToItsEnd(clip)) << "the 48-frame clip is measured";
+
+        std::filesystem::copy_file(dir / "replacement.mp4", clip, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::last_write_time(clip, std::filesystem::last_write_time(clip) + std::chrono::seconds(2));
+        if (through_probe) {
+            EXPECT_EQ(ProbeMovieFacts(clip).frame_count, 25);
+        } else {
+            EXPECT_EQ(TakeMovieFactsMeasuredAhead(clip), std::nullopt);
+        }
+    }
+}
+
+TEST(MovieMeasureAhead, AFileThatIsNoMovieGivesNoFacts) {
+    testsupport::TempDir dir;
+    const std::string junk = (dir / "junk.mov").string();
+    testsupport::WriteWholeFile(dir / "junk.mov", "not a movie");
+    ASSERT_TRUE(MeasureAheadToItsEnd(junk));
+    EXPECT_EQ(TakeMovieFactsMeasuredAhead(junk), std::nullopt);
+    EXPECT_FALSE(ProbeMovieFacts(junk).ok);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // no window, no GL, no sound card (the audio device is left out or fails).
 #include "app/contact_sheet/cells/contact_sheet_cell_pool.h"
 #include "app/startup/player_services_start_up.h"
+#include "app/startup/first_playlist.h"
 #include "app/windows/crash_report_offer.h"
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -26,8 +28,10 @@
 #include "playback/playlist_access.h"
 #include "playlist/open_playlist_file.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/row_load_probe.h"
 #include "tests/support/crash_report_names.h"
 #include "tests/support/loopback_client.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -140,6 +144,28 @@ TEST_F(PlayerServicesStart, LaunchFilesBecomeTheFirstPlaylistAndPlay) {
               std::string::npos)
         << log;
     EXPECT_NE(log.find("[Session] 4 file(s) on the command line"), std::string::npos);
+}
+
+// A launch movie measured while the window is made comes in with its facts,
+// so the switch to its row has no probe to wait for.
+TEST_F(PlayerServicesStart, ALaunchMovieMeasuredAheadComesInWithItsFacts) {
+    const std::string clip = (home / "shot.mp4").string();
+    ASSERT_TRUE(testsupport::CopyShortTestClip(clip));
+    options.launch.files = {clip};
+    const size_t threads = ThreadCount();
+    MeasureFirstLaunchMovieAhead(options.launch.files);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ThreadCount() > threads && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(ThreadCount(), threads) << "the measure has ended";
+
+    PlayerServicesOwner owner;
+    Start(owner);
+    ASSERT_EQ(Playlist().size(), 1u);
+    EXPECT_EQ(Playlist().at(0).duration, 48);
+    EXPECT_FALSE(PendingClipProbes().Contains(clip));
+    EXPECT_FALSE(state.switch_probe);
+    StopPlayerServices(owner);
 }
 
 TEST_F(PlayerServicesStart, StartPlaybackOnOpenOffStartsPausedAtTheAskedFrame) {
