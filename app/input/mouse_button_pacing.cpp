@@ -1,6 +1,8 @@
 #include "app/input/mouse_button_pacing.h"
 
+#include "app/input/button_change_place.h"
 #include "app/input/click_to_drawn.h"
+#include "app/input/pointer_input_record.h"
 #include "app/input/press_event_timing.h"
 #include "platform/threads.h"
 
@@ -8,6 +10,7 @@
 #include <array>
 #include <deque>
 #include <utility>
+#include <vector>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -21,7 +24,7 @@ struct ButtonChange {
     bool pressed = false;
     double at = 0.0;  // when it reached the window
     double earliest = 0.0;  // the earliest it can have been made
-    double x = 0.0, y = 0.0;  // where the pointer stood then
+    ButtonChangePlace place;  // where the pointer stood then
 };
 
 struct ButtonPacing {
@@ -34,6 +37,10 @@ struct ButtonPacing {
     // pointer may have left what was pressed.
     bool pointer_known = false;
     double pointer_x = 0.0, pointer_y = 0.0;
+    int64_t moves_reported = 0;
+    // The changes the read under way delivered (button, place in its queue):
+    // their places settle as it ends.
+    std::vector<std::pair<std::size_t, std::size_t>> unsettled;
     GLFWwindow* window = nullptr;
     std::array<std::deque<ButtonChange>, kPacedButtons> changes;
     std::array<bool, kPacedButtons> shown{};
@@ -67,14 +74,20 @@ void QueueButtonChange(GLFWwindow* window, int button, int action, int mods) {
     if (button >= 0 && button < kPacedButtons && (action == GLFW_PRESS || action == GLFW_RELEASE)) {
         std::deque<ButtonChange>& queue = pacing.changes[static_cast<std::size_t>(button)];
         if (queue.size() < kMostQueuedChanges) {
+            double pointer_x = 0.0, pointer_y = 0.0;
+            glfwGetCursorPos(window, &pointer_x, &pointer_y);
             if (!pacing.pointer_known) {
-                glfwGetCursorPos(window, &pacing.pointer_x, &pacing.pointer_y);
+                pacing.pointer_x = pointer_x;
+                pacing.pointer_y = pointer_y;
                 pacing.pointer_known = true;
             }
             const double now = glfwGetTime();
             const bool was_queued = !pacing.read_waits || ReadHasNotWaited(pacing);
             const double earliest = was_queued ? std::min(pacing.last_read_end, now) : now;
-            queue.push_back({action == GLFW_PRESS, now, earliest, pacing.pointer_x, pacing.pointer_y});
+            const ButtonChangePlace place{pacing.pointer_x, pacing.pointer_y, pointer_x, pointer_y, pacing.moves_reported};
+            queue.push_back({action == GLFW_PRESS, now, earliest, place});
+            pacing.unsettled.emplace_back(static_cast<std::size_t>(button), queue.size() - 1);
+            NotePointerButtonEvent(button, action == GLFW_PRESS, now, place);
             if (action == GLFW_PRESS) ++pacing.presses_queued;
         }
     }
@@ -87,6 +100,7 @@ void NoteMove(GLFWwindow* window, double x, double y) {
     pacing.pointer_known = true;
     pacing.pointer_x = x;
     pacing.pointer_y = y;
+    ++pacing.moves_reported;
     if (pacing.chained_move) pacing.chained_move(window, x, y);
 }
 
@@ -94,6 +108,19 @@ void NoteScroll(GLFWwindow* window, double x, double y) {
     ButtonPacing& pacing = Pacing();
     pacing.pointer_input_seen = true;
     if (pacing.chained_scroll) pacing.chained_scroll(window, x, y);
+}
+
+// The places of the changes the last read delivered; the pointer stays where
+// the last of them settled when no move came after it.
+void SettleReadChanges(ButtonPacing& pacing) {
+    for (const auto& [button, index] : pacing.unsettled) {
+        ButtonChangePlace& place = pacing.changes[button][index].place;
+        SettlePlace(place, pacing.moves_reported);
+        if (place.moves_before != pacing.moves_reported) continue;  // a reported move placed the pointer since
+        pacing.pointer_x = place.x;
+        pacing.pointer_y = place.y;
+    }
+    pacing.unsettled.clear();
 }
 
 ButtonChange TakeChange(ButtonPacing& pacing, std::deque<ButtonChange>& queue) {
@@ -118,7 +145,10 @@ void NoteEventReadStarts(bool waits) {
     Pacing().waits_at_read_start = waits ? CurrentThreadWaits() : -1;
 }
 
-void NoteEventReadEnds(double now) { Pacing().last_read_end = now; }
+void NoteEventReadEnds(double now) {
+    SettleReadChanges(Pacing());
+    Pacing().last_read_end = now;
+}
 
 int64_t MousePressesQueued() { return Pacing().presses_queued; }
 
@@ -135,6 +165,7 @@ bool TakePointerInputSeen() {
 void PaceMouseButtons() {
     ButtonPacing& pacing = Pacing();
     if (pacing.window == nullptr) return;
+    SettleReadChanges(pacing);  // changes delivered outside a read of events
     ImGuiIO& io = ImGui::GetIO();
     bool waiting = false;
     const ButtonChange* latest_shown = nullptr;
@@ -161,6 +192,7 @@ void PaceMouseButtons() {
     }
     // A change is shown where it happened: a quick click and move away, read
     // in one slow frame, would otherwise land where the pointer went.
-    if (latest_shown != nullptr) io.MousePos = ImVec2(static_cast<float>(latest_shown->x), static_cast<float>(latest_shown->y));
+    if (latest_shown != nullptr)
+        io.MousePos = ImVec2(static_cast<float>(latest_shown->place.x), static_cast<float>(latest_shown->place.y));
     if (waiting) glfwPostEmptyEvent();
 }

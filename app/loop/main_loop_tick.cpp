@@ -2,6 +2,7 @@
 
 #include "app/input/reading/automation_pointer.h"
 #include "app/input/mouse_button_pacing.h"
+#include "app/input/pointer_input_record.h"
 #include "app/layout/work_area_insets.h"
 
 #include <GLFW/glfw3.h>
@@ -38,6 +39,8 @@ void BeginInterfaceFrame() {
     PaceMouseButtons();
     ApplyAutomationPointer();
     ImGui::NewFrame();
+    GLFWwindow* window = glfwGetCurrentContext();
+    NotePointerFrame(glfwGetTime(), window != nullptr && glfwGetWindowAttrib(window, GLFW_FOCUSED) != 0);
     ApplyFullScreenWorkAreaInsets();
     CloseMenusOnEscape();
 }

@@ -27,6 +27,7 @@
 #include "app/compare/compare_commands.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/input/click_to_drawn.h"
+#include "app/input/pointer_input_record.h"
 #include "app/shared/frame_wait_decision.h"
 #include "app/shared/main_loop_state.h"
 #include "media/decode/clip_measure_tables.h"
@@ -178,6 +179,7 @@ json RedrawObject(const MainLoopState& state, const StatusFigures& figures) {
             {"fps", RedrawsInLastSecond(state, figures.now)},
             {"frames", RedrawCount(wait)},
             {"last_wake", WakeReasonName(wait.last_wake)},
+            {"pointer_input", RecentPointerInput()},
             {"presented_s", PlayerClickLog().PresentedTimes()},
             {"safety_s", kLongestWaitSeconds},
             {"skipped_frames", SkippedFramesTotal()},

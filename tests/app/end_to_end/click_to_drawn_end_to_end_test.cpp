@@ -208,17 +208,23 @@ TEST_F(ClickToDrawnEndToEnd, MenusAnswerAQuickPressReleaseAndOneMove) {
     PlayerProcess& player = *player_;
     const auto about_open = [&] { return Status(player)["windows"]["about"].value("open", false); };
 
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        PointerTo(player, kHelpMenuX, kMenuY);
-        ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
-        ASSERT_TRUE(QuickPress(dir_.Path()));
-        // The hand's own pace, kept by xdotool so that no answer wakes the loop in between.
-        testsupport::RunProgram({"xdotool", "sleep", "0.3", "mousemove", std::to_string(kHelpMenuX + 40),
-                                 std::to_string(kAboutItemY), "sleep", "0.3", "click", "1"});
-        EXPECT_TRUE(WaitFor(about_open, 10s)) << "About did not open";
-        testsupport::RunProgram({"xdotool", "key", "Escape"});
-        ASSERT_TRUE(WaitFor([&] { return !about_open(); }, 20s));
+    // The pause between the release and the move: a hand's, and none (the
+    // release and the move reach the player together).
+    for (const char* pause : {"0.3", "0"}) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(std::string("pause ") + pause + ", round " + std::to_string(round));
+            PointerTo(player, kHelpMenuX, kMenuY);
+            ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
+            ASSERT_TRUE(QuickPress(dir_.Path()));
+            // The hand's own pace, kept by xdotool so that no answer wakes the loop in between.
+            testsupport::RunProgram({"xdotool", "sleep", pause, "mousemove", std::to_string(kHelpMenuX + 40),
+                                     std::to_string(kAboutItemY), "sleep", "0.3", "click", "1"});
+            EXPECT_TRUE(WaitFor(about_open, 10s))
+                << "About did not open; the pointer as the player took it:\n"
+                << Status(player)["redraw"]["pointer_input"].dump(1);
+            testsupport::RunProgram({"xdotool", "key", "Escape"});
+            ASSERT_TRUE(WaitFor([&] { return !about_open(); }, 20s));
+        }
     }
 
     int view_x = 0, view_y = 0;
@@ -236,7 +242,8 @@ TEST_F(ClickToDrawnEndToEnd, MenusAnswerAQuickPressReleaseAndOneMove) {
         // Below the View title, left of where the Help menu hung: only the View menu draws there.
         const testsupport::Box below_view{view_x, 40, 150, 200};
         EXPECT_TRUE(WaitFor([&] { return ScreenChangedIn(dir_.Path(), before, below_view); }, 10s))
-            << "the View menu did not show after one move";
+            << "the View menu did not show after one move; the pointer as the player took it:\n"
+            << Status(player)["redraw"]["pointer_input"].dump(1);
         EXPECT_TRUE(view_menu_open());
         testsupport::RunProgram({"xdotool", "key", "Escape"});
         ASSERT_TRUE(WaitFor([&] { return !view_menu_open(); }, 20s));

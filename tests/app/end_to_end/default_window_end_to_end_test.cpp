@@ -89,7 +89,10 @@ TEST_F(DefaultWindowEndToEnd, ThreeRowsShowAndNoWidgetIdOrMissingGlyphInAnyTheme
                         30s));
     ASSERT_TRUE(testsupport::ClickAt(file_menu->first, file_menu->second));
     ASSERT_TRUE(WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "Frames", file_menu_area)).has_value(); },
-                        30s));
+                        30s))
+        << "File clicked at " << file_menu->first << "," << file_menu->second
+        << "; the pointer as the player took it:\n"
+        << AskOk(player, {{"cmd", "status"}})["redraw"]["pointer_input"].dump(1);
     ASSERT_TRUE(testsupport::ClickAt(entry->first, entry->second));
     std::string export_text;
     ASSERT_TRUE(WaitFor(

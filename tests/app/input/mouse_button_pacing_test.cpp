@@ -1,0 +1,103 @@
+// Each mouse button change reaches the interface where the pointer stood when
+// it was made: from the moves reported before it, and from the window
+// system's own pointer when a move to the press went unreported.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include "app/input/button_change_place.h"
+#include "app/input/mouse_button_pacing.h"
+#include "tests/ui/headless_frame.h"
+
+namespace {
+
+// The window library delivers events only from the window system; the case
+// hands them to the callbacks the pacing put in place, as a read of events would.
+class MouseButtonPacing : public ::testing::Test {
+protected:
+    // The library is started once: started again right after it ended, it
+    // now and then fails to reach the display.
+    static void SetUpTestSuite() { started_ = std::getenv("DISPLAY") != nullptr && glfwInit(); }
+    static void TearDownTestSuite() {
+        if (started_) glfwTerminate();
+    }
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        ASSERT_TRUE(started_);
+        window_ = glfwCreateWindow(1280, 720, "pacing", nullptr, nullptr);
+        ASSERT_NE(window_, nullptr);
+        KeepEveryMouseButtonChange(window_);
+        button_ = glfwSetMouseButtonCallback(window_, nullptr);
+        move_ = glfwSetCursorPosCallback(window_, nullptr);
+        glfwSetMouseButtonCallback(window_, button_);
+        glfwSetCursorPosCallback(window_, move_);
+    }
+    void TearDown() override {
+        if (window_ != nullptr) glfwDestroyWindow(window_);
+    }
+
+    // One read of events: `deliver` runs inside it.
+    template <typename Deliver>
+    void Read(Deliver deliver) {
+        NoteEventReadStarts(false);
+        deliver();
+        NoteEventReadEnds(glfwGetTime());
+    }
+    // The window system's pointer, placed without a move reported.
+    void PointerStandsAt(double x, double y) {
+        glfwSetCursorPos(window_, x, y);
+        double at_x = 0.0, at_y = 0.0;
+        glfwGetCursorPos(window_, &at_x, &at_y);
+        ASSERT_EQ(at_x, x);
+        ASSERT_EQ(at_y, y);
+    }
+    // The interface's next frame: the button and place it is handed.
+    ImVec2 NextFramePlace(bool& down) {
+        PaceMouseButtons();
+        down = frames_.Io().MouseDown[0];
+        return frames_.Io().MousePos;
+    }
+
+    static inline bool started_ = false;
+    testsupport::HeadlessFrames frames_;
+    GLFWwindow* window_ = nullptr;
+    GLFWmousebuttonfun button_ = nullptr;
+    GLFWcursorposfun move_ = nullptr;
+};
+
+TEST_F(MouseButtonPacing, AClickIsHandedOutWhereThePointerStoodWhenItWasMade) {
+    const struct {
+        const char* what;
+        ImVec2 moved_to;       // the last move reported before the click
+        ImVec2 pointer;        // where the window system's pointer stands as the click is read
+        bool move_reported;    // a move to `pointer` is reported after the click, in the same read
+        ImVec2 expected;
+    } cases[] = {
+        {"a move onto a menu title went unreported", {532, 220}, {492, 11}, false, {492, 11}},
+        {"a click followed at once by a move", {300, 40}, {700, 14}, true, {300, 40}},
+        {"the pointer still", {100, 200}, {100, 200}, false, {100, 200}},
+    };
+    glfwShowWindow(window_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Read([&] { move_(window_, c.moved_to.x, c.moved_to.y); });
+        ASSERT_NO_FATAL_FAILURE(PointerStandsAt(c.pointer.x, c.pointer.y));
+        Read([&] {
+            button_(window_, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+            button_(window_, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+            if (c.move_reported) move_(window_, c.pointer.x, c.pointer.y);
+        });
+        for (const bool pressed : {true, false}) {
+            bool down = !pressed;
+            const ImVec2 at = NextFramePlace(down);
+            EXPECT_EQ(down, pressed);
+            EXPECT_EQ(at.x, c.expected.x) << (pressed ? "press" : "release");
+            EXPECT_EQ(at.y, c.expected.y) << (pressed ? "press" : "release");
+        }
+    }
+}
+
+}  // namespace
