@@ -353,6 +353,11 @@ bool RunAutoLevels(const MainLoopState& state) {
 
 namespace {
 
+bool SameLayout(const ColorPanelOutput& a, const ColorPanelOutput& b) {
+    return a.rectangles == b.rectangles && a.stage_open == b.stage_open && a.section_summary == b.section_summary &&
+           a.section_modified == b.section_modified;
+}
+
 // A copy shows the grade as it is, greyed, without its scope: the probe
 // and the scope block follow the panel that applies.
 void DrawColorPanelView(PlayerLoop& loop, float panel_height) {
@@ -389,6 +394,7 @@ bool DrawColorPanelTab(PlayerLoop& loop) {
     const ColorPanelModel model = ModelOf(loop, panel_height);
     ColorPanelOutput out;
     DrawColorPanel(out, model);
+    if (!SameLayout(out, live.last_output)) ++live.layout_revision;
     live.last_output = out;
     live.last_frame = ImGui::GetFrameCount();
     const ImVec2 corner = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
@@ -486,36 +492,24 @@ json RectOrNull(const NamedRects& rects, const std::string& name) {
     return nullptr;
 }
 
-// What the drawn members are written from: the panel's last drawing, if it
-// is recent, and the sections' folds.
+// What the drawn members are written from: whether the panel was drawn
+// lately, the layout of its last drawing and the sections' folds.
 struct PanelDrawnKey {
     bool drawn = false;
     uint32_t folds = 0;
-    NamedRects rectangles;
-    std::array<bool, kGradeStageCount> stage_open{};
-    std::array<std::string, 4> section_summary;
-    std::array<bool, 4> section_modified{};
+    uint64_t layout = 0;
     bool operator==(const PanelDrawnKey&) const = default;
 };
 
 PanelDrawnKey PanelDrawnKeyNow() {
     const ColourPanelLive& live = ColourPanel();
-    PanelDrawnKey key;
-    key.drawn = live.last_frame >= ImGui::GetFrameCount() - 1;
-    key.folds = InterfaceState().color_panel_folds;
-    if (!key.drawn) return key;
-    const ColorPanelOutput& out = live.last_output;
-    key.rectangles = out.rectangles;
-    key.stage_open = out.stage_open;
-    key.section_summary = out.section_summary;
-    key.section_modified = out.section_modified;
-    return key;
+    return {live.last_frame >= ImGui::GetFrameCount() - 1, InterfaceState().color_panel_folds, live.layout_revision};
 }
 
 // The stack as drawn: each stage row's rectangles and open state, each
 // section's heading, fold, dot and summary.
-void AddStackJson(json& report, const PanelDrawnKey& key) {
-    const NamedRects& out = key.rectangles;
+void AddStackJson(json& report, const PanelDrawnKey& key, const ColorPanelOutput& output) {
+    const NamedRects& out = output.rectangles;
     const bool drawn = key.drawn;
     json folded = json::array(), groups = json::object(), stages = json::object();
     for (const PipelineSection& section : PipelineSections()) {
@@ -525,15 +519,15 @@ void AddStackJson(json& report, const PanelDrawnKey& key) {
         if (is_folded) folded.push_back(section.key);
         groups[section.key] = {{"heading", drawn ? RectOrNull(out, std::string("group_") + section.key) : json()},
                                {"folded", is_folded},
-                               {"dot", drawn && key.section_modified[k]},
-                               {"summary", drawn ? key.section_summary[k] : std::string("\xE2\x80\x94")}};
+                               {"dot", drawn && output.section_modified[k]},
+                               {"summary", drawn ? output.section_summary[k] : std::string("\xE2\x80\x94")}};
     }
     for (const StageRow& row : StageRowTable()) {
         const std::string base = std::string("stage_") + row.key + "_";
         stages[row.key] = {{"row", drawn ? RectOrNull(out, base + "row") : json()},
                            {"eye", drawn ? RectOrNull(out, base + "eye") : json()},
                            {"reset", drawn ? RectOrNull(out, base + "reset") : json()},
-                           {"open", drawn && key.stage_open[static_cast<size_t>(row.stage)]}};
+                           {"open", drawn && output.stage_open[static_cast<size_t>(row.stage)]}};
     }
     report["groups_folded"] = std::move(folded);
     report["groups"] = std::move(groups);
@@ -548,14 +542,16 @@ json RectArray(const NamedRects& out, bool drawn, std::initializer_list<const ch
     return list;
 }
 
-// The members written from the drawing, read from `key` alone.
+// The members written from the panel's last drawing, as `key` names it.
 json PanelDrawnJson(const PanelDrawnKey& key) {
-    const NamedRects& out = key.rectangles;
+    const ColorPanelOutput& output = ColourPanel().last_output;
+    const NamedRects& out = output.rectangles;
     json drawn = json::object();
     json rects = json::object();
-    for (const auto& [name, rect] : key.rectangles) rects[name] = RectJson(rect);
+    if (key.drawn)
+        for (const auto& [name, rect] : out) rects[name] = RectJson(rect);
     drawn["rects"] = std::move(rects);
-    AddStackJson(drawn, key);
+    AddStackJson(drawn, key, output);
     drawn["scope_tabs"] = RectArray(out, key.drawn, {"scope_tab_histogram", "scope_tab_parade", "scope_tab_waveform",
                                                      "scope_tab_vectorscope"});
     drawn["levels_handles"] = RectArray(out, key.drawn, {"handle_black", "handle_grey", "handle_white"});

@@ -44,6 +44,10 @@ struct ColourPanelLive {
     bool scope_drag_marked = false;
     DelayedSettingsSave space_save;  // input and display space edits
     ColorPanelOutput last_output;
+    // Moves when a drawing lays the panel out otherwise than the one before
+    // (its rectangles, open stages and section summaries), not when it is
+    // only drawn again.
+    uint64_t layout_revision = 0;
     int32_t last_frame = -1000;
     // The part of the scrolling body on screen when it was last drawn: a
     // control outside it is scrolled out of sight or under the tab row.
