@@ -7,8 +7,12 @@
 // AnswerSeconds), the time from "load-playlist" to the first picture and the
 // "save-playlist" time. The sizes side by side, with the ratios to 10 rows.
 // Goals: the 1,000-row frame time within 1.5x the 10-row one, "status" within
-// 10 ms. Needs a display: run it under xvfb-run. Starts the player built
-// beside it with a private profile (DOVRANE_BENCH_PLAYER names another).
+// 10 ms. Once the first picture is shown, the Inspector's colour panel is
+// opened (F1, through xdotool) and three strokes are drawn on the frame with
+// the pen, which stays taken up, so the answers carry the colour panel's,
+// the paint bar's and the drawings' reports as a reviewer's would. Needs a
+// display: run it under xvfb-run. Starts the player built beside it with a
+// private profile (DOVRANE_BENCH_PLAYER names another).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using benchplayer::LineClient;
 using nlohmann::json;
+using namespace nlohmann::literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kFrameGoalRatio = 1.5;
@@ -96,6 +101,31 @@ private:
 };
 
 
+// The panels a reviewer works with open, and drawings on the frame: the
+// Inspector (its key, pressed until "status" says it is shown) and three pen
+// strokes drawn with the script's pointer, a frame between its moves.
+bool OpenPanelsAndDraw(Player& player) {
+    const auto inspector_shown = [&player] {
+        return player.Ask({{"cmd", "status"}}).value("/color_panel/inspector_shown"_json_pointer, false);
+    };
+    for (int attempt = 0; attempt < 3 && !inspector_shown(); ++attempt) {
+        benchmedia::RunProgram({"xdotool", "key", "F1"});
+        player.WaitUntil(inspector_shown, std::chrono::seconds(3), std::chrono::milliseconds(50));
+    }
+    player.Ask({{"cmd", "set-tool"}, {"tool", "pen"}});
+    for (int stroke = 0; stroke < 3; ++stroke) {
+        const int y = 200 + 40 * stroke;
+        for (int step = 0; step <= 6; ++step) {
+            player.Ask({{"cmd", "debug-mouse"}, {"x", 300 + 30 * step}, {"y", y + 5 * step}, {"down", step < 6}});
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        }
+    }
+    player.Ask({{"cmd", "debug-mouse"}, {"release", true}});
+    const json status = player.Ask({{"cmd", "status"}});
+    return status.value("/color_panel/inspector_shown"_json_pointer, false) &&
+           !status.value("/annotations/a/strokes"_json_pointer, json::array()).empty();
+}
+
 json UiTimes(Player& player) { return player.Ask({{"cmd", "status"}}).value("redraw", json::object()).value("ui_ms", json::object()); }
 
 struct Frames {
@@ -146,6 +176,7 @@ bool MeasureSize(const fs::path& clip, int rows, SizeFigures& f) {
         std::chrono::seconds(120), std::chrono::milliseconds(10));
     if (shown) f.first_picture_ms = Ms(Clock::now() - start);
     player.Ask({{"cmd", "pause"}});
+    if (!OpenPanelsAndDraw(player)) std::fprintf(stderr, "%d rows: the Inspector or the strokes did not show.\n", rows);
 
     double seconds = 0.0;
     const Frames paused = FramesOver(player, kPausedSpan, seconds);

@@ -102,6 +102,13 @@ void WriteJsonTextWithMembers(std::string& out, const nlohmann::json& answer,
     WriteObject(out, answer, "", members, true);
 }
 
+std::vector<std::pair<std::string, std::string>> MemberTexts(const nlohmann::json& value) {
+    std::vector<std::pair<std::string, std::string>> members;
+    if (!value.is_object()) return members;
+    for (const auto& [name, member] : value.items()) members.emplace_back(name, JsonText(member));
+    return members;
+}
+
 std::string JsonTextWithMembers(const nlohmann::json& answer, const std::vector<JsonMemberText>& members) {
     std::string text;
     WriteJsonTextWithMembers(text, answer, members);

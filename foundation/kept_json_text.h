@@ -45,6 +45,35 @@ struct JsonMemberText {
     std::string_view text;
 };
 
+// Each member of the object `value` with its compact text, as JsonText writes it.
+std::vector<std::pair<std::string, std::string>> MemberTexts(const nlohmann::json& value);
+
+// The members of one report built together and kept as texts, for a report
+// whose other members are built afresh for every answer.
+template <typename Key>
+class KeptJsonMembers {
+public:
+    // The kept members as members of `object` (which outlives the views), all
+    // built again by `build` (answering a JSON object) when `key` differs from
+    // the key they were built from.
+    template <typename Build>
+    std::vector<JsonMemberText> For(std::string_view object, const Key& key, Build&& build) {
+        if (!built_ || !(key == key_)) {
+            members_ = MemberTexts(build());
+            key_ = key;
+            built_ = true;
+        }
+        std::vector<JsonMemberText> texts;
+        for (const auto& [name, text] : members_) texts.push_back({object, name, text});
+        return texts;
+    }
+
+private:
+    Key key_{};
+    std::vector<std::pair<std::string, std::string>> members_;
+    bool built_ = false;
+};
+
 // `answer` written as compact text with every member of `members` added
 // (replacing one of the same name), keys in ascending byte order.
 std::string JsonTextWithMembers(const nlohmann::json& answer, const std::vector<JsonMemberText>& members);

@@ -105,6 +105,6 @@ GLsync ReadIntoPackBuffer(GLuint pack, int32_t width, int32_t height) {
 }
 
 bool FenceSignalled(GLsync fence) {
-    const GLenum wait = Gl().glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 0);
+    const GLenum wait = Gl().glClientWaitSync(fence, 0, 0);
     return wait == GL_ALREADY_SIGNALED || wait == GL_CONDITION_SATISFIED;
 }

@@ -50,5 +50,8 @@ GLuint CreatePackBuffer(int32_t width, int32_t height);
 // at offset 0 with packed rows, and fences the read. The fence, or null.
 GLsync ReadIntoPackBuffer(GLuint pack, int32_t width, int32_t height);
 
-// True when the fence has signalled (polled with a zero time-out).
+// True when the fence has signalled (polled with a zero time-out). The poll
+// flushes nothing: the frame that set the fence was flushed by its swap, and a
+// flush in the middle of the frame being drawn would split it in two for a
+// software renderer. A fence set in the frame being drawn signals after its swap.
 bool FenceSignalled(GLsync fence);

@@ -41,21 +41,29 @@ void ScopesEngine::CaptureViewport(const int32_t rect[4], double now) {
         gl_failed_ = true;
         return;
     }
-    SavedGlState saved;
-    saved.Save();
-    CollectReadback();
-    const bool occupied = pending_ == 1 || busy_.load(std::memory_order_acquire);
-    const bool due = now - last_capture_time_ >= 1.0 / kHzMax - 1e-9;
-    if (!occupied && rect[2] > 0 && rect[3] > 0 && due) IssueReadback(rect, now, t0);
-    saved.Restore();
+    const bool collect = ReadbackReady();
+    const bool due = rect[2] > 0 && rect[3] > 0 && now - last_capture_time_ >= 1.0 / kHzMax - 1e-9;
+    const bool free = pending_ == 0 && !busy_.load(std::memory_order_acquire);
+    // Most frames neither take a read-back nor start one: their GL state is left alone.
+    if (collect || (due && free)) {
+        SavedGlState saved;
+        saved.Save();
+        if (collect) CollectReadback();
+        const bool occupied = pending_ == 1 || busy_.load(std::memory_order_acquire);
+        if (!occupied && due) IssueReadback(rect, now, t0);
+        saved.Restore();
+    }
     const double cost = (SteadySeconds() - t0) * 1e6;
     std::lock_guard<std::mutex> lock(stats_mutex_);
     avg_capture_us_ = Averaged(avg_capture_us_, cost);
 }
 
+bool ScopesEngine::ReadbackReady() const {
+    return pending_ == 1 && fence_ != nullptr && !busy_.load(std::memory_order_acquire) &&
+           FenceSignalled(static_cast<GLsync>(fence_));
+}
+
 void ScopesEngine::CollectReadback() {
-    if (pending_ != 1 || fence_ == nullptr || busy_.load(std::memory_order_acquire)) return;
-    if (!FenceSignalled(static_cast<GLsync>(fence_))) return;
     const GlFunctions& gl = Gl();
     gl.glDeleteSync(static_cast<GLsync>(fence_));
     fence_ = nullptr;

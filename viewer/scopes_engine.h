@@ -68,6 +68,8 @@ public:
 private:
     void WorkerLoop();
     bool StartWorker();
+    // A read-back was started, its fence has signalled and the worker is free for it.
+    bool ReadbackReady() const;
     void CollectReadback();
     void IssueReadback(const int32_t rect[4], double now, double t0);
 

@@ -354,6 +354,11 @@ bool RunAutoLevels(const MainLoopState& state) {
 
 namespace {
 
+bool SameLayout(const ColorPanelOutput& a, const ColorPanelOutput& b) {
+    return a.rectangles == b.rectangles && a.stage_open == b.stage_open && a.section_summary == b.section_summary &&
+           a.section_modified == b.section_modified;
+}
+
 // A copy shows the grade as it is, greyed, without its scope: the probe
 // and the scope block follow the panel that applies.
 void DrawColorPanelView(PlayerLoop& loop, float panel_height) {
@@ -390,6 +395,7 @@ bool DrawColorPanelTab(PlayerLoop& loop) {
     const ColorPanelModel model = ModelOf(loop, panel_height);
     ColorPanelOutput out;
     DrawColorPanel(out, model);
+    if (!SameLayout(out, live.last_output)) ++live.layout_revision;
     live.last_output = out;
     live.last_frame = ImGui::GetFrameCount();
     const ImVec2 corner = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
@@ -479,72 +485,92 @@ void ShowPipetteReadout(PlayerLoop& loop, bool viewer_hovered) {
 
 namespace {
 
-json RectOrNull(const ColorPanelOutput& out, const std::string& name) {
-    for (const auto& [item, rect] : out.rectangles)
+using NamedRects = std::vector<std::pair<std::string, ScopeRect>>;
+
+json RectOrNull(const NamedRects& rects, const std::string& name) {
+    for (const auto& [item, rect] : rects)
         if (item == name) return RectJson(rect);
     return nullptr;
 }
 
+// What the drawn members are written from: whether the panel was drawn
+// lately, the layout of its last drawing and the sections' folds.
+struct PanelDrawnKey {
+    bool drawn = false;
+    uint32_t folds = 0;
+    uint64_t layout = 0;
+    bool operator==(const PanelDrawnKey&) const = default;
+};
+
+PanelDrawnKey PanelDrawnKeyNow() {
+    const ColourPanelLive& live = ColourPanel();
+    return {live.last_frame >= ImGui::GetFrameCount() - 1, InterfaceState().color_panel_folds, live.layout_revision};
+}
+
 // The stack as drawn: each stage row's rectangles and open state, each
 // section's heading, fold, dot and summary.
-void AddStackJson(json& report, bool drawn) {
-    const ColorPanelOutput& out = ColourPanel().last_output;
-    const uint32_t folds = InterfaceState().color_panel_folds;
+void AddStackJson(json& report, const PanelDrawnKey& key, const ColorPanelOutput& output) {
+    const NamedRects& out = output.rectangles;
+    const bool drawn = key.drawn;
     json folded = json::array(), groups = json::object(), stages = json::object();
     for (const PipelineSection& section : PipelineSections()) {
         if (section.index < 0) continue;
         const size_t k = static_cast<size_t>(section.index);
-        const bool is_folded = (folds & (1u << section.index)) != 0;
+        const bool is_folded = (key.folds & (1u << section.index)) != 0;
         if (is_folded) folded.push_back(section.key);
         groups[section.key] = {{"heading", drawn ? RectOrNull(out, std::string("group_") + section.key) : json()},
                                {"folded", is_folded},
-                               {"dot", drawn && out.section_modified[k]},
-                               {"summary", drawn ? out.section_summary[k] : std::string("\xE2\x80\x94")}};
+                               {"dot", drawn && output.section_modified[k]},
+                               {"summary", drawn ? output.section_summary[k] : std::string("\xE2\x80\x94")}};
     }
     for (const StageRow& row : StageRowTable()) {
         const std::string base = std::string("stage_") + row.key + "_";
         stages[row.key] = {{"row", drawn ? RectOrNull(out, base + "row") : json()},
                            {"eye", drawn ? RectOrNull(out, base + "eye") : json()},
                            {"reset", drawn ? RectOrNull(out, base + "reset") : json()},
-                           {"open", drawn && out.stage_open[static_cast<size_t>(row.stage)]}};
+                           {"open", drawn && output.stage_open[static_cast<size_t>(row.stage)]}};
     }
     report["groups_folded"] = std::move(folded);
     report["groups"] = std::move(groups);
     report["stages"] = std::move(stages);
     for (const char* name : {"stack", "footer", "pipeline"}) report[name] = drawn ? RectOrNull(out, name) : json();
-    report["highlight_clipping"] = MainViewerViewSwitches().show_clipping;
 }
 
 // Rectangles that belong together (tabs, handles) as one ordered array.
-json RectArray(const ColorPanelOutput& out, bool drawn, std::initializer_list<const char*> names) {
+json RectArray(const NamedRects& out, bool drawn, std::initializer_list<const char*> names) {
     json list = json::array();
     for (const char* name : names) list.push_back(drawn ? RectOrNull(out, name) : json());
     return list;
 }
 
-void AddGroupedRectsJson(json& report, bool drawn) {
-    const ColorPanelOutput& out = ColourPanel().last_output;
-    report["scope_tabs"] = RectArray(out, drawn, {"scope_tab_histogram", "scope_tab_parade", "scope_tab_waveform",
-                                                  "scope_tab_vectorscope"});
-    report["levels_handles"] = RectArray(out, drawn, {"handle_black", "handle_grey", "handle_white"});
-    report["scope_folded"] = ScopesBlockFolded(LoadColorPanelScopes(), InterfaceState().scopes.open);
+// The members written from the panel's last drawing, as `key` names it.
+json PanelDrawnJson(const PanelDrawnKey& key) {
+    const ColorPanelOutput& output = ColourPanel().last_output;
+    const NamedRects& out = output.rectangles;
+    json drawn = json::object();
+    json rects = json::object();
+    if (key.drawn)
+        for (const auto& [name, rect] : out) rects[name] = RectJson(rect);
+    drawn["rects"] = std::move(rects);
+    AddStackJson(drawn, key, output);
+    drawn["scope_tabs"] = RectArray(out, key.drawn, {"scope_tab_histogram", "scope_tab_parade", "scope_tab_waveform",
+                                                     "scope_tab_vectorscope"});
+    drawn["levels_handles"] = RectArray(out, key.drawn, {"handle_black", "handle_grey", "handle_white"});
+    return drawn;
 }
 
 }  // namespace
 
-json ColorPanelStateJson(const MainLoopState& state) {
+json ColorPanelFiguresJson(const MainLoopState& state) {
     const ColourPanelLive& live = ColourPanel();
     const bool drawn = live.last_frame >= ImGui::GetFrameCount() - 1;
     const GradingParams& grade = ReferenceGrade(state);
-    json rects = json::object();
-    if (drawn)
-        for (const auto& [name, rect] : live.last_output.rectangles) rects[name] = RectJson(rect);
     json pipette = {{"shown", live.pipette_shown},
                     {"text", live.pipette_text},
                     {"rgb", json::array({live.pipette_rgb[0], live.pipette_rgb[1], live.pipette_rgb[2]})},
                     {"read_scale", live.pipette_scale},
                     {"preview", live.pipette_scale > 0.0f && live.pipette_scale < 0.999999f}};
-    json report = {{"drawn", drawn},
+    return {{"drawn", drawn},
             {"inspector_shown", live.inspector_shown},
             {"target", GradingTargetName(GradeTargetOf(state))},
             {"before_after", live.before_after},
@@ -565,11 +591,21 @@ json ColorPanelStateJson(const MainLoopState& state) {
                         {"stage_on", (grade.stages_off & kStageLevels) == 0}}},
             {"rgb_gain", json::array({grade.rgb[0], grade.rgb[1], grade.rgb[2]})},
             {"exposure", grade.exposure},
-            {"rects", rects},
             {"body", drawn ? RectJson(live.body) : json()},
             {"before_badge", live.before_badge_frame >= ImGui::GetFrameCount() - 1 ? RectJson(live.before_badge) : json()},
-            {"pipette", pipette}};
-    AddStackJson(report, drawn);
-    AddGroupedRectsJson(report, drawn);
+            {"pipette", pipette},
+            {"highlight_clipping", MainViewerViewSwitches().show_clipping},
+            {"scope_folded", ScopesBlockFolded(LoadColorPanelScopes(), InterfaceState().scopes.open)}};
+}
+
+json ColorPanelStateJson(const MainLoopState& state) {
+    json report = ColorPanelFiguresJson(state);
+    report.update(PanelDrawnJson(PanelDrawnKeyNow()));
     return report;
+}
+
+std::vector<JsonMemberText> ColorPanelDrawnTexts() {
+    static KeptJsonMembers<PanelDrawnKey> kept;
+    const PanelDrawnKey key = PanelDrawnKeyNow();
+    return kept.For("color_panel", key, [&key] { return PanelDrawnJson(key); });
 }

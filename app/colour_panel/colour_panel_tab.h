@@ -7,6 +7,10 @@
 // Main thread only.
 #include <nlohmann/json_fwd.hpp>
 
+#include <vector>
+
+#include "foundation/kept_json_text.h"
+
 #include <cstdint>
 #include <string>
 
@@ -40,6 +44,10 @@ struct ColourPanelLive {
     bool scope_drag_marked = false;
     DelayedSettingsSave space_save;  // input and display space edits
     ColorPanelOutput last_output;
+    // Moves when a drawing lays the panel out otherwise than the one before
+    // (its rectangles, open stages and section summaries), not when it is
+    // only drawn again.
+    uint64_t layout_revision = 0;
     int32_t last_frame = -1000;
     // The part of the scrolling body on screen when it was last drawn: a
     // control outside it is scrolled out of sight or under the tab row.
@@ -82,5 +90,13 @@ bool ArmPicker(const MainLoopState& state, int32_t kind, std::string& refusal);
 void CopyGradeOfTarget(const MainLoopState& state);
 void PasteGradeToTargets(const MainLoopState& state);
 
-// "color_panel" of "status".
+// "color_panel" of "status" and of the "color-panel" command, whole.
 nlohmann::json ColorPanelStateJson(const MainLoopState& state);
+// The same without what the last drawing laid out ("rects", the stack's
+// groups and stages, the tabs and handles): "status" adds those from
+// ColorPanelDrawnTexts.
+nlohmann::json ColorPanelFiguresJson(const MainLoopState& state);
+// What the last drawing laid out, as members of "color_panel" kept as text
+// while the drawn rectangles, the stack's state and the folds stand. The
+// views outlive the answer they are written into.
+std::vector<JsonMemberText> ColorPanelDrawnTexts();

@@ -33,6 +33,7 @@ constexpr int kQuietStyleColour = 9;
 struct PresetsLive {
     bool asked = false;  // the first read of the folder was queued
     std::vector<ColorPreset> list;
+    std::vector<std::string> names;  // the list's names, made again only when the list is replaced
     bool last_ok = true;
     char name[kPresetNameBuffer] = {};
     bool open_request = false;
@@ -50,7 +51,12 @@ void SetNotice(const std::string& message) { ColourPanel().notice = message; }
 // The worker's finished jobs replace the list and say what they did.
 void TakeFinishedPresetWork() {
     for (PresetWorkDone& done : TheColorPresetWorker().TakeDone()) {
-        if (done.list_read) Presets().list = std::move(done.list);
+        if (done.list_read) {
+            PresetsLive& live = Presets();
+            live.list = std::move(done.list);
+            live.names.clear();
+            for (const ColorPreset& preset : live.list) live.names.push_back(preset.name);
+        }
         if (!done.message.empty()) SetNotice(done.message);
         Presets().last_ok = done.ok;
     }
@@ -106,10 +112,9 @@ void StopColorPresetWork(int32_t deadline_ms) {
         WriteDebugLog("[Presets] the presets folder was still being read or written at close; left to end");
 }
 
-std::vector<std::string> ColorPresetNames() {
-    std::vector<std::string> names;
-    for (const ColorPreset& preset : PresetList()) names.push_back(preset.name);
-    return names;
+const std::vector<std::string>& ColorPresetNames() {
+    ColorPresetsReady();
+    return Presets().names;
 }
 
 int32_t FindColorPresetIndex(const std::string& name) {

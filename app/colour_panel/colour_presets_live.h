@@ -31,8 +31,9 @@ bool WaitForColorPresets(std::chrono::milliseconds wait);
 bool LastColorPresetWorkOk();
 // At close: lets a running job end within `deadline_ms`, else logs and leaves it.
 void StopColorPresetWork(int32_t deadline_ms);
-// The names of the presets in list order (empty until the first read ends).
-std::vector<std::string> ColorPresetNames();
+// The names of the presets in list order (empty until the first read ends),
+// kept with the list: valid until the next call that takes the worker's results.
+const std::vector<std::string>& ColorPresetNames();
 // The index of the preset whose name is the cleaned `name`, or -1.
 int32_t FindColorPresetIndex(const std::string& name);
 // Applies preset `index` to A and/or B by the target's rule (each keeps its

@@ -54,8 +54,7 @@ ToolBox ToolBoxOf(const PaintBarReport& report, int64_t now) {
 }
 
 // The essential row's items by name, and the presets button among them.
-json EssentialRowJson(int64_t now) {
-    const EssentialPaintRowReport& row = LastEssentialPaintRow();
+json EssentialRowJson(const EssentialPaintRowReport& row, int64_t now) {
     if (!Recent(row.frame, now)) return nullptr;
     json items = json::object();
     for (const PaintBarItem& item : row.items) items[item.item] = ItemRectJson(item.rect);
@@ -73,16 +72,49 @@ void AddPaintToolBox(json& paint_over, int64_t now) {
     paint_over["items"] = box.items;
 }
 
-void AddPaintBarGeometry(json& bar, int64_t now) {
-    const PaintBarReport& report = LastPaintBarReport();
-    const bool drawn = Recent(report.frame, now);
+namespace {
+
+// What the geometry is written from: the last drawings with each frame
+// stamp put as kKeyFrame when recent at the frame asked about, else -1, so
+// that an unchanged drawing redrawn every frame keeps the key.
+struct BarGeometryKey {
+    PaintBarReport bar;
+    EssentialPaintRowReport row;
+    PaintBarPlace place;
+    bool skinned = false;
+    bool operator==(const BarGeometryKey&) const = default;
+};
+
+constexpr int64_t kKeyFrame = 0;
+
+int64_t KeyStamp(int64_t frame, int64_t now) { return Recent(frame, now) ? kKeyFrame : -1; }
+
+BarGeometryKey BarGeometryKeyAt(int64_t now) {
+    BarGeometryKey key;
+    key.bar = LastPaintBarReport();
+    key.bar.frame = KeyStamp(key.bar.frame, now);
+    key.bar.presets_popover_frame = KeyStamp(key.bar.presets_popover_frame, now);
+    key.bar.history_frame = KeyStamp(key.bar.history_frame, now);
+    key.row = LastEssentialPaintRow();
+    key.row.frame = KeyStamp(key.row.frame, now);
+    key.place = CurrentPaintBarPlace();
     // The classic theme draws the same floating window as its paint panel, but
     // reports it as a panel: no close button, history or items of a bar.
-    const bool skinned = ActiveThemeId() != kThemeClassic;
+    key.skinned = ActiveThemeId() != kThemeClassic;
+    return key;
+}
+
+// The geometry members written from `key` alone.
+json BarGeometryJson(const BarGeometryKey& key) {
+    constexpr int64_t now = kKeyFrame;
+    const PaintBarReport& report = key.bar;
+    const bool drawn = Recent(report.frame, now);
+    const bool skinned = key.skinned;
     const bool bar_drawn = skinned && drawn;
+    json bar = json::object();
     bar["skinned"] = skinned;
     bar["drawn"] = drawn;
-    bar["essential_row"] = EssentialRowJson(now);
+    bar["essential_row"] = EssentialRowJson(key.row, now);
     bar["rect"] = drawn ? ItemRectJson(report.rect) : json();
     bar["close"] = bar_drawn && report.close.drawn ? ItemRectJson(report.close) : json();
     bar["fits"] = true;
@@ -97,7 +129,7 @@ void AddPaintBarGeometry(json& bar, int64_t now) {
                    {"rect", grip ? ItemRectJson(report.grip) : json()},
                    {"hovered", grip && report.grip_hovered},
                    {"dragging", grip && report.dragging}};
-    const PaintBarPlace& place = CurrentPaintBarPlace();
+    const PaintBarPlace& place = key.place;
     const json at = report.rect.drawn ? json::array({report.rect.min_x, report.rect.min_y}) : json::array({0, 0});
     bar["place"] = {{"moved", skinned && place.moved}, {"at", at}, {"default", json::array({place.home_x, place.home_y})}};
     json swatches = json::array();
@@ -123,7 +155,17 @@ void AddPaintBarGeometry(json& bar, int64_t now) {
                                       {"redo_steps", report.redo_steps},
                                       {"strokes", report.strokes}}
                                : json();
+    return bar;
 }
+
+}  // namespace
+
+std::vector<JsonMemberText> PaintBarGeometryTexts(int64_t now) {
+    static KeptJsonMembers<BarGeometryKey> kept;
+    const BarGeometryKey key = BarGeometryKeyAt(now);
+    return kept.For("paint_bar", key, [&key] { return BarGeometryJson(key); });
+}
+
 
 bool PaintBarOrderHolds(const std::vector<int32_t>& kinds) {
     int64_t last_bar = -1, last_picture = -1;

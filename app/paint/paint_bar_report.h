@@ -7,8 +7,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-// Adds the geometry members to the report `bar` at interface frame `now`.
-void AddPaintBarGeometry(nlohmann::json& bar, int64_t now);
+#include "foundation/kept_json_text.h"
+
+// The geometry members of the report at interface frame `now`, as members of
+// "paint_bar" kept as text while the bar's and the Essential row's last
+// drawings, their freshness, the theme's skin and the bar's place stand. The
+// views outlive the answer they are written into.
+std::vector<JsonMemberText> PaintBarGeometryTexts(int64_t now);
 
 // The paint bar's tool box ("tool_box": drawn, rect, list_open, tooltip) and
 // its tool buttons by name ("items"), as drawn in the last three frames.

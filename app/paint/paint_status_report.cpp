@@ -216,7 +216,6 @@ json PaintBarStateJson(const PlayerLoop& loop) {
                            {"copied_frame", DrawingsClipboardFrames().copied},
                            {"pasted_frame", DrawingsClipboardFrames().pasted}}},
             {"shown", PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)}};
-    AddPaintBarGeometry(bar, ImGui::GetFrameCount());
     return bar;
 }
 

@@ -14,5 +14,6 @@ nlohmann::json AnnotationsSnapshotJson(const PlayerLoop& loop);
 // skin, colours, hold, the selection and the session's proposals.
 nlohmann::json PaintOverSnapshot(const PlayerLoop& loop);
 // The status answer's "paint_bar": the live tool and settings and what each
-// drawing tool would draw with.
+// drawing tool would draw with; the bar's geometry is added beside it as kept
+// text (PaintBarGeometryTexts).
 nlohmann::json PaintBarStateJson(const PlayerLoop& loop);

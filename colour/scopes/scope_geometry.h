@@ -19,6 +19,7 @@ struct ScopeRect {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     float Width() const { return x1 - x0; }
     float Height() const { return y1 - y0; }
+    bool operator==(const ScopeRect&) const = default;
 };
 
 struct ScopePoint {

@@ -46,12 +46,14 @@ struct PaintBarItem {
     std::string item;   // "brush", "undo", "size", ...
     std::string group;  // "tool", "color", "settings", "display", "history"
     ItemRect rect;
+    bool operator==(const PaintBarItem&) const = default;
 };
 
 struct PaintBarSwatch {
     std::string label;
     std::array<float, 4> colour{};
     ItemRect rect;
+    bool operator==(const PaintBarSwatch&) const = default;
 };
 
 struct PaintBarReport {
@@ -69,6 +71,7 @@ struct PaintBarReport {
     ItemRect grip;  // the handle at the bar's left that drags it
     bool grip_hovered = false;
     bool dragging = false;  // the grip is held and the bar has moved
+    bool operator==(const PaintBarReport&) const = default;
 };
 
 // Where the floating bar stands: dragged by its grip to `moved_place`, or at
@@ -78,6 +81,7 @@ struct PaintBarPlace {
     bool moved = false;
     float moved_x = 0.0f, moved_y = 0.0f;
     float home_x = 0.0f, home_y = 0.0f;
+    bool operator==(const PaintBarPlace&) const = default;
 };
 const PaintBarPlace& CurrentPaintBarPlace();
 
@@ -92,6 +96,7 @@ struct EssentialPaintRowReport {
     int64_t frame = -1;  // the interface frame it was drawn in; -1 never
     ItemRect rect;
     std::vector<PaintBarItem> items;
+    bool operator==(const EssentialPaintRowReport&) const = default;
 };
 const EssentialPaintRowReport& LastEssentialPaintRow();
 

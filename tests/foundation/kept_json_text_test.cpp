@@ -1,6 +1,7 @@
 // Members kept as text are written where the whole answer would have them:
 // the same bytes as writing the answer in one piece, keys still in order;
-// and a kept text is built again exactly when its key moves.
+// and a kept text, or a report's kept members, are built again exactly when
+// their key moves.
 #include "foundation/kept_json_text.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,28 @@ TEST(KeptJsonText, BuildsAgainOnlyWhenTheKeyMoves) {
     EXPECT_EQ(kept.For(8, build), "2");
     EXPECT_EQ(kept.For(7, build), "3") << "an older key is not remembered";
     EXPECT_EQ(kept.builds(), 3u);
+}
+
+// A report's kept members written beside the members built afresh give the
+// report as built whole; they are built again, together, when the key moves.
+TEST(KeptJsonMembers, KeptMembersJoinTheRestAsTheWholeReportAndFollowTheirKey) {
+    KeptJsonMembers<int> kept;
+    int built = 0;
+    const auto build = [&built](int key) {
+        return [&built, key] {
+            ++built;
+            return json{{"rects", {{"a", json::array({key, 2})}}}, {"stack", nullptr}};
+        };
+    };
+    const json fresh = {{"panel", {{"drawn", true}}}};
+    const std::vector<JsonMemberText> members = kept.For("panel", 1, build(1));
+    EXPECT_EQ(JsonTextWithMembers(fresh, members),
+              JsonText(json{{"panel", {{"drawn", true}, {"rects", {{"a", {1, 2}}}}, {"stack", nullptr}}}}));
+    kept.For("panel", 1, build(1));
+    EXPECT_EQ(built, 1) << "the same key keeps the texts";
+    EXPECT_EQ(JsonTextWithMembers(fresh, kept.For("panel", 3, build(3))),
+              JsonText(json{{"panel", {{"drawn", true}, {"rects", {{"a", {3, 2}}}}, {"stack", nullptr}}}}));
+    EXPECT_EQ(built, 2);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The scopes engine without a screen: the read-back sizes, the hand-off to
 // the "qj-scopes" worker, results taken once per computation, switching off,
-// and a worker that cannot be started.
+// a worker that cannot be started, and which frames call GL (faked).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "viewer/framebuffer_readback.h"
+#include "viewer/gl_functions.h"
 #include "viewer/scopes_engine.h"
 
 namespace {
@@ -102,6 +104,108 @@ TEST(ScopesEngine, AWorkerThatCannotStartLeavesTheScopesOff) {
     EXPECT_TRUE(WaitForComputes(engine, 1));
     ScopesShutdown(engine);
     EXPECT_FALSE(engine.GetStatus().worker);
+}
+
+
+// The read-back's GL calls, faked: what a frame asks of GL is counted, the
+// fence signals at once and the mapped pack buffer holds a grey picture.
+namespace fake_gl {
+
+int g_state_reads = 0;      // glGetIntegerv calls: the state saved around GL work
+int g_read_backs = 0;       // glReadPixels calls
+std::vector<GLbitfield> g_poll_flags;
+std::vector<uint8_t> g_pack(512 * 512 * 4, 128);
+int g_fence = 0;
+GLuint g_next_name = 1;
+
+void APIENTRY GetIntegerv(GLenum, GLint* value) {
+    ++g_state_reads;
+    *value = 0;
+}
+GLenum APIENTRY ClientWaitSync(GLsync, GLbitfield flags, GLuint64) {
+    g_poll_flags.push_back(flags);
+    return GL_ALREADY_SIGNALED;
+}
+GLsync APIENTRY FenceSync(GLenum, GLbitfield) { return reinterpret_cast<GLsync>(&g_fence); }
+void APIENTRY Names(GLsizei count, GLuint* names) {
+    for (GLsizei i = 0; i < count; ++i) names[i] = g_next_name++;
+}
+void* APIENTRY MapBufferRange(GLenum, GLintptr, GLsizeiptr, GLbitfield) { return g_pack.data(); }
+GLboolean APIENTRY Unmap(GLenum) { return GL_TRUE; }
+void APIENTRY ReadPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) { ++g_read_backs; }
+GLenum APIENTRY Complete(GLenum) { return GL_FRAMEBUFFER_COMPLETE; }
+GLboolean APIENTRY NotEnabled(GLenum) { return GL_FALSE; }
+template <typename... Args>
+void APIENTRY Ignore(Args...) {}
+
+// Puts the fakes in the process's tables for one test and the tables back after.
+class Installed {
+public:
+    Installed() : gl_(Gl()), extra_(ReadbackGlExtra()) {
+        GlFunctions& gl = Gl();
+        gl.glGetIntegerv = GetIntegerv;
+        gl.glClientWaitSync = ClientWaitSync;
+        gl.glFenceSync = FenceSync;
+        gl.glDeleteSync = Ignore<GLsync>;
+        gl.glGenBuffers = gl.glGenFramebuffers = gl.glGenTextures = Names;
+        gl.glDeleteBuffers = gl.glDeleteFramebuffers = gl.glDeleteTextures = Ignore<GLsizei, const GLuint*>;
+        gl.glBindBuffer = gl.glBindFramebuffer = gl.glBindTexture = Ignore<GLenum, GLuint>;
+        gl.glBufferData = Ignore<GLenum, GLsizeiptr, const void*, GLenum>;
+        gl.glMapBufferRange = MapBufferRange;
+        gl.glUnmapBuffer = Unmap;
+        gl.glFramebufferTexture2D = Ignore<GLenum, GLenum, GLenum, GLuint, GLint>;
+        gl.glTexImage2D = Ignore<GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*>;
+        gl.glTexParameteri = Ignore<GLenum, GLenum, GLint>;
+        gl.glPixelStorei = Ignore<GLenum, GLint>;
+        gl.glClearColor = Ignore<GLfloat, GLfloat, GLfloat, GLfloat>;
+        gl.glClear = Ignore<GLbitfield>;
+        gl.glViewport = Ignore<GLint, GLint, GLsizei, GLsizei>;
+        ReadbackGl& extra = ReadbackGlExtra();
+        extra.ReadPixels = ReadPixels;
+        extra.BlitFramebuffer = Ignore<GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum>;
+        extra.CheckFramebufferStatus = Complete;
+        extra.Enable = extra.Disable = Ignore<GLenum>;
+        extra.IsEnabled = NotEnabled;
+        extra.GetFloatv = Ignore<GLenum, GLfloat*>;
+        extra.loaded = true;
+    }
+    ~Installed() {
+        Gl() = gl_;
+        ReadbackGlExtra() = extra_;
+    }
+
+private:
+    GlFunctions gl_;
+    ReadbackGl extra_;
+};
+
+}  // namespace fake_gl
+
+// Frames between read-backs leave GL alone, and the fence of a read-back is
+// polled without a flush, which would cut the frame being drawn in two.
+TEST(ScopesEngine, OnlyTheFramesThatStartOrTakeAReadBackTouchGl) {
+    const fake_gl::Installed fakes;
+    ScopesEngine engine;
+    engine.SetEnabled(true, kScopeHistogramBit);
+    const int32_t rect[4] = {0, 0, 640, 360};
+    const auto frame = [&](double now) {
+        const int reads = fake_gl::g_state_reads;
+        engine.CaptureViewport(rect, now);
+        return fake_gl::g_state_reads - reads;
+    };
+    EXPECT_GT(frame(0.0), 0) << "the first frame reads back";
+    EXPECT_EQ(fake_gl::g_read_backs, 1);
+    EXPECT_GT(frame(0.01), 0) << "the next takes the read-back to the worker";
+    ASSERT_TRUE(WaitForComputes(engine, 1));
+    EXPECT_EQ(frame(0.02), 0) << "too soon for another: nothing to do";
+    EXPECT_EQ(frame(0.03), 0);
+    EXPECT_GT(frame(0.1), 0) << "due again";
+    EXPECT_EQ(fake_gl::g_read_backs, 2);
+    ASSERT_FALSE(fake_gl::g_poll_flags.empty());
+    for (const GLbitfield flags : fake_gl::g_poll_flags) EXPECT_EQ(flags, 0u);
+    ASSERT_TRUE(engine.TakeResults());
+    EXPECT_GT(engine.held().samples, 0u) << "the worker measured the read-back";
+    engine.SetEnabled(false, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,7 +35,9 @@ struct ColorPanelModel {
     bool b_has_source = false;
     bool before_shown = false;
     bool grade_copied = false;
-    std::vector<std::string> preset_names;  // the colour presets, in list order
+    // The colour presets, in list order, and (below) the configuration's colour
+    // spaces: views of the lists the host keeps, which outlive the frame's draw.
+    std::span<const std::string> preset_names;
     bool presets_loading = false;           // the presets folder is being read or written
     int32_t channel_a = 0, channel_b = 0;
     int32_t picker = -1;  // -1 none, 0 black, 1 grey, 2 white
@@ -68,7 +71,7 @@ struct ColorPanelModel {
     std::string colour_status;
     // With an OpenColorIO configuration: its colour spaces, the track's input space and its note.
     bool ocio_loaded = false;
-    std::vector<std::string> ocio_spaces;
+    std::span<const std::string> ocio_spaces;
     std::string ocio_input_space, ocio_input_note, ocio_input_summary;
     // A control's own tooltip in place of its default; empty keeps the default.
     std::array<std::string, kGradeTooltipCount> tooltip_overrides;

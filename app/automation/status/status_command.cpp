@@ -48,6 +48,7 @@
 #include "app/shared/clip_facts.h"
 #include "app/essential/essential_panels.h"
 #include "app/windows/first_launch_question.h"
+#include "app/paint/paint_bar_report.h"
 #include "app/paint/paint_status_report.h"
 #include "viewer/presentation_mode.h"
 #include "app/picture_colour/ocio_view_pump.h"
@@ -239,7 +240,7 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
     WritePlaybackHealth(answer, loop);
     answer["paint_over"] = PaintOverSnapshot(loop);
     answer["paint_bar"] = PaintBarStateJson(loop);
-    answer["color_panel"] = ColorPanelStateJson(state);
+    answer["color_panel"] = ColorPanelFiguresJson(state);
     WriteInputSpaceStateJson(answer["color"]);
     answer["media_notes"] = MediaNotesStateJson();
     // The row the session's driver last named, and the local row showing its clip.
@@ -271,6 +272,9 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
     std::vector<JsonMemberText> kept;
     if (ImGui::GetCurrentContext() != nullptr)
         kept = {{"density_ui", "dock", DensityDockText()}, {"density_ui", "panels", DensityPanelsText(loop)}};
+    for (const std::vector<JsonMemberText>& drawn :
+         {ColorPanelDrawnTexts(), PaintBarGeometryTexts(ImGui::GetFrameCount())})
+        kept.insert(kept.end(), drawn.begin(), drawn.end());
     kept.insert(kept.end(), {{"playlist_ui", "views", PlaylistUiViewsText()},
             {"media_notes", "rows", MediaNotesRowsText()},
             {"media_notes", "kept", MediaNotesKeptText()},
