@@ -4,7 +4,9 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "colour/ocio_context_vars.h"
 #include "foundation/debug_log.h"
+#include "model/playlist_item.h"
 
 namespace {
 
@@ -62,4 +64,10 @@ ColorTwinPtr ThumbnailOcioProcessor(const ClipColourFacts& clip, const OcioConte
     std::lock_guard<std::mutex> lock(store.mutex);
     if (store.base == base && store.cache.size() < kMostCachedTwins) store.cache[key] = twin;
     return twin;
+}
+
+ColorTwinPtr RowOcioTwin(const PlaylistItem& row) {
+    return ThumbnailOcioProcessor({row.input_space_name, row.input_space_name_for, row.color_space_user_set,
+                                   row.grading.input_space, row.path},
+                                  OcioContextVarsOfItem(row, nullptr));
 }

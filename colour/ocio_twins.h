@@ -10,6 +10,8 @@
 #include "colour/clip_input_space.h"
 #include "colour/ocio_display_stages.h"
 
+struct PlaylistItem;
+
 // What twins are made from: the configuration in use, its listing and the view.
 struct OcioTwinBase {
     OcioHandlePtr handle;
@@ -28,3 +30,7 @@ bool OcioTwinsAvailable();
 // null when no view applies or the configuration cannot convert the clip
 // (remembered, so it is logged once). Any thread.
 ColorTwinPtr ThumbnailOcioProcessor(const ClipColourFacts& clip, const OcioContextVars& vars);
+
+// The twin of the view in force for a row, from its own input space and
+// context variables; null without one. Any thread.
+ColorTwinPtr RowOcioTwin(const PlaylistItem& row);

@@ -70,7 +70,6 @@ struct PlaylistItem {
     std::map<int32_t, std::map<int32_t, std::vector<float>>> kept_thumb_pixels;  // layer, frame
     std::map<int32_t, std::map<int32_t, std::pair<int32_t, int32_t>>> kept_thumb_sizes;
     int64_t kept_thumb_bytes = 0;  // 4 bytes per value of kept_thumb_pixels
-    std::map<int32_t, bool> thumbed_frames;  // timeline thumbnails made or asked for
     std::vector<float> waveform;   // 375 values a second of media
     bool waveform_ready = false;
     bool has_saved_settings = false;  // the row's own view settings are meaningful

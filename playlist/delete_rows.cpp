@@ -49,7 +49,6 @@ PlaylistItem UndoCopyOf(PlaylistItem row) {
     row.kept_thumb_pixels.clear();
     row.kept_thumb_sizes.clear();
     row.kept_thumb_bytes = 0;
-    row.thumbed_frames.clear();
     return row;
 }
 

@@ -276,6 +276,9 @@ bool PlaylistManager::SaveToFile(const std::string& path, std::string* why) {
     }
     SetCurrentPlaylistFile(path);
     WriteAttachmentsBeside(path, {});
+    // The rows' strips and waveforms go beside the file, so that opening it
+    // again shows them without reading the clips.
+    SaveThumbnailCache(path);
     PlaylistUnsavedChanges().dirty = 0;
     return true;
 }

@@ -1,11 +1,9 @@
 #pragma once
 // Keeps the rows' timeline thumbnails and waveforms in step with their cache
 // files beside a playlist (or beside "session_config.json" for the last
-// session): what this process last wrote or read, and the services that turn
-// a cached picture into a texture. The cache operations themselves are
-// members of PlaylistManager.
+// session): what this process last wrote or read. The cache operations
+// themselves are members of PlaylistManager.
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,8 +11,6 @@
 #include <vector>
 
 #include "playlist/row_thumbnail_cache_file.h"
-
-struct PlaylistItem;
 
 // What this process last wrote to or read from each cache file, by path, so
 // that unchanged rows are not written again. Memory only; empty after a start.
@@ -31,21 +27,6 @@ private:
 
 // The process's memo.
 ThumbnailCacheMemo& RowThumbnailCacheMemo();
-
-// Colour services of the decode side that cached pictures go through before
-// they become textures; installed once at start. Without `grade` no cached
-// picture gets a texture (the timeline decodes it again later).
-struct RowThumbnailGrading {
-    // Applies the row's grade and input space to `pixels` (RGBA floats, taken
-    // over; width and height may change) and gives the picture to upload;
-    // false when there is nothing to upload.
-    std::function<bool(std::vector<float>& pixels, int32_t& width, int32_t& height, const PlaylistItem& row,
-                       std::vector<float>& upload)>
-        grade;
-};
-
-void SetRowThumbnailGrading(RowThumbnailGrading grading);
-RowThumbnailGrading CurrentRowThumbnailGrading();
 
 // Files larger than this are not read: a row keeps at most 512 MiB of
 // thumbnail pictures (over all rows, in fact) plus its waveform.

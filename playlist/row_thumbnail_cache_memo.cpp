@@ -19,27 +19,3 @@ ThumbnailCacheMemo& RowThumbnailCacheMemo() {
     static ThumbnailCacheMemo memo;
     return memo;
 }
-
-namespace {
-
-struct InstalledGrading {
-    std::mutex mutex;
-    RowThumbnailGrading grading;
-};
-
-InstalledGrading& Installed() {
-    static InstalledGrading installed;
-    return installed;
-}
-
-}  // namespace
-
-void SetRowThumbnailGrading(RowThumbnailGrading grading) {
-    std::lock_guard<std::mutex> lock(Installed().mutex);
-    Installed().grading = std::move(grading);
-}
-
-RowThumbnailGrading CurrentRowThumbnailGrading() {
-    std::lock_guard<std::mutex> lock(Installed().mutex);
-    return Installed().grading;
-}

@@ -8,12 +8,14 @@
 #include <optional>
 #include <sstream>
 
+#include "colour/ocio_twins.h"
 #include "foundation/debug_log.h"
 #include "media/cache/texture_guard.h"
 #include "model/thumbnail_acceptance.h"
 #include "platform/files.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_row_edits.h"
+#include "playlist/pregeneration_keys.h"
 #include "playlist/row_thumbnail_cache.h"
 #include "playlist/thumbnail_grade.h"
 
@@ -198,11 +200,10 @@ void PlaylistManager::ApplyThumbnailCacheRecords(const std::string& anchor,
             for (const RowThumbnailCacheThumbnail& thumbnail : layer.thumbnails) {
                 AddCachedThumbnail(i, layer.layer_id, thumbnail);
             }
-            // Frames that now have a texture need no decode by the pre-generation.
-            PlaylistItem& row = rows_[i];
-            for (const auto& [frame, texture] : row.timeline_textures[layer.layer_id]) {
-                if (texture != 0) row.thumbed_frames[frame] = true;
-            }
+            // A layer the cache gave pictures needs no strip decoded again:
+            // its key counts as made, as a finished strip's does.
+            if (!rows_[i].timeline_textures[layer.layer_id].empty())
+                ClaimPreGenerationKey(ThumbnailPreGenerationKey(rows_[i].path, 0, layer.layer_id));
         }
     }
 }
@@ -242,22 +243,24 @@ void PlaylistManager::AddCachedThumbnail(uint64_t index, int32_t layer,
     }
     KeepPicture(rows_[index], static_cast<int64_t>(SumRowHeldBytes()), layer, thumbnail);
 
-    const RowThumbnailGrading grading = CurrentRowThumbnailGrading();
-    if (!grading.grade) return;
-    std::vector<float> pixels = thumbnail.pixels;
+    // The same colour road a freshly made strip picture takes, so a cached
+    // strip looks as the one it stands for.
+    const PlaylistItem& row = rows_[index];
     int32_t width = thumbnail.width;
     int32_t height = thumbnail.height;
-    std::vector<float> upload;
-    if (!grading.grade(pixels, width, height, rows_[index], upload)) return;
+    std::vector<uint8_t> graded;
+    if (!GradeThumbnailPixels(thumbnail.pixels, width, height, ThumbnailColourStateOfItem(row), row, RowOcioTwin(row),
+                              graded))
+        return;
 
     TextureGuard& guard = TextureGuard::Instance();
-    std::function<uint32_t(int32_t, int32_t, const std::vector<float>&)> create_texture;
+    std::function<uint32_t(int32_t, int32_t, const std::vector<uint8_t>&)> create_texture;
     {
         std::lock_guard guard_lock(guard.mutex);
         create_texture = guard.create_texture;
     }
     if (!create_texture) return;
-    const uint32_t texture = create_texture(width, height, upload);
+    const uint32_t texture = create_texture(width, height, graded);
     if (texture == 0) return;
 
     uint32_t& slot = rows_[index].timeline_textures[layer][thumbnail.frame];

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/review_export/screenshot_command.h"
-#include "app/picture_colour/ocio_view_pump.h"
+#include "colour/ocio_twins.h"
 #include "app/shared/track_load_state.h"
 #include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/thumbnails/thumbnail_strips.h"

@@ -6,7 +6,7 @@
 
 #include "app/thumbnails/frame_notices.h"
 #include "app/thumbnails/shown_card_rows.h"
-#include "app/picture_colour/ocio_view_pump.h"
+#include "colour/ocio_twins.h"
 #include "app/loop_state/player_loop.h"
 #include "app/thumbnails/thumbnail_intake.h"
 #include "app/thumbnails/thumbnail_regrade_pass.h"

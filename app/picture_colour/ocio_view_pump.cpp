@@ -632,12 +632,6 @@ void PumpOcioViewRequests(const MainLoopState& loop_state, const ClipFacts& fact
     }
 }
 
-ColorTwinPtr RowOcioTwin(const PlaylistItem& row) {
-    return ThumbnailOcioProcessor({row.input_space_name, row.input_space_name_for, row.color_space_user_set,
-                                   row.grading.input_space, row.path},
-                                  OcioContextVarsOfItem(row, nullptr));
-}
-
 ColorTwinPtr ScreenOcioTwin() {
     const ViewPipeline& p = Pipeline();
     if (!MainViewerDrawState().ocio_program) return nullptr;

@@ -14,7 +14,6 @@
 
 struct ClipFacts;
 struct MainLoopState;
-struct PlaylistItem;
 
 // Lets the settings file's "ocio_config" start its load. Before the settings are read.
 void InstallOcioPreferenceEffects();
@@ -65,10 +64,6 @@ void PumpOcioViewRequests(const MainLoopState& loop_state, const ClipFacts& fact
 // The CPU twin of the view on screen for track A, or empty while the viewer
 // shows the built-in colours.
 ColorTwinPtr ScreenOcioTwin();
-
-// The twin of the view in force for a row the viewer does not show; empty
-// without one. Any thread.
-ColorTwinPtr RowOcioTwin(const PlaylistItem& row);
 
 // The "ocio" object of the status answer, as JSON text.
 std::string OcioStateJsonText();

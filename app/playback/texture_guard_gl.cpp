@@ -1,5 +1,6 @@
 #include "app/playback/texture_guard_gl.h"
 
+#include <thread>
 #include <vector>
 
 #include "viewer/thumbnail_textures.h"
@@ -23,14 +24,13 @@ uint64_t GlTextureFingerprint(uint32_t texture) {
     return PackTextureFingerprint(width, height, format);
 }
 
-// The thumbnails' own upload: linear filters, float samples kept.
-uint32_t GlCreateTexture(int32_t width, int32_t height, const std::vector<float>& rgba) {
-    ThumbnailPicture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.gl_type = kGlFloat;
-    picture.pixels = rgba.data();
-    picture.byte_size = rgba.size() * sizeof(float);
+// The upload a graded thumbnail takes, as the timeline's own pictures do.
+// Only the thread that owns the context may make a texture: elsewhere there
+// is none, and the timeline makes the picture again later.
+uint32_t GlCreateTexture(std::thread::id context_thread, int32_t width, int32_t height,
+                         const std::vector<uint8_t>& rgba) {
+    if (std::this_thread::get_id() != context_thread) return 0;
+    const ThumbnailPicture picture{width, height, kGlUnsignedByte, rgba.data(), rgba.size()};
     return GlThumbnailTextures().Upload(picture);
 }
 
@@ -41,5 +41,10 @@ void InstallGlTextureGuard() {
     std::lock_guard<std::mutex> lock(guard.mutex);
     if (!guard.fingerprint) guard.fingerprint = GlTextureFingerprint;
     if (!guard.delete_texture) guard.delete_texture = [](uint32_t texture) { GlThumbnailTextures().Delete(texture); };
-    if (!guard.create_texture) guard.create_texture = GlCreateTexture;
+    if (!guard.create_texture) {
+        guard.create_texture = [context_thread = std::this_thread::get_id()](
+                                   int32_t width, int32_t height, const std::vector<uint8_t>& rgba) {
+            return GlCreateTexture(context_thread, width, height, rgba);
+        };
+    }
 }

@@ -6,7 +6,7 @@
 
 #include "app/review_export/screenshot_command.h"
 #include "app/review_export/screenshot_drawings.h"
-#include "app/picture_colour/ocio_view_pump.h"
+#include "colour/ocio_twins.h"
 #include "automation/ipc_answers.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"

@@ -47,7 +47,6 @@
 #include "playlist/playlist_manager_clip_list_hooks.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "playlist/row_load_probe.h"
-#include "playlist/row_thumbnail_cache.h"
 #include "playlist/sequence_files.h"
 #include "playlist/tracker_items.h"
 #include "settings/last_session_restore_hooks.h"

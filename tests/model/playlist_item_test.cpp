@@ -34,7 +34,6 @@ PlaylistItem FilledRow() {
     row.kept_thumb_pixels[0][5] = {0.5f, 0.5f};
     row.kept_thumb_sizes[0][5] = {1, 1};
     row.kept_thumb_bytes = 8;
-    row.thumbed_frames[5] = true;
     row.waveform = {0.1f};
     row.grading.exposure = 2.0f;
     row.input_space_name = "ACEScg";
@@ -118,8 +117,7 @@ void ExpectMovedFrom(const PlaylistItem& source, const PlaylistItem& original) {
     EXPECT_TRUE(source.guest_notes.empty() && source.attachments.empty() && source.thumb_pixels.empty() &&
                 source.waveform.empty());
     EXPECT_TRUE(source.annotations.empty() && source.timeline_textures.empty() &&
-                source.kept_thumb_pixels.empty() && source.kept_thumb_sizes.empty() &&
-                source.thumbed_frames.empty());
+                source.kept_thumb_pixels.empty() && source.kept_thumb_sizes.empty());
     EXPECT_TRUE(source.cdl.extra->is_null());
     EXPECT_TRUE(source.x_tracking.extra->is_null());
     EXPECT_EQ(source.status, original.status);

@@ -328,6 +328,7 @@ TEST_F(PlaylistLoad, CurrentRowAndRowRulesOfTheDocument) {
 TEST_F(PlaylistLoad, SavedFilesReadBackAndBecomeTheCurrentPlaylistFile) {
     source_.AddMedia(SequenceFrame(), false);
     source_.at(0).notes = "warmer";
+    source_.at(0).waveform = {0.25f, 0.5f};
     source_.paths_relative = 1;
     const fs::path folder = media_->Path() / "lists";
     fs::create_directories(folder);
@@ -340,6 +341,7 @@ TEST_F(PlaylistLoad, SavedFilesReadBackAndBecomeTheCurrentPlaylistFile) {
     ASSERT_EQ(target_.size(), 1u);
     EXPECT_EQ(fs::path(target_.at(0).path).lexically_normal(), fs::path(SequenceFrame()));
     EXPECT_EQ(target_.at(0).notes, "warmer");
+    EXPECT_EQ(target_.at(0).waveform, (std::vector<float>{0.25f, 0.5f})) << "the row's cache file beside the list";
 
     // A folder that does not exist: nothing written, the current file kept.
     EXPECT_FALSE(source_.SaveToFile((dir_ / "no-such-folder" / "x.qjl").string()));

@@ -7,6 +7,7 @@
 
 #include "media/cache/texture_guard.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/pregeneration_keys.h"
 #include "playlist/row_thumbnail_cache.h"
 #include "tests/support/temp_dir.h"
 
@@ -14,9 +15,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A row whose thumbnails' input space is settled, so its pictures can be graded.
+PlaylistItem SettledRow(const std::string& path) {
+    PlaylistItem row = PlaylistItemForPath(path);
+    row.input_space_resolved = true;
+    return row;
+}
+
 // Rows with a waveform and one kept 1 x 1 picture on layer 0, frame 4.
 PlaylistItem CachedRow(const std::string& path, float shade) {
-    PlaylistItem row = PlaylistItemForPath(path);
+    PlaylistItem row = SettledRow(path);
     row.waveform = {shade, shade / 2};
     row.waveform_ready = true;
     row.kept_thumb_pixels[0][4] = {shade, shade, shade, 1.0f};
@@ -24,6 +32,13 @@ PlaylistItem CachedRow(const std::string& path, float shade) {
     row.timeline_textures[0][4] = 900;
     return row;
 }
+
+// What the texture hook was handed.
+struct Upload {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgba;
+};
 
 class RowThumbnailCacheStoreTest : public ::testing::Test {
 protected:
@@ -33,22 +48,20 @@ protected:
     fs::path folder_ = temp_ / "day3_cache";
     uint32_t next_texture_ = 100;
     std::vector<uint32_t> deleted_;
+    std::vector<Upload> uploads_;
 
     void SetUp() override {
-        // Grading passes pictures through; each created texture gets a new id.
-        SetRowThumbnailGrading({[](std::vector<float>& pixels, int32_t&, int32_t&, const PlaylistItem&,
-                                   std::vector<float>& upload) {
-            upload = std::move(pixels);
-            return true;
-        }});
+        // Each created texture gets a new id.
         TextureGuard& guard = TextureGuard::Instance();
         std::lock_guard lock(guard.mutex);
-        guard.create_texture = [this](int32_t, int32_t, const std::vector<float>&) { return next_texture_++; };
+        guard.create_texture = [this](int32_t width, int32_t height, const std::vector<uint8_t>& rgba) {
+            uploads_.push_back({width, height, rgba});
+            return next_texture_++;
+        };
         guard.delete_texture = [this](uint32_t texture) { deleted_.push_back(texture); };
     }
 
     void TearDown() override {
-        SetRowThumbnailGrading({});
         TextureGuard& guard = TextureGuard::Instance();
         std::lock_guard lock(guard.mutex);
         guard.create_texture = nullptr;
@@ -74,7 +87,7 @@ TEST_F(RowThumbnailCacheStoreTest, SavedRowsComeBackIntoAFreshPlaylist) {
     EXPECT_TRUE(fs::exists(folder_ / "item_2.bin"));
 
     PlaylistManager opened;
-    AddRows(opened, {PlaylistItemForPath("/media/a.mov"), bare, PlaylistItemForPath("/media/c.mov")});
+    AddRows(opened, {SettledRow("/media/a.mov"), bare, SettledRow("/media/c.mov")});
     opened.LoadThumbnailCache(anchor_);
     for (uint64_t i : {0u, 2u}) {
         const PlaylistItem& row = opened.at(i);
@@ -85,7 +98,6 @@ TEST_F(RowThumbnailCacheStoreTest, SavedRowsComeBackIntoAFreshPlaylist) {
         EXPECT_EQ(row.kept_thumb_sizes, original.kept_thumb_sizes);
         EXPECT_EQ(row.kept_thumb_bytes, 16);
         EXPECT_NE(row.timeline_textures.at(0).at(4), 0u);
-        EXPECT_TRUE(row.thumbed_frames.at(4));
     }
     EXPECT_TRUE(opened.at(1).waveform.empty());
     EXPECT_EQ(opened.SumRowHeldBytes(), 32u) << "two rows keep 16 bytes each";
@@ -206,7 +218,7 @@ TEST_F(RowThumbnailCacheStoreTest, BackslashKeysMatchAndDamagedFilesAreSkipped) 
 
 TEST_F(RowThumbnailCacheStoreTest, CachedPicturesMustMatchTheirSize) {
     PlaylistManager playlist;
-    AddRows(playlist, {PlaylistItemForPath("/media/a.mov")});
+    AddRows(playlist, {SettledRow("/media/a.mov"), PlaylistItemForPath("/media/a.mov")});
     playlist.AddCachedThumbnail(0, 1, Thumbnail(7, 4, 2, 31));
     RowThumbnailCacheThumbnail torn = Thumbnail(8, 4, 2, 32);
     torn.whole_words = false;
@@ -219,11 +231,56 @@ TEST_F(RowThumbnailCacheStoreTest, CachedPicturesMustMatchTheirSize) {
     EXPECT_EQ(playlist.at(0).kept_thumb_sizes.at(1).at(7), std::make_pair(4, 2));
     EXPECT_EQ(playlist.at(0).timeline_textures.at(1).at(7), 100u);
 
-    // Without a grader the picture is kept but gets no texture.
-    SetRowThumbnailGrading({});
-    playlist.AddCachedThumbnail(0, 1, Thumbnail(9, 1, 1, 4));
-    EXPECT_EQ(playlist.at(0).kept_thumb_pixels.at(1).count(9), 1u);
-    EXPECT_EQ(playlist.at(0).timeline_textures.at(1).count(9), 0u);
+    // While the row's colour is not settled the picture is kept but gets no
+    // texture: graded now it would show the wrong colours.
+    playlist.AddCachedThumbnail(1, 1, Thumbnail(9, 1, 1, 4));
+    EXPECT_EQ(playlist.at(1).kept_thumb_pixels.at(1).count(9), 1u);
+    EXPECT_TRUE(playlist.at(1).timeline_textures.empty());
+    EXPECT_EQ(uploads_.size(), 1u);
+}
+
+// A cached picture becomes the texture a fresh strip picture would: graded
+// to 8 bits, mirrored by the row's flip and widened by its pixel aspect.
+TEST_F(RowThumbnailCacheStoreTest, ACachedPictureIsUploadedAsTheRowsGradedPicture) {
+    PlaylistItem row = SettledRow("/media/a.mov");
+    row.flip_h = true;
+    row.par_idx = 4;  // 2.0
+    PlaylistManager playlist;
+    AddRows(playlist, {row});
+    playlist.AddCachedThumbnail(0, 0, {3, 2, 1, true, {1, 0, 0, 1, 0, 0, 1, 1}});  // red, then blue
+
+    ASSERT_EQ(uploads_.size(), 1u);
+    const Upload& upload = uploads_.front();
+    EXPECT_EQ(upload.width, 4);
+    EXPECT_EQ(upload.height, 1);
+    ASSERT_EQ(upload.rgba.size(), 16u);
+    for (int x = 0; x < 4; ++x) {
+        const uint8_t* pixel = &upload.rgba[static_cast<size_t>(x) * 4];
+        const bool blue = x < 2;  // the flip put blue on the left
+        EXPECT_EQ(pixel[blue ? 2 : 0], 255) << x;
+        EXPECT_EQ(pixel[blue ? 0 : 2], 0) << x;
+        EXPECT_EQ(pixel[3], 255) << x;
+    }
+    EXPECT_EQ(playlist.at(0).timeline_textures.at(0).at(3), 100u);
+    EXPECT_EQ(playlist.at(0).kept_thumb_sizes.at(0).at(3), std::make_pair(2, 1)) << "the picture is kept as read";
+}
+
+// A layer the cache filled is not made again by the strip workers; one whose
+// pictures got no texture still is.
+TEST_F(RowThumbnailCacheStoreTest, ALayerTheCacheFilledIsNotDecodedAgain) {
+    const std::string filled = "/media/cache_filled.mov";
+    const std::string unsettled = "/media/cache_unsettled.mov";
+    PlaylistManager saved;
+    AddRows(saved, {CachedRow(filled, 0.2f), CachedRow(unsettled, 0.4f)});
+    saved.SaveThumbnailCache(anchor_);
+
+    PlaylistManager opened;
+    AddRows(opened, {SettledRow(filled), PlaylistItemForPath(unsettled)});
+    opened.LoadThumbnailCache(anchor_);
+    EXPECT_TRUE(PreGenerationKeyHeld(ThumbnailPreGenerationKey(filled, 0, 0)));
+    EXPECT_FALSE(PreGenerationKeyHeld(ThumbnailPreGenerationKey(unsettled, 0, 0)));
+    EXPECT_FALSE(opened.at(1).kept_thumb_pixels.empty()) << "the picture is kept though it got no texture";
+    ReleasePreGenerationKey(ThumbnailPreGenerationKey(filled, 0, 0));
 }
 
 TEST_F(RowThumbnailCacheStoreTest, TexturesAreStoredOnlyForTheSameMediaAndFreedWhenUnused) {

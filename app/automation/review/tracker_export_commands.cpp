@@ -10,6 +10,7 @@
 #include "app/review_export/review_report_commands.h"
 #include "app/review_export/screenshot_command.h"
 #include "app/picture_colour/ocio_view_pump.h"
+#include "colour/ocio_twins.h"
 #include "viewer/viewer_draw_state.h"
 #include "app/shared/main_loop_state.h"
 #include "automation/ipc_answers.h"

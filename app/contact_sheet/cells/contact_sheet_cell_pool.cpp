@@ -20,7 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/contact_sheet/cells/contact_sheet_facts_read.h"
-#include "app/picture_colour/ocio_view_pump.h"
+#include "colour/ocio_twins.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/thread_names.h"
 #include "media/cache/memory_refusal_guard.h"

@@ -1,7 +1,8 @@
 // The track rows' timeline thumbnails on the running player: the background
 // strip workers make the pictures of the clip on screen and track A's row
 // fills with them, in slots across the strip, drawn in the clip's colours;
-// a clip on track B fills B's row from its own strip.
+// a clip on track B fills B's row from its own strip; a playlist opened again
+// shows the strip kept beside it without reading the clip for it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -55,6 +57,42 @@ protected:
     }
     json StripA() { return StripOf("a"); }
 
+    // Track A's strip as the screen shows it; false while it has no room yet.
+    bool GrabStripA(testsupport::Rgb8Picture& strip) {
+        const auto window = testsupport::WindowBox();
+        const json rect = StripA()["rect"];
+        if (!window || !rect.is_array() || rect.size() != 4) return false;
+        const int x0 = window->x + static_cast<int>(std::lround(rect[0].get<double>()));
+        const int y0 = window->y + static_cast<int>(std::lround(rect[1].get<double>()));
+        const int x1 = window->x + static_cast<int>(std::lround(rect[2].get<double>()));
+        const int y1 = window->y + static_cast<int>(std::lround(rect[3].get<double>()));
+        testsupport::Rgb8Picture screen;
+        if (x1 - x0 <= 20 || y1 - y0 <= 4 || !testsupport::GrabScreen(dir_.Path(), screen)) return false;
+        if (x0 < 0 || y0 < 0 || x1 > screen.width || y1 > screen.height) return false;
+        strip.width = x1 - x0;
+        strip.height = y1 - y0;
+        strip.pixels.clear();
+        for (int y = y0; y < y1; ++y) {
+            const auto row = screen.pixels.begin() + (static_cast<std::ptrdiff_t>(y) * screen.width + x0) * 3;
+            strip.pixels.insert(strip.pixels.end(), row, row + static_cast<std::ptrdiff_t>(strip.width) * 3);
+        }
+        return true;
+    }
+
+    // The strip shows the test pattern's colours, not an empty lane.
+    bool GrabColouredStripA(testsupport::Rgb8Picture& strip, int& coloured) {
+        coloured = 0;
+        if (!GrabStripA(strip)) return false;
+        coloured = CountColouredPixelsIn(strip, 0, 0, strip.width, strip.height);
+        return coloured > strip.width * strip.height / 4;
+    }
+
+    void Quit() {
+        player_->Ask({{"cmd", "quit"}}, 20s);
+        EXPECT_EQ(player_->WaitForExit(60s), std::optional<int>(0)) << player_->Log();
+        player_.reset();
+    }
+
     // Every slot of the track's strip has a picture, and they show different frames.
     bool StripFilled(const char* track, json& strip) {
         strip = StripOf(track);
@@ -91,27 +129,14 @@ TEST_F(TimelineThumbnailsEndToEnd, TrackRowsFillWithTheirClipsPictures) {
     // the slots show different frames of the clip.
     json strip;
     ASSERT_TRUE(WaitFor([&] { return StripFilled("a", strip); }, 40s)) << strip.dump() << player_->Log();
-    const auto window = testsupport::WindowBox();
-    ASSERT_TRUE(window.has_value());
     // The slots are filled before the frame that draws them: the row is read
     // on screen, where the strip stands then, until its pictures show.
-    int coloured = 0, area = 0;
-    const bool shown = WaitFor([&] {
-        const json rect = StripOf("a")["rect"];
-        if (!rect.is_array() || rect.size() != 4) return false;
-        const int x0 = window->x + static_cast<int>(std::lround(rect[0].get<double>()));
-        const int y0 = window->y + static_cast<int>(std::lround(rect[1].get<double>()));
-        const int x1 = window->x + static_cast<int>(std::lround(rect[2].get<double>()));
-        const int y1 = window->y + static_cast<int>(std::lround(rect[3].get<double>()));
-        if (x1 - x0 <= 20 || y1 - y0 <= 4) return false;
-        testsupport::Rgb8Picture screen;
-        if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
-        area = (x1 - x0) * (y1 - y0);
-        coloured = CountColouredPixelsIn(screen, x0, y0, x1, y1);
-        return coloured > area / 4;
-    }, 20s);
-    EXPECT_TRUE(shown) << coloured << " of " << area << " pixels coloured: the row shows the test pattern's colours, "
-                       << "not an empty lane; " << StripOf("a").dump();
+    testsupport::Rgb8Picture on_screen;
+    int coloured = 0;
+    const bool shown = WaitFor([&] { return GrabColouredStripA(on_screen, coloured); }, 20s);
+    EXPECT_TRUE(shown) << coloured << " of " << on_screen.width * on_screen.height
+                       << " pixels coloured: the row shows the test pattern's colours, not an empty lane; "
+                       << StripOf("a").dump();
 
     // "dump-thumbnails" grades the row's kept raw pictures again and lays
     // them out in one PNG; the same thumbnails give the same checksums.
@@ -172,6 +197,66 @@ TEST_F(TimelineThumbnailsEndToEnd, TrackRowsFillWithTheirClipsPictures) {
     EXPECT_EQ(track_b.value("kind", ""), "video");
     EXPECT_EQ(track_b.value("path", ""), Media("other.mp4"));
     EXPECT_FALSE(track_b.value("fill_state", "").empty());
+}
+
+// A saved playlist keeps its rows' strips beside it: opened again, the row
+// shows the same pictures at once, made into textures from the kept ones,
+// and no strip of that clip is read again, while a row added since, with
+// nothing kept, is made as usual.
+TEST_F(TimelineThumbnailsEndToEnd, AReopenedPlaylistShowsItsKeptStripWithoutReadingTheClip) {
+    const std::string clip = Media("pattern.mp4");
+    player_ = std::make_unique<testsupport::PlayerProcess>(
+        dir_.Path(), std::vector<std::string>{clip, "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+    AskOk(*player_, {{"cmd", "pause"}});
+    const auto logged = [&](const std::string& text) { return player_->Log().find(text) != std::string::npos; };
+    const std::string made_of_clip = " movie pictures: " + clip + "\n";
+    json strip;
+    ASSERT_TRUE(WaitFor([&] { return logged(made_of_clip) && StripFilled("a", strip); }, 60s))
+        << strip.dump() << player_->Log();
+    // Saved between two equal dumps: no late picture was left out of the save.
+    const std::string sheet = (dir_.Path() / "dumps" / "a.png").string();
+    const std::filesystem::path reel = dir_.Path() / "reel.qjl";
+    json first_dump;
+    ASSERT_TRUE(WaitFor([&] {
+        const json before = AskOk(*player_, {{"cmd", "dump-thumbnails"}, {"output", sheet}});
+        AskOk(*player_, {{"cmd", "save-playlist"}, {"path", reel.string()}});
+        first_dump = AskOk(*player_, {{"cmd", "dump-thumbnails"}, {"output", sheet}});
+        return before.value("checksum", "") == first_dump.value("checksum", "");
+    }, 30s)) << first_dump.dump();
+    ASSERT_GT(first_dump.value("count", 0), 1) << first_dump.dump();
+    ASSERT_TRUE(std::filesystem::exists(dir_.Path() / "reel_cache" / "item_0.bin"));
+    Quit();
+
+    // A second row, added to the document since, has nothing kept.
+    const std::string added = Media("other.mp4");
+    std::filesystem::copy_file(clip, added);
+    json document = json::parse(testsupport::ReadWholeFile(reel));
+    document["playlist"].push_back({{"path", added}});
+    testsupport::WriteWholeFile(reel, document.dump());
+
+    player_ = std::make_unique<testsupport::PlayerProcess>(
+        dir_.Path(), std::vector<std::string>{reel.string(), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+    AskOk(*player_, {{"cmd", "pause"}});
+    // The strip workers walk the rows in order: once the added row's strip is
+    // made, the first row was passed over, and its clip's own start (when
+    // the row was opened) came before.
+    ASSERT_TRUE(WaitFor([&] { return logged(" movie pictures: " + added + "\n"); }, 60s)) << player_->Log();
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
+    EXPECT_FALSE(logged("[Thumbs] pre-generation started for track A layer 0: " + clip + "\n")) << player_->Log();
+    EXPECT_FALSE(logged(made_of_clip)) << player_->Log();
+
+    EXPECT_TRUE(StripFilled("a", strip)) << strip.dump();
+    EXPECT_EQ(strip.value("requested", -1), 0) << "no cell asked for a picture of its own: " << strip.dump();
+    const json dump = AskOk(*player_, {{"cmd", "dump-thumbnails"}, {"output", sheet}});
+    EXPECT_EQ(dump.value("count", 0), first_dump.value("count", -1)) << "every kept picture has its texture";
+    EXPECT_EQ(dump.value("checksum", ""), first_dump.value("checksum", "")) << dump.dump();
+    // The textures hold the pictures: the strip on screen shows the clip's colours.
+    testsupport::Rgb8Picture again;
+    int coloured = 0;
+    EXPECT_TRUE(WaitFor([&] { return GrabColouredStripA(again, coloured); }, 20s))
+        << coloured << " of " << again.width * again.height << " pixels coloured";
 }
 
 // An image sequence on track B has no strip made ahead: B's cells ask for
