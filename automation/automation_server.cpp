@@ -547,11 +547,6 @@ std::size_t IpcServer::ConnectedClientCount() const {
         std::count_if(clients_.begin(), clients_.end(), [](const auto& client) { return !client->gone.load(); }));
 }
 
-std::size_t IpcServer::HeldRequestBytes() const {
-    std::lock_guard lock(queueMutex_);
-    return heldBytes_;
-}
-
 uint64_t IpcServer::SentLineCountOfThisThread() { return tSentLines; }
 
 bool StartIpcServer(IpcServer& server, uint16_t port, std::string& error) { return server.Start(port, error); }

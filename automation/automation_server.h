@@ -132,9 +132,6 @@ public:
 
     std::size_t ConnectedClientCount() const;
 
-    // Bytes received and not yet taken by the main loop, all clients together.
-    std::size_t HeldRequestBytes() const;
-
     // Connections closed unanswered, ever: those that read like a web page
     // before their first command, and those that sent a NUL byte.
     uint64_t WebRefusalCount() const { return webRefusals_.load(); }
@@ -145,6 +142,8 @@ public:
     static uint64_t SentLineCountOfThisThread();
 
 private:
+    // The tests' read of the bytes held for the main loop (tests/automation/ipc_server_probe.h).
+    friend struct IpcServerProbe;
     struct Client;
     using Clock = std::chrono::steady_clock;
 

@@ -216,16 +216,30 @@ def exported_symbols(build):
         return set()
 
 
+def objects_built(build):
+    """The object files build.ninja makes now (None without one): a build
+    folder keeps the objects of sources since deleted or regrouped into other
+    unity units, which no program links."""
+    try:
+        with open(os.path.join(build, "build.ninja"), errors="replace") as handle:
+            made = re.findall(r"^build ([^:\n]+\.o):", handle.read(), re.MULTILINE)
+    except OSError:
+        return None
+    return {os.path.normpath(os.path.join(build, path.replace("$ ", " "))) for path in made}
+
+
 def objects_under(build, wanted):
     """The object files of the build whose top folder `wanted` accepts."""
+    built = objects_built(build)
     for folder, subfolders, files in os.walk(build):
         relative = os.path.relpath(folder, build)
         if not wanted(relative.split(os.sep)[0]) or "CMakeScratch" in relative or "CompilerId" in relative:
             subfolders[:] = []
             continue
         for file in files:
-            if file.endswith(".o"):
-                yield os.path.join(folder, file)
+            path = os.path.join(folder, file)
+            if file.endswith(".o") and (built is None or os.path.normpath(path) in built):
+                yield path
 
 
 def product_objects(build):

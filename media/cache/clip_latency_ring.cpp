@@ -53,7 +53,7 @@ std::shared_ptr<ClipLatencyRing> ClipLatencyRingFor(const std::string& key) {
     return ring;
 }
 
-std::size_t ClipLatencyEntries() {
+std::size_t detail::ClipLatencyEntriesForTest() {
     LatencyRings& rings = Rings();
     std::lock_guard lock(rings.mutex);
     return rings.by_key.size();

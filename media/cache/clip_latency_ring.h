@@ -15,8 +15,11 @@ int64_t SteadyClockMs();
 // The ring of the clip whose request key is `key`, made on first use. It is
 // kept by the clip's frames: once none is left, the clip's entry goes.
 std::shared_ptr<ClipLatencyRing> ClipLatencyRingFor(const std::string& key);
-// How many clips have an entry, gone ones not yet swept included.
-std::size_t ClipLatencyEntries();
+namespace detail {
+// How many clips have an entry, gone ones not yet swept included: the tests'
+// view of a table private to its file, to show that gone clips leave it.
+std::size_t ClipLatencyEntriesForTest();
+}  // namespace detail
 
 // Stores the frame's wait up to `now_ms`, in whole milliseconds clamped to
 // 0..60,000, in the ring's next slot; nothing for a frame without a ring.

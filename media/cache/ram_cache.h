@@ -146,13 +146,11 @@ public:
     uint64_t BytesOfClip(const std::string& path) const override;
     uint64_t BytesOfClipLayer(const std::string& path, int32_t layer) const;
     uint64_t BytesOfClipOtherThan(const std::string& path, int32_t layer) const;
-    uint64_t ScreenClipBytes() const;
     std::vector<int32_t> CachedFrameList(const std::string& path, int32_t layer) const override;
     std::unordered_map<std::string, int32_t> FrameCountsByClip(int32_t layer) const;
     uint32_t CountPlaceholders(const std::string& path, int32_t layer) const;
     std::vector<CacheBreakdownGroup> Breakdown(uint64_t& total_bytes) const;
     MissingScreenBytes MissingScreenClipBytes() const;
-    uint64_t CachedFrameListMisses() const;
 
     // Generations observers compare.
     uint64_t ChangeCount() const;
@@ -160,9 +158,7 @@ public:
     // it was: a held frame leaves or is replaced, staged frames are dropped or
     // promoted, an alias changes. Frames that only arrive leave it alone.
     uint64_t RemovalCount() const;
-    int32_t ContextGeneration() const;
     uint64_t SwitchCount(ScreenSlot slot) const;
-    float CurrentScaleOf(ScreenSlot slot) const;
 
     // ---- Limits, give-back and eviction -------------------------------------------------
 
@@ -186,9 +182,6 @@ public:
     // cache is over its effective limit, those playback reaches last first.
     int64_t ShedOldTierFrames(const std::string& path, float keep_scale, int32_t playhead, int32_t frame_count,
                               bool reverse);
-
-    // The penalty of a key against the current context (takes the mutex).
-    int32_t PenaltyOf(const FrameID& key) const;
 
     // ---- Locked frames -----------------------------------------------------------------
 
@@ -238,6 +231,9 @@ public:
     float ScaleOfScreenClip(ScreenSlot slot) const;
 
 private:
+    // The tests' reads of state no caller needs (tests/media/cache/ram_cache_probe.h).
+    friend struct RAMCacheProbe;
+
     struct ScreenClip {
         std::string path;
         int32_t layer = 0;

@@ -25,11 +25,6 @@ constexpr int32_t kOtherLayer = 100000;
 
 // ---- Penalties ----------------------------------------------------------------------------------
 
-int32_t RAMCache::PenaltyOf(const FrameID& key) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return PenaltyOfLocked(key);
-}
-
 int32_t RAMCache::PenaltyOfLocked(const FrameID& key) const {
     int32_t penalty = FramePenalty(key);
     // A frame shared through an alias is worth as much as its most useful name.

@@ -67,11 +67,6 @@ uint64_t RAMCache::BytesOfClipOtherThan(const std::string& path, int32_t layer) 
     return sum;
 }
 
-uint64_t RAMCache::ScreenClipBytes() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return BytesOfScreenSlotsLocked();
-}
-
 uint64_t RAMCache::BytesOfScreenSlotsLocked() const {
     uint64_t staged = 0;
     for (const ScreenClip& slot : slots_) {
@@ -134,11 +129,6 @@ std::vector<int32_t> RAMCache::CachedFrameList(const std::string& path, int32_t 
         list_memo_next_ = (list_memo_next_ + 1) % kListMemoEntries;
     }
     return list;
-}
-
-uint64_t RAMCache::CachedFrameListMisses() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return list_memo_misses_;
 }
 
 std::unordered_map<std::string, int32_t> RAMCache::FrameCountsByClip(int32_t layer) const {
@@ -238,17 +228,7 @@ uint64_t RAMCache::RemovalCount() const {
     return removal_count_;
 }
 
-int32_t RAMCache::ContextGeneration() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return context_generation_;
-}
-
 uint64_t RAMCache::SwitchCount(ScreenSlot slot) const {
     std::lock_guard<std::mutex> lock(mutex_);
     return Slot(slot).switch_count;
-}
-
-float RAMCache::CurrentScaleOf(ScreenSlot slot) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return Slot(slot).current_scale;
 }

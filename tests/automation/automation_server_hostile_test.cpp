@@ -16,6 +16,7 @@
 
 #include "platform/tcp_socket.h"
 #include "tests/support/loopback_client.h"
+#include "tests/automation/ipc_server_probe.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ private:
         std::string line;
         const std::string status_sized(64 * 1024, 's');  // the floods never read their answers
         while (!stop_.load()) {
-            most_held_ = std::max(most_held_.load(), server_.HeldRequestBytes());
+            most_held_ = std::max(most_held_.load(), IpcServerProbe::HeldRequestBytes(server_));
             while (TakeIpcRequestLine(server_, line)) {
                 if (line.rfind("{\"cmd\":\"polite\"", 0) == 0) {
                     // The answer tells the tick it was taken in.

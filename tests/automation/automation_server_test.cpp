@@ -12,6 +12,7 @@
 #include "foundation/main_loop_wake.h"
 #include "platform/tcp_socket.h"
 #include "tests/support/loopback_client.h"
+#include "tests/automation/ipc_server_probe.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ TEST_F(AutomationServerTest, ANulByteClosesTheConnectionUnansweredAfterTheLinesB
     EXPECT_FALSE(TakeIpcRequestLine(server_, none));
     EXPECT_EQ(server_.BadLineRefusalCount(), 1u);
     WaitForClients(0);
-    EXPECT_EQ(server_.HeldRequestBytes(), 0u);
+    EXPECT_EQ(IpcServerProbe::HeldRequestBytes(server_), 0u);
 }
 
 TEST_F(AutomationServerTest, ClientsPastTheBoundWaitUntilOneLeaves) {
@@ -359,7 +360,7 @@ TEST_F(AutomationServerTest, APipeliningClientIsServedManyLinesInOneTick) {
     for (int i = 0; i < 1000; ++i) lines += "{\"cmd\":\"pause\"}\n";
     script.Send(lines);
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (server_.HeldRequestBytes() < lines.size() - 1000 && std::chrono::steady_clock::now() < deadline)
+    while (IpcServerProbe::HeldRequestBytes(server_) < lines.size() - 1000 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(2ms);
     int taken = 0;
     std::string line;

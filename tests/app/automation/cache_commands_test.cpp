@@ -21,6 +21,7 @@
 #include "platform/tcp_socket.h"
 #include "tests/support/loopback_client.h"
 #include "tests/support/temp_dir.h"
+#include "tests/automation/ipc_server_probe.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST_F(CacheCommands, TheLoopGoesOnAndTheAnswerFollowsToItsClient) {
     ASSERT_TRUE(ConnectToLoopback(server.Port(), asking, error)) << error;
     ASSERT_TRUE(ConnectToLoopback(server.Port(), other, error)) << error;
     ASSERT_TRUE(WriteToSocketWithin(asking, "{\"cmd\":\"cache-info\"}\n", 1000));
-    for (int round = 0; round < 400 && server.HeldRequestBytes() == 0; ++round)
+    for (int round = 0; round < 400 && IpcServerProbe::HeldRequestBytes(server) == 0; ++round)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
     // A dispatch that waited for the store would never return: the store is

@@ -7,6 +7,7 @@
 #include "playback/loop_settings.h"
 #include "playlist/playlist_manager.h"
 #include "settings/playback_history_store.h"
+#include "tests/media/cache/ram_cache_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -239,12 +240,12 @@ TEST(RamCacheHintsTest, FramesKeptBehindAndTheHintsReachTheCache) {
     state.ab_compare_on = true;
     ClipFacts facts;
     EstablishTrackFacts(Sequence("/a.0001.exr", 10), Sequence("/b.0001.exr", 10), true, "", facts);
-    const int32_t generation = cache.ContextGeneration();
+    const int32_t generation = RAMCacheProbe::ContextGeneration(cache);
     CacheHintInputs inputs;
     inputs.user_limit = 32ull << 20;
     SetRamCacheHints(state, facts, inputs, cache);
     EXPECT_EQ(cache.Limit(), 32ull << 20);
-    EXPECT_GT(cache.ContextGeneration(), generation);  // the clips on screen changed
+    EXPECT_GT(RAMCacheProbe::ContextGeneration(cache), generation);  // the clips on screen changed
 }
 
 // Track B's frames rank around A's playhead, a row's frames around where it
@@ -266,8 +267,8 @@ TEST(RamCacheHintsTest, TrackBAndTheRowsRankTheirFramesByWhereEachPlays) {
     inputs.user_limit = 32ull << 20;
     inputs.playlist = &playlist;
     SetRamCacheHints(state, facts, inputs, cache);
-    EXPECT_LT(cache.PenaltyOf(FrameID(row, 50)), cache.PenaltyOf(FrameID(row, 0)));
-    EXPECT_LT(cache.PenaltyOf(FrameID(facts.cache_path_b, 5)), cache.PenaltyOf(FrameID(facts.cache_path_b, 9)));
+    EXPECT_LT(RAMCacheProbe::PenaltyOf(cache, FrameID(row, 50)), RAMCacheProbe::PenaltyOf(cache, FrameID(row, 0)));
+    EXPECT_LT(RAMCacheProbe::PenaltyOf(cache, FrameID(facts.cache_path_b, 5)), RAMCacheProbe::PenaltyOf(cache, FrameID(facts.cache_path_b, 9)));
 }
 
 
@@ -351,13 +352,13 @@ TEST(RamCachePlaybackHintTest, TheCacheCountsAChangeOfTheHintButNotOfThePlayhead
     hint.active = true;
     hint.current_frame = 1;
     cache.SetPlaybackHint(hint);
-    const int32_t generation = cache.ContextGeneration();
+    const int32_t generation = RAMCacheProbe::ContextGeneration(cache);
     hint.current_frame = 2;
     cache.SetPlaybackHint(hint);
-    EXPECT_EQ(cache.ContextGeneration(), generation);
+    EXPECT_EQ(RAMCacheProbe::ContextGeneration(cache), generation);
     hint.end_mode = 1;
     cache.SetPlaybackHint(hint);
-    EXPECT_GT(cache.ContextGeneration(), generation);
+    EXPECT_GT(RAMCacheProbe::ContextGeneration(cache), generation);
 }
 
 }  // namespace

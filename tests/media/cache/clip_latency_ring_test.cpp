@@ -55,7 +55,7 @@ TEST(ClipLatencyRing, AClipsRingGoesWithItsLastFrame) {
     EXPECT_EQ(ClipLatencyRingFor("/shots/kept.exr")->count.load(), 5u);
     // A long session's clips that come and go leave no entry behind.
     for (int i = 0; i < 10000; ++i) ClipLatencyRingFor("/shots/passing_" + std::to_string(i) + ".exr");
-    EXPECT_LT(ClipLatencyEntries(), 200u);
+    EXPECT_LT(detail::ClipLatencyEntriesForTest(), 200u);
     EXPECT_EQ(ClipLatencyRingFor("/shots/kept.exr"), kept);
 }
 

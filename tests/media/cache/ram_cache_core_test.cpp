@@ -6,6 +6,7 @@
 
 #include "media/cache/ram_cache.h"
 #include "ram_cache_fixture.h"
+#include "tests/media/cache/ram_cache_probe.h"
 
 using namespace ramcachetest;
 
@@ -82,10 +83,10 @@ TEST_F(RamCacheTest, OldScaleFramesOfAScreenClipAreWithheldOnlyWhilePlaying) {
     RAMCache cache(1'000'000, nullptr);
     cache.SetPlaybackContext("/shots/a.mov", kPlaylist, &kPlaylistId, 0, 100, 0);
     for (int32_t f = 0; f < 4; ++f) PutFrame(cache, "/shots/a.mov", f, 1.0f);
-    EXPECT_FLOAT_EQ(cache.CurrentScaleOf(ScreenSlot::A), 1.0f);
+    EXPECT_FLOAT_EQ(RAMCacheProbe::CurrentScaleOf(cache, ScreenSlot::A), 1.0f);
     // Paused: one frame of the new scale at the playhead is enough to switch.
     PutFrame(cache, "/shots/a.mov", 0, 0.5f, 250);
-    EXPECT_FLOAT_EQ(cache.CurrentScaleOf(ScreenSlot::A), 0.5f);
+    EXPECT_FLOAT_EQ(RAMCacheProbe::CurrentScaleOf(cache, ScreenSlot::A), 0.5f);
     const FrameID old_scale("/shots/a.mov", 2, 0);
     EXPECT_NE(cache.Get(old_scale), nullptr);
     cache.SetPlayState(true, 0.5f, 0.0f);
@@ -103,12 +104,12 @@ TEST_F(RamCacheTest, CachedFrameListListsAFrameReachedTwiceOnce) {
     std::sort(list.begin(), list.end());
     EXPECT_EQ(list, (std::vector<int32_t>{1, 2, 3}));
     // Memoised until the cache changes.
-    const uint64_t misses = cache.CachedFrameListMisses();
+    const uint64_t misses = RAMCacheProbe::CachedFrameListMisses(cache);
     cache.CachedFrameList("/track_b/a.mov", 0);
-    EXPECT_EQ(cache.CachedFrameListMisses(), misses);
+    EXPECT_EQ(RAMCacheProbe::CachedFrameListMisses(cache), misses);
     PutFrame(cache, "/track_b/a.mov", 7);
     EXPECT_EQ(cache.CachedFrameList("/track_b/a.mov", 0).size(), 4u);
-    EXPECT_EQ(cache.CachedFrameListMisses(), misses + 1);
+    EXPECT_EQ(RAMCacheProbe::CachedFrameListMisses(cache), misses + 1);
 }
 
 TEST_F(RamCacheTest, ClearKeepsReservationsAliasesAndContext) {
@@ -126,7 +127,7 @@ TEST_F(RamCacheTest, ClearKeepsReservationsAliasesAndContext) {
     EXPECT_TRUE(cache.CachedFrameList("/shots/a.mov", 0).empty());
     EXPECT_TRUE(cache.IsRankedClip("/shots/a.mov")) << "the refusal of frame 50 is kept";
     EXPECT_EQ(cache.AliasTarget("/track_b/a.mov").value_or(""), "/shots/a.mov");
-    EXPECT_FLOAT_EQ(cache.CurrentScaleOf(ScreenSlot::A), 0.0f);
+    EXPECT_FLOAT_EQ(RAMCacheProbe::CurrentScaleOf(cache, ScreenSlot::A), 0.0f);
     // The buffers went back to the pool, the refused frame's among them.
     EXPECT_EQ(pool.HeldBytes(), 3 * kFrameBytes);
 }

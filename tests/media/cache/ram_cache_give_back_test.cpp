@@ -10,6 +10,7 @@
 #include "platform/threads.h"
 #include "ram_cache_fixture.h"
 #include "tests/support/thread_name.h"
+#include "tests/media/cache/ram_cache_probe.h"
 
 using namespace ramcachetest;
 
@@ -132,7 +133,7 @@ TEST_F(RamCacheTest, AGiveBackDropsStagedFramesOnlyWhileStillShort) {
     cache.SetPlayState(true, 0.5f, 0.0f);
     PutFrame(cache, "/shots/a.mov", 50, 0.5f, 400);  // staged: the playhead still shows 1.0 frames
     PutFrame(cache, "/shots/a.mov", 51, 0.5f, 400);
-    ASSERT_EQ(cache.ScreenClipBytes(), 4 * kFrameBytes + 800);
+    ASSERT_EQ(RAMCacheProbe::ScreenClipBytes(cache), 4 * kFrameBytes + 800);
 
     cache.AddGiveBackRequest(2 * kFrameBytes);
     cache.SetLimit(100 * kFrameBytes);

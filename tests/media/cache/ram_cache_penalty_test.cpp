@@ -3,6 +3,7 @@
 #include "media/cache/frame_penalty.h"
 #include "media/cache/ram_cache.h"
 #include "ram_cache_fixture.h"
+#include "tests/media/cache/ram_cache_probe.h"
 
 using namespace ramcachetest;
 
@@ -80,32 +81,32 @@ TEST(FramePenaltyTest, RangePenaltyKeepsTheRangeAndAWindowBehind) {
 TEST_F(RamCacheTest, PenaltyStepsForOtherClipsAndLayers) {
     RAMCache cache(1'000'000, nullptr);
     cache.SetPlaybackContext("/shots/a.mov", kPlaylist, &kPlaylistId, 10, 100, 0);
-    EXPECT_EQ(cache.PenaltyOf(FrameID("/shots/a.mov", 12, 0)), 2);
-    EXPECT_EQ(cache.PenaltyOf(FrameID("/shots/a.mov", 12, 1)), 100002);
-    EXPECT_EQ(cache.PenaltyOf(FrameID("/shots/b.mov", 3, 0)), 20000 + 30000);
-    EXPECT_EQ(cache.PenaltyOf(FrameID("/shots/gone.mov", 3, 0)), 20000 + 1000000);
+    EXPECT_EQ(RAMCacheProbe::PenaltyOf(cache, FrameID("/shots/a.mov", 12, 0)), 2);
+    EXPECT_EQ(RAMCacheProbe::PenaltyOf(cache, FrameID("/shots/a.mov", 12, 1)), 100002);
+    EXPECT_EQ(RAMCacheProbe::PenaltyOf(cache, FrameID("/shots/b.mov", 3, 0)), 20000 + 30000);
+    EXPECT_EQ(RAMCacheProbe::PenaltyOf(cache, FrameID("/shots/gone.mov", 3, 0)), 20000 + 1000000);
 
     // A clip with a remembered position ranks around it.
     cache.NoteClipPositions({{"/shots/b.mov", ClipPosition{40, 100}}}, &kPlaylistId, "", ClipPosition{});
-    EXPECT_EQ(cache.PenaltyOf(FrameID("/shots/b.mov", 42, 0)), 2 + 30000);
+    EXPECT_EQ(RAMCacheProbe::PenaltyOf(cache, FrameID("/shots/b.mov", 42, 0)), 2 + 30000);
 
     // With the play range on, listed clips weigh less.
     cache.SetPlaybackHint(Range(1, 0, 99, 5));
-    EXPECT_EQ(cache.PenaltyOf(FrameID("/shots/b.mov", 42, 0)), 2 + 5000);
+    EXPECT_EQ(RAMCacheProbe::PenaltyOf(cache, FrameID("/shots/b.mov", 42, 0)), 2 + 5000);
 
     // Track B's clip takes no playlist step; its own layer counts.
     cache.SetTrackBClip("/shots/b.mov", 2, 40, 100);
-    EXPECT_EQ(cache.PenaltyOf(FrameID("/shots/b.mov", 42, 2)), 2);
-    EXPECT_EQ(cache.PenaltyOf(FrameID("/shots/b.mov", 42, 0)), 100002);
+    EXPECT_EQ(RAMCacheProbe::PenaltyOf(cache, FrameID("/shots/b.mov", 42, 2)), 2);
+    EXPECT_EQ(RAMCacheProbe::PenaltyOf(cache, FrameID("/shots/b.mov", 42, 0)), 100002);
 }
 
 TEST_F(RamCacheTest, AFrameSharedThroughAnAliasIsWorthItsBestName) {
     RAMCache cache(1'000'000, nullptr);
     cache.SetPlaybackContext("/shots/a.mov", kPlaylist, &kPlaylistId, 10, 100, 0);
     const FrameID served("/rows/a_copy.mov", 11, 0);
-    EXPECT_EQ(cache.PenaltyOf(served), 20000 + 1000000);
+    EXPECT_EQ(RAMCacheProbe::PenaltyOf(cache, served), 20000 + 1000000);
     cache.SetAlias("/shots/a.mov", "/rows/a_copy.mov");
-    EXPECT_EQ(cache.PenaltyOf(served), 1);
+    EXPECT_EQ(RAMCacheProbe::PenaltyOf(cache, served), 1);
 }
 
 TEST_F(RamCacheTest, EvictionTakesTheHighestPenaltyFirst) {

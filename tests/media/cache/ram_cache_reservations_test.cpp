@@ -4,6 +4,7 @@
 
 #include "media/cache/frame_key_intern.h"
 #include "ram_cache_fixture.h"
+#include "tests/media/cache/ram_cache_probe.h"
 
 using namespace ramcachetest;
 
@@ -76,11 +77,11 @@ TEST_F(RamCacheTest, TheReservationMapIsEmptiedBeforeIts8193rdEntry) {
 TEST_F(RamCacheTest, AliasesServeTheTargetsFrames) {
     RAMCache cache(1'000'000, nullptr);
     for (int32_t f = 0; f < 3; ++f) PutFrame(cache, "/rows/a.mov", f);
-    const int32_t generation = cache.ContextGeneration();
+    const int32_t generation = RAMCacheProbe::ContextGeneration(cache);
     cache.SetAlias("/track_b/a.mov", "/rows/a.mov");
-    EXPECT_EQ(cache.ContextGeneration(), generation + 1);
+    EXPECT_EQ(RAMCacheProbe::ContextGeneration(cache), generation + 1);
     cache.SetAlias("/track_b/a.mov", "/rows/a.mov");  // no change, no new generation
-    EXPECT_EQ(cache.ContextGeneration(), generation + 1);
+    EXPECT_EQ(RAMCacheProbe::ContextGeneration(cache), generation + 1);
 
     const FrameID through_alias("/track_b/a.mov", 1, 0);
     EXPECT_TRUE(cache.HasFrameAtScale(through_alias, 1.0f));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ram_cache_fixture.h"
+#include "tests/media/cache/ram_cache_probe.h"
 
 using namespace ramcachetest;
 
@@ -17,7 +18,7 @@ protected:
         cache_.SetPlaybackContext("/shots/a.mov", kPlaylist, &kPlaylistId, 10, 100, 0);
         cache_.SetPlayState(true, 1.0f, 0.0f);
         for (int32_t f = 10; f <= 30; ++f) PutFrame(cache_, "/shots/a.mov", f, 1.0f);
-        ASSERT_FLOAT_EQ(cache_.CurrentScaleOf(ScreenSlot::A), 1.0f);
+        ASSERT_FLOAT_EQ(RAMCacheProbe::CurrentScaleOf(cache_, ScreenSlot::A), 1.0f);
     }
 
     float ScaleHeld(int32_t frame) {
@@ -33,13 +34,13 @@ TEST_F(ScaleSwitchTest, NewScaleFramesWaitUntilTheyCoverTheFramesAhead) {
     cache_.SetPlayState(true, 0.5f, 0.0f);
     for (int32_t f = 10; f <= 20; ++f) PutFrame(cache_, "/shots/a.mov", f, 0.5f, kHalfBytes);
     EXPECT_FLOAT_EQ(ScaleHeld(10), 1.0f);
-    EXPECT_FLOAT_EQ(cache_.CurrentScaleOf(ScreenSlot::A), 1.0f);
+    EXPECT_FLOAT_EQ(RAMCacheProbe::CurrentScaleOf(cache_, ScreenSlot::A), 1.0f);
     EXPECT_TRUE(cache_.HasFrameAtScale(FrameID("/shots/a.mov", 15, 0), 0.5f));
     EXPECT_EQ(cache_.UsedBytes(), 21 * kFrameBytes + 11 * kHalfBytes);
 
     const uint64_t switches = cache_.SwitchCount(ScreenSlot::A);
     PutFrame(cache_, "/shots/a.mov", 21, 0.5f, kHalfBytes);  // the 12th frame ahead: switch
-    EXPECT_FLOAT_EQ(cache_.CurrentScaleOf(ScreenSlot::A), 0.5f);
+    EXPECT_FLOAT_EQ(RAMCacheProbe::CurrentScaleOf(cache_, ScreenSlot::A), 0.5f);
     EXPECT_EQ(cache_.SwitchCount(ScreenSlot::A), switches + 1);
     for (int32_t f = 10; f <= 21; ++f) EXPECT_FLOAT_EQ(ScaleHeld(f), 0.5f) << f;
     EXPECT_EQ(ScaleHeld(22), 0.0f);  // old tier, withheld while playing
@@ -78,15 +79,15 @@ TEST_F(ScaleSwitchTest, GoingBackToTheCurrentScaleDropsTheStaging) {
     cache_.SetPlayState(true, 1.0f, 0.0f);
     EXPECT_FALSE(cache_.HasFrameAtScale(FrameID("/shots/a.mov", 12, 0), 0.5f));
     EXPECT_EQ(cache_.UsedBytes(), 21 * kFrameBytes);
-    EXPECT_FLOAT_EQ(cache_.CurrentScaleOf(ScreenSlot::A), 1.0f);
+    EXPECT_FLOAT_EQ(RAMCacheProbe::CurrentScaleOf(cache_, ScreenSlot::A), 1.0f);
 }
 
 TEST_F(ScaleSwitchTest, PausingSwitchesAsSoonAsThePlayheadFrameIsStaged) {
     cache_.SetPlayState(true, 0.5f, 0.0f);
     PutFrame(cache_, "/shots/a.mov", 10, 0.5f, kHalfBytes);
-    EXPECT_FLOAT_EQ(cache_.CurrentScaleOf(ScreenSlot::A), 1.0f);
+    EXPECT_FLOAT_EQ(RAMCacheProbe::CurrentScaleOf(cache_, ScreenSlot::A), 1.0f);
     cache_.SetPlayState(false, 0.5f, 0.0f);
-    EXPECT_FLOAT_EQ(cache_.CurrentScaleOf(ScreenSlot::A), 0.5f);
+    EXPECT_FLOAT_EQ(RAMCacheProbe::CurrentScaleOf(cache_, ScreenSlot::A), 0.5f);
     EXPECT_FLOAT_EQ(ScaleHeld(10), 0.5f);
     EXPECT_FLOAT_EQ(ScaleHeld(11), 1.0f);  // paused: the old tier is shown again
 }
@@ -102,15 +103,15 @@ TEST_F(RamCacheTest, ChangingTrackBsClipPromotesItsStagingAndTakesTheHeldScale) 
     PutFrame(cache, "/shots/c.mov", 1, 0.25f, 60);
     PutFrame(cache, "/shots/c.mov", 2, 0.5f, kHalfBytes);
     PutFrame(cache, "/shots/c.mov", 3, 0.5f, kHalfBytes);
-    ASSERT_FLOAT_EQ(cache.CurrentScaleOf(ScreenSlot::B), 1.0f);
+    ASSERT_FLOAT_EQ(RAMCacheProbe::CurrentScaleOf(cache, ScreenSlot::B), 1.0f);
 
     cache.SetTrackBClip("/shots/c.mov", 0, 9, 100);
     // b's staged frame is in the map now, and c's scale is its most common one.
     EXPECT_TRUE(cache.HasFrameAtScale(FrameID("/shots/b.mov", 5, 0), 0.5f));
-    EXPECT_FLOAT_EQ(cache.CurrentScaleOf(ScreenSlot::B), 0.5f);
+    EXPECT_FLOAT_EQ(RAMCacheProbe::CurrentScaleOf(cache, ScreenSlot::B), 0.5f);
     cache.SetTrackBClip("/shots/c.mov", 0, 1, 100);
     cache.SetTrackBClip("/shots/b.mov", 0, 6, 100);
-    EXPECT_FLOAT_EQ(cache.CurrentScaleOf(ScreenSlot::B), 1.0f);  // the frame on screen decides
+    EXPECT_FLOAT_EQ(RAMCacheProbe::CurrentScaleOf(cache, ScreenSlot::B), 1.0f);  // the frame on screen decides
     EXPECT_EQ(cache.UsedBytes(), SumOfBreakdown(cache));
 }
 

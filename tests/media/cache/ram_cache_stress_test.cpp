@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ram_cache_fixture.h"
+#include "tests/media/cache/ram_cache_probe.h"
 
 using namespace ramcachetest;
 
@@ -63,7 +64,7 @@ void RunRound(RAMCache& cache, MemoryPool& pool, uint32_t seed) {
                 break;
             case 6:
                 cache.CachedFrameList(clip, 0);
-                cache.ScreenClipBytes();
+                RAMCacheProbe::ScreenClipBytes(cache);
                 break;
             default:
                 if (random() % 40 == 0) cache.EraseClip(clip);

@@ -23,6 +23,7 @@
 #include "platform/tcp_socket.h"
 #include "tests/support/loopback_client.h"
 #include "versions/pending_version_requests.h"
+#include "tests/automation/ipc_server_probe.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ TEST_F(Dispatch, PipelineClientIsKeptAfterItLeavesUntilANewOneTakesItsPlace) {
     // The server's thread queues a line; the tick answers it.
     const auto answer = [&](TcpSocket& client, const std::string& line) {
         ASSERT_TRUE(WriteToSocketWithin(client, line, 1000));
-        for (int round = 0; round < 400 && server.HeldRequestBytes() == 0; ++round)
+        for (int round = 0; round < 400 && IpcServerProbe::HeldRequestBytes(server) == 0; ++round)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         tick();
         EXPECT_EQ(ReadLines(client, 1).size(), 1u) << line;
