@@ -579,8 +579,15 @@ TEST_F(EssentialInspectorEndToEnd, TheToolbarShowsTheLayerChooserAndTheCardSetsT
 TEST_F(EssentialInspectorEndToEnd, TheToolbarDraggedPastTheViewersEdgeStaysInsideIt) {
     auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
     AskOk(*player, {{"cmd", "open"}, {"path", Media("sh010_v001.mp4")}});
+    // The toolbar takes its place once the clip's picture sized the viewer:
+    // the grip is pressed where it has stayed over a few drawn frames.
     json toolbar;
-    ASSERT_TRUE(WaitFor([&] { return (toolbar = Essential(*player)["toolbar"])["grip"].is_array(); }, 60s)) << player->Log();
+    ASSERT_TRUE(WaitFor([&] {
+        const json earlier = toolbar["grip"];
+        testsupport::WaitForDrawnFrames(*player, 3);
+        toolbar = Essential(*player)["toolbar"];
+        return toolbar["grip"].is_array() && toolbar["grip"] == earlier;
+    }, 60s)) << player->Log();
     json viewer;
     const json windows = AskOk(*player, {{"cmd", "windows"}});
     for (const json& view : windows["views"])
