@@ -103,6 +103,19 @@ ButtonChange TakeChange(ButtonPacing& pacing, std::deque<ButtonChange>& queue) {
     return change;
 }
 
+// A pointer moved by a script can reach the window without a move event
+// (seen under Xvfb on a busy machine): its place stays where it was last
+// reported, and the next press lands there. Once the events are read the
+// pointer's place is asked for, and a change no event told of is taken as a
+// move, so hovering and the next press see where the pointer is.
+void TakeUnreportedMove(ButtonPacing& pacing) {
+    if (pacing.window == nullptr || !pacing.pointer_known) return;
+    if (glfwGetWindowAttrib(pacing.window, GLFW_HOVERED) != GLFW_TRUE) return;
+    double x = 0.0, y = 0.0;
+    glfwGetCursorPos(pacing.window, &x, &y);
+    if (x != pacing.pointer_x || y != pacing.pointer_y) NoteMove(pacing.window, x, y);
+}
+
 }  // namespace
 
 void KeepEveryMouseButtonChange(GLFWwindow* window) {
@@ -118,7 +131,10 @@ void NoteEventReadStarts(bool waits) {
     Pacing().waits_at_read_start = waits ? CurrentThreadWaits() : -1;
 }
 
-void NoteEventReadEnds(double now) { Pacing().last_read_end = now; }
+void NoteEventReadEnds(double now) {
+    Pacing().last_read_end = now;
+    TakeUnreportedMove(Pacing());
+}
 
 int64_t MousePressesQueued() { return Pacing().presses_queued; }
 
