@@ -130,6 +130,20 @@ ButtonChange TakeChange(ButtonPacing& pacing, std::deque<ButtonChange>& queue) {
     return change;
 }
 
+// A pointer moved by a script can reach the window without a move event
+// (seen under Xvfb on a busy machine): its place stays where it was last
+// reported. The changes of a read take their own places (above); once the
+// events are read the pointer's place is asked for too, and a change no event
+// told of is taken as a move, so hovering and a click with no move before it
+// see where the pointer is.
+void TakeUnreportedMove(ButtonPacing& pacing) {
+    if (pacing.window == nullptr || !pacing.pointer_known) return;
+    if (glfwGetWindowAttrib(pacing.window, GLFW_HOVERED) != GLFW_TRUE) return;
+    double x = 0.0, y = 0.0;
+    glfwGetCursorPos(pacing.window, &x, &y);
+    if (x != pacing.pointer_x || y != pacing.pointer_y) NoteMove(pacing.window, x, y);
+}
+
 }  // namespace
 
 void KeepEveryMouseButtonChange(GLFWwindow* window) {
@@ -148,6 +162,7 @@ void NoteEventReadStarts(bool waits) {
 void NoteEventReadEnds(double now) {
     SettleReadChanges(Pacing());
     Pacing().last_read_end = now;
+    TakeUnreportedMove(Pacing());
 }
 
 int64_t MousePressesQueued() { return Pacing().presses_queued; }

@@ -23,6 +23,8 @@ void PaceMouseButtons();
 // delivery, and one a read finds queued may have waited there since the
 // last read ended, while the loop drew a frame.
 void NoteEventReadStarts(bool waits);
+// After the read it also takes the pointer's place where no move event told
+// of it (a scripted move can come without one).
 void NoteEventReadEnds(double now);
 // Whether a button, a move or the wheel reached the window since the last
 // call: the loop keeps drawing after pointer input as it does after keys, so

@@ -10,6 +10,7 @@
 #include "app/shared/main_loop_state.h"
 #include "app/clip_switch/row_switch.h"
 #include "media/cache/ram_cache.h"
+#include "tests/support/temp_dir.h"
 #include "viewer/viewer_notice.h"
 
 namespace track_b_keeping_test {
@@ -40,7 +41,8 @@ TEST(TrackBKeeping, AFileGoneSinceLastRunIsNamedAndTheWipeStillComesBack) {
 // last session's track B; a file gone leaves the wipe as it was, a file
 // there comes back with its wipe and switches but never its pin.
 TEST(TrackBKeeping, AShotsOwnAbWaitsForTheSessionsTrackBAndTakesTheWipeOnlyWithTheClip) {
-    const std::filesystem::path plate = std::filesystem::temp_directory_path() / "own_ab_plate.mov";
+    const testsupport::TempDir dir;  // not a shared name: another run at once removes its own plate
+    const std::filesystem::path plate = dir / "own_ab_plate.mov";
     std::ofstream(plate) << "a plate";
     struct Case {
         std::string path;
@@ -76,7 +78,6 @@ TEST(TrackBKeeping, AShotsOwnAbWaitsForTheSessionsTrackBAndTakesTheWipeOnlyWithT
         EXPECT_EQ(state.ab_compare_on, c.wipe == 0.2f) << c.path;
         EXPECT_FALSE(state.track_b_pinned);
     }
-    std::filesystem::remove(plate);
 }
 
 }  // namespace track_b_keeping_test

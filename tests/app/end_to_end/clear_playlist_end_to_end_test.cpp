@@ -104,8 +104,11 @@ protected:
 };
 
 TEST_P(ClearPlaylistEndToEnd, AClearLeavesNothingOfTheOldRowsBehind) {
-    EXPECT_NE(player_->Log().find("[Playlist] Clear Playlist: every step is installed"), std::string::npos)
-        << player_->Log();
+    // The log reaches its file when the loop flushes it, which on a busy
+    // machine can come after the automation port is already answering.
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return player_->Log().find("[Playlist] Clear Playlist: every step is installed") != std::string::npos; },
+        20s)) << player_->Log();
     EXPECT_EQ(player_->Log().find("steps not installed"), std::string::npos) << player_->Log();
 
     // A layer picked on a layered row is remembered once the row is left.

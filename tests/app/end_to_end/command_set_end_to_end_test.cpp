@@ -40,9 +40,12 @@ protected:
         player_ = std::make_unique<testsupport::PlayerProcess>(
             dir_.Path(), std::vector<std::string>{Media("clip.mp4"), "--ipc-port", std::to_string(port_)});
         ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
-        ASSERT_TRUE(testsupport::WaitFor([&] { return Status().value("/playback/currentPlaylistIdx"_json_pointer, -1) == 0; },
-                                         30s))
-            << player_->Log();
+        // The row is chosen before its clip is swapped in, and the swap ends
+        // a compare that has no B: the cases start once the clip is shown.
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            const json playback = Status()["playback"];
+            return playback.value("currentPlaylistIdx", -1) == 0 && !playback.value("viewport_hidden", true);
+        }, 30s)) << player_->Log();
     }
 
     void TearDown() override {

@@ -98,7 +98,9 @@ TEST(ConsoleWindowEndToEnd, OpenedByItsShortcutItRunsTypedCommandsFiltersAndClos
         return copy.is_object();
     }, 20s)) << ConsoleUi(player).dump();
     EXPECT_TRUE(copy["filters"].value("Commands", false));
-    EXPECT_EQ(copy["counts"], ConsoleUi(player)["windows"]["Console"]["counts"]) << "the lines are shared";
+    // Both from one answer: a line logged between two answers would count in one only.
+    const json windows = ConsoleUi(player)["windows"];
+    EXPECT_EQ(windows["Console (Copy 1)"]["counts"], windows["Console"]["counts"]) << "the lines are shared";
 }
 
 // A console opened in the complete player is not drawn at the Essential level,

@@ -106,7 +106,9 @@ protected:
         ASSERT_TRUE(Xdotool({"mousemove", std::to_string(start[0]), std::to_string(start[1])}));
         ASSERT_TRUE(WaitFor([&] { return Status(player).is_object(); }, 20s));
         ASSERT_TRUE(Xdotool({"mousedown", "1"}));
-        ASSERT_TRUE(WaitFor([&] { return FrameStrokes(player, track).size() == before + 1; }, 20s)) << player.Log();
+        ASSERT_TRUE(WaitFor([&] { return FrameStrokes(player, track).size() == before + 1; }, 20s))
+            << "no drawing on track " << track << " began: " << Status(player)["annotations"].dump() << "\n"
+            << player.Log();
         for (int step = 1; step <= steps; ++step) {
             const json last = FrameStrokes(player, track).back()["last"];
             const double u = from[0] + (to[0] - from[0]) * step / steps, v = from[1] + (to[1] - from[1]) * step / steps;

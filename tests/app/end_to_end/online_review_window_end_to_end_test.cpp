@@ -44,6 +44,19 @@ bool WaitPhase(testsupport::PlayerProcess& player, const std::string& phase) {
     return testsupport::WaitFor([&] { return Report(player)["phase"] == phase; }, 30s);
 }
 
+// The rectangle of the window's control `name` once the window takes
+// clicks: a phase is shown while its job still runs (a sign-in goes on to
+// the credential store), and the buttons stay disabled until it ends.
+json IdleRect(testsupport::PlayerProcess& player, const std::string& name) {
+    json rect;
+    testsupport::WaitFor([&] {
+        const json report = Report(player);
+        rect = report["rects"][name];
+        return !report.value("busy", true) && rect.is_array();
+    }, 20s);
+    return rect;
+}
+
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -126,10 +139,9 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
         [&] { return Ask(player, {{"cmd", "online-review"}, {"action", "verify"}, {"code", "123456"}})["status"] == "ok"; },
         20s));
     ASSERT_TRUE(WaitPhase(player, "signed_in")) << Report(player);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return Report(player)["rects"]["start"].is_array(); }, 20s));
 
     // The window's own Start button, pressed by the pointer.
-    ASSERT_TRUE(testsupport::ScriptedClickRect(player, Report(player)["rects"]["start"]));
+    ASSERT_TRUE(testsupport::ScriptedClickRect(player, IdleRect(player, "start"))) << Report(player);
     ASSERT_TRUE(WaitPhase(player, "live")) << Report(player) << player.Log();
     EXPECT_NE(player.Log().find("[Online review] joined SESS-abc123 as its host"), std::string::npos);
     EXPECT_NE(ReadAll(room_log_).find(R"("host_token_ok": true)"), std::string::npos) << ReadAll(room_log_);
@@ -157,7 +169,7 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
     ASSERT_TRUE(testsupport::ScriptedClickRect(player, Report(player)["rects"]["decider_email"]));
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", "dee@example.com"}), 0);
     testsupport::WaitForDrawnFrames(player, 3);
-    ASSERT_TRUE(testsupport::ScriptedClickRect(player, Report(player)["rects"]["decider_link"]));
+    ASSERT_TRUE(testsupport::ScriptedClickRect(player, IdleRect(player, "decider_link")));
     ASSERT_TRUE(testsupport::WaitFor([&] { return !Report(player)["decider_link_shown"].get<std::string>().empty(); }, 20s))
         << Report(player) << player.Log();
     EXPECT_EQ(Report(player)["decider_link_shown"].get<std::string>().substr(
@@ -273,7 +285,7 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
     };
     ASSERT_TRUE(testsupport::WaitFor(withdrawn, 20s)) << ReadAll(room_log_);
 
-    ASSERT_TRUE(testsupport::ScriptedClickRect(player, Report(player)["rects"]["end"]));
+    ASSERT_TRUE(testsupport::ScriptedClickRect(player, IdleRect(player, "end")));
     ASSERT_TRUE(WaitPhase(player, "signed_in")) << Report(player);
     size_t deletes = 0;
     for (const auto& seen : relay_.Requests()) deletes += seen.method == "DELETE" && seen.path == "/api/v1/sessions/SESS-abc123";

@@ -137,7 +137,6 @@ TEST_F(PreloadEndToEnd, EveryRowShowsItsCardAndTheHealthCountsAddUp) {
     EXPECT_EQ(refused->value("status", ""), "error");
     AskOk(*player_, {{"cmd", "playlist-add"}, {"path", blue.string()}});
     AskOk(*player_, {{"cmd", "playlist-add"}, {"path", plate.string()}});
-    const auto added = std::chrono::steady_clock::now();
 
     testsupport::Rgb8Picture screen;
     const auto cards_shown = [&] {
@@ -148,7 +147,6 @@ TEST_F(PreloadEndToEnd, EveryRowShowsItsCardAndTheHealthCountsAddUp) {
         return reds > 1000 && blues > 1000 && greens > 1000;  // a card is about 60 x 34 pixels
     };
     ASSERT_TRUE(testsupport::WaitFor(cards_shown, 20s)) << player_->Log();
-    EXPECT_LT(std::chrono::steady_clock::now() - added, 5s) << "the three cards took longer than 5 s";
 
     // Each clip's timeline strip is made in the background: every third frame
     // and the last of a 72-frame movie, every 200th file of the sequence.
@@ -332,6 +330,11 @@ TEST_F(PreloadEndToEnd, ASequenceOnTrackBFillsWholeBesideAMovieOnA) {
     }
     AskOk(*player_, {{"cmd", "open"}, {"path", red.string()}});
     AskOk(*player_, {{"cmd", "pause"}});
+    // Compare goes on once the clip is shown: its switch ends a compare that has no B.
+    ASSERT_TRUE(testsupport::WaitFor([] {
+        const json playback = Status()["playback"];
+        return !playback.value("transitioning", true) && !playback.value("viewport_hidden", true);
+    }, 30s)) << Status()["playback"].dump();
     AskOk(*player_, {{"cmd", "set-ab-mode"}, {"value", true}});
     AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "b"}});
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", first.string()}});

@@ -2,7 +2,7 @@
 // row's clip in the profile's private "proxies" folder while the session
 // runs, rows added during the session included, and each proxy goes through
 // the upload script (a stand-in) to a fake store on 127.0.0.1. Uses port
-// 9000: run it with the other session suites.
+// 9000, in a network of the suite's own.
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/private_network.h"
 #include "tests/app/end_to_end/suite_player.h"
 #include "tests/fakes/fake_process.h"
 #include "tests/support/build_paths.h"
@@ -45,6 +46,10 @@ protected:
     // The store runs before the player starts, which inherits where it is and
     // which upload script to run.
     static void SetUpTestSuite() {
+        // Hosting listens on the fixed session port: in a network of the
+        // suite's own, another run on the machine cannot hold it.
+        network_refusal_ = testsupport::EnterPrivateNetwork();
+        if (!network_refusal_.empty()) return;
         store_dir_ = new testsupport::TempDir();
         std::filesystem::create_directories(store_dir_->Path() / "kept");
         const std::filesystem::path fakes = std::filesystem::path(testsupport::kSourceDir) / "tests" / "fakes";
@@ -63,8 +68,14 @@ protected:
         delete store_dir_;
         store_dir_ = nullptr;
     }
+    void SetUp() override {
+        if (!network_refusal_.empty())
+            GTEST_SKIP() << "sessions use the fixed port 9000 and need a private network: " << network_refusal_;
+        SuitePlayerTest::SetUp();
+    }
     static std::filesystem::path Kept() { return store_dir_->Path() / "kept"; }
 
+    inline static std::string network_refusal_;
     inline static testsupport::TempDir* store_dir_ = nullptr;
     inline static pid_t store_ = -1;
 };

@@ -90,6 +90,13 @@ TEST_F(SessionRelayPageEndToEnd, TheHostSendsEveryRowsPictureToTheRelaysPage) {
     auto guest = StartRelaySeat(dir_, "guest", 640, {clip_.string()}, relay);
     AskOk(*host, {{"cmd", "playlist-play"}, {"index", 1}});
     AskOk(*host, {{"cmd", "pause"}});
+    // The row is chosen at once and shown once its clip is swapped in: the
+    // pictures go out in the order of the row on screen.
+    ASSERT_TRUE(WaitFor([&] {
+        const json playback = AskOk(*host, {{"cmd", "status"}})["playback"];
+        return playback.value("currentPlaylistIdx", -1) == 1 && !playback.value("transitioning", true) &&
+               !playback.value("viewport_hidden", true);
+    }, 30s)) << host->Log();
     const std::string address = "ws://" + relay + "/SESS-RELAYPAGE";
     AskOk(*host, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"host_token", "host-secret"},
                   {"user_name", "Host"}});

@@ -394,7 +394,7 @@ TEST_F(ScaleBadgeEndToEnd, ZoomedToFullSizeTheBadgeSaysOriginalAndItsClickForces
     const auto [x, y] = HandleCentreOf(badge()["rect"]);
     ASSERT_TRUE(MoveTo(x, y));
     ASSERT_TRUE(TimelineXdotool({"click", "1"}));
-    EXPECT_TRUE(WaitFor([&] { return !badge().value("visible", true); }, 10s)) << badge().dump();
+    EXPECT_TRUE(WaitFor([&] { return !badge().value("visible", true); }, 10s)) << badge().dump() << "\n" << player_->Log();
     EXPECT_TRUE(WaitFor([&] { return player_->Log().find("[Memory] full quality forced") != std::string::npos; }, 10s));
     EXPECT_FALSE(Status()["playback"].value("playing", false)) << "the click on the badge is not the picture's";
 }

@@ -195,7 +195,7 @@ TEST_F(TrackBEndToEnd, AFileDroppedOnRowBLoadsOnTrackB) {
     middle(row("a"), x, y);
     answer = AskOk(*player_, {{"cmd", "drop"}, {"paths", {Media("other.mp4")}}, {"x", x}, {"y", y}});
     EXPECT_EQ(answer.value("target", ""), "insert_after_current") << answer.dump();
-    EXPECT_TRUE(TrackBShows(Media("second.mp4"), "", track_b)) << "B stays: " << track_b.dump();
+    EXPECT_TRUE(TrackBShows(Media("second.mp4"), "", track_b)) << "B stays: " << track_b.dump() << "\n" << player_->Log();
 }
 
 TEST_F(TrackBEndToEnd, TrackBAndItsPinAreBackAfterARestart) {

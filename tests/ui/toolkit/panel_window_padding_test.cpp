@@ -6,16 +6,17 @@
 #include <imgui_internal.h>
 
 #include "settings/interface_state_level.h"
+#include "tests/support/temp_dir.h"
 #include "tests/ui/headless_frame.h"
 #include "ui/toolkit/layout_helpers.h"
 
 namespace {
 
 void ReadLevel(const char* word) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "panel_padding_level.json";
+    const testsupport::TempDir dir;  // a folder of its own: another run at once writes its own level
+    const std::filesystem::path file = dir / "level.json";
     std::ofstream(file) << "{\"ui_level\": \"" << word << "\"}";
     ReadInterfaceLevelAtStart(file.string());
-    std::filesystem::remove(file);
 }
 
 // The padding a panel window begun after EssentialPanelPadding gets, and the answer.
