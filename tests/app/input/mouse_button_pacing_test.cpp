@@ -83,6 +83,8 @@ TEST_F(MouseButtonPacing, AClickIsHandedOutWhereThePointerStoodWhenItWasMade) {
     glfwShowWindow(window_);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // A reported move: the window system's pointer stands where it says.
+        ASSERT_NO_FATAL_FAILURE(PointerStandsAt(c.moved_to.x, c.moved_to.y));
         Read([&] { move_(window_, c.moved_to.x, c.moved_to.y); });
         ASSERT_NO_FATAL_FAILURE(PointerStandsAt(c.pointer.x, c.pointer.y));
         Read([&] {
