@@ -89,7 +89,8 @@ TEST_F(DecisionBarEndToEnd, TheNotesTabBarShowsTheDecidedShareAndSetsTheShotOnSc
     ASSERT_TRUE(WaitFor([&] {
         bar = Report(*player)["summary_bar"];
         return bar.value("shown", false) && bar["columns"][2].is_array();
-    }, 30s)) << bar.dump() << player->Log();
+    }, 30s)) << bar.dump() << " the tab clicked at " << tab.dump() << "; pointer events and their frames: "
+             << AskOk(*player, {{"cmd", "status"}})["redraw"]["pointer_input"].dump(1) << player->Log();
     EXPECT_EQ(bar["detail"], "0 / 2 shots decided (0%)");
     EXPECT_TRUE(bar["strip"].is_array() && bar["detail_rect"].is_array()) << bar.dump();
     EXPECT_EQ(bar["active"], 0) << "the shot on screen is pending";

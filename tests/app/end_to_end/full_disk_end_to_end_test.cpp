@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,10 @@ TEST_F(FullDisk, SavesThatCannotBeWrittenKeepThePreviousFilesAndThePlayerGoesOn)
     const std::string saved_before = ReadAll(saved);
     const std::string autosave_before = ReadAll(autosave);
     ASSERT_NE(saved_before.find("one.mp4"), std::string::npos);
+    // What the good save left beside the file (the playlist and its thumbnail cache).
+    std::set<std::string> saves_before{"filler"};
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "saves"))
+        saves_before.insert(entry.path().filename().string());
 
     FillUp(dir_ / "profile");
     FillUp(dir_ / "saves");
@@ -121,7 +126,7 @@ TEST_F(FullDisk, SavesThatCannotBeWrittenKeepThePreviousFilesAndThePlayerGoesOn)
         << refused->dump();
     EXPECT_EQ(ReadAll(saved), saved_before);
     for (const auto& entry : std::filesystem::directory_iterator(dir_ / "saves"))
-        EXPECT_TRUE(entry.path().filename() == "list.qjl" || entry.path().filename() == "filler") << entry.path();
+        EXPECT_EQ(saves_before.count(entry.path().filename().string()), 1u) << entry.path() << " left by the refused save";
 
     EXPECT_EQ(AskOk(player, {{"cmd", "status"}}).value("status", ""), "ok");
     // The close cannot keep the settings either: the file stays whole and the player ends normally.
