@@ -342,6 +342,7 @@ TEST_F(SessionInviteEndToEnd, SignedInTheSessionDialogsNameTheSeatAfterTheAccoun
     EXPECT_FALSE(Ui()["create"].value("identity_from_account", true));
     EXPECT_EQ(Ui()["create"]["appear_as"]["email_line"], "mira@studio.example");
     ExpectTheIdentityCardAndTheFooterInView();
+    testsupport::KeepScreenGrab(dir_.Path(), "new_session_editing_identity");
     Click(Ui()["create"]["rects"]["change"]);  // "Done": the fields fold away and Cancel is back on the screen
     ASSERT_TRUE(WaitFor([&] { return !Ui()["create"].value("editing_identity", true); }, 20s));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
