@@ -25,6 +25,7 @@
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_palette.h"
 #include "ui/timeline/timeline_panel_hooks.h"
+#include "ui/timeline/transport_geometry.h"
 #include "media/cache/ram_cache.h"
 #include "playback/clip_file_list.h"
 #include "playback/in_out_handles.h"
@@ -416,9 +417,11 @@ void DrawTrackRow(MainLoopState& state, const TimelineTrackRowCall& call, TrackR
     ImGui::SetCursorScreenPos(ImVec2(row.content_left, top));
     TrackHeaderHooks hooks;
     hooks.draw_icon = DrawTrackHeaderIconTexture;
+    const bool expanded = call.flags == nullptr || call.flags->expanded;
+    const TrackRowControlsLayout layout =
+        TrackRowLayout(height, std::max(row.audio_row_height, 0.0f), expanded, call.audio_row, state.ui_scale);
     // The header spans the audio row too, where its sound buttons belong.
-    const float audio = call.audio_row ? row.audio_row_height : 0.0f;
-    const TrackHeaderOut out = DrawTrackHeader(HeaderModelOf(state, call, row, height + audio), hooks);
+    const TrackHeaderOut out = DrawTrackHeader(HeaderModelOf(state, call, row, layout.total_height), hooks);
     ApplyHeader(state, call, out);
     ApplyTrackChoosers(state, call.track_index, out);
     DrawnHeaderOf(call.track_index) = DrawnHeader{out, ImGui::GetFrameCount()};
@@ -426,8 +429,8 @@ void DrawTrackRow(MainLoopState& state, const TimelineTrackRowCall& call, TrackR
     const bool empty_b = !call.track_a && (row.ab_with_empty_b || !row.track_b_has_media);
     if (!empty_b) RunLaneScrub(call, row, top + 1.0f, top + height - 1.0f, state.in_out_locked || Preferences().lock_in_out);
     DrawRowCacheStrip(state, call, row, top);
-    DrawRowAudio(call, row, top + height);
-    const float bottom = top + height + (call.audio_row ? row.audio_row_height : 0.0f);
+    if (layout.audio_shown) DrawRowAudio(call, row, top + height);
+    const float bottom = top + layout.total_height;
     RecordTrackRowRect(call.track_index, row, top, bottom);
     if (!call.track_a) RunTrackBRowDrop(state, row, top, bottom);
     row.running_y = bottom + 1.0f;
