@@ -21,6 +21,12 @@ protected:
         testsupport::WriteWholeFile(dir_ / "bar.qjl", document.dump());
         auto player = Start();
         AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "bar.qjl").string()}});
+        // The cases click once the loaded playlist's first clip is on screen.
+        EXPECT_TRUE(WaitFor([&] {
+            const json playback = AskOk(*player, {{"cmd", "status"}})["playback"];
+            return playback.value("currentPlaylistIdx", -1) == 0 && !playback.value("viewport_hidden", true) &&
+                   !playback.value("transitioning", true);
+        }, 30s)) << player->Log();
         return player;
     }
 
@@ -84,6 +90,15 @@ TEST_F(DecisionBarEndToEnd, TheNotesTabBarShowsTheDecidedShareAndSetsTheShotOnSc
         tab = Report(*player)["tab"];
         return tab.is_array() && tab == before;
     }, 60s)) << tab.dump();
+    // The pointer comes over the tab before the click, as a mouse brings it:
+    // a tab takes no press that arrives with the move that brought the
+    // pointer in the same frame.
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const int x = window->x + static_cast<int>((tab[0].get<double>() + tab[2].get<double>()) / 2);
+    const int y = window->y + static_cast<int>((tab[1].get<double>() + tab[3].get<double>()) / 2);
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    testsupport::WaitForDrawnFrames(*player, 2);
     ASSERT_TRUE(ClickRect(tab));
     json bar;
     ASSERT_TRUE(WaitFor([&] {
