@@ -40,9 +40,6 @@
 #include "ui/toolkit/removable_chips.h"
 #include "ui/toolkit/themed_buttons.h"
 #include "settings/interface_state_identity_apply.h"
-#include "settings/user_identity.h"
-#include "ui/theme_palette.h"
-#include "ui/toolkit/caption_text.h"
 
 // The session modals: "New review session" and "Join a session", each a view
 // over a form kept for the whole run.
@@ -105,23 +102,11 @@ struct CreateSessionModalOutput {
     bool open = false;
     std::vector<JoinPolicy> offered;
     std::string blocker;
-    Rect start, cancel, close, generate, show, change, advanced, online, invite_input, avatar, identity_card;
-    std::string avatar_initials;
-    bool body_scrolls = false;
+    Rect start, cancel, close, generate, show, change, advanced, online, invite_input;
     std::vector<Rect> segments;
     std::vector<std::array<float, 4>> chip_removes;
     Rect notice;
     std::string playlist_summary;
-};
-
-const ImVec2 kModalPadding(24, 20);
-
-// What a modal's scrolling body measured in the last frame: its content's
-// height and the height of everything below it.
-struct ModalBodyHeights {
-    float content = 0.0f, below = 0.0f;
-    float top = 0.0f;  // where the body began in this frame
-    bool in_child = false, scrolls = false;
 };
 
 struct ModalState {
@@ -131,7 +116,6 @@ struct ModalState {
     JoinModalOutput join_out;
     int join_frame = -100;
     CreateSessionModalOutput create_out;
-    ModalBodyHeights create_body;
     int create_frame = -100;
     bool create_was_open = false;
     std::vector<ReachEntry> preview;
@@ -165,7 +149,7 @@ bool BeginSessionModal(const char* name, float width) {
     ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x / 2, main->WorkPos.y + main->WorkSize.y / 2),
                             ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(width, 0.0f));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, kModalPadding);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24, 20));
     // A height of 0 fits the content again every frame.
     const bool open = ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
@@ -182,7 +166,7 @@ bool EscapeCloses() {
 // stands); its error stays on the form. Ends the popup; true when it closed.
 bool DialogFooterButtons(const char* cancel_id, const char* act_id, float act_width, float s, const std::string& blocker,
                          std::string& form_error, const std::function<bool(std::string&)>& act, Rect& cancel_rect,
-                         Rect& act_rect, bool close_asked = false, float* content_bottom = nullptr) {
+                         Rect& act_rect, bool close_asked = false) {
     const float cancel_w = ImGui::CalcTextSize("Cancel").x + Px(32, s);
     bool close = OutlineButton(cancel_id, ImVec2(cancel_w, Px(36, s)));
     cancel_rect = LastItemRect();
@@ -201,7 +185,6 @@ bool DialogFooterButtons(const char* cancel_id, const char* act_id, float act_wi
         ImGui::SetTooltip("%s", blocker.c_str());
     if (!form_error.empty()) ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorU32(42)), "%s", form_error.c_str());
     close = close || close_asked || EscapeCloses();
-    if (content_bottom != nullptr) *content_bottom = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y;
     if (close) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
     return close;
@@ -408,91 +391,39 @@ std::string AppearAsEmailLine(const CreateSessionForm& form) {
     return IdentityEmailLabel(form.host_email, NameFromAccount(form.use_account_identity));
 }
 
-// The "You appear as" card: the seat's avatar, the name over the e-mail
-// line, Change (Done while editing) at the card's right edge, and the fields
-// while editing.
-void DrawIdentityCard(const SessionState& session, CreateSessionForm& form, CreateSessionModalOutput& out, float s) {
-    BeginCard("identity", s);
-    const std::array<float, 4>& seat = session.local.colour;
-    out.avatar_initials = InitialsOf(form.host_name);
-    DrawCardTitle(out.avatar_initials.c_str(), ImVec4(seat[0], seat[1], seat[2], seat[3]), Px(34, s), nullptr);
-    out.avatar = LastItemRect();
-    ImGui::SameLine(0, Px(12, s));
-    ImGui::BeginGroup();
-    ImGui::TextUnformatted(*form.host_name ? form.host_name : "Your name");
-    PushFontScaled(nullptr, 0.85f);
-    ImGui::PushStyleColor(ImGuiCol_Text, ThemeStyleColorU32(kThemeDimText, 1.0f));
-    ImGui::TextUnformatted(AppearAsEmailLine(form).c_str());
-    ImGui::PopStyleColor();
-    PopFontScaled();
-    ImGui::EndGroup();
-    const char* word = form.editing_identity ? "Done" : "Change";
-    const float change_w = ImGui::CalcTextSize(word).x + Px(20, s);
-    // SameLine counts from the card's indent: the button ends 12 px inside the card's right edge.
-    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - change_w - Px(12, s) - std::round(12.0f * s));
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + std::max((Px(34, s) - ImGui::GetFrameHeight()) / 2, 0.0f));
-    if (OutlineButton(form.editing_identity ? "Done##identity" : "Change##identity", ImVec2(change_w, 0))) {
-        form.editing_identity = !form.editing_identity;
-        if (form.editing_identity) form.use_account_identity = false;
-    }
-    out.change = LastItemRect();
-    if (form.editing_identity) {
-        const float field_w = ImGui::GetContentRegionAvail().x - Px(12, s);
-        ImGui::SetNextItemWidth(field_w);
-        ImGui::InputTextWithHint("##host_name", "Your name", form.host_name, sizeof form.host_name);
-        ImGui::SetNextItemWidth(field_w);
-        ImGui::InputTextWithHint("##host_email", "Your e-mail", form.host_email, sizeof form.host_email);
-        if (sso_ui::CurrentSignIn().signed_in && OutlineButton("Use My SSO Identity##identity", ImVec2(ImGui::CalcTextSize("Use My SSO Identity").x + Px(20, s), 0))) {
-            form.use_account_identity = true;
-            form.editing_identity = false;
-        }
-    }
-    const ItemRect card = EndCard(s);
-    out.identity_card = Rect{card.min_x, card.min_y, card.max_x, card.max_y, card.drawn};
-}
-
-// The part of a modal above its footer takes its content's height, but never
-// so much that the footer would leave the work area: there it scrolls, so
-// the dialog's buttons stay in reach on a short screen. Until the content has
-// been measured once it is drawn in the dialog itself, which then fits it.
-void BeginModalBody(const char* id, ModalBodyHeights& kept, float s) {
-    kept.in_child = kept.content > 0.0f;
-    kept.top = ImGui::GetCursorPosY();
-    kept.scrolls = false;
-    if (!kept.in_child) return;
-    // The library keeps a fitted window this far inside the work area's edges.
-    const float margin = 2.0f * ImGui::GetStyle().DisplaySafeAreaPadding.y;
-    const float room = ImGui::GetMainViewport()->WorkSize.y - margin - kept.top - kept.below;
-    const float height = std::max(std::min(kept.content + 1.0f, room), Px(80, s));
-    kept.scrolls = kept.content + 1.0f > height;
-    ImGui::BeginChild(id, ImVec2(0, height), false, ImGuiWindowFlags_NoBackground);
-}
-
-void EndModalBody(ModalBodyHeights& kept) {
-    const float bottom = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y;
-    if (!kept.in_child) {
-        kept.content = std::max(bottom - kept.top, 1.0f);
-        return;
-    }
-    kept.content = bottom;
-    ImGui::EndChild();
-}
-
-CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm& form, ModalBodyHeights& body,
-                                             const std::string& route_summary, const std::string& notice, float scale) {
+CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm& form, const std::string& route_summary,
+                                             const std::string& notice, float scale) {
     CreateSessionModalOutput out;
     const float s = scale > 0.0f ? scale : 1.0f;
     if (!BeginSessionModal(kCreateModal, Px(540, s))) return out;
     out.open = true;
     const bool close_asked =
         DialogHeader(kCreateModal, "Everyone who joins sees your viewer, frame for frame.", s, true, out.close);
-    BeginModalBody("##new_session_body", body, s);
     DrawFieldLabel("Session name");
     ImGui::SetNextItemWidth(-1);
     ImGui::InputText("##session_name", form.session_name, sizeof form.session_name);
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     DrawFieldLabel("You appear as");
-    DrawIdentityCard(loop.session, form, out, s);
+    ImGui::TextUnformatted(*form.host_name ? form.host_name : "Your name");
+    ImGui::SameLine();
+    ImGui::TextDisabled("%s", AppearAsEmailLine(form).c_str());
+    ImGui::SameLine();
+    if (OutlineButton(form.editing_identity ? "Done##identity" : "Change##identity",
+                      ImVec2(ImGui::CalcTextSize(form.editing_identity ? "Done" : "Change").x + Px(20, s), 0))) {
+        form.editing_identity = !form.editing_identity;
+        if (form.editing_identity) form.use_account_identity = false;
+    }
+    out.change = LastItemRect();
+    if (form.editing_identity) {
+        ImGui::SetNextItemWidth(-1);
+        ImGui::InputTextWithHint("##host_name", "Your name", form.host_name, sizeof form.host_name);
+        ImGui::SetNextItemWidth(-1);
+        ImGui::InputTextWithHint("##host_email", "Your e-mail", form.host_email, sizeof form.host_email);
+        if (sso_ui::CurrentSignIn().signed_in && OutlineButton("Use My SSO Identity##identity", ImVec2(ImGui::CalcTextSize("Use My SSO Identity").x + Px(20, s), 0))) {
+            form.use_account_identity = true;
+            form.editing_identity = false;
+        }
+    }
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     DrawFieldLabel("Who can join");
     DrawPolicyChoice(form, out, s);
@@ -524,10 +455,6 @@ CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm
         ImGui::EndGroup();
         out.notice = LastItemRect();
     }
-    EndModalBody(body);
-    out.body_scrolls = body.scrolls;
-    const float footer_top = ImGui::GetCursorPosY();
-    float footer_bottom = footer_top;
     out.blocker = StartSessionBlocker(form.policy, form.password);
     DrawModalFooterRule(s);
     ImGui::AlignTextToFramePadding();
@@ -537,8 +464,7 @@ CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - cancel_w - start_w - ImGui::GetStyle().ItemSpacing.x);
     DialogFooterButtons("Cancel##create", "Start Session##create", start_w, s, out.blocker, form.error,
                         [&](std::string& error) { return StartSessionFromForm(loop, form, error); }, out.cancel,
-                        out.start, close_asked, &footer_bottom);
-    body.below = std::max(footer_bottom - footer_top, 0.0f) + kModalPadding.y;
+                        out.start, close_asked);
     return out;
 }
 
@@ -580,7 +506,7 @@ void DrawSessionModals(PlayerLoop& loop) {
                                  [](const ReachEntry& entry) { return entry.kind == AddressKind::Lan; });
     const std::string notice = create_open && lan && ui.network_profile == 1 ? FirewallNoticeText(session_ui::kServerPort) : "";
     const int frame = ImGui::GetFrameCount();
-    ui.create_out = DrawNewSessionModal(loop, ui.create, ui.create_body, RouteSummaryLabel(ui.preview, session_ui::kServerPort), notice,
+    ui.create_out = DrawNewSessionModal(loop, ui.create, RouteSummaryLabel(ui.preview, session_ui::kServerPort), notice,
                                         loop.state.ui_scale);
     ui.create_frame = frame;
     ui.join_out = DrawJoinSessionModal(loop.session, ui.join, loop.state.ui_scale);
@@ -630,10 +556,7 @@ json NewSessionReport() {
             {"password_typed", *form.password != '\0'},
             {"password_shown", form.password_shown},
             {"identity_from_account", form.use_account_identity},
-            {"appear_as", {{"name", form.host_name}, {"email_line", AppearAsEmailLine(form)},
-                           {"initials", out.avatar_initials}, {"avatar", RectJson(out.avatar)},
-                           {"card", RectJson(out.identity_card)}}},
-            {"body_scrolls", out.body_scrolls},
+            {"appear_as", {{"name", form.host_name}, {"email_line", AppearAsEmailLine(form)}}},
             {"editing_identity", form.editing_identity},
             {"advanced_open", form.advanced_open},
             {"invite_tags", form.invite_tags.size()},
