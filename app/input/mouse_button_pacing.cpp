@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -52,6 +53,9 @@ struct ButtonPacing {
     bool read_waits = false;
     int64_t waits_at_read_start = -1;
     double last_read_end = 0.0;
+    // Where the interface was last told the pointer stands.
+    bool handed_known = false;
+    ImVec2 handed{};
 };
 
 ButtonPacing& Pacing() {
@@ -144,6 +148,39 @@ void TakeUnreportedMove(ButtonPacing& pacing) {
     if (x != pacing.pointer_x || y != pacing.pointer_y) NoteMove(pacing.window, x, y);
 }
 
+ImVec2 PlaceOf(const ButtonChange& change) {
+    return ImVec2(static_cast<float>(change.place.x), static_cast<float>(change.place.y));
+}
+
+void NoteHanded(ButtonPacing& pacing, const ImGuiIO& io) {
+    pacing.handed = io.MousePos;
+    pacing.handed_known = true;
+}
+
+// A press that comes with the move that brought the pointer (a scripted
+// click, a pen touching down) would reach the interface in the frame the
+// pointer arrives, and a tab takes no press the pointer was not over the
+// frame before. Such a press waits one frame while the interface is handed
+// the move alone, as a mouse brings it; the buttons stay as shown.
+bool HandOutMoveBeforePress(ButtonPacing& pacing, ImGuiIO& io) {
+    if (!pacing.handed_known) return false;
+    for (int button = 0; button < kPacedButtons; ++button) {
+        const auto index = static_cast<std::size_t>(button);
+        const std::deque<ButtonChange>& queue = pacing.changes[index];
+        const auto press = std::find_if(queue.begin(), queue.end(),
+                                        [&](const ButtonChange& change) { return change.pressed != pacing.shown[index]; });
+        if (press == queue.end() || !press->pressed) continue;
+        const ImVec2 place = PlaceOf(*press);
+        if (std::abs(place.x - pacing.handed.x) < 0.5f && std::abs(place.y - pacing.handed.y) < 0.5f) return false;
+        for (int other = 0; other < kPacedButtons; ++other) io.MouseDown[other] = pacing.shown[static_cast<std::size_t>(other)];
+        io.MousePos = place;
+        NoteHanded(pacing, io);
+        glfwPostEmptyEvent();
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void KeepEveryMouseButtonChange(GLFWwindow* window) {
@@ -182,6 +219,7 @@ void PaceMouseButtons() {
     if (pacing.window == nullptr) return;
     SettleReadChanges(pacing);  // changes delivered outside a read of events
     ImGuiIO& io = ImGui::GetIO();
+    if (HandOutMoveBeforePress(pacing, io)) return;
     bool waiting = false;
     const ButtonChange* latest_shown = nullptr;
     ButtonChange shown_changes[kPacedButtons];
@@ -207,7 +245,7 @@ void PaceMouseButtons() {
     }
     // A change is shown where it happened: a quick click and move away, read
     // in one slow frame, would otherwise land where the pointer went.
-    if (latest_shown != nullptr)
-        io.MousePos = ImVec2(static_cast<float>(latest_shown->place.x), static_cast<float>(latest_shown->place.y));
+    if (latest_shown != nullptr) io.MousePos = PlaceOf(*latest_shown);
+    NoteHanded(pacing, io);
     if (waiting) glfwPostEmptyEvent();
 }

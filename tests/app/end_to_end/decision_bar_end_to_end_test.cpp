@@ -90,15 +90,8 @@ TEST_F(DecisionBarEndToEnd, TheNotesTabBarShowsTheDecidedShareAndSetsTheShotOnSc
         tab = Report(*player)["tab"];
         return tab.is_array() && tab == before;
     }, 60s)) << tab.dump();
-    // The pointer comes over the tab before the click, as a mouse brings it:
-    // a tab takes no press that arrives with the move that brought the
-    // pointer in the same frame.
-    const auto window = testsupport::WindowBox();
-    ASSERT_TRUE(window.has_value());
-    const int x = window->x + static_cast<int>((tab[0].get<double>() + tab[2].get<double>()) / 2);
-    const int y = window->y + static_cast<int>((tab[1].get<double>() + tab[3].get<double>()) / 2);
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    testsupport::WaitForDrawnFrames(*player, 2);
+    // One xdotool run moves and clicks: the press comes with the move that
+    // brought the pointer, as a pen's touch does, and the tab must take it.
     ASSERT_TRUE(ClickRect(tab));
     json bar;
     ASSERT_TRUE(WaitFor([&] {

@@ -75,10 +75,11 @@ TEST_F(MouseButtonPacing, AClickIsHandedOutWhereThePointerStoodWhenItWasMade) {
         ImVec2 pointer;        // where the window system's pointer stands as the click is read
         bool move_reported;    // a move to `pointer` is reported after the click, in the same read
         ImVec2 expected;
+        bool moved_first;      // the interface is handed the pointer's arrival a frame before the press
     } cases[] = {
-        {"a move onto a menu title went unreported", {532, 220}, {492, 11}, false, {492, 11}},
-        {"a click followed at once by a move", {300, 40}, {700, 14}, true, {300, 40}},
-        {"the pointer still", {100, 200}, {100, 200}, false, {100, 200}},
+        {"a move onto a menu title went unreported", {532, 220}, {492, 11}, false, {492, 11}, true},
+        {"a click followed at once by a move", {300, 40}, {700, 14}, true, {300, 40}, false},
+        {"the pointer still", {100, 200}, {100, 200}, false, {100, 200}, false},
     };
     glfwShowWindow(window_);
     for (const auto& c : cases) {
@@ -86,14 +87,25 @@ TEST_F(MouseButtonPacing, AClickIsHandedOutWhereThePointerStoodWhenItWasMade) {
         // A reported move: the window system's pointer stands where it says.
         ASSERT_NO_FATAL_FAILURE(PointerStandsAt(c.moved_to.x, c.moved_to.y));
         Read([&] { move_(window_, c.moved_to.x, c.moved_to.y); });
+        // A frame shows the reported move (the window back end hands the
+        // interface the pointer's place each frame).
+        frames_.Io().MousePos = c.moved_to;
+        bool down = true;
+        EXPECT_EQ(NextFramePlace(down).x, c.moved_to.x) << "the reported move is shown";
         ASSERT_NO_FATAL_FAILURE(PointerStandsAt(c.pointer.x, c.pointer.y));
         Read([&] {
             button_(window_, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
             button_(window_, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
             if (c.move_reported) move_(window_, c.pointer.x, c.pointer.y);
         });
+        if (c.moved_first) {
+            const ImVec2 at = NextFramePlace(down);
+            EXPECT_FALSE(down) << "the press waits while the pointer's arrival is shown";
+            EXPECT_EQ(at.x, c.expected.x);
+            EXPECT_EQ(at.y, c.expected.y);
+        }
         for (const bool pressed : {true, false}) {
-            bool down = !pressed;
+            down = !pressed;
             const ImVec2 at = NextFramePlace(down);
             EXPECT_EQ(down, pressed);
             EXPECT_EQ(at.x, c.expected.x) << (pressed ? "press" : "release");
