@@ -243,6 +243,14 @@ void PlaylistManager::AddCachedThumbnail(uint64_t index, int32_t layer,
     }
     KeepPicture(rows_[index], static_cast<int64_t>(SumRowHeldBytes()), layer, thumbnail);
 
+    TextureGuard& guard = TextureGuard::Instance();
+    std::function<uint32_t(int32_t, int32_t, const std::vector<uint8_t>&)> create_texture;
+    {
+        std::lock_guard guard_lock(guard.mutex);
+        create_texture = guard.create_texture;
+    }
+    if (!create_texture) return;  // no texture can be made: nothing to grade for
+
     // The same colour road a freshly made strip picture takes, so a cached
     // strip looks as the one it stands for.
     const PlaylistItem& row = rows_[index];
@@ -252,14 +260,6 @@ void PlaylistManager::AddCachedThumbnail(uint64_t index, int32_t layer,
     if (!GradeThumbnailPixels(thumbnail.pixels, width, height, ThumbnailColourStateOfItem(row), row, RowOcioTwin(row),
                               graded))
         return;
-
-    TextureGuard& guard = TextureGuard::Instance();
-    std::function<uint32_t(int32_t, int32_t, const std::vector<uint8_t>&)> create_texture;
-    {
-        std::lock_guard guard_lock(guard.mutex);
-        create_texture = guard.create_texture;
-    }
-    if (!create_texture) return;
     const uint32_t texture = create_texture(width, height, graded);
     if (texture == 0) return;
 
