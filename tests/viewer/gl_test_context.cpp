@@ -14,6 +14,20 @@
 namespace viewertest {
 namespace {
 
+GLFWwindow* g_window = nullptr;
+TestGl g_extra;
+
+// Mesa's drawing threads are stopped with the context, before the program's
+// exit runs the libraries' own teardown: a context left alive until then
+// could leave a finished test program hanging at exit.
+void CloseContext() {
+    if (!g_window) return;
+    glfwMakeContextCurrent(nullptr);
+    glfwDestroyWindow(g_window);
+    g_window = nullptr;
+    glfwTerminate();
+}
+
 // The viewer logs through the debug log: keep its file in a private profile.
 class PrivateProfile : public ::testing::Environment {
 public:
@@ -22,6 +36,7 @@ public:
         app_data_ = std::make_unique<testsupport::ScopedEnv>("APPDATA", folder_->Path().string());
     }
     void TearDown() override {
+        CloseContext();
         app_data_.reset();
         folder_.reset();
     }
@@ -32,9 +47,6 @@ private:
 };
 
 const ::testing::Environment* const kPrivateProfile = ::testing::AddGlobalTestEnvironment(new PrivateProfile);
-
-GLFWwindow* g_window = nullptr;
-TestGl g_extra;
 
 template <typename Entry>
 void Load(Entry& entry, const char* name) {

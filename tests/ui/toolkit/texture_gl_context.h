@@ -5,8 +5,25 @@
 #include <string>
 
 #include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
 
 namespace texturetest {
+
+// Closes the context before the program's exit runs the libraries' own
+// teardown, so Mesa's drawing threads are stopped while nothing else is
+// being taken down: a context left alive until then could leave a finished
+// test program hanging at exit.
+class CloseGlAtEnd : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (GLFWwindow* window = glfwGetCurrentContext()) {
+            glfwMakeContextCurrent(nullptr);
+            glfwDestroyWindow(window);
+            glfwTerminate();
+        }
+    }
+};
+inline const ::testing::Environment* const kCloseGlAtEnd = ::testing::AddGlobalTestEnvironment(new CloseGlAtEnd);
 
 inline std::string MakeContext() {
     const char* display = std::getenv("DISPLAY");
