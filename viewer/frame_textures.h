@@ -16,6 +16,7 @@ struct TrackTexture {
     bool forced_reupload = false;  // set when the upload settings change
     bool placeholder = false;      // the picture on it stands for a failed decode
     int32_t layer = -1;            // the picture's layer, -1 before the first
+    uint64_t pictures = 0;         // pictures put on it so far: moves whenever what it shows changed
 };
 
 // The OpenGL formats a picture is uploaded with.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
 #include "foundation/thread_names.h"
 #include "viewer/framebuffer_readback.h"
 #include "viewer/gl_functions.h"
@@ -34,7 +35,8 @@ ScopeReadbackSize ScopeReadbackSizeOf(int32_t width, int32_t height, int32_t max
 
 ScopesEngine::~ScopesEngine() { StopWorker(); }
 
-void ScopesEngine::CaptureViewport(const int32_t rect[4], double now) {
+void ScopesEngine::CaptureViewport(const int32_t rect[4], double now, uint64_t picture) {
+    drawn_picture_ = picture;
     if (!enabled_) return;
     const double t0 = SteadySeconds();
     if (!LoadReadbackGlFunctions()) {
@@ -43,19 +45,30 @@ void ScopesEngine::CaptureViewport(const int32_t rect[4], double now) {
     }
     const bool collect = ReadbackReady();
     const bool due = rect[2] > 0 && rect[3] > 0 && now - last_capture_time_ >= 1.0 / kHzMax - 1e-9;
-    const bool free = pending_ == 0 && !busy_.load(std::memory_order_acquire);
+    // An unchanged picture is not read again: its scopes would be the same.
+    const bool free = pending_ == 0 && !busy_.load(std::memory_order_acquire) && picture != captured_picture_;
     // Most frames neither take a read-back nor start one: their GL state is left alone.
     if (collect || (due && free)) {
         SavedGlState saved;
         saved.Save();
         if (collect) CollectReadback();
         const bool occupied = pending_ == 1 || busy_.load(std::memory_order_acquire);
-        if (!occupied && due) IssueReadback(rect, now, t0);
+        if (!occupied && due && picture != captured_picture_ && IssueReadback(rect, now, t0))
+            captured_picture_ = picture;
         saved.Restore();
     }
+    AskForFramesUntilCaught();
     const double cost = (SteadySeconds() - t0) * 1e6;
     std::lock_guard<std::mutex> lock(stats_mutex_);
     avg_capture_us_ = Averaged(avg_capture_us_, cost);
+}
+
+void ScopesEngine::AskForFramesUntilCaught() {
+    if (gl_failed_) return;
+    // The fence is polled once a frame; the worker wakes the loop itself.
+    if (pending_ == 1) RequestAnimation("scopes read-back");
+    else if (drawn_picture_ != captured_picture_ && !busy_.load(std::memory_order_acquire))
+        RequestRedrawAt(last_capture_time_ + 1.0 / kHzMax);
 }
 
 bool ScopesEngine::ReadbackReady() const {
@@ -77,10 +90,10 @@ void ScopesEngine::CollectReadback() {
     pending_ = 0;
 }
 
-void ScopesEngine::IssueReadback(const int32_t rect[4], double now, double t0) {
+bool ScopesEngine::IssueReadback(const int32_t rect[4], double now, double t0) {
     const ScopeReadbackSize size = ScopeReadbackSizeOf(rect[2], rect[3], kMaxSide);
     if (framebuffer_ == 0 || fb_width_ != size.width || fb_height_ != size.height) {
-        if (gl_failed_) return;
+        if (gl_failed_) return false;
         if (framebuffer_ != 0 || pack_buffer_ != 0) ReleaseGl();
         GLuint texture = 0, framebuffer = 0;
         const bool complete = CreateRgba8Target(size.width, size.height, texture, framebuffer);
@@ -93,7 +106,7 @@ void ScopesEngine::IssueReadback(const int32_t rect[4], double now, double t0) {
         if (!complete) {
             ReleaseGl();
             gl_failed_ = true;
-            return;
+            return false;
         }
     }
     const GlFunctions& gl = Gl();
@@ -107,7 +120,7 @@ void ScopesEngine::IssueReadback(const int32_t rect[4], double now, double t0) {
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     GLsync fence = ReadIntoPackBuffer(pack_buffer_, size.width, size.height);
-    if (fence == nullptr) return;
+    if (fence == nullptr) return false;
     fence_ = fence;
     pending_time_ = t0;
     last_capture_time_ = now;
@@ -117,6 +130,7 @@ void ScopesEngine::IssueReadback(const int32_t rect[4], double now, double t0) {
     captures_.fetch_add(1);
     source_width_ = rect[2];
     source_height_ = rect[3];
+    return true;
 }
 
 bool ScopesEngine::StartWorker() {
@@ -186,6 +200,7 @@ void ScopesEngine::WorkerLoop() {
         computed_height_.store(work_height_);
         computes_.fetch_add(1);
         busy_.store(false, std::memory_order_release);
+        RequestMainLoopWake(WakeReason::Other);  // a paused player shows the results, or takes the capture it owes
     }
 }
 
@@ -195,7 +210,6 @@ bool ScopesEngine::TakeResults() {
     SwapScopeResults(published_, held_);
     held_generation_ = published_generation_;
     held_present_ = true;
-    fresh_ = fresh_ || published_generation_ > enabled_generation_;
     return true;
 }
 
@@ -205,9 +219,7 @@ void ScopesEngine::SetEnabled(bool on, uint32_t mask) {
     if (on) {
         enabled_ = true;
         gl_failed_ = false;
-        fresh_ = false;
-        std::lock_guard<std::mutex> lock(mutex_);
-        enabled_generation_ = published_generation_;
+        captured_picture_ = kNoPicture;
         return;
     }
     enabled_ = false;

@@ -37,8 +37,14 @@ public:
     ~ScopesEngine();
 
     // rect: x, y (from the framebuffer's bottom), width, height, in framebuffer
-    // pixels; now: the interface clock in seconds. Render thread, context current.
-    void CaptureViewport(const int32_t rect[4], double now);
+    // pixels; now: the interface clock in seconds; picture: a count the caller
+    // moves whenever what the rectangle shows changed. Render thread, context
+    // current. A picture already read is not read again. Until a capture of
+    // the latest picture has been read and computed, the engine asks the loop
+    // for the frames that needs (a paused player draws only when asked, and a
+    // capture skipped as too soon would otherwise leave the scopes showing
+    // the picture before).
+    void CaptureViewport(const int32_t rect[4], double now, uint64_t picture);
     // Hands a picture (RGBA8, packed rows, bottom row first) to the worker.
     bool Submit(const uint8_t* pixels, int32_t width, int32_t height, double capture_time);
     bool TakeResults();
@@ -55,10 +61,6 @@ public:
     bool enabled() const { return enabled_; }
     bool gl_failed() const { return gl_failed_; }
     bool held_present() const { return held_present_; }
-    // True from switching on until the first results computed since are
-    // taken: the readback, its fence and the worker each need a frame, so
-    // the interface keeps drawing until then rather than wait for a wake.
-    bool AwaitingFreshResults() const { return enabled_ && !gl_failed_ && !fresh_; }
     const ScopeResults& held() const { return held_; }
     uint64_t held_generation() const { return held_generation_; }
     // A hook for tests: replaces the start of the worker thread (throwing
@@ -71,7 +73,9 @@ private:
     // A read-back was started, its fence has signalled and the worker is free for it.
     bool ReadbackReady() const;
     void CollectReadback();
-    void IssueReadback(const int32_t rect[4], double now, double t0);
+    bool IssueReadback(const int32_t rect[4], double now, double t0);
+    // The frame requests that bring the latest picture's results to the interface.
+    void AskForFramesUntilCaught();
 
     static constexpr int32_t kMaxSide = 512;
     static constexpr double kHzMax = 15.0;
@@ -99,9 +103,10 @@ private:
 
     ScopeResults work_, published_, held_;
     uint64_t published_generation_ = 0, held_generation_ = 0;
-    uint64_t enabled_generation_ = 0;  // published_generation_ when last switched on
     bool held_present_ = false;
-    bool fresh_ = false;  // results computed since the last switch on were taken
+    // The caller's count of the picture last drawn and of the one last read back.
+    static constexpr uint64_t kNoPicture = ~uint64_t{0};
+    uint64_t drawn_picture_ = kNoPicture, captured_picture_ = kNoPicture;
 
     std::atomic<uint64_t> captures_{0}, computes_{0};
     int32_t source_width_ = 0, source_height_ = 0;

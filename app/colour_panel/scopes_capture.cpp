@@ -4,25 +4,52 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/shared/main_loop_state.h"
 #include "app/colour_panel/scopes_probe.h"
 #include "colour/grade_cpu.h"
 #include "media/gpu/read_frame_pixel.h"
+#include "playback/playlist_access.h"
 #include "viewer/scopes_engine.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
 
-// One read-back per interface frame: the callback's rectangle waits here
-// until the renderer reaches it.
+// One read-back per interface frame: the callback's rectangle and the count
+// of the picture in it wait here until the renderer reaches them.
 int32_t g_capture_rect[4] = {0, 0, 0, 0};
+uint64_t g_capture_picture = 0;
 
 void CaptureCallback(const ImDrawList*, const ImDrawCmd* command) {
     int32_t rect[4];
     std::copy_n(static_cast<const int32_t*>(command->UserCallbackData), 4, rect);
-    TheScopesEngine().CaptureViewport(rect, glfwGetTime());
+    TheScopesEngine().CaptureViewport(rect, glfwGetTime(), g_capture_picture);
+}
+
+struct PictureInRect {
+    ViewerDrawState draw;
+    ViewerViewSwitches switches;
+    uint32_t texture = 0;
+    int32_t frame = -1;
+    uint64_t pictures = 0;
+    int32_t row = -1;  // a new row may reuse the old texture's name and frame number
+    std::array<int32_t, 4> rect{};
+    bool operator==(const PictureInRect&) const = default;
+};
+
+// A count that moves whenever the picture in the rectangle changed.
+uint64_t PictureCount(const ScopesShownPicture& shown, const int32_t rect[4]) {
+    static PictureInRect last;
+    static uint64_t count = 0;
+    PictureInRect now{shown.draw != nullptr ? *shown.draw : ViewerDrawState{}, MainViewerViewSwitches(),
+                      shown.texture, shown.frame, shown.pictures, CurrentRowIndex(), {rect[0], rect[1], rect[2], rect[3]}};
+    if (!(now == last)) {
+        ++count;
+        last = std::move(now);
+    }
+    return count;
 }
 
 bool Finite3(const float v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
@@ -46,13 +73,14 @@ bool FramebufferRectOf(const FramebufferCut& c, int32_t rect[4]) {
     return true;
 }
 
-void ScheduleScopesReadback(float x0, float y0, float x1, float y1, bool viewer_visible) {
+void ScopesViewerShowsNothing() {
+    ScopesEngine& engine = TheScopesEngine();
+    if (engine.enabled() && !engine.gl_failed()) engine.ClearHeldResults();
+}
+
+void ScheduleScopesReadback(float x0, float y0, float x1, float y1, const ScopesShownPicture& shown) {
     ScopesEngine& engine = TheScopesEngine();
     if (!engine.enabled() || engine.gl_failed()) return;
-    if (!viewer_visible) {
-        engine.ClearHeldResults();
-        return;
-    }
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImGuiViewport* main = ImGui::GetMainViewport();
     const ImGuiIO& io = ImGui::GetIO();
@@ -67,6 +95,7 @@ void ScheduleScopesReadback(float x0, float y0, float x1, float y1, bool viewer_
     cut.framebuffer_width = static_cast<int32_t>(io.DisplaySize.x * cut.scale_x);
     cut.framebuffer_height = static_cast<int32_t>(io.DisplaySize.y * cut.scale_y);
     if (!FramebufferRectOf(cut, g_capture_rect)) return;
+    g_capture_picture = PictureCount(shown, g_capture_rect);
     list->AddCallback(CaptureCallback, g_capture_rect);
     list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }

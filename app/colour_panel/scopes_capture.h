@@ -8,6 +8,7 @@
 #include "model/frame_data.h"
 
 struct MainLoopState;
+struct ViewerDrawState;
 
 // The picture's rectangle on screen (top-left origin, interface units) cut by
 // the clip rectangle, in framebuffer pixels counted from the bottom. False
@@ -19,8 +20,20 @@ struct FramebufferCut {
 };
 bool FramebufferRectOf(const FramebufferCut& cut, int32_t rect[4]);
 
+// What the viewer drew into the rectangle the scopes read. A change of any of
+// it, of the view switches or of the rectangle is a new picture, which the
+// scopes read once more even on a paused player.
+struct ScopesShownPicture {
+    const ViewerDrawState* draw = nullptr;  // as drawn: the held copy while a switch holds the old picture
+    uint32_t texture = 0;
+    int32_t frame = -1;
+    uint64_t pictures = 0;  // the count of pictures put on the tracks' textures
+};
+
 // The draw list step: adds the capture callback and the render-state reset.
-void ScheduleScopesReadback(float x0, float y0, float x1, float y1, bool viewer_visible);
+void ScheduleScopesReadback(float x0, float y0, float x1, float y1, const ScopesShownPicture& shown);
+// The viewer shows no picture: the scopes let go of the results they hold.
+void ScopesViewerShowsNothing();
 
 // After the viewer is drawn: the visible columns and the pixel under the pointer.
 void PublishPointerSample(const MainLoopState& state, bool mouse_over_viewer, const FrameDataPtr& frame_a,

@@ -26,23 +26,6 @@ constexpr const char* kKindLabels[4] = {"Histogram", "RGB Parade", "Waveform", "
 ScopesBlockView g_window_view;
 ScopesBlockMetrics g_block_metrics;
 float g_scale = 1.0f;  // the interface scale of the last frame
-// Frames drawn at once after the scopes were switched on, until their first
-// results show; bounded, for a viewer that never gives a picture to read.
-constexpr int kMostSettlingFrames = 60;
-int g_settling_frames = 0;
-
-// A paused player would otherwise draw the readback, its collection and the
-// results one safety wake (a second) apart.
-void KeepDrawingUntilScopesSettle(const ScopesEngine& engine) {
-    if (!engine.AwaitingFreshResults()) {
-        g_settling_frames = 0;
-        return;
-    }
-    if (g_settling_frames >= kMostSettlingFrames) return;
-    ++g_settling_frames;
-    RequestAnimation("scopes settling");
-}
-
 ImVec2 ScopesVec(float x, float y) { return ImVec2(x, y); }
 
 ScopeRect RectOfItem() {
@@ -206,7 +189,6 @@ void DrawScopesWindow(const ScopesWindowFacts& facts) {
     }
     const bool block_drawn = g_block_metrics.plot_height > 0.0f && g_block_metrics.frame >= ScopesInterfaceFrame() - 1;
     SetScopesEnabled(engine, contents_drawn || block_drawn, ScopeMaskOfKind(scopes.kind));
-    KeepDrawingUntilScopesSettle(engine);
 }
 
 bool ScopesBlockFolded(const ColorPanelScopesState& block, bool window_open) {

@@ -110,6 +110,7 @@ void UploadTrackA(MainLoopState& state, DisplayedFramesState& shown, FrameTextur
         shown.ring_texture_bytes_a = static_cast<uint64_t>(int64_t{picture.width} * picture.height *
                                                            (ChooseTextureFormat(picture).pixel_format == kGlRgb ? 3 : 4));
         state.shown_frame_a = frame;
+        ++track.pictures;
         track.forced_reupload = false;
         track.placeholder = false;
         track.layer = picture.id.layer;
@@ -121,6 +122,7 @@ void UploadTrackA(MainLoopState& state, DisplayedFramesState& shown, FrameTextur
     if (textures.Upload(track, picture)) {
         const bool failed_late = textures.TakeFailedUpload(track.texture);
         state.shown_frame_a = failed_late ? -1 : frame;
+        ++track.pictures;
         track.forced_reupload = false;
         track.placeholder = picture.placeholder;
         track.layer = picture.id.layer;
@@ -155,6 +157,7 @@ void UploadTrackB(MainLoopState& state, DisplayedFramesState& shown, FrameTextur
     shown.shown_path_b = picture.id.path;
 
     const bool failed = !textures.Upload(track, picture) || textures.TakeFailedUpload(track.texture);
+    ++track.pictures;
     state.shown_frame_b = failed ? -1 : frame;
     shown.shown_width_b = picture.width;
     shown.shown_height_b = picture.height;

@@ -90,7 +90,8 @@ void DrawPicture(const MainLoopState& state, const DisplayedFramesState& shown, 
     ImGui::Image(AsTextureId(texture), ImVec2(picture.on_screen_size.width, picture.on_screen_size.height), uv0, uv1);
     if (programmed) list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
     const ImVec2 drawn_min = ImGui::GetItemRectMin(), drawn_max = ImGui::GetItemRectMax();
-    ScheduleScopesReadback(drawn_min.x, drawn_min.y, drawn_max.x, drawn_max.y, true);
+    ScheduleScopesReadback(drawn_min.x, drawn_min.y, drawn_max.x, drawn_max.y,
+                           {&draw, texture, state.shown_frame_a, shown.track_a.pictures + shown.track_b.pictures});
     picture.picture_drawn = true;
     if (picture.present_kind == PresentKind::HeldPicture) {
         picture.presented = {shown.has_picture_a, -1, false};
@@ -123,7 +124,7 @@ void DrawViewportPicture(MainLoopState& state, const DisplayedFramesState& shown
     if (inputs.playable_frame_count <= 0) {
         picture.present_kind = PresentKind::BackgroundOnly;
         picture.presented = {};
-        ScheduleScopesReadback(0.0f, 0.0f, 0.0f, 0.0f, false);
+        ScopesViewerShowsNothing();
         return;  // the empty viewer takes the window
     }
     picture.display_size = DisplaySizeForShownA(state, shown, inputs);
@@ -149,7 +150,7 @@ void DrawViewportPicture(MainLoopState& state, const DisplayedFramesState& shown
     picture.present_kind = ChoosePresentKind(facts);
     if (picture.present_kind == PresentKind::BackgroundOnly) {
         DrawBackgroundOnly(shown, picture, facts.no_picture);
-        if (facts.no_picture) ScheduleScopesReadback(0.0f, 0.0f, 0.0f, 0.0f, false);
+        if (facts.no_picture) ScopesViewerShowsNothing();
     } else {
         DrawPicture(state, shown, picture, inputs);
     }

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/main_loop_wake.h"
 #include "viewer/framebuffer_readback.h"
 #include "viewer/gl_functions.h"
 #include "viewer/scopes_engine.h"
@@ -70,23 +71,6 @@ TEST(ScopesEngine, ResultsAreTakenOncePerComputation) {
     EXPECT_TRUE(engine.held_present());  // the held results stay
 }
 
-TEST(ScopesEngine, AwaitsFreshResultsFromEachSwitchOnUntilTheyAreTaken) {
-    ScopesEngine engine;
-    std::vector<uint8_t> pixels(4 * 4 * 4, 128);
-    EXPECT_FALSE(engine.AwaitingFreshResults()) << "off";
-    for (int round = 0; round < 2; ++round) {
-        engine.SetEnabled(true, kScopeHistogramBit);
-        EXPECT_TRUE(engine.AwaitingFreshResults()) << round << ": results held from before are not fresh";
-        EXPECT_FALSE(engine.TakeResults());
-        ASSERT_TRUE(engine.Submit(pixels.data(), 4, 4, 0.0));
-        ASSERT_TRUE(WaitForComputes(engine, static_cast<uint64_t>(round) + 1));
-        EXPECT_TRUE(engine.AwaitingFreshResults()) << round << ": computed, not yet taken";
-        EXPECT_TRUE(engine.TakeResults());
-        EXPECT_FALSE(engine.AwaitingFreshResults()) << round;
-        engine.SetEnabled(false, 0);
-    }
-}
-
 TEST(ScopesEngine, AWorkerThatCannotStartLeavesTheScopesOff) {
     ScopesEngine engine;
     engine.start_thread = [](std::function<void()>) -> std::thread {
@@ -142,6 +126,7 @@ void APIENTRY Ignore(Args...) {}
 class Installed {
 public:
     Installed() : gl_(Gl()), extra_(ReadbackGlExtra()) {
+        g_read_backs = 0;
         GlFunctions& gl = Gl();
         gl.glGetIntegerv = GetIntegerv;
         gl.glClientWaitSync = ClientWaitSync;
@@ -188,9 +173,9 @@ TEST(ScopesEngine, OnlyTheFramesThatStartOrTakeAReadBackTouchGl) {
     ScopesEngine engine;
     engine.SetEnabled(true, kScopeHistogramBit);
     const int32_t rect[4] = {0, 0, 640, 360};
-    const auto frame = [&](double now) {
+    const auto frame = [&](double now, uint64_t picture = 1) {
         const int reads = fake_gl::g_state_reads;
-        engine.CaptureViewport(rect, now);
+        engine.CaptureViewport(rect, now, picture);
         return fake_gl::g_state_reads - reads;
     };
     EXPECT_GT(frame(0.0), 0) << "the first frame reads back";
@@ -199,12 +184,58 @@ TEST(ScopesEngine, OnlyTheFramesThatStartOrTakeAReadBackTouchGl) {
     ASSERT_TRUE(WaitForComputes(engine, 1));
     EXPECT_EQ(frame(0.02), 0) << "too soon for another: nothing to do";
     EXPECT_EQ(frame(0.03), 0);
-    EXPECT_GT(frame(0.1), 0) << "due again";
+    EXPECT_EQ(frame(0.1), 0) << "due, but the picture was read already";
+    EXPECT_GT(frame(0.11, 2), 0) << "a new picture, due";
     EXPECT_EQ(fake_gl::g_read_backs, 2);
     ASSERT_FALSE(fake_gl::g_poll_flags.empty());
     for (const GLbitfield flags : fake_gl::g_poll_flags) EXPECT_EQ(flags, 0u);
     ASSERT_TRUE(engine.TakeResults());
     EXPECT_GT(engine.held().samples, 0u) << "the worker measured the read-back";
+    engine.SetEnabled(false, 0);
+}
+
+// A paused player draws only when asked: until the last picture drawn has
+// been read back, computed and handed to the interface, the engine asks for
+// the frames each step needs, and then for none, however many frames follow.
+TEST(ScopesEngine, AsksForFramesUntilTheLatestPictureIsMeasured) {
+    const fake_gl::Installed fakes;
+    ScopesEngine engine;
+    engine.SetEnabled(true, kScopeHistogramBit);
+    const int32_t rect[4] = {0, 0, 640, 360};
+    TakeFrameRedrawRequests();
+    TakeMainLoopWakeWord();
+    const auto frame = [&](double now, uint64_t picture) {
+        engine.CaptureViewport(rect, now, picture);
+        return TakeFrameRedrawRequests();
+    };
+    const uint32_t results_wake = uint32_t{1} << static_cast<int>(WakeReason::Other);
+
+    EXPECT_TRUE(frame(0.0, 1).animation) << "a read-back in flight is polled on the next frame";
+    const FrameRedrawRequests handed = frame(0.01, 1);
+    EXPECT_FALSE(handed.animation) << "the worker has it and wakes the loop itself";
+    EXPECT_LT(handed.wake_time, 0.0);
+    ASSERT_TRUE(WaitForComputes(engine, 1));
+    EXPECT_NE(TakeMainLoopWakeWord() & results_wake, 0u);
+    ASSERT_TRUE(engine.TakeResults());
+
+    // The grade changes on a frame too soon after the last read-back: the
+    // engine asks for the frame at which the next one is due.
+    const FrameRedrawRequests owed = frame(0.02, 2);
+    EXPECT_FALSE(owed.animation);
+    EXPECT_NEAR(owed.wake_time, 1.0 / 15.0, 1e-9);
+    EXPECT_TRUE(frame(0.07, 2).animation) << "due: the new picture is read back";
+    EXPECT_EQ(fake_gl::g_read_backs, 2);
+    frame(0.08, 2);
+    ASSERT_TRUE(WaitForComputes(engine, 2));
+    ASSERT_TRUE(engine.TakeResults());
+
+    // Measured: the frames that show the results ask for nothing more.
+    for (const double now : {0.09, 0.5, 3.0}) {
+        const FrameRedrawRequests settled = frame(now, 2);
+        EXPECT_FALSE(settled.animation) << now;
+        EXPECT_LT(settled.wake_time, 0.0) << now;
+    }
+    EXPECT_EQ(fake_gl::g_read_backs, 2) << "an unchanged picture is not read again";
     engine.SetEnabled(false, 0);
 }
 

@@ -244,7 +244,7 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
         // the new grade: wait for the picture's own levels, not the first bar.
         const auto light = std::find_if(bars.begin(), bars.end(), [](double place) { return place > 0.3; });
         return bars.size() >= 2 && light != bars.end() && std::abs(*light - 0.604) <= 0.03;
-    }, 20s)) << Panel().dump();
+    }, 20s)) << "bars at " << testing::PrintToString(bars) << "\n" << Panel().dump();
     EXPECT_LT(bars.front(), 0.06);
     EXPECT_TRUE(std::none_of(bars.begin(), bars.end(), [](double place) { return place > 0.08 && place < 0.57; }));
 
