@@ -83,7 +83,10 @@ TEST(KeyedJobPool, NoMoreThanItsWorkersRunAndAKeyRunsOnce) {
     EXPECT_EQ(threads.started, 3) << "workers stay for the next job";
     EXPECT_FALSE(pool.HasWaiting());
     for (const std::string& key : gate.ran) EXPECT_NE(key, "again");
-    // An ended job's key may be asked for again.
+    // An ended job's key may be asked for again. The pool lets go of the key
+    // only after the job's body returned, which the gate saw a moment before.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (pool.Running() > 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     EXPECT_EQ(pool.Post("clip0", [](const std::atomic<bool>&) {}), KeyedJobPool::Posted::kQueued);
     EXPECT_EQ(pool.Stop(10s), 0u);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/owned_threads.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
@@ -123,21 +124,11 @@ TEST(MovieMeasureAhead, TheMeasureIsTakenOnceAndOnlyForItsPath) {
     EXPECT_EQ(TakeMovieFactsMeasuredAhead(clip), std::nullopt);
 }
 
-// Threads of this process; a measure ahead has ended once its thread is gone.
-int ThreadCount() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-    return count;
-}
-
-// Measures `path` ahead and waits until that measure has ended; false when it did not within 20 s.
+// Measures `path` ahead and waits until that measure has ended (it runs on an
+// owned worker, which the wait joins); false when it did not within 20 s.
 bool MeasureAheadToItsEnd(const std::string& path) {
-    const int threads = ThreadCount();
     MeasureMovieAhead(path);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ThreadCount() > threads && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return ThreadCount() == threads;
+    return JoinOwnedThreadsAtClose(std::chrono::seconds(20)) == 0;
 }
 
 TEST(MovieMeasureAhead, AFileChangedAfterItsMeasureIsMeasuredAgain) {
