@@ -1,6 +1,7 @@
 #include "app/viewport/pixel_probe.h"
 
 #include <algorithm>
+#include <numeric>
 #include <atomic>
 #include <cmath>
 #include <string>
@@ -97,10 +98,14 @@ void AskForOriginal(ProbeState& probe, const ShownClip& clip, float shown_scale,
         shown ? OriginalFrameBytesEstimate(job, static_cast<int32_t>(std::lround(shown->width / reduced)),
                                            static_cast<int32_t>(std::lround(shown->height / reduced)))
               : 0;
-    if (!OriginalFrameFitsBudget(bytes, MemoryCeiling(), ReadMemoryAccounts())) {
+    const MemoryAccounts accounts = ReadMemoryAccounts();
+    const uint64_t ceiling = MemoryCeiling();
+    if (!OriginalFrameFitsBudget(bytes, ceiling, accounts, PressureCap())) {
         probe.refused_key = probe.key;
+        const uint64_t held = std::accumulate(accounts.posts.begin(), accounts.posts.end(), uint64_t{0});
         WriteDebugLog("[OriginalFrame] not reading the original of frame " + std::to_string(clip.frame) + " of " +
-                      clip.path + ": its " + std::to_string(bytes >> 20) + " MB would pass the RAM limit");
+                      clip.path + ": its " + std::to_string(bytes >> 20) + " MB would pass the RAM limit (" +
+                      std::to_string(held >> 20) + " MB held of " + std::to_string(ceiling >> 20) + " MB)");
         return;
     }
     probe.refused_key.clear();

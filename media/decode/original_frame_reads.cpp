@@ -350,11 +350,12 @@ int64_t OriginalFrameBytesEstimate(const OriginalFrameJob& job, int32_t width, i
     return pixels * 4 * std::clamp(job.bitDepth, 8, 32) / 8;
 }
 
-bool OriginalFrameFitsBudget(int64_t bytes, uint64_t ceiling, const MemoryAccounts& accounts) {
-    if (ceiling == 0) return true;
+bool OriginalFrameFitsBudget(int64_t bytes, uint64_t ceiling, const MemoryAccounts& accounts, uint64_t pressure_cap) {
+    if (ceiling == 0 || bytes <= 0) return true;
     uint64_t held = 0;
     for (uint64_t post : accounts.posts) held += post;
-    return bytes <= 0 || held + static_cast<uint64_t>(bytes) <= ceiling;
+    const auto wanted = static_cast<uint64_t>(bytes);
+    return held + wanted <= ceiling && (pressure_cap == 0 || wanted <= pressure_cap);
 }
 
 void CancelOriginalFrame(bool stop_worker) {

@@ -102,10 +102,13 @@ int64_t OriginalFrameMemoryInUse();
 // 8-bit frame with its decoder's own pictures, a picture's frame at its bits.
 int64_t OriginalFrameBytesEstimate(const OriginalFrameJob& job, int32_t width, int32_t height);
 // True when `bytes` more stay within the RAM limit `ceiling` beside what the
-// player already holds by its memory accounts (the frame cache among them).
+// player already holds by its memory accounts (the frame cache among them),
+// and, while the machine is short of memory and its pressure rule caps the
+// cache at `pressure_cap` (0: no cap), within that cap too: what the player
+// holds falls as it sheds, which must not open the way to a larger read.
 // An unknown ceiling (0) refuses nothing.
 struct MemoryAccounts;
-bool OriginalFrameFitsBudget(int64_t bytes, uint64_t ceiling, const MemoryAccounts& accounts);
+bool OriginalFrameFitsBudget(int64_t bytes, uint64_t ceiling, const MemoryAccounts& accounts, uint64_t pressure_cap);
 
 // Ends the open request and drops its original (a result still on its way
 // is dropped when it comes); with `stop_worker` the worker also ends once it

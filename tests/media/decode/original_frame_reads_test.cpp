@@ -240,10 +240,18 @@ TEST(OriginalFrameBudget, AnOriginalThatWouldPassTheRamLimitIsRefused) {
     struct Case {
         int64_t bytes;
         uint64_t ceiling;
+        uint64_t pressure_cap;
         bool fits;
-    } cases[] = {{50, 1000, true}, {51, 1000, false}, {1'000'000, 0, true} /* the limit not known yet */};
+    } cases[] = {{50, 1000, 0, true},
+                 {51, 1000, 0, false},
+                 {1'000'000, 0, 0, true} /* the limit not known yet */,
+                 // Short of memory, the cache shed to its cap: what it holds
+                 // fell, but a read larger than the cap stays refused.
+                 {50, 5000, 40, false},
+                 {40, 5000, 40, true}};
     for (const Case& c : cases)
-        EXPECT_EQ(OriginalFrameFitsBudget(c.bytes, c.ceiling, accounts), c.fits) << c.bytes << " of " << c.ceiling;
+        EXPECT_EQ(OriginalFrameFitsBudget(c.bytes, c.ceiling, accounts, c.pressure_cap), c.fits)
+            << c.bytes << " of " << c.ceiling << " under a cap of " << c.pressure_cap;
 }
 
 }  // namespace
