@@ -72,18 +72,26 @@ inline void DrawSeatLine(PlayerProcess& player, double v) {
     // frames, and the technical check's card grows with its findings: their
     // places are read once both hold still and the check has done.
     nlohmann::json cards;
-    WaitFor([&] {
+    const bool still = WaitFor([&] {
         const nlohmann::json before_frames = cards;
         WaitForDrawnFrames(player, 2);
         const nlohmann::json check = AskOk(player, {{"cmd", "status"}})["technical_check"];
         cards = {AskOk(player, {{"cmd", "status"}})["paint_over"]["bar"]["rect"], check["card"]};
         return cards[0].is_array() && cards == before_frames && check.value("idle", true);
-    }, 30s);
+    }, 60s);
+    ASSERT_TRUE(still) << "the paint bar and the check's card never held still: " << cards.dump();
     v = HeightClearOfCards(AskOk(player, {{"cmd", "status"}}), rect, v);
     const std::size_t before = SeatStrokes(player).size();
     AskOk(player, pointer(0.2, false));
     AskOk(player, pointer(0.2, true));
-    ASSERT_TRUE(WaitFor([&] { return SeatStrokes(player).size() == before + 1; }, 20s)) << player.Log();
+    ASSERT_TRUE(WaitFor([&] { return SeatStrokes(player).size() == before + 1; }, 20s))
+        << [&] {
+               const nlohmann::json status = AskOk(player, {{"cmd", "status"}});
+               return "pressed at v " + std::to_string(v) + "; paint_over " + status["paint_over"].dump() +
+                      "; hit " + status["viewport"]["hit"].dump() + "; pointer " +
+                      status["redraw"]["pointer_input"].dump() + "\n";
+           }()
+        << player.Log();
     for (double u : {0.4, 0.6, 0.8}) {
         const nlohmann::json last = SeatStrokes(player).back()["last"];
         AskOk(player, pointer(u, true));
