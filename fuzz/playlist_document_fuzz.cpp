@@ -1,8 +1,8 @@
 // libFuzzer target for the playlist document parse: any bytes as the text of
 // a playlist file. Nothing may crash, read out of bounds, hang or run out of
-// stack; a document that is taken must write back to a text that is taken
-// again and writes back to the very same bytes, so repeated saves never
-// drift or lose what the first read kept.
+// stack; a document that is taken must save, as the playlist manager saves
+// it, to a text that is taken again and saves to the very same bytes, so
+// repeated saves never drift or lose what the first read kept.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 
 #include "playlist/playlist_document.h"
 #include "playlist/playlist_writer.h"
+#include "tests/playlist/saved_playlist_of_document.h"
 
 namespace {
 
@@ -32,11 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Check(document.current_idx >= -1 && document.current_idx < static_cast<int64_t>(document.rows.size()));
 
     for (PlaylistTextForm form : {PlaylistTextForm::kKept, PlaylistTextForm::kCompact}) {
-        const std::string saved = PlaylistDocumentText(WritePlaylistDocumentJson(document), form);
+        const std::string saved = PlaylistDocumentText(testsupport::SavedPlaylistJson(document), form);
         const PlaylistDocumentParse second = ParsePlaylistDocument(saved);
         Check(second.ok());
         Check(second.document.rows.size() == document.rows.size());
-        Check(PlaylistDocumentText(WritePlaylistDocumentJson(second.document), form) == saved);
+        Check(PlaylistDocumentText(testsupport::SavedPlaylistJson(second.document), form) == saved);
     }
     return 0;
 }

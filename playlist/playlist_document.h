@@ -2,7 +2,8 @@
 // The playlist document (".qjl"): what a playlist file, the autosave and an
 // export with images hold, as one record. Reading goes through
 // ParsePlaylistDocument, which checks the whole text before anything is taken
-// from it; writing goes through playlist/playlist_writer.h.
+// from it. Writing is the playlist manager's (PlaylistManager::ToJson, from
+// what a load placed in it, with playlist/playlist_writer.h).
 //
 // People keep these files for years and pass them between player versions, so
 // the record keeps every key this version does not know, at the root, in each

@@ -37,6 +37,7 @@ struct ThumbnailCacheWrites;
 struct ClipProbeFacts;
 struct MissingMediaEntry;  // relinking
 struct RelinkFind;
+struct PlaylistDocument;
 
 class PlaylistManager {
 public:
@@ -196,6 +197,10 @@ public:
     int32_t WriteAttachmentsBeside(const std::string& path, std::function<void(int32_t not_found)> done);
     // Every row, the current row, kept notes and framing guides.
     nlohmann::json ToJson() const;
+    // What a replacing load takes from a document beside its rows: its
+    // current row when it names one, the relative-paths flag, the framing
+    // guides and the root members this version does not read.
+    void TakeDocumentSettings(const PlaylistDocument& document);
 
     // Guards the rows and every plain member below.
     mutable std::recursive_mutex RowMutex;

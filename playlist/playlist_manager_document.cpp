@@ -148,14 +148,19 @@ std::vector<NoteAttachment> NoteImagesOfPlaylist(const PlaylistManager& playlist
 void LoadWarning(const std::string& text) { WriteDebugLog("[LoadFromJson] " + text); }
 
 json WritePlaylistRootJson(const PlaylistManager& playlist, int32_t current_row, json rows) {
-    const json guides = FramingGuidesDifferFromDefaults(playlist.framing_guides_word)
-                            ? FramingGuidesToJson(FramingGuidesOfWord(playlist.framing_guides_word))
-                            : json();
     json root = WritePlaylistHeaderJson(current_row, std::move(rows),
                                         WriteKeptNotesArrayJson(playlist.kept_notes, playlist.kept_notes_unknown_keys),
-                                        guides);
+                                        FramingGuidesOfWord(playlist.framing_guides_word));
     AddUnknownRootMembers(root, playlist.document_unknown_keys);
     return root;
+}
+
+void PlaylistManager::TakeDocumentSettings(const PlaylistDocument& document) {
+    std::lock_guard lock(RowMutex);
+    if (document.has_current_idx) SetCurrentRowIndex(document.current_idx);
+    paths_relative = document.paths_relative ? 1 : 0;
+    document_unknown_keys = document.unknown_keys;
+    framing_guides_word = FramingGuidesWord(FramingGuidesFromJson(json{{"framing_guides", document.framing_guides}}));
 }
 
 json PlaylistManager::ToJson() const {
@@ -207,10 +212,7 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append) {
     if (!append) {
         clear();
         SetCurrentPlaylistFile(path);
-        if (document.has_current_idx) SetCurrentRowIndex(document.current_idx);
-        paths_relative = document.paths_relative ? 1 : 0;
-        document_unknown_keys = document.unknown_keys;
-        framing_guides_word = FramingGuidesWord(FramingGuidesFromJson(json{{"framing_guides", document.framing_guides}}));
+        TakeDocumentSettings(document);
         MissingMediaPaths.clear();
     }
     if (append) {

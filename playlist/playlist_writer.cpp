@@ -66,12 +66,6 @@ json WritePlaylistRowJson(const PlaylistItem& row) {
     return object;
 }
 
-json WritePlaylistRowJson(const PlaylistDocumentRow& row) {
-    json object = WritePlaylistRowJson(row.item);
-    AddMissingMembers(object, row.unknown_keys);
-    return object;
-}
-
 void WriteSavedViewSettingsJson(json& object, const PlaylistItem& row) {
     object["par_idx"] = row.par_idx;
     object["custom_par"] = FiniteOr(row.custom_par, 1.0f);
@@ -103,45 +97,24 @@ json WriteAnnotationsJson(const RowDrawings& drawings) {
     return object;
 }
 
-json WritePlaylistHeaderJson(int32_t current_idx, json rows, const json& kept_notes,
-                             const json& framing_guides) {
+json WritePlaylistHeaderJson(int32_t current_idx, json rows, const json& kept_notes, const FramingGuides& guides) {
     json root = {{"current_idx", current_idx}, {"playlist", std::move(rows)}};
     if (kept_notes.is_array() && !kept_notes.empty()) root["clip_annotations"] = kept_notes;
-    if (framing_guides.is_object()) root["framing_guides"] = framing_guides;
+    if (guides != FramingGuides{}) root["framing_guides"] = FramingGuidesToJson(guides);
     return root;
 }
 
-template <typename Members>
-json KeptNotesArrayWith(const KeptNotesMap& kept, const std::map<std::string, Members>& unknown_keys) {
+json WriteKeptNotesArrayJson(const KeptNotesMap& kept, const std::map<std::string, JsonValue>& unknown_keys) {
     json array = json::array();
     for (const auto& [key, entry] : kept) {
         json element = WriteKeptNotesEntryJson(entry);
         if (element.is_null()) continue;
         element["path"] = EscapeNonUtf8Path(entry.path);
         const auto unknown = unknown_keys.find(key);
-        if (unknown != unknown_keys.end()) AddMissingMembers(element, static_cast<const json&>(unknown->second));
+        if (unknown != unknown_keys.end()) AddMissingMembers(element, *unknown->second);
         array.push_back(std::move(element));
     }
     return array;
 }
 
-json WriteKeptNotesArrayJson(const KeptNotesMap& kept, const std::map<std::string, json>& unknown_keys) {
-    return KeptNotesArrayWith(kept, unknown_keys);
-}
-
-json WriteKeptNotesArrayJson(const KeptNotesMap& kept, const std::map<std::string, JsonValue>& unknown_keys) {
-    return KeptNotesArrayWith(kept, unknown_keys);
-}
-
 void AddUnknownRootMembers(json& root, const json& unknown_keys) { AddMissingMembers(root, unknown_keys); }
-
-json WritePlaylistDocumentJson(const PlaylistDocument& document) {
-    json rows = json::array();
-    for (const PlaylistDocumentRow& row : document.rows) rows.push_back(WritePlaylistRowJson(row));
-    const json kept = WriteKeptNotesArrayJson(document.kept_notes, document.kept_notes_unknown_keys);
-    json root = WritePlaylistHeaderJson(document.current_idx, std::move(rows), kept, document.framing_guides);
-    if (!document.framing_guides.is_null()) root["framing_guides"] = document.framing_guides;
-    if (document.paths_relative) root["paths_relative"] = true;
-    AddMissingMembers(root, document.unknown_keys);
-    return root;
-}

@@ -1,23 +1,21 @@
 #pragma once
 // Writing the playlist document: the row, tracking and header objects that
-// other writers reuse (the autosave snapshot, the session configuration), the
-// whole document from its record, and its two text forms.
+// the manager's document and other writers (the autosave snapshot, the
+// session configuration) are made of, and the document's two text forms.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "model/framing_guides.h"
 #include "model/playlist_item.h"
-#include "playlist/playlist_document.h"
+#include "playlist/kept_notes.h"
 
 // The row object: the keys every row has, then those that apply. Media paths
 // that are not UTF-8 are written with escapes (EscapeNonUtf8Path); other texts
 // are made valid UTF-8.
 nlohmann::json WritePlaylistRowJson(const PlaylistItem& row);
-// The same with the row's kept unknown members added where the row object
-// has no member of that name.
-nlohmann::json WritePlaylistRowJson(const PlaylistDocumentRow& row);
 
 // Adds the view-setting keys of a row with saved settings: pixel aspect,
 // zoom, pan, fit, flips, rotation, the grade in its full form and the input
@@ -29,25 +27,19 @@ void WriteSavedViewSettingsJson(nlohmann::json& object, const PlaylistItem& row)
 nlohmann::json WriteAnnotationsJson(const RowDrawings& drawings);
 
 // The root object: "current_idx" and "playlist" always, "clip_annotations"
-// when the kept-notes array is not empty, "framing_guides" when it is an
-// object (the caller leaves it null for the default guides).
+// when the kept-notes array is not empty, "framing_guides" when the guides
+// differ from the defaults (a playlist that never showed guides says nothing
+// of them).
 nlohmann::json WritePlaylistHeaderJson(int32_t current_idx, nlohmann::json rows,
-                                       const nlohmann::json& kept_notes,
-                                       const nlohmann::json& framing_guides);
+                                       const nlohmann::json& kept_notes, const FramingGuides& guides);
 
 // The "clip_annotations" array: each entry that qualifies, in key order, its
 // path escaped where it is not UTF-8 and the members this version does not
 // know (by media key) written back beside the ones it writes.
-nlohmann::json WriteKeptNotesArrayJson(const KeptNotesMap& kept,
-                                       const std::map<std::string, nlohmann::json>& unknown_keys);
 nlohmann::json WriteKeptNotesArrayJson(const KeptNotesMap& kept, const std::map<std::string, JsonValue>& unknown_keys);
 
 // Adds the root members a document held that this version does not write.
 void AddUnknownRootMembers(nlohmann::json& root, const nlohmann::json& unknown_keys);
-
-// The whole document of a record, its kept unknown members included, so that
-// a parsed document writes back everything it held.
-nlohmann::json WritePlaylistDocumentJson(const PlaylistDocument& document);
 
 enum class PlaylistTextForm {
     kKept,      // a file people keep: 4 blanks per level, one final line feed

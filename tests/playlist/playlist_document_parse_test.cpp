@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "playlist/playlist_document.h"
-#include "playlist/playlist_writer.h"
+#include "tests/playlist/saved_playlist_of_document.h"
 
 namespace {
 
@@ -173,7 +173,7 @@ TEST(PlaylistDocumentParseTest, NestingBeyondTheLimitIsRefused) {
     const std::string at_limit = R"({"playlist": [], "kept": )" + Nested(kMaxPlaylistDocumentDepth - 1) + "}";
     const PlaylistDocumentParse kept = Parse(at_limit);
     ASSERT_TRUE(kept.ok()) << kept.message;
-    EXPECT_EQ(WritePlaylistDocumentJson(kept.document)["kept"], json::parse(Nested(kMaxPlaylistDocumentDepth - 1)));
+    EXPECT_EQ(testsupport::SavedPlaylistJson(kept.document)["kept"], json::parse(Nested(kMaxPlaylistDocumentDepth - 1)));
 
     for (const std::string& text :
          {R"({"playlist": [], "kept": )" + Nested(kMaxPlaylistDocumentDepth) + "}",

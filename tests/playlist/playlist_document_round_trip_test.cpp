@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "model/framing_guides.h"
 #include "model/playlist_item_note.h"
 #include "playlist/media_key.h"
 #include "playlist/playlist_document.h"
 #include "playlist/playlist_writer.h"
+#include "tests/playlist/saved_playlist_of_document.h"
 
 namespace playlist_document_round_trip_test {
 
 using nlohmann::json;
+using testsupport::SavedPlaylistJson;
 
 Stroke MakeStroke(const std::string& text, float size) {
     Stroke stroke;
@@ -167,11 +170,11 @@ TEST(PlaylistDocumentRoundTripTest, EveryMemberComesBack) {
     kept.shot = "sh005";
     kept.attachments = {MakeAttachment('b')};
     document.kept_notes[MediaKeyOf(kept.path)] = kept;
-    document.framing_guides = json{{"on", true}, {"mask", "2.39"}, {"opacity", 40}};
+    document.framing_guides = json{{"on", true}, {"mask", "2.39"}, {"center_cross", true}, {"opacity", 40}};
     document.paths_relative = true;
 
     for (PlaylistTextForm form : {PlaylistTextForm::kKept, PlaylistTextForm::kCompact}) {
-        const std::string text = PlaylistDocumentText(WritePlaylistDocumentJson(document), form);
+        const std::string text = PlaylistDocumentText(SavedPlaylistJson(document), form);
         const PlaylistDocumentParse parsed = Parse(text);
         ASSERT_TRUE(parsed.ok()) << parsed.message;
         const PlaylistDocument& back = parsed.document;
@@ -191,11 +194,14 @@ TEST(PlaylistDocumentRoundTripTest, EveryMemberComesBack) {
         EXPECT_EQ(kept_back.attachments, kept.attachments);
         ASSERT_EQ(kept_back.drawings.count(40), 1u);
         EXPECT_EQ(kept_back.drawings.at(40).strokes.at(0).text, "kept");
-        EXPECT_EQ(back.framing_guides, document.framing_guides);
+        const FramingGuides guides = FramingGuidesFromJson(json{{"framing_guides", back.framing_guides}});
+        EXPECT_EQ(guides.mask, 2u);
+        EXPECT_TRUE(guides.center_cross);
+        EXPECT_EQ(guides.opacity, 40);
         EXPECT_TRUE(back.paths_relative);
 
         // Saving what was read gives the same bytes again.
-        EXPECT_EQ(PlaylistDocumentText(WritePlaylistDocumentJson(back), form), text);
+        EXPECT_EQ(PlaylistDocumentText(SavedPlaylistJson(back), form), text);
     }
 }
 
@@ -239,7 +245,7 @@ TEST(PlaylistDocumentRoundTripTest, UnknownKeysSurvive) {
     EXPECT_EQ(parsed.document.rows[0].item.cdl.refusal, "slope is not a list of three numbers");
 
     const json original = json::parse(text);
-    const json written = WritePlaylistDocumentJson(parsed.document);
+    const json written = SavedPlaylistJson(parsed.document);
     EXPECT_EQ(written["future_root"], original["future_root"]);
     EXPECT_EQ(written["clip_annotations"][0]["colour_tag"], "red");
     const json& row = written["playlist"][0];
@@ -250,11 +256,11 @@ TEST(PlaylistDocumentRoundTripTest, UnknownKeysSurvive) {
 }
 
 TEST(PlaylistDocumentRoundTripTest, KnownMembersWinOverKeptOnes) {
-    PlaylistDocumentRow row{MovieRow()};
-    row.unknown_keys = json{{"path", "/elsewhere.mov"}, {"later_key", 1}};
-    row.item.x_tracking.extra = json{{"shot_id", "forged"}, {"kept", 2}};
+    PlaylistItem row = MovieRow();
+    row.document_unknown_keys = json{{"path", "/elsewhere.mov"}, {"later_key", 1}};
+    row.x_tracking.extra = json{{"shot_id", "forged"}, {"kept", 2}};
     const json written = WritePlaylistRowJson(row);
-    EXPECT_EQ(written["path"], row.item.path);
+    EXPECT_EQ(written["path"], row.path);
     EXPECT_EQ(written["later_key"], 1);
     EXPECT_EQ(written["x_tracking"]["shot_id"], "1201");
     EXPECT_EQ(written["x_tracking"]["kept"], 2);

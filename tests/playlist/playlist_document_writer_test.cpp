@@ -8,13 +8,15 @@
 #include "model/playlist_item_note.h"
 #include "playlist/playlist_document.h"
 #include "playlist/playlist_writer.h"
+#include "tests/playlist/saved_playlist_of_document.h"
 
 namespace {
 
 using nlohmann::json;
+using testsupport::SavedPlaylistJson;
 
 TEST(PlaylistDocumentWriterTest, TextForms) {
-    const json empty = WritePlaylistDocumentJson(PlaylistDocument{});
+    const json empty = SavedPlaylistJson(PlaylistDocument{});
     EXPECT_EQ(PlaylistDocumentText(empty, PlaylistTextForm::kKept),
               "{\n    \"current_idx\": -1,\n    \"playlist\": []\n}\n");
     EXPECT_EQ(PlaylistDocumentText(empty, PlaylistTextForm::kCompact), R"({"current_idx":-1,"playlist":[]})");
@@ -25,7 +27,7 @@ TEST(PlaylistDocumentWriterTest, TextForms) {
     row.notes = "a\tb\x01";
     row.custom_fps = 0.1f;
     document.rows.push_back({row});
-    const std::string text = PlaylistDocumentText(WritePlaylistDocumentJson(document), PlaylistTextForm::kKept);
+    const std::string text = PlaylistDocumentText(SavedPlaylistJson(document), PlaylistTextForm::kKept);
     EXPECT_NE(text.find("\n            \"custom_fps\": 0.10000000149011612,\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\"notes\": \"a\\tb\\u0001\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"path\": \"/m/Été.mov\""), std::string::npos) << text;
@@ -70,7 +72,7 @@ TEST(PlaylistDocumentWriterTest, FileNamesThatAreNotUtf8NeverStopASave) {
     kept.text = "kept";
     document.kept_notes["k"] = kept;
 
-    const std::string text = PlaylistDocumentText(WritePlaylistDocumentJson(document), PlaylistTextForm::kKept);
+    const std::string text = PlaylistDocumentText(SavedPlaylistJson(document), PlaylistTextForm::kKept);
     const PlaylistDocumentParse parsed = ParsePlaylistDocument(text);
     ASSERT_TRUE(parsed.ok()) << parsed.message;
     const PlaylistItem& back = parsed.document.rows.at(0).item;
@@ -101,10 +103,14 @@ TEST(PlaylistDocumentWriterTest, EscapedPathsReadBackAsTheirBytes) {
 
 TEST(PlaylistDocumentWriterTest, OptionalRootAndTrackingMembers) {
     const json rows = json::array();
-    EXPECT_FALSE(WritePlaylistHeaderJson(-1, rows, json::array(), nullptr).contains("clip_annotations"));
-    EXPECT_FALSE(WritePlaylistHeaderJson(-1, rows, json::array(), nullptr).contains("framing_guides"));
-    EXPECT_TRUE(WritePlaylistHeaderJson(-1, rows, json::array({1}), json::object({{"on", true}}))
-                    .contains("framing_guides"));
+    EXPECT_FALSE(WritePlaylistHeaderJson(-1, rows, json::array(), FramingGuides{}).contains("clip_annotations"));
+    EXPECT_FALSE(WritePlaylistHeaderJson(-1, rows, json::array(), FramingGuides{}).contains("framing_guides"));
+    // Guides off but at another opacity still differ from the defaults.
+    FramingGuides faint;
+    faint.opacity = 30;
+    const json root = WritePlaylistHeaderJson(-1, rows, json::array({1}), faint);
+    EXPECT_TRUE(root.contains("clip_annotations"));
+    EXPECT_EQ(root["framing_guides"], FramingGuidesToJson(faint));
 
     PlaylistItem row;
     row.x_tracking.studio_status_of = 1;  // without its studio status it means nothing
@@ -119,7 +125,7 @@ TEST(PlaylistDocumentWriterTest, OptionalRootAndTrackingMembers) {
     blank.text = "   ";
     blank.drawings[12].strokes = {};
     document.kept_notes["a"] = blank;
-    EXPECT_FALSE(WritePlaylistDocumentJson(document).contains("clip_annotations"));
+    EXPECT_FALSE(SavedPlaylistJson(document).contains("clip_annotations"));
 }
 
 }  // namespace

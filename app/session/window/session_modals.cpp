@@ -20,6 +20,7 @@
 #include "app/session/session_hosting.h"
 #include "app/session/window/session_end_confirm.h"
 #include "app/session/window/session_invite.h"
+#include "app/session/window/session_modal_body.h"
 #include "app/session/state/session_state.h"
 #include "app/session/window/session_sign_in.h"
 #include "foundation/text.h"
@@ -40,6 +41,9 @@
 #include "ui/toolkit/removable_chips.h"
 #include "ui/toolkit/themed_buttons.h"
 #include "settings/interface_state_identity_apply.h"
+#include "settings/user_identity.h"
+#include "ui/theme_palette.h"
+#include "ui/toolkit/caption_text.h"
 
 // The session modals: "New review session" and "Join a session", each a view
 // over a form kept for the whole run.
@@ -48,9 +52,14 @@ namespace {
 using nlohmann::json;
 using session_ui::DialogHeader;
 using session_ui::LastItemRect;
+using session_ui::BeginModalBody;
+using session_ui::CutTo;
+using session_ui::EndModalBody;
+using session_ui::ModalBodyHeights;
 using session_ui::Px;
 using session_ui::Rect;
 using session_ui::RectJson;
+using session_ui::ScrollLastItemIntoView;
 
 constexpr const char* kCreateModal = "New review session";
 constexpr const char* kJoinModal = "Join a session";
@@ -102,12 +111,17 @@ struct CreateSessionModalOutput {
     bool open = false;
     std::vector<JoinPolicy> offered;
     std::string blocker;
-    Rect start, cancel, close, generate, show, change, advanced, online, invite_input;
+    Rect start, cancel, close, generate, show, change, advanced, online, invite_input, avatar, identity_card;
+    Rect body;  // where the scrolling body shows; invalid while it does not scroll in a child
+    std::string avatar_initials;
+    bool body_scrolls = false;
     std::vector<Rect> segments;
     std::vector<std::array<float, 4>> chip_removes;
     Rect notice;
     std::string playlist_summary;
 };
+
+const ImVec2 kModalPadding(24, 20);
 
 struct ModalState {
     bool request_create = false, request_join = false;
@@ -116,6 +130,7 @@ struct ModalState {
     JoinModalOutput join_out;
     int join_frame = -100;
     CreateSessionModalOutput create_out;
+    ModalBodyHeights create_body;
     int create_frame = -100;
     bool create_was_open = false;
     std::vector<ReachEntry> preview;
@@ -149,7 +164,7 @@ bool BeginSessionModal(const char* name, float width) {
     ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x / 2, main->WorkPos.y + main->WorkSize.y / 2),
                             ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(width, 0.0f));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24, 20));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, kModalPadding);
     // A height of 0 fits the content again every frame.
     const bool open = ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
@@ -166,7 +181,7 @@ bool EscapeCloses() {
 // stands); its error stays on the form. Ends the popup; true when it closed.
 bool DialogFooterButtons(const char* cancel_id, const char* act_id, float act_width, float s, const std::string& blocker,
                          std::string& form_error, const std::function<bool(std::string&)>& act, Rect& cancel_rect,
-                         Rect& act_rect, bool close_asked = false) {
+                         Rect& act_rect, bool close_asked = false, float* content_bottom = nullptr) {
     const float cancel_w = ImGui::CalcTextSize("Cancel").x + Px(32, s);
     bool close = OutlineButton(cancel_id, ImVec2(cancel_w, Px(36, s)));
     cancel_rect = LastItemRect();
@@ -185,6 +200,7 @@ bool DialogFooterButtons(const char* cancel_id, const char* act_id, float act_wi
         ImGui::SetTooltip("%s", blocker.c_str());
     if (!form_error.empty()) ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorU32(42)), "%s", form_error.c_str());
     close = close || close_asked || EscapeCloses();
+    if (content_bottom != nullptr) *content_bottom = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y;
     if (close) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
     return close;
@@ -391,39 +407,73 @@ std::string AppearAsEmailLine(const CreateSessionForm& form) {
     return IdentityEmailLabel(form.host_email, NameFromAccount(form.use_account_identity));
 }
 
-CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm& form, const std::string& route_summary,
-                                             const std::string& notice, float scale) {
-    CreateSessionModalOutput out;
-    const float s = scale > 0.0f ? scale : 1.0f;
-    if (!BeginSessionModal(kCreateModal, Px(540, s))) return out;
-    out.open = true;
-    const bool close_asked =
-        DialogHeader(kCreateModal, "Everyone who joins sees your viewer, frame for frame.", s, true, out.close);
-    DrawFieldLabel("Session name");
-    ImGui::SetNextItemWidth(-1);
-    ImGui::InputText("##session_name", form.session_name, sizeof form.session_name);
-    ImGui::Dummy(ImVec2(0, Px(4, s)));
-    DrawFieldLabel("You appear as");
+// The "You appear as" card: the seat's avatar, the name over the e-mail
+// line, Change (Done while editing) at the card's right edge, and the fields
+// while editing.
+void DrawIdentityCard(const SessionState& session, CreateSessionForm& form, CreateSessionModalOutput& out, float s) {
+    BeginCard("identity", s);
+    const std::array<float, 4>& seat = session.local.colour;
+    out.avatar_initials = InitialsOf(form.host_name);
+    DrawCardTitle(out.avatar_initials.c_str(), ImVec4(seat[0], seat[1], seat[2], seat[3]), Px(34, s), nullptr);
+    out.avatar = LastItemRect();
+    ImGui::SameLine(0, Px(12, s));
+    ImGui::BeginGroup();
     ImGui::TextUnformatted(*form.host_name ? form.host_name : "Your name");
-    ImGui::SameLine();
-    ImGui::TextDisabled("%s", AppearAsEmailLine(form).c_str());
-    ImGui::SameLine();
-    if (OutlineButton(form.editing_identity ? "Done##identity" : "Change##identity",
-                      ImVec2(ImGui::CalcTextSize(form.editing_identity ? "Done" : "Change").x + Px(20, s), 0))) {
+    PushFontScaled(nullptr, 0.85f);
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemeStyleColorU32(kThemeDimText, 1.0f));
+    ImGui::TextUnformatted(AppearAsEmailLine(form).c_str());
+    ImGui::PopStyleColor();
+    PopFontScaled();
+    ImGui::EndGroup();
+    const char* word = form.editing_identity ? "Done" : "Change";
+    const float change_w = ImGui::CalcTextSize(word).x + Px(20, s);
+    // SameLine counts from the card's indent: the button ends 12 px inside the card's right edge.
+    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - change_w - Px(12, s) - std::round(12.0f * s));
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + std::max((Px(34, s) - ImGui::GetFrameHeight()) / 2, 0.0f));
+    if (OutlineButton(form.editing_identity ? "Done##identity" : "Change##identity", ImVec2(change_w, 0))) {
         form.editing_identity = !form.editing_identity;
         if (form.editing_identity) form.use_account_identity = false;
     }
     out.change = LastItemRect();
     if (form.editing_identity) {
-        ImGui::SetNextItemWidth(-1);
+        const float field_w = ImGui::GetContentRegionAvail().x - Px(12, s);
+        ImGui::SetNextItemWidth(field_w);
         ImGui::InputTextWithHint("##host_name", "Your name", form.host_name, sizeof form.host_name);
-        ImGui::SetNextItemWidth(-1);
+        ImGui::SetNextItemWidth(field_w);
         ImGui::InputTextWithHint("##host_email", "Your e-mail", form.host_email, sizeof form.host_email);
         if (sso_ui::CurrentSignIn().signed_in && OutlineButton("Use My SSO Identity##identity", ImVec2(ImGui::CalcTextSize("Use My SSO Identity").x + Px(20, s), 0))) {
             form.use_account_identity = true;
             form.editing_identity = false;
         }
     }
+    const ItemRect card = EndCard(s);
+    out.identity_card = Rect{card.min_x, card.min_y, card.max_x, card.max_y, card.drawn};
+}
+
+// The rectangles of the body's items as far as they show: an item the body
+// has scrolled out of view offers no place to click.
+void CutBodyRectsTo(CreateSessionModalOutput& out, const Rect& shown) {
+    for (Rect* rect : {&out.generate, &out.show, &out.change, &out.advanced, &out.online, &out.invite_input,
+                       &out.avatar, &out.identity_card, &out.notice})
+        *rect = CutTo(*rect, shown);
+    for (Rect& segment : out.segments) segment = CutTo(segment, shown);
+}
+
+CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm& form, ModalBodyHeights& body,
+                                             const std::string& route_summary, const std::string& notice, float scale) {
+    CreateSessionModalOutput out;
+    const float s = scale > 0.0f ? scale : 1.0f;
+    if (!BeginSessionModal(kCreateModal, Px(540, s))) return out;
+    out.open = true;
+    const bool close_asked =
+        DialogHeader(kCreateModal, "Everyone who joins sees your viewer, frame for frame.", s, true, out.close);
+    BeginModalBody("##new_session_body", body, s);
+    DrawFieldLabel("Session name");
+    ImGui::SetNextItemWidth(-1);
+    ImGui::InputText("##session_name", form.session_name, sizeof form.session_name);
+    ImGui::Dummy(ImVec2(0, Px(4, s)));
+    DrawFieldLabel("You appear as");
+    DrawIdentityCard(loop.session, form, out, s);
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     DrawFieldLabel("Who can join");
     DrawPolicyChoice(form, out, s);
@@ -437,15 +487,19 @@ CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm
     DrawInviteInput(form, out, s);
     ImGui::Dummy(ImVec2(0, Px(2, s)));
     // A disclosure line inside the modal: it must not close the modal it sits in.
-    if (ImGui::Selectable(form.advanced_open ? "v Advanced: proxies for the online stream (experimental)"
+    const bool advanced_clicked =
+        ImGui::Selectable(form.advanced_open ? "v Advanced: proxies for the online stream (experimental)"
                                              : "> Advanced: proxies for the online stream (experimental)",
-                          false, ImGuiSelectableFlags_DontClosePopups))
-        form.advanced_open = !form.advanced_open;
+                          false, ImGuiSelectableFlags_DontClosePopups);
+    if (advanced_clicked) form.advanced_open = !form.advanced_open;
     out.advanced = LastItemRect();
     if (form.advanced_open) {
         ImGui::Indent(Px(18, s));
         ImGui::Checkbox("Transcode proxies for cloud upload (needs ffmpeg on PATH)", &TranscodeProxiesForUpload());
         ImGui::Unindent(Px(18, s));
+        // The line ends a body that may scroll: what it opens would come below
+        // the part in view, and the click would look lost.
+        if (advanced_clicked) ScrollLastItemIntoView();
     }
     if (!notice.empty()) {
         ImGui::Dummy(ImVec2(0, Px(2, s)));
@@ -455,6 +509,11 @@ CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm
         ImGui::EndGroup();
         out.notice = LastItemRect();
     }
+    out.body = EndModalBody(body);
+    CutBodyRectsTo(out, out.body);
+    out.body_scrolls = body.scrolls;
+    const float footer_top = ImGui::GetCursorPosY();
+    float footer_bottom = footer_top;
     out.blocker = StartSessionBlocker(form.policy, form.password);
     DrawModalFooterRule(s);
     ImGui::AlignTextToFramePadding();
@@ -464,7 +523,8 @@ CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - cancel_w - start_w - ImGui::GetStyle().ItemSpacing.x);
     DialogFooterButtons("Cancel##create", "Start Session##create", start_w, s, out.blocker, form.error,
                         [&](std::string& error) { return StartSessionFromForm(loop, form, error); }, out.cancel,
-                        out.start, close_asked);
+                        out.start, close_asked, &footer_bottom);
+    body.below = std::max(footer_bottom - footer_top, 0.0f) + kModalPadding.y;
     return out;
 }
 
@@ -506,7 +566,7 @@ void DrawSessionModals(PlayerLoop& loop) {
                                  [](const ReachEntry& entry) { return entry.kind == AddressKind::Lan; });
     const std::string notice = create_open && lan && ui.network_profile == 1 ? FirewallNoticeText(session_ui::kServerPort) : "";
     const int frame = ImGui::GetFrameCount();
-    ui.create_out = DrawNewSessionModal(loop, ui.create, RouteSummaryLabel(ui.preview, session_ui::kServerPort), notice,
+    ui.create_out = DrawNewSessionModal(loop, ui.create, ui.create_body, RouteSummaryLabel(ui.preview, session_ui::kServerPort), notice,
                                         loop.state.ui_scale);
     ui.create_frame = frame;
     ui.join_out = DrawJoinSessionModal(loop.session, ui.join, loop.state.ui_scale);
@@ -556,7 +616,10 @@ json NewSessionReport() {
             {"password_typed", *form.password != '\0'},
             {"password_shown", form.password_shown},
             {"identity_from_account", form.use_account_identity},
-            {"appear_as", {{"name", form.host_name}, {"email_line", AppearAsEmailLine(form)}}},
+            {"appear_as", {{"name", form.host_name}, {"email_line", AppearAsEmailLine(form)},
+                           {"initials", out.avatar_initials}, {"avatar", RectJson(out.avatar)},
+                           {"card", RectJson(out.identity_card)}}},
+            {"body_scrolls", out.body_scrolls},
             {"editing_identity", form.editing_identity},
             {"advanced_open", form.advanced_open},
             {"invite_tags", form.invite_tags.size()},
@@ -570,7 +633,8 @@ json NewSessionReport() {
             {"rects", {{"start", RectJson(out.start)}, {"cancel", RectJson(out.cancel)}, {"close", RectJson(out.close)},
                        {"change", RectJson(out.change)},
                        {"show", RectJson(out.show)}, {"generate", RectJson(out.generate)},
-                       {"advanced", RectJson(out.advanced)}, {"invite_input", RectJson(out.invite_input)}}},
+                       {"advanced", RectJson(out.advanced)}, {"invite_input", RectJson(out.invite_input)},
+                       {"body", RectJson(out.body)}}},
             {"network_profile", NetworkProfileWord(ui.network_profile)},
             {"public_network_notice", notice}};
 }

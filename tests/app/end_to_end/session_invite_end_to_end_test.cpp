@@ -5,6 +5,7 @@
 // through Gmail.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -65,6 +66,42 @@ protected:
     std::filesystem::path MailLinks() const { return dir_ / "mail-links.txt"; }
     json Ui() { return AskOk(*player_, {{"cmd", "status"}})["session_ui"]; }
     json Strip() { return AskOk(*player_, {{"cmd", "status"}})["session_bar_node"]; }
+    // The avatar in the seat's colour stands inside the "You appear as" card,
+    // and however tall the dialog's body grows (the identity being edited),
+    // Start and Cancel stay on the window: the body scrolls instead.
+    void ExpectTheIdentityCardAndTheFooterInView() {
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
+        const json status = AskOk(*player_, {{"cmd", "status"}});
+        const json create = status["session_ui"]["create"];
+        const json& appear = create["appear_as"];
+        EXPECT_EQ(appear["initials"], "MI") << create.dump();
+        const json avatar = appear["avatar"], card = appear["card"];
+        ASSERT_TRUE(avatar.is_array() && card.is_array()) << create.dump();
+        const double scale = status["window"].value("ui_scale", 1.0);
+        EXPECT_NEAR(avatar[2].get<double>() - avatar[0].get<double>(), std::round(34 * scale), 1.0);
+        for (int k : {0, 1}) EXPECT_GE(avatar[k].get<double>(), card[k].get<double>()) << create.dump();
+        for (int k : {2, 3}) EXPECT_LE(avatar[k].get<double>(), card[k].get<double>()) << create.dump();
+        const double height = status["window"]["size"][1].get<double>();
+        for (const char* button : {"start", "cancel"}) {
+            const json rect = create["rects"][button];
+            ASSERT_TRUE(rect.is_array()) << button;
+            EXPECT_GE(rect[1].get<double>(), 0.0) << button;
+            EXPECT_LE(rect[3].get<double>(), height) << button << " " << create.dump();
+        }
+        // What the scrolled body hides offers no place to click: each of its
+        // rectangles lies where the body shows (the Advanced line, last in
+        // the body, is out of view here on a short screen).
+        ASSERT_TRUE(create.value("body_scrolls", false)) << create.dump();
+        const json body = create["rects"]["body"];
+        ASSERT_TRUE(body.is_array()) << create.dump();
+        for (const char* item : {"change", "invite_input", "advanced"}) {
+            const json rect = create["rects"][item];
+            if (!rect.is_array()) continue;
+            EXPECT_GE(rect[1].get<double>(), body[1].get<double>()) << item << " " << create.dump();
+            EXPECT_LE(rect[3].get<double>(), body[3].get<double>()) << item << " " << create.dump();
+        }
+    }
+
     void Click(const json& rect) { ASSERT_TRUE(testsupport::ScriptedClickRect(*player_, rect)) << rect.dump(); }
 
     // The menu opens on a click the strip has seen: clicked again until it shows.
@@ -316,6 +353,8 @@ TEST_F(SessionInviteEndToEnd, SignedInTheSessionDialogsNameTheSeatAfterTheAccoun
     ASSERT_TRUE(WaitFor([&] { return Ui()["create"].value("editing_identity", false); }, 20s));
     EXPECT_FALSE(Ui()["create"].value("identity_from_account", true));
     EXPECT_EQ(Ui()["create"]["appear_as"]["email_line"], "mira@studio.example");
+    ExpectTheIdentityCardAndTheFooterInView();
+    testsupport::KeepScreenGrab(dir_.Path(), "new_session_editing_identity");
     Click(Ui()["create"]["rects"]["change"]);  // "Done": the fields fold away and Cancel is back on the screen
     ASSERT_TRUE(WaitFor([&] { return !Ui()["create"].value("editing_identity", true); }, 20s));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
