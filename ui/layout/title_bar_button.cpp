@@ -1,9 +1,11 @@
 #include "ui/layout/title_bar_button.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/layout/docked_headers.h"
 #include "ui/theme_style.h"
+#include "ui/toolkit/icon_layers.h"
 
 namespace {
 
@@ -15,6 +17,17 @@ ImRect HeaderButtonRect(const ImGuiWindow& window, int32_t slot) {
     const PanelRect header = DockedWindowHeaderRect(&window, ImGui::GetFontSize(), s);
     const float h = header.h, x1 = header.x + header.w - static_cast<float>(slot - 1) * (h + std::round(2.0f * s));
     return ImRect(ImVec2(x1 - h, header.y), ImVec2(x1, header.y + h));
+}
+
+// The picture's margin in its square; a docked header's follows the
+// interface scale.
+float IconInset(const ImGuiWindow& window) {
+    if (IsDockedWindowWithOwnHeader(&window)) return std::max(std::round(4.0f * UiScale()), 2.0f);
+    return 6.0f;
+}
+
+const TextureInfo& PictureOf(const IconTextures& icon, bool lit) {
+    return lit && icon.hover.texture != 0 ? icon.hover : icon.normal;
 }
 
 }  // namespace
@@ -31,7 +44,7 @@ ImRect TitleButtonRect(const ImGuiWindow& window, const ImGuiStyle& style, float
     return ImRect(ImVec2(x, y), ImVec2(x + side, y + side));
 }
 
-bool TitleBarIconButton(const char* id, const TitleBarIcon& icon, int32_t slot, bool active, const char* tooltip,
+bool TitleBarIconButton(const char* id, const IconTextures& icon, int32_t slot, bool active, const char* tooltip,
                         ImRect* box_out) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window == nullptr || window->SkipItems) return false;
@@ -43,11 +56,17 @@ bool TitleBarIconButton(const char* id, const TitleBarIcon& icon, int32_t slot, 
     const ImGuiID item = window->GetID(id);
     bool hovered = false, held = false;
     const bool pressed = ImGui::ItemAdd(box, item) && ImGui::ButtonBehavior(box, item, &hovered, &held);
-    if (hovered || held || active) {
-        const ImGuiCol fill = held ? ImGuiCol_ButtonActive : hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Header;
-        window->DrawList->AddRectFilled(box.Min, box.Max, ImGui::GetColorU32(fill), style.FrameRounding);
+    const bool lit = hovered || held || active;
+    if (lit) {
+        const ImU32 fill = ImGui::GetColorU32(active ? ImGuiCol_Header : ImGuiCol_ButtonActive);
+        window->DrawList->AddRectFilled(box.Min, box.Max, fill, 3.0f);
     }
-    if (icon) icon(*window->DrawList, box, hovered || held);
+    const TextureInfo& picture = PictureOf(icon, lit);
+    if (picture.texture != 0) {
+        const float inset = IconInset(*window);
+        AddThemedImageTinted(window->DrawList, picture, ImVec2(box.Min.x + inset, box.Min.y + inset),
+                             ImVec2(box.Max.x - inset, box.Max.y - inset), active);
+    }
     ImGui::PopClipRect();
     if (hovered) ImGui::SetTooltip("%s", tooltip);
     return pressed;
