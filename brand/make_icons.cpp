@@ -66,6 +66,16 @@ bool Hand(float x, float y) {
     return palm || fingers || Stroke(x, y, 0.24f, 0.48f, 0.34f, 0.62f, 0.05f);
 }
 
+// An upright pushpin: a cap, a body widening into a plate, a needle. Solid
+// and square to the pixels, so that it still reads at 12 pixels.
+bool Pushpin(float x, float y) {
+    const bool cap = Box(x, y, 0.30f, 0.10f, 0.70f, 0.22f);
+    const bool body = Box(x, y, 0.38f, 0.22f, 0.62f, 0.50f);
+    const bool plate = Box(x, y, 0.22f, 0.56f, 0.78f, 0.64f) || Triangle(x, y, 0.38f, 0.48f, 0.22f, 0.56f, 0.38f, 0.56f) ||
+                       Triangle(x, y, 0.62f, 0.48f, 0.78f, 0.56f, 0.62f, 0.56f) || Box(x, y, 0.38f, 0.48f, 0.62f, 0.56f);
+    return cap || body || plate || Stroke(x, y, 0.5f, 0.64f, 0.5f, 0.90f, kLine);
+}
+
 struct Icon {
     const char* file;  // in the icons folder
     bool inverted;     // drawn black: the loader inverts it
@@ -145,10 +155,7 @@ std::vector<Icon> Icons() {
         {"justified-text.png", false, [](float x, float y) { return Lines(x, y, {{0.22f, 0.78f}, {0.22f, 0.78f}, {0.22f, 0.78f}, {0.22f, 0.78f}}); }},
         {"align-right.png", false, [](float x, float y) { return Lines(x, y, {{0.22f, 0.78f}, {0.42f, 0.78f}, {0.22f, 0.78f}, {0.42f, 0.78f}}); }},
         {"align-left.png", false, [](float x, float y) { return Lines(x, y, {{0.22f, 0.78f}, {0.22f, 0.58f}, {0.22f, 0.78f}, {0.22f, 0.58f}}); }},
-        {"pinn.png", false, [](float x, float y) {
-             return Disc(x, y, 0.60f, 0.38f, 0.16f) || Stroke(x, y, 0.58f, 0.40f, 0.24f, 0.76f, kLine * 0.7f) ||
-                    Stroke(x, y, 0.42f, 0.26f, 0.74f, 0.58f, kLine);
-         }},
+        {"pinn.png", false, Pushpin},
         {"eye.png", true, Eye},
         {"volume.png", true, [](float x, float y) { return Speaker(x, y, 3); }},
         {"wave.png", true, [](float x, float y) {

@@ -13,6 +13,7 @@
 #include "ui/layout/docked_headers.h"
 #include "ui/layout/title_bar_button.h"
 #include "ui/theme_style.h"
+#include "ui/toolkit/icon_textures.h"
 
 namespace {
 
@@ -32,32 +33,6 @@ const char* PinId(PanelSlot slot) {
 
 const char* PanelName(PanelSlot slot) {
     return slot == kPanelTimeline ? "timeline" : slot == kPanelMedia ? "left panel" : "right panel";
-}
-
-// A pushpin: a head and a needle; filled while pinned.
-void DrawPinGlyph(ImDrawList& draw, const ImRect& box, bool pinned, bool hovered) {
-    const ImU32 colour = ImGui::GetColorU32(pinned || hovered ? ImGuiCol_Text : ImGuiCol_TextDisabled);
-    const ImVec2 centre = box.GetCenter();
-    const float r = box.GetWidth() * 0.22f;
-    const ImVec2 head(centre.x, centre.y - r * 0.6f);
-    if (pinned) {
-        draw.AddCircleFilled(head, r, colour);
-    } else {
-        draw.AddCircle(head, r, colour, 0, 1.5f);
-    }
-    draw.AddLine(ImVec2(head.x, head.y + r), ImVec2(head.x, box.Max.y - box.GetHeight() * 0.15f), colour, 1.5f);
-}
-
-// Two overlapping frames.
-void DrawCopyGlyph(ImDrawList& draw, const ImRect& box, bool hovered) {
-    const ImU32 colour = ImGui::GetColorU32(hovered ? ImGuiCol_Text : ImGuiCol_TextDisabled);
-    const float inset = box.GetWidth() * 0.22f;
-    const float shift = box.GetWidth() * 0.14f;
-    const ImVec2 back_min(box.Min.x + inset + shift, box.Min.y + inset);
-    const ImVec2 back_max(box.Max.x - inset, box.Max.y - inset - shift);
-    draw.AddRect(back_min, back_max, colour, 0.0f, 0, 1.0f);
-    draw.AddRect(ImVec2(back_min.x - shift, back_min.y + shift), ImVec2(back_max.x - shift, back_max.y + shift), colour,
-                 0.0f, 0, 1.0f);
 }
 
 const char* CopyId(PanelSlot slot) {
@@ -114,14 +89,10 @@ std::array<bool, 3> PanelPins() {
 bool DrawPanelPinButton(PanelSlot slot, int32_t playhead) {
     bool* pin = PinOf(slot);
     if (pin == nullptr) return false;
-    const TitleBarIcon copy_icon = [](ImDrawList& draw, const ImRect& box, bool hovered) {
-        DrawCopyGlyph(draw, box, hovered);
-    };
-    const TitleBarIcon pin_icon = [pinned = *pin](ImDrawList& draw, const ImRect& box, bool hovered) {
-        DrawPinGlyph(draw, box, pinned, hovered);
-    };
-    const bool copy = TitleBarIconButton(CopyId(slot), copy_icon, 1, false, "New Window: open a copy of this panel");
-    if (TitleBarIconButton(PinId(slot), pin_icon, 2, *pin, "Keep window open")) SetPin(slot, !*pin, playhead);
+    const bool copy = TitleBarIconButton(CopyId(slot), IconTexturesOf(IconId::kCopy), 1, false,
+                                         "New Window: open a copy of this panel");
+    if (TitleBarIconButton(PinId(slot), IconTexturesOf(IconId::kPin), 2, *pin, "Keep window open"))
+        SetPin(slot, !*pin, playhead);
     return copy;
 }
 

@@ -29,6 +29,7 @@ void RecordSessionBarNode(const PanelRect& bar, const PanelRect& shown, float ba
     state.set_px = bar_height;
     state.bar = bar;
     state.shown = shown;
+    state.copy = PanelRect{};
     state.drawn = true;
 }
 
@@ -49,6 +50,7 @@ nlohmann::json SessionBarNodeSnapshot() {
             {"bar_shown", state.drawn ? RectToJson(state.shown) : nlohmann::json(nullptr)},
             {"cut", state.drawn && bar_bottom - shown_bottom > 0.5f},
             {"cut_px", state.drawn ? std::max(0.0f, bar_bottom - shown_bottom) : 0.0f},
-            // The bar carries no copy or pin button of its own.
-            {"end_buttons", {{"copy", RectOrNullToJson(PanelRect{})}, {"pin", RectOrNullToJson(PanelRect{})}}}};
+            // The bar never slides away in this build, so it has no pin to keep it in.
+            {"end_buttons", {{"copy", state.drawn ? RectOrNullToJson(state.copy) : nlohmann::json(nullptr)},
+                             {"pin", RectOrNullToJson(PanelRect{})}}}};
 }

@@ -22,13 +22,15 @@ struct TopBarDockFit {
     int32_t applied = 0;
     PanelRect bar;    // the top bar
     PanelRect shown;  // the part of it inside the window's clip rectangle
+    PanelRect copy;   // its copy-window end button; none until drawn
     bool drawn = false;
 };
 
 TopBarDockFit& TopSessionBarNode();
 
 
-// Called by the bar's drawing each frame with its band and its shown part.
+// Called by the bar's drawing each frame with its band and its shown part,
+// before its end button is drawn (which then sets `copy`).
 void RecordSessionBarNode(const PanelRect& bar, const PanelRect& shown, float bar_height);
 
 nlohmann::json SessionBarNodeSnapshot();

@@ -1,9 +1,11 @@
 #include "ui/layout/title_bar_button.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/layout/docked_headers.h"
 #include "ui/theme_style.h"
+#include "ui/toolkit/icon_layers.h"
 
 namespace {
 
@@ -15,6 +17,41 @@ ImRect HeaderButtonRect(const ImGuiWindow& window, int32_t slot) {
     const PanelRect header = DockedWindowHeaderRect(&window, ImGui::GetFontSize(), s);
     const float h = header.h, x1 = header.x + header.w - static_cast<float>(slot - 1) * (h + std::round(2.0f * s));
     return ImRect(ImVec2(x1 - h, header.y), ImVec2(x1, header.y + h));
+}
+
+// The picture's margin in its square; a docked header's follows the
+// interface scale.
+float IconInset(const ImGuiWindow& window) {
+    if (IsDockedWindowWithOwnHeader(&window)) return std::max(std::round(4.0f * UiScale()), 2.0f);
+    return 6.0f;
+}
+
+const TextureInfo& PictureOf(const IconTextures& icon, bool lit) {
+    return lit && icon.hover.texture != 0 ? icon.hover : icon.normal;
+}
+
+bool DrawIconSquareButton(const char* id, const IconTextures& icon, const ImRect& box, bool on, const char* tooltip,
+                          float inset) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window == nullptr || window->SkipItems) return false;
+    // The square may stand in the window's padding or title bar, outside the content's clipping.
+    ImGui::PushClipRect(window->Rect().Min, window->Rect().Max, false);
+    const ImGuiID item = window->GetID(id);
+    bool hovered = false, held = false;
+    const bool pressed = ImGui::ItemAdd(box, item) && ImGui::ButtonBehavior(box, item, &hovered, &held);
+    const bool lit = hovered || held || on;
+    if (lit) {
+        const ImU32 fill = ImGui::GetColorU32(on ? ImGuiCol_Header : ImGuiCol_ButtonActive);
+        window->DrawList->AddRectFilled(box.Min, box.Max, fill, 3.0f);
+    }
+    const TextureInfo& picture = PictureOf(icon, lit);
+    if (picture.texture != 0) {
+        AddThemedImageTinted(window->DrawList, picture, ImVec2(box.Min.x + inset, box.Min.y + inset),
+                             ImVec2(box.Max.x - inset, box.Max.y - inset), on);
+    }
+    ImGui::PopClipRect();
+    if (hovered) ImGui::SetTooltip("%s", tooltip);
+    return pressed;
 }
 
 }  // namespace
@@ -31,24 +68,15 @@ ImRect TitleButtonRect(const ImGuiWindow& window, const ImGuiStyle& style, float
     return ImRect(ImVec2(x, y), ImVec2(x + side, y + side));
 }
 
-bool TitleBarIconButton(const char* id, const TitleBarIcon& icon, int32_t slot, bool active, const char* tooltip,
+bool DrawIconToggleButton(const char* id, const IconTextures& icon, const ImRect& box, bool on, const char* tooltip) {
+    return DrawIconSquareButton(id, icon, box, on, tooltip, std::max(2.0f, 4.0f * UiScale()));
+}
+
+bool TitleBarIconButton(const char* id, const IconTextures& icon, int32_t slot, bool active, const char* tooltip,
                         ImRect* box_out) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window == nullptr || window->SkipItems) return false;
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const ImRect box = TitleButtonRect(*window, style, ImGui::GetFrameHeight(), slot);
+    const ImRect box = TitleButtonRect(*window, ImGui::GetStyle(), ImGui::GetFrameHeight(), slot);
     if (box_out != nullptr) *box_out = box;
-    // The title bar lies outside the content's clipping.
-    ImGui::PushClipRect(window->Rect().Min, window->Rect().Max, false);
-    const ImGuiID item = window->GetID(id);
-    bool hovered = false, held = false;
-    const bool pressed = ImGui::ItemAdd(box, item) && ImGui::ButtonBehavior(box, item, &hovered, &held);
-    if (hovered || held || active) {
-        const ImGuiCol fill = held ? ImGuiCol_ButtonActive : hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Header;
-        window->DrawList->AddRectFilled(box.Min, box.Max, ImGui::GetColorU32(fill), style.FrameRounding);
-    }
-    if (icon) icon(*window->DrawList, box, hovered || held);
-    ImGui::PopClipRect();
-    if (hovered) ImGui::SetTooltip("%s", tooltip);
-    return pressed;
+    return DrawIconSquareButton(id, icon, box, active, tooltip, IconInset(*window));
 }

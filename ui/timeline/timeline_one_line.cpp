@@ -424,15 +424,16 @@ void DrawOneLineToggle(float scale) {
     if (window == nullptr || window->SkipItems || !UsesThemedStyle()) return;
     const int32_t level = InterfaceLevel();
     const bool folded = OneLineChosen(level);
-    const TitleBarIcon chevron = [folded, scale](ImDrawList& draw, const ImRect& box, bool hovered) {
-        DrawOneLineChevron(&draw, box, folded, hovered, scale);
-    };
     // Slots 1 to 3 hold the copy and pin buttons and the panel menu's chip.
+    // The button has no picture: its chevron is drawn to the interface scale.
     ImRect box;
-    const bool pressed = TitleBarIconButton("##TimelineOneLine", chevron, 4, false,
+    const bool pressed = TitleBarIconButton("##TimelineOneLine", IconTextures{}, 4, false,
                                             folded ? "Full timeline: the thumbnails, the tabs and every group back"
                                                    : "One-line timeline: the playback buttons and the scrub only",
                                             &box);
+    ImGui::PushClipRect(window->Rect().Min, window->Rect().Max, false);
+    DrawOneLineChevron(window->DrawList, box, folded, ImGui::IsMouseHoveringRect(box.Min, box.Max, false), scale);
+    ImGui::PopClipRect();
     OneLineState& state = State();
     state.toggle[0] = box.Min.x, state.toggle[1] = box.Min.y, state.toggle[2] = box.Max.x, state.toggle[3] = box.Max.y;
     state.toggle_frame = ImGui::GetFrameCount();

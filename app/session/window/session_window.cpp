@@ -2,6 +2,7 @@
 #include "app/session/window/session_end_confirm.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +12,7 @@
 
 #include "app/session/chat/chat_picture_viewer.h"
 #include "app/loop_state/player_loop.h"
+#include "app/panel_frame/panel_window_frame.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/window/session_invite.h"
 #include "app/session/state/session_state.h"
@@ -20,7 +22,9 @@
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "ui/layout/session_bar_node.h"
+#include "ui/layout/title_bar_button.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/icon_textures.h"
 
 namespace {
 
@@ -31,6 +35,9 @@ using session_ui::Rect;
 using session_ui::RectJson;
 
 constexpr const char* kSessionsPopup = "SessionsDropdownPopup";
+// The Sessions strip's end button: a 24 px square, 2 px in from the strip's
+// right end, with the group stopping 2 px short of it.
+constexpr float kEndButton = 24.0f, kEndGap = 2.0f, kEndRoom = kEndButton + 2.0f * kEndGap;
 
 // Where the strip and its sessions menu were drawn, for the automation snapshot.
 struct StripState {
@@ -122,6 +129,16 @@ void PumpSessionSignIn(PlayerLoop& loop) {
     sso_ui::PumpSignIn(loop);
 }
 
+// The copy-window button at the strip's right end, centred on its height.
+void DrawBarCopyButton(PlayerLoop& loop, const ImVec2& at, const ImVec2& size) {
+    const ImVec2 min(at.x + size.x - kEndGap - kEndButton, at.y + std::round((size.y - kEndButton) / 2.0f));
+    const ImRect box(min, ImVec2(min.x + kEndButton, min.y + kEndButton));
+    TopSessionBarNode().copy = {box.Min.x, box.Min.y, kEndButton, kEndButton};
+    if (DrawIconToggleButton("##CopyTop", IconTexturesOf(IconId::kCopy), box, false,
+                             "New Window: open a copy of this panel"))
+        OpenPanelCopyOf(loop, PanelKind::ReviewSession);
+}
+
 void DrawStripModals(PlayerLoop& loop) {
     session_ui::DrawModals(loop);
     sso_ui::DrawSignInModal(loop);
@@ -208,10 +225,16 @@ void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
     ui.strip_frame = ImGui::GetFrameCount();
     ui.sessions_button = ui.menu_create = ui.menu_join = ui.menu_sign_in = Rect{};
     if (in_session) {
+        // The live bar gives its whole width to its own controls: in a narrow
+        // window they already crowd it, so it carries no end button.
         session_ui::ShowSessionBar(loop, at.x, at.y, size.x, size.y);
     } else {
         session_ui::ForgetBar();
         DrawSessionsDropdown(loop.session, bar_height);
+        // The fitted window keeps room for the end button after the group.
+        ImGui::SameLine(0.0f, 0.0f);
+        ImGui::Dummy(ImVec2(kEndRoom, 1.0f));
+        DrawBarCopyButton(loop, at, size);
     }
     // The modals open on request whatever the strip shows.
     ImGui::PopStyleVar();

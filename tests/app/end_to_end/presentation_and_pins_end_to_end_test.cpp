@@ -55,6 +55,26 @@ bool ClickUntil(PlayerProcess& player, int x, int y, const std::function<bool()>
     }, 20s);
 }
 
+// Pixels of the square [x0, x1) x [y0, y1) that pass `test` (red, green, blue).
+int CountPixelsIn(const testsupport::Rgb8Picture& picture, const json& square,
+                  const std::function<bool(int, int, int)>& test) {
+    int count = 0;
+    const int x0 = std::max(static_cast<int>(square[0].get<double>()), 0);
+    const int y0 = std::max(static_cast<int>(square[1].get<double>()), 0);
+    const int x1 = std::min(static_cast<int>(square[2].get<double>()), picture.width);
+    const int y1 = std::min(static_cast<int>(square[3].get<double>()), picture.height);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (test(p[0], p[1], p[2])) ++count;
+        }
+    return count;
+}
+
+// The dark theme's icon glyphs are a light grey; its accent a light blue.
+bool GlyphGrey(int r, int g, int b) { return r > 140 && g > 140 && b > 140 && b - r < 40; }
+bool AccentBlue(int r, int, int b) { return b > 200 && b - r > 80; }
+
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -223,6 +243,38 @@ TEST_F(PresentationAndPinsEndToEnd, PinnedPanelsStayInOverTheFullScreenPictureAn
     Quit();
 }
 
+// The timeline's pin and copy buttons show their pictures in the theme's
+// glyph colour; while pinned, the pin's picture takes the accent.
+TEST_F(PresentationAndPinsEndToEnd, ThePinsPictureTakesTheAccentWhilePinned) {
+    Start();
+    json timeline;
+    const auto squares_drawn = [&] {
+        const json status = player_->Ask({{"cmd", "status"}}, 20s).value_or(json());
+        for (const json& panel : status.value("/density_ui/panels"_json_pointer, json::array()))
+            if (panel.value("window", "") == "Timeline & Version Board") timeline = panel;
+        return timeline.value("pin", json()).is_array() && timeline.value("copy", json()).is_array();
+    };
+    ASSERT_TRUE(WaitFor(squares_drawn, 20s)) << timeline.dump();
+    const json pin = timeline["pin"], copy = timeline["copy"];
+    // A picture of the glyph's size, not a stray pixel or two of an edge.
+    constexpr int kPicture = 20;
+    EXPECT_TRUE(WaitFor([&] {
+        return Grab() && CountPixelsIn(screen_, pin, GlyphGrey) >= kPicture && CountPixelsIn(screen_, pin, AccentBlue) == 0 &&
+               CountPixelsIn(screen_, copy, GlyphGrey) >= kPicture;
+    }, 20s)) << pin.dump() << " " << copy.dump();
+
+    const int pin_x = static_cast<int>((pin[0].get<double>() + pin[2].get<double>()) / 2);
+    const int pin_y = static_cast<int>((pin[1].get<double>() + pin[3].get<double>()) / 2);
+    EXPECT_TRUE(ClickUntil(*player_, pin_x, pin_y, [&] { return SettingIs("timeline_pinned", true); }))
+        << ReadAll(SettingsFile()) << "\n" << player_->Log();
+    testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+    EXPECT_TRUE(WaitFor([&] {
+        return Grab() && CountPixelsIn(screen_, pin, AccentBlue) >= kPicture && CountPixelsIn(screen_, pin, GlyphGrey) == 0 &&
+               CountPixelsIn(screen_, copy, GlyphGrey) >= kPicture;
+    }, 20s)) << pin.dump();
+    Quit();
+}
+
 TEST_F(PresentationAndPinsEndToEnd, PanelKeysFlipThePinsAndShowThePanelsToMatchOutsideFullScreen) {
     Start();
     ASSERT_TRUE(WaitFor([&] { return Grab() && TitleBarShown() && MediaTitleShown(); }, 20s)) << player_->Log();
@@ -246,7 +298,7 @@ TEST_F(PresentationAndPinsEndToEnd, PanelKeysFlipThePinsAndShowThePanelsToMatchO
     EXPECT_TRUE(WaitFor([&] { return Grab() && MediaTitleShown() && SettingIs("left_panel_pinned", true); }, 20s))
         << ReadAll(SettingsFile()) << "\n" << player_->Log();
 
-    // The copy-window button beside the pin is greyed: a click there changes nothing.
+    // The copy-window button beside the pin leaves the pin as it is.
     ASSERT_TRUE(testsupport::ClickAt(kMediaCopyX, kMediaPinY));
     EXPECT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3)) << player_->Log();
     EXPECT_TRUE(SettingIs("left_panel_pinned", true)) << ReadAll(SettingsFile());

@@ -389,6 +389,31 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
     EXPECT_EQ(Copies(*player)[0].value("title", ""), "Inspector & Tools (Copy 1)");
 }
 
+// The session bar ends in its own copy button, inside the bar: it opens a
+// copy of the bar in a window of its own.
+TEST_F(WindowLayoutEndToEnd, TheSessionBarsCopyButtonOpensACopyOfTheBar) {
+    auto player = Start();
+    ASSERT_FALSE(HasFailure());
+    // The bar fits its group over its first frames: once it holds still
+    // between two reads, the button stands after the Sessions button.
+    json node, before;
+    ASSERT_TRUE(WaitFor([&] {
+        before = node;
+        testsupport::WaitForDrawnFrames(*player, 2);
+        node = LayoutStatus(*player)["session_bar_node"];
+        return node.is_object() && node["end_buttons"]["copy"].is_array() && node["sessions_button"].is_array() &&
+               before.is_object() && node["bar_rect"] == before["bar_rect"];
+    }, 20s)) << node.dump();
+    EXPECT_GT(node["end_buttons"]["copy"][0].get<double>(), node["sessions_button"][2].get<double>()) << node.dump();
+    const json copy = node["end_buttons"]["copy"], bar = node["bar_rect"];
+    EXPECT_TRUE(node["end_buttons"]["pin"].is_null()) << node.dump();
+    EXPECT_LE(copy[2].get<double>(), bar[2].get<double>()) << node.dump();
+    ASSERT_TRUE(Copies(*player).empty());
+    ASSERT_TRUE(ClickCornersCentre(*player, copy));
+    ASSERT_TRUE(WaitFor([&] { return Copies(*player).size() == 1; }, 20s)) << player->Log();
+    EXPECT_EQ(Copies(*player)[0].value("title", ""), "Review Session (Copy 1)");
+}
+
 // The "Pos=" value of the window section `name` in a layout text, "" when absent.
 std::string LayoutWindowPos(const std::string& text, const std::string& name) {
     const std::size_t at = text.find("[Window][" + name + "]\n");

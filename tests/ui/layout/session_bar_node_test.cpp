@@ -17,6 +17,10 @@ TEST(SessionBarNodeSnapshotTest, AFullyShownBarIsNotCut) {
     EXPECT_FALSE(node["cut"].get<bool>());
     EXPECT_EQ(node["cut_px"].get<float>(), 0.0f);
     EXPECT_TRUE(node["end_buttons"]["copy"].is_null());
+    TopSessionBarNode().copy = PanelRect{1254.0f, 39.0f, 24.0f, 24.0f};
+    EXPECT_EQ(SessionBarNodeSnapshot()["end_buttons"]["copy"], nlohmann::json::parse("[1254.0, 39.0, 1278.0, 63.0]"));
+    // Each frame's bar forgets the button until it is drawn again.
     RecordSessionBarNode(bar, PanelRect{0.0f, 30.0f, 1280.0f, 30.0f}, 42.0f);
     EXPECT_EQ(SessionBarNodeSnapshot()["cut_px"].get<float>(), 12.0f);
+    EXPECT_TRUE(SessionBarNodeSnapshot()["end_buttons"]["copy"].is_null());
 }
