@@ -47,18 +47,10 @@ using testsupport::WaitFor;
 
 class ColourPanelEndToEnd : public testsupport::SuitePlayerTest<ColourPanelEndToEnd> {
 protected:
-    // A first start opens maximized, so the cases place the pointer and read
-    // the screen at the window's own pixels. The suite's display has no window
-    // manager to maximize the window: on a screen larger than its first
-    // 1280 x 720 it would sit centred, every place off by its corner. It is
-    // sized to the screen as a maximized window is.
+    // The cases place the pointer and read the screen at the window's own pixels.
     static void SetUpTestSuite() {
         SuitePlayerTest::SetUpTestSuite();
-        if (player_ == nullptr) return;
-        const json monitor = AskOk(*player_, {{"cmd", "windows"}})["monitor"];
-        const json size = json::array({monitor.value("w", 0), monitor.value("h", 0)});
-        AskOk(*player_, {{"cmd", "set-window-size"}, {"width", size[0]}, {"height", size[1]}});
-        EXPECT_TRUE(WaitFor([&] { return Status()["window"]["size"] == size; }, 20s)) << Status()["window"].dump();
+        FillTheScreen();
     }
 
     static json Panel() {
