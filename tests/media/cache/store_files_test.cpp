@@ -1,9 +1,6 @@
 #include "media/cache/store_files.h"
 
-#include <chrono>
 #include <filesystem>
-#include <future>
-#include <thread>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -6,11 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <future>
 #include <string>
-#include <thread>
 
 #include "app/session/chat/chat_composer_picks.h"
 #include "app/session/chat/chat_media.h"
