@@ -2,6 +2,8 @@
 // loopback echo on the same machine at the same moment: a thousand lines
 // pipelined by one client, one request on an idle player, and a request sent
 // right after the previous answer (a script that asks one thing at a time).
+// Then one request while two other clients flood the port with lines they
+// never read the answers of: the slowest of those answers is held to a goal.
 // Needs a display: run it under xvfb-run. Starts the player built beside it
 // with a private profile and a short clip (DOVRANE_BENCH_PLAYER names another).
 #include <benchmark/benchmark.h>
@@ -39,6 +41,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPipelined = 1000;
 constexpr double kPipelinedGoalSeconds = 0.25;
 constexpr double kIdleGoalSeconds = 0.005;
+// Before the server took turns between its clients, one flood held an answer
+// back by up to 1.8 s and two by 3 to 5 s.
+constexpr double kBesideFloodsGoalSeconds = 1.0;
 
 constexpr const char* kPipelinedPlayer = "pipelined_1000/player";
 constexpr const char* kPipelinedEcho = "pipelined_1000/loopback_echo";
@@ -46,6 +51,7 @@ constexpr const char* kIdlePlayer = "idle_request/player";
 constexpr const char* kIdleEcho = "idle_request/loopback_echo";
 constexpr const char* kNextPlayer = "request_after_answer/player";
 constexpr const char* kNextEcho = "request_after_answer/loopback_echo";
+constexpr const char* kBesideFloods = "request_beside_floods/player";
 
 // The reference: a thread that writes back every line it reads, as the least
 // a server on this loopback can do.
@@ -124,6 +130,28 @@ void OneRequest(benchmark::State& state, const char* name, LineClient& client, s
     }
 }
 
+// The floods start before the first request and build up for half a second.
+void BesideFloods(benchmark::State& state, uint16_t port) {
+    LineFlooder first(port), second(port);
+    for (const auto until = Clock::now() + std::chrono::seconds(20);
+         (first.Connections() == 0 || second.Connections() == 0) && Clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (!gPlayerClient.Send(kRequest) || !gPlayerClient.AwaitAnswers(1)) state.SkipWithError("no answer");
+        Record(state, kBesideFloods, start);
+    }
+}
+
+void PrintSlowest(const char* name, double goal) {
+    const std::vector<double>& times = gTimes[name];
+    if (times.empty()) return;
+    const double slowest = *std::max_element(times.begin(), times.end());
+    std::printf("%-28s slowest %9.3f ms  goal <= %.0f ms: %s\n", name, slowest * 1e3, goal * 1e3,
+                slowest <= goal ? "met" : "NOT met");
+}
+
 void PrintLine(const char* ours, const char* reference, double goal) {
     const double a = Median(gTimes[ours]);
     const double b = Median(gTimes[reference]);
@@ -176,6 +204,8 @@ int main(int argc, char** argv) {
         ->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(kNextEcho, [](benchmark::State& s) { OneRequest(s, kNextEcho, gEchoClient, milliseconds(0)); })
         ->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kBesideFloods, [port](benchmark::State& s) { BesideFloods(s, port); })
+        ->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
     const std::string load_before = benchmedia::LoadAverages();
     benchmark::RunSpecifiedBenchmarks();
@@ -184,6 +214,7 @@ int main(int argc, char** argv) {
     PrintLine(kPipelinedPlayer, kPipelinedEcho, kPipelinedGoalSeconds);
     PrintLine(kIdlePlayer, kIdleEcho, kIdleGoalSeconds);
     PrintLine(kNextPlayer, kNextEcho, 0.0);
+    PrintSlowest(kBesideFloods, kBesideFloodsGoalSeconds);
     benchmark::Shutdown();
 
     gEcho.reset();

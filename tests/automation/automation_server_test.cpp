@@ -11,6 +11,7 @@
 
 #include "foundation/main_loop_wake.h"
 #include "platform/tcp_socket.h"
+#include "tests/support/late_rescue.h"
 #include "tests/support/loopback_client.h"
 #include "tests/automation/ipc_server_probe.h"
 
@@ -406,9 +407,12 @@ TEST_F(AutomationServerTest, StopWithAConnectedClientReturnsPromptlyAndClosesIt)
     TestClient client(server_.Port());
     client.Send("{\"cmd\":\"half a li");
     WaitForClients(1);
-    const auto started = std::chrono::steady_clock::now();
-    server_.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);  // waiting for the line's end: never
+    {
+        // A stop that waited for the line's end would end only once it came.
+        testsupport::LateRescue rescue([&client] { client.Send("ne\"}\n"); });
+        server_.Stop();
+        EXPECT_TRUE(rescue.CallOff()) << "the stop waited for the line's end";
+    }
     EXPECT_FALSE(server_.IsRunning());
     EXPECT_TRUE(client.ClosedByServer());
 

@@ -10,16 +10,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <fstream>
-#include <future>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/late_rescue.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -142,19 +140,14 @@ TEST_F(CdlFiles, HostileOrMissingFilesAreRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::filesystem::path huge = Write("huge.ccc", Collection(std::string(4 * 1024 * 1024, ' ')));
     const std::filesystem::path broken = Write("broken.cc", "<ColorCorrection>");
-    // Opening the fifo would block for good: after 30 s a writer comes and
-    // goes, so that such a read fails the bound below instead of hanging.
-    std::promise<void> refused;
-    std::thread writer([fifo, done = refused.get_future()] {
-        if (done.wait_for(std::chrono::seconds(30)) == std::future_status::ready) return;
+    // Opening the fifo would block for good: a writer comes and goes late,
+    // so that such a read fails instead of hanging.
+    testsupport::LateRescue rescue([fifo] {
         const int fd = ::open(fifo.c_str(), O_RDWR);
         if (fd >= 0) ::close(fd);
     });
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Read(fifo).error, "looks.ccc is not a file");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    refused.set_value();
-    writer.join();
+    EXPECT_TRUE(rescue.CallOff()) << "the fifo was opened";
     EXPECT_EQ(Read(dir_.Path()).error, dir_.Path().filename().string() + " is not a file");
     EXPECT_EQ(Read(dir_.Path() / "gone.cc").error, "gone.cc cannot be read");
     EXPECT_EQ(Read(huge).error, "huge.ccc is larger than 4 MiB");

@@ -8,6 +8,7 @@
 #include <future>
 #include <thread>
 
+#include "tests/support/late_rescue.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -117,11 +118,13 @@ TEST(ColourPresetWorker, TheCloseWaitsABoundedTimeAndRefusesLaterWork) {
         return PresetWorkDone{};
     }));
     started.get_future().wait();
-    const auto start = std::chrono::steady_clock::now();
+    // A close that waited for the held job would end only once it is let go.
+    testsupport::LateRescue rescue([&open] { open.set_value(); });
     EXPECT_FALSE(worker.Stop(50));  // the held job runs on
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    const bool in_time = rescue.CallOff();
+    EXPECT_TRUE(in_time) << "the close waited for the held job";
     EXPECT_FALSE(worker.Queue(ReadPresetsFolderWork("/nonexistent")));
-    open.set_value();
+    if (in_time) open.set_value();
     EXPECT_TRUE(worker.Stop(5000));
     EXPECT_FALSE(later_ran);  // queued work is dropped at the close
 }

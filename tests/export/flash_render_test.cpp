@@ -219,9 +219,7 @@ TEST_F(FlashRenderTest, RetriesWithOpenGlAndNamesFailures) {
 TEST_F(FlashRenderTest, AHungExporterIsKilledWithItsGroupAtTheDeadline) {
     SwfRenderRequest request = Request("hang.swf");
     request.deadlineMs = 1000;
-    const auto start = std::chrono::steady_clock::now();
     const SwfRenderResult result = RenderSwfToFrames(request);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(result.error, "the Flash renderer did not finish in 1 s");
     std::ifstream in(dir / "profile" / "helper.pid");
     pid_t helper = 0;

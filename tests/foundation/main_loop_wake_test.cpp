@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/late_rescue.h"
+
 namespace {
 
 std::atomic<int> calls{0};
@@ -59,21 +61,27 @@ TEST_F(WakeFixture, SleepUnlessWokenEndsOnlyForTheNamedReasons) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         RequestMainLoopWake(WakeReason::Ipc);
     });
-    // The sleeps asked for are a minute: only one that runs its time crosses
-    // the bounds below.
+    // The sleeps asked for are ten minutes: one that missed its wake is
+    // still asleep when a request comes late, and says so.
+    const auto late_request = [] { RequestMainLoopWake(WakeReason::Ipc); };
     const auto start = Clock::now();
-    SleepUnlessWoken(60.0, ipc);
+    {
+        testsupport::LateRescue rescue(late_request);
+        SleepUnlessWoken(600.0, ipc);
+        EXPECT_TRUE(rescue.CallOff()) << "the request did not end the sleep";
+    }
     const auto slept = Clock::now() - start;
     waker.join();
     EXPECT_GE(slept, std::chrono::milliseconds(55));
-    EXPECT_LT(slept, std::chrono::seconds(10));
     EXPECT_EQ(TakeMainLoopWakeWord(), ipc | (1u << static_cast<int>(WakeReason::Decode)));
 
     // A bit already in the word ends it at once; without one it runs its time.
     RequestMainLoopWake(WakeReason::Ipc);
-    const auto again = Clock::now();
-    SleepUnlessWoken(60.0, ipc);
-    EXPECT_LT(Clock::now() - again, std::chrono::seconds(10));
+    {
+        testsupport::LateRescue rescue(late_request);
+        SleepUnlessWoken(600.0, ipc);
+        EXPECT_TRUE(rescue.CallOff()) << "the bit in the word did not end the sleep";
+    }
     TakeMainLoopWakeWord();
     const auto quiet = Clock::now();
     SleepUnlessWoken(0.02, ipc);

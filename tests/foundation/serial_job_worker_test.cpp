@@ -3,6 +3,7 @@
 // told; the destructor waits for a running job, and a thread let go ends on
 // its own after the worker is gone.
 #include "foundation/serial_job_worker.h"
+#include "tests/support/late_rescue.h"
 
 #include <gtest/gtest.h>
 
@@ -71,12 +72,14 @@ TEST(SerialJobWorker, AStopWithJobsPendingDropsThemAndWaitsOnlyItsDeadline) {
     ASSERT_TRUE(worker.Queue(HeldJob(open.get_future().share(), began)));
     ASSERT_TRUE(worker.Queue([&later_ran] { later_ran = true; }));
     began.get_future().wait();
-    const auto start = std::chrono::steady_clock::now();
+    // A stop that waited for the held job would end only once it is let go.
+    testsupport::LateRescue rescue([&open] { open.set_value(); });
     EXPECT_FALSE(worker.Stop(50ms));  // the held job runs on
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    const bool in_time = rescue.CallOff();
+    EXPECT_TRUE(in_time) << "the stop waited for the held job";
     EXPECT_EQ(worker.Busy(), 1);
     EXPECT_FALSE(worker.Queue([] {}));
-    open.set_value();
+    if (in_time) open.set_value();
     EXPECT_TRUE(worker.Stop(5s));
     EXPECT_FALSE(later_ran.load());
 }

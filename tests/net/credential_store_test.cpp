@@ -9,6 +9,7 @@
 
 #include "net/credential_store.h"
 #include "tests/fakes/fake_kitsu_site.h"
+#include "tests/support/late_rescue.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -131,14 +132,15 @@ TEST(CredentialStore, ASilentKeyringFailsInTimeAndSaysSo) {
         ~Resume() { keyring.Pause(false); }
     } resume{keyring};
 
-    const auto start = std::chrono::steady_clock::now();
+    // A store that waited for the keyring would answer only once it resumes.
+    testsupport::LateRescue rescue([&keyring] { keyring.Pause(false); });
     std::string message;
     EXPECT_EQ(store.Read("t", "ann", message), std::nullopt);
     EXPECT_EQ(message, "the credential store did not answer");
     message.clear();
     EXPECT_FALSE(store.Store("t", "ann", "typed", message));
     EXPECT_EQ(message, "the credential store did not answer");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_TRUE(rescue.CallOff()) << "the store waited for the keyring";
     EXPECT_EQ(CredentialStore::Open((folder / "profile").string(), std::chrono::milliseconds(1500)).Backend(),
               CredentialBackend::SecretService);
     EXPECT_FALSE(std::filesystem::exists(folder / "profile" / "secrets" / "credentials.json"));

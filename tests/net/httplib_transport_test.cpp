@@ -167,14 +167,11 @@ TEST(HttplibTransport, DeadlineCancelAndAbortEndARequestThatWouldNotEnd) {
             if (c.cancel) cancel.store(true);
             if (c.abort) transport->Abort();
         });
-        const auto start = std::chrono::steady_clock::now();
         const HttpResponse answer = transport->Send(request);
-        const auto took = std::chrono::steady_clock::now() - start;
         breaker.join();
         EXPECT_EQ(answer.status, 0) << c.path;
+        // Waiting for the site would end by the 30 s read or total timeout, a "timeout".
         EXPECT_EQ(answer.error_kind, c.kind) << c.path << ": " << answer.error_message;
-        // Waiting for the site would take the 30 s read or total timeout.
-        EXPECT_LT(took, 10s) << c.path;
     }
     released.store(true);
 }

@@ -331,14 +331,12 @@ TEST(OnlineReviewClient, TheCloseEndsTheReviewOnTheRelayAndRefusesLaterWork) {
 
     // A worker stuck on a slow relay is not waited for past the deadline.
     auto slow = MakeClient(relay.BaseUrl(), nullptr);
-    // The relay holds its answer far past the bound, so only a close that waits
-    // for it can cross the bound; the answer is let go at the end.
+    // The relay holds its answer for 30 s: a join that waited for it would
+    // find the worker idle; the answer is let go at the end.
     relay.SetAnswerDelayMs(30000);
     ASSERT_TRUE(slow->SendCode("ann@example.com"));
-    const auto start = std::chrono::steady_clock::now();
     slow->BeginClose();
-    EXPECT_FALSE(slow->WaitIdleAndJoin(start + 200ms));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_FALSE(slow->WaitIdleAndJoin(std::chrono::steady_clock::now() + 200ms));
     EXPECT_FALSE(slow->SendCode("ann@example.com"));
     relay.SetAnswerDelayMs(0);
 }

@@ -174,11 +174,10 @@ TEST_F(Launcher, AGrandchildHoldingTheOutputNeverBlocksTheStop) {
     companion_.stop_wait_ms = 200;
     Want(true);
     ASSERT_TRUE(WaitUntil([&] { return companion_.Snapshot().launched_pid != 0; }));
-    const auto start = std::chrono::steady_clock::now();
     companion_.RequestStop("the session ended");
+    // A stop that waited for the grandchild (30 s) would not be done within the wait.
     ASSERT_TRUE(WaitUntil([&] { return companion_.Snapshot().launched_pid == 0 && lines_.Has("killed"); }, 20s))
         << lines_.Text();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);  // a stop that waited for the grandchild: 30 s
     EXPECT_TRUE(lines_.Has("): the session ended"));
     const std::string grandchild = Read("grandchild.txt");
     if (!grandchild.empty()) kill(static_cast<pid_t>(std::stoi(grandchild)), SIGKILL);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "platform/desktop_theme.h"
+#include "tests/support/late_rescue.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -58,8 +61,12 @@ TEST(DesktopTheme, IsUnknownWhenGsettingsFailsOrIsMissing) {
 }
 
 TEST(DesktopTheme, GivesUpOnAnAnswerThatTakesTooLong) {
-    FakeGsettings slow("exec sleep 60\n");  // far past the bound: only waiting it out crosses it
-    const auto start = std::chrono::steady_clock::now();
+    FakeGsettings slow("echo $$ > \"$(dirname \"$0\")/pid\"\nexec sleep 600\n");
+    // A read that waited for the answer would end only once the program is killed late.
+    testsupport::LateRescue rescue([&slow] {
+        const std::string pid = testsupport::ReadWholeFile(slow.Folder() / "bin" / "pid");
+        if (!pid.empty()) ::kill(std::stoi(pid), SIGKILL);
+    });
     EXPECT_EQ(ReadDesktopColourScheme(std::chrono::milliseconds(200)), DesktopColourScheme::Unknown);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(rescue.CallOff()) << "the read waited for gsettings";
 }

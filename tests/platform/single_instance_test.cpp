@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "tests/support/late_rescue.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -135,9 +136,10 @@ TEST(SingleInstance, ListenerAnswersAndReplacesAStaleSocket) {
     address.sun_family = AF_UNIX;
     std::strcpy(address.sun_path, place.socket_path.c_str());
     ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    const auto before = ChannelClock::now();
+    // A stop that waited for the client's line would end only when it hangs up.
+    testsupport::LateRescue rescue([silent] { ::shutdown(silent, SHUT_RDWR); });
     listener.Stop();
-    EXPECT_LT(ChannelClock::now() - before, 10s);
+    EXPECT_TRUE(rescue.CallOff()) << "the stop waited for the silent client";
     ::close(silent);
     EXPECT_FALSE(std::filesystem::exists(place.socket_path));
 }

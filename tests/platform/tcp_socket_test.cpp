@@ -1,4 +1,5 @@
 #include "platform/tcp_socket.h"
+#include "tests/support/late_rescue.h"
 #include "tests/support/loopback_client.h"
 
 #include <arpa/inet.h>
@@ -82,9 +83,10 @@ TEST(TcpSocket, DataFlowsAndAClosedPeerReadsAsClosed) {
 TEST(TcpSocket, WriteToAPeerThatDoesNotReadGivesUpAtItsTimeout) {
     LoopbackPair pair;
     const std::string big(64 << 20, 'x');  // far more than the socket buffers hold
-    const auto started = std::chrono::steady_clock::now();
+    // Without the timeout the write would end only when the peer goes.
+    testsupport::LateRescue rescue([&pair] { pair.client.Close(); });
     EXPECT_FALSE(WriteToSocketWithin(pair.served, big, 100));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);  // without the timeout: never
+    EXPECT_TRUE(rescue.CallOff()) << "the write waited for the peer";
 }
 
 TEST(TcpSocket, WakePipeEndsAWaitAndDrainsClean) {

@@ -367,8 +367,7 @@ class AbDifferenceBandTest : public ::testing::Test {
 protected:
     static constexpr const char* kKeyA = "/shots/a010_v001.mov";
     static constexpr const char* kKeyB = "/shots/a010_v002.mov";
-    // Far longer than any bound below: only a worker that waits the pause out
-    // can cross one.
+    // Twice the cases' waits: a worker that waits the pause out misses them.
     static constexpr std::chrono::milliseconds kWalkPause{60000};
 
     AbDifferenceBandTest()
@@ -502,9 +501,13 @@ TEST_F(AbDifferenceBandTest, StopDoesNotWaitOutThePauseBetweenWalks) {
     PutClip(kKeyA, 4);  // B is never cached: every walk misses
     band_.Submit(Config(4, 4));
     ASSERT_TRUE(WaitFor([&] { return reads_.load() >= 4 && band_.Idle(); }));
-    const auto before = std::chrono::steady_clock::now();
-    band_.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 10s);
+    std::atomic<bool> stopped{false};
+    std::thread stopping([&] {
+        band_.Stop();
+        stopped = true;
+    });
+    EXPECT_TRUE(WaitFor([&] { return stopped.load(); })) << "the stop waited out the pause";
+    stopping.join();
     EXPECT_EQ(band_.Summary().compared, 0);
 }
 
@@ -531,10 +534,8 @@ TEST_F(AbDifferenceBandTest, UpkeepWakesTheBandWhenThePausedPlayheadMoves) {
 
     cache_.Put(FrameID(kKeyB, 3, 0), GreyFrame(160));
     input.playhead = 3;
-    const auto before = std::chrono::steady_clock::now();
     AbDifferenceBandUpkeep(state, input, kept);
-    ASSERT_TRUE(WaitFor([&] { return AllCompared(); }));
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 10s) << "compared after the pause, not on the move";
+    ASSERT_TRUE(WaitFor([&] { return AllCompared(); })) << "compared after the pause, not on the move";
     EXPECT_EQ(band_.Runs(), (AbDifferenceRuns{{3, 3}}));
 }
 

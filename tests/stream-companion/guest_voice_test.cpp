@@ -12,6 +12,7 @@
 
 #include "platform/companion_children.h"
 #include "stream-companion/guest_voice.h"
+#include "tests/support/late_rescue.h"
 #include "tests/support/temp_dir.h"
 
 namespace guest_voice_test {
@@ -282,14 +283,15 @@ TEST(GuestVoiceChildren, VoicesPlayThroughFfplayAndNoChildOutlivesItsVoice) {
     closed = true;
     open_track.join();
 
-    // A child that never reads to its end is killed after the wait.
-    auto stuck = PipeSink::Start({"/bin/sleep", "30"}, error);
+    // A child that never reads to its end is killed after the wait; a close
+    // that waited for it would end only once it is killed late.
+    auto stuck = PipeSink::Start({"/bin/sleep", "600"}, error);
     ASSERT_TRUE(stuck) << error;
     stuck->close_limit = 300ms;
-    const auto start = std::chrono::steady_clock::now();
+    testsupport::LateRescue rescue([pid = stuck->Pid()] { ::kill(pid, SIGKILL); });
     EXPECT_FALSE(stuck->Close(error));
+    EXPECT_TRUE(rescue.CallOff()) << "the close waited for the child";
     EXPECT_EQ(error.rfind("voice output did not stop within ", 0), 0u) << error;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);  // waiting for the child: 30 s
     EXPECT_FALSE(Alive(stuck->Pid()));
     EXPECT_TRUE(stuck->Close(error)) << "closes once";
     EXPECT_FALSE(stuck->WriteOpus(packets[0], error));

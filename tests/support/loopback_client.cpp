@@ -36,3 +36,24 @@ bool WaitForReadableSockets(const std::vector<const TcpSocket*>& sockets, Socket
     for (std::size_t i = 0; i < sockets.size(); ++i) readable[i] = watches[i].readable;
     return woken;
 }
+
+LineFlooder::LineFlooder(uint16_t port) : thread_([this, port] { Run(port); }) {}
+
+LineFlooder::~LineFlooder() {
+    stop_ = true;
+    thread_.join();
+}
+
+void LineFlooder::Run(uint16_t port) {
+    std::string burst;
+    for (int i = 0; i < 200; ++i) burst += "{\"cmd\":\"step-frame\",\"delta\":0}\n";
+    int budget = 20000;  // bursts
+    while (!stop_.load() && budget > 0) {
+        TcpSocket socket;
+        std::string error;
+        if (!ConnectToLoopback(port, socket, error)) return;
+        ++connections_;
+        while (!stop_.load() && --budget > 0 && WriteToSocketWithin(socket, burst, 200)) {
+        }
+    }
+}

@@ -1,8 +1,10 @@
 #pragma once
 // The client's side of the loopback channels, for tests and benchmarks that
 // talk to the player, the automation server or a fake peer as a tool would.
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/tcp_socket.h"
@@ -15,3 +17,22 @@ bool ConnectToLoopback(uint16_t port, TcpSocket& client, std::string& error);
 // sockets[i]; the result is true when the wake pipe fired.
 bool WaitForReadableSockets(const std::vector<const TcpSocket*>& sockets, SocketWakePipe& wake, int timeoutMs,
                             std::vector<bool>& readable);
+
+// A script that connects and sends step-frame lines as fast as the port takes
+// them, reading nothing, and connects again whenever the server lets it go.
+// It stops by itself after its line budget, or when it goes.
+class LineFlooder {
+public:
+    explicit LineFlooder(uint16_t port);
+    ~LineFlooder();
+    LineFlooder(const LineFlooder&) = delete;
+    LineFlooder& operator=(const LineFlooder&) = delete;
+    int Connections() const { return connections_.load(); }
+
+private:
+    void Run(uint16_t port);
+
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
+    std::thread thread_;  // last: it reads the members above
+};

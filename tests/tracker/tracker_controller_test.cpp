@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/debug_log.h"
 #include "net/credential_store.h"
 #include "tests/fakes/fake_kitsu_site.h"
 #include "tests/support/temp_dir.h"
@@ -449,10 +450,14 @@ TEST_F(TrackerRoad, ClosingDuringAHungRequestEndsPromptly) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return harness.tracker.StateLabel() == "listing";
     }());
-    const auto start = std::chrono::steady_clock::now();
+    // The close breaks the request: the thread ends within the close's
+    // patience, and none is left behind to end by the 60 s read timeout.
+    testing::internal::CaptureStdout();
     harness.tracker.Shutdown();
-    // A shutdown that waited for the request would take the 60 s read timeout.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    FlushDebugLog();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("did not stop in time"), std::string::npos) << log;
+    EXPECT_EQ(log.find("is left to end on its own"), std::string::npos) << log;
 }
 
 // After a load the player asks once whether to fetch the missing previews;

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/late_rescue.h"
 #include "tracker/tracker_worker.h"
 
 namespace {
@@ -82,9 +83,12 @@ TEST(TrackerWorker, StopDoesNotWaitForAJobThatIgnoresItsFlag) {
         return TrackerWorker::Completion();
     });
     ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(worker.Stop({}, 200ms));  // left to end on its own, and said so
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    {
+        // A stop that waited for the job would end only once it is let go.
+        testsupport::LateRescue rescue([release] { release->store(true); });
+        EXPECT_FALSE(worker.Stop({}, 200ms));  // left to end on its own, and said so
+        EXPECT_TRUE(rescue.CallOff()) << "the stop waited for the job";
+    }
     EXPECT_FALSE(worker.Submit("listing", [](const std::atomic<bool>&) { return TrackerWorker::Completion(); }));
     release->store(true);
 }

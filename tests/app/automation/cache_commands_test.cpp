@@ -19,6 +19,7 @@
 #include "foundation/console_channel.h"
 #include "media/cache/compression_cache.h"
 #include "platform/tcp_socket.h"
+#include "tests/support/late_rescue.h"
 #include "tests/support/loopback_client.h"
 #include "tests/support/temp_dir.h"
 #include "tests/automation/ipc_server_probe.h"
@@ -94,17 +95,10 @@ TEST_F(CacheCommands, TheLoopGoesOnAndTheAnswerFollowsToItsClient) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
     // A dispatch that waited for the store would never return: the store is
-    // let go after 30 s then, so that such a dispatch fails the bound below
-    // instead of hanging the test.
-    std::promise<void> dispatched;
-    std::thread watchdog([this, done = dispatched.get_future()] {
-        if (done.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) Release();
-    });
-    const auto start = std::chrono::steady_clock::now();
+    // let go late then, so that such a dispatch fails instead of hanging.
+    testsupport::LateRescue rescue([this] { Release(); });
     DispatchAutomationCommands(table_, nullptr, loop_.state, services_, loop_, dispatch_);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    dispatched.set_value();
-    watchdog.join();
+    EXPECT_TRUE(rescue.CallOff()) << "the dispatch waited for the store";
     EXPECT_TRUE(ReadCacheAnswerLines(asking, 1, 25).empty()) << "no answer while the store is busy, and no fallback";
 
     Release();

@@ -60,10 +60,10 @@ TEST(JoinNamedThread, JoinsSkipsAndLeavesBehind) {
     EXPECT_FALSE(quick.joinable());
     EXPECT_EQ(JoinNamedThread(quick, "a thumbnail thread"), JoinOutcome::Skipped);
 
+    // The stuck worker ends by itself after 30 s: a join that ignored its
+    // limit would wait for that and report the thread joined.
     StuckWorker stuck;
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(JoinNamedThread(stuck.thread, "an image decode thread", milliseconds(100)), JoinOutcome::LeftBehind);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_FALSE(stuck.thread.joinable());  // the handle went to the helper left behind
 }
 

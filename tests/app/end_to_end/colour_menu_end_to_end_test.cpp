@@ -26,6 +26,12 @@ using testsupport::WaitFor;
 
 class ColourMenuEndToEnd : public testsupport::SuitePlayerTest<ColourMenuEndToEnd> {
 protected:
+    // The cases place the pointer and read the screen at the window's own pixels.
+    static void SetUpTestSuite() {
+        SuitePlayerTest::SetUpTestSuite();
+        FillTheScreen();
+    }
+
     static json Panel() { return Status()["color_panel"]; }
 
     static std::pair<int, int> Centre(const json& rect) {

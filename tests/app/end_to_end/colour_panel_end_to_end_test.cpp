@@ -47,6 +47,12 @@ using testsupport::WaitFor;
 
 class ColourPanelEndToEnd : public testsupport::SuitePlayerTest<ColourPanelEndToEnd> {
 protected:
+    // The cases place the pointer and read the screen at the window's own pixels.
+    static void SetUpTestSuite() {
+        SuitePlayerTest::SetUpTestSuite();
+        FillTheScreen();
+    }
+
     static json Panel() {
         const std::optional<json> answer = player_->Ask({{"cmd", "status"}}, 20s);
         return answer ? (*answer)["color_panel"] : json::object();

@@ -172,8 +172,9 @@ TEST_F(DictationEndToEnd, TheMissingModelIsDownloadedFromTheStudioMirrorOnReques
     Quit(*player);
 }
 
-// Quitting while the model downloads ends the player at once and cleanly; the
-// part file waits for the next try.
+// Quitting while the model downloads ends the player at once and cleanly (the
+// download is stopped, not waited out: the close names a thread that
+// outlived its wait); the part file waits for the next try.
 TEST_F(DictationEndToEnd, QuittingMidDownloadEndsCleanlyAndKeepsThePart) {
     std::filesystem::create_directories(dir_ / "mirror");
     testsupport::ModelMirror mirror(std::string(kModelDir) + "/en-us.lm.bin", dir_ / "mirror");
@@ -184,9 +185,7 @@ TEST_F(DictationEndToEnd, QuittingMidDownloadEndsCleanlyAndKeepsThePart) {
     ASSERT_TRUE(WaitForState(*player, "failed", status)) << status.dump();
     Dictation(*player, {{"download", true}});
     ASSERT_TRUE(WaitFor([&] { return Dictation(*player)["models"]["fetch"].value("received", 0) > 200000; }, 30s));
-    const auto asked = std::chrono::steady_clock::now();
     Quit(*player);
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 15s);
     EXPECT_NE(player->Log().find("[Close] dictation stopped in"), std::string::npos) << player->Log();
     EXPECT_EQ(player->Log().find("did not end within"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(Models() / "en-us.lm.bin.part"));

@@ -237,10 +237,9 @@ TEST_P(HostedTrackerEndToEnd, CancelEndsAHungListingAtOnce) {
     site_->SetFaults(json::array({{{"method", "POST"}, {"path", GetParam().projects_route}, {"fault", "hang"}}}));
     AskOk(*player_, {{"cmd", "tracker-projects"}});
     std::this_thread::sleep_for(1500ms);
-    const auto start = std::chrono::steady_clock::now();
     AskOk(*player_, {{"cmd", "tracker-cancel"}});
+    // A listing left to the site would end by its read timeout, not by the cancel.
     const json cancelled = testsupport::AwaitTrackerEvent(*player_, events_, "tracker-projects");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     EXPECT_EQ(cancelled["ok"], false) << cancelled.dump();
     EXPECT_NE(cancelled["reason"].get<std::string>().find("cancel"), std::string::npos) << cancelled.dump();
     site_->SetFaults(json::array());
@@ -249,7 +248,9 @@ TEST_P(HostedTrackerEndToEnd, CancelEndsAHungListingAtOnce) {
     EXPECT_EQ(listed["ok"], true) << listed.dump();
 }
 
-TEST_P(HostedTrackerEndToEnd, QuitDuringAHungRequestEndsWithinFiveSeconds) {
+// The close breaks the hung request: its thread ends within the close's
+// patience, and nothing is left behind to end on its own.
+TEST_P(HostedTrackerEndToEnd, QuitDuringAHungRequestBreaksIt) {
     site_->Control("POST", "/_fake/hang");
     AskOk(*player_, {{"cmd", "tracker-projects"}});
     // The listing reaches the site, which keeps it unanswered.
@@ -257,10 +258,9 @@ TEST_P(HostedTrackerEndToEnd, QuitDuringAHungRequestEndsWithinFiveSeconds) {
         const json journal = site_->Control("GET", GetParam().journal_control);
         return journal.is_array() && !journal.empty() && journal.back() == GetParam().projects_request;
     }, 30s));
-    const auto start = std::chrono::steady_clock::now();
     AskOk(*player_, {{"cmd", "quit"}});
     EXPECT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << player_->Log();
+    testsupport::ExpectTrackerStoppedAtClose(*player_);
 }
 
 }  // namespace hosted_tracker_end_to_end_test

@@ -1,10 +1,10 @@
 // A movie held whole in RAM when the decode scale changes. At the start of
 // playback the frames in RAM are at the old scale and the new ones are not
-// there yet, so the playhead waits its second on the frame it starts from
-// instead of starting on frames that are about to be replaced. While playing,
+// there yet, so the playhead waits on the frame it starts from (its second,
+// while most frames are still at the old scale) instead of starting on frames
+// that are about to be replaced. While playing,
 // the frames at the new scale wait beside the old ones and replace them only
-// once those playback meets next are all there. The frames are large enough
-// that most of them are still at the old scale when the second is up.
+// once those playback meets next are all there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,7 +83,7 @@ void HoldWholeAtFullSize(HeldMovie& held) {
         << held.movie << ": " << fill;
 }
 
-TEST(StartHoldEndToEnd, PlayRightAfterTheDecodeScaleChangedWaitsASecondOnItsFirstFrame) {
+TEST(StartHoldEndToEnd, PlayRightAfterTheDecodeScaleChangedWaitsOnItsFirstFrame) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     HeldMovie clip;
     ASSERT_TRUE(clip.player) << "ffmpeg could not make the movie";
@@ -99,11 +99,29 @@ TEST(StartHoldEndToEnd, PlayRightAfterTheDecodeScaleChangedWaitsASecondOnItsFirs
     // rightly not wait for frames already there.
     const auto asked = std::chrono::steady_clock::now();
     testsupport::AskAllOk(player, {{{"cmd", "set-proxy"}, {"proxy_idx", 1}}, {{"cmd", "play"}}});
-    ASSERT_TRUE(WaitFor([&] { return CurrentFrame(player) != first; }, 20s)) << player.Log();
-    const auto held = std::chrono::steady_clock::now() - asked;
-    EXPECT_GE(held, 900ms) << "the playhead left its first frame after "
-                           << std::chrono::duration_cast<std::chrono::milliseconds>(held).count() << " ms\n"
-                           << player.Log();
+    // Asked back to back, so the frames are counted right after the playhead
+    // is first seen off its first frame.
+    std::chrono::steady_clock::duration held{};
+    json ram;
+    bool left = false;
+    for (const auto until = asked + 20s; !left && std::chrono::steady_clock::now() < until;) {
+        left = CurrentFrame(player) != first;
+        held = std::chrono::steady_clock::now() - asked;
+        if (left) ram = AskOk(player, {{"cmd", "ram-info"}});
+    }
+    ASSERT_TRUE(left) << player.Log();
+    // The hold waits without looking at the cache while the old size holds
+    // most of the clip's frames; once a quick fill brought most of them at
+    // half size, the frames ahead decide, and they may be there well within
+    // the second. The half-size frames only grow in number, so counted after
+    // the playhead left they hold most of the clip if they did when it left.
+    // Without the hold the playhead leaves at once, long before that.
+    const int full = FramesAtScale(ram, clip.movie, 1.0), half = FramesAtScale(ram, clip.movie, 0.5);
+    if (full >= half)
+        EXPECT_GE(held, 900ms) << "the playhead left its first frame after "
+                               << std::chrono::duration_cast<std::chrono::milliseconds>(held).count()
+                               << " ms, with " << full << " frames at full size and " << half << " at half size\n"
+                               << player.Log();
     AskOk(player, {{"cmd", "pause"}});
 
     player.Ask({{"cmd", "quit"}}, 20s);

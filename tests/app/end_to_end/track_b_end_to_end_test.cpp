@@ -172,7 +172,8 @@ TEST_F(TrackBEndToEnd, ADropOnBsSideOfThePictureReplacesB) {
 }
 
 // A clip dropped on the timeline's row B replaces B; on row A it is added
-// to the playlist and B stays.
+// to the playlist after the current row and A switches to it, which lets go
+// of B as every switch does while B is not pinned.
 TEST_F(TrackBEndToEnd, AFileDroppedOnRowBLoadsOnTrackB) {
     Start();
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
@@ -195,7 +196,9 @@ TEST_F(TrackBEndToEnd, AFileDroppedOnRowBLoadsOnTrackB) {
     middle(row("a"), x, y);
     answer = AskOk(*player_, {{"cmd", "drop"}, {"paths", {Media("other.mp4")}}, {"x", x}, {"y", y}});
     EXPECT_EQ(answer.value("target", ""), "insert_after_current") << answer.dump();
-    EXPECT_TRUE(TrackBShows(Media("second.mp4"), "", track_b)) << "B stays: " << track_b.dump() << "\n" << player_->Log();
+    EXPECT_TRUE(WaitFor([&] { return Status().value("/playback/currentPlaylistIdx"_json_pointer, -1) == 1; }, 30s))
+        << player_->Log();
+    EXPECT_TRUE(TrackBShows("", "cleared", track_b)) << track_b.dump() << "\n" << player_->Log();
 }
 
 TEST_F(TrackBEndToEnd, TrackBAndItsPinAreBackAfterARestart) {

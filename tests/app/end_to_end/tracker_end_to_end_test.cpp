@@ -827,7 +827,9 @@ TEST_F(TrackerPublishEndToEnd, TheEssentialInspectorsPublishSendsTheNoteThroughT
     Quit(*player);
 }
 
-TEST_F(TrackerEndToEnd, QuitDuringAHungRequestEndsWithinFiveSeconds) {
+// The close breaks the hung request: its thread ends within the close's
+// patience, and nothing is left behind to end on its own.
+TEST_F(TrackerEndToEnd, QuitDuringAHungRequestBreaksIt) {
     auto player = Start();
     ConnectToSite(*player);
     site_->Hang();
@@ -836,10 +838,9 @@ TEST_F(TrackerEndToEnd, QuitDuringAHungRequestEndsWithinFiveSeconds) {
         const json requests = site_->Requests();
         return requests.is_array() && !requests.empty() && requests.back() == "GET /api/data/projects/open";
     }, 30s));
-    const auto start = std::chrono::steady_clock::now();
     AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << player->Log();
+    testsupport::ExpectTrackerStoppedAtClose(*player);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// Waiting for the player's tracker events in end-to-end tests.
+// Waiting for the player's tracker events in end-to-end tests, and what its
+// log tells of the tracker's close.
 #include <chrono>
 #include <string>
 #include <vector>
@@ -27,6 +28,16 @@ inline nlohmann::json AwaitTrackerEvent(PlayerProcess& player, std::vector<nlohm
     }
     ADD_FAILURE() << "no " << name << " event; " << player.Log();
     return nlohmann::json::object();
+}
+
+// After a quit during a request the site never answers: the close broke the
+// request, so its thread ended within the close's patience and nothing was
+// left behind to end on its own.
+inline void ExpectTrackerStoppedAtClose(PlayerProcess& player) {
+    const std::string log = player.Log();
+    EXPECT_NE(log.find("[Close] tracker stopped in "), std::string::npos) << log;
+    EXPECT_EQ(log.find("[Tracker] the tracker thread did not stop in time"), std::string::npos) << log;
+    EXPECT_EQ(log.find("is left to end on its own"), std::string::npos) << log;
 }
 
 }  // namespace testsupport

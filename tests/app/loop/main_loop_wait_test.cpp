@@ -411,6 +411,8 @@ struct BlockingWindowSystem final : WindowSystem {
     std::condition_variable posted_cv;
     bool posted = false;
     int posts = 0;
+    bool waiting = false;
+    int timed_out = 0;  // waits that ran their time with nothing posted
 
     void Post() {
         std::lock_guard lock(mutex);
@@ -420,8 +422,16 @@ struct BlockingWindowSystem final : WindowSystem {
     }
     void WaitFor(double timeout) {
         std::unique_lock lock(mutex);
-        posted_cv.wait_for(lock, std::chrono::duration<double>(timeout), [this] { return posted; });
+        waiting = true;
+        posted_cv.notify_all();
+        if (!posted_cv.wait_for(lock, std::chrono::duration<double>(timeout), [this] { return posted; })) ++timed_out;
+        waiting = false;
         posted = false;
+    }
+    // Until the loop sleeps in a wait.
+    void AwaitWaiting() {
+        std::unique_lock lock(mutex);
+        posted_cv.wait(lock, [this] { return waiting; });
     }
 
     double Now() override {
@@ -459,14 +469,13 @@ TEST_F(MainLoopWaitTest, WakeFromOtherThreadsEndsTheSleepWithOnePostedEvent) {
     EXPECT_EQ(state.wake_counts[kIpc], 1u);
 
     state.forced_polls = 0;
-    const double start = SteadySeconds();
-    std::thread waker([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::thread waker([&window_system] {
+        window_system.AwaitWaiting();
         RequestMainLoopWake(WakeReason::Ipc);
     });
     Wait();
     waker.join();
-    EXPECT_LT(SteadySeconds() - start, 0.9) << "the idle wait would have run 1 s";
+    EXPECT_EQ(window_system.timed_out, 0) << "the idle wait ran its 1 s";
     EXPECT_EQ(state.last_wake, kIpc);
     EXPECT_EQ(state.wake_counts[kIpc], 2u);
     EXPECT_EQ(window_system.posts, 2);

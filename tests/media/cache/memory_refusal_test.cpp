@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <new>
 #include <thread>
 #include <vector>
@@ -88,6 +90,14 @@ TEST(GiveBackThrottle, CloseRefusalsOfAllThreadsAreSpacedOut) {
 
 // Keeps the running flag, the log and the memory rules' shared state apart
 // from other tests.
+// Polls `holds` for up to 20 s: the cases wait for what they check.
+bool WaitUntil(const std::function<bool()>& holds) {
+    for (const auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+        if (holds()) return true;
+    return holds();
+}
+
 class MemoryRefusalTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -208,24 +218,28 @@ TEST_F(MemoryRefusalTest, WithoutACacheARefusalIsOnlyCounted) {
 }
 
 TEST_F(MemoryRefusalTest, AWaitEndsAtShutdown) {
-    std::atomic<bool> done{false};
-    std::thread sleeper([&] {
-        SleepWhileRunning(60000);
-        done.store(true);
+    // Ten minutes asked: a wait that ignored the stop still sleeps when the
+    // case stops waiting for it, and is left to the end of the process.
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread sleeper([done] {
+        SleepWhileRunning(600000);
+        done->store(true);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_FALSE(done.load());
-    const auto stopped_at = Clock::now();
+    EXPECT_FALSE(done->load());
     RunningFlag().store(false);
-    sleeper.join();
-    EXPECT_LT(Clock::now() - stopped_at, std::chrono::seconds(10));  // a wait that ignored the stop: 60 s
+    const bool ended = WaitUntil([&] { return done->load(); });
+    EXPECT_TRUE(ended) << "the wait ignored the stop";
+    ended ? sleeper.join() : sleeper.detach();
 }
 
 TEST_F(MemoryRefusalTest, AStuckThreadsTwoSecondWaitEndsAtShutdown) {
+    // Nothing decoded between: from the 5th refusal in a row on, each waits
+    // 2 s. Waits that ignored the stop would take over half a minute.
+    constexpr int kRefusals = 20;
     std::atomic<int> refusals_done{0};
     std::thread refused([&] {
-        // Nothing decoded between: the 5th refusal in a row waits 2 s.
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < kRefusals; ++i) {
             HandleFrameMemoryRefusal("[VideoThread]", 10, "/shots/b.mov", 0);
             refusals_done.fetch_add(1);
         }
@@ -236,13 +250,9 @@ TEST_F(MemoryRefusalTest, AStuckThreadsTwoSecondWaitEndsAtShutdown) {
     while (refusals_done.load() < 1 && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    const auto stopped_at = Clock::now();
     RunningFlag().store(false);
+    EXPECT_TRUE(WaitUntil([&] { return refusals_done.load() == kRefusals; })) << "the waits ignored the stop";
     refused.join();
-    EXPECT_EQ(refusals_done.load(), 5);
-    // Waits that ignored the stop would take at least the last three:
-    // 500 + 1000 + 2000 ms.
-    EXPECT_LT(Clock::now() - stopped_at, std::chrono::seconds(3));
 }
 
 // A fill record as the memory retry sees it.

@@ -1,15 +1,13 @@
 #include "media/cache/store_files.h"
 
-#include <chrono>
 #include <filesystem>
-#include <future>
-#include <thread>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/late_rescue.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -62,23 +60,18 @@ TEST(StoreFileRead, RefusesLinksFifosAndHugeFilesWithoutBlocking) {
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     WriteWholeFile(dir / "huge", "");
     fs::resize_file(dir / "huge", kStoreFileReadLimit + 1);  // sparse: no disk taken
-    // Opening the fifo would block for good: after 30 s a writer comes and
-    // goes, so that such a read fails the bound below instead of hanging.
-    std::promise<void> refused;
-    std::thread writer([fifo = dir / "fifo", done = refused.get_future()] {
-        if (done.wait_for(std::chrono::seconds(30)) == std::future_status::ready) return;
+    // Opening the fifo would block for good: a writer comes and goes late,
+    // so that such a read fails instead of hanging.
+    testsupport::LateRescue rescue([fifo = dir / "fifo"] {
         const int fd = ::open(fifo.c_str(), O_RDWR);
         if (fd >= 0) ::close(fd);
     });
-    const auto start = std::chrono::steady_clock::now();
     for (const char* name : {"link", "fifo", "huge", "missing"}) {
         content = "left";
         EXPECT_FALSE(ReadStoreFile((dir / name).string(), content)) << name;
         EXPECT_EQ(content, "left") << name;
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    refused.set_value();
-    writer.join();
+    EXPECT_TRUE(rescue.CallOff()) << "the fifo was opened";
 }
 
 TEST(StorePathCheck, OnlyPathsStrictlyInsideTheRootAndWithoutLinksPass) {

@@ -15,6 +15,7 @@
 #include "review/reports/review_pictures.h"
 #include "review/reports/review_publication.h"
 #include "tests/support/dropped_signal.h"
+#include "tests/support/late_rescue.h"
 #include "tests/support/temp_dir.h"
 
 namespace review_publication_test {
@@ -272,12 +273,13 @@ TEST(ReviewFolderAtClose, TheWatchdogPublishesWhatExistsWhenPicturesTakeTooLong)
                                     return SmallPicture(picture);
                                 });
     export_thread.token.reset();
-    const auto start = std::chrono::steady_clock::now();
-    // The close would wait a minute: only a watchdog that did not publish
-    // lets it cross the bound.
+    // The close would wait a minute: a close whose watchdog did not publish
+    // meets the hung picture let go late, and publishes it whole.
+    testsupport::LateRescue rescue([release] { release->set_value(); }, 30s);
     const ReviewPublishPlan plan = PublishReviewFolderAtClose(std::move(job), {300ms, 60s});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
-    release->set_value();
+    const bool in_time = rescue.CallOff();
+    EXPECT_TRUE(in_time) << "the close waited for the hung picture";
+    if (in_time) release->set_value();
     // The export goes on after the close stopped waiting; it must end before the test does.
     ASSERT_EQ(export_thread.dropped.wait_for(20s), std::future_status::ready);
 

@@ -6,15 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <future>
 #include <string>
-#include <thread>
 
 #include "app/session/chat/chat_composer_picks.h"
 #include "app/session/chat/chat_media.h"
 #include "app/session/state/session_chat.h"
+#include "tests/support/late_rescue.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -108,23 +106,18 @@ TEST_F(ChatMediaFiles, ALinkIsCopiedAsItsFileUnderTheFilesName) {
 
 TEST_F(ChatMediaFiles, PipesFoldersAndMissingFilesAreRefusedAtOnce) {
     ASSERT_EQ(mkfifo((dir_ / "pipe.png").c_str(), 0600), 0);
-    // Opening the pipe would block for good: after 30 s a writer comes and
-    // goes, so that such a copy fails the bound below instead of hanging.
-    std::promise<void> refused;
-    std::thread writer([pipe = dir_ / "pipe.png", done = refused.get_future()] {
-        if (done.wait_for(std::chrono::seconds(30)) == std::future_status::ready) return;
+    // Opening the pipe would block for good: a writer comes and goes late,
+    // so that such a copy fails instead of hanging.
+    testsupport::LateRescue rescue([pipe = dir_ / "pipe.png"] {
         const int fd = ::open(pipe.c_str(), O_RDWR);
         if (fd >= 0) ::close(fd);
     });
-    const auto started = std::chrono::steady_clock::now();
     for (const fs::path& path : {dir_ / "pipe.png", dir_.Path(), dir_ / "gone.png"}) {
         const ChatMediaCopy copy = CopyToChatMedia(path.string(), folder_.string());
         EXPECT_TRUE(copy.name.empty()) << path;
         EXPECT_FALSE(copy.error.empty()) << path;
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << "a pipe is never opened";
-    refused.set_value();
-    writer.join();
+    EXPECT_TRUE(rescue.CallOff()) << "a pipe is never opened";
     EXPECT_FALSE(fs::exists(folder_ / "pipe.png"));
 }
 
