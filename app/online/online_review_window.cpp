@@ -388,6 +388,14 @@ void OpenOnlineReviewWindow(const std::string& review_name) {
     }
 }
 
+void OpenOnlineReviewAndStart(const SessionState& session, const std::string& review_name) {
+    OpenOnlineReviewWindow(review_name);
+    OnlineReview& client = OnlineReviewHost();
+    const std::string refusal = LocalSessionRefusal(session);
+    if (!refusal.empty()) client.SetError(6, refusal);
+    else client.Start(review_name);
+}
+
 bool OnlineReviewWindowOpen() { return Window().open; }
 
 void ToggleOnlineReviewWindow() {

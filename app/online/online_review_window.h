@@ -38,6 +38,10 @@ struct PlainRect {
 // Opens the window (the New review session modal's online-review entry):
 // builds the client, reads the kept sign-in, names the review to start.
 void OpenOnlineReviewWindow(const std::string& review_name);
+// The New review session dialog's online entry: opens the window under the
+// dialog's session name and starts the online review at once, unless a
+// review session is open in this player, which the window then says.
+void OpenOnlineReviewAndStart(const SessionState& session, const std::string& review_name);
 // Why an online review cannot start now: a review session is open in this
 // player; empty when it may.
 std::string LocalSessionRefusal(const SessionState& session);

@@ -15,6 +15,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "app/online/online_review_window.h"
 #include "app/session/session_proxies.h"
 #include "app/loop_state/player_loop.h"
 #include "app/session/session_hosting.h"
@@ -450,6 +451,22 @@ void DrawIdentityCard(const SessionState& session, CreateSessionForm& form, Crea
     out.identity_card = Rect{card.min_x, card.min_y, card.max_x, card.max_y, card.drawn};
 }
 
+// The other way to meet: guests in a browser, through the relay account.
+void DrawOnlineReviewOffer(const SessionState& session, const CreateSessionForm& form, CreateSessionModalOutput& out,
+                           float s) {
+    PushFontScaled(nullptr, 0.85f);
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemeStyleColorU32(kThemeDimText, 1.0f));
+    ImGui::TextWrapped("Or online: guests join from anywhere with a browser link (your Dovrane Review account).");
+    ImGui::PopStyleColor();
+    PopFontScaled();
+    const bool pressed = OutlineButton("Start Online Review...##create",
+                                       ImVec2(ImGui::CalcTextSize("Start Online Review...").x + Px(24, s), 0));
+    out.online = LastItemRect();
+    if (!pressed) return;
+    OpenOnlineReviewAndStart(session, form.session_name);
+    ImGui::CloseCurrentPopup();
+}
+
 // The rectangles of the body's items as far as they show: an item the body
 // has scrolled out of view offers no place to click.
 void CutBodyRectsTo(CreateSessionModalOutput& out, const Rect& shown) {
@@ -501,6 +518,7 @@ CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm
         // the part in view, and the click would look lost.
         if (advanced_clicked) ScrollLastItemIntoView();
     }
+    DrawOnlineReviewOffer(loop.session, form, out, s);
     if (!notice.empty()) {
         ImGui::Dummy(ImVec2(0, Px(2, s)));
         ImGui::BeginGroup();
@@ -633,7 +651,8 @@ json NewSessionReport() {
             {"rects", {{"start", RectJson(out.start)}, {"cancel", RectJson(out.cancel)}, {"close", RectJson(out.close)},
                        {"change", RectJson(out.change)},
                        {"show", RectJson(out.show)}, {"generate", RectJson(out.generate)},
-                       {"advanced", RectJson(out.advanced)}, {"invite_input", RectJson(out.invite_input)},
+                       {"advanced", RectJson(out.advanced)}, {"online", RectJson(out.online)},
+                       {"invite_input", RectJson(out.invite_input)},
                        {"body", RectJson(out.body)}}},
             {"network_profile", NetworkProfileWord(ui.network_profile)},
             {"public_network_notice", notice}};

@@ -230,6 +230,36 @@ TEST_F(SessionInviteEndToEnd, TheNewSessionDialogSumsUpThePlaylistItWouldReview)
     Click(Ui()["create"]["rects"]["cancel"]);
 }
 
+// The dialog's other way to meet: its online entry closes it and opens the
+// Online review window, which starts the review under the dialog's name once
+// the reviewer is signed in.
+TEST_F(SessionInviteEndToEnd, TheNewSessionDialogsOnlineEntryOpensTheOnlineReview) {
+    ChooseFromSessionsMenu("create");
+    json create;
+    // On a short screen the entry lies below the part of the body in view: the wheel brings it up.
+    ASSERT_TRUE(WaitFor([&] {
+        create = Ui()["create"];
+        if (!create.is_object()) return false;
+        if (create["rects"]["online"].is_array()) return true;
+        const json body = create["rects"]["body"];
+        if (!body.is_array()) return false;
+        const int x = static_cast<int>(body[0].get<double>()) + 8;
+        const int y = static_cast<int>((body[1].get<double>() + body[3].get<double>()) / 2);
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+        testsupport::RunProgram({"xdotool", "click", "5"});
+        testsupport::WaitForDrawnFrames(*player_, 2);
+        return false;
+    }, 30s)) << Ui().dump();
+    testsupport::KeepScreenGrab(dir_.Path(), "new_session_online_entry");
+    Click(create["rects"]["online"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui()["create"].is_null(); }, 20s)) << Ui().dump();
+    json online;
+    EXPECT_TRUE(WaitFor([&] {
+        online = AskOk(*player_, {{"cmd", "status"}})["online_review"];
+        return online.value("open", false) && online.value("start_after_sign_in", false);
+    }, 20s)) << online.dump();
+}
+
 TEST_F(SessionInviteEndToEnd, TheSessionDropdownShowsTheStreamItemWhileItsPopupIsOpen) {
     AskOk(*player_, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"name", "Dailies"}});
     json bar;
