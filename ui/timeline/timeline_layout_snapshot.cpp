@@ -372,12 +372,6 @@ json TimelineUiFiguresJson(const TimelineLayoutFacts& facts, const json& tracks)
     };
 }
 
-json TimelineUiJson(const TimelineLayoutFacts& facts, const json& tracks) {
-    json ui = TimelineUiFiguresJson(facts, tracks);
-    ui.update(TimelineUiDrawnJson(TimelineDrawnRecordsAt(ToolbarSnapshotFrameNow())));
-    return ui;
-}
-
 std::vector<JsonMemberText> TimelineUiDrawnTexts() {
     static KeptJsonMembers<TimelineDrawnRecords> kept;
     const TimelineDrawnRecords key = TimelineDrawnRecordsAt(ToolbarSnapshotFrameNow());
