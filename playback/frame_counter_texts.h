@@ -27,6 +27,7 @@ struct TimelineLegendTips {
     std::string range_tip;  // "In <in> · Out <out> · right-click: set, type, reset, lock"
     std::string paint_tip;  // "paint-overs (<shortcut>)"
     std::string cache_tip;  // "RAM cache"
+    bool operator==(const TimelineLegendTips&) const = default;
 };
 TimelineLegendTips TimelineLegendTexts(const std::string& in_text, const std::string& out_text,
                                            const std::string& paint_shortcut);

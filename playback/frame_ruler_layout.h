@@ -41,11 +41,13 @@ struct FrameRulerMark {
     float label_x = 0.0f;
     float label_y = 0.0f;
     bool label_shown = false;
+    bool operator==(const FrameRulerMark&) const = default;
 };
 
 struct FrameRulerLayout {
     float font_size = 0.0f;
     std::vector<FrameRulerMark> marks;  // in tick order; every tick is drawn
+    bool operator==(const FrameRulerLayout&) const = default;
 };
 
 // The labels' font size and the smallest distance between ticks, given the

@@ -18,6 +18,7 @@ struct HandleRect {
     bool shown = false;  // drawn (and takeable) this frame
 
     bool Contains(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+    bool operator==(const HandleRect&) const = default;
 };
 
 // The tab of a point at `point_x`: left of the in point's edge, right of the

@@ -39,6 +39,7 @@ struct TimelineInterfaceSnapshot {
     FrameRulerLayout ruler;               // its ticks and labels as drawn
     TimelineRect essential_strip;         // the Essential transport's thumbnail strip
     int64_t essential_strip_frame = -1;
+    bool operator==(const TimelineInterfaceSnapshot&) const = default;
 };
 
 // The playback toolbar's row as last drawn.
@@ -46,6 +47,7 @@ struct PlaybackToolbarRecord {
     int64_t frame = -1;     // interface frame of the draw
     float bottom_y = 0.0f;  // where content continues below the row
     TimelineToolbarOut out;
+    bool operator==(const PlaybackToolbarRecord&) const = default;
 };
 
 // The process's records. Main thread.

@@ -76,6 +76,7 @@ struct ToolbarRect {
 struct ToolbarControlRect {
     int32_t control = 0;
     ToolbarRect rect;
+    bool operator==(const ToolbarControlRect&) const = default;
 };
 
 struct TimelineToolbarOut {
@@ -98,4 +99,5 @@ struct TimelineToolbarOut {
     bool one_line_paint = false;
     int32_t current_decision_index = -1;
     int64_t interface_frame = 0;  // set by the caller
+    bool operator==(const TimelineToolbarOut&) const = default;
 };

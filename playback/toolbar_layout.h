@@ -72,6 +72,7 @@ struct TimelineToolbarLayout {
     bool overflow = false;     // even level 7 does not fit
     float available_width = 0.0f;
     float group_gap = 0.0f;  // scaled
+    bool operator==(const TimelineToolbarLayout&) const = default;
 };
 
 // The normal toolbar.

@@ -1,8 +1,10 @@
 #include "settings/recent_lists.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
@@ -18,6 +20,20 @@ RecentLists& Lists() {
     return lists;
 }
 
+// What each file is known to hold, as read at start or last written; absent
+// when unknown (unread, or a write that failed). An add leaves a file alone
+// while its list's text is what the file holds: a start that adds a clip and
+// then a playlist replaces (and syncs) each file once, not both files twice.
+struct KnownFileTexts {
+    std::optional<std::string> media;
+    std::optional<std::string> playlists;
+};
+
+KnownFileTexts& Known() {
+    static KnownFileTexts known;
+    return known;
+}
+
 bool ReadFileText(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -25,17 +41,29 @@ bool ReadFileText(const std::string& path, std::string& text) {
     return !in.bad();
 }
 
-void LoadList(const std::string& path, std::deque<std::string>& list) {
+// A missing file holds an empty list, as an empty one does; a file read in
+// another form of the same entries (CR LF) holds its list as well.
+void LoadList(const std::string& path, std::deque<std::string>& list, std::optional<std::string>& known) {
     std::string text;
-    if (!ReadFileText(path, text)) return;
+    std::error_code error;
+    if (!ReadFileText(path, text)) {
+        if (!std::filesystem::exists(path, error) && !error) known = std::string();
+        return;
+    }
     for (std::string& entry : ParseRecentListText(text)) list.push_back(std::move(entry));
+    known = RecentListText(list);
 }
 
-void SaveList(const std::string& path, const std::deque<std::string>& list) {
-    const FileReplaceResult result = ReplaceFileDurably(path, RecentListText(list));
+void SaveList(const std::string& path, const std::deque<std::string>& list, std::optional<std::string>& known) {
+    std::string text = RecentListText(list);
+    if (known == text) return;
+    const FileReplaceResult result = ReplaceFileDurably(path, text);
     if (!result.Succeeded()) {
+        known.reset();
         WriteDebugLog("[Session] The recent list " + path + " was not saved: " + result.error);
+        return;
     }
+    known = std::move(text);
 }
 
 bool FindProfile(std::string& folder) {
@@ -52,15 +80,15 @@ const RecentLists& CurrentRecentLists() { return Lists(); }
 void LoadRecentLists() {
     std::string folder;
     if (!FindProfile(folder)) return;
-    LoadList(folder + kRecentMediaFile, Lists().media);
-    LoadList(folder + kRecentPlaylistsFile, Lists().playlists);
+    LoadList(folder + kRecentMediaFile, Lists().media, Known().media);
+    LoadList(folder + kRecentPlaylistsFile, Lists().playlists, Known().playlists);
 }
 
 void SaveRecentLists() {
     std::string folder;
     if (!FindProfile(folder)) return;
-    SaveList(folder + kRecentMediaFile, Lists().media);
-    SaveList(folder + kRecentPlaylistsFile, Lists().playlists);
+    SaveList(folder + kRecentMediaFile, Lists().media, Known().media);
+    SaveList(folder + kRecentPlaylistsFile, Lists().playlists, Known().playlists);
 }
 
 void AddRecentPlaylist(const std::string& path) {
@@ -106,6 +134,9 @@ std::string RecentListText(const std::deque<std::string>& list) {
 
 namespace detail {
 
-void ResetRecentListsForTest() { Lists() = RecentLists(); }
+void ResetRecentListsForTest() {
+    Lists() = RecentLists();
+    Known() = KnownFileTexts();
+}
 
 }  // namespace detail

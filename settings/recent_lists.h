@@ -21,11 +21,13 @@ const RecentLists& CurrentRecentLists();
 // Appends the files' non-empty lines to the lists, once at start. A missing or
 // unreadable file leaves its list as it is. No limit or duplicate test applies.
 void LoadRecentLists();
-// Rewrites both files from the lists, each replaced atomically. A file that
-// cannot be written is logged; the list in memory keeps its change.
+// Brings both files to the lists, each replaced atomically and durably; a file
+// that already holds its list's text (as read at start or last written) is
+// left as it is. A file that cannot be written is logged; the list in memory
+// keeps its change.
 void SaveRecentLists();
 // Moves the path to the front of its list (dropping an equal entry), drops the
-// last entry when the list then holds more than 10, and saves both files.
+// last entry when the list then holds more than 10, and saves the lists.
 void AddRecentPlaylist(const std::string& path);
 void AddRecentMedia(const std::string& path);
 

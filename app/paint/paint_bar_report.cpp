@@ -5,7 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "review/annotations/paint_bar.h"
 #include "review/notes/item_rect_json.h"
@@ -63,15 +66,6 @@ json EssentialRowJson(const EssentialPaintRowReport& row, int64_t now) {
 
 }  // namespace
 
-void AddPaintToolBox(json& paint_over, int64_t now) {
-    const ToolBox box = ToolBoxOf(LastPaintBarReport(), now);
-    paint_over["tool_box"] = {{"drawn", box.drawn},
-                              {"rect", box.drawn ? ItemRectJson(box.rect) : json()},
-                              {"list_open", false},
-                              {"tooltip", nullptr}};
-    paint_over["items"] = box.items;
-}
-
 namespace {
 
 // What the geometry is written from: the last drawings with each frame
@@ -89,12 +83,18 @@ constexpr int64_t kKeyFrame = 0;
 
 int64_t KeyStamp(int64_t frame, int64_t now) { return Recent(frame, now) ? kKeyFrame : -1; }
 
+// The bar's last drawing with its frame stamps put as keys are.
+PaintBarReport BarReportKeyAt(int64_t now) {
+    PaintBarReport bar = LastPaintBarReport();
+    bar.frame = KeyStamp(bar.frame, now);
+    bar.presets_popover_frame = KeyStamp(bar.presets_popover_frame, now);
+    bar.history_frame = KeyStamp(bar.history_frame, now);
+    return bar;
+}
+
 BarGeometryKey BarGeometryKeyAt(int64_t now) {
     BarGeometryKey key;
-    key.bar = LastPaintBarReport();
-    key.bar.frame = KeyStamp(key.bar.frame, now);
-    key.bar.presets_popover_frame = KeyStamp(key.bar.presets_popover_frame, now);
-    key.bar.history_frame = KeyStamp(key.bar.history_frame, now);
+    key.bar = BarReportKeyAt(now);
     key.row = LastEssentialPaintRow();
     key.row.frame = KeyStamp(key.row.frame, now);
     key.place = CurrentPaintBarPlace();
@@ -180,37 +180,91 @@ bool PaintBarOrderHolds(const std::vector<int32_t>& kinds) {
     return true;
 }
 
-void AddPaintWindowOrder(json& paint_over, int64_t now) {
+namespace {
+
+// A visible root window as the order report names it.
+struct ShownWindow {
+    std::string name;
+    bool tooltip = false, popup = false, modal = false, picture = false, bar = false;
+    std::array<float, 4> rect{};
+    bool operator==(const ShownWindow&) const = default;
+};
+
+// The interface's visible root windows back to front: ordinary ones, then tooltips.
+std::vector<ShownWindow> ShownWindowsInOrder() {
+    std::vector<ShownWindow> shown;
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (context == nullptr) return shown;
+    for (const bool tooltips : {false, true}) {
+        for (ImGuiWindow* window : context->Windows) {
+            if (!window->WasActive || window->Hidden || window->RootWindow != window) continue;
+            const bool tooltip = (window->Flags & ImGuiWindowFlags_Tooltip) != 0;
+            if (tooltip != tooltips) continue;
+            shown.push_back({window->Name, tooltip, (window->Flags & ImGuiWindowFlags_Popup) != 0,
+                             (window->Flags & ImGuiWindowFlags_Modal) != 0, std::strcmp(window->Name, "Viewport") == 0,
+                             std::strcmp(window->Name, kPaintToolsFloatingWindowName) == 0,
+                             {window->Pos.x, window->Pos.y, window->Pos.x + window->Size.x,
+                              window->Pos.y + window->Size.y}});
+        }
+    }
+    return shown;
+}
+
+// What the paint-over's drawn members are written from: the windows shown
+// and the bar's last drawing, its frame stamps put as in BarGeometryKey.
+struct PaintOverDrawnKey {
+    std::vector<ShownWindow> windows;
+    PaintBarReport bar;
+    bool operator==(const PaintOverDrawnKey&) const = default;
+};
+
+PaintOverDrawnKey PaintOverDrawnKeyAt(int64_t now) {
+    return {ShownWindowsInOrder(), BarReportKeyAt(now)};
+}
+
+// "display_order" and "bar": the windows with their kinds, and the floating
+// bar's place among them.
+void AddPaintWindowOrder(json& paint_over, const PaintOverDrawnKey& key) {
     json order = json::array();
     std::vector<int32_t> kinds;
     int64_t bar_z = -1;
-    ImGuiContext* context = ImGui::GetCurrentContext();
-    if (context != nullptr) {
-        // Ordinary windows first, then tooltips; each list back to front.
-        for (const bool tooltips : {false, true}) {
-            for (ImGuiWindow* window : context->Windows) {
-                if (!window->WasActive || window->Hidden || window->RootWindow != window) continue;
-                const bool tooltip = (window->Flags & ImGuiWindowFlags_Tooltip) != 0;
-                if (tooltip != tooltips) continue;
-                const bool picture = std::strcmp(window->Name, "Viewport") == 0;
-                const bool bar = std::strcmp(window->Name, kPaintToolsFloatingWindowName) == 0;
-                if (bar) bar_z = static_cast<int64_t>(order.size());
-                kinds.push_back(bar ? 2 : picture ? 1 : 0);
-                order.push_back({{"name", window->Name},
-                                 {"layer", tooltip ? 1 : 0},
-                                 {"popup", (window->Flags & ImGuiWindowFlags_Popup) != 0},
-                                 {"modal", (window->Flags & ImGuiWindowFlags_Modal) != 0},
-                                 {"picture", picture},
-                                 {"rect", json::array({window->Pos.x, window->Pos.y, window->Pos.x + window->Size.x,
-                                                       window->Pos.y + window->Size.y})}});
-            }
-        }
+    for (const ShownWindow& window : key.windows) {
+        if (window.bar) bar_z = static_cast<int64_t>(order.size());
+        kinds.push_back(window.bar ? 2 : window.picture ? 1 : 0);
+        order.push_back({{"name", window.name},
+                         {"layer", window.tooltip ? 1 : 0},
+                         {"popup", window.popup},
+                         {"modal", window.modal},
+                         {"picture", window.picture},
+                         {"rect", window.rect}});
     }
-    const PaintBarReport& report = LastPaintBarReport();
-    const bool drawn = bar_z >= 0 && Recent(report.frame, now);
+    const bool drawn = bar_z >= 0 && Recent(key.bar.frame, kKeyFrame);
     paint_over["display_order"] = std::move(order);
     paint_over["bar"] = {{"drawn", drawn},
                          {"z", bar_z},
-                         {"rect", drawn ? ItemRectJson(report.rect) : json()},
+                         {"rect", drawn ? ItemRectJson(key.bar.rect) : json()},
                          {"order_holds", PaintBarOrderHolds(kinds)}};
+}
+
+// "tool_box" and "items": the tool buttons' box and each by name.
+void AddPaintToolBox(json& paint_over, const PaintBarReport& bar) {
+    const ToolBox box = ToolBoxOf(bar, kKeyFrame);
+    paint_over["tool_box"] = {{"drawn", box.drawn},
+                              {"rect", box.drawn ? ItemRectJson(box.rect) : json()},
+                              {"list_open", false},
+                              {"tooltip", nullptr}};
+    paint_over["items"] = box.items;
+}
+
+}  // namespace
+
+std::vector<JsonMemberText> PaintOverDrawnTexts(int64_t now) {
+    static KeptJsonMembers<PaintOverDrawnKey> kept;
+    const PaintOverDrawnKey key = PaintOverDrawnKeyAt(now);
+    return kept.For("paint_over", key, [&key] {
+        json drawn = json::object();
+        AddPaintWindowOrder(drawn, key);
+        AddPaintToolBox(drawn, key.bar);
+        return drawn;
+    });
 }

@@ -15,15 +15,16 @@
 // views outlive the answer they are written into.
 std::vector<JsonMemberText> PaintBarGeometryTexts(int64_t now);
 
-// The paint bar's tool box ("tool_box": drawn, rect, list_open, tooltip) and
-// its tool buttons by name ("items"), as drawn in the last three frames.
-void AddPaintToolBox(nlohmann::json& paint_over, int64_t now);
-
-// The interface's visible root windows back to front (ordinary ones, then
+// The paint-over report's drawn members at interface frame `now`: the
+// paint bar's tool box ("tool_box": drawn, rect, list_open, tooltip) and its
+// tool buttons by name ("items"), as drawn in the last three frames; the
+// interface's visible root windows back to front (ordinary ones, then
 // tooltips), each with its kind and rectangle ("display_order"), and the
 // floating paint bar's place among them ("bar"): it must lie in front of the
-// picture with no ordinary window between them.
-void AddPaintWindowOrder(nlohmann::json& paint_over, int64_t now);
+// picture with no ordinary window between them. Kept as text, members of
+// "paint_over", while the windows shown and the bar's last drawing and its
+// freshness stand; the views outlive the answer they are written into.
+std::vector<JsonMemberText> PaintOverDrawnTexts(int64_t now);
 
 // Window kinds for the order rule: 0 ordinary, 1 the picture, 2 the paint bar.
 // True when the list holds no bar, or its last bar comes after the last

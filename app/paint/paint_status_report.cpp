@@ -167,8 +167,6 @@ json PaintOverSnapshot(const PlayerLoop& loop) {
             {"selection", SelectionJson(loop)},
             {"want_text_input", ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput},
             {"proposals", PaintProposalsStateJson(loop.session, book.proposals_sent, book.pending.size(), ProposalChipsJson())}};
-    AddPaintWindowOrder(snapshot, ImGui::GetFrameCount());
-    AddPaintToolBox(snapshot, ImGui::GetFrameCount());
     AddPaintFeatureRecords(snapshot, loop, ImGui::GetFrameCount());
     return snapshot;
 }

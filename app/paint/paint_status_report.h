@@ -11,7 +11,8 @@ struct PlayerLoop;
 // The drawings of the frame on screen for the status answer.
 nlohmann::json AnnotationsSnapshotJson(const PlayerLoop& loop);
 // The status answer's "paint_over": the tool and its settings, the pen, onion
-// skin, colours, hold, the selection and the session's proposals.
+// skin, colours, hold, the selection and the session's proposals; the drawn
+// members are added beside it as kept text (PaintOverDrawnTexts).
 nlohmann::json PaintOverSnapshot(const PlayerLoop& loop);
 // The status answer's "paint_bar": the live tool and settings and what each
 // drawing tool would draw with; the bar's geometry is added beside it as kept

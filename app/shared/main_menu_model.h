@@ -6,6 +6,7 @@
 // MenuChoice that the main loop carries out.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,7 +121,7 @@ struct GradeMenuFacts {
     bool target_rows_have_cdl = false;                 // a row that Remove CDL may act on has a CDL
     bool has_rows = false;
     bool grade_copied = false;
-    std::vector<std::string> preset_names;  // the colour presets, in list order
+    std::span<const std::string> preset_names;  // the colour presets, in list order (a view of the kept list)
     bool presets_loading = false;           // the presets folder is being read or written
     bool curves_open = false, hue_ranges_open = false;  // the two editor windows
     // The white-balance and offset fields; null: not offered.

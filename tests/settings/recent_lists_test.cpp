@@ -75,7 +75,7 @@ TEST_F(RecentListsTest, LoadAppendsTheFilesLinesAsTheyAre) {
     EXPECT_EQ(CurrentRecentLists().playlists.size(), 12u);  // no limit when loading
 }
 
-TEST_F(RecentListsTest, EveryAddReplacesBothFilesWhole) {
+TEST_F(RecentListsTest, AnAddReplacesTheChangedFileWhole) {
     LoadRecentLists();  // no files: empty lists
     WriteWholeFile(MediaFile(), "stale\n");
     fs::create_hard_link(MediaFile(), profile_ + "/media_before");
@@ -90,4 +90,39 @@ TEST_F(RecentListsTest, EveryAddReplacesBothFilesWhole) {
     // Replaced by rename, not rewritten in place: the old file is untouched.
     EXPECT_EQ(ReadWholeFile(profile_ + "/media_before"), "stale\n");
     EXPECT_FALSE(fs::exists(MediaFile() + ".tmp"));
+}
+
+// A start adds its clip and then sets the last session aside as a playlist:
+// each file is replaced once, by the add that changed its list (a file read
+// with CR LF already holds its list).
+TEST_F(RecentListsTest, EachFileIsReplacedOnlyByAnAddThatChangesIt) {
+    WriteWholeFile(MediaFile(), "/m/a.mov\n");
+    WriteWholeFile(PlaylistsFile(), "/p/a.qjl\r\n");
+    LoadRecentLists();
+    fs::create_hard_link(MediaFile(), profile_ + "/media_at_start");
+    fs::create_hard_link(PlaylistsFile(), profile_ + "/playlists_at_start");
+
+    AddRecentMedia("/m/b.mov");
+    fs::create_hard_link(MediaFile(), profile_ + "/media_after_clip");
+    fs::create_hard_link(PlaylistsFile(), profile_ + "/playlists_after_clip");
+    AddRecentPlaylist("/p/b.qjl");
+    AddRecentMedia("/m/b.mov");  // already first: nothing to write
+
+    EXPECT_FALSE(fs::equivalent(MediaFile(), profile_ + "/media_at_start"));
+    EXPECT_TRUE(fs::equivalent(profile_ + "/playlists_after_clip", profile_ + "/playlists_at_start"))
+        << "the clip's add left it";
+    EXPECT_TRUE(fs::equivalent(MediaFile(), profile_ + "/media_after_clip")) << "the playlist's add left it";
+    EXPECT_FALSE(fs::equivalent(PlaylistsFile(), profile_ + "/playlists_after_clip"));
+    EXPECT_EQ(ReadWholeFile(MediaFile()), "/m/b.mov\n/m/a.mov\n");
+    EXPECT_EQ(ReadWholeFile(PlaylistsFile()), "/p/b.qjl\n/p/a.qjl\n");
+}
+
+// A file that could not be written is written by the next add, whichever list it changes.
+TEST_F(RecentListsTest, AFailedWriteIsTriedAgainByTheNextAdd) {
+    LoadRecentLists();
+    fs::create_directories(PlaylistsFile() + "/in_the_way");
+    AddRecentPlaylist("/p/day1.qjl");
+    fs::remove_all(PlaylistsFile());
+    AddRecentMedia("/m/shot.mov");
+    EXPECT_EQ(ReadWholeFile(PlaylistsFile()), "/p/day1.qjl\n");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include <imgui.h>
@@ -17,6 +19,15 @@
 namespace {
 
 using nlohmann::json;
+
+// The report as "status" writes it: the figures with the drawn members kept
+// as text joined in, so every case below also checks that the kept texts
+// follow the drawings and their freshness.
+json TimelineUiJson(const TimelineLayoutFacts& facts, const json& tracks) {
+    json ui = TimelineUiFiguresJson(facts, tracks);
+    for (const JsonMemberText& drawn : TimelineUiDrawnTexts()) ui[std::string(drawn.member)] = json::parse(drawn.text);
+    return ui;
+}
 
 TEST(TimelineUiJson, TheToolbarIsReportedByIconNameOnlyWhileFresh) {
     testsupport::HeadlessFrames frames;

@@ -11,6 +11,8 @@
 #include "ui/colour_panel/colour_panel_parts.h"
 #include "ui/colour_panel/pipeline_stack.h"
 #include "ui/command_table.h"
+#include "ui/keyboard_layout.h"
+#include "ui/keymap.h"
 #include "ui/shortcut_label.h"
 #include "ui/themed_tabs.h"
 #include "ui/theme_colour_lookup.h"
@@ -415,7 +417,9 @@ void ColorPanelOutput::ShowGradeTooltip(const std::string& text) {
     tooltip = text;
 }
 
-std::array<std::string, kGradeTooltipCount> GradeShortcutTexts() {
+namespace {
+
+std::array<std::string, kGradeTooltipCount> BuildGradeShortcutTexts() {
     // The player command each tooltip names, in tooltip order; the two space
     // choosers name the first of their six commands.
     static constexpr std::array<int32_t, kGradeTooltipCount> kCommands = {
@@ -432,6 +436,30 @@ std::array<std::string, kGradeTooltipCount> GradeShortcutTexts() {
     return texts;
 }
 
+}  // namespace
+
+const std::array<std::string, kGradeTooltipCount>& GradeShortcutTexts() {
+    // What the texts were built from: the maps are compared in place every
+    // call, and copied only when they moved.
+    struct Kept {
+        bool built = false;
+        Keymap primary, secondary;
+        uint64_t layout_builds = 0;
+        std::array<std::string, kGradeTooltipCount> texts;
+    };
+    static Kept kept;  // main thread
+    const uint64_t layout_builds = (KeyboardLayoutTable(), KeyboardLayoutBuilds());
+    if (!kept.built || kept.layout_builds != layout_builds || kept.primary != PrimaryKeymap() ||
+        kept.secondary != SecondaryKeymap()) {
+        kept.texts = BuildGradeShortcutTexts();
+        kept.primary = PrimaryKeymap();
+        kept.secondary = SecondaryKeymap();
+        kept.layout_builds = layout_builds;
+        kept.built = true;
+    }
+    return kept.texts;
+}
+
 std::string GradeControlTooltip(const ColorPanelModel& model, int32_t index) {
     static constexpr std::array<const char*, kGradeTooltipCount> kDefaults = {
         "Reset All Grading", "Toggle Edit Target (Track A/B)", kChannelCommands[0], kChannelCommands[1],
@@ -441,6 +469,7 @@ std::string GradeControlTooltip(const ColorPanelModel& model, int32_t index) {
         "Reset Hue", "Reset Saturation", "Input Color Space", "Display Space", "Toggle Highlight Clipping",
         "Toggle 3D LUT", "Load .cube LUT..."};
     if (index < 0 || index >= kGradeTooltipCount) return {};
-    const std::string& own = model.tooltip_overrides[static_cast<size_t>(index)];
-    return own.empty() ? kDefaults[static_cast<size_t>(index)] : own;
+    const auto at = static_cast<size_t>(index);
+    if (at < model.tooltip_overrides.size() && !model.tooltip_overrides[at].empty()) return model.tooltip_overrides[at];
+    return kDefaults[at];
 }

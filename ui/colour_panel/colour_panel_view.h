@@ -73,8 +73,9 @@ struct ColorPanelModel {
     bool ocio_loaded = false;
     std::span<const std::string> ocio_spaces;
     std::string ocio_input_space, ocio_input_note, ocio_input_summary;
-    // A control's own tooltip in place of its default; empty keeps the default.
-    std::array<std::string, kGradeTooltipCount> tooltip_overrides;
+    // A control's own tooltip in place of its default, by index (a view of
+    // texts the host keeps); an empty or missing one keeps the default.
+    std::span<const std::string> tooltip_overrides;
 };
 
 // The tooltip of control `index`: the model's override when set, else the
@@ -83,8 +84,9 @@ std::string GradeControlTooltip(const ColorPanelModel& model, int32_t index);
 
 // Each control's tooltip as the keymap has it now: its command with the key
 // in brackets when bound, and for the two space choosers the keys of all six
-// spaces of their kind.
-std::array<std::string, kGradeTooltipCount> GradeShortcutTexts();
+// spaces of their kind. Built again only when the key maps or the keyboard
+// layout differ from those they were built from. Main thread.
+const std::array<std::string, kGradeTooltipCount>& GradeShortcutTexts();
 
 struct ColorPanelOutput {
     GradingParams grade;

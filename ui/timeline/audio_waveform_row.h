@@ -41,6 +41,7 @@ struct AudioRowSummary {
     float peak = 0.0f, gain = 0.0f;
     std::string label;
     bool label_drawn = false;
+    bool operator==(const AudioRowSummary&) const = default;
 };
 
 // Draws the track's waveform from its peak list (read under the waveform lock).

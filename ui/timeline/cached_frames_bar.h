@@ -15,6 +15,7 @@ struct CacheStripSummary {
     float right_x = 0.0f;  // the rightmost cell's right edge
     float y0 = 0.0f, y1 = 0.0f;
     int64_t frame = -1;  // interface frame of the draw
+    bool operator==(const CacheStripSummary&) const = default;
 };
 
 struct CacheBarPlace {

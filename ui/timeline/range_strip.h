@@ -43,6 +43,7 @@ struct RangeStripRecord {
     CacheStripSummary cache;
     std::vector<float> paint_over_xs;
     int32_t difference_marks = 0;
+    bool operator==(const RangeStripRecord&) const = default;
 };
 
 RangeStripOut DrawTimelineRangeStrip(PlayerContext& context, const TimelineStripCall& call,
@@ -55,12 +56,14 @@ const RangeStripRecord& LastRangeStrip();
 struct LegendPart {
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
     bool shown = false;
+    bool operator==(const LegendPart&) const = default;
 };
 struct LegendRecord {
     LegendPart parts[3];  // range text, paint-overs key, cache key
     TimelineLegendTips tips;
     bool right_clicked = false;
     int64_t frame = -1;
+    bool operator==(const LegendRecord&) const = default;
 };
 LegendRecord DrawTimelineLegendRange(const TimelineLegendCall& call, const TimelineLegendTips& tips);
 LegendRecord& LastLegend();

@@ -32,6 +32,7 @@ struct ViewMenuItem {
     const char* label;
     ItemRect rect;
     int64_t frame = -1;
+    bool operator==(const ViewMenuItem&) const = default;
 };
 
 std::array<ViewMenuItem, 5>& ViewMenuItems() {
@@ -59,9 +60,9 @@ json ControlRectsJson(const std::vector<ToolbarControlRect>& controls) {
 
 int64_t ToolbarSnapshotFrameNow() { return ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0; }
 
-json TransportIconsJson(int64_t now) {
+json TransportIconsJson(const TransportButtonTable& log, int64_t now) {
     json icons = json::object();
-    for (const TransportButtonSlot& slot : TransportButtonLog())
+    for (const TransportButtonSlot& slot : log)
         if (slot.used && now - slot.frame < kFreshToolbarFrames) icons[slot.id] = slot.icon_kind;
     return icons;
 }
@@ -83,8 +84,7 @@ json CacheSummaryJson(const CacheStripSummary& cache) {
             {"left_x", cache.left_x}, {"right_x", cache.right_x}, {"y", json::array({cache.y0, cache.y1})}};
 }
 
-json LegendJson(int64_t now) {
-    const LegendRecord& legend = LastLegend();
+json LegendJson(const LegendRecord& legend, int64_t now) {
     if (legend.frame < 0 || now - legend.frame >= kFreshToolbarFrames) return nullptr;
     json parts = json::array();
     for (const LegendPart& part : legend.parts)
@@ -94,8 +94,7 @@ json LegendJson(int64_t now) {
 }
 
 // The range strip drawn in the last few frames; null otherwise.
-json RangeStripJson(int64_t now) {
-    const RangeStripRecord& r = LastRangeStrip();
+json RangeStripJson(const RangeStripRecord& r, const LegendRecord& legend, int64_t now) {
     if (r.frame < 0 || now - r.frame >= kFreshToolbarFrames) return nullptr;
     const char* const points[] = {"none", "in", "out"};
     return {{"strip", json::array({r.strip.x0, r.strip.y0, r.strip.x1, r.strip.y1})},
@@ -108,7 +107,7 @@ json RangeStripJson(int64_t now) {
             {"cache", CacheSummaryJson(r.cache)},
             {"paint_over_marks", r.paint_over_xs},
             {"difference_marks", r.difference_marks},
-            {"legend", LegendJson(now)}};
+            {"legend", LegendJson(legend, now)}};
 }
 
 }  // namespace
@@ -165,12 +164,11 @@ json RulerTicksJson(const TimelineInterfaceSnapshot& timeline) {
 
 // The themed ruler as last drawn: the band, the current-frame tag, the
 // texts, the in and out tabs and the legend with its tips; null when stale.
-json RulerJson(int64_t now) {
-    const TimelineInterfaceSnapshot& timeline = TimelineSnapshot();
+json RulerJson(const TimelineInterfaceSnapshot& timeline, const RangeStripRecord& strip, const LegendRecord& drawn_legend,
+               int64_t now) {
     if (!timeline.themed || timeline.frame < 0 || now - timeline.frame >= kFreshToolbarFrames) return nullptr;
-    const RangeStripRecord& strip = LastRangeStrip();
     const bool strip_fresh = strip.frame >= 0 && now - strip.frame < kFreshToolbarFrames;
-    const json legend = LegendJson(now);
+    const json legend = LegendJson(drawn_legend, now);
     return {{"header_w", timeline.left_column},
             {"band", TimelineRectJson(timeline.strip)},
             {"tag", TimelineRectJson(timeline.current_badge)},
@@ -189,8 +187,7 @@ json RulerJson(int64_t now) {
 }
 
 // What the track area fitted into its height.
-json FitJson() {
-    const TimelineInterfaceSnapshot& timeline = TimelineSnapshot();
+json FitJson(const TimelineInterfaceSnapshot& timeline) {
     return {{"show_b", timeline.show_b},
             {"audio_a", timeline.audio_a},
             {"audio_b", timeline.audio_b},
@@ -200,10 +197,10 @@ json FitJson() {
 
 // Each track's waveform strip: null when stale, else its rectangle, peak,
 // gain, half height and level label.
-json WaveformJson(int64_t now) {
+json WaveformJson(const std::array<AudioRowSummary, 2>& rows, int64_t now) {
     json waveform = json::object();
     for (const int32_t track : {0, 1}) {
-        const AudioRowSummary& row = LastAudioRow(track);
+        const AudioRowSummary& row = rows[static_cast<size_t>(track)];
         json& entry = waveform[track == 1 ? "b" : "a"];
         if (row.frame < 0 || now - row.frame >= kFreshToolbarFrames) {
             entry = nullptr;
@@ -221,9 +218,9 @@ json WaveformJson(int64_t now) {
 
 namespace {
 
-json ViewMenuJson(int64_t now) {
+json ViewMenuJson(const std::array<ViewMenuItem, 5>& items, int64_t now) {
     json menu = json::object();
-    for (const ViewMenuItem& item : ViewMenuItems()) {
+    for (const ViewMenuItem& item : items) {
         const bool fresh = item.frame >= 0 && now - item.frame < kFreshMenuFrames && item.rect.drawn;
         menu[item.key] = fresh ? json::array({item.rect.min_x, item.rect.min_y, item.rect.max_x, item.rect.max_y})
                                : json(nullptr);
@@ -243,8 +240,7 @@ json AudioHoverJson(int64_t now) {
     return hover;
 }
 
-json EssentialStripJson(int64_t now) {
-    const TimelineInterfaceSnapshot& timeline = TimelineSnapshot();
+json EssentialStripJson(const TimelineInterfaceSnapshot& timeline, int64_t now) {
     const bool fresh = timeline.essential_strip_frame >= 0 && now - timeline.essential_strip_frame < kFreshToolbarFrames;
     return fresh ? TimelineRectJson(timeline.essential_strip) : json(nullptr);
 }
@@ -291,30 +287,93 @@ json EarlierMarksJson(const TimelineLayoutFacts& facts, int64_t now) {
 
 }  // namespace
 
-json TimelineUiJson(const TimelineLayoutFacts& facts, const json& tracks) {
+namespace {
+
+// What the drawn members are written from: the last drawings' records with
+// each frame stamp put as kKeyFrame while fresh at the frame asked about, else
+// -1, so that an unchanged drawing redrawn every frame keeps the key.
+struct TimelineDrawnRecords {
+    PlaybackToolbarRecord toolbar, board_toolbar;
+    ToolbarRect volume_mute;  // read by ToolbarOutputJson itself
+    TimelineInterfaceSnapshot timeline;
+    RangeStripRecord strip;
+    LegendRecord legend;
+    std::array<AudioRowSummary, 2> audio;
+    TransportButtonTable transport;
+    std::array<ViewMenuItem, 5> view_menu;
+    bool operator==(const TimelineDrawnRecords&) const = default;
+};
+
+constexpr int64_t kKeyFrame = 0;
+
+int64_t KeyStamp(int64_t frame, int64_t now, int64_t fresh_frames) {
+    return frame >= 0 && now - frame < fresh_frames ? kKeyFrame : -1;
+}
+
+PlaybackToolbarRecord ToolbarKey(const PlaybackToolbarRecord& drawn, int64_t now) {
+    PlaybackToolbarRecord key = drawn;
+    key.frame = KeyStamp(drawn.frame, now, kFreshToolbarFrames);
+    key.out.interface_frame = kKeyFrame;
+    return key;
+}
+
+TimelineDrawnRecords TimelineDrawnRecordsAt(int64_t now) {
+    TimelineDrawnRecords r{ToolbarKey(PlaybackToolbarLastDraw(), now), ToolbarKey(VersionBoardToolbarLastDraw(), now),
+                           VolumeMenuMuteBox(), TimelineSnapshot(), LastRangeStrip(), LastLegend(),
+                           {LastAudioRow(0), LastAudioRow(1)}, TransportButtonLog(), ViewMenuItems()};
+    r.timeline.frame = KeyStamp(r.timeline.frame, now, kFreshToolbarFrames);
+    r.timeline.essential_strip_frame = KeyStamp(r.timeline.essential_strip_frame, now, kFreshToolbarFrames);
+    r.timeline.export_tab_frame = r.timeline.version_board_tab_frame = -1;  // not among these members
+    r.strip.frame = KeyStamp(r.strip.frame, now, kFreshToolbarFrames);
+    r.strip.cache.frame = kKeyFrame;
+    r.legend.frame = KeyStamp(r.legend.frame, now, kFreshToolbarFrames);
+    for (AudioRowSummary& row : r.audio) row.frame = KeyStamp(row.frame, now, kFreshToolbarFrames);
+    // A stale button is left out as an unused slot is.
+    for (TransportButtonSlot& slot : r.transport) {
+        slot.used = slot.used && now - slot.frame < kFreshToolbarFrames;
+        slot.frame = kKeyFrame;
+    }
+    for (ViewMenuItem& item : r.view_menu) item.frame = KeyStamp(item.frame, now, kFreshMenuFrames);
+    return r;
+}
+
+// The members written from the drawings' records alone.
+json TimelineUiDrawnJson(const TimelineDrawnRecords& r) {
+    constexpr int64_t now = kKeyFrame;
+    return {{"transport_icons", TransportIconsJson(r.transport, now)},
+            {"view_menu", ViewMenuJson(r.view_menu, now)},
+            {"version_board_toolbar", ToolbarSnapshotJson(r.board_toolbar, now)},
+            {"essential_strip", EssentialStripJson(r.timeline, now)},
+            {"toolbar", ToolbarSnapshotJson(r.toolbar, now)},
+            {"range_strip", RangeStripJson(r.strip, r.legend, now)},
+            {"ruler", RulerJson(r.timeline, r.strip, r.legend, now)},
+            {"fit", FitJson(r.timeline)},
+            {"waveform", WaveformJson(r.audio, now)}};
+}
+
+}  // namespace
+
+json TimelineUiFiguresJson(const TimelineLayoutFacts& facts, const json& tracks) {
     const int64_t now = ToolbarSnapshotFrameNow();
     return {
         {"skinned", ActiveThemeId() != 0},
         {"loop", LoopModeShortName(facts.loop_mode)},
         {"timecode", Preferences().display_in_timecode},
         {"active_tool", facts.active_tool},
-        {"transport_icons", TransportIconsJson(now)},
-        {"view_menu", ViewMenuJson(now)},
         {"ab_wipe", {{"shown", facts.wipe_shown}, {"alpha", facts.wipe_alpha}, {"wanted", facts.wipe_wanted}}},
         {"earlier_marks", EarlierMarksJson(facts, now)},
         {"note_band", NoteBandJson(facts.note_bands, now)},
-        {"version_board_toolbar", ToolbarSnapshotJson(VersionBoardToolbarLastDraw(), now)},
         {"audio_hover", AudioHoverJson(now)},
-        {"essential_strip", EssentialStripJson(now)},
-        {"toolbar", ToolbarSnapshotJson(PlaybackToolbarLastDraw(), now)},
         {"tracks", tracks},
-        {"range_strip", RangeStripJson(now)},
         {"one_line", OneLineJson()},
         {"top_edge", TimelineTopEdgeJson()},
-        {"ruler", RulerJson(now)},
         {"tag_held", TimelineSnapshot().tag_held},
-        {"fit", FitJson()},
-        {"waveform", WaveformJson(now)},
         {"thumbnails_a", facts.thumbnails_a},
     };
+}
+
+std::vector<JsonMemberText> TimelineUiDrawnTexts() {
+    static KeptJsonMembers<TimelineDrawnRecords> kept;
+    const TimelineDrawnRecords key = TimelineDrawnRecordsAt(ToolbarSnapshotFrameNow());
+    return kept.For("timeline_ui", key, [&key] { return TimelineUiDrawnJson(key); });
 }

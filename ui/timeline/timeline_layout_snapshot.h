@@ -14,6 +14,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "foundation/kept_json_text.h"
 #include "model/item_rect.h"
 
 struct TimelineToolbarOut;
@@ -48,7 +49,14 @@ void RecordViewMenuItems(const std::map<std::string, ItemRect>& drawn);
 // [x0, y0, x1, y1] or null.
 nlohmann::json ToolbarOutputJson(const TimelineToolbarOut& out);
 
-// The snapshot; `tracks` is the track headers' record, put under "tracks".
-// The toolbar is null until it is drawn, and while its draw is 4 interface
-// frames old or more.
-nlohmann::json TimelineUiJson(const TimelineLayoutFacts& facts, const nlohmann::json& tracks);
+// The snapshot without the members written from the drawings' records alone
+// (the toolbars, ruler, range strip, fit, waveform, transport icons, View menu
+// and Essential strip), which TimelineUiDrawnTexts gives; `tracks` is the
+// track headers' record, put under "tracks".
+nlohmann::json TimelineUiFiguresJson(const TimelineLayoutFacts& facts, const nlohmann::json& tracks);
+// Those members at the current interface frame, as members of "timeline_ui"
+// kept as text while the records they are written from, and whether each is
+// fresh, stand. The toolbar is null until it is drawn, and while its draw is
+// 4 interface frames old or more. The views outlive the answer they are
+// written into.
+std::vector<JsonMemberText> TimelineUiDrawnTexts();

@@ -14,6 +14,7 @@ struct TransportButtonSlot {
     std::string id;
     int32_t icon_kind = 0;
     int32_t frame = 0;
+    bool operator==(const TransportButtonSlot&) const = default;
 };
 
 using TransportButtonTable = std::array<TransportButtonSlot, kTransportButtonLogSlots>;

@@ -273,7 +273,8 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
     if (ImGui::GetCurrentContext() != nullptr)
         kept = {{"density_ui", "dock", DensityDockText()}, {"density_ui", "panels", DensityPanelsText(loop)}};
     for (const std::vector<JsonMemberText>& drawn :
-         {ColorPanelDrawnTexts(), PaintBarGeometryTexts(ImGui::GetFrameCount())})
+         {ColorPanelDrawnTexts(), PaintBarGeometryTexts(ImGui::GetFrameCount()),
+          PaintOverDrawnTexts(ImGui::GetFrameCount())})
         kept.insert(kept.end(), drawn.begin(), drawn.end());
     kept.insert(kept.end(), {{"playlist_ui", "views", PlaylistUiViewsText()},
             {"media_notes", "rows", MediaNotesRowsText()},

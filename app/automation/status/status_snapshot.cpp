@@ -103,7 +103,9 @@ const char* ChannelName(int32_t mask) {
     return mask >= 1 && mask <= 5 ? kNames[mask] : "RGBA";
 }
 
-// Where the timeline and transport were drawn, from the records their drawing left.
+// Where the timeline and transport were drawn, from the records their drawing
+// left; the members written from the drawings alone are kept as text
+// (TimelineUiDrawnTexts).
 json TimelineLayoutSnapshot(const MainLoopState& state) {
     TimelineLayoutFacts facts{static_cast<int32_t>(PlaybackLoopSettings().loop_mode), state.paint_tool,
                               TimelineThumbsACount()};
@@ -118,7 +120,7 @@ json TimelineLayoutSnapshot(const MainLoopState& state) {
     EarlierMarkBoxes earlier = EarlierNoteMarkBoxes();
     facts.earlier_marks = std::move(earlier.boxes);
     facts.earlier_marks_frame = earlier.frame;
-    return TimelineUiJson(facts, TrackHeadersJson());
+    return TimelineUiFiguresJson(facts, TrackHeadersJson());
 }
 
 json PlaybackObject(const MainLoopState& state, const StatusFigures& figures) {
@@ -459,6 +461,8 @@ void WriteStatusSnapshot(std::string& out, const MainLoopState& state, const Sta
     kept.push_back({"ram_fit", "rows", RamFitRowsText()});
     kept.push_back({"", "playlist", RamFitPlanText()});
     kept.push_back({"redraw", "ui_ms", InterfaceBuildTimesText()});
+    const std::vector<JsonMemberText> timeline_drawn = TimelineUiDrawnTexts();
+    kept.insert(kept.end(), timeline_drawn.begin(), timeline_drawn.end());
     const std::vector<JsonMemberText> figure_texts = FigureTexts(figures);
     kept.insert(kept.end(), figure_texts.begin(), figure_texts.end());
     // Bytes that are not UTF-8 (a path) are written replaced.

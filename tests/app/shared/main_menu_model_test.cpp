@@ -477,7 +477,8 @@ std::pair<std::vector<std::string>, std::vector<std::string>> PresetEntries(cons
 TEST(MainMenuModelTest, GradePresetsWaitWhileThePresetsLoad) {
     MainMenuFacts facts;
     facts.grade.has_rows = true;
-    facts.grade.preset_names = {"Warm"};
+    const std::vector<std::string> names = {"Warm"};
+    facts.grade.preset_names = names;
     facts.grade.presets_loading = true;
     auto [acting, quiet] = PresetEntries(facts);
     EXPECT_EQ(acting, std::vector<std::string>{"Copy Grade"});

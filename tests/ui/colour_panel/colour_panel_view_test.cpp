@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/headless_frame.h"
+#include "ui/command_table.h"
+#include "ui/keyboard_layout.h"
+#include "ui/keymap.h"
 
 namespace {
 
@@ -113,7 +116,8 @@ TEST_F(ColourPanelView, ControlTooltipsTakeTheirOverrides) {
                           Case{20, "Load .cube LUT..."}, Case{21, ""}, Case{-1, ""}}) {
         EXPECT_EQ(GradeControlTooltip(model, c.index), c.text) << c.index;
     }
-    model.tooltip_overrides[0] = "Reset the shot's grade";
+    const std::array<std::string, 2> own = {"Reset the shot's grade", ""};
+    model.tooltip_overrides = own;
     EXPECT_EQ(GradeControlTooltip(model, 0), "Reset the shot's grade");
     EXPECT_EQ(GradeControlTooltip(model, 1), "Toggle Edit Target (Track A/B)") << "only the overridden one changes";
 
@@ -179,6 +183,27 @@ TEST_F(ColourPanelView, PixelAspectComboStepsWithTheWheelAndStopsAtCustom) {
     frames_.Io().MouseWheel = 1.0f;
     EXPECT_EQ(Draw(model, over).par_index, 4);
     frames_.Io().KeyCtrl = false;
+}
+
+// The tooltips are kept between frames: every change of either key map
+// must show in them, and an unbound command shows its name alone.
+TEST(GradeShortcutTexts, FollowEveryChangeOfTheKeyMaps) {
+    constexpr int32_t kResetAll = 48;
+    const Keymap primary = PrimaryKeymap(), secondary = SecondaryKeymap();
+    PrimaryKeymap().erase(kResetAll);
+    SecondaryKeymap().erase(kResetAll);
+    EXPECT_EQ(GradeShortcutTexts()[0], CommandName(kResetAll));
+
+    PrimaryKeymap()[kResetAll] = KeyBinding{kKeyA + 10, true};
+    EXPECT_EQ(GradeShortcutTexts()[0], CommandName(kResetAll) + " [Ctrl+K]");
+    PrimaryKeymap()[kResetAll] = KeyBinding{kKeyA + 9, true, true};
+    EXPECT_EQ(GradeShortcutTexts()[0], CommandName(kResetAll) + " [Ctrl+Shift+J]");
+    SecondaryKeymap()[kResetAll] = KeyBinding{kKeyA + 11};
+    EXPECT_EQ(GradeShortcutTexts()[0], CommandName(kResetAll) + " [Ctrl+Shift+J  or  L]");
+
+    PrimaryKeymap() = primary;
+    SecondaryKeymap() = secondary;
+    EXPECT_EQ(GradeShortcutTexts()[0].find("Ctrl+Shift+J"), std::string::npos) << "back to the maps before";
 }
 
 }  // namespace
