@@ -84,6 +84,11 @@ void NotePointerFrame(double now, bool window_focused) {
           {"x", io.MousePos.x},
           {"y", io.MousePos.y},
           {"hovered", NameOf(context.HoveredWindow)},
+          // An item held active (a field being typed in, a drag) keeps every
+          // window from counting as hovered: a press then reaches no canvas.
+          {"active_item", context.ActiveId},
+          {"active_in", NameOf(context.ActiveIdWindow)},
+          {"hovered_item", context.HoveredIdPreviousFrame},
           {"focused", NameOf(context.NavWindow)},
           {"window_focused", window_focused},
           {"popups", OpenPopups(context)}});
