@@ -155,6 +155,10 @@ void TechnicalChecker::Start(const TechnicalCheckRequest& request) {
         ++generation_;
         idle_rounds_ = 0;
         caught_up_ = false;
+        // The worker may still sleep on the last clip: until it wakes for this
+        // one the check is not idle, or a reader would take the findings to come
+        // for none.
+        waiting_ = false;
         dismissed_ = false;
         if (!worker_.joinable() && !quit_) {
             try {

@@ -245,6 +245,11 @@ TEST(TechnicalChecker, IsIdleOnceTheHeldFramesAreMeasuredAndLooksAgainForMore) {
         held.push_back(5);
     }
     EXPECT_TRUE(idle_after(4)) << "the frame held later is measured too";
+    // Another clip: not idle from the moment it is asked for, though the
+    // worker still sleeps on the last one.
+    checker.Start({"other.mov", 240, {}, 1});
+    EXPECT_FALSE(checker.Read(0, changed).idle);
+    EXPECT_TRUE(idle_after(4)) << "the other clip's held frames are measured";
     checker.Stop();
 }
 
