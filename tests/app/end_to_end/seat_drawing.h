@@ -88,7 +88,8 @@ inline void DrawSeatLine(PlayerProcess& player, double v) {
         << [&] {
                const nlohmann::json status = AskOk(player, {{"cmd", "status"}});
                return "pressed at v " + std::to_string(v) + "; paint_over " + status["paint_over"].dump() +
-                      "; hit " + status["viewport"]["hit"].dump() + "; pointer " +
+                      "; hit " + status["viewport"]["hit"].dump() + "; check " + status["technical_check"].dump() + "; notices " + status["viewer_notices"].dump() +
+                      "; picture " + rect.dump() + "; pointer " +
                       status["redraw"]["pointer_input"].dump() + "\n";
            }()
         << player.Log();
