@@ -19,6 +19,7 @@
 #include "app/session/session_proxies.h"
 #include "app/loop_state/player_loop.h"
 #include "app/session/session_hosting.h"
+#include "app/session/window/disclosure_toggle.h"
 #include "app/session/window/session_end_confirm.h"
 #include "app/session/window/session_invite.h"
 #include "app/session/window/session_modal_body.h"
@@ -356,11 +357,14 @@ void DrawPasswordRow(CreateSessionForm& form, CreateSessionModalOutput& out, flo
         }
     }
     out.generate = LastItemRect();
-    ImGui::TextDisabled("Send the password through another channel than the link.");
+    DrawSmallColoredText("Send the password through another channel than the link.", kThemeDimText);
 }
 
 void DrawInviteInput(CreateSessionForm& form, CreateSessionModalOutput& out, float scale) {
-    ImGui::TextDisabled("Invite by e-mail (optional)");
+    // Captioned as the other fields are, its "(optional)" dimmer still.
+    DrawFieldLabel("Invite by e-mail");
+    ImGui::SameLine(0, Px(4, scale));
+    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeStyleColorU32(kThemeDimText, 1.0f)), "(optional)");
     const int removed = DrawRemovableChips(form.invite_tags, scale, &out.chip_removes);
     if (removed >= 0) form.invite_tags.erase(form.invite_tags.begin() + removed);
     ImGui::SetNextItemWidth(-1);
@@ -374,7 +378,8 @@ void DrawInviteInput(CreateSessionForm& form, CreateSessionModalOutput& out, flo
     } else {
         out.invite_input = LastItemRect();
     }
-    ImGui::TextWrapped("They get the link by e-mail when the session starts. Guests never need an account.");
+    DrawSmallColoredText("They get the link by e-mail when the session starts. Guests never need an account.",
+                         kThemeDimText);
 }
 
 // The clips of the playlist and their running time; rows whose length or rate
@@ -428,8 +433,8 @@ void DrawIdentityCard(const SessionState& session, CreateSessionForm& form, Crea
     ImGui::EndGroup();
     const char* word = form.editing_identity ? "Done" : "Change";
     const float change_w = ImGui::CalcTextSize(word).x + Px(20, s);
-    // SameLine counts from the card's indent: the button ends 12 px inside the card's right edge.
-    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - change_w - Px(12, s) - std::round(12.0f * s));
+    // SameLine counts from the card's left edge: the button ends 12 px inside its right edge, over the fields' end.
+    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - change_w - Px(12, s));
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + std::max((Px(34, s) - ImGui::GetFrameHeight()) / 2, 0.0f));
     if (OutlineButton(form.editing_identity ? "Done##identity" : "Change##identity", ImVec2(change_w, 0))) {
         form.editing_identity = !form.editing_identity;
@@ -503,12 +508,8 @@ CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     DrawInviteInput(form, out, s);
     ImGui::Dummy(ImVec2(0, Px(2, s)));
-    // A disclosure line inside the modal: it must not close the modal it sits in.
     const bool advanced_clicked =
-        ImGui::Selectable(form.advanced_open ? "v Advanced: proxies for the online stream (experimental)"
-                                             : "> Advanced: proxies for the online stream (experimental)",
-                          false, ImGuiSelectableFlags_DontClosePopups);
-    if (advanced_clicked) form.advanced_open = !form.advanced_open;
+        session_ui::DrawDisclosureToggle("Advanced: proxies for the online stream (experimental)", form.advanced_open, s);
     out.advanced = LastItemRect();
     if (form.advanced_open) {
         ImGui::Indent(Px(18, s));

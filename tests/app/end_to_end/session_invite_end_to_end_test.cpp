@@ -81,6 +81,10 @@ protected:
         EXPECT_NEAR(avatar[2].get<double>() - avatar[0].get<double>(), std::round(34 * scale), 1.0);
         for (int k : {0, 1}) EXPECT_GE(avatar[k].get<double>(), card[k].get<double>()) << create.dump();
         for (int k : {2, 3}) EXPECT_LE(avatar[k].get<double>(), card[k].get<double>()) << create.dump();
+        // Change (Done) keeps the card's 12 px margin, ending where the identity fields end.
+        const json change = create["rects"]["change"];
+        if (change.is_array())
+            EXPECT_NEAR(card[2].get<double>() - change[2].get<double>(), std::round(12 * scale), 1.0) << create.dump();
         const double height = status["window"]["size"][1].get<double>();
         for (const char* button : {"start", "cancel"}) {
             const json rect = create["rects"][button];
