@@ -20,6 +20,7 @@
 #include "app/loop_state/player_loop.h"
 #include "app/session/session_hosting.h"
 #include "app/session/window/disclosure_toggle.h"
+#include "app/session/window/reviewed_playlist_card.h"
 #include "app/session/window/session_end_confirm.h"
 #include "app/session/window/session_invite.h"
 #include "app/session/window/session_modal_body.h"
@@ -29,10 +30,8 @@
 #include "foundation/url_helpers.h"
 #include "platform/local_addresses.h"
 #include "platform/network_category.h"
-#include "playback/fps_preset.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
-#include "playlist/summary_texts.h"
 #include "session/session_codes.h"
 #include "session/session_panel_texts.h"
 #include "session/session_reach.h"
@@ -382,33 +381,6 @@ void DrawInviteInput(CreateSessionForm& form, CreateSessionModalOutput& out, flo
                          kThemeDimText);
 }
 
-// The clips of the playlist and their running time; rows whose length or rate
-// is not known yet add no time.
-std::string PlaylistReviewSummary() {
-    PlaylistManager& playlist = Playlist();
-    std::lock_guard lock(playlist.RowMutex);
-    double seconds = 0.0;
-    for (const PlaylistItem& row : playlist.rows()) {
-        const double rate = FpsPresetValue(row.target_fps_idx, row.custom_fps);
-        if (row.duration > 0 && rate > 0.0) seconds += row.duration / rate;
-    }
-    const uint64_t rows = std::min<uint64_t>(playlist.size(), INT32_MAX);
-    return PlaylistDurationText(static_cast<int32_t>(rows), seconds);
-}
-
-// "Current playlist", with the summary at the line's right end in small type,
-// dimmer while the playlist is empty.
-void DrawReviewedPlaylistLine(CreateSessionModalOutput& out, bool empty, float s) {
-    ImGui::TextUnformatted("Current playlist");
-    out.playlist_summary = PlaylistReviewSummary();
-    const float size = ImGui::GetFontSize() * 0.85f;
-    const float width = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, out.playlist_summary.c_str()).x;
-    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - Px(12, s);
-    const ImVec2 at(right - width, ImGui::GetItemRectMin().y + (ImGui::GetFontSize() - size) * 0.5f);
-    const uint32_t colour = ThemeStyleColorU32(empty ? kThemeDisabledText : kThemeDimText, 1.0f);
-    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, at, colour, out.playlist_summary.c_str());
-}
-
 std::string AppearAsEmailLine(const CreateSessionForm& form) {
     return IdentityEmailLabel(form.host_email, NameFromAccount(form.use_account_identity));
 }
@@ -503,7 +475,7 @@ CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     DrawFieldLabel("What they review");
     const uint64_t rows = Playlist().size();
-    DrawReviewedPlaylistLine(out, rows == 0, s);
+    out.playlist_summary = session_ui::DrawReviewedPlaylistCard(rows == 0, s);
     if (rows == 0) ImGui::TextDisabled("You can load clips later: the guests follow the playlist as it grows.");
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     DrawInviteInput(form, out, s);
