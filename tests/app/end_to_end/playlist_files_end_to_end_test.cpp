@@ -227,6 +227,23 @@ TEST_F(PlaylistFiles, ATurnedRowShowsItsTurnAndSavesItAgain) {
     EXPECT_EQ(testsupport::ReadWholeFile(second), testsupport::ReadWholeFile(first));
 }
 
+// A picture whose orientation asks for a quarter turn comes on screen
+// turned, and its row is saved with that turn.
+TEST_F(PlaylistFiles, APictureTurnedByItsOrientationShowsTurned) {
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "64x32", "3", "--attrib:type=int", "Orientation", "6",
+                                       "-d", "uint8", "-o", Media("portrait.jpg")}),
+              0);
+    Start(dir_.Path());
+    AskOk(*player_, {{"cmd", "open"}, {"path", Media("portrait.jpg")}});
+    EXPECT_TRUE(WaitFor([&] { return Status().value("/viewport/rotation"_json_pointer, -1) == 90; }, 30s))
+        << Status()["viewport"].dump();
+    const std::filesystem::path saved = dir_ / "probe" / "portrait.qjl";
+    std::filesystem::create_directories(saved.parent_path());
+    AskOk(*player_, {{"cmd", "save-playlist"}, {"path", saved.string()}});
+    const json row = json::parse(testsupport::ReadWholeFile(saved), nullptr, false).value("/playlist/0"_json_pointer, json());
+    EXPECT_EQ(row.value("rotation", -1), 1) << row.dump();
+}
+
 // The toolbar's pixel aspect field: a preset of its right-click menu becomes
 // the shown row's saved choice.
 TEST_F(PlaylistFiles, ThePixelAspectFieldsPresetIsSavedWithTheRow) {
