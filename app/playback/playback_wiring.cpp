@@ -68,7 +68,7 @@ void ShowRowLook(int32_t row) {
     if (!Playlist().IsColorSpaceUserSet(static_cast<uint64_t>(row))) viewer.grade_a.input_space = chosen_space;
     viewer.flip_horizontal = item.flip_h;
     viewer.flip_vertical = item.flip_v;
-    viewer.rotation = ((item.rotation / 90) % 4 + 4) % 4;
+    viewer.rotation = (item.rotation % 4 + 4) % 4;
     SetCustomPixelAspect(item.custom_par);
     SetPixelAspectMode(item.par_idx);
 }

@@ -16,7 +16,7 @@ struct LiveLook {
     float custom_par = 1.0f;
     bool flip_h = false;
     bool flip_v = false;
-    int32_t rotation = 0;  // degrees
+    int32_t rotation = 0;  // quarter turns clockwise, as the row keeps it
     int32_t target_fps_idx = 1;
     float custom_fps = 24.0f;
 };

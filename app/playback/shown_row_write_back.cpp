@@ -54,7 +54,7 @@ int32_t WriteBackShownRow(PlayerLoop& loop, bool pilot_look_shown, RowLookChange
     look.custom_par = own_look ? CustomPixelAspect() : item.custom_par;
     look.flip_h = own_look ? viewer.flip_horizontal : item.flip_h;
     look.flip_v = own_look ? viewer.flip_vertical : item.flip_v;
-    look.rotation = viewer.rotation * 90;
+    look.rotation = viewer.rotation;
     look.target_fps_idx = loop.media.fps_preset_index;
     look.custom_fps = static_cast<float>(loop.media.custom_fps);
     if (own_look) StoreLiveLookInSegment(loop.view_segments, SegmentOfLook(look, state.view));

@@ -51,7 +51,7 @@ TEST_F(PlaylistManagerTest, OutOfRangeRowIsFreshForEveryCall) {
     AddRows({"/a/one.mov"});
     PlaylistItem& spare = playlist_.at(1);
     spare.path = "written";
-    spare.rotation = 90;
+    spare.rotation = 1;
     PlaylistItem& again = playlist_.at(1);
     EXPECT_EQ(&again, &spare);
     EXPECT_EQ(again.path, "");

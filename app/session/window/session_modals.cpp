@@ -19,6 +19,8 @@
 #include "app/session/session_proxies.h"
 #include "app/loop_state/player_loop.h"
 #include "app/session/session_hosting.h"
+#include "app/session/window/disclosure_toggle.h"
+#include "app/session/window/reviewed_playlist_card.h"
 #include "app/session/window/session_end_confirm.h"
 #include "app/session/window/session_invite.h"
 #include "app/session/window/session_modal_body.h"
@@ -28,10 +30,8 @@
 #include "foundation/url_helpers.h"
 #include "platform/local_addresses.h"
 #include "platform/network_category.h"
-#include "playback/fps_preset.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
-#include "playlist/summary_texts.h"
 #include "session/session_codes.h"
 #include "session/session_panel_texts.h"
 #include "session/session_reach.h"
@@ -356,11 +356,14 @@ void DrawPasswordRow(CreateSessionForm& form, CreateSessionModalOutput& out, flo
         }
     }
     out.generate = LastItemRect();
-    ImGui::TextDisabled("Send the password through another channel than the link.");
+    DrawSmallColoredText("Send the password through another channel than the link.", kThemeDimText);
 }
 
 void DrawInviteInput(CreateSessionForm& form, CreateSessionModalOutput& out, float scale) {
-    ImGui::TextDisabled("Invite by e-mail (optional)");
+    // Captioned as the other fields are, its "(optional)" dimmer still.
+    DrawFieldLabel("Invite by e-mail");
+    ImGui::SameLine(0, Px(4, scale));
+    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeStyleColorU32(kThemeDimText, 1.0f)), "(optional)");
     const int removed = DrawRemovableChips(form.invite_tags, scale, &out.chip_removes);
     if (removed >= 0) form.invite_tags.erase(form.invite_tags.begin() + removed);
     ImGui::SetNextItemWidth(-1);
@@ -374,34 +377,8 @@ void DrawInviteInput(CreateSessionForm& form, CreateSessionModalOutput& out, flo
     } else {
         out.invite_input = LastItemRect();
     }
-    ImGui::TextWrapped("They get the link by e-mail when the session starts. Guests never need an account.");
-}
-
-// The clips of the playlist and their running time; rows whose length or rate
-// is not known yet add no time.
-std::string PlaylistReviewSummary() {
-    PlaylistManager& playlist = Playlist();
-    std::lock_guard lock(playlist.RowMutex);
-    double seconds = 0.0;
-    for (const PlaylistItem& row : playlist.rows()) {
-        const double rate = FpsPresetValue(row.target_fps_idx, row.custom_fps);
-        if (row.duration > 0 && rate > 0.0) seconds += row.duration / rate;
-    }
-    const uint64_t rows = std::min<uint64_t>(playlist.size(), INT32_MAX);
-    return PlaylistDurationText(static_cast<int32_t>(rows), seconds);
-}
-
-// "Current playlist", with the summary at the line's right end in small type,
-// dimmer while the playlist is empty.
-void DrawReviewedPlaylistLine(CreateSessionModalOutput& out, bool empty, float s) {
-    ImGui::TextUnformatted("Current playlist");
-    out.playlist_summary = PlaylistReviewSummary();
-    const float size = ImGui::GetFontSize() * 0.85f;
-    const float width = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, out.playlist_summary.c_str()).x;
-    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - Px(12, s);
-    const ImVec2 at(right - width, ImGui::GetItemRectMin().y + (ImGui::GetFontSize() - size) * 0.5f);
-    const uint32_t colour = ThemeStyleColorU32(empty ? kThemeDisabledText : kThemeDimText, 1.0f);
-    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, at, colour, out.playlist_summary.c_str());
+    DrawSmallColoredText("They get the link by e-mail when the session starts. Guests never need an account.",
+                         kThemeDimText);
 }
 
 std::string AppearAsEmailLine(const CreateSessionForm& form) {
@@ -428,8 +405,8 @@ void DrawIdentityCard(const SessionState& session, CreateSessionForm& form, Crea
     ImGui::EndGroup();
     const char* word = form.editing_identity ? "Done" : "Change";
     const float change_w = ImGui::CalcTextSize(word).x + Px(20, s);
-    // SameLine counts from the card's indent: the button ends 12 px inside the card's right edge.
-    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - change_w - Px(12, s) - std::round(12.0f * s));
+    // SameLine counts from the card's left edge: the button ends 12 px inside its right edge, over the fields' end.
+    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - change_w - Px(12, s));
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + std::max((Px(34, s) - ImGui::GetFrameHeight()) / 2, 0.0f));
     if (OutlineButton(form.editing_identity ? "Done##identity" : "Change##identity", ImVec2(change_w, 0))) {
         form.editing_identity = !form.editing_identity;
@@ -498,17 +475,13 @@ CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     DrawFieldLabel("What they review");
     const uint64_t rows = Playlist().size();
-    DrawReviewedPlaylistLine(out, rows == 0, s);
+    out.playlist_summary = session_ui::DrawReviewedPlaylistCard(rows == 0, s);
     if (rows == 0) ImGui::TextDisabled("You can load clips later: the guests follow the playlist as it grows.");
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     DrawInviteInput(form, out, s);
     ImGui::Dummy(ImVec2(0, Px(2, s)));
-    // A disclosure line inside the modal: it must not close the modal it sits in.
     const bool advanced_clicked =
-        ImGui::Selectable(form.advanced_open ? "v Advanced: proxies for the online stream (experimental)"
-                                             : "> Advanced: proxies for the online stream (experimental)",
-                          false, ImGuiSelectableFlags_DontClosePopups);
-    if (advanced_clicked) form.advanced_open = !form.advanced_open;
+        session_ui::DrawDisclosureToggle("Advanced: proxies for the online stream (experimental)", form.advanced_open, s);
     out.advanced = LastItemRect();
     if (form.advanced_open) {
         ImGui::Indent(Px(18, s));

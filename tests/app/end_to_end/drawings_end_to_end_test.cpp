@@ -1080,7 +1080,7 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, AMovedPivotIsWhereTheSelectionTurns) 
 // the picture, where the turned picture shows it.
 TEST_F(DrawingSelectionPenAndViewEndToEnd, DrawingsFollowTheViewsQuarterTurn) {
     const json playlist = {{"current_idx", 0},
-                           {"playlist", {{{"path", (dir_ / "grey.mp4").string()}, {"is_video", true}, {"has_saved_settings", true}, {"rotation", 90}}}}};
+                           {"playlist", {{{"path", (dir_ / "grey.mp4").string()}, {"is_video", true}, {"has_saved_settings", true}, {"rotation", 1}}}}};
     std::ofstream(dir_ / "turned.qjl") << playlist.dump();
     auto player = Start();
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "turned.qjl").string()}});

@@ -200,6 +200,50 @@ TEST_F(PlaylistFiles, OpenAndPlayAddsTheChosenClipAndPlaysIt) {
     EXPECT_EQ(RowPaths(), std::vector<std::string>{Media("shot.mp4")});
 }
 
+// A row's turn is kept in quarter turns: the viewer shows the turn the file
+// names, and what the player saves comes back byte for byte.
+TEST_F(PlaylistFiles, ATurnedRowShowsItsTurnAndSavesItAgain) {
+    const std::filesystem::path playlist = dir_ / "cut" / "turned.qjl";
+    // Fit off: a fitted view writes its fitted zoom back once the picture is placed.
+    const json turned_row = {{"path", "shot.mp4"}, {"has_saved_settings", true}, {"rotation", 1},
+                             {"flip_h", true},     {"fit_mode", false},          {"zoom", 1.0}};
+    testsupport::WriteWholeFile(playlist, json{{"current_idx", 0}, {"paths_relative", true}, {"playlist", {turned_row}}}.dump());
+    Start(dir_.Path());
+    AskOk(*player_, {{"cmd", "load-playlist"}, {"path", playlist.string()}});
+    EXPECT_TRUE(WaitFor([&] { return Status().value("/viewport/rotation"_json_pointer, -1) == 90; }, 30s))
+        << Status()["viewport"].dump();
+
+    const std::filesystem::path first = dir_ / "cut" / "first.qjl", second = dir_ / "cut" / "second.qjl";
+    json row;
+    EXPECT_TRUE(WaitFor([&] {
+        AskOk(*player_, {{"cmd", "save-playlist"}, {"path", first.string()}});
+        row = json::parse(testsupport::ReadWholeFile(first), nullptr, false).value("/playlist/0"_json_pointer, json());
+        return row.is_object() && row.value("has_saved_settings", false) && row.contains("grading");
+    }, 20s)) << row.dump();
+    EXPECT_EQ(row.value("rotation", -1), 1) << row.dump();
+    EXPECT_TRUE(row.value("flip_h", false)) << row.dump();
+    AskOk(*player_, {{"cmd", "load-playlist"}, {"path", first.string()}});
+    AskOk(*player_, {{"cmd", "save-playlist"}, {"path", second.string()}});
+    EXPECT_EQ(testsupport::ReadWholeFile(second), testsupport::ReadWholeFile(first));
+}
+
+// A picture whose orientation asks for a quarter turn comes on screen
+// turned, and its row is saved with that turn.
+TEST_F(PlaylistFiles, APictureTurnedByItsOrientationShowsTurned) {
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "64x32", "3", "--attrib:type=int", "Orientation", "6",
+                                       "-d", "uint8", "-o", Media("portrait.jpg")}),
+              0);
+    Start(dir_.Path());
+    AskOk(*player_, {{"cmd", "open"}, {"path", Media("portrait.jpg")}});
+    EXPECT_TRUE(WaitFor([&] { return Status().value("/viewport/rotation"_json_pointer, -1) == 90; }, 30s))
+        << Status()["viewport"].dump();
+    const std::filesystem::path saved = dir_ / "probe" / "portrait.qjl";
+    std::filesystem::create_directories(saved.parent_path());
+    AskOk(*player_, {{"cmd", "save-playlist"}, {"path", saved.string()}});
+    const json row = json::parse(testsupport::ReadWholeFile(saved), nullptr, false).value("/playlist/0"_json_pointer, json());
+    EXPECT_EQ(row.value("rotation", -1), 1) << row.dump();
+}
+
 // The toolbar's pixel aspect field: a preset of its right-click menu becomes
 // the shown row's saved choice.
 TEST_F(PlaylistFiles, ThePixelAspectFieldsPresetIsSavedWithTheRow) {

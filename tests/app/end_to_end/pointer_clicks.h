@@ -81,6 +81,29 @@ inline bool ScriptedClickSettled(PlayerProcess& player,
     return ScriptedClickRect(player, SettledRect(player, read));
 }
 
+// Turns the wheel over the New review session dialog's body until its
+// `item` ("advanced", "online", ...) shows: on a short screen the body
+// scrolls, and what lies below the part in view offers no place to click.
+// The dialog's status once it shows; null when it never did.
+inline nlohmann::json WheelNewSessionBodyTo(PlayerProcess& player, const std::string& item) {
+    using namespace std::chrono_literals;
+    nlohmann::json create;
+    const bool shown = WaitFor([&] {
+        create = AskOk(player, {{"cmd", "status"}})["session_ui"]["create"];
+        if (!create.is_object()) return false;
+        if (create["rects"][item].is_array()) return true;
+        const nlohmann::json body = create["rects"]["body"];
+        if (!body.is_array()) return false;
+        const int x = static_cast<int>(body[0].get<double>()) + 8;
+        const int y = static_cast<int>((body[1].get<double>() + body[3].get<double>()) / 2);
+        RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+        RunProgram({"xdotool", "click", "5"});
+        WaitForDrawnFrames(player, 2);
+        return false;
+    }, 30s);
+    return shown ? create : nlohmann::json();
+}
+
 // Opens `entry` of the menu bar's `menu_word` menu: the menu's word is read
 // on screen inside `bar`, the entry's in the column under it. False when a
 // word was not found (the entry's click is not waited on).

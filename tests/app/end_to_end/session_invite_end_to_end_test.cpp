@@ -81,6 +81,10 @@ protected:
         EXPECT_NEAR(avatar[2].get<double>() - avatar[0].get<double>(), std::round(34 * scale), 1.0);
         for (int k : {0, 1}) EXPECT_GE(avatar[k].get<double>(), card[k].get<double>()) << create.dump();
         for (int k : {2, 3}) EXPECT_LE(avatar[k].get<double>(), card[k].get<double>()) << create.dump();
+        // Change (Done) keeps the card's 12 px margin, ending where the identity fields end.
+        const json change = create["rects"]["change"];
+        if (change.is_array())
+            EXPECT_NEAR(card[2].get<double>() - change[2].get<double>(), std::round(12 * scale), 1.0) << create.dump();
         const double height = status["window"]["size"][1].get<double>();
         for (const char* button : {"start", "cancel"}) {
             const json rect = create["rects"][button];
@@ -235,21 +239,8 @@ TEST_F(SessionInviteEndToEnd, TheNewSessionDialogSumsUpThePlaylistItWouldReview)
 // the reviewer is signed in.
 TEST_F(SessionInviteEndToEnd, TheNewSessionDialogsOnlineEntryOpensTheOnlineReview) {
     ChooseFromSessionsMenu("create");
-    json create;
-    // On a short screen the entry lies below the part of the body in view: the wheel brings it up.
-    ASSERT_TRUE(WaitFor([&] {
-        create = Ui()["create"];
-        if (!create.is_object()) return false;
-        if (create["rects"]["online"].is_array()) return true;
-        const json body = create["rects"]["body"];
-        if (!body.is_array()) return false;
-        const int x = static_cast<int>(body[0].get<double>()) + 8;
-        const int y = static_cast<int>((body[1].get<double>() + body[3].get<double>()) / 2);
-        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-        testsupport::RunProgram({"xdotool", "click", "5"});
-        testsupport::WaitForDrawnFrames(*player_, 2);
-        return false;
-    }, 30s)) << Ui().dump();
+    const json create = testsupport::WheelNewSessionBodyTo(*player_, "online");
+    ASSERT_TRUE(create.is_object()) << Ui().dump();
     testsupport::KeepScreenGrab(dir_.Path(), "new_session_online_entry");
     Click(create["rects"]["online"]);
     ASSERT_TRUE(WaitFor([&] { return Ui()["create"].is_null(); }, 20s)) << Ui().dump();

@@ -35,7 +35,7 @@ const WriteBackCase kWriteBackCases[] = {
     {"custom pixel aspect", [](LiveLook& l, ViewState&) { l.custom_par = 1.5f; }, true, true},
     {"NaN pixel aspect", [](LiveLook& l, ViewState&) { l.custom_par = std::numeric_limits<float>::quiet_NaN(); },
      true, true},
-    {"rotation", [](LiveLook& l, ViewState&) { l.rotation = 90; }, true, false},
+    {"rotation", [](LiveLook& l, ViewState&) { l.rotation = 1; }, true, false},
     {"exposure", [](LiveLook& l, ViewState&) { l.grade.exposure = 0.5f; }, true, false},
     {"frame rate only", [](LiveLook& l, ViewState&) { l.target_fps_idx = 3; l.custom_fps = 30.0f; }, false, false, true},
     {"custom rate only", [](LiveLook& l, ViewState&) { l.custom_fps = 30.0f; }, false, false, true},
@@ -62,7 +62,7 @@ TEST(RowWriteBack, StoresTheLiveStateIntoTheRow) {
     look.custom_par = 2.0f;
     look.flip_h = true;
     look.flip_v = true;
-    look.rotation = 180;
+    look.rotation = 2;
     look.target_fps_idx = 2;
     look.custom_fps = 48.0f;
     ViewState view{false, 2.5f, -7.0f, 9.0f};
@@ -78,7 +78,7 @@ TEST(RowWriteBack, StoresTheLiveStateIntoTheRow) {
     EXPECT_FALSE(row.fit_mode);
     EXPECT_TRUE(row.flip_h);
     EXPECT_TRUE(row.flip_v);
-    EXPECT_EQ(row.rotation, 180);
+    EXPECT_EQ(row.rotation, 2);
     EXPECT_EQ(row.target_fps_idx, 2);
     EXPECT_EQ(row.custom_fps, 48.0f);
 
