@@ -100,6 +100,14 @@ std::string InputSpaceNameRefusal(const json& value) {
     return {};
 }
 
+// Earlier builds of the player wrote a turned view in degrees (90, 180, 270)
+// where the file keeps quarter turns: a whole multiple of 90 is read as the
+// turns it names, so their files keep their turn.
+int32_t QuarterTurnsOfStoredRotation(int32_t value) {
+    const int32_t turns = value != 0 && value % 90 == 0 ? value / 90 : value;
+    return (turns % 4 + 4) % 4;
+}
+
 void ReadSavedViewSettingsJson(const json& element, PlaylistItem& row, std::vector<std::string>& warnings) {
     row.par_idx = Int32Key(element, "par_idx", 0);
     row.custom_par = FloatKey(element, "custom_par", 1.0f);
@@ -109,7 +117,7 @@ void ReadSavedViewSettingsJson(const json& element, PlaylistItem& row, std::vect
     row.fit_mode = BoolKey(element, "fit_mode", true);
     row.flip_h = BoolKey(element, "flip_h", false);
     row.flip_v = BoolKey(element, "flip_v", false);
-    row.rotation = Int32Key(element, "rotation", 0);
+    row.rotation = QuarterTurnsOfStoredRotation(Int32Key(element, "rotation", 0));
     const auto grade = element.find("grading");
     if (grade != element.end()) row.grading = GradeFromJson(*grade);
     const auto name = element.find("input_space_name");

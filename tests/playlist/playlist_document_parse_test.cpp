@@ -1,6 +1,8 @@
 // What the parse of a playlist document refuses, clamps and leaves out.
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -133,6 +135,14 @@ TEST(PlaylistDocumentParseTest, NumbersAreTakenWithinTheirRange) {
         EXPECT_EQ(row.in_frame, c.in_frame) << c.row;
         EXPECT_EQ(row.start_frame, c.start_frame) << c.row;
         EXPECT_EQ(row.status, c.status) << c.row;
+    }
+    // A view's turn is kept in quarter turns; earlier builds wrote degrees.
+    for (const auto& [stored, turns] : std::vector<std::pair<int32_t, int32_t>>{
+             {0, 0}, {1, 1}, {3, 3}, {5, 1}, {-1, 3}, {90, 1}, {180, 2}, {270, 3}, {360, 0}, {-90, 3}}) {
+        const PlaylistDocumentParse turned = Parse(OneRow(
+            R"({"path": "/a.mov", "has_saved_settings": true, "rotation": )" + std::to_string(stored) + "}"));
+        ASSERT_TRUE(turned.ok()) << turned.message;
+        EXPECT_EQ(turned.document.rows[0].item.rotation, turns) << stored;
     }
     // View settings are neither checked nor read without saved settings.
     const PlaylistDocumentParse unchecked =
