@@ -22,18 +22,28 @@ AutomationPointer& AutomationPointerState() {
 void ApplyAutomationPointer() {
     // Whether the script's button is what holds the interface's left button.
     static bool holding = false;
+    static ImVec2 handed(-1e9f, -1e9f);  // the place the interface was last given
     const AutomationPointer& pointer = AutomationPointerState();
     ImGuiIO& io = ImGui::GetIO();
     if (!pointer.active) {
         // A release lets go of the button the script held, once.
         if (holding) io.MouseDown[0] = false;
         holding = false;
+        handed = ImVec2(-1e9f, -1e9f);
         return;
     }
     NoteInjectedInput(ImGui::GetFrameCount());
-    io.MousePos = ImVec2(pointer.x, pointer.y);
-    io.MouseDown[0] = pointer.down;
-    holding = pointer.down;
+    const ImVec2 place(pointer.x, pointer.y);
+    // A press that reaches the frame with the move that brought the pointer
+    // (a script's two lines taken in one frame) waits one frame while the
+    // interface is shown the arrival alone, as a mouse brings it: what was
+    // hovered at the old place would otherwise still count as hovered.
+    const bool press_waits = pointer.down && !holding && (place.x != handed.x || place.y != handed.y);
+    io.MousePos = place;
+    handed = place;
+    io.MouseDown[0] = pointer.down && !press_waits;
+    holding = io.MouseDown[0];
+    if (press_waits) RequestAnimation("debug-mouse");
     io.MouseWheel += std::exchange(AutomationPointerState().wheel, 0.0f);
 }
 
