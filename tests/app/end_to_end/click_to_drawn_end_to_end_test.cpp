@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
@@ -101,13 +102,18 @@ protected:
         SCOPED_TRACE(c.what);
         int x = 0, y = 0;
         json status;
-        ASSERT_TRUE(WaitFor([&] { return CentreOf(c.control(status = Status(player)), x, y); }, 20s)) << status.dump();
+        // A window that just opened may still take its place over its first
+        // frames: the control is read once it holds still.
+        const json control = testsupport::SettledRect(player, [&](json& s) { return c.control(status = s); });
+        ASSERT_TRUE(CentreOf(control, x, y)) << status.dump();
         PointerTo(player, x, y);
         ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
         testsupport::Rgb8Picture before;
         ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), before));
         testsupport::RunProgram({"xdotool", "click", "1"});
-        ASSERT_TRUE(WaitFor([&] { return ScreenChangedFrom(dir_.Path(), before); }, 10s));
+        ASSERT_TRUE(WaitFor([&] { return ScreenChangedFrom(dir_.Path(), before); }, 10s))
+            << "clicked at " << x << "," << y << " on " << c.control(status = Status(player)).dump() << "\n"
+            << status["redraw"]["pointer_input"].dump();
         // The press's own look may change the screen first: wait for the
         // result and for the record of the frame that drew it.
         const auto drawn = [&] {
