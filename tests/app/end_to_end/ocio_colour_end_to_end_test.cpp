@@ -142,8 +142,11 @@ protected:
         return rgb;
     }
 
+    // The cases place the pointer at window pixels, so each player's window fills the screen.
     std::unique_ptr<PlayerProcess> StartWith(const json& settings) {
-        return testsupport::StartPlayerWithSettings(dir_.Path(), settings);
+        auto player = testsupport::StartPlayerWithSettings(dir_.Path(), settings);
+        if (player) testsupport::FillTheScreen(*player);
+        return player;
     }
 
     json SavedSettings() const {
@@ -300,6 +303,8 @@ TEST_F(OcioColourEndToEnd, TrackBsInputSpacePickedInThePanelShowsBThroughIt) {
         return std::make_pair((rect[0].get<int>() + rect[2].get<int>()) / 2, (rect[1].get<int>() + rect[3].get<int>()) / 2);
     };
     ASSERT_NO_FATAL_FAILURE(BringInputSpaceRowIntoSight(*player));
+    const json window = testsupport::AskOk(*player, {{"cmd", "status"}})["window"]["size"];
+    const int width = window[0].get<int>(), foot = window[1].get<int>() - 24;
     bool picked = false;
     for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
         if (!panel()["rects"].contains("input_space")) {
@@ -319,8 +324,8 @@ TEST_F(OcioColourEndToEnd, TrackBsInputSpacePickedInThePanelShowsBThroughIt) {
         // lies, below the combo first, so a click never lands on that label.
         const int left = std::max(combo[0].get<int>() - 200, 0), below = combo[3].get<int>() + 1;
         const int above = combo[1].get<int>() - 1, top = std::max(above - 300, 24);
-        auto item = testsupport::FindWordOnScreen(dir_.Path(), "ACEScg", {left, below, 1280 - left, 696 - below});
-        if (!item) item = testsupport::FindWordOnScreen(dir_.Path(), "ACEScg", {left, top, 1280 - left, above - top});
+        auto item = testsupport::FindWordOnScreen(dir_.Path(), "ACEScg", {left, below, width - left, foot - below});
+        if (!item) item = testsupport::FindWordOnScreen(dir_.Path(), "ACEScg", {left, top, width - left, above - top});
         if (item) Press(*player, item->first, item->second);
         picked = LogHas(*player, "[OCIO] input space of track B: \"ACEScg\"");
         if (!picked) testsupport::RunProgram({"xdotool", "key", "Escape"});

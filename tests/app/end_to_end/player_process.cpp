@@ -262,6 +262,21 @@ bool HoldKey(PlayerProcess& player, const std::string& key) {
     return RunProgram({"xdotool", "keyup", key}) == 0 && seen && WaitForDrawnFrames(player, 1);
 }
 
+void FillTheScreen(PlayerProcess& player) {
+    const std::optional<nlohmann::json> windows = player.Ask({{"cmd", "windows"}}, std::chrono::seconds(20));
+    ASSERT_TRUE(windows.has_value()) << player.Log();
+    const nlohmann::json monitor = (*windows)["monitor"];
+    const nlohmann::json size = nlohmann::json::array({monitor.value("w", 0), monitor.value("h", 0)});
+    AskOk(player, {{"cmd", "set-window-size"}, {"width", size[0]}, {"height", size[1]}});
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const std::optional<nlohmann::json> status = player.Ask({{"cmd", "status"}}, std::chrono::seconds(20));
+            return status && (*status)["window"]["size"] == size;
+        },
+        std::chrono::seconds(20)))
+        << player.Log();
+}
+
 bool WaitForDrawnFrames(PlayerProcess& player, int count) {
     const auto frames = [&]() -> std::optional<int64_t> {
         const auto answer = player.Ask({{"cmd", "status"}}, std::chrono::seconds(20));

@@ -108,6 +108,13 @@ bool HoldKey(PlayerProcess& player, const std::string& key);
 // screen may be left undrawn ("unchanged").
 bool WaitForDrawnFrames(PlayerProcess& player, int count);
 
+// A first start opens maximized, so window pixels are screen pixels. The
+// test display has no window manager to maximize the window: on a screen
+// larger than its first 1280 x 720 it sits centred, every place off by its
+// corner. A case that places the pointer or reads the screen at window
+// pixels sizes the window to the screen, as a maximized window is.
+void FillTheScreen(PlayerProcess& player);
+
 // The argument or environment vector of `texts` for exec, ended by a null;
 // the pointers live as long as `texts` is unchanged.
 std::vector<char*> PointersOf(std::vector<std::string>& texts);

@@ -42,20 +42,10 @@ protected:
 
     static std::filesystem::path Dir() { return dir_->Path(); }
 
-    // A first start opens maximized, so window pixels are screen pixels. The
-    // test display has no window manager to maximize the window: on a screen
-    // larger than its first 1280 x 720 it sits centred, every place off by its
-    // corner. A suite that places the pointer or reads the screen at window
-    // pixels sizes it to the screen, as a maximized window is.
+    // Sizes the suite's window to the screen, as a maximized window is
+    // (testsupport::FillTheScreen).
     static void FillTheScreen() {
-        if (player_ == nullptr) return;
-        const std::optional<nlohmann::json> windows = player_->Ask({{"cmd", "windows"}}, std::chrono::seconds(20));
-        ASSERT_TRUE(windows.has_value()) << player_->Log();
-        const nlohmann::json monitor = (*windows)["monitor"];
-        const nlohmann::json size = nlohmann::json::array({monitor.value("w", 0), monitor.value("h", 0)});
-        AskOk(*player_, {{"cmd", "set-window-size"}, {"width", size[0]}, {"height", size[1]}});
-        EXPECT_TRUE(WaitFor([&] { return Status()["window"]["size"] == size; }, std::chrono::seconds(20)))
-            << Status()["window"].dump();
+        if (player_ != nullptr) testsupport::FillTheScreen(*player_);
     }
 
     static nlohmann::json Status() {
