@@ -19,7 +19,9 @@ answers the request instead of the site:
                        "{count}" in it becomes how often the rule answered, from 1
 "skip" lets that many matching requests through first and "times" limits how
 often the rule answers; counts are kept per rule text (give a rule a "name"
-to count it afresh). Controls under /_fake/ are never faulted.
+to count it afresh). Controls under /_fake/ are never faulted. Each rule that
+answers a request adds a line (the rule) to "faults.json.taken", so a test
+knows a request reached its fault before it acts on it.
 """
 import json
 import os
@@ -75,6 +77,8 @@ def take_fault(method, path):
         skip = int(rule.get("skip", 0))
         if seen < skip or ("times" in rule and seen >= skip + int(rule["times"])):
             continue
+        with _fault_lock, open(FAULT_FILE + ".taken", "a") as taken:
+            taken.write(json.dumps(rule, sort_keys=True) + "\n")
         return dict(rule, count=seen - skip + 1)
     return None
 

@@ -59,4 +59,11 @@ void FakeTrackerSite::SetFaults(const nlohmann::json& rules) const {
     std::filesystem::rename(part, folder_ / "faults.json");
 }
 
+int FakeTrackerSite::FaultsTaken() const {
+    std::ifstream taken(folder_ / "faults.json.taken");
+    int lines = 0;
+    for (std::string line; std::getline(taken, line);) ++lines;
+    return lines;
+}
+
 }  // namespace testsupport

@@ -33,6 +33,8 @@ public:
     static std::filesystem::path ScriptFolder();
     // Replaces the site's fault rules (see fake_tls.py); an empty array clears them.
     void SetFaults(const nlohmann::json& rules) const;
+    // How many requests a fault rule has answered (or begun to: a hang).
+    int FaultsTaken() const;
 
 private:
     std::filesystem::path folder_;

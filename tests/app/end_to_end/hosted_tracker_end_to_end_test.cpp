@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
@@ -235,8 +234,10 @@ TEST_P(HostedTrackerEndToEnd, AListCutAtThePageLimitKeepsItsRowsAndSaysSo) {
 // the next one.
 TEST_P(HostedTrackerEndToEnd, CancelEndsAHungListingAtOnce) {
     site_->SetFaults(json::array({{{"method", "POST"}, {"path", GetParam().projects_route}, {"fault", "hang"}}}));
+    const int taken_before = site_->FaultsTaken();
     AskOk(*player_, {{"cmd", "tracker-projects"}});
-    std::this_thread::sleep_for(1500ms);
+    // The listing reaches the site, which keeps it unanswered.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return site_->FaultsTaken() > taken_before; }, 30s)) << player_->Log();
     AskOk(*player_, {{"cmd", "tracker-cancel"}});
     // A listing left to the site would end by its read timeout, not by the cancel.
     const json cancelled = testsupport::AwaitTrackerEvent(*player_, events_, "tracker-projects");
