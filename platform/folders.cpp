@@ -41,9 +41,13 @@ std::string ExecutablePath() {
 }
 
 std::string ExecutableFolder() {
-    const std::string path = ExecutablePath();
-    const size_t cut = path.find_last_of('/');
-    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+    // Read once: the running program does not move.
+    static const std::string folder = [] {
+        const std::string path = ExecutablePath();
+        const size_t cut = path.find_last_of('/');
+        return cut == std::string::npos ? std::string() : path.substr(0, cut);
+    }();
+    return folder;
 }
 
 std::vector<std::string> CompanionFolders() { return CompanionFoldersOf(ExecutableFolder()); }

@@ -25,7 +25,7 @@ std::string AppDataDir(const EnvironmentReader& reader);
 // empty when neither gives a folder. Never a shared folder such as /tmp.
 std::string UserCacheDir(const EnvironmentReader& reader);
 
-// The folder that holds the running program's file (from /proc/self/exe),
+// The folder that holds the running program's file (read once from /proc/self/exe),
 // without a trailing separator; empty when it cannot be read.
 std::string ExecutableFolder();
 // The running program's own file (/proc/self/exe); empty when unreadable.

@@ -7,6 +7,7 @@
 #include "media/cache/ram_scan.h"
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include <GLFW/glfw3.h>
@@ -30,7 +31,6 @@
 #include "app/session/window/session_sign_in.h"
 #include "export/burnin/burn_in_text.h"
 #include "export/flash_render.h"
-#include "foundation/profile_folder.h"
 #include "media/gpu/vram_budget.h"
 #include "platform/folders.h"
 #include "platform/user_name.h"
@@ -64,7 +64,8 @@ struct PreferencesWindowRun {
     // A path picked in a file dialog, taken into the working copy at the next frame.
     std::string picked_ruffle_exporter;
     std::string picked_watermark_image;
-    nlohmann::json model;  // what the last frame drew from, for a script's listing
+    PreferencesModel model;  // what the last frame drew from, for a script's listing
+    KeptFlashExporter flash_exporter;
 };
 
 PreferencesWindowRun& PreferencesRun() {
@@ -144,11 +145,14 @@ PreferencesModel BuildPreferencesModel(const PlayerLoop& loop) {
     facts.open = &PreferencesRun().open;
     facts.defaults = &FirstStartPreferenceValues();
     facts.built = true;
-    const std::vector<std::string> exporters = FindFlashExporter(Preferences().ruffle_exporter_path, ExecutableFolder());
-    if (!exporters.empty()) facts.flash_exporter = exporters.front();
+    facts.flash_exporter = FoundFlashExporter(PreferencesRun().flash_exporter, Preferences().ruffle_exporter_path,
+                                              glfwGetTime(), [](const std::string& configured) {
+                                                  const std::vector<std::string> found =
+                                                      FindFlashExporter(configured, ExecutableFolder());
+                                                  return found.empty() ? std::string() : found.front();
+                                              });
     AddShortcutLabels(facts);
     facts.burn_in_token_names = BurnInTokenNames();
-    facts.profile_folder = ProfileFolder();
     for (const int32_t id : OfferedThemeIds()) facts.theme_names.emplace_back(ThemeDisplayName(id));
     facts.input_space_names = BuiltinInputSpaceNames();
     facts.machine_ram_gb = MachineRamLimitGb() > 0 ? MachineRamLimitGb() : 64;
@@ -168,6 +172,17 @@ PreferencesModel BuildPreferencesModel(const PlayerLoop& loop) {
     AddIdentity(facts);
     facts.update_check_note = UpdateChecksOffNote(std::getenv("DOVRANE_NO_UPDATE_CHECK"));
     return facts;
+}
+
+const std::string& FoundFlashExporter(KeptFlashExporter& kept, const std::string& configured, double now,
+                                      const std::function<std::string(const std::string&)>& look) {
+    const bool due = now - kept.looked_at >= KeptFlashExporter::kLookAgainSeconds || now < kept.looked_at;
+    if (kept.looked_at < 0.0 || due || configured != kept.configured) {
+        kept.found = look(configured);
+        kept.configured = configured;
+        kept.looked_at = now;
+    }
+    return kept.found;
 }
 
 int32_t PreferencesShownProxyTier(int32_t chosen, bool essential_level) { return essential_level ? 4 : chosen; }
@@ -258,9 +273,8 @@ void DrawPreferencesWindow(PlayerLoop& loop) {
         requests.changed = true;
     }
     if (TakeWatermarkImagePath(run.picked_watermark_image, values)) requests.changed = true;
-    const PreferencesModel model = BuildPreferencesModel(loop);
-    run.model = PreferencesModelJson(model);
-    DrawPreferencesWindowView(run.state, values, model, requests, run.open);
+    run.model = BuildPreferencesModel(loop);
+    DrawPreferencesWindowView(run.state, values, run.model, requests, run.open);
     run.frame = ImGui::GetFrameCount();
     CarryOutRequests(requests, loop.state);
     PreferenceApplyTargets targets;
@@ -290,6 +304,6 @@ std::string PreferencesWindowJson() {
                           {"matched", matched},
                           {"proxy_tiers", ProxySegmentsJson(state)},
                           {"proxy_tier", state.proxy_tier_shown},
-                          {"model", run.model}}
+                          {"model", PreferencesModelJson(run.model)}}
         .dump();
 }

@@ -4,6 +4,7 @@
 // the settings file at most every half second while editing, and on close (a
 // change still held when the player closes goes out with the close's own save).
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct PlayerLoop;
@@ -13,6 +14,19 @@ struct PreferencesModel;
 // shortcut labels, memory and cache figures, GPU statuses, the tracker, the
 // identity in use. Only reads. Main thread.
 PreferencesModel BuildPreferencesModel(const PlayerLoop& loop);
+// The Ruffle exporter the pages name. Looking for it stats the configured
+// path, the tools folder and every folder on PATH, too slow for every frame:
+// it is looked for again when the configured path changes, and otherwise at
+// most every 2 s, so a program installed while the window is open still shows.
+struct KeptFlashExporter {
+    static constexpr double kLookAgainSeconds = 2.0;
+    std::string configured;
+    double looked_at = -1.0;  // never looked
+    std::string found;
+};
+// The exporter `look` found for `configured`, looked for again only when due.
+const std::string& FoundFlashExporter(KeptFlashExporter& kept, const std::string& configured, double now,
+                                      const std::function<std::string(const std::string&)>& look);
 // The tier the proxy selector shows: Smart RAM-Fit (4) at the Essential level.
 int32_t PreferencesShownProxyTier(int32_t chosen, bool essential_level);
 // The note beside "Check for updates" when the switch keeps checks off; else empty.

@@ -1,22 +1,30 @@
-// The classic theme's Preferences layout: six tabs, no search and no Close
-// button; the notification events and the disk cache's settings disappear
-// while their switch is off; edits land in the working copy.
+// The Preferences window's two layouts. The classic theme's: six tabs, no
+// search and no Close button; the notification events and the disk cache's
+// settings disappear while their switch is off; edits land in the working
+// copy. The sidebar's: the sections listed follow the search query.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "settings/interface_state_appearance.h"
 #include "tests/ui/headless_frame.h"
+#include "ui/preferences/preferences_sections.h"
 #include "ui/preferences/preferences_tabs.h"
+#include "ui/preferences/preferences_window.h"
 #include "ui/theme.h"
 
 namespace {
 
-class PreferencesTabsTest : public ::testing::Test {
+// The window drawn on `theme`, frame by frame.
+class PreferencesViewTest : public ::testing::Test {
 protected:
+    explicit PreferencesViewTest(int32_t theme) : theme_(theme) {}
     void SetUp() override {
         saved_theme_ = ActiveThemeId();
-        SetActiveThemeId(kThemeClassic);
+        SetActiveThemeId(theme_);
         facts_.machine_ram_gb = 32;
     }
     void TearDown() override { SetActiveThemeId(saved_theme_); }
@@ -43,7 +51,13 @@ protected:
     PreferencesModel facts_;
     PreferencesRequests requests_;
     bool open_ = true;
+    int32_t theme_;
     int32_t saved_theme_ = kThemeDark;
+};
+
+class PreferencesTabsTest : public PreferencesViewTest {
+protected:
+    PreferencesTabsTest() : PreferencesViewTest(kThemeClassic) {}
 };
 
 TEST_F(PreferencesTabsTest, SixTabsWithoutSearchOrCloseButtonAtTheirFirstSize) {
@@ -86,6 +100,49 @@ TEST_F(PreferencesTabsTest, TheDiskCacheSettingsDisappearWhileTheDiskCacheIsOff)
     EXPECT_FALSE(values_.disk_cache_enabled);
     EXPECT_EQ(Drawn(state_.controls, "Clear Disk Cache Now"), nullptr);
     EXPECT_EQ(Drawn(state_.controls, "Clear disk cache on exit (Keep SSD clean)"), nullptr);
+}
+
+class PreferencesSidebarTest : public PreferencesViewTest {
+protected:
+    PreferencesSidebarTest() : PreferencesViewTest(kThemeDark) {}
+    void Type(const char* query) {
+        std::strncpy(state_.query.data(), query, state_.query.size() - 1);
+        Frame();
+    }
+    std::vector<std::string> RowTitles() const {
+        std::vector<std::string> titles;
+        for (const auto& [title, rect] : state_.rows) titles.push_back(title);
+        return titles;
+    }
+};
+
+std::vector<std::string> ListedTitles(const char* query) {
+    std::vector<std::string> titles;
+    for (const int32_t id : FilterPreferencesSections(query, kPreferencesPlatform))
+        titles.emplace_back(PreferencesSectionAt(id).title);
+    return titles;
+}
+
+TEST_F(PreferencesSidebarTest, TheRowsFollowTheQueryAtEveryChange) {
+    // Each query lists other sections than the one before it, so a list kept
+    // from an earlier query shows in the rows.
+    const char* const queries[] = {"", "cache", "scene-linear", "no such setting", "cache", ""};
+    for (const char* query : queries) {
+        Type(query);
+        EXPECT_EQ(RowTitles(), ListedTitles(query)) << '"' << query << '"';
+    }
+    EXPECT_EQ(state_.rows.size(), static_cast<size_t>(kPreferencesSectionCount));
+}
+
+TEST_F(PreferencesSidebarTest, AQueryThatLeavesOutTheShownPageMovesToItsFirstSection) {
+    Type("");
+    int32_t shown = state_.section;
+    for (const char* query : {"cache", "scene-linear", "colour", "no such setting"}) {
+        const std::vector<int32_t> listed = FilterPreferencesSections(query, kPreferencesPlatform);
+        if (!listed.empty() && std::find(listed.begin(), listed.end(), shown) == listed.end()) shown = listed.front();
+        Type(query);
+        EXPECT_EQ(state_.section, shown) << '"' << query << '"';
+    }
 }
 
 }  // namespace

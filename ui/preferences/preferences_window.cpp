@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include <imgui.h>
 
@@ -27,6 +28,16 @@ ItemRect PrefsItemRect() {
 }
 
 bool Contains(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+// The sections the query lists: the search index is walked again only when the query changes.
+const std::vector<int32_t>& ListedSections(PreferencesWindowState& state) {
+    const std::string_view query = state.query.data();
+    if (!state.listed_for || *state.listed_for != query) {
+        state.listed = FilterPreferencesSections(query, kPreferencesPlatform);
+        state.listed_for = std::string(query);
+    }
+    return state.listed;
+}
 
 void RunFilter(PreferencesWindowState& state, const std::vector<int32_t>& ids) {
     const std::string query = state.query.data();
@@ -321,7 +332,7 @@ void DrawPreferencesWindowView(PreferencesWindowState& state, PreferenceValues& 
         const ImVec2 pos = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
         state.window = ItemRect{pos.x, pos.y, pos.x + size.x, pos.y + size.y, true};
-        const std::vector<int32_t> ids = FilterPreferencesSections(state.query.data(), kPreferencesPlatform);
+        const std::vector<int32_t>& ids = ListedSections(state);
         RunFilter(state, ids);
         DrawNavigation(state, ids, facts);
         ImGui::SameLine(0.0f, 0.0f);

@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct PreferencesWindowState {
     int32_t section = 0;
     std::array<char, 128> query{};
     std::string last_query;
+    std::optional<std::string> listed_for;  // the query `listed` was filtered for
+    std::vector<int32_t> listed;            // the sections it lists
     bool scroll_pending = false;
     float target_y = 0.0f;
     bool match_found = false;
@@ -63,8 +66,8 @@ struct PreferencesRequests {
     int32_t proxy_tier = -1;  // a segment of the proxy selector was clicked
 };
 
-// What the pages draw from, gathered afresh each frame the window (or the
-// Watermark Settings window) is open; only read by the view.
+// What the pages draw from, gathered each frame the window (or the Watermark
+// Settings window) is open; only read by the view.
 struct PreferencesModel {
     float scale = 1.0f;
     ImFont* title_font = nullptr;
@@ -77,7 +80,6 @@ struct PreferencesModel {
     std::string fullscreen_shortcut, timeline_shortcut, media_panel_shortcut, inspector_shortcut;
     std::vector<std::string> ab_label_modes{"Always", "On interaction", "Never"};
     std::vector<std::string> burn_in_token_names;  // offered as help beside the text slots
-    std::string profile_folder;
     std::vector<std::string> theme_names;        // the offered themes, in order
     std::vector<std::string> input_space_names;  // the built-in input colour spaces
     int32_t machine_ram_gb = 16;                 // the RAM limit's ceiling
