@@ -11,6 +11,7 @@
 
 #include "settings/interface_state_appearance.h"
 #include "tests/ui/headless_frame.h"
+#include "ui/preferences/preferences_page.h"
 #include "ui/preferences/preferences_sections.h"
 #include "ui/preferences/preferences_tabs.h"
 #include "ui/preferences/preferences_window.h"
@@ -143,6 +144,18 @@ TEST_F(PreferencesSidebarTest, AQueryThatLeavesOutTheShownPageMovesToItsFirstSec
         Type(query);
         EXPECT_EQ(state_.section, shown) << '"' << query << '"';
     }
+}
+
+// The VRAM meter's tooltip names the ring's budget in MB, what sets it and
+// where Auto's figure comes from.
+TEST(VramRingTooltip, NamesTheBudgetWhatSetsItAndAutosSource) {
+    const std::string automatic = VramRingTooltip(1610612736ull, false, "the card reports 8192 MB free");
+    EXPECT_NE(automatic.find("\n\nBudget: 1536 MB (automatic). Auto = 85% of the video memory this process can still "
+                             "use\n(the card reports 8192 MB free), re-evaluated every 5 s."),
+              std::string::npos)
+        << automatic;
+    EXPECT_EQ(automatic.rfind("GPU-resident textures held near the playhead for instant\nscrubbing", 0), 0u);
+    EXPECT_NE(VramRingTooltip(2ull << 30, true, "").find("Budget: 2048 MB (manual cap)."), std::string::npos);
 }
 
 }  // namespace

@@ -80,9 +80,11 @@ void MemoryMeters(Page& p, const PreferenceValues& v) {
     MeterBar vram{static_cast<float>(static_cast<double>(f.vram_ring_bytes) / budget), 0.0f, 206, 206};
     const std::string vram_note =
         v.vram_ring_manual_gb == 0 ? std::string("Auto") : Format("Capped at %.0f GB", v.vram_ring_manual_gb);
+    const std::string vram_tooltip =
+        VramRingTooltip(f.vram_ring_budget, v.vram_ring_manual_gb > 0, f.vram_budget_source);
     DrawMeter(p, "##meter_vram", width, "VRAM Ring (Instant Scrub Cache)",
               Format("%.1f / %.1f GB", Gb(f.vram_ring_bytes), Gb(f.vram_ring_budget)), vram, vram_note,
-              "GPU-resident textures held near the playhead for instant\nscrubbing, on top of the RAM cache.");
+              vram_tooltip.c_str());
     ImGui::SameLine(0.0f, std::round(24 * p.s_));
     const double quota = std::max(v.disk_cache_max_gb, 1);
     MeterBar disk{v.disk_cache_enabled ? static_cast<float>(Gb(f.disk_cache_bytes) / quota) : 0.0f, 0.0f, 207, 207};
@@ -327,4 +329,15 @@ void DrawCachePage(prefs_page::Page& p, PreferenceValues& v) {
     p.EndCardHere();
     TwoCacheCards(p, v);
     DecodingCard(p, v);
+}
+
+std::string VramRingTooltip(uint64_t budget_bytes, bool manual_cap, const std::string& budget_source) {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "GPU-resident textures held near the playhead for instant\nscrubbing, on top of the RAM cache.\n\n"
+                  "Budget: %.0f MB (%s). Auto = 85%% of the video memory this process can still use\n(%s), "
+                  "re-evaluated every 5 s.",
+                  static_cast<double>(budget_bytes) / kMiB, manual_cap ? "manual cap" : "automatic",
+                  budget_source.c_str());
+    return text;
 }

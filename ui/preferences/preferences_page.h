@@ -147,5 +147,8 @@ public:
 }  // namespace prefs_page
 
 void DrawCachePage(prefs_page::Page& page, PreferenceValues& values);
+// The VRAM ring meter's tooltip: what the ring holds, its budget in MB, whether
+// a manual cap or Auto sets it, and where Auto's figure comes from.
+std::string VramRingTooltip(uint64_t budget_bytes, bool manual_cap, const std::string& budget_source);
 // The scratch disk card's body; true when the switch, the quota or the exit switch changed.
 bool DrawDiskCacheSettings(prefs_page::Page& page, PreferenceValues& values);
