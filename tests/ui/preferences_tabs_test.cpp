@@ -1,7 +1,8 @@
 // The Preferences window's two layouts. The classic theme's: six tabs, no
 // search and no Close button; the notification events and the disk cache's
 // settings disappear while their switch is off; edits land in the working
-// copy. The sidebar's: the sections listed follow the search query.
+// copy. The sidebar's: the sections listed follow the search query, and the
+// clear button empties it while the field is being typed in or not.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,6 +144,20 @@ TEST_F(PreferencesSidebarTest, AQueryThatLeavesOutTheShownPageMovesToItsFirstSec
         if (!listed.empty() && std::find(listed.begin(), listed.end(), shown) == listed.end()) shown = listed.front();
         Type(query);
         EXPECT_EQ(state_.section, shown) << '"' << query << '"';
+    }
+}
+
+TEST_F(PreferencesSidebarTest, TheClearButtonEmptiesTheQueryWhetherOrNotTheFieldIsBeingTyped) {
+    for (const bool typing : {false, true}) {
+        Type("cache");
+        if (typing) Click(state_.search_field);
+        ASSERT_EQ(RowTitles(), ListedTitles("cache")) << "typing " << typing;
+        const ItemRect& field = state_.search_field;
+        // The cross is drawn 17 px in from the field's right end, on its middle line.
+        const float x = field.max_x - 17.0f, y = (field.min_y + field.max_y) * 0.5f;
+        Click(ItemRect{x - 1.0f, y - 1.0f, x + 1.0f, y + 1.0f, true});
+        EXPECT_STREQ(state_.query.data(), "") << "typing " << typing;
+        EXPECT_EQ(state_.rows.size(), static_cast<size_t>(kPreferencesSectionCount)) << "typing " << typing;
     }
 }
 

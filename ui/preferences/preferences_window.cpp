@@ -56,6 +56,9 @@ void DrawSearchField(PreferencesWindowState& state, float s) {
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, PrefsPx(8, s));
     ImGui::SetNextItemWidth(-1.0f);
     ImGui::InputTextWithHint("##prefs_search", "Search settings", state.query.data(), state.query.size());
+    // The clear button sits over the field's right end: without this the
+    // field, drawn first, keeps the pointer and the button never takes a click.
+    ImGui::SetItemAllowOverlap();
     ImGui::PopStyleVar(2);
     state.search_field = PrefsItemRect();
     if (ImGui::IsItemActive() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) state.query[0] = '\0';
