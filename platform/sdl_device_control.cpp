@@ -2,11 +2,30 @@
 
 #include <SDL.h>
 
+#include <mutex>
+
+namespace {
+
+// SDL's audio subsystem is not safe to start, open, close or stop from two
+// threads at once: a failed open that gives back the last reference tears
+// the driver down while another thread's open is calling into it. The sound
+// output opens on a thread of its own at start while a session may open the
+// voice devices, so every such call goes through this lock. Device callbacks
+// never take it, so closing (which waits for a running callback) cannot
+// deadlock on it.
+std::mutex& SdlAudioLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace
+
 uint32_t OpenSdlDevice(const SdlDeviceFormat& format, SdlDeviceCallback callback, void* user, std::string& error,
                        int32_t* obtained_frames) {
     // SDL would otherwise turn SIGTERM and SIGINT into quit events that
     // nothing here reads; the program serves them itself
     // (platform/termination_signals.h).
+    const std::lock_guard<std::mutex> hold(SdlAudioLock());
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
@@ -33,6 +52,7 @@ uint32_t OpenSdlDevice(const SdlDeviceFormat& format, SdlDeviceCallback callback
 
 void CloseSdlDevice(uint32_t device) {
     if (device == 0) return;
+    const std::lock_guard<std::mutex> hold(SdlAudioLock());
     SDL_CloseAudioDevice(device);  // waits for a running callback
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -51,4 +71,10 @@ void StopSdlDevice(uint32_t device) {
     // Taking the device's lock waits for a callback already under way.
     SDL_LockAudioDevice(device);
     SDL_UnlockAudioDevice(device);
+}
+
+std::string CurrentSdlAudioDriver() {
+    const std::lock_guard<std::mutex> hold(SdlAudioLock());
+    const char* name = SDL_GetCurrentAudioDriver();
+    return name != nullptr ? name : "";
 }

@@ -31,3 +31,6 @@ bool StartSdlDevice(uint32_t device, const char* fallback, std::string& error);
 
 // Pauses the device and waits for a callback already under way.
 void StopSdlDevice(uint32_t device);
+
+// The audio driver SDL runs on; empty while none is started.
+std::string CurrentSdlAudioDriver();

@@ -71,6 +71,6 @@ std::unique_ptr<VoiceAudioDevice> OpenAudioCapture(SdlDeviceFormat format, Voice
 }
 
 std::string VoiceAudioBackendName() {
-    const char* name = SDL_GetCurrentAudioDriver();
-    return name != nullptr ? name : "none";
+    const std::string name = CurrentSdlAudioDriver();
+    return name.empty() ? "none" : name;
 }

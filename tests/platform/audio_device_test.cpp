@@ -1,11 +1,13 @@
 // The sound device interface: the fake pulls on demand while started; the
 // system back end opens SDL's dummy driver without a sound card.
 #include "platform/audio_device.h"
+#include "platform/voice_audio.h"
 
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,34 @@ TEST(SystemAudioDeviceTest, DummyDriverPullsFloatStereoBetweenStartAndStop) {
     EXPECT_EQ(pulled.load(), after_stop);
     ASSERT_TRUE(device->Start(error)) << error;
     EXPECT_TRUE(WaitFor([&] { return pulled.load() > after_stop; }));
+}
+
+// The sound output opens on a thread of its own at start while a session may
+// open its voice devices: opens that fail (no sound card) and closes, from
+// several threads at once, must not tear SDL's audio down under another
+// thread's open.
+TEST(SdlAudioDevices, OpenAndCloseFromSeveralThreadsAtOnce) {
+    for (const char* driver : {"alsa", "dummy"}) {
+        SCOPED_TRACE(driver);
+        testsupport::ScopedEnv chosen("SDL_AUDIODRIVER", driver);
+        std::atomic<int> opened{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 6; ++t) {
+            threads.emplace_back([t, &opened] {
+                for (int round = 0; round < 40; ++round) {
+                    std::string error;
+                    if (t % 2 == 0) {
+                        opened += OpenSystemAudioDevice([](float*, int32_t) {}, error) != nullptr;
+                    } else {
+                        opened += OpenVoiceOutputDevice([](uint8_t*, int32_t) {}, error) != nullptr;
+                    }
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        // The dummy driver holds one device at a time: opens meanwhile are refused, not crashed.
+        if (std::string(driver) == "dummy") EXPECT_GT(opened.load(), 0);
+    }
 }
 
 }  // namespace
