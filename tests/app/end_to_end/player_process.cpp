@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -48,6 +51,25 @@ std::vector<std::string> ChildEnvironment(const std::filesystem::path& home) {
                                            [](const std::string& text) { return text.rfind("LP_NUM_THREADS=", 0) == 0; });
     if (!threads_given) entries.push_back("LP_NUM_THREADS=2");
     return entries;
+}
+
+// A player that crashed wrote its report into the case's folder, which goes
+// with the case: the report (its backtrace first) goes to the test's output.
+void PrintCrashReports(const std::string& log) {
+    static const std::string kMark = "crash report written to ";
+    for (std::size_t at = log.find(kMark); at != std::string::npos; at = log.find(kMark, at + 1)) {
+        const std::size_t start = at + kMark.size();
+        const std::string path = log.substr(start, log.find(" (", start) - start);
+        std::ifstream report(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+        // The header, registers and backtrace, and where the program was mapped (to resolve the addresses).
+        std::string shown = text.substr(0, std::min<std::size_t>(text.find("stack:"), 8000));
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("DovraneReview") != std::string::npos && line.find(" r-xp ") != std::string::npos)
+                shown += line + "\n";
+        std::fprintf(stderr, "---- crash report %s ----\n%s\n----\n", path.c_str(), shown.c_str());
+    }
 }
 
 }  // namespace
@@ -95,6 +117,7 @@ PlayerProcess::~PlayerProcess() {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
+    PrintCrashReports(Log());
 }
 
 bool PlayerProcess::Connect(uint16_t port, std::chrono::milliseconds patience) {

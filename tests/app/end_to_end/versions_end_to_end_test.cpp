@@ -517,8 +517,10 @@ TEST_F(VersionsEndToEnd, TheEssentialCompareMenuLoadsAVersionLyingBesideTheClip)
     AskOk(player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     AskOk(player, {{"cmd", "set-track-b"}, {"path", Media("sq3_sh4_comp_v001.mp4")}});
     AskOk(player, {{"cmd", "set-ab-mode"}, {"value", true}});
+    // The toolbar's report is null until the Essential level's first frame draws it.
     const auto toolbar = [&] {
-        return AskOk(player, {{"cmd", "status"}}).value("/ui_level_ui/essential/toolbar"_json_pointer, json::object());
+        const json bar = AskOk(player, {{"cmd", "status"}}).value("/ui_level_ui/essential/toolbar"_json_pointer, json());
+        return bar.is_object() ? bar : json::object();
     };
     ASSERT_TRUE(testsupport::WaitFor([&] {
         const json bar = toolbar();
