@@ -162,9 +162,13 @@ TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     json status;
     const auto ask = [&] { return status = player.Ask({{"cmd", "status"}}, 20s).value_or(json()); };
+    // The launch row's switch settles before compare is turned on: a switch without a kept B turns it off.
     ASSERT_TRUE(WaitFor([&] {
         const json rect = ask()["viewport"]["picture_rect"];
-        return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 100.0;
+        const json playback = status["playback"];
+        return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 100.0 &&
+               playback.value("currentPlaylistIdx", -1) == 0 && !playback.value("viewport_hidden", true) &&
+               !playback.value("transitioning", true);
     }, 60s)) << player.Log();
 
     MenuPointer menu(player, dir.Path());
