@@ -361,9 +361,21 @@ struct MaximizedPlayer {
     int work_w = 0;
 };
 
+// The window a window manager names on the root as its own, or empty.
+std::string SupportingWindowNamedBy(const std::string& where) {
+    const std::string answer = testsupport::ShellOutput("xprop " + where + " _NET_SUPPORTING_WM_CHECK 2>/dev/null");
+    const std::size_t at = answer.find("window id # ");
+    return at == std::string::npos ? std::string() : answer.substr(at + 12, answer.find_first_of(" \n", at + 12) - at - 12);
+}
+
+// Announced once the root names a window that names itself, as a running
+// window manager's does. The display outlives each case's manager, so the
+// root may still name the last one's window, gone since; a player started
+// then meets GLFW 3.3's start, which leaves X's error handler held when that
+// window lacks the property, and aborts at its first window.
 bool WindowManagerAnnounced() {
-    return testsupport::ShellOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-           std::string::npos;
+    const std::string named = SupportingWindowNamedBy("-root");
+    return !named.empty() && SupportingWindowNamedBy("-id " + named) == named;
 }
 
 // Starts openbox and waits until it announces itself. On a loaded machine it
