@@ -17,6 +17,7 @@
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/app/end_to_end/private_network.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/tracker_events.h"
 #include "tests/fakes/fake_kitsu_site.h"
@@ -59,6 +60,10 @@ protected:
     // start: the cases share one of each, the site reset before every case.
     static void SetUpTestSuite() {
         if (std::getenv("DISPLAY") == nullptr) return;
+        // One case hosts a review session on its fixed port: the suite's
+        // site and players live in a network of their own, as the session
+        // suites do, so a second run at once cannot hold that port.
+        network_refusal_ = testsupport::EnterPrivateNetwork();
         shared_ = std::make_unique<testsupport::TempDir>();
         if (!CopyPreview(*shared_ / "preview.mp4")) return;
         site_ = std::make_unique<FakeKitsuSite>(*shared_ / "site", kPassword, *shared_ / "preview.mp4");
@@ -257,6 +262,7 @@ protected:
     static inline std::unique_ptr<FakeKitsuSite> site_;
     static inline std::unique_ptr<PrivateKeyring> keyring_;
     static inline bool seeded_ = false;
+    static inline std::string network_refusal_;  // why the suite has no network of its own; empty when it has
     testsupport::TempDir dir_;
     PlayerProcess* clicked_ = nullptr;  // the player last started, which the clicks reach
     uint16_t port_ = 0;
@@ -479,6 +485,7 @@ TEST_F(TrackerWindowEndToEnd, ReplaceAsksBeforeRemovingTheReviewersOwnRows) {
 // While the player hosts a review session the queued previews wait; leaving
 // the session lets them download.
 TEST_F(TrackerEndToEnd, PreviewsWaitWhileAReviewSessionIsOpen) {
+    if (!network_refusal_.empty()) GTEST_SKIP() << "sessions use the fixed port 9000 and need a private network: " << network_refusal_;
     auto player = Start();
     ConnectToSite(*player);
     LoadSitePlaylist(*player);
