@@ -6,11 +6,11 @@
 
 namespace {
 
-// SDL's audio subsystem is not safe to start, open, close or stop from two
-// threads at once: a failed open that gives back the last reference tears
-// the driver down while another thread's open is calling into it. The sound
-// output opens on a thread of its own at start while a session may open the
-// voice devices, so every such call goes through this lock. Device callbacks
+// SDL's audio subsystem is not safe to start up, open, close or shut down
+// from two threads at once: a failed open that gives back the last reference
+// tears the driver down while another thread's open is calling into it. The
+// sound output opens on a thread of its own at start while a session may
+// open the voice devices, so every open and close goes through this lock. Device callbacks
 // never take it, so closing (which waits for a running callback) cannot
 // deadlock on it.
 std::mutex& SdlAudioLock() {

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -54,14 +53,14 @@ std::vector<std::string> ChildEnvironment(const std::filesystem::path& home) {
 }
 
 // A player that crashed wrote its report into the case's folder, which goes
-// with the case: the report (its backtrace first) goes to the test's output.
+// with the case: the report's head (reason, registers, backtrace) goes to
+// the test's output.
 void PrintCrashReports(const std::string& log) {
     static const std::string kMark = "crash report written to ";
     for (std::size_t at = log.find(kMark); at != std::string::npos; at = log.find(kMark, at + 1)) {
         const std::size_t start = at + kMark.size();
         const std::string path = log.substr(start, log.find(" (", start) - start);
-        std::ifstream report(path, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+        const std::string text = ReadWholeFile(path);
         // The header, registers and backtrace, and where the program was mapped (to resolve the addresses).
         std::string shown = text.substr(0, std::min<std::size_t>(text.find("stack:"), 8000));
         std::istringstream lines(text);
