@@ -80,6 +80,7 @@ void NotePointerFrame(double now, bool window_focused) {
           {"frame", context.FrameCount},
           {"down", ButtonsWhere(io.MouseDown)},
           {"clicked", ButtonsWhere(io.MouseClicked)},
+          {"double_clicked", ButtonsWhere(io.MouseDoubleClicked)},
           {"released", ButtonsWhere(io.MouseReleased)},
           {"x", io.MousePos.x},
           {"y", io.MousePos.y},

@@ -136,13 +136,13 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
     // the technical check's card.
     MoveTo(*player, 0.5, 0.65);
     EXPECT_TRUE(DoubleClickUntil(*player, [&] { return FullScreen(*player); }))
-        << "a double-click goes full screen\n" << player->Log();
+        << "a double-click goes full screen\n" << Status(*player)["redraw"]["pointer_input"].dump(1) << player->Log();
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     EXPECT_FALSE(Playing(*player)) << "the pair of clicks leaves playback as it was";
     AwaitPicture(*player);
     MoveTo(*player, 0.5, 0.5);
     EXPECT_TRUE(DoubleClickUntil(*player, [&] { return !FullScreen(*player); }))
-        << "a second double-click comes back\n" << player->Log();
+        << "a second double-click comes back\n" << Status(*player)["redraw"]["pointer_input"].dump(1) << player->Log();
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     EXPECT_FALSE(Playing(*player)) << "the pair of clicks in full screen leaves playback as it was";
 
