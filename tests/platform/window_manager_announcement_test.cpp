@@ -103,6 +103,16 @@ int IgnoreFailedRequest(Display*, XErrorEvent*) { return 0; }
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)"; \
     ASSERT_TRUE((client).Open())
 
+// A case: how the root is left (or what the manager does meanwhile), what
+// the check finds, and whether the root still names the same window after it.
+template <typename Setup>
+struct SettleCase {
+    const char* name;
+    Setup setup;
+    AnnouncementFound found;
+    bool root_keeps_announcement;
+};
+
 enum class RootState { kNothing, kFull, kStale, kWrongType };
 
 // Writes `state` on the root through `client`; returns what the root names.
@@ -125,24 +135,18 @@ std::string LeaveRoot(AnnouncingClient& client, RootState state) {
 // announcement is removed, the root's other properties stay, and the error
 // handler in place before the check is in place after it.
 TEST(WindowManagerAnnouncement, SettlesEachRootStateAtOnce) {
-    struct Case {
-        const char* name;
-        RootState state;
-        AnnouncementFound found;
-        bool root_keeps_announcement;
-    };
-    const Case cases[] = {
+    const SettleCase<RootState> cases[] = {
         {"no announcement", RootState::kNothing, AnnouncementFound::kNone, true},
         {"a running manager's", RootState::kFull, AnnouncementFound::kComplete, true},
         {"an ended manager's", RootState::kStale, AnnouncementFound::kStaleRemoved, false},
         {"a property of another type", RootState::kWrongType, AnnouncementFound::kNone, true},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AnnouncingClient client;
         SKIP_WITHOUT_DISPLAY(client);
         client.MarkRoot();
-        const std::string before = LeaveRoot(client, c.state);
+        const std::string before = LeaveRoot(client, c.setup);
         const XErrorHandler original = XSetErrorHandler(IgnoreFailedRequest);
         const AnnouncementSettled settled = SettleWindowManagerAnnouncement(5s);
         EXPECT_EQ(XSetErrorHandler(original), &IgnoreFailedRequest) << "the check left its own error handler";
@@ -157,18 +161,12 @@ TEST(WindowManagerAnnouncement, SettlesEachRootStateAtOnce) {
 // check waits for it, and reads what the manager did meanwhile.
 TEST(WindowManagerAnnouncement, WaitsForAStartingManager) {
     enum class Meanwhile { kFinishes, kNeverFinishes, kEnds };
-    struct Case {
-        const char* name;
-        Meanwhile meanwhile;
-        AnnouncementFound found;
-        bool root_keeps_announcement;
-    };
-    const Case cases[] = {
+    const SettleCase<Meanwhile> cases[] = {
         {"finishes its announcement", Meanwhile::kFinishes, AnnouncementFound::kComplete, true},
         {"never finishes it", Meanwhile::kNeverFinishes, AnnouncementFound::kIncomplete, true},
         {"ends before finishing", Meanwhile::kEnds, AnnouncementFound::kStaleRemoved, false},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AnnouncingClient client;
         SKIP_WITHOUT_DISPLAY(client);
@@ -178,11 +176,11 @@ TEST(WindowManagerAnnouncement, WaitsForAStartingManager) {
         // The manager's own thread and connection; the check runs on its own.
         std::thread manager([&] {
             std::this_thread::sleep_for(200ms);
-            if (c.meanwhile == Meanwhile::kFinishes) client.Name(child, child);
-            if (c.meanwhile == Meanwhile::kEnds) client.Destroy(child);
+            if (c.setup == Meanwhile::kFinishes) client.Name(child, child);
+            if (c.setup == Meanwhile::kEnds) client.Destroy(child);
         });
         const AnnouncementSettled settled =
-            SettleWindowManagerAnnouncement(c.meanwhile == Meanwhile::kNeverFinishes ? 400ms : 10s);
+            SettleWindowManagerAnnouncement(c.setup == Meanwhile::kNeverFinishes ? 400ms : 10s);
         manager.join();
         EXPECT_EQ(settled.found, c.found);
         EXPECT_GT(settled.waited, 0ms) << "a starting manager is waited for";
