@@ -57,9 +57,10 @@ endfunction()
 # Test files are compiled DOVRANE_TEST_UNITY_FILES to a unit: each unit pays
 # the precompiled header's template instantiations once for all of them. Helpers in a
 # test file's anonymous namespace therefore need names unique in its folder;
-# NO_UNITY compiles a folder file by file.
+# NO_UNITY compiles a folder file by file; APART_REGEX compiles the files it
+# matches outside the units (those that read Xlib, whose macros must reach no other file).
 function(dovrane_test_folder name)
-  cmake_parse_arguments(ARG "NO_UNITY;OWN_DISPLAY" "EXCLUDE_REGEX" "DEPENDS;ISOLATED_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY;OWN_DISPLAY" "EXCLUDE_REGEX;APART_REGEX" "DEPENDS;ISOLATED_SUITES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(ARG_EXCLUDE_REGEX)
     list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE_REGEX}")
@@ -67,11 +68,17 @@ function(dovrane_test_folder name)
   if(NOT sources)
     return()
   endif()
-  if(NOT ARG_NO_UNITY)
+  set(apart)
+  if(ARG_APART_REGEX)
+    set(apart ${sources})
+    list(FILTER apart INCLUDE REGEX "${ARG_APART_REGEX}")
+    list(FILTER sources EXCLUDE REGEX "${ARG_APART_REGEX}")
+  endif()
+  if(NOT ARG_NO_UNITY AND sources)
     set(DOVRANE_UNITY_FILES ${DOVRANE_TEST_UNITY_FILES})
     dovrane_unity_sources(sources ${name} ${sources})
   endif()
-  add_executable(${name} ${sources})
+  add_executable(${name} ${sources} ${apart})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_support test_main GTest::gtest GTest::gmock)
   dovrane_test_compile_options(${name})
   # The image library's module, which the programs load from the build.

@@ -23,6 +23,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
 #include "platform/display_loss.h"
+#include "platform/window_manager_announcement.h"
 #include "settings/window_placement_restore.h"
 #include "ui/fonts.h"
 #include "ui/interface_error_log.h"
@@ -43,6 +44,28 @@ namespace {
 // its saves, and the interface keeps a pointer to the layout path.
 std::unique_ptr<GlfwMainWindow> g_placement_window;
 std::string g_layout_path;
+
+// Says once what the check before the window system's start found, when it
+// changed the root or had to wait for a starting window manager.
+void LogWindowManagerAnnouncement(const AnnouncementSettled& settled) {
+    const std::string waited = std::to_string(settled.waited.count()) + " ms";
+    switch (settled.found) {
+        case AnnouncementFound::kStaleRemoved:
+            WriteDebugLog("[Window] the window manager's announcement named a window that no longer exists: "
+                          "removed before start");
+            break;
+        case AnnouncementFound::kIncomplete:
+            WriteDebugLog("[Window] the window manager was still announcing itself after " + waited +
+                          ": the player starts anyway");
+            break;
+        case AnnouncementFound::kComplete:
+            if (settled.waited.count() > 0)
+                WriteDebugLog("[Window] the window manager finished announcing itself after " + waited);
+            break;
+        case AnnouncementFound::kNone:
+        case AnnouncementFound::kNoDisplay: break;
+    }
+}
 
 void GlfwErrorCallback(int code, const char* description) {
     std::fprintf(stderr, "GLFW Error %d: %s\n", code, description != nullptr ? description : "");
@@ -144,6 +167,7 @@ std::string InterfaceLayoutPath(const std::string& profile_folder) {
 }
 
 bool StartMainWindow(MainWindow& out, std::string& error) {
+    LogWindowManagerAnnouncement(SettleWindowManagerAnnouncement());
     glfwSetErrorCallback(GlfwErrorCallback);
     if (glfwInit() != GLFW_TRUE) {
         error = "The window system could not be started (is a display available?).";

@@ -19,6 +19,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
+#include "tests/app/end_to_end/stale_window_manager.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -370,9 +371,8 @@ std::string SupportingWindowNamedBy(const std::string& where) {
 
 // Announced once the root names a window that names itself, as a running
 // window manager's does. The display outlives each case's manager, so the
-// root may still name the last one's window, gone since; a player started
-// then meets GLFW 3.3's start, which leaves X's error handler held when that
-// window lacks the property, and aborts at its first window.
+// root may still name the last one's window, gone since: the case waits for
+// the new manager's own, which the maximize button needs.
 bool WindowManagerAnnounced() {
     const std::string named = SupportingWindowNamedBy("-root");
     return !named.empty() && SupportingWindowNamedBy("-id " + named) == named;
@@ -477,6 +477,26 @@ TEST(CommandSetUnderAWindowManager, AMaximizedWindowSavesItsNormalRectangle) {
     EXPECT_TRUE(window.value("maximized", false)) << window.dump() << player.Log();
     EXPECT_EQ(window.value("w", 0), 800) << window.dump();
     EXPECT_EQ(window.value("h", 0), 600) << window.dump();
+}
+
+// A window manager that ended leaves its announcement on the root, naming a
+// window that is gone: the player removes it, starts and answers.
+TEST(CommandSetUnderAWindowManager, AnEndedManagersAnnouncementDoesNotStopTheStart) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const std::string gone = testsupport::LeaveStaleWindowManagerAnnouncement();
+    ASSERT_EQ(SupportingWindowNamedBy("-root"), gone);
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "status"}});
+    EXPECT_EQ(SupportingWindowNamedBy("-root"), "") << "the stale announcement is still on the root";
+    EXPECT_NE(player.Log().find("[Window] the window manager's announcement named a window that no longer exists: "
+                                "removed before start"),
+              std::string::npos)
+        << player.Log();
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(60s), 0);
 }
 
 }  // namespace
