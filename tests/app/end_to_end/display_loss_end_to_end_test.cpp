@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "platform/display_loss.h"
@@ -20,32 +21,23 @@ namespace {
 using namespace std::chrono_literals;
 using testsupport::PlayerProcess;
 
-// An X server of the test's own, so that the test can take it away; the
-// display number it picked comes back through -displayfd.
+// An X server of the test's own, so that the test can take it away. Its
+// number is drawn at random from a wide range, as the suites' own displays'
+// are: the first free one is what the same test in a second test run asks
+// for at the same moment, and a server taking a number another has just
+// given up can lose its socket to the other's exit.
 class OwnXServer {
 public:
     OwnXServer() {
-        int ends[2];
-        if (::pipe(ends) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ends[0]);
-            const std::string fd = std::to_string(ends[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
+        std::mt19937 draw(std::random_device{}());
+        std::uniform_int_distribution<int> numbers(100, 30099);
+        for (int attempt = 0; attempt < 20 && display_.empty(); ++attempt) {
+            const int number = numbers(draw);
+            const std::string name = std::to_string(number);
+            if (std::filesystem::exists("/tmp/.X" + name + "-lock") || std::filesystem::exists("/tmp/.X11-unix/X" + name))
+                continue;
+            if (Start(name)) display_ = ":" + name;
         }
-        ::close(ends[1]);
-        char digits[16] = {};
-        std::size_t got = 0;
-        while (got < sizeof digits - 1) {
-            const ssize_t n = ::read(ends[0], digits + got, sizeof digits - 1 - got);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-            if (digits[got - 1] == '\n') break;
-        }
-        ::close(ends[0]);
-        if (got > 0 && digits[0] >= '0' && digits[0] <= '9') display_ = ":" + std::string(digits, digits + got - 1);
     }
     ~OwnXServer() { Stop(); }
     const std::string& Display() const { return display_; }
@@ -57,6 +49,30 @@ public:
     }
 
 private:
+    // Starts Xvfb on display :`number`; true once it takes clients (it
+    // writes its number to -displayfd then), false when it ended first, as
+    // it does when another server took that number a moment before.
+    bool Start(const std::string& number) {
+        int ends[2];
+        if (::pipe(ends) != 0) return false;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ends[0]);
+            const std::string fd = std::to_string(ends[1]);
+            const std::string display = ":" + number;
+            ::execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24",
+                     "-nolisten", "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ends[1]);
+        char digits[16] = {};
+        const ssize_t n = pid_ > 0 ? ::read(ends[0], digits, sizeof digits - 1) : -1;
+        ::close(ends[0]);
+        if (n > 0 && std::string(digits, static_cast<std::size_t>(n)) == number + "\n") return true;
+        Stop();
+        return false;
+    }
+
     pid_t pid_ = -1;
     std::string display_;
 };
