@@ -79,7 +79,8 @@ AnnouncementSettled Settle(Display* display, std::chrono::milliseconds patience)
     const Window root = DefaultRootWindow(display);
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     const Clock::time_point start = Clock::now();
-    AnnouncementSettled settled{ClassifyAndClear(display, root, check), std::chrono::milliseconds(0)};
+    AnnouncementSettled settled;
+    settled.found = ClassifyAndClear(display, root, check);
     while (settled.found == AnnouncementFound::kIncomplete && settled.waited < patience) {
         std::this_thread::sleep_for(kPollInterval);
         settled.found = ClassifyAndClear(display, root, check);
@@ -92,10 +93,14 @@ AnnouncementSettled Settle(Display* display, std::chrono::milliseconds patience)
 
 AnnouncementSettled SettleWindowManagerAnnouncement(std::chrono::milliseconds patience) {
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return {AnnouncementFound::kNoDisplay, std::chrono::milliseconds(0)};
+    if (display == nullptr) {
+        AnnouncementSettled none;
+        none.found = AnnouncementFound::kNoDisplay;
+        return none;
+    }
     const XErrorHandler previous = XSetErrorHandler(NoteFailedRequest);
-    const AnnouncementSettled settled = Settle(display, patience);
+    AnnouncementSettled settled = Settle(display, patience);
     XSetErrorHandler(previous);
-    XCloseDisplay(display);
+    settled.connection.reset(display, [](void* kept) { XCloseDisplay(static_cast<Display*>(kept)); });
     return settled;
 }

@@ -7,6 +7,7 @@
 // own, and the first window the player creates aborts inside GLFW. So the
 // announcement is settled before GLFW starts.
 #include <chrono>
+#include <memory>
 
 enum class AnnouncementFound {
     kNoDisplay,   // no X display could be opened: GLFW says so itself
@@ -20,6 +21,12 @@ struct AnnouncementSettled {
     AnnouncementFound found = AnnouncementFound::kNone;
     // How long the check waited for a starting manager to finish (0 when it did not wait).
     std::chrono::milliseconds waited{0};
+    // The check's display connection, open until the caller lets this go: an
+    // X server with no other client (a kiosk's, a bare xinit's) resets when
+    // its last client leaves and refuses new ones while it does, so the window
+    // system's own connection, made next, would be refused. Let it go once
+    // the window system has connected.
+    std::shared_ptr<void> connection;
 };
 
 // Reads the root's announcement on a display connection of its own, under an

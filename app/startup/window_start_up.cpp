@@ -167,9 +167,12 @@ std::string InterfaceLayoutPath(const std::string& profile_folder) {
 }
 
 bool StartMainWindow(MainWindow& out, std::string& error) {
-    LogWindowManagerAnnouncement(SettleWindowManagerAnnouncement());
+    AnnouncementSettled announcement = SettleWindowManagerAnnouncement();
+    LogWindowManagerAnnouncement(announcement);
     glfwSetErrorCallback(GlfwErrorCallback);
-    if (glfwInit() != GLFW_TRUE) {
+    const bool started = glfwInit() == GLFW_TRUE;
+    announcement.connection.reset();  // the window system holds the display now
+    if (!started) {
         error = "The window system could not be started (is a display available?).";
         return false;
     }

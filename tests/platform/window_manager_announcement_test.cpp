@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/window_manager_announcement.h"
+#include "tests/support/own_x_server.h"
 
 namespace {
 
@@ -186,6 +187,42 @@ TEST(WindowManagerAnnouncement, WaitsForAStartingManager) {
         EXPECT_GT(settled.waited, 0ms) << "a starting manager is waited for";
         EXPECT_EQ(client.RootNames(), c.root_keeps_announcement ? before : "");
     }
+}
+
+// On a server with no other client the check's connection is kept until it
+// is let go: were it closed, the server would reset as its last client left
+// (its root's properties gone) and refuse the window system's connection
+// while it did.
+TEST(WindowManagerAnnouncement, KeepsAServerWithNoOtherClientFromResettingUntilLetGo) {
+    testsupport::OwnXServer server;  // without -noreset, as a bare server runs
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    const char* const suite_display = std::getenv("DISPLAY");
+    const std::string kept_display = suite_display != nullptr ? suite_display : "";
+    ::setenv("DISPLAY", server.Display().c_str(), 1);
+    AnnouncementSettled settled = SettleWindowManagerAnnouncement(0ms);
+    ASSERT_NE(settled.found, AnnouncementFound::kNoDisplay);
+
+    // Another client marks the root and leaves, as a person's xprop would.
+    Display* marker = XOpenDisplay(nullptr);
+    ASSERT_NE(marker, nullptr);
+    const Atom mark = XInternAtom(marker, "DOVRANE_TEST_MARK", False);
+    const char text[] = "kept";
+    XChangeProperty(marker, DefaultRootWindow(marker), mark, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text), 4);
+    XCloseDisplay(marker);
+
+    Display* reader = XOpenDisplay(nullptr);
+    ASSERT_NE(reader, nullptr) << "the server refused a client while it reset";
+    int count = 0;
+    Atom* names = XListProperties(reader, DefaultRootWindow(reader), &count);
+    bool marked = false;
+    for (int i = 0; i < count; ++i) marked = marked || names[i] == mark;
+    if (names != nullptr) XFree(names);
+    EXPECT_TRUE(marked) << "the server reset when the marking client left: the check's connection was gone";
+    XCloseDisplay(reader);
+    settled.connection.reset();
+    if (suite_display != nullptr) ::setenv("DISPLAY", kept_display.c_str(), 1);
+    else ::unsetenv("DISPLAY");
 }
 
 }  // namespace
