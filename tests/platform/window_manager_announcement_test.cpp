@@ -12,6 +12,7 @@
 
 #include "platform/window_manager_announcement.h"
 #include "tests/support/own_x_server.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ public:
         XCloseDisplay(display_);
     }
     bool Open() const { return display_ != nullptr; }
+    // Leaves the display without tidying the root, as a person's xprop would.
+    void Leave() {
+        if (display_ != nullptr) XCloseDisplay(display_);
+        display_ = nullptr;
+    }
 
     Window MakeWindow() {
         const Window window = XCreateSimpleWindow(display_, root_, 0, 0, 1, 1, 0, 0, 0);
@@ -196,33 +202,19 @@ TEST(WindowManagerAnnouncement, WaitsForAStartingManager) {
 TEST(WindowManagerAnnouncement, KeepsAServerWithNoOtherClientFromResettingUntilLetGo) {
     testsupport::OwnXServer server;  // without -noreset, as a bare server runs
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    const char* const suite_display = std::getenv("DISPLAY");
-    const std::string kept_display = suite_display != nullptr ? suite_display : "";
-    ::setenv("DISPLAY", server.Display().c_str(), 1);
+    const testsupport::ScopedEnv on_it("DISPLAY", server.Display());
     AnnouncementSettled settled = SettleWindowManagerAnnouncement(0ms);
     ASSERT_NE(settled.found, AnnouncementFound::kNoDisplay);
 
-    // Another client marks the root and leaves, as a person's xprop would.
-    Display* marker = XOpenDisplay(nullptr);
-    ASSERT_NE(marker, nullptr);
-    const Atom mark = XInternAtom(marker, "DOVRANE_TEST_MARK", False);
-    const char text[] = "kept";
-    XChangeProperty(marker, DefaultRootWindow(marker), mark, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(text), 4);
-    XCloseDisplay(marker);
+    // Another client marks the root and leaves.
+    AnnouncingClient marker;
+    ASSERT_TRUE(marker.Open());
+    marker.MarkRoot();
+    marker.Leave();
 
-    Display* reader = XOpenDisplay(nullptr);
-    ASSERT_NE(reader, nullptr) << "the server refused a client while it reset";
-    int count = 0;
-    Atom* names = XListProperties(reader, DefaultRootWindow(reader), &count);
-    bool marked = false;
-    for (int i = 0; i < count; ++i) marked = marked || names[i] == mark;
-    if (names != nullptr) XFree(names);
-    EXPECT_TRUE(marked) << "the server reset when the marking client left: the check's connection was gone";
-    XCloseDisplay(reader);
-    settled.connection.reset();
-    if (suite_display != nullptr) ::setenv("DISPLAY", kept_display.c_str(), 1);
-    else ::unsetenv("DISPLAY");
+    AnnouncingClient reader;
+    ASSERT_TRUE(reader.Open()) << "the server refused a client while it reset";
+    EXPECT_TRUE(reader.RootMarked()) << "the server reset when the marking client left: the check's connection was gone";
 }
 
 }  // namespace
