@@ -26,8 +26,8 @@
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/command_wiring.h"
 #include "app/automation/review/note_picture_commands.h"
-#include "app/loop_state/player_loop.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/windows/send_log_window.h"
 
 namespace {

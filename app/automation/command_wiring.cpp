@@ -1,5 +1,5 @@
 #include "app/automation/command_wiring.h"
-#include "app/loop_state/window_full_screen.h"
+#include "app/loop/player_loop/window_full_screen.h"
 
 #include <chrono>
 
@@ -26,12 +26,12 @@
 #include "app/compare/ab_labels.h"
 #include "app/compare/compare_commands.h"
 #include "app/layout/presentation_step.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/online/online_review_wiring.h"
 #include "app/paint/viewer_paint_canvas.h"
 #include "app/session/session_tool_commands.h"
 #include "app/session/session_wiring.h"
-#include "app/shared/loop_rules.h"
+#include "app/loop/state/loop_rules.h"
 #include "app/windows/send_log_window.h"
 #include "foundation/main_loop_wake.h"
 #include "media/decode/track_b_alignment.h"

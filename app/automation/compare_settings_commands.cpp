@@ -4,11 +4,11 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/dispatch/command_readers.h"
-#include "app/steps/ab_compare_toggle.h"
+#include "app/compare/ab_compare_toggle.h"
 #include "app/compare/compare_commands.h"
 #include "automation/automation_event_sender.h"
 #include "app/inspector/metadata_panel.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/compare/track_b_version_step.h"
 #include <GLFW/glfw3.h>
 #include "automation/ipc_arguments.h"

@@ -8,7 +8,7 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "automation/automation_event_sender.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "automation/ipc_arguments.h"
 #include "export/export_job_json.h"
 #include "export/export_presets.h"

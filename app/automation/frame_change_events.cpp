@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/loop_state/player_loop.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
 #include "media/decode/track_b_alignment.h"
 #include "automation/automation_server.h"
 #include "media/decode/film_thread_shared.h"

@@ -19,7 +19,7 @@
 #include "app/automation/dispatch/command_readers.h"
 #include "foundation/main_loop_wake.h"
 #include "app/framing_guides/framing_guides_view.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "model/framing_guide_geometry.h"
 #include "model/framing_guides.h"
 #include "playback/playlist_access.h"

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "app/compare/wipe_divider_layer.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/media_panel/player_media_panel.h"
 #include "app/media_panel/window_drop.h"
-#include "app/shared/loop_rules.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/loop_rules.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/timeline/timeline_track_rows.h"
 #include "foundation/json_text.h"
 #include "model/tracking_metadata_json.h"

@@ -15,7 +15,7 @@
 #include "media/cache/memory_accounts.h"
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/dispatch/command_readers.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/preload/slow_decode_tick.h"
 #include "app/preload/track_fill_status.h"
 #include "media/cache/fill_status_texts.h"

@@ -2,7 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
 #include "playlist/playlist_manager.h"
 #include "review/notes/review_change_watcher.h"

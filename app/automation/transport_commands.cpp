@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/clip_switch/media_switch.h"
 #include "playback/track_a_seek.h"
-#include "app/shared/clip_facts.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
 #include "media/decode/film_thread_shared.h"

@@ -13,9 +13,9 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/dispatch/command_readers.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/layout/window_layout.h"
-#include "app/panel_frame/panel_window_frame.h"
+#include "app/panel_chrome/panel_window_frame.h"
 #include "automation/ipc_arguments.h"
 #include "foundation/debug_log.h"
 #include "settings/interface_state_level.h"

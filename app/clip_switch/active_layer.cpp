@@ -3,8 +3,8 @@
 #include <atomic>
 #include <mutex>
 
-#include "app/shared/main_loop_state.h"
-#include "app/shared/track_load_state.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/loop/state/track_load_state.h"
 #include "app/thumbnails/thumbnail_pregeneration_start.h"
 #include "foundation/debug_log.h"
 #include "media/decode/decode_records.h"

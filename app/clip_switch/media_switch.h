@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shared/incoming_media.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/incoming_media.h"
+#include "app/loop/state/main_loop_state.h"
 
 struct PlaybackOutlets;
 

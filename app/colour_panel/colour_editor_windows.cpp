@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/shared/view_segments.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/state/view_segments.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "media/gpu/gpu_yuv_twins.h"
 #include "colour/grade_hue_ranges.h"

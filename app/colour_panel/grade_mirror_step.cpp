@@ -1,7 +1,7 @@
 #include "app/colour_panel/grade_mirror_step.h"
 
-#include "app/loop_state/player_loop.h"
-#include "app/shared/view_segments.h"
+#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/view_segments.h"
 #include "playback/playlist_access.h"
 #include "session/session_participants.h"
 #include "viewer/viewer_channel_view.h"

@@ -2,10 +2,10 @@
 
 #include <imgui.h>
 
-#include "app/shared/clip_facts.h"
+#include "app/loop/state/clip_facts.h"
 #include "app/compare/compare_commands.h"
 #include "media/cache/nearest_ready_frame.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 #include "playback/ab_compare_state.h"
 #include "playback/ab_difference_upkeep.h"

@@ -1,12 +1,12 @@
 #include "app/compare/compare_commands.h"
-#include "app/shared/loop_rules.h"
+#include "app/loop/state/loop_rules.h"
 
 #include <functional>
 
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "viewer/viewer_notice.h"
 #include "playback/ab_compare_commands.h"

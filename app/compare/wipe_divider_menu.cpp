@@ -6,8 +6,8 @@
 
 #include <imgui.h>
 
-#include "app/shared/clip_facts.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 #include "playback/frame_counter_texts.h"
 #include "playback/track_b_loading.h"

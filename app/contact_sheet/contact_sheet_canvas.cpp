@@ -22,7 +22,7 @@
 #include "app/contact_sheet/contact_sheet_card_picture.h"
 #include "app/contact_sheet/contact_sheet_card_places.h"
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "playback/track_a_seek.h"
 #include "foundation/main_loop_wake.h"
 #include "model/playlist_item.h"

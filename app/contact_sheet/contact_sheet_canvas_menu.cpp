@@ -8,7 +8,7 @@
 #include "app/contact_sheet/contact_sheet_card_places.h"
 #include "app/contact_sheet/contact_sheet_paint.h"
 #include "app/contact_sheet/contact_sheet_storyboard.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "model/playlist_item.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"

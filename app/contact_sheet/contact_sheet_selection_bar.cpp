@@ -41,7 +41,7 @@ struct DrawnBar {
     std::array<ContactSheetRect, kSelectionBarItemCount> items{};
 };
 
-DrawnBar& Drawn() {
+DrawnBar& DrawnSelectionBar() {
     static DrawnBar drawn;
     return drawn;
 }
@@ -139,7 +139,7 @@ float ContactSheetSelectionBarHeight(float width) {
 ContactSheetSelectionChoice DrawContactSheetSelectionBar(const ImVec2& origin, float width) {
     const ContactSheetCanvasState& state = TheContactSheetCanvas();
     ContactSheetSelectionChoice chosen;
-    DrawnBar& bar = Drawn();
+    DrawnBar& bar = DrawnSelectionBar();
     bar = DrawnBar{};
     bar.frame = ImGui::GetFrameCount();
     const SelectionBarLayoutResult layout = LayoutFor(width, state.selection.size());
@@ -167,7 +167,7 @@ ContactSheetSelectionChoice DrawContactSheetSelectionBar(const ImVec2& origin, f
 }
 
 json ContactSheetSelectionBarJson() {
-    const DrawnBar& bar = Drawn();
+    const DrawnBar& bar = DrawnSelectionBar();
     if (bar.frame < 0 || ImGui::GetCurrentContext() == nullptr || ImGui::GetFrameCount() - bar.frame > 2) return json();
     auto rect = [](const ContactSheetRect& r) { return json::array({r.x0, r.y0, r.x1, r.y1}); };
     auto item = [&](int i) { return bar.drawn ? rect(bar.items[static_cast<size_t>(i)]) : json(); };

@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/contact_sheet/contact_sheet_canvas.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "playback/track_a_seek.h"
 #include "foundation/text_then_numbers.h"
 #include "model/decision_status.h"
@@ -43,7 +43,7 @@ constexpr int kPlaceText = 277;
 constexpr int kPanelFill = 269, kCurrentPanelFill = 270;
 constexpr int kPanelBorder = 271, kCurrentBorder = 272;
 constexpr int kTonedPanelText = 275, kLabelPanelText = 278;
-constexpr int kCanvasColour = 259;
+constexpr int kStoryboardCanvasColour = 259;
 constexpr int kApprovedText = 383, kNotApprovedText = 384, kPendingText = 385;
 
 // What the storyboard reads of a row, copied under the playlist lock.
@@ -176,7 +176,7 @@ StoryboardRgba PaletteRgba(int slot) {
 // reads on the panel as it lies over the canvas.
 StoryboardRgba PanelInk(int panel_slot) {
     const StoryboardRgba toned = PaletteRgba(kTonedPanelText), label = PaletteRgba(kLabelPanelText);
-    return StoryboardPanelInk(PaletteRgba(panel_slot), PaletteRgba(kCanvasColour), toned, label);
+    return StoryboardPanelInk(PaletteRgba(panel_slot), PaletteRgba(kStoryboardCanvasColour), toned, label);
 }
 
 int StatusText(int32_t status) {

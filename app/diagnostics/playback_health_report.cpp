@@ -7,7 +7,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/preload/slow_decode_tick.h"
 #include "foundation/fnv1a.h"
 #include "media/decode/film_thread_shared.h"

@@ -11,7 +11,7 @@ extern "C" {
 }
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/shared/build_commit.h"
+#include "app/diagnostics/build_commit.h"
 #include "colour/ocio_config_loader.h"
 #include "colour/ocio_status_text.h"
 #include "maintenance/system_info.h"

@@ -1,7 +1,7 @@
 #include "app/drawings/paint_edit_flush.h"
 
 #include "app/drawings/shown_drawings.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "review/annotations/paint_canvas.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/drawings/shown_drawings.h"
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/drawings/track_clip_name.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading_rows.h"

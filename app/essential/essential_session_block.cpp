@@ -3,14 +3,14 @@
 
 #include <imgui.h>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/online/online_review_window.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_links.h"
 #include "app/session/window/session_invite.h"
 #include "app/session/session_people.h"
-#include "app/shared/session_ui_parts.h"
+#include "app/session/ui_parts/session_ui_parts.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "app/essential/essential_panels.h"
 #include "app/notes/shots_to_review.h"
-#include "app/shared/essential_panels_state.h"
+#include "app/essential/state/essential_panels_state.h"
 #include "playback/track_a_seek.h"
 #include "app/windows/finish_review_flow.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/notes/review_notes_tab.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/clock_helpers.h"

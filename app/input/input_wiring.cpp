@@ -8,7 +8,7 @@
 #include "app/compare/track_b_version_step.h"
 #include "app/input/key_taps.h"
 #include "app/input/keys_after_press.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/track_movie_state.h"

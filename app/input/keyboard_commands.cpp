@@ -1,8 +1,8 @@
 #include "app/picture_colour/shown_picture_space.h"
 #include "app/input/keyboard_commands.h"
-#include "app/shared/view_zoom_preset.h"
+#include "app/loop/state/view_zoom_preset.h"
 #include "app/steps/steps_view.h"
-#include "app/steps/ab_compare_toggle.h"
+#include "app/compare/ab_compare_toggle.h"
 
 #include <algorithm>
 #include <optional>
@@ -12,7 +12,7 @@
 #include "app/memory/memory_upkeep.h"
 #include "review/annotations/mark_jumps.h"
 #include "app/timeline/playback_toolbar_actions.h"
-#include "app/shared/view_segments.h"
+#include "app/loop/state/view_segments.h"
 #include "foundation/key_binding.h"
 #include "foundation/main_loop_wake.h"
 #include "viewer/viewer_notice.h"

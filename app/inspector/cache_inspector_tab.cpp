@@ -1,5 +1,5 @@
 #include "app/inspector/cache_inspector_tab.h"
-#include "app/shared/interface_build_time.h"
+#include "app/diagnostics/interface_build_time.h"
 #include "app/preload/playback_proxy_tier.h"
 
 #include <cstdio>
@@ -9,13 +9,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/diagnostics/playback_health_report.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/preference_values/preference_values_live.h"
 #include "app/preferences/preferences_window.h"
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
 #include "media/cache/disk_cache.h"
-#include "app/shared/track_load_state.h"
+#include "app/loop/state/track_load_state.h"
 #include "ui/inspector/classic_cache_tab.h"
 #include "viewer/gpu_capabilities.h"
 #include "media/cache/memory_budget.h"

@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/drawings/track_clip_name.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/film_thread_shared.h"

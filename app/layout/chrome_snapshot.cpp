@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "foundation/json_text.h"
 #include "foundation/kept_json_text.h"
 #include "settings/interface_state_level.h"

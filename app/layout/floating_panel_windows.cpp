@@ -1,5 +1,5 @@
 #include "app/layout/floating_panel_windows.h"
-#include "app/loop_state/window_full_screen.h"
+#include "app/loop/player_loop/window_full_screen.h"
 
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@
 #include "app/windows/console_panel.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/media_panel/media_panel_window.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/notes/earlier_notes_view.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/window/session_review_panel.h"

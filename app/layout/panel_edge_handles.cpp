@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/colour_panel/colour_panel_tab.h"
-#include "app/panel_frame/window_chrome_state.h"
-#include "app/panel_frame/panel_auto_hide.h"
-#include "app/loop_state/player_loop.h"
+#include "app/panel_chrome/window_chrome_state.h"
+#include "app/panel_chrome/panel_auto_hide.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/layout/session_panels_window.h"
 #include "foundation/debug_log.h"
 #include "ui/theme_colour_lookup.h"

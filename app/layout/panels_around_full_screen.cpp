@@ -1,5 +1,5 @@
 #include "app/layout/panels_around_full_screen.h"
-#include "app/loop_state/window_full_screen.h"
+#include "app/loop/player_loop/window_full_screen.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -9,11 +9,11 @@
 #include <string>
 
 #include "app/colour_panel/colour_panel_tab.h"
-#include "app/panel_frame/window_chrome_state.h"
+#include "app/panel_chrome/window_chrome_state.h"
 #include "app/input/reading/keyboard_reading.h"
-#include "app/panel_frame/panel_auto_hide.h"
-#include "app/panel_frame/panel_pins.h"
-#include "app/loop_state/player_loop.h"
+#include "app/panel_chrome/panel_auto_hide.h"
+#include "app/panel_chrome/panel_pins.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/layout/presentation_step.h"
 #include "viewer/presentation_mode.h"
 #include "app/timeline/timeline_window.h"

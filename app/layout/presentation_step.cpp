@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/panel_frame/window_chrome_state.h"
+#include "app/panel_chrome/window_chrome_state.h"
 #include "app/input/reading/keyboard_reading.h"
-#include "app/panel_frame/panel_auto_hide.h"
-#include "app/loop_state/player_loop.h"
+#include "app/panel_chrome/panel_auto_hide.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/timeline/player_toolbar.h"
 #include "app/viewport/viewport_pointer.h"

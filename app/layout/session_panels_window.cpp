@@ -5,7 +5,7 @@
 
 #include "viewer/presentation_mode.h"
 #include "app/contact_sheet/contact_sheet_window.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/layout/window_layout.h"
 #include "app/session/window/session_review_panel.h"
 #include "app/session/window/session_windows_shown.h"

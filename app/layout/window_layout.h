@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shared/main_menu_model.h"
+#include "app/menu_bar/model/main_menu_model.h"
 #include "ui/layout/panel_table.h"
 
 struct PlayerLoop;

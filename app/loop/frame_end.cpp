@@ -4,7 +4,7 @@
 
 #include "app/input/click_to_drawn.h"
 #include "app/loop/main_loop_wait.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
 #include "ui/window_settling.h"
 

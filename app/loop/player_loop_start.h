@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/automation/cache_commands.h"
-#include "app/frame/window_chrome.h"
-#include "app/loop_state/player_loop.h"
+#include "app/window_chrome/window_chrome.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/media_panel/player_media_panel.h"
 #include "app/timeline/timeline_window.h"
 

@@ -1,5 +1,5 @@
 #include "app/loop/player_tick.h"
-#include "app/loop_state/window_full_screen.h"
+#include "app/loop/player_loop/window_full_screen.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,7 +10,7 @@
 
 #include "app/automation/frame_change_events.h"
 #include "app/automation/review_change_events.h"
-#include "app/frame/picture/viewport_picture.h"
+#include "app/viewport_picture/viewport_picture.h"
 #include "app/input/keyboard_commands.h"
 #include "app/loop/frame_end.h"
 #include "app/loop/tick_upkeep.h"
@@ -39,11 +39,11 @@
 #include "app/input/mouse_button_pacing.h"
 #include "app/layout/main_window_panels.h"
 #include "app/layout/panels_around_full_screen.h"
-#include "app/panel_frame/panel_window_frame.h"
+#include "app/panel_chrome/panel_window_frame.h"
 #include "app/layout/presentation_step.h"
 #include "viewer/presentation_mode.h"
 #include "app/layout/window_layout.h"
-#include "app/shared/interface_build_time.h"
+#include "app/diagnostics/interface_build_time.h"
 #include "app/loop/main_loop_tick.h"
 #include "app/loop/main_loop_wait.h"
 #include "app/input/input_wiring.h"
@@ -63,7 +63,7 @@
 #include "app/clip_switch/active_layer.h"
 #include "app/playback/playback_clock_step.h"
 #include "app/playback/playback_wiring.h"
-#include "app/shared/track_load_state.h"
+#include "app/loop/state/track_load_state.h"
 #include "app/playback/row_write_back.h"
 #include "app/playback/seek_timing.h"
 #include "app/timeline/playback_toolbar_actions.h"

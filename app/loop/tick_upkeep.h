@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include "app/loop_state/tick_upkeep_state.h"
+#include "app/loop/player_loop/tick_upkeep_state.h"
 
 struct MainLoopState;
 struct PendingMediaRequests;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/shared/interface_build_time.h"
+#include "app/diagnostics/interface_build_time.h"
 #include "foundation/debug_log.h"
 #include "ui/layout/turn_phases.h"
 

@@ -1,7 +1,7 @@
 #include "app/media_panel/handed_over_files.h"
 
 #include "app/windows/export_windows.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/media_panel/player_media_panel.h"
 #include "app/preferences/preferences_window.h"
 #include "app/tracker/tracker_wiring.h"

@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/shared/cache_tables.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/state/cache_tables.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/memory/ram_fit_tick.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/memory_budget_reading.h"

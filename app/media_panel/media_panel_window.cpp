@@ -5,7 +5,7 @@
 #include "app/thumbnails/shown_card_rows.h"
 #include "app/media_panel/media_panel_ram_fit.h"
 #include "app/tracker/tracker_wiring.h"
-#include "app/panel_frame/panel_window_frame.h"
+#include "app/panel_chrome/panel_window_frame.h"
 
 #include "ui/layout/dock_space.h"
 #include "ui/essential/essential_docked_panel.h"
@@ -18,13 +18,13 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/panel_frame/chrome_commands.h"
-#include "app/panel_frame/window_chrome_state.h"
+#include "app/panel_chrome/chrome_commands.h"
+#include "app/panel_chrome/window_chrome_state.h"
 #include "app/compare/compare_row_as_b.h"
 #include "app/compare/compare_selection.h"
 #include "app/windows/export_windows.h"
-#include "app/panel_frame/panel_pins.h"
-#include "app/loop_state/player_loop.h"
+#include "app/panel_chrome/panel_pins.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/clip_switch/media_switch.h"
 #include "ui/media_panel/decision_filter_chips.h"
 #include "ui/media_panel/playlist_layout_trace.h"
@@ -35,7 +35,7 @@
 #include "app/media_panel/playlist_with_images.h"
 #include "app/media_panel/window_drop.h"
 #include "app/session/chat/session_chat_view.h"
-#include "app/shared/loop_rules.h"
+#include "app/loop/state/loop_rules.h"
 #include "foundation/debug_log.h"
 #include "playback/player_context.h"
 #include "ui/toolkit/layout_helpers.h"

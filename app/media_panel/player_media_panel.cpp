@@ -9,7 +9,7 @@
 #include "app/compare/compare_commands.h"
 #include "automation/automation_event_sender.h"
 #include "app/picture_colour/ocio_view_pump.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/clip_switch/row_switch.h"
 #include "app/session/chat/chat_attachments.h"
 #include "app/session/chat/session_chat_view.h"
@@ -49,7 +49,7 @@
 #include "viewer/viewer_draw_state.h"
 
 #include "app/media_panel/row_cards.h"
-#include "app/shared/loop_rules.h"
+#include "app/loop/state/loop_rules.h"
 #include "media/decode/decode_problem_record.h"
 #include "foundation/toasts.h"
 #include "viewer/viewer_notice.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/media_panel/player_media_panel.h"
-#include "app/shared/resume_offer_standing.h"
+#include "app/launch/resume_offer_standing.h"
 #include "foundation/debug_log.h"
 #include "foundation/toasts.h"
 #include "playlist/add_media_rows.h"

@@ -7,7 +7,7 @@
 #include "app/thumbnails/frame_notices.h"
 #include "app/thumbnails/shown_card_rows.h"
 #include "colour/ocio_twins.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/thumbnails/thumbnail_intake.h"
 #include "app/thumbnails/thumbnail_regrade_pass.h"
 #include "app/thumbnails/thumbnail_regrade_worker.h"

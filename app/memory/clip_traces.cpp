@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "media/cache/vram_clip_ring.h"
 #include "playback/audio_whole_tracks.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "app/memory/vram_ring_upload.h"
 #include "app/memory/vram_ring_wiring.h"

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/shared/cache_tables.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/state/cache_tables.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "media/cache/vram_clip_ring.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 
-#include "app/shared/clip_facts.h"
+#include "app/loop/state/clip_facts.h"
 #include "app/preload/decode_intake.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/memory/vram_ring_upload.h"
 #include "foundation/debug_log.h"
 #include "media/cache/memory_budget.h"

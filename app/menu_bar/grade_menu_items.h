@@ -4,7 +4,7 @@
 // fields. They act on the live grades of the tracks at once. Main thread.
 #include <cstdint>
 
-#include "app/shared/main_menu_model.h"
+#include "app/menu_bar/model/main_menu_model.h"
 
 struct MainLoopState;
 struct GradingParams;

@@ -7,7 +7,7 @@
 #include <imgui.h>
 
 #include "app/menu_bar/appearance_button.h"
-#include "app/shared/loop_step_rules.h"
+#include "app/loop/state/loop_step_rules.h"
 #include "settings/interface_state_appearance.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_names.h"

@@ -9,7 +9,7 @@
 
 #include "model/item_rect.h"
 
-#include "app/shared/main_menu_model.h"
+#include "app/menu_bar/model/main_menu_model.h"
 #include "ui/level_switch.h"
 
 struct MainMenuBarModel {

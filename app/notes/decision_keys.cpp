@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/notes/earlier_notes_view.h"
 #include "app/notes/shots_to_review.h"
 #include "app/session/session_decision_rights.h"

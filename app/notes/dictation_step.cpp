@@ -1,6 +1,6 @@
 #include "app/notes/dictation_step.h"
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "dictation/dictation_control.h"
 #include "dictation/dictation_strip.h"
 #include "playback/playlist_access.h"

@@ -12,9 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "automation/automation_event_sender.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/notes/review_notes_parts.h"
-#include "app/shared/playlist_rows.h"
+#include "app/loop/state/playlist_rows.h"
 #include "foundation/json_text.h"
 #include "media/readers/preview_picture_loader.h"
 #include "model/tracking_metadata_json.h"

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
 #include "foundation/kept_json_text.h"

@@ -13,14 +13,14 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/media_panel/media_panel_window.h"
 #include "app/media_panel/player_media_panel.h"
 #include "app/notes/notes_decision_bar.h"
 #include "app/notes/review_notes_parts.h"
 #include "app/timeline/earlier_note_markers.h"
 #include "app/notes/notes_tracker_actions.h"
-#include "app/shared/playlist_rows.h"
+#include "app/loop/state/playlist_rows.h"
 #include "foundation/json_text.h"
 #include "foundation/kept_json_text.h"
 #include "foundation/text.h"

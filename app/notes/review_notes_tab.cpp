@@ -16,7 +16,7 @@
 
 #include "app/media_panel/player_media_panel.h"
 #include "app/review_export/review_report_commands.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/media_panel/media_panel_window.h"
 #include "app/media_panel/window_drop.h"
 #include "app/notes/dictation_step.h"
@@ -27,7 +27,7 @@
 #include "app/clip_switch/media_switch.h"
 #include "playback/track_a_seek.h"
 #include "app/notes/notes_tracker_actions.h"
-#include "app/shared/playlist_rows.h"
+#include "app/loop/state/playlist_rows.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/paths.h"

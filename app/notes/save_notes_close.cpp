@@ -2,11 +2,11 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "playlist/add_media_rows_hooks.h"
-#include "app/shared/loop_rules.h"
+#include "app/loop/state/loop_rules.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "review/notes/notes_fingerprint.h"
 #include "review/notes/save_notes_prompt.h"

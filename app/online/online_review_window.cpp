@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/shared/loop_step_rules.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/state/loop_step_rules.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/online/relay/review_note_sender.h"
 #include "app/session/session_decision_rights.h"
 #include "app/session/session_hosting.h"

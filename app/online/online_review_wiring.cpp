@@ -5,7 +5,7 @@
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/online/relay/guest_stream_wiring.h"
 #include "app/online/online_review_window.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/session/session_hosting.h"
 #include "online/review/online_review.h"
 #include "foundation/json_text.h"

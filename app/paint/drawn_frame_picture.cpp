@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/thumbnails/frame_notices.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "platform/user_name.h"
 #include "session/drawing_exchange_tables.h"
 #include "settings/user_identity.h"

@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/paint/new_drawing_stamp.h"
 #include "app/drawings/shown_drawings.h"
 #include "foundation/text.h"

@@ -7,7 +7,7 @@
 #include <imgui.h>
 
 #include "app/colour_panel/scopes_capture.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
 #include "model/frame_data.h"
 #include "review/annotations/paint_canvas.h"

@@ -7,7 +7,7 @@
 
 #include "app/input/reading/keyboard_reading.h"
 #include "app/paint/paint_tool_keys.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/overlay_controls.h"
 #include "review/annotations/paint_canvas.h"

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/input/reading/automation_pointer.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "foundation/debug_log.h"
 #include "review/annotations/pen_input.h"
 #include "review/annotations/pen_quick_menu.h"

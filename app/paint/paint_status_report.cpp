@@ -8,7 +8,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/session/drawing/proposal_chips.h"
 #include "app/paint/drawn_frame_picture.h"
 #include "app/paint/new_drawing_stamp.h"

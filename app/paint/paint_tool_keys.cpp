@@ -8,7 +8,7 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/input/reading/keyboard_reading.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/paint/paint_clipboard.h"
 #include "app/drawings/shown_drawings.h"
 #include "app/session/drawing/session_paint_rule.h"

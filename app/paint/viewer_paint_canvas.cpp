@@ -11,10 +11,10 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/compare/wipe_divider_layer.h"
-#include "app/shared/essential_panels_state.h"
+#include "app/essential/state/essential_panels_state.h"
 #include "app/input/reading/automation_pointer.h"
 #include "viewer/presentation_mode.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/paint/drawn_frame_picture.h"
 #include "app/paint/floating_paint_tools.h"
 #include "app/paint/new_drawing_stamp.h"

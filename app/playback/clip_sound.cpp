@@ -1,5 +1,5 @@
 #include "app/playback/clip_sound.h"
-#include "app/loop_state/player_services_owner.h"
+#include "app/loop/player_loop/player_services_owner.h"
 #include "app/playback/laser_hum.h"
 #include "settings/preference_store.h"
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <sstream>
 
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache_access.h"
 #include "media/decode/clip_measure.h"

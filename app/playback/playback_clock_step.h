@@ -15,7 +15,7 @@
 #include "playback/clock_helpers.h"
 #include "playback/playback_outlets.h"
 #include "playback/shot_wait.h"
-#include "app/loop_state/playback_clock_state.h"
+#include "app/loop/player_loop/playback_clock_state.h"
 
 struct MainLoopState;
 class RamCacheAccess;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/compare/compare_commands.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/playback/clip_sound.h"
 #include "app/playback/displayed_frames.h"
 #include "app/playback/playback_clock_step.h"
@@ -19,8 +19,8 @@
 #include "app/session/state/session_state.h"
 #include "app/steps/steps_grid.h"
 #include "app/thumbnails/thumbnail_pregeneration_start.h"
-#include "app/shared/view_segments.h"
-#include "app/shared/playlist_rows.h"
+#include "app/loop/state/view_segments.h"
+#include "app/loop/state/playlist_rows.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/clip_measure.h"

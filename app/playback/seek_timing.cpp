@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_latency_record.h"

@@ -1,6 +1,6 @@
 #include "app/playback/shown_clips.h"
 
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "media/decode/clip_measure.h"  // ProxyTierScale
 

@@ -1,16 +1,16 @@
 #include "app/playback/shown_clips_wiring.h"
-#include "app/loop_state/window_full_screen.h"
+#include "app/loop/player_loop/window_full_screen.h"
 
 #include <imgui.h>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/memory/ram_fit_tick.h"
 #include "app/playback/shown_clips.h"
 #include "app/preload/slow_decode_tick.h"
-#include "app/shared/track_load_state.h"
+#include "app/loop/state/track_load_state.h"
 #include "foundation/debug_log.h"
 #include "media/cache/proxy_fit.h"
 #include "media/decode/clip_measure.h"

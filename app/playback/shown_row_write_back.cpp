@@ -4,8 +4,8 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/shared/track_b_item.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/state/track_b_item.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/playback/row_write_back.h"
 #include "app/session/pilot/session_own_grades.h"
 #include "app/thumbnails/thumbnail_regrade_pass.h"
@@ -13,7 +13,7 @@
 #include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/thumbnails/thumbnail_strips.h"
 #include "viewer/thumbnail_textures.h"
-#include "app/shared/view_segments.h"
+#include "app/loop/state/view_segments.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "playback/playlist_access.h"

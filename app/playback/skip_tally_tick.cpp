@@ -1,6 +1,6 @@
 #include "app/playback/skip_tally_tick.h"
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "playback/playback_health.h"
 #include "settings/skip_tally.h"
 

@@ -1,7 +1,7 @@
 #include "app/preferences/preferences_window.h"
 #include "app/playback/displayed_frames.h"
 #include "foundation/truthy_text.h"
-#include "app/shared/interface_build_time.h"
+#include "app/diagnostics/interface_build_time.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "media/cache/vram_clip_ring.h"
 #include "media/cache/ram_scan.h"
@@ -14,11 +14,11 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/shared/cache_tables.h"
+#include "app/loop/state/cache_tables.h"
 #include "app/preload/playback_proxy_tier.h"
 #include "foundation/debug_log.h"
-#include "app/loop_state/player_loop.h"
-#include "app/shared/track_load_state.h"
+#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/track_load_state.h"
 #include "app/session/window/session_windows_shown.h"
 #include "media/gpu/gpu_beta_status.h"
 #include "media/readers/picture_buffer_pool.h"

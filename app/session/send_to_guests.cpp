@@ -8,7 +8,7 @@
 
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_policy_sharing.h"
-#include "app/shared/session_ui_parts.h"
+#include "app/session/ui_parts/session_ui_parts.h"
 #include "foundation/debug_log.h"
 #include "foundation/toasts.h"
 #include "session/distrib_messages.h"

@@ -11,10 +11,10 @@
 #include <cmath>
 
 #include "app/clip_switch/active_layer.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "playback/playback_outlets.h"
-#include "app/shared/loop_rules.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/loop_rules.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/session/session_decision_rights.h"
 #include "app/session/session_decisions.h"
 #include "app/session/session_note_takers.h"

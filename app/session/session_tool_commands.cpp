@@ -11,7 +11,7 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/dispatch/command_readers.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/session/state/session_chat.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/state/session_state.h"

@@ -2,7 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/online/relay/review_note_sender.h"
 #include "app/session/session_people.h"
 #include "app/session/pilot/session_chosen_layer.h"

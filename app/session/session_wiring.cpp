@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/shared/loop_step_rules.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/state/loop_step_rules.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/session/session_decisions.h"
 #include "app/session/pilot/session_playlist_thumbs.h"
 #include "app/session/drawing/session_drawing_sends.h"

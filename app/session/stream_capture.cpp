@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/frame/picture/viewer_state_sync.h"
-#include "app/frame/picture/viewport_picture.h"
-#include "app/loop_state/player_loop.h"
+#include "app/viewport_picture/viewer_state_sync.h"
+#include "app/viewport_picture/viewport_picture.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/playback/displayed_frames.h"
 #include "foundation/main_loop_wake.h"
 #include "playback/playlist_access.h"

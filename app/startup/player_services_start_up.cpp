@@ -18,7 +18,7 @@
 #include "app/startup/update_check_start.h"
 #include "maintenance/update_restart.h"
 #include "app/startup/service_hooks.h"
-#include "app/shared/resume_offer_standing.h"
+#include "app/launch/resume_offer_standing.h"
 #include "app/startup/session_keeping.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"

@@ -7,11 +7,11 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/shared/track_load_state.h"
+#include "app/loop/state/track_load_state.h"
 #include "model/framing_guides.h"
 #include "app/compare/track_b_keeping.h"
-#include "app/shared/cache_tables.h"
-#include "app/shared/camera_raw_backends.h"
+#include "app/loop/state/cache_tables.h"
+#include "app/camera_raw/camera_raw_backends.h"
 #include "app/startup/flash_start_up.h"
 #include "colour/grade_json.h"
 #include "media/cache/memory_shortage.h"

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/clip_switch/active_layer.h"
-#include "app/shared/clip_facts.h"
-#include "app/shared/resume_offer_standing.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/launch/resume_offer_standing.h"
 #include "app/compare/track_b_keeping.h"
 #include "foundation/serial_job_worker.h"
 #include "media/decode/film_thread_shared.h"

@@ -1,9 +1,9 @@
 #include "app/startup/window_start_up.h"
-#include "app/loop_state/window_full_screen.h"
+#include "app/loop/player_loop/window_full_screen.h"
 #include "app/automation/status/window_snapshot.h"
 #include "app/contact_sheet/contact_sheet_paint.h"
 #include "ui/toolkit/viewport_windows.h"
-#include "app/shared/interface_build_time.h"
+#include "app/diagnostics/interface_build_time.h"
 #include "app/input/mouse_button_pacing.h"
 
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/shared/essential_panels_state.h"
+#include "app/essential/state/essential_panels_state.h"
 #include "app/steps/steps_view.h"
 #include "settings/interface_state_level.h"
 #include "ui/overlay_geometry.h"

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/steps/steps_grid.h"
 #include "app/steps/steps_send.h"
 #include "app/steps/steps_preload.h"

@@ -8,9 +8,9 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "app/shared/clip_facts.h"
+#include "app/loop/state/clip_facts.h"
 #include "app/compare/compare_commands.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/steps/steps_bar.h"
 #include "app/steps/steps_grid.h"
 #include "app/steps/steps_preload.h"
@@ -269,11 +269,6 @@ void ApplyPlan(MainLoopState& state, const StepsTrackBPlan& plan, const RAMCache
 
 }  // namespace
 
-StepsViewState& TheStepsView() {
-    static StepsViewState view;
-    return view;
-}
-
 StepsTrackBPlan StepsBPlanGrid(const StepsStack& stack, int32_t line) {
     StepsTrackBPlan plan;
     const StepComparisonCell reference = StepReferenceCell(stack, line);
@@ -313,19 +308,12 @@ StepsTrackBPlan StepsBPlanStack(const StepsStack& stack, int32_t line, int32_t l
     return plan;
 }
 
-bool StepsViewActive() { return TheStepsView().active && ViewMode() == kViewSteps; }
-
 void StepsKeyNextStep(int32_t by) {
     StepsStack& stack = TheStepsStack();
     const int32_t n = static_cast<int32_t>(stack.steps.size());
     if (n == 0) return;
     const int32_t c = stack.current;
     stack.SetCurrentStep(c < 0 || c >= n ? 0 : (c + by + n) % n);
-}
-
-void StepsKeyToggleLook() {
-    StepsViewState& view = TheStepsView();
-    view.look = view.look == kStepsLookStack ? kStepsLookWipe : kStepsLookStack;
 }
 
 std::vector<StepsStack::Row> RowsOfPlaylistOnScreen(PlaylistManager* playlist) {

@@ -11,17 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/steps/state/steps_view_state.h"
 #include "versions/steps_stack.h"
 
 struct MainLoopState;
 class PlaylistManager;
 class RAMCache;
-
-// How the stack display shows a step against the clock step.
-using StepsLook = int32_t;
-inline constexpr StepsLook kStepsLookStack = 0, kStepsLookWipe = 1, kStepsLookDifference = 2;
-// 0 the stack display, 1 the layout display (the grid).
-using StepsDisplay = int32_t;
 
 // What the view wants of track B for a line.
 struct StepsTrackBPlan {
@@ -43,53 +38,16 @@ StepsTrackBPlan StepsBPlanStack(const StepsStack& stack, int32_t line, int32_t l
 // clock step is another; the grid draws every pane itself.
 StepsTrackBPlan StepsBPlanGrid(const StepsStack& stack, int32_t line);
 
-struct StepsViewState {
-    bool active = false;
-    bool leaving = false;
-    bool asked = false;
-    StepsLook look = kStepsLookStack;
-    StepsDisplay display = 0;
-    std::string asked_path;
-    double asked_at_ms = 0.0;
-    int64_t asked_frame = 0;  // the interface frame of the ask
-    int32_t reasks = 0;
-    int32_t last_mode = 0;
-    bool ready = true;
-    uint64_t seen_playlist_change = ~0ull;
-    // The A/B settings the view borrowed, given back when it closes.
-    bool saved = false;
-    bool compare_on = false;
-    int32_t compare_view = 0;
-    bool difference = false;
-    std::string b_path;
-    bool b_pinned = false;
-    bool sound_a = true;
-    bool sound_b = true;
-    // Where the bar was last drawn, for the state report.
-    int64_t bar_frame = -1000;
-    std::vector<std::array<float, 4>> bar_buttons;
-    std::array<float, 4> bar_plus{};
-    std::array<float, 4> bar_grid{};
-    bool bar_menu_open = false;
-    std::array<float, 4> bar_popup{};
-    bool bar_popup_shown = false;
-};
-
-StepsViewState& TheStepsView();
 
 // The per-frame work, whichever view is shown: takes finished loads, and
 // while the Steps view is shown refreshes the clock step, draws the bar and
 // puts the wanted step on track B. The view mode's per-frame hook.
 void StepsViewFrame(MainLoopState& state, PlaylistManager* playlist, RAMCache* cache);
 
-// The view is on and shown.
-bool StepsViewActive();
 
-// The keys while it is: "A/B: Next/Previous Version on B" show the next or
-// previous step (round the stack); "Toggle A/B Compare Mode" swaps the
-// stack look and the wipe (the difference goes back to the stack look).
+// "A/B: Next/Previous Version on B" while the view is on: the next or
+// previous step (round the stack).
 void StepsKeyNextStep(int32_t by);
-void StepsKeyToggleLook();
 
 // Rows of the playlist on screen, under its lock.
 std::vector<StepsStack::Row> RowsOfPlaylistOnScreen(PlaylistManager* playlist);

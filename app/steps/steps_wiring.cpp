@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "automation/automation_event_sender.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/steps/steps_view.h"
 #include "playback/current_edit_model.h"
 #include "playlist/playlist_manager.h"

@@ -1,8 +1,8 @@
 #include "app/thumbnails/thumbnail_pregeneration_start.h"
 
-#include "app/shared/incoming_media.h"
-#include "app/shared/track_b_item.h"
-#include "app/shared/track_load_state.h"
+#include "app/loop/state/incoming_media.h"
+#include "app/loop/state/track_b_item.h"
+#include "app/loop/state/track_load_state.h"
 #include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 #include "playlist/strip_pregeneration.h"

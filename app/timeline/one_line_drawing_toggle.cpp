@@ -1,6 +1,6 @@
 #include "app/timeline/one_line_drawing_toggle.h"
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "foundation/main_loop_wake.h"
 #include "review/annotations/paint_bar.h"

@@ -5,7 +5,7 @@
 
 #include "review/annotations/mark_jumps.h"
 #include "app/timeline/one_line_drawing_toggle.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
 #include "playback/playlist_access.h"
 #include "playback/timeline_one_line_extras.h"

@@ -1,7 +1,7 @@
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/timeline/one_line_extras.h"
-#include "app/shared/view_zoom_preset.h"
-#include "app/steps/ab_compare_toggle.h"
+#include "app/loop/state/view_zoom_preset.h"
+#include "app/compare/ab_compare_toggle.h"
 
 #include <algorithm>
 

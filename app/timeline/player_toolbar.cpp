@@ -1,7 +1,7 @@
 #include "app/timeline/player_toolbar.h"
 
-#include "app/loop_state/window_full_screen.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/window_full_screen.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/paint/paint_tool_keys.h"
 #include "app/timeline/one_line_drawing_toggle.h"
 #include "app/timeline/playback_toolbar_actions.h"

@@ -1,5 +1,5 @@
 #include "app/timeline/timeline_window.h"
-#include "app/panel_frame/panel_window_frame.h"
+#include "app/panel_chrome/panel_window_frame.h"
 
 #include "ui/layout/panel_table.h"
 #include "ui/layout/dock_space.h"
@@ -13,8 +13,8 @@
 #include <imgui_internal.h>
 
 #include "app/compare/compare_commands.h"
-#include "app/shared/main_loop_state.h"
-#include "app/panel_frame/panel_pins.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/panel_chrome/panel_pins.h"
 #include "app/timeline/note_passage_strip.h"
 #include "app/timeline/timeline_track_rows.h"
 #include "ui/timeline/fullscreen_timeline_edge.h"

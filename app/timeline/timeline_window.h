@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "playback/player_context.h"
 #include "playback/timeline_sources.h"
 #include "ui/shell/playback_toolbar.h"

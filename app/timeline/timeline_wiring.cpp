@@ -1,8 +1,8 @@
 #include "app/timeline/timeline_wiring.h"
-#include "app/loop_state/window_full_screen.h"
+#include "app/loop/player_loop/window_full_screen.h"
 
 #include "app/compare/wipe_divider_menu.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/timeline/one_line_extras.h"
 #include "app/timeline/timeline_window.h"
 #include "media/decode/track_b_alignment.h"

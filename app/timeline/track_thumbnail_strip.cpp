@@ -10,9 +10,9 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/thumbnails/thumbnail_strips.h"
-#include "app/shared/track_b_item.h"
+#include "app/loop/state/track_b_item.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/picture_attributes_aspect.h"

@@ -6,7 +6,7 @@
 #include "app/clip_switch/row_switch_tracks.h"
 #include "app/clip_switch/track_versions.h"
 #include "app/compare/compare_commands.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_thread_shared.h"

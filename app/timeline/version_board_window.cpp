@@ -6,7 +6,7 @@
 #include <chrono>
 #include <mutex>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "viewer/thumbnail_textures.h"
 #include "media/readers/picture_reader.h"
 #include "playback/playlist_access.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/shared/main_menu_model.h"
+#include "app/menu_bar/model/main_menu_model.h"
 
 struct PlayerLoop;
 

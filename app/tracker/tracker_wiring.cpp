@@ -12,10 +12,10 @@
 
 #include "automation/automation_event_sender.h"
 #include "viewer/presentation_mode.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/tracker/tracker_renders.h"
 #include "app/session/state/session_policy_sharing.h"
-#include "app/shared/loop_rules.h"
+#include "app/loop/state/loop_rules.h"
 #include "foundation/interface_helpers.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"

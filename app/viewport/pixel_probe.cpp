@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/viewport/original_frame_rule.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "viewer/presentation_mode.h"
 #include "app/viewport/viewport_pointer.h"
 #include "foundation/debug_log.h"

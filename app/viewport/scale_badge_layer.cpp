@@ -8,10 +8,10 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/frame/picture/viewport_picture.h"
+#include "app/viewport_picture/viewport_picture.h"
 #include "app/memory/memory_upkeep.h"
 #include "app/viewport/pixel_probe.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "media/decode/clip_measure.h"
 #include "review/annotations/overlay_controls.h"
 #include "ui/command_triggers.h"

@@ -5,11 +5,11 @@
 #include <imgui.h>
 
 #include "app/clip_switch/active_layer.h"
-#include "app/shared/essential_panels_state.h"
-#include "app/shared/main_loop_state.h"
-#include "app/loop_state/player_loop.h"
+#include "app/essential/state/essential_panels_state.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/preference_values/preference_values_live.h"
-#include "app/shared/track_load_state.h"
+#include "app/loop/state/track_load_state.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/decode_scratch_depth.h"
 #include "playback/playlist_access.h"

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/viewport/burn_in_frame_numbers.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "viewer/presentation_mode.h"
 #include "export/burnin/burn_in_text.h"
 #include "export/export_job.h"

@@ -1,5 +1,5 @@
 #include "app/clip_switch/active_layer.h"
-#include "app/loop_state/window_full_screen.h"
+#include "app/loop/player_loop/window_full_screen.h"
 #include "app/viewport/viewport_menu.h"
 
 #include <algorithm>
@@ -17,13 +17,13 @@
 #include "ui/toolkit/title_line_text.h"
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/timeline/player_toolbar.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/compare/wipe_divider_layer.h"
 #include "viewer/presentation_mode.h"
-#include "app/shared/track_load_state.h"
+#include "app/loop/state/track_load_state.h"
 #include "app/timeline/version_board_window.h"
 #include "app/viewport/viewport_menu_model.h"
-#include "app/shared/loop_rules.h"
+#include "app/loop/state/loop_rules.h"
 #include "foundation/paths.h"
 #include "media/decode/track_movie_state.h"
 #include "playback/clip_file_list.h"

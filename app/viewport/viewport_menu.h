@@ -3,7 +3,7 @@
 // before it clears the playlist, and the full-screen mode banner.
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/shared/main_menu_model.h"
+#include "app/menu_bar/model/main_menu_model.h"
 
 struct PlayerLoop;
 

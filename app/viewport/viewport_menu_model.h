@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shared/main_menu_model.h"
+#include "app/menu_bar/model/main_menu_model.h"
 
 struct ViewportMenuFacts {
     bool playing = false;

@@ -1,5 +1,5 @@
 #include "app/viewport/viewport_overlays.h"
-#include "app/loop_state/window_full_screen.h"
+#include "app/loop/player_loop/window_full_screen.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/diagnostics/playback_health_report.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/playback/displayed_frames.h"
 #include "app/viewport/viewport_info_bar.h"
 #include "app/viewport/viewport_menu_model.h"
-#include "app/shared/essential_panels_state.h"
+#include "app/essential/state/essential_panels_state.h"
 #include "ui/toolkit/caption_text.h"
 #include "media/cache/ram_cache.h"
 #include "settings/interface_state_level.h"

@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "app/colour_panel/scopes_capture.h"
-#include "app/frame/picture/viewer_state_sync.h"
-#include "app/frame/picture/viewport_picture.h"
+#include "app/viewport_picture/viewer_state_sync.h"
+#include "app/viewport_picture/viewport_picture.h"
 #include "app/compare/ab_labels.h"
 #include "app/framing_guides/framing_guides_view.h"
 #include "app/playback/displayed_frames.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/viewport/viewport_window.h"
 #include "app/clip_switch/switch_hold.h"
 #include "media/readers/picture_attributes_aspect.h"

@@ -1,5 +1,5 @@
 #include "app/viewport/viewport_pointer.h"
-#include "app/loop_state/window_full_screen.h"
+#include "app/loop/player_loop/window_full_screen.h"
 
 #include <GLFW/glfw3.h>
 
@@ -9,8 +9,8 @@
 
 #include "playback/track_a_seek.h"
 #include "app/paint/laser_layer.h"
-#include "app/loop_state/player_loop.h"
-#include "app/shared/viewer_hit_step.h"
+#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/viewer_hit_step.h"
 #include "foundation/main_loop_wake.h"
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/timeline/player_toolbar.h"

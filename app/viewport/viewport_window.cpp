@@ -1,5 +1,5 @@
 #include "app/viewport/viewport_window.h"
-#include "app/loop_state/window_full_screen.h"
+#include "app/loop/player_loop/window_full_screen.h"
 
 #include <algorithm>
 #include <string>
@@ -13,9 +13,9 @@
 #include "app/compare/picture_row_drop.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/essential/essential_panels.h"
-#include "app/frame/picture/viewport_picture.h"
-#include "app/loop_state/player_loop.h"
-#include "app/shared/main_loop_state.h"
+#include "app/viewport_picture/viewport_picture.h"
+#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/media_panel/resume_offer.h"
 #include "app/paint/floating_paint_tools.h"
 #include "app/paint/viewer_paint_canvas.h"
@@ -25,7 +25,7 @@
 #include "app/viewport/pixel_probe.h"
 #include "app/viewport/scale_badge_layer.h"
 #include "app/viewport/technical_check_overlay.h"
-#include "app/shared/viewer_hit_step.h"
+#include "app/loop/state/viewer_hit_step.h"
 #include "app/viewport/viewer_notices_pass.h"
 #include "app/watermark/viewer_watermark.h"
 #include "app/viewport/viewport_menu.h"

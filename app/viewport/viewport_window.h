@@ -4,7 +4,7 @@
 // check and the view switch.
 #include <cstdint>
 
-#include "app/shared/main_menu_model.h"
+#include "app/menu_bar/model/main_menu_model.h"
 
 struct MainLoopState;
 struct PlayerLoop;

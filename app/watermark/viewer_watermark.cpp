@@ -10,7 +10,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "playback/timeline_toolbar_model.h"
 #include "app/watermark/viewer_watermark_popover.h"
 #include "app/watermark/watermark_settings_window.h"

@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "app/input/reading/keyboard_reading.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "viewer/presentation_mode.h"
 #include "foundation/console_window_model.h"
 #include "foundation/level_windows.h"

@@ -11,8 +11,8 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/frame/picture/viewport_picture.h"
-#include "app/loop_state/player_loop.h"
+#include "app/viewport_picture/viewport_picture.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/windows/recipe_tab_panel.h"
 #include "export/dialogs/export_dialog_json.h"
 #include "export/dialogs/export_window.h"

@@ -1,5 +1,5 @@
 #include "app/windows/finish_review_flow.h"
-#include "app/shared/loop_rules.h"
+#include "app/loop/state/loop_rules.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/review_export/review_report_commands.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/session/session_note_takers.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"

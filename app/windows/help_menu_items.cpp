@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "app/shared/main_menu_model.h"
+#include "app/menu_bar/model/main_menu_model.h"
 #include "app/windows/about_windows.h"
 #include "app/windows/send_log_window.h"
 #include "playlist/playlist_manager.h"

@@ -9,7 +9,7 @@
 #include <imgui.h>
 
 #include "app/windows/export_windows.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/windows/recipe_tab_state.h"
 #include "export/burnin/watermark_segments.h"
 #include "export/dialogs/export_grid_rules.h"

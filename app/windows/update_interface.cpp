@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/input/reading/automation_pointer.h"
-#include "app/shared/essential_panels_state.h"
-#include "app/loop_state/player_loop.h"
+#include "app/essential/state/essential_panels_state.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/windows/update_restart_step.h"
 #include "foundation/build_version.h"
 #include "foundation/debug_log.h"

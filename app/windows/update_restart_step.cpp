@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <mutex>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/windows/update_interface.h"
-#include "app/shared/resume_offer_standing.h"
+#include "app/launch/resume_offer_standing.h"
 #include "export/export_queue.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"

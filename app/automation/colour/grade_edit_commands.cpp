@@ -9,7 +9,7 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/dispatch/command_readers.h"
-#include "app/shared/view_segments.h"
+#include "app/loop/state/view_segments.h"
 #include "automation/ipc_arguments.h"
 #include "colour/grade_curve_edits.h"
 #include "colour/grade_hue_ranges.h"

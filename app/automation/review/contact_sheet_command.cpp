@@ -12,7 +12,7 @@
 #include "app/contact_sheet/cells/contact_sheet_cells.h"
 #include "app/contact_sheet/cells/contact_sheet_trace.h"
 #include "app/contact_sheet/contact_sheet_window.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "automation/ipc_arguments.h"
 #include "foundation/main_loop_wake.h"
 #include "settings/preference_store.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "app/automation/dispatch/command_readers.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/steps/steps_report.h"
 #include "app/steps/steps_send.h"
 #include "app/steps/steps_view.h"

@@ -12,7 +12,7 @@
 #include "app/picture_colour/ocio_view_pump.h"
 #include "colour/ocio_twins.h"
 #include "viewer/viewer_draw_state.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "automation/ipc_answers.h"
 #include "playback/playlist_access.h"
 #include "foundation/profile_folder.h"

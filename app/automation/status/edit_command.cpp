@@ -5,7 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "model/timecode.h"
 #include "playback/current_edit_model.h"
 #include "playback/edit_band_snapshot.h"

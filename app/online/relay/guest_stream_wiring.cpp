@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/online/relay/online_review_address.h"
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_links.h"

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "app/drawings/shown_drawings.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/online/relay/note_picture_relay.h"
 #include "app/online/relay/review_note_message.h"
 #include "app/session/state/session_state.h"

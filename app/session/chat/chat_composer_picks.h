@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/session/chat/chat_emoji.h"
-#include "app/shared/session_ui_parts.h"
+#include "app/session/ui_parts/session_ui_parts.h"
 
 // An emoji as a picture button; the id is the prefix and the code.
 bool ChatEmojiButton(const session_ui::ChatEmoji& emoji, const char* id_prefix, float side);

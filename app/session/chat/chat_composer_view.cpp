@@ -12,7 +12,7 @@
 
 #include "app/session/chat/chat_attachments.h"
 #include "app/session/chat/chat_composer_picks.h"
-#include "app/shared/session_ui_parts.h"
+#include "app/session/ui_parts/session_ui_parts.h"
 #include "session/session_people_rules.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/themed_buttons.h"

@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cstdint>
 
-#include "app/shared/session_ui_parts.h"
+#include "app/session/ui_parts/session_ui_parts.h"
 #include "ui/toolkit/icon_textures.h"
 
 namespace session_ui {

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/paint/paint_colour_pick.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/session/chat/chat_picture_drawings.h"
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_links.h"

@@ -11,7 +11,7 @@
 #include "app/session/chat/chat_attachments.h"
 #include "app/session/chat/chat_emoji.h"
 #include "app/session/chat/chat_view_parts.h"
-#include "app/shared/session_ui_parts.h"
+#include "app/session/ui_parts/session_ui_parts.h"
 #include "session/session_people_rules.h"
 
 namespace {

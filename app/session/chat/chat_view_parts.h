@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/session/chat/chat_composer_picks.h"
-#include "app/shared/session_ui_parts.h"
+#include "app/session/ui_parts/session_ui_parts.h"
 #include "ui/typed_ahead.h"
 
 namespace chat_view {

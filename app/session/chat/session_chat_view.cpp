@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "viewer/presentation_mode.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/session/chat/chat_attachments.h"
 #include "app/session/chat/chat_composer_picks.h"
 #include "app/session/chat/chat_emoji.h"
@@ -22,7 +22,7 @@
 #include "app/session/chat/chat_view_parts.h"
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_links.h"
-#include "app/shared/session_ui_parts.h"
+#include "app/session/ui_parts/session_ui_parts.h"
 #include "foundation/debug_log.h"
 #include "foundation/level_windows.h"
 #include "foundation/text.h"

@@ -9,7 +9,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/session/drawing/session_proposals.h"
 #include "foundation/debug_log.h"
 #include "playback/playlist_access.h"

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_links.h"

@@ -12,7 +12,7 @@
 
 #include "app/drawings/paint_edit_flush.h"
 #include "app/drawings/shown_drawings.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/pilot/shown_clip_paths.h"
 #include "app/session/drawing/session_paint_rule.h"

@@ -5,7 +5,7 @@
 
 #include <imgui.h>
 
-#include "app/shared/session_ui_parts.h"
+#include "app/session/ui_parts/session_ui_parts.h"
 #include "ui/theme_colour_lookup.h"
 
 namespace session_ui {

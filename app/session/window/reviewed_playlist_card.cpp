@@ -8,7 +8,7 @@
 
 #include <imgui.h>
 
-#include "app/shared/session_ui_parts.h"
+#include "app/session/ui_parts/session_ui_parts.h"
 #include "playback/fps_preset.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"

@@ -1,4 +1,4 @@
-#include "app/shared/session_ui_parts.h"
+#include "app/session/ui_parts/session_ui_parts.h"
 #include "playback/track_a_seek.h"
 #include "ui/microphone_glyph.h"
 
@@ -13,7 +13,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/online/relay/guest_stream_wiring.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/session_hosting.h"

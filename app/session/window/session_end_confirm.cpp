@@ -5,7 +5,7 @@
 
 #include "app/session/session_hosting.h"
 #include "app/session/state/session_state.h"
-#include "app/shared/session_ui_parts.h"
+#include "app/session/ui_parts/session_ui_parts.h"
 
 namespace session_ui {
 

@@ -11,7 +11,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/online/online_review_window.h"
 #include "app/session/session_hosting.h"
 #include "app/session/state/session_state.h"

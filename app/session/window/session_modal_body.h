@@ -3,7 +3,7 @@
 // its footer takes its content's height, but never so much that the footer
 // (and its buttons) would leave the work area; there it scrolls. Main
 // thread only, between a modal's begin and end.
-#include "app/shared/session_ui_parts.h"
+#include "app/session/ui_parts/session_ui_parts.h"
 
 namespace session_ui {
 

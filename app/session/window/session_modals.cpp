@@ -1,4 +1,4 @@
-#include "app/shared/session_ui_parts.h"
+#include "app/session/ui_parts/session_ui_parts.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +17,7 @@
 
 #include "app/online/online_review_window.h"
 #include "app/session/session_proxies.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/session/session_hosting.h"
 #include "app/session/window/disclosure_toggle.h"
 #include "app/session/window/reviewed_playlist_card.h"

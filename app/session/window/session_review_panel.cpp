@@ -9,13 +9,13 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_links.h"
 #include "app/session/window/session_invite.h"
 #include "app/session/session_people.h"
 #include "app/session/window/session_review_skinned.h"
-#include "app/shared/session_ui_parts.h"
+#include "app/session/ui_parts/session_ui_parts.h"
 #include "foundation/redaction.h"
 #include "playlist/playlist_manager.h"
 #include "session/session_activity.h"

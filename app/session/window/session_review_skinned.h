@@ -10,7 +10,7 @@
 
 #include "app/session/send_to_guests.h"
 #include "app/session/session_people.h"
-#include "app/shared/session_ui_parts.h"
+#include "app/session/ui_parts/session_ui_parts.h"
 
 struct SessionState;
 

@@ -11,10 +11,10 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_links.h"
-#include "app/shared/session_ui_parts.h"
+#include "app/session/ui_parts/session_ui_parts.h"
 #include "foundation/debug_log.h"
 #include "foundation/interface_helpers.h"
 #include "foundation/main_loop_wake.h"

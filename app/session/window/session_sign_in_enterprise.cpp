@@ -11,9 +11,9 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/session/window/session_sign_in.h"
-#include "app/shared/session_ui_parts.h"
+#include "app/session/ui_parts/session_ui_parts.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/owned_threads.h"

@@ -11,14 +11,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/session/chat/chat_picture_viewer.h"
-#include "app/loop_state/player_loop.h"
-#include "app/panel_frame/panel_window_frame.h"
+#include "app/loop/player_loop/player_loop.h"
+#include "app/panel_chrome/panel_window_frame.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/window/session_invite.h"
 #include "app/session/state/session_state.h"
 #include "app/session/session_people.h"
 #include "app/session/window/session_sign_in.h"
-#include "app/shared/session_ui_parts.h"
+#include "app/session/ui_parts/session_ui_parts.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "ui/layout/session_bar_node.h"

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_wiring.h"
-#include "app/loop_state/player_loop.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/loop_state/player_loop.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
 #include "tests/app/recording_sink.h"
 
 namespace testsupport {

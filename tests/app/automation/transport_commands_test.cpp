@@ -12,8 +12,8 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/transport_commands.h"
-#include "app/loop_state/player_loop.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
 #include "foundation/console_store.h"
 #include "media/decode/film_thread_shared.h"
 #include "playback/clip_file_list.h"

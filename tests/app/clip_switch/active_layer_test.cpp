@@ -2,7 +2,7 @@
 
 #include "app/clip_switch/active_layer.h"
 #include "app/clip_switch/row_switch_tracks.h"
-#include "app/shared/track_load_state.h"
+#include "app/loop/state/track_load_state.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/frame_requests.h"
 #include "playback/playlist_access.h"

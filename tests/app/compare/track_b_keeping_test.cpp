@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/clip_switch/row_switch.h"
 #include "media/cache/ram_cache.h"
 #include "tests/support/temp_dir.h"

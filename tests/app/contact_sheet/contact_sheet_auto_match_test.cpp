@@ -13,7 +13,7 @@
 
 namespace {
 
-PlaylistItem Row(const char* name, float grey) {
+PlaylistItem GreyRow(const char* name, float grey) {
     PlaylistItem row;
     row.path = std::string("/shots/") + name + ".mov";
     row.display_name = name;
@@ -26,16 +26,16 @@ class ContactSheetAutoMatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Playlist().clear();
-        PlaylistItem master = Row("master", 0.2f);
+        PlaylistItem master = GreyRow("master", 0.2f);
         master.grading.exposure = 0.5f;
         master.grading.gamma = 1.2f;
         Playlist().AppendRowAsIs(master);
-        Playlist().AppendRowAsIs(Row("bright", 0.4f));
-        PlaylistItem broken = Row("broken", 0.4f);  // one damaged pixel among good ones
+        Playlist().AppendRowAsIs(GreyRow("bright", 0.4f));
+        PlaylistItem broken = GreyRow("broken", 0.4f);  // one damaged pixel among good ones
         broken.thumb_pixels[0] = std::numeric_limits<float>::quiet_NaN();
         broken.thumb_pixels[6] = std::numeric_limits<float>::infinity();
         Playlist().AppendRowAsIs(broken);
-        PlaylistItem bare = Row("bare", 0.0f);
+        PlaylistItem bare = GreyRow("bare", 0.0f);
         bare.thumb_pixels.clear();
         Playlist().AppendRowAsIs(bare);
     }

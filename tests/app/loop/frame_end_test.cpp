@@ -1,6 +1,6 @@
 #include "app/loop/frame_end.h"
 #include "app/playback/frame_pacing.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/thumbnails/regrade_schedule.h"
 #include "app/playback/row_write_back.h"
 

@@ -9,7 +9,7 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/loading_commands.h"
-#include "app/loop_state/player_loop.h"
+#include "app/loop/player_loop/player_loop.h"
 #include "app/media_panel/media_panel_window.h"
 #include "app/media_panel/player_media_panel.h"
 #include "playback/playlist_access.h"

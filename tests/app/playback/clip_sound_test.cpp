@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/loop_state/player_services_owner.h"
+#include "app/loop/player_loop/player_services_owner.h"
 #include "tests/fakes/fake_audio_device.h"
 
 namespace {

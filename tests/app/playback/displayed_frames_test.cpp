@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 
 namespace {

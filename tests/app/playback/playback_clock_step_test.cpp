@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "media/cache/ram_cache_access.h"
 #include "media/decode/film_thread_shared.h"
 #include "playback/playlist_access.h"

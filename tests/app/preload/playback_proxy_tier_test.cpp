@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "media/cache/proxy_fit.h"
 #include "media/decode/clip_measure.h"
 #include "media/decode/frame_requests.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/startup/service_hooks.h"
-#include "app/shared/cache_tables.h"
+#include "app/loop/state/cache_tables.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_thread_hooks.h"
 #include "media/decode/decode_workers_hooks.h"

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/status/status_snapshot.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "media/cache/ram_fit_state.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/clip_switch/row_switch.h"
-#include "app/loop_state/player_loop.h"
-#include "app/shared/track_load_state.h"
-#include "app/shared/main_loop_state.h"
+#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/track_load_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/session/session_messages.h"
 #include "media/cache/ram_cache.h"
 #include "playlist/playlist_manager.h"
