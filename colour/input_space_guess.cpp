@@ -7,6 +7,7 @@
 #include "foundation/name_checks.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "media/kinds/media_kinds.h"
 #include "model/grading_params.h"
 #include "settings/preference_store.h"
 

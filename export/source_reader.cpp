@@ -22,6 +22,7 @@ extern "C" {
 #include "export/sample_conversions.h"
 #include "export/sequence_source.h"
 #include "foundation/text.h"
+#include "media/kinds/media_kinds.h"
 #include "media/readers/file_kind_helpers.h"
 
 namespace {
@@ -474,11 +475,7 @@ bool MovieSource::ExtractAudio(double first_second, double seconds, std::vector<
 
 bool IsMovieSourcePath(const std::string& path) {
     const std::string extension = ToLowerAscii(std::filesystem::path(path).extension().string());
-    for (const char* movie : {".mov", ".mp4", ".m4v", ".mkv", ".avi", ".mxf", ".webm", ".mpg", ".mpeg", ".ts", ".mts",
-                              ".gif", ".wmv", ".flv", ".3gp"}) {
-        if (extension == movie) return true;
-    }
-    return false;
+    return !extension.empty() && ExtensionHasRole(std::string_view(extension).substr(1), kExportMovieSource);
 }
 
 float SmartTierScale(int32_t full_width, int32_t full_height, int32_t resize_w, int32_t resize_h) {

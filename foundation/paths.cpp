@@ -128,21 +128,6 @@ std::string LowerExtensionOf(std::string_view path) {
     return LowercaseAscii(std::string(path.substr(dot + 1)));
 }
 
-bool HasKvbxExtension(std::string_view path) { return LowerExtensionOf(path) == "kvbx"; }
-
-bool IsMovieFileName(std::string_view path) {
-    static constexpr std::array<std::string_view, 13> kMovieNames = {
-        ".mov", ".mp4", ".m4v", ".mxf", ".mkv", ".avi", ".webm", ".mpg", ".mpeg", ".ts", ".mts", ".m2ts", ".wmv"};
-    const size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos) return false;
-    const size_t separator = path.find_last_of("/\\");
-    if (separator != std::string_view::npos && separator > dot) return false;
-    std::string extension(path.substr(dot));
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return std::find(kMovieNames.begin(), kMovieNames.end(), extension) != kMovieNames.end();
-}
-
 bool IsVideoExtension(std::string_view extension) {
     static constexpr std::array<std::string_view, 18> kMovieExtensions = {
         "mp4", "mov", "avi", "mkv", "webm", "mpg", "mpeg", "wmv", "flv",
@@ -154,15 +139,6 @@ bool IsVideoExtension(std::string_view extension) {
         if (extension == movie) return true;
     }
     return false;
-}
-
-int32_t PickByLinearExtension(std::string_view path, int32_t linear, int32_t other) {
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos) return other;
-    const std::string extension = ToLowerAscii(path.substr(dot + 1));
-    const bool holds_linear_light =
-        extension == "exr" || extension == "hdr" || extension == "hdri" || extension == "kvbx";
-    return holds_linear_light ? linear : other;
 }
 
 // ---- Keys, containment and checks -------------------------------------------------------------

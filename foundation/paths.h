@@ -32,18 +32,10 @@ std::string FileExtensionNoDot(std::string_view path);
 // file name and is not its first byte; empty otherwise.
 std::string LowerExtensionOf(std::string_view path);
 // True for a movie extension, with or without its dot ("swf" only bare). The
-// comparison is exact: pass it lower-cased.
+// comparison is exact: pass it lower-cased. The engine asks the readers'
+// declared kinds instead (IsMovieExtension, media/kinds/media_kinds.h), which
+// give the same answers.
 bool IsVideoExtension(std::string_view extension);
-// A movie file's name, as the studio distribution sees one: the text from the
-// path's last "." (in the file name, not a folder's) is, in any letter case,
-// one of .mov .mp4 .m4v .mxf .mkv .avi .webm .mpg .mpeg .ts .mts .m2ts .wmv.
-bool IsMovieFileName(std::string_view path);
-// The file name ends in ".kvbx", in any letter case (a name that is only
-// ".kvbx" has no extension).
-bool HasKvbxExtension(std::string_view path);
-// `linear` for pictures that hold linear light (the text after the path's last
-// "." is exr, hdr, hdri or kvbx in any case), `other` otherwise.
-int32_t PickByLinearExtension(std::string_view path, int32_t linear, int32_t other);
 
 // ---- Keys, containment and checks -----------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "foundation/paths.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/decode_scratch_depth.h"
+#include "media/kinds/media_kinds.h"
 #include "model/frame_data.h"
 #include "settings/preference_store.h"
 
@@ -51,7 +52,7 @@ bool ServeFromEquivalentLayer(RAMCache* cache, const std::string& path, const Fr
     // Frames held as BC6H blocks are no picture to share; the preference alone, on a
     // card without BPTC, leaves every frame as pixels.
     const bool blocks_held = Preferences().kvbx_bc6h_vram.Load() && DecodeSettings().card_takes_bc6h.load();
-    if (cache == nullptr || blocks_held || !HasKvbxExtension(path) || key.layer < 0)
+    if (cache == nullptr || blocks_held || !HasOwnPictureExtension(path) || key.layer < 0)
         return false;
     const kvor::KvbxLayerEquivalence table = kvor::KvbxLayerEquivalents(path);
     if (table.levels <= 0) return false;

@@ -1,30 +1,25 @@
 #include "playback/folder_media_file.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "foundation/paths.h"
+#include "media/kinds/media_kinds.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The pictures of the track-B chooser's "Media Files" list.
-constexpr std::array<std::string_view, 7> kFolderPictureExtensions = {"png", "jpg", "jpeg", "exr",
-                                                                      "dpx", "tiff", "tif"};
 
 bool IsFolderMediaName(const std::string& name, const std::function<bool(const std::string&)>& is_movie,
                        bool allow_kvbx) {
     const std::string extension = LowerExtensionOf(name);
     if (extension.empty()) return false;
     if (is_movie && is_movie(extension)) return true;
-    if (allow_kvbx && extension == "kvbx") return true;
-    return std::find(kFolderPictureExtensions.begin(), kFolderPictureExtensions.end(), extension) !=
-           kFolderPictureExtensions.end();
+    if (allow_kvbx && ExtensionHasRole(extension, kOwnPicture)) return true;
+    return ExtensionHasRole(extension, kFolderPicture);
 }
 
 }  // namespace
@@ -48,6 +43,6 @@ std::string FirstMediaFileInFolder(const std::string& folder,
 }
 
 std::string FirstMediaFileInFolder(const std::string& folder) {
-    return FirstMediaFileInFolder(folder, [](const std::string& extension) { return IsVideoExtension(extension); },
+    return FirstMediaFileInFolder(folder, [](const std::string& extension) { return IsMovieExtension(extension); },
                                   true);
 }

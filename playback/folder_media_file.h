@@ -6,9 +6,10 @@
 
 // The full path of the first regular file (links followed) of the folder,
 // not looking into subfolders, in byte order of the names, whose extension,
-// in any letter case, satisfies `is_movie` (given it lower-cased) or is one
-// of png, jpg, jpeg, exr, dpx, tiff and tif, or kvbx when `allow_kvbx`; ""
-// when there is none or the folder cannot be read.
+// in any letter case, satisfies `is_movie` (given it lower-cased) or names a
+// picture of the track-B chooser's "Media Files" list (kFolderPicture), or the
+// program's own picture (kOwnPicture) when `allow_kvbx`; "" when there is none
+// or the folder cannot be read.
 std::string FirstMediaFileInFolder(const std::string& folder,
                                    const std::function<bool(const std::string& extension)>& is_movie,
                                    bool allow_kvbx);

@@ -11,6 +11,7 @@
 #include "media/decode/playlist_clip_paths.h"
 #include "media/decode/track_b_source.h"
 #include "media/decode/track_movie_state.h"
+#include "media/kinds/media_kinds.h"
 #include "media/readers/file_kind.h"
 #include "media/readers/file_kind_helpers.h"
 #include "media/readers/sequence_file_cache.h"
@@ -30,11 +31,6 @@ namespace {
 
 constexpr int kTrackB = 1;
 
-// Pictures the content probe cannot tell but the readers open.
-bool IsOtherPictureExtension(const std::string& extension) {
-    return extension == "kvbx" || extension == "hdr" || extension == "hdri";
-}
-
 // Why the file cannot be shown on B, or "" when it can be tried: the content
 // and the extension are looked at, never a decoder.
 std::string MediaRefusalOf(const std::string& file) {
@@ -43,7 +39,7 @@ std::string MediaRefusalOf(const std::string& file) {
     if (probe.verdict == FileKindVerdict::CannotShow) return FileKindNoticeText(probe, file);
     if (!opened) return "Could not read " + file + ": check that it is a file you may read.";
     const std::string extension = LowerCaseExtensionOf(file);
-    if (IsVideoExtension(extension) || IsOtherPictureExtension(extension)) return {};
+    if (IsMovieExtension(extension) || ExtensionHasRole(extension, kUnprobedPicture)) return {};
     if (IsPictureKind(probe.content_kind) || IsMovieKind(probe.content_kind)) return {};
     if (FileKindFromExtension(extension) != FileKind::Unknown) return {};
     return std::string(UnsupportedFormatText());

@@ -4,6 +4,7 @@
 
 #include "colour/track_input_space_choice.h"
 #include "foundation/paths.h"
+#include "media/kinds/media_kinds.h"
 #include "playback/track_b_loading_state.h"
 #include "settings/preference_store.h"
 

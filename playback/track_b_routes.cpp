@@ -8,6 +8,7 @@
 #include "media/decode/frame_requests.h"
 #include "media/decode/playlist_clip_paths.h"
 #include "media/decode/track_movie_state.h"
+#include "media/kinds/media_kinds.h"
 #include "playback/ab_compare_state.h"
 #include "playback/compare_as_b_state.h"
 #include "playback/folder_media_file.h"
@@ -32,7 +33,7 @@ VersionBChooser::TrackBRoutes TrackBRoutesFor(RAMCache& cache, AbCompareState& c
         }
         return source;
     };
-    routes.isMovie = [](const std::string& extension) { return IsVideoExtension(extension); };
+    routes.isMovie = [](const std::string& extension) { return IsMovieExtension(extension); };
     routes.currentSource = [] { return TrackBCacheKey(TrackMovies().MoviePath(1)); };
     // A selection step keeps its selection; every other load ends it.
     routes.endSelection = [] { ResetCompareSelection(CompareAsB().compare_mode); };

@@ -9,6 +9,7 @@
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/kinds/media_kinds.h"
 #include "media/readers/file_kind_helpers.h"
 #include "media/readers/image_sequence.h"
 #include "platform/file_identity.h"
@@ -81,7 +82,7 @@ PlaylistItem MakeRowFromPath(const std::string& path) {
     // path keeps its bytes, since they are what opens the file.
     row.display_name = SanitizeUtf8(StemOf(row.path));
     row.version_label = VersionLabelOf(row.path);
-    row.is_video = IsVideoExtension(LowerExtensionOf(row.path));
+    row.is_video = IsMovieExtension(LowerExtensionOf(row.path));
     row.target_fps_idx = 1;
     row.custom_fps = 24.0f;
     return row;

@@ -1,11 +1,11 @@
 #include "playlist/drop_sorting.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <system_error>
 
 #include "foundation/paths.h"
+#include "media/kinds/media_kinds.h"
 #include "media/readers/file_kind.h"
 
 namespace fs = std::filesystem;
@@ -73,9 +73,7 @@ bool IsExistingFolder(const std::string& path) {
 }  // namespace
 
 bool IsPictureExtension(std::string_view extension) {
-    static constexpr std::array<std::string_view, 13> kStill = {"exr", "kvbx", "jpg", "jpeg", "png", "dpx", "tiff",
-                                                                "tif", "cr2", "arw", "raw", "dng", "nef"};
-    return std::find(kStill.begin(), kStill.end(), extension) != kStill.end();
+    return ExtensionHasRole(extension, kDropStill);
 }
 
 bool IsPlaylistFileExtension(std::string_view extension) {
@@ -89,7 +87,7 @@ bool IsColourConfigPath(std::string_view path) {
 
 DroppedFileKind ClassifyDroppedFile(const std::string& path) {
     const std::string extension = FileExtensionNoDot(path);
-    if (IsVideoExtension(extension) || IsPictureExtension(extension)) return DroppedFileKind::Media;
+    if (IsMovieExtension(extension) || IsPictureExtension(extension)) return DroppedFileKind::Media;
     if (IsPlaylistFileExtension(extension)) return DroppedFileKind::Playlist;
     return DroppedFileKind::Other;
 }

@@ -11,9 +11,8 @@
 
 #include "playlist/sequence_grouping.h"
 
-// "exr", "kvbx", "jpg", "jpeg", "png", "dpx", "tiff", "tif", and the camera
-// raws "cr2", "arw", "raw", "dng", "nef": lower case, without the dot,
-// compared exactly.
+// The extensions the readers declare as stills a drop takes (kDropStill,
+// media/kinds/media_kind.h): lower case, without the dot, compared exactly.
 bool IsPictureExtension(std::string_view extension);
 // "qjl", "json", "otio", "edl", "csv" (lower case, without the dot).
 bool IsPlaylistFileExtension(std::string_view extension);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/paths.h"
+#include "media/kinds/media_kinds.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ uint32_t SwapImportDirectoryTexture(ImportDirectoryState& state, size_t entry, u
     return std::exchange(state.textures[entry], texture);
 }
 
-bool IsImportVideoPath(std::string_view path) { return IsVideoExtension(LowerExtensionOf(path)); }
+bool IsImportVideoPath(std::string_view path) { return IsMovieExtension(LowerExtensionOf(path)); }
 
 const char* ImportKindLabel(std::string_view path) { return IsImportVideoPath(path) ? "[Video]" : "[Sequence]"; }
 

@@ -4,10 +4,11 @@
 
 #include "foundation/paths.h"
 #include "foundation/sequence_frame_digits.h"
+#include "media/kinds/media_kinds.h"
 
 std::string MediaKeyOf(std::string_view path) {
     std::string key = NormalizePathKey(path);
-    if (key.empty() || IsVideoExtension(LowerExtensionOf(key))) return key;
+    if (key.empty() || IsMovieExtension(LowerExtensionOf(key))) return key;
 
     const std::size_t name_start = key.rfind('/') + 1;  // 0 when there is no folder
     const std::optional<FrameDigits> digits =

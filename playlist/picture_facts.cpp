@@ -18,6 +18,7 @@
 #include "foundation/owned_threads.h"
 #include "foundation/text.h"
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/kinds/media_kinds.h"
 #include "media/readers/image_library.h"
 #include "platform/file_identity.h"
 #include "playlist/probe_delay.h"
@@ -168,7 +169,7 @@ PictureSize PictureSizeOf(const std::string& path) {
     }
     // A pipe or device is never opened: opening a FIFO blocks until a writer comes.
     PictureSize size;
-    if (identity.type == FileEntryType::RegularFile && !EndsWithNoCase(path, ".kvbx")) {
+    if (identity.type == FileEntryType::RegularFile && !EndsWithExtensionWithRole(path, kOwnPicture)) {
         size = ReadPictureSize(path);
     }
     std::lock_guard<std::mutex> lock(cache.mutex);

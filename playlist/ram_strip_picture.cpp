@@ -10,6 +10,7 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/clip_file_stamp.h"
 #include "media/decode/decode_scratch_depth.h"
+#include "media/kinds/media_kinds.h"
 #include "media/readers/proxy_resample.h"
 #include "model/frame_data.h"
 #include "model/frame_id.h"
@@ -69,13 +70,11 @@ int32_t FloatPicture(const FrameData& frame, float& scale, FloatThumbnail& out) 
 }  // namespace
 
 RamThumbnailQuery RamThumbnailQueryFor(const std::string& file, bool alpha_may_matter, bool load_alpha) {
-    const std::string name = ToLowerAscii(file);
     const std::string extension = LowerExtensionOf(file);
     RamThumbnailQuery query;
-    query.wants_float = name.find(".exr") != std::string::npos || name.find(".kvbx") != std::string::npos ||
-                        name.find(".dpx") != std::string::npos;
+    query.wants_float = NameMentionsExtensionWithRole(file, kFloatThumbnail);
     query.is_precise = IsHighDepthPicturePath(file);
-    query.is_png_or_jpeg = extension == "png" || extension == "jpg" || extension == "jpeg";
+    query.is_png_or_jpeg = ExtensionHasRole(extension, kBuiltinEightBit);
     // Frames decoded without alpha would show a picture with alpha wrongly.
     query.skip_ram = alpha_may_matter && !load_alpha;
     query.file_stamp = query.skip_ram ? 0 : ClipFileStamp(file);

@@ -8,6 +8,7 @@
 #include "foundation/paths.h"
 #include "foundation/sequence_frame_digits.h"
 #include "foundation/text.h"
+#include "media/kinds/media_kinds.h"
 #include "playlist/document_paths.h"
 #include "playlist/sequence_files.h"
 
@@ -44,7 +45,7 @@ bool IsProbeableEntry(const std::string& path) {
 }
 
 RelinkFind MakeFind(const MissingMediaEntry& entry, const std::string& found) {
-    return RelinkFind{entry.index, entry.path, found, ProbeClip(found, IsVideoExtension(LowerExtensionOf(found)))};
+    return RelinkFind{entry.index, entry.path, found, ProbeClip(found, IsMovieExtension(LowerExtensionOf(found)))};
 }
 
 }  // namespace
@@ -143,7 +144,7 @@ std::vector<RelinkFind> FindRelinksInFolder(const std::vector<MissingMediaEntry>
     if (missing.empty() || folder.empty()) return finds;
     const std::vector<std::string> candidates = CandidateFiles(folder, limit);
     for (const MissingMediaEntry& entry : missing) {
-        const bool movie = IsVideoExtension(LowerExtensionOf(entry.path));
+        const bool movie = IsMovieExtension(LowerExtensionOf(entry.path));
         const std::string best = BestRelinkCandidate(entry.path, candidates, movie, true);
         if (!best.empty()) finds.push_back(MakeFind(entry, best));
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/paths.h"
 #include "media/decode/track_b_alignment.h"
+#include "media/kinds/media_kinds.h"
 #include "media/readers/image_sequence.h"
 #include "model/playlist_item.h"
 
@@ -23,7 +24,7 @@ RowFrameNumbering RowFrameNumberingOfRow(const PlaylistItem& row, int32_t defaul
     numbering.single_picture = row.single_frame;
     numbering.first_number_text = row.frame_number_text;
     // A sequence row not probed yet names its first file with its path.
-    const bool movie = row.is_video || IsVideoExtension(LowerExtensionOf(row.path));
+    const bool movie = row.is_video || IsMovieExtension(LowerExtensionOf(row.path));
     if (numbering.first_number_text.empty() && !movie && !row.single_frame)
         numbering.first_number_text = FrameNumberTextOfPath(row.path);
     numbering.default_start = default_start;

@@ -13,6 +13,7 @@
 #include "media/cache/frame_memory_refusal.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/kinds/media_kinds.h"
 #include "media/readers/picture_reader.h"
 #include "media/readers/proxy_resample.h"
 #include "model/frame_id.h"
@@ -113,7 +114,7 @@ bool IsMovieThumbnailPath(const std::string& path) {
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
     std::string extension = path.substr(dot + 1);
     for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return IsVideoExtension(extension);
+    return IsMovieExtension(extension);
 }
 
 FloatThumbnail ThumbnailFromRamCache(const RAMCache& cache, const std::string& path, int32_t frame,

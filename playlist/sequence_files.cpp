@@ -8,6 +8,7 @@
 
 #include "foundation/paths.h"
 #include "foundation/sequence_frame_digits.h"
+#include "media/kinds/media_kinds.h"
 #include "media/readers/image_sequence.h"
 #include "playlist/content_check.h"
 #include "playlist/probe_delay.h"
@@ -49,7 +50,7 @@ void ReadNumberedNames(const std::string& folder, std::vector<std::string>& name
 }
 
 bool IsListed(const std::string& normal) {
-    return FrameDigitsOfName(FileNameOf(normal)) && !IsVideoExtension(LowerExtensionOf(normal)) &&
+    return FrameDigitsOfName(FileNameOf(normal)) && !IsMovieExtension(LowerExtensionOf(normal)) &&
            !IsSinglePicturePath(normal);
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "media/decode/decode_scratch_depth.h"
+#include "media/kinds/media_kinds.h"
 #include "model/grade_param_table.h"
 #include "model/playlist_item.h"
 #include "model/thumbnail_acceptance.h"

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/paths.h"
+#include "media/kinds/media_kinds.h"
 #include "playlist/document_paths.h"
 #include "playlist/other_playlist_text.h"
 
@@ -128,7 +129,7 @@ bool IsMoviePath(const std::string& path) {
     std::string extension = path.substr(dot + 1);
     for (char& c : extension)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return IsVideoExtension(extension);
+    return IsMovieExtension(extension);
 }
 
 std::string StepRowPath(const std::string& path, const std::string& base_folder, std::string& reason) {

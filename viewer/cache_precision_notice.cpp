@@ -5,6 +5,7 @@
 #include "colour/grade_curve_lut.h"
 #include "foundation/paths.h"
 #include "colour/grade_hue_ranges.h"
+#include "media/kinds/media_kinds.h"
 #include "model/grading_params.h"
 
 bool GradeBandsIn8Bit(const GradingParams& g) {
@@ -19,6 +20,6 @@ bool GradeBandsIn8Bit(const GradingParams& g) {
 bool PrecisionWarningDue(const CachePrecisionFacts& f) {
     const bool eight_bit = f.cache_bit_depth != 16 && f.cache_bit_depth <= 31 && !f.cache_float;
     // A ".kvbx" picture keeps its own precision unless 8-bit saving is on.
-    const bool kvbx_kept_precise = HasKvbxExtension(f.clip_path) && !f.save_ram;
+    const bool kvbx_kept_precise = HasOwnPictureExtension(f.clip_path) && !f.save_ram;
     return eight_bit && !kvbx_kept_precise && f.graded && f.follows_precision;
 }

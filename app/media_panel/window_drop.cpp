@@ -7,6 +7,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
+#include "media/kinds/media_kinds.h"
 #include "media/readers/file_kind.h"
 #include "media/readers/file_kind_helpers.h"
 #include "playlist/import_directory.h"
@@ -44,7 +45,7 @@ std::string MediaRefusalOf(const std::string& path) {
     // The content decides over the name: a movie saved as ".exr" is a movie.
     if (probe.content_kind != FileKind::Unknown) return {};
     const std::string extension = LowerCaseExtensionOf(path);
-    if (IsVideoExtension(extension) || IsPictureExtension(extension) ||
+    if (IsMovieExtension(extension) || IsPictureExtension(extension) ||
         FileKindFromExtension(extension) != FileKind::Unknown)
         return {};
     return std::string(UnsupportedFormatText());

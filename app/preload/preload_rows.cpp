@@ -5,13 +5,14 @@
 #include "app/preload/neighbour_preloads.h"
 #include "foundation/paths.h"
 #include "media/decode/movie_start_fill.h"
+#include "media/kinds/media_kinds.h"
 #include "playlist/neighbour_prefetch.h"
 
 namespace {
 
 constexpr int32_t kExcludedRow = -2;
 
-bool IsMoviePath(const std::string& path) { return IsVideoExtension(LowerExtensionOf(path)); }
+bool IsMoviePath(const std::string& path) { return IsMovieExtension(LowerExtensionOf(path)); }
 
 PreloadRowFacts RowFactsOf(const PublishedPrefetchPlan& plan, size_t row) {
     PreloadRowFacts facts;

@@ -12,6 +12,7 @@
 #include "app/launch/launch_file_groups.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
+#include "media/kinds/media_kinds.h"
 #include "platform/path_rules.h"
 #include "media/readers/file_kind_helpers.h"
 #include "playlist/add_media_rows_find.h"

@@ -16,6 +16,7 @@
 #include "media/cache/proxy_fit.h"
 #include "media/decode/clip_measure_tables.h"
 #include "media/decode/clip_proxy_scale_limit.h"
+#include "media/kinds/media_kinds.h"
 #include "media/readers/file_kind.h"
 #include "media/readers/image_sequence.h"
 #include "media/readers/installed_hooks.h"
@@ -70,7 +71,7 @@ bool IsCameraRawPath(const std::string& path) {
     const std::size_t dot = path.rfind('.');
     if (dot == std::string::npos) return false;
     const std::string extension = ToLowerAscii(std::string_view(path).substr(dot + 1));
-    return extension == "r3d" || extension == "braw";
+    return ExtensionHasRole(extension, kCameraRawMovie);
 }
 
 // Media paths may come from documents made elsewhere: an address or a pipe,
@@ -155,7 +156,7 @@ float ProxyScaleFor(const std::string& path, bool movie_hint, bool measure_now) 
     const std::string key = ClipPathKey(path);
     float scale = 0.0f;
     if (FindAutoProxyScale(key, scale)) return ClampProxyScaleForClip(key, scale);
-    const bool movie = movie_hint || IsVideoExtension(LowerTextAfterLastDot(path));
+    const bool movie = movie_hint || IsMovieExtension(LowerTextAfterLastDot(path));
     if (measure_now) return MeasureClipProxyScale(key, path, movie);
     StartClipMeasure(path, movie);
     return PlaybackProxyScale().load();

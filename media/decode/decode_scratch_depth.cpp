@@ -1,6 +1,7 @@
 #include "media/decode/decode_scratch_depth.h"
 
 #include "foundation/paths.h"
+#include "media/kinds/media_kinds.h"
 #include "model/frame_data.h"
 #include "settings/preference_store.h"
 
@@ -20,9 +21,7 @@ void PublishDecodeSettings(const LivePreferences& preferences) {
 }
 
 bool IsHighDepthPicturePath(const std::string& path) {
-    const std::string extension = LowerExtensionOf(path);
-    return extension == "exr" || extension == "sxr" || extension == "dpx" || extension == "cin" ||
-           extension == "hdr" || extension == "kvbx";
+    return ExtensionHasRole(LowerExtensionOf(path), kHighDepth);
 }
 
 int32_t DecodeBitDepth(const std::string& path) { return DecodeBitDepthWith(DecodeSettings(), path); }

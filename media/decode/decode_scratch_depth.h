@@ -28,8 +28,8 @@ DecodePictureSettings& DecodeSettings();
 // after the settings file is read and after every change).
 void PublishDecodeSettings(const LivePreferences& preferences);
 
-// True when the extension (after the last '.', lower-cased) is exr, sxr, dpx,
-// cin, hdr or kvbx: pictures that hold more than 8 bits per sample.
+// True when the extension (after the last '.', lower-cased) names a picture
+// that holds more than 8 bits per sample (kHighDepth).
 bool IsHighDepthPicturePath(const std::string& path);
 
 // 32 when the 32-bit flag is set or the cache depth is 32 or more; 16 for a

@@ -15,6 +15,7 @@
 #include "media/decode/decode_workers_hooks.h"
 #include "media/decode/decode_workers_serve.h"
 #include "media/decode/frame_requests.h"
+#include "media/kinds/media_kinds.h"
 #include "platform/thread_priority_switch.h"
 
 namespace {

@@ -28,6 +28,7 @@
 #include "media/decode/kvbx_gpu_frame.h"
 #include "media/decode/track_movie_state.h"
 #include "media/gpu/kvbx_gpu_decoder.h"
+#include "media/kinds/media_kinds.h"
 #include "media/readers/file_kind_notice.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "media/readers/picture_reader.h"
@@ -79,7 +80,7 @@ std::vector<std::string> ListSequence(const DecodeWorkerHooks& hooks, const std:
     return watcher->list_sequence_files ? watcher->list_sequence_files(path) : std::vector<std::string>();
 }
 
-bool IsMovieFilePath(const std::string& path) { return IsVideoExtension(LowerExtensionOf(path)); }
+bool IsMovieFilePath(const std::string& path) { return IsMovieExtension(LowerExtensionOf(path)); }
 
 // The file of the request's frame in its sequence, listed once per sequence.
 std::optional<std::string> FrameFileOf(const DecodeWorkerEnvironment& environment, const DecodeWorkerHooks& hooks,
@@ -245,7 +246,7 @@ struct DecodeJob {
 
 // Track B and precisions other than half stay on the processor.
 bool ForTheCard(const DecodeJob& job) {
-    return KvbxGpuUsable() && !job.track_b_key && job.bits == 16 && HasKvbxExtension(job.file);
+    return KvbxGpuUsable() && !job.track_b_key && job.bits == 16 && HasOwnPictureExtension(job.file);
 }
 
 // An equivalent layer already in RAM, or the frame's spill file, instead of
@@ -256,7 +257,7 @@ bool ServeWithoutDecoding(const DecodeWorkerEnvironment& environment, const Deco
     // While the card decodes ".kvbx" pictures, a frame the processor decoded
     // earlier is packed for the card again (packing only parses the file).
     if (ForTheCard(job)) return false;
-    if (HasKvbxExtension(job.file) && hooks.serve_equivalent_layer &&
+    if (HasOwnPictureExtension(job.file) && hooks.serve_equivalent_layer &&
         hooks.serve_equivalent_layer(job.request, job.file, job.scale, *frame)) {
         return true;
     }

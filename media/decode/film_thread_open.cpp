@@ -23,6 +23,7 @@
 #include "media/decode/film_thread_hooks.h"
 #include "media/decode/film_thread_policy.h"
 #include "media/decode/film_thread_shared.h"
+#include "media/kinds/media_kinds.h"
 
 namespace filmthread {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "media/kinds/media_kinds.h"
 #include "platform/regular_file_head.h"
 
 namespace {
@@ -115,26 +116,16 @@ bool ReadFileHead(const std::string& path, FileHead& head) {
 }
 
 FileKind FileKindOfHead(const unsigned char* bytes, std::size_t n) {
-    const auto has = [&](std::size_t offset, std::string_view expected) {
-        return HeadHas(bytes, n, offset, expected);
-    };
-    if (has(0, "\x76\x2F\x31\x01")) return FileKind::OpenExr;
-    if (has(0, "SDPX") || has(0, "XPDS")) return FileKind::Dpx;
-    if (has(0, "\x89PNG\r\n\x1A\n")) return FileKind::Png;
-    if (has(0, "\xFF\xD8\xFF")) return FileKind::Jpeg;
-    if (has(0, std::string_view("II*\0", 4)) || has(0, std::string_view("MM\0*", 4)) ||
-        has(0, std::string_view("II+\0", 4)) || has(0, std::string_view("MM\0+", 4))) {
-        return FileKind::Tiff;
+    for (const MediaKind& kind : MediaKinds()) {
+        for (const ContentSignature& signature : kind.signatures) {
+            if (signature.bytes.empty() || !HeadHas(bytes, n, signature.offset, signature.bytes)) continue;
+            if (!signature.also.empty() && !HeadHas(bytes, n, signature.also_offset, signature.also)) continue;
+            // "BM" alone, say, is too common a start to trust without the rest of its header.
+            if (n < signature.min_head) return FileKind::Unknown;
+            if (signature.still_brand_unknown && IsStillImageBrand(bytes, n)) return FileKind::Unknown;
+            return kind.content;
+        }
     }
-    if (has(0, "GIF87a") || has(0, "GIF89a")) return FileKind::Gif;
-    if (has(4, "ftyp")) return IsStillImageBrand(bytes, n) ? FileKind::Unknown : FileKind::QuickTime;
-    if (has(4, "moov") || has(4, "mdat") || has(4, "wide")) return FileKind::QuickTime;
-    if (has(0, "\x1A\x45\xDF\xA3")) return FileKind::Matroska;
-    if (has(0, "RIFF") && has(8, "AVI ")) return FileKind::Avi;
-    if (has(0, "\x06\x0E\x2B\x34\x02\x05\x01\x01\x0D\x01\x02")) return FileKind::Mxf;
-    if (has(0, "KVBX")) return FileKind::Kvor;
-    // A BMP header is 14 bytes; "BM" alone is too common a start to trust.
-    if (has(0, "BM")) return n >= 14 ? FileKind::Bmp : FileKind::Unknown;
     return FileKind::Unknown;
 }
 
@@ -147,22 +138,8 @@ std::string LowerCaseExtensionOf(std::string_view path) {
 }
 
 FileKind FileKindFromExtension(std::string_view extension) {
-    struct Entry {
-        std::string_view extension;
-        FileKind kind;
-    };
-    static constexpr Entry kTable[] = {
-        {"exr", FileKind::OpenExr}, {"dpx", FileKind::Dpx},        {"png", FileKind::Png},
-        {"jpg", FileKind::Jpeg},    {"jpeg", FileKind::Jpeg},      {"tif", FileKind::Tiff},
-        {"tiff", FileKind::Tiff},   {"bmp", FileKind::Bmp},        {"gif", FileKind::Gif},
-        {"mov", FileKind::QuickTime}, {"mp4", FileKind::QuickTime}, {"m4v", FileKind::QuickTime},
-        {"3gp", FileKind::QuickTime}, {"mkv", FileKind::Matroska},  {"webm", FileKind::Matroska},
-        {"avi", FileKind::Avi},     {"mxf", FileKind::Mxf},
-    };
-    for (const Entry& entry : kTable) {
-        if (entry.extension == extension) return entry.kind;
-    }
-    return FileKind::Unknown;
+    const MediaKind* kind = MediaKindOfExtension(extension);
+    return kind != nullptr && ExtensionHasRole(extension, kContentChecked) ? kind->content : FileKind::Unknown;
 }
 
 bool IsWebAddress(std::string_view text) {

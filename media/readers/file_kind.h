@@ -13,22 +13,7 @@
 #include <string>
 #include <string_view>
 
-// The kind of a file, as found in its content or as claimed by its extension.
-enum class FileKind : int32_t {
-    Unknown = 0,
-    OpenExr = 1,
-    Dpx = 2,
-    Png = 3,
-    Jpeg = 4,
-    Tiff = 5,
-    Bmp = 6,
-    Gif = 7,
-    QuickTime = 8,  // QuickTime or MP4
-    Matroska = 9,   // Matroska or WebM
-    Avi = 10,
-    Mxf = 11,
-    Kvor = 12,      // the program's own pictures; neither a picture kind nor a movie kind here
-};
+#include "media/kinds/media_kind.h"
 
 bool IsPictureKind(FileKind kind);  // kinds 1 to 7
 bool IsMovieKind(FileKind kind);    // kinds 8 to 11
@@ -85,8 +70,9 @@ FileKind FileKindOfHead(const unsigned char* bytes, std::size_t count);
 // '.', when the last '.' lies before the last '/' or '\', or when it ends the path.
 std::string LowerCaseExtensionOf(std::string_view path);
 
-// The kind an extension (lower case, without its dot) claims; Unknown for any
-// other, including "kvbx" and the empty text.
+// The kind an extension (lower case, without its dot) claims: the content of
+// the declared kind whose extension the content check compares; Unknown for
+// any other, including "kvbx" and the empty text.
 FileKind FileKindFromExtension(std::string_view lower_extension);
 
 // True when the text is a web or protocol address rather than a path: a

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "foundation/text.h"
+#include "media/kinds/media_kinds.h"
 #include "media/readers/image_library.h"
 #include "media/readers/installed_hooks.h"
 #include "platform/file_identity.h"
@@ -76,7 +77,7 @@ SequenceLogic::ClipProbeResult ProbeClip(const ClipProbeJob& job, const ClipProb
         if (services.probe_delay) services.probe_delay();
         // The program's own pictures carry their aspect in their own header,
         // read elsewhere; the image library does not know them.
-        if (!EndsWithNoCase(file, ".kvbx")) ReadAttributes(file, result);
+        if (!EndsWithExtensionWithRole(file, kOwnPicture)) ReadAttributes(file, result);
     }
     return result;
 }

@@ -10,6 +10,7 @@
 #include "colour/pixel_buffer_bytes.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "media/kinds/media_kinds.h"
 #include "media/readers/exr_tile_check.h"
 #include "media/readers/file_stamp.h"
 #include "media/readers/image_library.h"
@@ -336,11 +337,11 @@ DecodeResult DecodeImage(const std::string& path, std::vector<uint8_t>& pixels, 
     try {
         if (!CheckRegularFile(path, result)) return result;
         const std::string extension = PictureReaderExtension(path);
-        if (extension == "kvbx") {
+        if (ExtensionHasRole(extension, kOwnPicture)) {
             DecodeThroughKvbxReader(path, pixels, layerIndex, proxyScale, bitDepth, withAlpha, allowCompressed, result);
             return result;
         }
-        if (bitDepth == 8 && (extension == "jpg" || extension == "jpeg" || extension == "png")) {
+        if (bitDepth == 8 && ExtensionHasRole(extension, kBuiltinEightBit)) {
             if (DecodeThroughBuiltin(path, pixels, proxyScale, withAlpha, result) == BuiltinOutcome::Handled) {
                 return result;
             }

@@ -5,13 +5,14 @@
 #include <new>
 
 #include "foundation/text.h"
+#include "media/kinds/media_kinds.h"
 #include "media/readers/image_library.h"
 #include "media/readers/picture_reader_kvbx.h"
 #include "platform/file_identity.h"
 
 bool PictureDimensions(const std::string& path, int32_t& width, int32_t& height) {
     if (ReadFileIdentity(path).type != FileEntryType::RegularFile) return false;
-    if (EndsWithNoCase(path, ".kvbx")) return KvbxPictureDimensions(path, width, height);
+    if (EndsWithExtensionWithRole(path, kOwnPicture)) return KvbxPictureDimensions(path, width, height);
     try {
         std::string error;
         std::unique_ptr<ImageReader> reader = OpenImageFile(path, error);

@@ -14,6 +14,7 @@
 #include "codec/kvor_result_text.h"
 #include "colour/builtin_colour_spaces.h"
 #include "colour/pixel_buffer_bytes.h"
+#include "media/kinds/media_kinds.h"
 #include "media/readers/image_library.h"
 #include "media/cache/memory_budget.h"
 #include "foundation/name_checks.h"
@@ -329,7 +330,7 @@ void DecodeThroughKvbxReader(const std::string& path, std::vector<uint8_t>& pixe
 }
 
 std::string OwnFormatFailure(const std::string& path, const DecodeResult& result) {
-    if (!EndsWithNoCase(path, ".kvbx")) return {};
+    if (!EndsWithExtensionWithRole(path, kOwnPicture)) return {};
     const auto error = result.attributes.find("Error");
     return error == result.attributes.end() ? std::string() : error->second;
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "media/kinds/media_kinds.h"
 #include "playlist/kept_notes.h"
 #include "playlist/media_key.h"
 #include "playlist/playlist_manager.h"
@@ -35,7 +36,7 @@ std::vector<OffPlaylistNotes> BuildOffPlaylistNotes(PlaylistManager& playlist, c
         OffPlaylistNotes entry;
         entry.key = key;
         if (HasNonSpace(kept.text)) entry.text = kept.text;
-        const RowFrameNumbering numbering(-1, IsVideoExtension(LowerExtensionOf(kept.path)), kept.path,
+        const RowFrameNumbering numbering(-1, IsMovieExtension(LowerExtensionOf(kept.path)), kept.path,
                                           default_start_number);
         const int64_t first = RowFrameNumbering::FirstFrameNumber(numbering);
         for (const int32_t frame : DrawnFrames(kept.drawings)) {  // in frame order

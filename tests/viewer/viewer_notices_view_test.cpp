@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "foundation/paths.h"
+#include "media/kinds/media_kinds.h"
 #include "model/grading_params.h"
 #include "viewer/cache_precision_notice.h"
 #include "viewer/viewer_notice.h"
@@ -254,9 +255,9 @@ TEST(PrecisionWarning, OnlyTonalChangesCountAsGraded) {
 }
 
 TEST(PrecisionWarning, KvbxPathsByExtensionOnly) {
-    EXPECT_TRUE(HasKvbxExtension("/a/shot.kvbx"));
-    EXPECT_TRUE(HasKvbxExtension("SHOT.KvBx"));
-    EXPECT_FALSE(HasKvbxExtension("/a/shot.kvbx.mov"));
-    EXPECT_FALSE(HasKvbxExtension("/a.kvbx/shot"));
-    EXPECT_FALSE(HasKvbxExtension("kvbx"));
+    EXPECT_TRUE(HasOwnPictureExtension("/a/shot.kvbx"));
+    EXPECT_TRUE(HasOwnPictureExtension("SHOT.KvBx"));
+    EXPECT_FALSE(HasOwnPictureExtension("/a/shot.kvbx.mov"));
+    EXPECT_FALSE(HasOwnPictureExtension("/a.kvbx/shot"));
+    EXPECT_FALSE(HasOwnPictureExtension("kvbx"));
 }

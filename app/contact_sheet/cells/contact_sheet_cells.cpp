@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "foundation/sequence_frame_digits.h"
+#include "media/kinds/media_kinds.h"
 #include "ui/contact_sheet/contact_sheet_card_footer.h"
 
 #include <imgui.h>

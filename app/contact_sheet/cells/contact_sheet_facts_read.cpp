@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "foundation/paths.h"
+#include "media/kinds/media_kinds.h"
 #include "media/readers/image_library.h"
 #include "media/readers/picture_attributes.h"
 #include "media/readers/picture_reader.h"
@@ -14,7 +15,7 @@ ClipMetadata Ordered(const PictureMetadata& attributes) { return ClipMetadata(at
 }  // namespace
 
 std::optional<ClipMetadata> PictureHeaderMetadata(const std::string& file) {
-    if (HasKvbxExtension(file)) {
+    if (HasOwnPictureExtension(file)) {
         std::vector<uint8_t> pixels;
         const DecodeResult decoded = DecodeImage(file, pixels, 0, 0.125f, 8, false, false, nullptr);
         if (!decoded.ok) return std::nullopt;

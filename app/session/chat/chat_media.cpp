@@ -12,6 +12,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
+#include "media/kinds/media_kinds.h"
 #include "platform/folder_tree_copy.h"
 #include "platform/folders.h"
 
@@ -59,12 +60,10 @@ std::string ReactionsLine(const ChatMessage& entry) {
 bool IsChatImageExtension(const std::string& name) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
-    std::string extension = name.substr(dot);
+    std::string extension = name.substr(dot + 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    static constexpr std::array<std::string_view, 10> kPictures{".png", ".jpg", ".jpeg", ".bmp", ".tga",
-                                                               ".gif", ".exr", ".dpx", ".tif", ".tiff"};
-    return std::find(kPictures.begin(), kPictures.end(), extension) != kPictures.end();
+    return ExtensionHasRole(extension, kChatPicture);
 }
 
 std::string FileCitationText(const std::string& name) { return std::string(kCitationOpen) + name + "] "; }

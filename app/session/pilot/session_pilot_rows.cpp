@@ -17,6 +17,7 @@
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "media/decode/track_b_alignment.h"
+#include "media/kinds/media_kinds.h"
 #include "model/item_state_json.h"
 #include "model/stroke_checks.h"
 #include "model/stroke_json.h"
@@ -29,9 +30,6 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 32> kMediaExtensions = {
-    "mp4", "mov", "avi", "mkv", "webm", "mpg", "mpeg", "wmv", "flv", "ts",  "m4v", "mxf", "vob", "3gp", "ogv", "r3d",
-    "braw", "ari", "swf", "exr", "dpx", "cin", "tif", "tiff", "png", "jpg", "jpeg", "tga", "hdr", "bmp", "psd", "kvbx"};
 
 constexpr std::size_t kMaxPathBytes = 4096;
 
@@ -82,10 +80,7 @@ int32_t FindMatchingPathIndex(const std::vector<std::string>& rows, const std::s
 bool HasMediaExtension(const std::string& path) {
     const std::size_t dot = path.rfind('.');
     if (dot == std::string::npos) return false;
-    const std::string extension = ToLowerAscii(std::string_view(path).substr(dot + 1));
-    for (const std::string_view known : kMediaExtensions)
-        if (extension == known) return true;
-    return false;
+    return ExtensionHasRole(ToLowerAscii(std::string_view(path).substr(dot + 1)), kSessionMedia);
 }
 
 bool IsSessionMediaPathShape(const std::string& path) {

@@ -1,0 +1,89 @@
+#include "media/kinds/media_kinds.h"
+
+#include <string>
+
+#include "foundation/paths.h"
+#include "foundation/text.h"
+
+namespace {
+
+const KindExtension* DeclaredExtension(std::string_view lower_extension) {
+    if (lower_extension.empty()) return nullptr;
+    for (const MediaKind& kind : MediaKinds())
+        for (const KindExtension& extension : kind.extensions)
+            if (extension.name == lower_extension) return &extension;
+    return nullptr;
+}
+
+// The text after the path's last ".", lower-cased; the whole path lowered when
+// it has no ".".
+std::string LoweredTextAfterLastDot(std::string_view path) {
+    const std::size_t dot = path.rfind('.');
+    return ToLowerAscii(dot == std::string_view::npos ? path : path.substr(dot + 1));
+}
+
+}  // namespace
+
+const MediaKind* MediaKindOfExtension(std::string_view lower_extension) {
+    if (lower_extension.empty()) return nullptr;
+    for (const MediaKind& kind : MediaKinds())
+        for (const KindExtension& extension : kind.extensions)
+            if (extension.name == lower_extension) return &kind;
+    return nullptr;
+}
+
+MediaRoles RolesOfExtension(std::string_view lower_extension) {
+    const KindExtension* extension = DeclaredExtension(lower_extension);
+    return extension == nullptr ? 0 : extension->roles;
+}
+
+bool ExtensionHasRole(std::string_view lower_extension, MediaRoles roles) {
+    return roles != 0 && (RolesOfExtension(lower_extension) & roles) == roles;
+}
+
+bool NameMentionsExtensionWithRole(std::string_view name, MediaRoles roles) {
+    if (roles == 0) return false;
+    const std::string lowered = ToLowerAscii(name);
+    for (const MediaKind& kind : MediaKinds())
+        for (const KindExtension& extension : kind.extensions) {
+            if (extension.name.empty() || (extension.roles & roles) != roles) continue;
+            if (lowered.find("." + std::string(extension.name)) != std::string::npos) return true;
+        }
+    return false;
+}
+
+bool EndsWithExtensionWithRole(std::string_view text, MediaRoles roles) {
+    if (roles == 0) return false;
+    const std::string lowered = ToLowerAscii(text);
+    for (const MediaKind& kind : MediaKinds())
+        for (const KindExtension& extension : kind.extensions) {
+            if (extension.name.empty() || (extension.roles & roles) != roles) continue;
+            const std::string tail = "." + std::string(extension.name);
+            if (lowered.size() >= tail.size() && lowered.compare(lowered.size() - tail.size(), tail.size(), tail) == 0)
+                return true;
+        }
+    return false;
+}
+
+bool IsMovieExtension(std::string_view extension) {
+    if (!extension.empty() && extension.front() == '.') {
+        extension.remove_prefix(1);
+        return ExtensionHasRole(extension, kMovie) && !ExtensionHasRole(extension, kMovieBareNameOnly);
+    }
+    return ExtensionHasRole(extension, kMovie);
+}
+
+bool IsMovieFileName(std::string_view path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const size_t separator = path.find_last_of("/\\");
+    if (separator != std::string_view::npos && separator > dot) return false;
+    return ExtensionHasRole(ToLowerAscii(path.substr(dot + 1)), kDistributionMovieName);
+}
+
+bool HasOwnPictureExtension(std::string_view path) { return ExtensionHasRole(LowerExtensionOf(path), kOwnPicture); }
+
+int32_t PickByLinearExtension(std::string_view path, int32_t linear, int32_t other) {
+    if (path.rfind('.') == std::string_view::npos) return other;
+    return ExtensionHasRole(LoweredTextAfterLastDot(path), kLinearLight) ? linear : other;
+}
