@@ -7,12 +7,30 @@
 
 namespace {
 
-const KindExtension* DeclaredExtension(std::string_view lower_extension) {
-    if (lower_extension.empty()) return nullptr;
+struct DeclaredEntry {
+    const MediaKind* kind = nullptr;
+    const KindExtension* extension = nullptr;
+};
+
+DeclaredEntry DeclaredEntryOf(std::string_view lower_extension) {
+    if (lower_extension.empty()) return {};
     for (const MediaKind& kind : MediaKinds())
         for (const KindExtension& extension : kind.extensions)
-            if (extension.name == lower_extension) return &extension;
-    return nullptr;
+            if (extension.name == lower_extension) return {&kind, &extension};
+    return {};
+}
+
+// True when `dotted` (".exr") of some extension declared with every role of
+// `roles` satisfies `found`; never for no role.
+template <typename Found>
+bool AnyDottedExtensionWithRoles(MediaRoles roles, const Found& found) {
+    if (roles == 0) return false;
+    for (const MediaKind& kind : MediaKinds())
+        for (const KindExtension& extension : kind.extensions)
+            if (!extension.name.empty() && (extension.roles & roles) == roles &&
+                found("." + std::string(extension.name)))
+                return true;
+    return false;
 }
 
 // The text after the path's last ".", lower-cased; the whole path lowered when
@@ -25,15 +43,11 @@ std::string LoweredTextAfterLastDot(std::string_view path) {
 }  // namespace
 
 const MediaKind* MediaKindOfExtension(std::string_view lower_extension) {
-    if (lower_extension.empty()) return nullptr;
-    for (const MediaKind& kind : MediaKinds())
-        for (const KindExtension& extension : kind.extensions)
-            if (extension.name == lower_extension) return &kind;
-    return nullptr;
+    return DeclaredEntryOf(lower_extension).kind;
 }
 
 MediaRoles RolesOfExtension(std::string_view lower_extension) {
-    const KindExtension* extension = DeclaredExtension(lower_extension);
+    const KindExtension* extension = DeclaredEntryOf(lower_extension).extension;
     return extension == nullptr ? 0 : extension->roles;
 }
 
@@ -42,27 +56,17 @@ bool ExtensionHasRole(std::string_view lower_extension, MediaRoles roles) {
 }
 
 bool NameMentionsExtensionWithRole(std::string_view name, MediaRoles roles) {
-    if (roles == 0) return false;
     const std::string lowered = ToLowerAscii(name);
-    for (const MediaKind& kind : MediaKinds())
-        for (const KindExtension& extension : kind.extensions) {
-            if (extension.name.empty() || (extension.roles & roles) != roles) continue;
-            if (lowered.find("." + std::string(extension.name)) != std::string::npos) return true;
-        }
-    return false;
+    return AnyDottedExtensionWithRoles(
+        roles, [&](const std::string& dotted) { return lowered.find(dotted) != std::string::npos; });
 }
 
 bool EndsWithExtensionWithRole(std::string_view text, MediaRoles roles) {
-    if (roles == 0) return false;
     const std::string lowered = ToLowerAscii(text);
-    for (const MediaKind& kind : MediaKinds())
-        for (const KindExtension& extension : kind.extensions) {
-            if (extension.name.empty() || (extension.roles & roles) != roles) continue;
-            const std::string tail = "." + std::string(extension.name);
-            if (lowered.size() >= tail.size() && lowered.compare(lowered.size() - tail.size(), tail.size(), tail) == 0)
-                return true;
-        }
-    return false;
+    return AnyDottedExtensionWithRoles(roles, [&](const std::string& dotted) {
+        return lowered.size() >= dotted.size() &&
+               lowered.compare(lowered.size() - dotted.size(), dotted.size(), dotted) == 0;
+    });
 }
 
 bool IsMovieExtension(std::string_view extension) {
