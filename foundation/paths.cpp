@@ -128,19 +128,6 @@ std::string LowerExtensionOf(std::string_view path) {
     return LowercaseAscii(std::string(path.substr(dot + 1)));
 }
 
-bool IsVideoExtension(std::string_view extension) {
-    static constexpr std::array<std::string_view, 18> kMovieExtensions = {
-        "mp4", "mov", "avi", "mkv", "webm", "mpg", "mpeg", "wmv", "flv",
-        "ts",  "m4v", "mxf", "vob", "3gp",  "ogv", "r3d",  "braw", "ari"};
-    // Flash movies are named only bare: a dotted ".swf" is not a movie here.
-    if (extension == "swf") return true;
-    if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
-    for (std::string_view movie : kMovieExtensions) {
-        if (extension == movie) return true;
-    }
-    return false;
-}
-
 // ---- Keys, containment and checks -------------------------------------------------------------
 
 std::string NormalizePathKey(std::string_view path) {

@@ -31,11 +31,6 @@ std::string FileExtensionNoDot(std::string_view path);
 // The text after the path's last ".", lower-cased, when that dot lies in the
 // file name and is not its first byte; empty otherwise.
 std::string LowerExtensionOf(std::string_view path);
-// True for a movie extension, with or without its dot ("swf" only bare). The
-// comparison is exact: pass it lower-cased. The engine asks the readers'
-// declared kinds instead (IsMovieExtension, media/kinds/media_kinds.h), which
-// give the same answers.
-bool IsVideoExtension(std::string_view extension);
 
 // ---- Keys, containment and checks -----------------------------------------------------
 

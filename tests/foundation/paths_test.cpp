@@ -72,16 +72,6 @@ TEST(PathExtensions, LowerExtensionOf) {
     for (const TextCase& c : cases) EXPECT_EQ(LowerExtensionOf(c.input), c.expected) << c.input;
 }
 
-TEST(PathExtensions, IsVideoExtensionIsExact) {
-    for (const char* yes : {"mov", ".mov", "mp4", ".braw", "ari", "swf", "3gp", ".ts"}) {
-        EXPECT_TRUE(IsVideoExtension(yes)) << yes;
-    }
-    for (const char* no : {".MOV", "MOV", ".swf", "exr", "", ".", "movx", "..mov"}) {
-        EXPECT_FALSE(IsVideoExtension(no)) << no;
-    }
-}
-
-
 TEST(PathKeys, NormalizePathKeyKeepsThePathAsItIs) {
     static_assert(!kPathKeysFoldCase);
     EXPECT_EQ(NormalizePathKey(R"(C:\Shots\..\A.EXR)"), R"(C:\Shots\..\A.EXR)");  // "\" is a name byte

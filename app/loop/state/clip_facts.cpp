@@ -11,6 +11,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "app/loop/state/track_load_state.h"
 #include "foundation/paths.h"
+#include "media/kinds/media_kinds.h"
 #include "foundation/text.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_thread_shared.h"
@@ -119,7 +120,7 @@ const std::vector<std::string>& CurrentNeighbourShotPlan(NeighbourShotPlan& plan
 
 bool IsMovieByExtension(const std::string& path) {
     const size_t dot = path.rfind('.');
-    return IsVideoExtension(ToLowerAscii(dot == std::string::npos ? std::string_view(path)
+    return IsMovieExtension(ToLowerAscii(dot == std::string::npos ? std::string_view(path)
                                                                   : std::string_view(path).substr(dot + 1)));
 }
 
