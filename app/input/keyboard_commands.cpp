@@ -130,12 +130,14 @@ void GradeResetCommands(const MainLoopState& state, const KeyboardReading& keys)
 
 }  // namespace
 
-void ToggleDragGradeMode(int32_t mode, std::array<bool, 4>& modes) {
+void ToggleDragGradeMode(int32_t mode, GradeDragModes& modes) {
+    static constexpr std::array<bool GradeDragModes::*, 4> flags{&GradeDragModes::exposure, &GradeDragModes::gamma,
+                                                                 &GradeDragModes::contrast, &GradeDragModes::brightness};
     if (mode < 1 || mode > 4) return;
-    const size_t i = static_cast<size_t>(mode - 1);
-    const bool on = !modes[i];
-    if (on) modes.fill(false);
-    modes[i] = on;
+    bool GradeDragModes::*flag = flags[static_cast<size_t>(mode - 1)];
+    const bool on = !(modes.*flag);
+    if (on) modes = {};
+    modes.*flag = on;
 }
 
 namespace {
@@ -317,8 +319,8 @@ bool TakeEscape(MainLoopState& state, KeyboardCommandState& kept, const Keyboard
         state.paint_tool = -1;
         taken = true;
     }
-    if (std::find(kept.drag_modes.begin(), kept.drag_modes.end(), true) != kept.drag_modes.end()) {
-        kept.drag_modes.fill(false);
+    if (AnyGradeDrag(kept.drag_modes)) {
+        kept.drag_modes = {};
         taken = true;
     }
     return taken;
