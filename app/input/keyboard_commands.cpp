@@ -3,6 +3,7 @@
 #include "app/loop/state/view_zoom_preset.h"
 #include "app/steps/steps_view.h"
 #include "app/compare/ab_compare_toggle.h"
+#include "app/compare/compare_commands.h"
 
 #include <algorithm>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "viewer/viewer_notice.h"
 #include "model/grade_param_table.h"
 #include "model/grading_params.h"
+#include "playback/ab_compare_state.h"
 #include "playback/loop_modes.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -164,19 +166,17 @@ void AbCommands(MainLoopState& state, const KeyboardReading& keys, KeyboardAsks&
         return;
     }
     if (!state.ab_compare_on) return;
-    ViewerViewSwitches& view = MainViewerViewSwitches();
-    const bool a_alone = Fired(keys, id::AAlone), b_alone = Fired(keys, id::BAlone), wipe = Fired(keys, id::Wipe);
-    const bool flip = Fired(keys, id::FlipAb), difference = Fired(keys, id::Difference);
-    if (a_alone) state.ab_view = 0;
-    if (b_alone) state.ab_view = 2;
-    if (wipe) state.ab_view = 1;
-    if (a_alone || b_alone || wipe) view.wipe_difference = false;
-    if (flip) state.ab_view = state.ab_view == 2 ? 0 : 2;
-    if (difference) {
-        state.ab_view = 1;
-        view.wipe_difference = true;
+    // The keys, the A/B menu and the automation share the one rule of a view command.
+    constexpr std::pair<int32_t, AbViewCommand> kViewCommands[] = {{id::AAlone, AbViewCommand::AAlone},
+                                                                   {id::BAlone, AbViewCommand::BAlone},
+                                                                   {id::Wipe, AbViewCommand::Wipe},
+                                                                   {id::FlipAb, AbViewCommand::Flip},
+                                                                   {id::Difference, AbViewCommand::Difference}};
+    for (const auto& [command, view_command] : kViewCommands) {
+        if (!Fired(keys, command)) continue;
+        AbCompareState compare = CompareOf(state);
+        if (ApplyAbViewCommand(compare, view_command)) StoreCompare(state, compare);
     }
-    if (a_alone || b_alone || wipe || flip || difference) view.true_difference = false;
     if (Fired(keys, id::PreviousVersionB, true)) asks.version_b_steps.push_back(-1);
     if (Fired(keys, id::NextVersionB, true)) asks.version_b_steps.push_back(1);
 }
