@@ -44,6 +44,12 @@ READING_CALL = re.compile(r"^\s*\.\s*(?:load|size|empty|find|count|at|begin|end|
                           r"value|get|has_value|substr|cbegin|cend|rbegin|rend)\s*\(")
 
 
+OWNER = re.compile(r"(\w+)\s*$")
+BRACE_FILLS = (re.compile(r"(\w+)\{"),  # Kind{...}
+               re.compile(r"(\w+)\s+\w+\s*(?:\[[^\]\n]*\]\s*)?=?\s*\{"),  # Kind table[] = {...}
+               re.compile(r"<\s*(?:const\s+)?(\w+)\s*(?:,[^<>;\n]*)?>\s*\w*\s*=?\s*\{"))  # vector<Kind> v = {...}
+
+
 def product_files(root):
     for folder, subfolders, files in os.walk(root):
         relative = os.path.relpath(folder, root)
@@ -78,6 +84,16 @@ def records_of(path, text):
         while stack and depth < stack[-1][1]:
             stack.pop()
     return found
+
+
+def brace_filled(text, records, filled):
+    """Records made from a brace list (`Kind{...}`, `Kind table[] = {...}`,
+    `std::vector<Kind> kinds = {...}`): their members are written without
+    being named, so none of them counts as only read."""
+    for pattern in BRACE_FILLS:
+        for match in pattern.finditer(text):
+            if match.group(1) in records:
+                filled.add(match.group(1))
 
 
 def holders_of(text, records, holders):
@@ -119,11 +135,14 @@ def callee_of(text, at):
 
 def uses_of(text, members_named, holders, changing, counts):
     for match in re.finditer(r"(?:\.|->)\s*(\w+)\b", text):
-        name, after = match.group(1), text[match.end():match.end() + 80]
-        owner_match = re.search(r"(\w+)\s*$", text[max(0, match.start() - 80):match.start()])
+        name = match.group(1)
+        if name not in members_named:
+            continue  # no record's member
+        after = text[match.end():match.end() + 80]
+        if after.lstrip().startswith("("):
+            continue  # a method of its own
+        owner_match = OWNER.search(text, max(0, match.start() - 80), match.start())
         owner = owner_match.group(1) if owner_match else None
-        if name not in members_named or after.lstrip().startswith("("):
-            continue  # no record's member, or a method of its own
         # What stands before the whole expression (`++keys.presses`).
         before = re.sub(r"[\w.\[\]]*(?:->[\w.\[\]]*)*$", "", text[max(0, match.start() - 80):match.start()]).rstrip()
         if WRITE_AFTER.match(after) or CHANGING_CALL.match(after) or before.endswith(("++", "--")):
@@ -163,9 +182,11 @@ def main():
     holders = defaultdict(set)
     changing = defaultdict(set)
     counts = defaultdict(set)
-    for text in texts.values():
+    filled = set()
+    for path, text in texts.items():
         holders_of(text, records, holders)
         changing_functions(text, changing)
+        brace_filled(re.sub(r"^\s*(?:struct|class)\s+\w+[^;{]*\{", "", text, flags=re.M), records, filled)
     for text in texts.values():
         uses_of(text, members_named, holders, changing, counts)
     allowed = set()
@@ -177,7 +198,7 @@ def main():
         kinds = counts.get((record, member), set())
         if kinds == {"write"}:
             why = "only written"
-        elif kinds == {"read"}:
+        elif kinds == {"read"} and record not in filled:
             why = "only read"
         else:
             continue
