@@ -43,6 +43,7 @@ constexpr int32_t PlayReverse = 40, SkipForward = 41, ToggleLoop = 42, ToggleMut
 constexpr int32_t FlipMenu = 45, ResetAllGrading = 48, ToggleEditTarget = 57, ToggleClipping = 58;
 constexpr int32_t ToggleLut = 59, LoadLut = 60, ContrastDrag = 62, BrightnessDrag = 63, ClearInOut = 64, Luminance = 65;
 constexpr int32_t FitImage = 66, FlipHorizontal = 67, FlipVertical = 68, AAlone = 71, BAlone = 72, Wipe = 73;
+constexpr int32_t ZoomOneToOne = 77, ZoomHalf = 78, ZoomQuarter = 79;
 constexpr int32_t FlipAb = 74, PreviousVersionB = 75, NextVersionB = 76, ShuttleForward = 80, ShuttleStop = 81, Difference = 95, PingPong = 96;
 }  // namespace id
 
@@ -199,8 +200,20 @@ void LoopCommands(KeyboardCommandState& kept, const KeyboardReading& keys) {
     if (Fired(keys, id::PingPong)) TogglePingPong(loop, kept.remembered_loop_mode);
 }
 
+// Zoom 1:1, 1:2 and 1:4 leave fit and keep the pan where it is; a later one
+// of the three in the same tick wins.
+void ZoomStepCommands(ViewState& view, const KeyboardReading& keys) {
+    constexpr std::pair<int32_t, float> kZoomSteps[] = {{id::ZoomOneToOne, 1.0f}, {id::ZoomHalf, 0.5f}, {id::ZoomQuarter, 0.25f}};
+    for (const auto& [command, zoom] : kZoomSteps) {
+        if (!Fired(keys, command)) continue;
+        view.fit = false;
+        view.zoom = zoom;
+    }
+}
+
 void ViewCommands(MainLoopState& state, const KeyboardReading& keys) {
     if (Fired(keys, id::ZoomFitMenu) || Fired(keys, id::FitImage)) ApplyViewZoomPreset(state.view, kZoomPresetFit);
+    ZoomStepCommands(state.view, keys);
     if (Fired(keys, id::ResetPan)) {
         state.view.pan_x = 0.0f;
         state.view.pan_y = 0.0f;

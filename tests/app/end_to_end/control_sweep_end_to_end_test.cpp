@@ -147,6 +147,64 @@ TEST_F(ControlSweepEndToEnd, EachDragModeKeyDragsItsGradeValueOverThePicture) {
     }
 }
 
+// A key whose effect a "status" member shows, and the key that puts it back.
+struct KeyCase {
+    const char* command;  // the command table's name
+    const char* key;      // its primary chord, as xdotool names it
+    const char* member;   // the "status" member it changes (a JSON pointer)
+    json pressed;         // the member once the key is pressed
+    const char* back;     // the key that puts the member back
+};
+
+// The keys of the command table with an effect "status" reports, each pressed
+// as a person does and undone by its own key or its partner. The clip is a
+// paused still grey, so each row starts from frame 0 with nothing set.
+TEST_F(ControlSweepEndToEnd, KeysChangeWhatStatusShowsAndTheirPartnersPutItBack) {
+    const KeyCase cases[] = {
+        {"Flip Horizontal", "x", "/viewport/flip_h", true, "x"},
+        {"Flip Vertical", "shift+x", "/viewport/flip_v", true, "shift+x"},
+        {"Channel: Red", "r", "/color/channel", "R", "c"},
+        {"Channel: Green", "g", "/color/channel", "G", "c"},
+        {"Channel: Blue", "b", "/color/channel", "B", "c"},
+        {"Channel: Alpha", "a", "/color/channel", "A", "c"},
+        {"Channel: Luminance (Rec. 709 Luma)", "shift+l", "/color/channel", "L", "c"},
+        {"Next Frame", "Right", "/playback/currentFrame", 1, "Left"},
+        // At the first frame "Set In Point" shows no change: the in point is already 0.
+        {"Set Out Point", "bracketright", "/playback/out_point", 0, "backslash"},
+        {"Zoom 1:1 (100%, Keeps the Pan)", "alt+1", "/viewport/zoom", 1.0, "f"},
+        {"Zoom 1:2 (50%)", "alt+2", "/viewport/zoom", 0.5, "f"},
+        {"Zoom 1:4 (25%)", "4", "/viewport/zoom", 0.25, "f"},
+        {"Toggle Audio Mute", "m", "/audio/muted", true, "m"},
+        {"Tool: Brush", "shift+w", "/paint_over/tool", 0, "Escape"},
+        {"Tool: Text", "shift+y", "/paint_over/tool", 1, "Escape"},
+        {"Tool: Arrow", "shift+r", "/paint_over/tool", 2, "Escape"},
+        {"Tool: Shape", "shift+t", "/paint_over/tool", 3, "Escape"},
+        {"Tool: Laser Pointer", "shift+u", "/paint_over/tool", 4, "Escape"},
+        {"Toggle Eraser Tool", "shift+e", "/paint_over/tool", 5, "Escape"},
+        {"Play/Pause", "space", "/playback/state", "playing", "space"},
+        {"Toggle Essential / Complete", "ctrl+shift+e", "/ui_level", "essential", "ctrl+shift+e"},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.command);
+        const json::json_pointer member(c.member);
+        const json before = Status().value(member, json());
+        ASSERT_FALSE(before.is_null()) << c.member << " is not in the status answer";
+        ASSERT_NE(before, c.pressed) << "the row must start elsewhere";
+        RestPointerAt(place_.At(0.5, 0.5));
+        ASSERT_TRUE(testsupport::PressChord(*player_, c.key));
+        EXPECT_TRUE(WaitFor([&] { return Status().value(member, json()) == c.pressed; }, 20s))
+            << c.key << ": " << c.member << " is " << Status().value(member, json());
+        RestPointerAt(place_.At(0.5, 0.5));
+        ASSERT_TRUE(testsupport::PressChord(*player_, c.back));
+        EXPECT_TRUE(WaitFor([&] { return Status().value(member, json()) != c.pressed; }, 20s))
+            << c.back << " left " << c.member << " at " << Status().value(member, json());
+    }
+    // Playing moved the playhead; the later cases start from the first frame.
+    AskOk(*player_, {{"cmd", "pause"}});
+    AskOk(*player_, {{"cmd", "seek"}, {"frame", 0}});
+    ASSERT_TRUE(testsupport::AwaitPicturePlace(*player_, place_, 4.0, 3.0, 60s));
+}
+
 // Escape ends a drag mode, as it puts down a tool.
 TEST_F(ControlSweepEndToEnd, EscapeEndsADragMode) {
     const auto banner = [] { return Status().value("/viewport/info_line_state/banner"_json_pointer, std::string()); };

@@ -329,6 +329,19 @@ TEST_F(KeyboardCommands, PlayReverseMuteViewFlipsAndInOutPoints) {
     EXPECT_EQ(state_.out_point, kCount - 1);
 }
 
+// Zoom 1:1, 1:2 and 1:4 leave fit and keep the pan; the later of two in one tick wins.
+TEST_F(KeyboardCommands, ZoomStepsLeaveFitAndKeepThePan) {
+    for (const auto& [commands, zoom] : {std::pair{std::set<int32_t>{77}, 1.0f}, {std::set<int32_t>{78}, 0.5f},
+                                         {std::set<int32_t>{79}, 0.25f}, {std::set<int32_t>{77, 79}, 0.25f}}) {
+        state_.view = ViewState{true, 3.0f, 30.0f, -4.0f};
+        Commands({commands});
+        EXPECT_FALSE(state_.view.fit);
+        EXPECT_EQ(state_.view.zoom, zoom) << commands.size();
+        EXPECT_EQ(state_.view.pan_x, 30.0f);
+        EXPECT_EQ(state_.view.pan_y, -4.0f);
+    }
+}
+
 TEST_F(KeyboardCommands, ChannelsSpacesAndResetsFollowTheEditTarget) {
     ViewerDrawState& draw = MainViewerDrawState();
     Commands({{12}});
