@@ -264,6 +264,37 @@ TEST_F(ControlSweepEndToEnd, TheAbMenuOpensOnARightClickOnceCompareIsOn) {
     ASSERT_TRUE(testsupport::AwaitPicturePlace(*player_, place_, 4.0, 3.0, 60s));
 }
 
+// The skip keys with a second row: Page Down shows the next row, Page Up the
+// one before. The second row is taken away again for the cases after this one.
+TEST_F(ControlSweepEndToEnd, SkipKeysMoveBetweenTheRows) {
+    const std::filesystem::path second = Dir() / "grey_second.mp4";
+    std::filesystem::copy_file(Dir() / "grey.mp4", second, std::filesystem::copy_options::overwrite_existing);
+    AskOk(*player_, {{"cmd", "playlist-add"}, {"path", second.string()}});
+    const auto row = [] { return Status().value("/playback/currentPlaylistIdx"_json_pointer, -1); };
+    ASSERT_EQ(row(), 0);
+    for (const auto& [key, shown] : {std::pair{"Next", 1}, {"Prior", 0}}) {
+        SCOPED_TRACE(key);
+        RestPointerAt(place_.At(0.5, 0.5));
+        ASSERT_TRUE(testsupport::HoldKey(*player_, key));
+        EXPECT_TRUE(WaitFor([&] { return row() == shown; }, 30s)) << "row " << row();
+    }
+    AskOk(*player_, {{"cmd", "pause"}});
+    AskOk(*player_, {{"cmd", "playlist-remove"}, {"index", 1}});
+    ASSERT_TRUE(testsupport::AwaitPicturePlace(*player_, place_, 4.0, 3.0, 60s));
+}
+
+// Window › Essential and Window › Complete, as the menu bar offers them.
+TEST_F(ControlSweepEndToEnd, TheWindowMenuSetsTheInterfaceLevel) {
+    const auto level = [] { return Status().value("ui_level", std::string()); };
+    const testsupport::Box bar{0, 0, 900, 24};
+    for (const auto& [entry, shown] : {std::pair{"Essential", "essential"}, {"Complete", "complete"}}) {
+        SCOPED_TRACE(entry);
+        ASSERT_TRUE(testsupport::ChooseWindowMenuEntry(*player_, Dir(), entry, bar));
+        EXPECT_TRUE(WaitFor([&] { return level() == shown; }, 20s)) << level();
+    }
+    ASSERT_TRUE(testsupport::AwaitPicturePlace(*player_, place_, 4.0, 3.0, 60s));
+}
+
 // Ctrl+Shift+E, shown beside Window › Essential and in the level button's
 // tooltip, swaps the interface level both ways.
 TEST_F(ControlSweepEndToEnd, CtrlShiftESwapsTheInterfaceLevel) {
