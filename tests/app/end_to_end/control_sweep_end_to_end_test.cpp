@@ -257,6 +257,7 @@ TEST_F(ControlSweepEndToEnd, TheAbMenuOpensOnARightClickOnceCompareIsOn) {
     button = right_click_ab();
     ASSERT_TRUE(button.is_array());
     EXPECT_TRUE(WaitFor([&] { return menu_shown(button); }, 20s)) << "the A/B menu with compare on";
+    testsupport::KeepScreenGrab(Dir(), "control_sweep_ab_menu");
 
     ASSERT_TRUE(testsupport::HoldKey(*player_, "Escape"));
     press_w(false);
