@@ -16,15 +16,6 @@ int32_t RedrawFramesForWakeReasons(int32_t reason_bits, bool playing) {
     return frames;
 }
 
-std::string MainLoopStateName(int32_t wait_state) {
-    switch (wait_state) {
-    case 0: return "asleep";
-    case 1: return "playing";
-    case 2: return "animating";
-    default: return "?";
-    }
-}
-
 int32_t WaitForCacheGate::Update(bool ready, bool wanted, double now, double time_out) {
     if (!wanted || ready) {
         *this = WaitForCacheGate{};

@@ -2,7 +2,6 @@
 // Small helpers around the playback clock: the wait-for-cache gate, the press/drag tracker, the redraw count
 // of wake reasons and the names of the main loop's wait states.
 #include <cstdint>
-#include <string>
 
 // Extra interface frames (0, 1 or 2) to draw for the wake reasons set in
 // `reason_bits` (bit r for reason r).
@@ -16,9 +15,6 @@ struct AudioClockRatio {
     double speed = 1.0;
 };
 AudioClockRatio AudioClockRatios(double playback_rate, double media_rate, double sample_rate);
-
-// "asleep", "playing", "animating" for the wait states 0, 1, 2; else "?".
-std::string MainLoopStateName(int32_t wait_state);
 
 // Holds playback while the active clip has no frames to show yet, and gives
 // up after a time-out so an unreadable clip does not stall playback for ever.

@@ -135,6 +135,8 @@ public:
     KeptNotesSummary EraseKeepingNotes(uint64_t index);
     // Frames with drawings, plus 1 when the entry has a note; 0 without one.
     int32_t KeptNotesCount(const std::string& key) const;
+    // How many kept entries (clips that are no row) hold a frame with drawings.
+    int32_t KeptClipsWithDrawings() const;
     KeptNotesCounts KeptNotesCountForRelink(const std::string& key) const;
     // Moves when kept notes are replaced wholesale (a clear that kept
     // something, a merge from a document); not a count.

@@ -110,6 +110,14 @@ int32_t PlaylistManager::KeptNotesCount(const std::string& key) const {
     return counts.drawings + (counts.has_note ? 1 : 0);
 }
 
+int32_t PlaylistManager::KeptClipsWithDrawings() const {
+    std::lock_guard lock(RowMutex);
+    int32_t count = 0;
+    for (const auto& entry : kept_notes)
+        if (FramesWithDrawings(entry.second.drawings) > 0) ++count;
+    return count;
+}
+
 KeptNotesCounts PlaylistManager::KeptNotesCountForRelink(const std::string& key) const {
     std::lock_guard lock(RowMutex);
     const auto found = kept_notes.find(key);

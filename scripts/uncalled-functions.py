@@ -123,42 +123,84 @@ def read_object(graph, path):
     for section in sections:
         section.starts = sorted(section.symbols)
 
-    def node_at(shndx, offset):
+    def named_at(shndx, offset):
+        """The function or object covering the offset: (start, node), or None."""
         section = sections[shndx]
         at = bisect.bisect_right(section.starts, offset) - 1
         if at >= 0:
             end, node = section.symbols[section.starts[at]]
             if offset < end:
-                return node
-        return (path, shndx, "section")  # unnamed code or data: the section as a whole
+                return section.starts[at], node
+        return None
 
+    relocations = []  # (source section, offset, type, symbol, addend) of the allocated sections
     for section in sections:
         if section.type != SHT_RELA or section.info >= len(sections):
             continue
         source = sections[section.info]
         if not source.flags & SHF_ALLOC or source.name.startswith(".eh_frame"):
             continue
-        is_root = source.type in (SHT_INIT_ARRAY, SHT_PREINIT_ARRAY, SHT_FINI_ARRAY)
         for i in range(section.size // 24):
             offset, info, addend = struct.unpack_from("<QQq", data, section.offset + 24 * i)
-            name, kind, bind, shndx, value, _ = symbols[info >> 32]
-            if kind == STT_SECTION:
-                if shndx >= len(sections) or not sections[shndx].flags & SHF_ALLOC:
-                    continue
-                target = node_at(shndx, addend + (4 if (info & 0xFFFFFFFF) in PC_RELATIVE else 0))
-            elif bind == STB_LOCAL and shndx != SHN_UNDEF and shndx < SHN_LORESERVE:
-                target = node_at(shndx, value)
-            elif name:
-                target = name
-            else:
+            relocations.append((section.info, offset, info & 0xFFFFFFFF, symbols[info >> 32], addend))
+
+    def code_offset(source, kind, addend):
+        # Code refers to an address from the end of the instruction's field.
+        return addend + (4 if kind in PC_RELATIVE and sections[source].flags & SHF_EXECINSTR else 0)
+
+    # Unnamed data (a switch's jump table, a literal pool) is cut where code or
+    # data refers into it, so that each piece is reached only by what uses it:
+    # taken whole, one reached function's table would reach every function
+    # whose table shares the section.
+    pieces = defaultdict(set)
+    for source, offset, kind, (_, sym_kind, _, shndx, _, _), addend in relocations:
+        if sym_kind == STT_SECTION and shndx < len(sections) and sections[shndx].flags & SHF_ALLOC \
+                and not sections[shndx].flags & SHF_EXECINSTR:
+            at = code_offset(source, kind, addend)
+            if named_at(shndx, at) is None:
+                pieces[shndx].add(at)
+    pieces = {shndx: sorted(starts) for shndx, starts in pieces.items()}
+
+    def piece_at(shndx, offset):
+        """The start and node of the unnamed piece holding the offset, or None."""
+        starts = pieces.get(shndx, ())
+        at = bisect.bisect_right(starts, offset) - 1
+        return (starts[at], (path, shndx, ("piece", starts[at]))) if at >= 0 else None
+
+    def node_at(shndx, offset):
+        found = named_at(shndx, offset) or piece_at(shndx, offset)
+        return found[1] if found else (path, shndx, "section")  # the section as a whole
+
+    def target_offset(source, offset, kind, addend):
+        """Where a relocation points. An entry of a jump table holds its target
+        less the table's start, which the relocation writes as target plus the
+        entry's place in the table."""
+        if kind in PC_RELATIVE and not sections[source].flags & SHF_EXECINSTR:
+            found = named_at(source, offset) or piece_at(source, offset)
+            if found:
+                return addend - (offset - found[0])
+        return code_offset(source, kind, addend)
+
+    for source_index, offset, kind, (name, sym_kind, bind, shndx, value, _), addend in relocations:
+        source = sections[source_index]
+        is_root = source.type in (SHT_INIT_ARRAY, SHT_PREINIT_ARRAY, SHT_FINI_ARRAY)
+        if sym_kind == STT_SECTION:
+            if shndx >= len(sections) or not sections[shndx].flags & SHF_ALLOC:
                 continue
-            if is_root:
-                graph.roots.update(graph.resolve(target) if isinstance(target, str) else (target,))
-                if isinstance(target, str):
-                    graph.edges[("root", path)].add(target)
-                    graph.roots.add(("root", path))
-            else:
-                graph.edges[node_at(section.info, offset)].add(target)
+            target = node_at(shndx, target_offset(source_index, offset, kind, addend))
+        elif bind == STB_LOCAL and shndx != SHN_UNDEF and shndx < SHN_LORESERVE:
+            target = node_at(shndx, value)
+        elif name:
+            target = name
+        else:
+            continue
+        if is_root:
+            graph.roots.update(graph.resolve(target) if isinstance(target, str) else (target,))
+            if isinstance(target, str):
+                graph.edges[("root", path)].add(target)
+                graph.roots.add(("root", path))
+        else:
+            graph.edges[node_at(source_index, offset)].add(target)
     same_section_references(path, sections, node_at, graph)
 
 
@@ -281,26 +323,46 @@ def reachable(graph):
 
 
 def referenced(graph):
-    """The nodes some other node refers to, whether reached or not."""
-    targets = set()
+    """The nodes some other node refers to, whether reached or not. A piece
+    of unnamed data that only the function it points at refers to (the
+    function's own jump table) is part of that function, not a caller."""
+    referrers = defaultdict(set)
     for node, refs in graph.edges.items():
         for target in refs:
-            targets.update(n for n in graph.resolve(target) if n != node)
-    return targets
+            for n in graph.resolve(target):
+                if n != node:
+                    referrers[n].add(node)
+
+    def own_piece(node, of):
+        return len(node) == 3 and isinstance(node[2], tuple) and referrers.get(node, set()) <= {of}
+
+    return {n for n, froms in referrers.items() if any(not own_piece(f, n) for f in froms)}
 
 
 def source_lines(dead):
-    """file:line of each dead function, from the objects' line tables."""
+    """file:line of each dead function, from the objects' line tables.
+
+    A function's first instruction may be code inlined from a header (a
+    container's size, say): the place is the outermost frame of the inline
+    chain there, which is in the function's own file."""
     by_section = defaultdict(list)
     for node in dead:
         path, section, offset, _ = dead[node]
         by_section[(path, section)].append((node, offset))
     places = {}
     for (path, section), entries in by_section.items():
-        result = subprocess.run(["addr2line", "-e", path, "-j", section] + [hex(o) for _, o in entries],
+        result = subprocess.run(["addr2line", "-a", "-i", "-e", path, "-j", section] + [hex(o) for _, o in entries],
                                 capture_output=True, text=True)
-        for (node, _), line in zip(entries, result.stdout.splitlines()):
-            file, _, number = line.split(" (discriminator")[0].strip().rpartition(":")
+        chains = []
+        for line in result.stdout.splitlines():
+            if line.startswith("0x"):
+                chains.append([])
+            elif chains:
+                chains[-1].append(line)
+        for (node, _), chain in zip(entries, chains):
+            if not chain:
+                continue
+            file, _, number = chain[-1].split(" (discriminator")[0].strip().rpartition(":")
             places[node] = os.path.normpath(file) + ":" + number
     return places
 

@@ -1,15 +1,7 @@
 #include "session/session_participants.h"
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
-
-namespace {
-std::atomic<bool> g_sync_session_on{false};
-}  // namespace
-
-bool SyncSessionOn() { return g_sync_session_on.load(); }
-void SetSyncSessionOn(bool on) { g_sync_session_on.store(on); }
 
 Participant* FindParticipant(std::vector<Participant>& participants, const std::string& sender_id) {
     auto found = std::find_if(participants.begin(), participants.end(),

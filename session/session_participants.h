@@ -31,11 +31,6 @@ bool ParticipantIsDriver(const std::vector<Participant>& participants, const std
 bool LocalSeatDrives(bool session_active, const std::vector<Participant>& participants,
                      const std::string& local_sender_id);
 
-// Whether this player is in a sync session, for readers on any thread (the
-// update must not restart the player under a session).
-bool SyncSessionOn();
-void SetSyncSessionOn(bool on);
-
 // Appends the record with that is_driver value unless its sender id is
 // empty or already listed; true when appended.
 bool AddParticipantIfNew(std::vector<Participant>& participants, Participant record, bool is_driver);

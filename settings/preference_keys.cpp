@@ -419,10 +419,6 @@ float ClampSequenceFps(float fps) {
     return std::clamp(fps, float(kSequenceFpsLimits.low), float(kSequenceFpsLimits.high));
 }
 
-int32_t ClampStillSeconds(int32_t seconds) {
-    return std::clamp(seconds, int32_t(kStillSecondsLimits.low), int32_t(kStillSecondsLimits.high));
-}
-
 void SetChatNotificationsEnabled(bool enabled) {
     Preferences().enable_chat_notifications = enabled;
     SetToastsEnabled(enabled);

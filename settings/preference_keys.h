@@ -129,8 +129,6 @@ constexpr PreferenceEntry CataloguedKeys(const char* key) {
 // The frame rate of image sequences without one: below 1 gives 1, above 240
 // gives 240, not a number gives 24.
 float ClampSequenceFps(float fps);
-// Seconds a still picture holds while a playlist plays through it: 0..10.
-int32_t ClampStillSeconds(int32_t seconds);
 
 // Switches the on-screen notices on or off: the preference and the mirror that
 // other threads read, together.

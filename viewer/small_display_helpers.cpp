@@ -5,37 +5,10 @@
 #include <limits>
 
 #include "colour/builtin_colour_spaces.h"
-#include "foundation/paths.h"
 #include "foundation/text.h"
 #include "playback/ab_compare_state.h"
 #include "ui/command_triggers.h"
 #include "ui/keyboard_layout.h"
-#include "viewer/clean_utf8.h"
-
-namespace {
-
-constexpr size_t kAttachmentNameBytes = 128;
-
-std::string CutAtCharacter(std::string text, size_t max_bytes) {
-    if (text.size() <= max_bytes) return text;
-    size_t cut = max_bytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    text.resize(cut);
-    return text;
-}
-
-const char* AttachmentExtension(int32_t kind) {
-    switch (kind) {
-        case 1: return ".png";
-        case 2: return ".jpg";
-        case 3: return ".webp";
-        case 4: return ".exr";
-        case 5: return ".tif";
-        default: return "";
-    }
-}
-
-}  // namespace
 
 int32_t DisplayFrameNumber(const RowFrameNumbering& numbering, int32_t index) {
     const int64_t number = static_cast<int64_t>(RowFrameNumbering::FirstFrameNumber(numbering)) + index;
@@ -84,8 +57,3 @@ std::string LutSwitchTooltip(bool lut_loaded) {
     return text;
 }
 
-std::string AttachmentImageName(std::string_view path, int32_t kind) {
-    std::string name = CutAtCharacter(CleanUtf8(FileNameAfterSeparator(path, true)), kAttachmentNameBytes);
-    if (name.empty()) name = std::string("image") + AttachmentExtension(kind);
-    return name;
-}

@@ -4,7 +4,6 @@
 // numbers, channel and label texts, tooltips and distances for hit tests.
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "playlist/row_frame_numbering.h"
@@ -42,11 +41,6 @@ float PointSegmentDistance(PlanePoint p, PlanePoint a, PlanePoint b);
 // The tooltip of the view LUT switch; one more line when no LUT is loaded.
 std::string LutSwitchTooltip(bool lut_loaded);
 
-// Kinds of attached pictures: 1 PNG, 2 JPEG, 3 WebP, 4 EXR, 5 TIFF.
-// The picture's file name (after the last "/" or "\"), made well-formed UTF-8
-// and cut to at most 128 bytes at a character boundary; when that is empty,
-// "image" with the kind's extension (none for other kinds).
-std::string AttachmentImageName(std::string_view path, int32_t kind);
 
 // ---- Keyboard --------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "app/compare/compare_commands.h"
 #include "app/loop/state/clip_facts.h"
 #include "app/loop/state/main_loop_state.h"
 #include "media/cache/ram_cache.h"
@@ -15,6 +16,10 @@
 #include "playback/track_b_words.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
+#include "playback/ab_compare_state.h"
+#include "ui/command_triggers.h"
+#include "ui/shortcut_label.h"
+#include "viewer/small_display_helpers.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
@@ -90,14 +95,16 @@ void FrameLockItems(const MainLoopState& state, const ClipFacts& facts, RAMCache
                  facts.frame_count_b, state.current_frame);
 }
 
+// The entry presses the view command, so the next frame's view commands make
+// the switch as the keys do: back to the plain wipe while the difference shows.
 void DifferenceItems(MainLoopState& state) {
-    ViewerViewSwitches& view = MainViewerViewSwitches();
-    const bool difference = state.ab_view == 1 && view.wipe_difference && !view.true_difference;
-    if (ImGui::MenuItem("Difference (A in Gray, Changes in Color)", nullptr, difference)) {
-        state.ab_view = 1;
-        view.wipe_difference = !difference;
-        view.true_difference = false;
-    }
+    constexpr int32_t kCommandDifferenceView = 95;
+    const AbCompareState compare = CompareOf(state);
+    const bool difference =
+        compare.ab_mode && compare.view == AbView::Wipe && compare.difference && !compare.true_difference;
+    const std::string shortcut = ShortcutLabelForCommand(kCommandDifferenceView);
+    if (ImGui::MenuItem("Difference (A in Gray, Changes in Color)", shortcut.c_str(), difference))
+        PressCommand(DifferenceToggleCommand(compare));
     DrawDifferenceControl(state);
 }
 

@@ -3,6 +3,7 @@
 #include "app/loop/state/view_zoom_preset.h"
 #include "app/steps/steps_view.h"
 #include "app/compare/ab_compare_toggle.h"
+#include "app/compare/compare_commands.h"
 
 #include <algorithm>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "viewer/viewer_notice.h"
 #include "model/grade_param_table.h"
 #include "model/grading_params.h"
+#include "playback/ab_compare_state.h"
 #include "playback/loop_modes.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -41,6 +43,7 @@ constexpr int32_t PlayReverse = 40, SkipForward = 41, ToggleLoop = 42, ToggleMut
 constexpr int32_t FlipMenu = 45, ResetAllGrading = 48, ToggleEditTarget = 57, ToggleClipping = 58;
 constexpr int32_t ToggleLut = 59, LoadLut = 60, ContrastDrag = 62, BrightnessDrag = 63, ClearInOut = 64, Luminance = 65;
 constexpr int32_t FitImage = 66, FlipHorizontal = 67, FlipVertical = 68, AAlone = 71, BAlone = 72, Wipe = 73;
+constexpr int32_t ZoomOneToOne = 77, ZoomHalf = 78, ZoomQuarter = 79;
 constexpr int32_t FlipAb = 74, PreviousVersionB = 75, NextVersionB = 76, ShuttleForward = 80, ShuttleStop = 81, Difference = 95, PingPong = 96;
 }  // namespace id
 
@@ -130,12 +133,14 @@ void GradeResetCommands(const MainLoopState& state, const KeyboardReading& keys)
 
 }  // namespace
 
-void ToggleDragGradeMode(int32_t mode, std::array<bool, 4>& modes) {
+void ToggleDragGradeMode(int32_t mode, GradeDragModes& modes) {
+    static constexpr std::array<bool GradeDragModes::*, 4> flags{&GradeDragModes::exposure, &GradeDragModes::gamma,
+                                                                 &GradeDragModes::contrast, &GradeDragModes::brightness};
     if (mode < 1 || mode > 4) return;
-    const size_t i = static_cast<size_t>(mode - 1);
-    const bool on = !modes[i];
-    if (on) modes.fill(false);
-    modes[i] = on;
+    bool GradeDragModes::*flag = flags[static_cast<size_t>(mode - 1)];
+    const bool on = !(modes.*flag);
+    if (on) modes = {};
+    modes.*flag = on;
 }
 
 namespace {
@@ -162,19 +167,17 @@ void AbCommands(MainLoopState& state, const KeyboardReading& keys, KeyboardAsks&
         return;
     }
     if (!state.ab_compare_on) return;
-    ViewerViewSwitches& view = MainViewerViewSwitches();
-    const bool a_alone = Fired(keys, id::AAlone), b_alone = Fired(keys, id::BAlone), wipe = Fired(keys, id::Wipe);
-    const bool flip = Fired(keys, id::FlipAb), difference = Fired(keys, id::Difference);
-    if (a_alone) state.ab_view = 0;
-    if (b_alone) state.ab_view = 2;
-    if (wipe) state.ab_view = 1;
-    if (a_alone || b_alone || wipe) view.wipe_difference = false;
-    if (flip) state.ab_view = state.ab_view == 2 ? 0 : 2;
-    if (difference) {
-        state.ab_view = 1;
-        view.wipe_difference = true;
+    // The keys, the A/B menu and the automation share the one rule of a view command.
+    constexpr std::pair<int32_t, AbViewCommand> kViewCommands[] = {{id::AAlone, AbViewCommand::AAlone},
+                                                                   {id::BAlone, AbViewCommand::BAlone},
+                                                                   {id::Wipe, AbViewCommand::Wipe},
+                                                                   {id::FlipAb, AbViewCommand::Flip},
+                                                                   {id::Difference, AbViewCommand::Difference}};
+    for (const auto& [command, view_command] : kViewCommands) {
+        if (!Fired(keys, command)) continue;
+        AbCompareState compare = CompareOf(state);
+        if (ApplyAbViewCommand(compare, view_command)) StoreCompare(state, compare);
     }
-    if (a_alone || b_alone || wipe || flip || difference) view.true_difference = false;
     if (Fired(keys, id::PreviousVersionB, true)) asks.version_b_steps.push_back(-1);
     if (Fired(keys, id::NextVersionB, true)) asks.version_b_steps.push_back(1);
 }
@@ -197,8 +200,20 @@ void LoopCommands(KeyboardCommandState& kept, const KeyboardReading& keys) {
     if (Fired(keys, id::PingPong)) TogglePingPong(loop, kept.remembered_loop_mode);
 }
 
+// Zoom 1:1, 1:2 and 1:4 leave fit and keep the pan where it is; a later one
+// of the three in the same tick wins.
+void ZoomStepCommands(ViewState& view, const KeyboardReading& keys) {
+    constexpr std::pair<int32_t, float> kZoomSteps[] = {{id::ZoomOneToOne, 1.0f}, {id::ZoomHalf, 0.5f}, {id::ZoomQuarter, 0.25f}};
+    for (const auto& [command, zoom] : kZoomSteps) {
+        if (!Fired(keys, command)) continue;
+        view.fit = false;
+        view.zoom = zoom;
+    }
+}
+
 void ViewCommands(MainLoopState& state, const KeyboardReading& keys) {
     if (Fired(keys, id::ZoomFitMenu) || Fired(keys, id::FitImage)) ApplyViewZoomPreset(state.view, kZoomPresetFit);
+    ZoomStepCommands(state.view, keys);
     if (Fired(keys, id::ResetPan)) {
         state.view.pan_x = 0.0f;
         state.view.pan_y = 0.0f;
@@ -317,8 +332,8 @@ bool TakeEscape(MainLoopState& state, KeyboardCommandState& kept, const Keyboard
         state.paint_tool = -1;
         taken = true;
     }
-    if (std::find(kept.drag_modes.begin(), kept.drag_modes.end(), true) != kept.drag_modes.end()) {
-        kept.drag_modes.fill(false);
+    if (AnyGradeDrag(kept.drag_modes)) {
+        kept.drag_modes = {};
         taken = true;
     }
     return taken;

@@ -51,4 +51,4 @@ KeyboardAsks RunFrameStepKeys(MainLoopState& state, const KeyboardReading& keys,
 // Drag-to-grade: mode 1 exposure, 2 gamma, 3 contrast, 4 brightness flips
 // that flag and, when it came on, turns the other three off; any other
 // number changes nothing.
-void ToggleDragGradeMode(int32_t mode, std::array<bool, 4>& modes);
+void ToggleDragGradeMode(int32_t mode, GradeDragModes& modes);

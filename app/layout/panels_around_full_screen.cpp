@@ -20,6 +20,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "review/annotations/paint_settings.h"
+#include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
 #include "ui/layout/factory_layout.h"
 #include "ui/layout/full_screen.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr int32_t kCommandToggleTimeline = 6;
 constexpr int32_t kCommandToggleMediaPanel = 7;
 constexpr int32_t kCommandToggleInspector = 8;
+constexpr int32_t kCommandToggleInterfaceLevel = 83;
 constexpr float kBarShownAbove = 0.1f;  // a bar this far out counts as shown
 
 // A panel is in use while one of its widgets is held.
@@ -100,7 +102,8 @@ AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
 }  // namespace
 
 // After the keyboard commands: the panels saved and given back around full
-// screen, the three panel commands, and the slides while auto-hide runs.
+// screen, the three panel commands, the level's toggle, and the slides while
+// auto-hide runs.
 void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys) {
     FullScreenPanels& panels = loop.chrome.panels;
     const double now = glfwGetTime();
@@ -114,6 +117,9 @@ void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys) {
     // The key and Window › Inspector & Tools flip one flag, so the menu's tick follows the key.
     if (keys.command && keys.command(kCommandToggleInspector, false))
         ColourPanel().inspector_shown = !ColourPanel().inspector_shown;
+    // The key is shown beside Window › Essential and in the level button's tooltip: it swaps the level.
+    if (keys.command && keys.command(kCommandToggleInterfaceLevel, false))
+        SetInterfaceLevel(InterfaceLevel() == kInterfaceEssential ? kInterfaceComplete : kInterfaceEssential, playhead);
     if (!auto_hide) return;
     AutoHideInput in = AutoHideInputOf(loop, now);
     in.peeking = PeekingPanels(panels, now);

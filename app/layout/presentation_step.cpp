@@ -44,6 +44,7 @@ PresentationInput PresentationInputOf(const PlayerLoop& loop, const KeyboardRead
 // The interface goes away at once: no tool stays armed and no panel lingers.
 void PutInterfaceAway(PlayerLoop& loop) {
     loop.state.paint_tool = -1;
+    loop.keys.drag_modes = {};
     FullScreenPanels& panels = loop.chrome.panels;
     panels.slides = PanelSlides{};
     panels.peek_since.fill(-1.0);

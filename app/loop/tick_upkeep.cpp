@@ -40,13 +40,10 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
-#include <atomic>
 #include <mutex>
 #include <string>
 
 namespace {
-
-std::atomic<int32_t> g_pending_row_load{-1};
 
 void CountTick(MainLoopState& state) {
     ++state.tick_count;
@@ -156,14 +153,9 @@ bool TakeVramBudgetTurn(TickUpkeepState& upkeep, double now) {
     return true;
 }
 
-void RequestRowLoad(int32_t row) { g_pending_row_load.store(row, std::memory_order_release); }
-
-int32_t TakeRowLoadRequest() { return g_pending_row_load.exchange(-1, std::memory_order_acq_rel); }
-
 bool RunTickHead(PlayerLoop& loop) {
     MainLoopState& state = loop.state;
     if (state.quit) return false;
-    if (const int32_t row = TakeRowLoadRequest(); row >= 0) LoadPlaylistItem(loop, row, true);
     CountTick(state);
     TakeOpenedSoundDevice(loop.owner, loop.audio_device, glfwGetTime());
     KeepSoundDevice(loop.owner.audio.get(), loop.audio_device, loop.owner.outlets, state.current_frame, glfwGetTime());

@@ -38,13 +38,6 @@ bool TakeVramBudgetTurn(TickUpkeepState& upkeep, double now);
 // Whether the tick count is written to the verbose log.
 inline bool TickCountLogged(uint64_t tick_count) { return tick_count % kTickLogEveryTicks == 0; }
 
-// Any thread: asks the next tick to switch to `row`, forced. The last request
-// before the tick wins.
-void RequestRowLoad(int32_t row);
-
-// Takes the pending row-load request; -1 when there is none.
-int32_t TakeRowLoadRequest();
-
 // Tick head, first in the tick (before the session messages): ends the tick at
 // once (false) when quit is set; otherwise runs the row-load, tick-count and
 // sound device steps, the wait, the guest stream, the viewport stream, the

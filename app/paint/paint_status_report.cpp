@@ -18,6 +18,7 @@
 #include "app/paint/paint_pen_input.h"
 #include "app/paint/paint_tool_keys.h"
 #include "app/drawings/shown_drawings.h"
+#include "app/drawings/track_clip_name.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/drawing/session_proposals.h"
 #include "review/annotations/drawing_selection.h"
@@ -26,6 +27,8 @@
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/paint_tools_config.h"
 #include "review/annotations/stroke_textures.h"
+#include "playlist/media_key.h"
+#include "playlist/playlist_manager.h"
 #include "settings/onion_skin.h"
 #include "settings/preference_store.h"
 
@@ -228,12 +231,14 @@ json AnnotationsSnapshotJson(const PlayerLoop& loop) {
         return json{{"frame", frame}, {"strokes", std::move(strokes)}, {"row", shown.row()}, {"version", shown.version()}};
     };
     json b = track_json(1);
-    // Drawings on a clip of B that is no row are kept for the run only.
-    b["clip"] = "";
-    b["home"] = b["row"].get<int32_t>() >= 0 ? "row" : "none";
+    // A clip on B that is no row keeps its drawings with its media, saved with the playlist.
+    const bool on_row = b["row"].get<int32_t>() >= 0;
+    const std::string loose = on_row ? std::string() : NotedTrackBClipPath();
+    b["clip"] = loose;
+    b["home"] = on_row ? "row" : !loose.empty() && !MediaKeyOf(loose).empty() ? "clip" : "none";
     const PaintFlushRecord& flush = LastPaintFlush();
     const json last_flush = flush.count > 0 ? json{{"reason", flush.reason}, {"frame", flush.frame}, {"count", flush.count}}
                                             : json();
-    return {{"a", track_json(0)}, {"b", std::move(b)}, {"clips_off_the_rows", 0}, {"last_flush", last_flush},
+    return {{"a", track_json(0)}, {"b", std::move(b)}, {"clips_off_the_rows", Playlist().KeptClipsWithDrawings()}, {"last_flush", last_flush},
             {"text_caret", TextEditCaret()}, {"drawn_frame_pictures", DrawnFramePicturesJson()}};
 }

@@ -3,7 +3,6 @@
 #include "app/loop/state/frame_wait_state.h"  // kAssumedRefreshRate
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -11,8 +10,6 @@
 namespace {
 
 constexpr double kRefreshPeriodShare = 1.5;  // a missed refresh still fits the budget
-
-std::atomic<double> g_frame_budget{1.0 / 60.0};
 
 double RefreshPeriod(double refresh_rate) {
     return RefreshRateKnown(refresh_rate) ? 1.0 / refresh_rate : 1.0 / kAssumedRefreshRate;
@@ -52,8 +49,6 @@ void NoteSwapDuration(FramePacingState& state, double seconds) {
     else if (state.waiting_swaps < kWaitingSwapsToLeaveTimer) ++state.waiting_swaps;
 }
 
-double PublishedFrameBudget() { return g_frame_budget.load(std::memory_order_relaxed); }
-
 void PaceAndCountFrame(FramePacingState& state, const PacingFacts& facts, double now,
                        const std::function<double()>& read_refresh_rate, const LogSink&) {
     if (read_refresh_rate && now - state.last_refresh_read > kRefreshReadEverySeconds) {
@@ -61,6 +56,5 @@ void PaceAndCountFrame(FramePacingState& state, const PacingFacts& facts, double
         state.last_refresh_read = now;
     }
     state.frame_budget = FrameBudget(facts.clip_rate, state.refresh_rate);
-    g_frame_budget.store(state.frame_budget, std::memory_order_relaxed);
     CountPlayingFrame(state, facts);
 }

@@ -43,11 +43,8 @@ double PresentDelay(const FramePacingState& state, double now);
 // After each swap: counts it waiting or quick by how long it took.
 void NoteSwapDuration(FramePacingState& state, double seconds);
 
-// The budget published for other threads (decode and film threads read it).
-double PublishedFrameBudget();
-
 // Just before the swap, once per tick: reads the refresh rate again every
-// kRefreshReadEverySeconds, publishes the frame budget and counts the frame.
+// kRefreshReadEverySeconds, works out the frame budget and counts the frame.
 // (Slow turns are told by the "[SlowTurn]" line at the top of the turn.)
 void PaceAndCountFrame(FramePacingState& state, const PacingFacts& facts, double now,
                        const std::function<double()>& read_refresh_rate, const LogSink& verbose_log = {});

@@ -128,7 +128,6 @@ bool HostSyncSession(SessionState& session, const std::string& name, const std::
     session.local.password = password;
     session.local.host_token = host_token;
     session.session_active = true;
-    SetSyncSessionOn(true);
     session.runs_session_server = true;
     links.hosting = true;
     links.joined_over_relay = false;
@@ -184,7 +183,6 @@ bool JoinSyncSession(SessionState& session, const std::string& address_text, con
         return false;
     }
     session.session_active = true;
-    SetSyncSessionOn(true);
     session.runs_session_server = false;
     links.hosting = false;
     links.joined_over_relay = address.url.rfind("wss://", 0) == 0;
@@ -224,7 +222,6 @@ void LeaveSyncSession(SessionState& session) {
     links.listening_on_network = true;
     links.link_down_reason.clear();
     session.session_active = false;
-    SetSyncSessionOn(false);
     session.runs_session_server = false;
     session.participants.clear();
     session.missing_clips.clear();

@@ -262,7 +262,7 @@ nlohmann::json ViewportMenuJson() {
 
 void DrawModeBanner(const PlayerLoop& loop) {
     if (!WindowFullScreen().on || PresentationModeOn()) return;
-    const GradeDragModes& modes = loop.picture.grade_drag;
+    const GradeDragModes& modes = loop.keys.drag_modes;
     ModeBanner banner = ModeBannerText(loop.state.paint_tool,
                                        {modes.exposure, modes.gamma, modes.contrast, modes.brightness}, KeysOf);
     // The channel view tells itself before the keys' reminder does.

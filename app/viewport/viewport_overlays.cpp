@@ -168,7 +168,7 @@ void DrawInfoLineText(ImDrawList* list, ImFont* font, float size, const InfoLine
 // has its own banner at the window's top.
 ModeBanner WindowedModeBanner(const PlayerLoop& loop) {
     if (WindowFullScreen().on) return {};
-    const GradeDragModes& modes = loop.picture.grade_drag;
+    const GradeDragModes& modes = loop.keys.drag_modes;
     const ModeBanner banner =
         InfoLineBannerText(loop.state.paint_tool, {modes.exposure, modes.gamma, modes.contrast, modes.brightness});
     if (!banner.text.empty()) return banner;

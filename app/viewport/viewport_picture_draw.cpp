@@ -140,7 +140,7 @@ void DrawViewportPicture(MainLoopState& state, const DisplayedFramesState& shown
     const PictureExtent avail_size{avail.x, avail.y};
     const ViewportPoint centre{window.x + cursor.x + avail.x * 0.5f, window.y + cursor.y + avail.y * 0.5f};
     ApplyViewportZoomAndPan(state.view, picture.second_view, picture.display_size, avail_size, centre, ReadPointer(),
-                            picture.grade_drag, inputs.edit_grade);
+                            inputs.drag_modes, inputs.edit_grade);
     picture.on_screen_size = {picture.display_size.width * state.view.zoom,
                               picture.display_size.height * state.view.zoom};
     const ViewportPoint at = PicturePlacement({cursor.x, cursor.y}, state.view, avail_size, picture.on_screen_size);

@@ -56,8 +56,7 @@ PictureClickFacts ReadClickFacts(const PlayerLoop& loop, bool divider_has_pointe
     facts.over_reduced_badge = ViewerItemUnderPointer() == kOverlayReducedBadge;
     facts.divider_hovered = divider_has_pointer && !facts.left_down;
     facts.divider_dragged = divider_has_pointer && facts.left_down;
-    const GradeDragModes& grade = loop.picture.grade_drag;
-    facts.grade_drag = grade.exposure || grade.gamma || grade.contrast || grade.brightness;
+    facts.grade_drag = AnyGradeDrag(loop.keys.drag_modes);
     facts.tool = state.paint_tool;
     facts.selection_gesture = loop.keys.selection_mode || SelectGestureUnderWay() || PaintGestureUnderWay();
     facts.laser_press = LaserPressHeld();
@@ -96,7 +95,7 @@ void RunViewportPictureClicks(PlayerLoop& loop, bool divider_has_pointer) {
 }
 
 void ShowGradeDragCursor(const GradeDragModes& modes) {
-    if (modes.exposure || modes.gamma || modes.contrast || modes.brightness) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+    if (AnyGradeDrag(modes)) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
 }
 
 void DrawBrushCursor(const PlayerLoop& loop) {

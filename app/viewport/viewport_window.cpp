@@ -31,13 +31,16 @@
 #include "app/viewport/viewport_menu.h"
 #include "app/viewport/viewport_overlays.h"
 #include "app/viewport/viewport_pointer.h"
+#include "app/loop/state/view_segments.h"
 #include "media/cache/ram_cache.h"
+#include "model/grade_param_table.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/clip_file_list.h"
 #include "ui/layout/dock_space.h"
 #include "ui/theme_palette.h"
 #include "viewer/toast_overlay.h"
+#include "viewer/viewer_draw_state.h"
 #include "viewer/view_mode_switch.h"
 #include "viewer/view_switch.h"
 
@@ -96,6 +99,11 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
     inputs.hold_holding = RowSwitch().hold.held;
     inputs.hold = &RowSwitch().hold;
+    // A grade drag edits the edit target's grade, as the colour panel does.
+    ViewerDrawState& draw = MainViewerDrawState();
+    const GradingParams a_before = draw.grade_a;
+    inputs.drag_modes = loop.keys.drag_modes;
+    inputs.edit_grade = loop.state.edit_target == 1 ? &draw.grade_b : &draw.grade_a;
     ValidateViewMode();
     if (StepsGridShown()) {
         EndViewportWindow();
@@ -110,6 +118,7 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
         return {};
     }
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
+    if (GradeDiffers(a_before, draw.grade_a)) MarkTrackAGradeEdited();
     PublishViewerBoxForFit(loop);
     AddEmptyBHintShape(TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()), loop.state.ui_scale);
     DrawViewportOverlays(loop);
@@ -124,7 +133,7 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
         CompareRowAsB(loop.state, *cache, dropped, "picture_b");
     TrackHitShapePress(loop.picture.picture_hovered || ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows));
     RunViewportPictureClicks(loop, divider_has_pointer);
-    ShowGradeDragCursor(loop.picture.grade_drag);
+    ShowGradeDragCursor(loop.keys.drag_modes);
     DrawBrushCursor(loop);
     const MenuChoice menu_choice = RunViewportMenu(loop, divider_has_pointer);
     DrawModeBanner(loop);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "model/frame_data.h"
+#include "app/loop/player_loop/keyboard_command_state.h"
 #include "app/loop/player_loop/viewport_picture_state.h"
 
 struct MainLoopState;
@@ -95,6 +96,7 @@ struct ViewportPictureInputs {
     float proxy_scale = 0.0f;    // the proxy decode scale in effect
     bool hold_holding = false;   // the switch hold keeps the old picture
     const PictureSwitchHold* hold = nullptr;  // its held viewer state; null: none
+    GradeDragModes drag_modes;            // the keys' grade drag mode
     GradingParams* edit_grade = nullptr;  // the edit target's grade
 };
 

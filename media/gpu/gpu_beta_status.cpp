@@ -102,9 +102,9 @@ json GpuVideoDecodeStatusJson() {
         out["decoders_on_gpu"] = engine.openDecoders;
         out["vram_bytes"] = engine.vramBytesUsed;
         out["vram_room_bytes"] = engine.vramBudget;
+        out["vram_room_source"] = gpu_decode::VramRoomSourceName(engine.vramRoomSource);
     }
-    out["vram_room_source"] = "fixed fallback";
-    out["frames_gpu"] = 0;
+    out["frames_gpu"] = engine.framesGpu.load();
     out["fallbacks"] = engine.totalFailures.load();
     out["refusals"] = engine.framesNotKept.load();
     const auto a = TrackGpuRoute(0);

@@ -22,6 +22,14 @@ bool MatchesFailure(const RecentFailure& f, const DecoderCapsKey& key, const Fil
 
 }  // namespace
 
+const char* VramRoomSourceName(VramRoomSource source) {
+    switch (source) {
+    case VramRoomSource::DrawingCardBudget: return "drawing card budget";
+    case VramRoomSource::DecoderCardMemory: return "decoder card memory";
+    default: return "fixed fallback";
+    }
+}
+
 double Engine::NowSeconds() const {
     if (clock) return clock();
     using namespace std::chrono;
@@ -49,6 +57,7 @@ bool Engine::QueryDecoderCardMemory(bool halve) {
     const uint64_t base = vramBytesUsed + std::min(freeBytes, totalBytes);
     const uint64_t reserve = totalBytes / 10 <= kSmallestReserve ? kSmallestReserve : totalBytes / 10;
     vramBudget = halve ? base / 2 : (base > reserve ? base - reserve : 0);
+    vramRoomSource = VramRoomSource::DecoderCardMemory;
     vramBudgetSet = true;
     return true;
 }
@@ -184,7 +193,10 @@ void Engine::NoteGpuFailure(const std::string& reason) {
     // `released` drops the device here, outside the lock.
 }
 
-void Engine::RecordDecodeSuccess() { consecutiveFailures.store(0); }
+void Engine::RecordDecodeSuccess() {
+    framesGpu.fetch_add(1);
+    consecutiveFailures.store(0);
+}
 
 void Engine::RememberRefusedFilm(const FilmDescription& d) {
     const DecoderCapsKey key = CapsKeyOf(d);
@@ -230,8 +242,10 @@ void ResetEngineForTest() {
     engine.consecutiveFailures.store(0);
     engine.totalFailures.store(0);
     engine.framesNotKept.store(0);
+    engine.framesGpu.store(0);
     std::lock_guard lock(engine.vramMutex);
     engine.vramBudget = kDefaultVramBudgetBytes;
+    engine.vramRoomSource = VramRoomSource::FixedFallback;
     engine.memoryInfo = nullptr;
     engine.vramRefreshed = engine.vramKnown = engine.vramBudgetSet = false;
     engine.vramFree = engine.vramTotal = 0;

@@ -33,7 +33,10 @@ inline constexpr int32_t kStateDisabled = 4;
 // How long a stream on which the card failed is kept from the card.
 inline constexpr double kRecentFailureSeconds = 120.0;
 // The budget until the card's memory is known.
-inline constexpr uint64_t kDefaultVramBudgetBytes = 1ull << 30;
+inline constexpr uint64_t kDefaultVramBudgetBytes = 2ull << 30;
+// Where the decoders' budget came from, as "status" names it.
+enum class VramRoomSource : int32_t { DrawingCardBudget = 0, DecoderCardMemory = 1, FixedFallback = 2 };
+const char* VramRoomSourceName(VramRoomSource source);
 
 // A stream kind on which the card failed a short time ago.
 struct RecentFailure {
@@ -71,13 +74,15 @@ struct Engine {
     std::atomic<int32_t> consecutiveFailures{0};
     std::atomic<int64_t> totalFailures{0};
     std::atomic<int64_t> framesNotKept{0};
+    std::atomic<int64_t> framesGpu{0};  // frames the card decoded
 
     std::mutex vramMutex;  // guards the slot count and the memory figures
     int32_t openDecoders = 0;
     uint64_t vramBytesUsed = 0;
     uint64_t vramBudget = kDefaultVramBudgetBytes;
-    // The card's free and total memory where the device can tell (none of
-    // this build's interfaces installs one); set before the engine runs.
+    VramRoomSource vramRoomSource = VramRoomSource::FixedFallback;
+    // The card's free and total memory where the device can tell: installed
+    // when an NVIDIA device opens, none for the other interfaces.
     std::function<bool(uint64_t& freeBytes, uint64_t& totalBytes)> memoryInfo;
     bool vramRefreshed = false;
     double lastVramRefresh = 0.0;  // engine clock
@@ -128,7 +133,7 @@ struct Engine {
     // Counts a failure of the card's decoder; the third in a row switches
     // hardware video decoding off until the engine is enabled again.
     void NoteGpuFailure(const std::string& reason);
-    // A frame the card decoded: the failures are no longer in a row.
+    // A frame the card decoded: counted, and the failures are no longer in a row.
     void RecordDecodeSuccess();
     // Keeps the card from streams of this kind for kRecentFailureSeconds.
     void RememberRefusedFilm(const FilmDescription& description);

@@ -16,6 +16,7 @@ extern "C" {
 #include "media/gpu/gpu_decode_preferences.h"
 #include "media/gpu/gpu_decode_settings.h"
 #include "media/gpu/gpu_yuv_upload.h"
+#include "platform/cuda_card_memory.h"
 
 namespace {
 
@@ -33,12 +34,27 @@ AVHWDeviceType DeviceTypeOf(uint8_t kind) {
     }
 }
 
+// Only the CUDA driver tells a card's free memory; the budget of the other
+// interfaces comes from the drawing card or stays the fixed fallback.
+void InstallCardMemoryQuery(gpu_decode::Engine& engine, uint8_t kind, int32_t adapter) {
+    std::lock_guard lock(engine.vramMutex);
+    if (kind != gpu_decode::kEngineNvdec) {
+        engine.memoryInfo = nullptr;
+        return;
+    }
+    const int32_t ordinal = adapter >= 0 ? adapter : 0;
+    engine.memoryInfo = [ordinal](uint64_t& free_bytes, uint64_t& total_bytes) {
+        return CudaCardMemory(ordinal, free_bytes, total_bytes);
+    };
+}
+
 void OpenGpuDecodeDevice() {
     std::vector<std::pair<uint8_t, int32_t>> kinds;
     if (const auto chosen = ReadGpuDecodeApiSetting()) kinds.emplace_back(chosen->kind, chosen->adapter);
     else kinds = {{gpu_decode::kEngineNvdec, -1}, {gpu_decode::kEngineVaapi, -1}};
     AVBufferRef* device = nullptr;
     uint8_t opened = gpu_decode::kEngineNone;
+    int32_t opened_adapter = -1;
     std::string failures;
     for (const auto& [kind, adapter] : kinds) {
         const std::string name = adapter >= 0 ? std::to_string(adapter) : std::string();
@@ -46,6 +62,7 @@ void OpenGpuDecodeDevice() {
         if (type != AV_HWDEVICE_TYPE_NONE &&
             av_hwdevice_ctx_create(&device, type, name.empty() ? nullptr : name.c_str(), nullptr, 0) >= 0) {
             opened = kind;
+            opened_adapter = adapter;
             break;
         }
         device = nullptr;
@@ -70,7 +87,10 @@ void OpenGpuDecodeDevice() {
             still_wanted = true;
         }
     }
-    if (still_wanted) engine.Enable(opened, std::move(ref));
+    if (still_wanted) {
+        InstallCardMemoryQuery(engine, opened, opened_adapter);
+        engine.Enable(opened, std::move(ref));
+    }
     WriteDebugLog(still_wanted ? std::string("[GPU decode] opened ") + GpuDecodeApiName(opened)
                                : "[GPU decode] " + engine.statusText);
 }

@@ -14,10 +14,6 @@ TEST(ClockHelpers, WakeReasonsAndStateNames) {
     EXPECT_EQ(RedrawFramesForWakeReasons((1 << 7) | (1 << 8), true), 1);
     EXPECT_EQ(RedrawFramesForWakeReasons((1 << 1) | (1 << 6), false), 2);
     EXPECT_EQ(RedrawFramesForWakeReasons(1 << 0, false), 0);  // reason 0 draws nothing extra
-    EXPECT_EQ(MainLoopStateName(0), "asleep");
-    EXPECT_EQ(MainLoopStateName(1), "playing");
-    EXPECT_EQ(MainLoopStateName(2), "animating");
-    EXPECT_EQ(MainLoopStateName(3), "?");
 }
 
 TEST(WaitForCacheGateTest, WaitsGivesUpOnceAndClears) {

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The uncalled-functions walk over a small build of its own: a product
-program, a library and a test object, compiled here with the system's g++."""
+program, a library and a test object, compiled here with the system's g++,
+and a file built optimised as the product is, where switches become jump
+tables and a function may begin with code inlined from a system header."""
 import os
 import subprocess
 import sys
@@ -16,9 +18,44 @@ void NobodyForTest() {}
 }  // namespace detail
 int OnlyTestsCall() { return 1; }
 int Used() { return 2; }
+void Note(int) {}
 """,
     "app/main.cpp": """int Used();
-int main() { return Used(); }
+void LiveSwitch(int);
+int main() {
+    LiveSwitch(Used());
+    return 0;
+}
+""",
+    # Both switches' jump tables land in one unnamed .rodata.
+    "lib/optimised.cpp": """#include <cstddef>
+#include <vector>
+void Note(int);
+__attribute__((noinline))
+void LiveSwitch(int k) {
+    switch (k) {
+    case 0: Note(11); break;
+    case 1: Note(3); Note(23); break;
+    case 2: Note(37); Note(1); break;
+    case 3: Note(41); Note(2); break;
+    case 4: Note(59); Note(7); break;
+    case 5: Note(61); Note(9); break;
+    default: break;
+    }
+}
+__attribute__((noinline))
+void DeadSwitch(int k) {
+    switch (k) {
+    case 0: Note(12); break;
+    case 1: Note(4); Note(24); break;
+    case 2: Note(36); Note(5); break;
+    case 3: Note(48); Note(6); break;
+    case 4: Note(50); Note(8); break;
+    case 5: Note(66); Note(10); break;
+    default: break;
+    }
+}
+std::size_t DeadFromHeader(const std::vector<int>& values) { return values.size(); }
 """,
     "tests/lib_test.cpp": """namespace detail {
 void ResetForTest();
@@ -44,7 +81,8 @@ class UncalledFunctions(unittest.TestCase):
                 handle.write(text)
             target = os.path.join(root, "build", relative[:-len(".cpp")] + ".o")
             os.makedirs(os.path.dirname(target), exist_ok=True)
-            subprocess.run(["g++", "-g", "-O0", "-c", source, "-o", target], check=True)
+            level = "-O2" if "optimised" in relative else "-O0"
+            subprocess.run(["g++", "-g", level, "-c", source, "-o", target], check=True)
         walk = subprocess.run([sys.executable, SCRIPT, os.path.join(root, "build")], capture_output=True, text=True,
                               check=True)
         unreachable, _, entries = walk.stdout.partition("\ntest entry points\n")
@@ -65,9 +103,17 @@ class UncalledFunctions(unittest.TestCase):
         self.assertIn("detail::NobodyForTest()\tno caller", self.unreachable)
         self.assertNotIn("NobodyForTest", self.entries)
 
+    def test_a_jump_table_reaches_only_its_own_function(self):
+        self.assertIn("DeadSwitch(int)\tno caller", self.unreachable)
+        self.assertNotIn("LiveSwitch", self.unreachable)
+        self.assertNotIn("Note(int)", self.unreachable)
+
+    def test_a_function_that_begins_with_header_code_is_listed_at_its_own_file(self):
+        self.assertRegex(self.unreachable, r"lib/optimised\.cpp:\d+\tDeadFromHeader\(std::vector<int")
+
     def test_the_reached_function_is_not_listed_and_the_counts_add_up(self):
         self.assertNotIn("Used()", self.unreachable + self.entries)
-        self.assertIn("2 unreachable product functions, 1 test entry points", self.summary)
+        self.assertIn("4 unreachable product functions, 1 test entry points", self.summary)
 
 
 if __name__ == "__main__":

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "settings/interface_state_audio.h"
 #include "settings/interface_state_identity.h"
 #include "settings/interface_state_panels.h"
 #include "settings/interface_state_pinned_keys.h"
@@ -251,10 +250,3 @@ TEST(InterfaceWords, F13F24RowCountsLetterCase) {
     EXPECT_STREQ(F13F24RowName(-1), "auto");
 }
 
-TEST(AudioMuteState, SetMakesTheFlagsLive) {
-    const AudioMuteState muted{true, false, true};
-    SetAudioMuteState(muted);
-    EXPECT_EQ(CurrentAudioMuteState(), muted);
-    SetAudioMuteState(AudioMuteState{});
-    EXPECT_EQ(CurrentAudioMuteState(), AudioMuteState{});
-}

@@ -445,8 +445,6 @@ TEST_F(PreferenceKeysTest, ClampHelpers) {
     EXPECT_EQ(ClampSequenceFps(500.0f), 240.0f);
     EXPECT_EQ(ClampSequenceFps(std::numeric_limits<float>::quiet_NaN()), 24.0f);
     EXPECT_EQ(ClampSequenceFps(29.97f), 29.97f);
-    EXPECT_EQ(ClampStillSeconds(25), 10);
-    EXPECT_EQ(ClampStillSeconds(-3), 0);
 }
 
 TEST(AtomicPreferenceTest, CopiesTheValueItHolds) {

@@ -6,7 +6,6 @@
 
 #include "playback/ab_compare_state.h"
 #include "ui/keyboard_layout.h"
-#include "viewer/clean_utf8.h"
 #include "viewer/fit_zoom_ratio.h"
 #include "viewer/shown_scale_badge.h"
 #include "viewer/small_display_helpers.h"
@@ -69,23 +68,6 @@ TEST(DisplayHelpersTest, PointSegmentDistance) {
     EXPECT_FLOAT_EQ(PointSegmentDistance({5, 3}, {0, 0}, {10, 0}), 3.0f);
     EXPECT_FLOAT_EQ(PointSegmentDistance({-3, 4}, {0, 0}, {10, 0}), 5.0f);  // beyond an end
     EXPECT_FLOAT_EQ(PointSegmentDistance({3, 4}, {0, 0}, {0, 0}), 5.0f);    // no length
-}
-
-TEST(DisplayHelpersTest, AttachmentNamesAreCleanShortAndNeverEmpty) {
-    EXPECT_EQ(AttachmentImageName("/notes/pics/", 3), "image.webp");
-    EXPECT_EQ(AttachmentImageName("", 7), "image");
-    EXPECT_EQ(AttachmentImageName("C:\\Users\\me\\shot.png", 1), "shot.png");
-    EXPECT_EQ(AttachmentImageName("/a/b\xff" "c.jpg", 2), "bc.jpg");
-    // 127 ASCII bytes then a two-byte character: cut before the character.
-    const std::string long_name = std::string(127, 'x') + "\xc3\xa9" + "tail";
-    EXPECT_EQ(AttachmentImageName("/a/" + long_name, 1), std::string(127, 'x'));
-    EXPECT_EQ(AttachmentImageName("/a/\xff\xfe", 4), "image.exr");
-
-    EXPECT_EQ(CleanUtf8("a\xc0\xaf" "b"), "ab");                // overlong
-    EXPECT_EQ(CleanUtf8("\xed\xa0\x80x"), "x");                 // surrogate
-    EXPECT_EQ(CleanUtf8("\xf4\x90\x80\x80y"), "y");             // past U+10FFFF
-    EXPECT_EQ(CleanUtf8("\xf0\x9f\x8e\xac\xe2\x9c\x8b"), "\xf0\x9f\x8e\xac\xe2\x9c\x8b");
-    EXPECT_EQ(CleanUtf8("\xe2\x9c"), "");                       // cut short
 }
 
 TEST(DisplayHelpersTest, LutTooltipTellsWhenNothingIsLoaded) {

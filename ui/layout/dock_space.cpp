@@ -417,6 +417,8 @@ void ResetDockSpace() {
 
 uint64_t DockSpaceChanges() { return ChangeCount(); }
 
+int32_t DockSplitterResets() { return Live().splitter_resets; }
+
 void InstallDockSpaceSettings() {
     if (ImGui::GetCurrentContext() == nullptr || ImGui::FindSettingsHandler(kDockTypeName) != nullptr) return;
     ImGuiSettingsHandler handler;

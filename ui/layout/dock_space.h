@@ -68,3 +68,5 @@ nlohmann::json DockSpaceSnapshot();
 // interface frames (a command, a layout read from settings, a reset): with
 // the frame count, the sign that the snapshot above may read otherwise.
 uint64_t DockSpaceChanges();
+// How many times a splitter was put back to its first share in this run.
+int32_t DockSplitterResets();

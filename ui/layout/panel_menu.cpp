@@ -10,6 +10,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "ui/layout/dock_space.h"
 #include "ui/layout/panel_titles.h"
 #include "ui/theme_colour_lookup.h"
 
@@ -256,5 +257,5 @@ void AddPanelMenuSnapshot(nlohmann::json& density, int frame) {
     density["enlarged"] = state.enlarged.empty() ? nlohmann::json(nullptr) : nlohmann::json(state.enlarged);
     density["enlarges"] = state.enlarges;
     density["restores"] = state.restores;
-    density["splitter_resets"] = 0;
+    density["splitter_resets"] = DockSplitterResets();
 }

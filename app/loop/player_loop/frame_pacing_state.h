@@ -6,7 +6,7 @@
 struct FramePacingState {
     double refresh_rate = 0.0;          // as last read; 0 or less while never read
     double last_refresh_read = -1.0e9;  // window-clock seconds
-    double frame_budget = 1.0 / 60.0;   // seconds, as last published
+    double frame_budget = 1.0 / 60.0;   // seconds, as last worked out
     double last_present = -1.0;         // window-clock seconds of the last swap; -1 none
     // Swaps in a row that waited for the display; the own timer runs below kWaitingSwapsToLeaveTimer.
     int32_t waiting_swaps = 0;

@@ -8,14 +8,6 @@ struct PictureExtent {
     float height = 0.0f;
 };
 
-// The four grade drag modes of the view menu.
-struct GradeDragModes {
-    bool exposure = false;
-    bool gamma = false;
-    bool contrast = false;
-    bool brightness = false;
-};
-
 // What the viewport presents this frame.
 enum class PresentKind : int32_t { NewPicture = 0, HeldPicture = 1, BackgroundOnly = 2 };
 
@@ -29,7 +21,6 @@ struct PresentedPicture {
 // What this part of the frame keeps for the later steps of the frame.
 struct ViewportPictureState {
     bool second_view = false;
-    GradeDragModes grade_drag;
     PictureExtent display_size;
     PictureExtent on_screen_size;
     bool picture_drawn = false;

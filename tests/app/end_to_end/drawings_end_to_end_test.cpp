@@ -1671,6 +1671,10 @@ TEST_F(DrawingPenAndWipeEndToEnd, DrawingsOnALooseTrackBClipGoToItsRowOnceListed
     if (HasFatalFailure()) return;
     Drag(*player, {0.8, 0.55}, {0.6, 0.55}, 4, "b");
     ASSERT_EQ(FrameStrokes(*player, "b").size(), 1u);
+    const json drawn_b = Status(*player)["annotations"];
+    EXPECT_EQ(drawn_b["b"].value("clip", ""), (dir_ / "grey_loose_b.mp4").string()) << drawn_b.dump();
+    EXPECT_EQ(drawn_b["b"].value("home", ""), "clip");
+    EXPECT_EQ(drawn_b.value("clips_off_the_rows", -1), 1) << "the loose clip's drawings are kept with its media";
 
     const std::filesystem::path other = dir_ / "grey_other_b.mp4";
     std::filesystem::copy_file(dir_ / "grey.mp4", other, std::filesystem::copy_options::overwrite_existing);
@@ -1686,6 +1690,7 @@ TEST_F(DrawingPenAndWipeEndToEnd, DrawingsOnALooseTrackBClipGoToItsRowOnceListed
     };
     EXPECT_TRUE(WaitFor([&] { return drawn_frames(1) == 1; }, 20s)) << Status(*player)["media_notes"].dump();
     EXPECT_EQ(drawn_frames(0), 0u);
+    EXPECT_EQ(Status(*player)["annotations"].value("clips_off_the_rows", -1), 0) << "the row took them";
     Quit(*player);
 }
 

@@ -296,6 +296,9 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
             testsupport::WaitForDrawnFrames(*player, 3);
             return LayoutStatus(*player)["density_ui"]["dock"].value("splitter_resets", 0) >= 1;
         }, 30s)) << player->Log();
+        const json density = LayoutStatus(*player)["density_ui"];
+        EXPECT_EQ(density.value("splitter_resets", -1), density["dock"].value("splitter_resets", 0))
+            << "the panel menu's count is the dock's";
         EXPECT_TRUE(WaitFor([&] { return RectWidth(DockNode(*player, 2)["rect"]) == 256.0; }, 20s))
             << DockNodes(*player).dump();
 

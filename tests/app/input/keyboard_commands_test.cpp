@@ -245,14 +245,14 @@ TEST_F(KeyboardCommands, TextFieldsAndDialogsKeepTheCommands) {
 }
 
 TEST(ToggleDragGradeMode, OneModeAtATimeAndUnknownModesChangeNothing) {
-    std::array<bool, 4> modes{};
+    GradeDragModes modes;
     ToggleDragGradeMode(3, modes);
-    EXPECT_EQ(modes, (std::array<bool, 4>{false, false, true, false}));
+    EXPECT_EQ(modes, (GradeDragModes{false, false, true, false}));
     ToggleDragGradeMode(5, modes);
     ToggleDragGradeMode(0, modes);
-    EXPECT_EQ(modes, (std::array<bool, 4>{false, false, true, false}));
+    EXPECT_EQ(modes, (GradeDragModes{false, false, true, false}));
     ToggleDragGradeMode(3, modes);
-    EXPECT_EQ(modes, (std::array<bool, 4>{}));
+    EXPECT_EQ(modes, GradeDragModes{});
 }
 
 TEST_F(KeyboardCommands, ToolsToggleAndEscapePutsThemDownWithTheDragModes) {
@@ -263,10 +263,10 @@ TEST_F(KeyboardCommands, ToolsToggleAndEscapePutsThemDownWithTheDragModes) {
     Commands({{37}});
     EXPECT_EQ(state_.paint_tool, 4);
     Commands({{28}});
-    EXPECT_TRUE(kept_.drag_modes[0]);
+    EXPECT_TRUE(kept_.drag_modes.exposure);
     Commands({{29}});
-    EXPECT_FALSE(kept_.drag_modes[0]) << "one drag mode at a time";
-    EXPECT_TRUE(kept_.drag_modes[1]);
+    EXPECT_FALSE(kept_.drag_modes.exposure) << "one drag mode at a time";
+    EXPECT_TRUE(kept_.drag_modes.gamma);
 
     const Press escape{{}, {kEscape}};
     const Press escape_in_dialog{{}, {kEscape}, false, false, false, false, true};
@@ -275,7 +275,7 @@ TEST_F(KeyboardCommands, ToolsToggleAndEscapePutsThemDownWithTheDragModes) {
     EXPECT_TRUE(RunEscapeKey(state_, kept_, ReadingOf(escape)));
     EXPECT_TRUE(kept_.escape_taken);
     EXPECT_EQ(state_.paint_tool, -1);
-    EXPECT_FALSE(kept_.drag_modes[1]);
+    EXPECT_FALSE(kept_.drag_modes.gamma);
     EXPECT_FALSE(RunEscapeKey(state_, kept_, ReadingOf(escape))) << "nothing left: Escape is not taken";
     EXPECT_FALSE(kept_.escape_taken) << "the mark lasts one tick";
 }
@@ -327,6 +327,19 @@ TEST_F(KeyboardCommands, PlayReverseMuteViewFlipsAndInOutPoints) {
     Commands({{64}});
     EXPECT_EQ(state_.in_point, 0);
     EXPECT_EQ(state_.out_point, kCount - 1);
+}
+
+// Zoom 1:1, 1:2 and 1:4 leave fit and keep the pan; the later of two in one tick wins.
+TEST_F(KeyboardCommands, ZoomStepsLeaveFitAndKeepThePan) {
+    for (const auto& [commands, zoom] : {std::pair{std::set<int32_t>{77}, 1.0f}, {std::set<int32_t>{78}, 0.5f},
+                                         {std::set<int32_t>{79}, 0.25f}, {std::set<int32_t>{77, 79}, 0.25f}}) {
+        state_.view = ViewState{true, 3.0f, 30.0f, -4.0f};
+        Commands({commands});
+        EXPECT_FALSE(state_.view.fit);
+        EXPECT_EQ(state_.view.zoom, zoom) << commands.size();
+        EXPECT_EQ(state_.view.pan_x, 30.0f);
+        EXPECT_EQ(state_.view.pan_y, -4.0f);
+    }
 }
 
 TEST_F(KeyboardCommands, ChannelsSpacesAndResetsFollowTheEditTarget) {

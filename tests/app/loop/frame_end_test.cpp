@@ -302,7 +302,7 @@ TEST(FramePacing, RecordsTheWaitInputsAndPublishesPlaying) {
     EXPECT_EQ(state.wait.clip_rate, 24.0);
     EXPECT_EQ(state.wait.total_frames, 1u);
     EXPECT_TRUE(window.playing.load());
-    EXPECT_DOUBLE_EQ(PublishedFrameBudget(), 1.5 / 60.0);
+    EXPECT_DOUBLE_EQ(pacing.frame_budget, 1.5 / 60.0);
 
     facts.playback_advances = false;
     Present(state, pacing, facts, window);

@@ -51,13 +51,6 @@ TEST(TickUpkeep, PausedCountsFollowTheCacheWhenItChangedAndAtMostFourTimesASecon
         EXPECT_EQ(PausedCountsDue(upkeep, tick.change, tick.time), tick.due) << tick.change << " at " << tick.time << " s";
 }
 
-TEST(TickUpkeep, RowLoadRequestIsTakenOnceAndTheLastRequestWins) {
-    RequestRowLoad(2);
-    RequestRowLoad(5);
-    EXPECT_EQ(TakeRowLoadRequest(), 5);
-    EXPECT_EQ(TakeRowLoadRequest(), -1);
-}
-
 TEST(TickUpkeep, TickCountIsLoggedEveryHundredTicks) {
     std::vector<uint64_t> logged;
     for (uint64_t tick = 1; tick <= 200; ++tick)

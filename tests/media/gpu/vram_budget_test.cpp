@@ -6,7 +6,10 @@
 #include <string>
 
 #include "media/cache/vram_clip_ring.h"
+#include <nlohmann/json.hpp>
+
 #include "media/gpu/gl_proc_lookup.h"
+#include "media/gpu/gpu_beta_status.h"
 #include "media/gpu/gpu_decode_engine.h"
 #include "media/gpu/vram_budget.h"
 
@@ -182,4 +185,29 @@ TEST(VramBudget, TheEngineRefreshesItsBudgetFromTheCardAtMostEveryTwoSeconds) {
     EXPECT_TRUE(engine.QueryDecoderCardMemory(false));
     EXPECT_EQ(engine.vramBudget, 0u);  // 100 MiB less 512 MiB, not below 0
     gpu_decode::detail::ResetEngineForTest();
+}
+
+// "status" says where the decoders' room came from and counts the card's
+// frames: the fallback until a card answers, then the card's own figures.
+TEST(VramBudget, TheDecodersRoomReportsItsSourceAndTheCardsFramesAreCounted) {
+    gpu_decode::detail::ResetEngineForTest();
+    gpu_decode::Engine& engine = gpu_decode::TheEngine();
+    nlohmann::json status = GpuVideoDecodeStatusJson();
+    EXPECT_EQ(status.value("vram_room_source", ""), "fixed fallback");
+    EXPECT_EQ(status.value("vram_room_bytes", 0ull), 2 * kGiB);
+    engine.clock = [] { return 10.0; };
+    engine.memoryInfo = [](uint64_t& free, uint64_t& total) {
+        free = 6 * kGiB;
+        total = 8 * kGiB;
+        return true;
+    };
+    ASSERT_TRUE(engine.QueryDecoderCardMemory(true));
+    engine.RecordDecodeSuccess();
+    engine.RecordDecodeSuccess();
+    status = GpuVideoDecodeStatusJson();
+    EXPECT_EQ(status.value("vram_room_source", ""), "decoder card memory");
+    EXPECT_EQ(status.value("vram_room_bytes", 0ull), 3 * kGiB);
+    EXPECT_EQ(status.value("frames_gpu", -1), 2);
+    gpu_decode::detail::ResetEngineForTest();
+    EXPECT_EQ(GpuVideoDecodeStatusJson().value("vram_room_source", ""), "fixed fallback");
 }

@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""Lists the members of the product's records that product code only writes
+or only reads.
+
+A member that is written and never read is state nobody acts on (a key that
+sets a flag the viewer never looks at); one that is read and never written is
+a constant in disguise (a report member that always says its default). Both
+usually mean two halves of a feature that were never joined.
+
+The check reads the source, not the build: every record (`struct` or `class`)
+declared in a product header, and every use of a member name after `.` or
+`->` in product code (tests/, bench/, fuzz/ and build folders left out). A use
+is a write when the name is assigned, stepped, or has a changing method
+called on it; a read when its value is taken; passing it to a function counts
+as both, since the callee may do either. The members of all records share
+their names unless the name before the dot is declared with one record's
+type (`ViewportPictureState picture;` makes `picture.x` that record's x);
+where it is not, a name one record writes and another reads counts as both.
+A record filled by braces or copied whole is written without naming its
+members, so "only read" asks for a look rather than proves a constant.
+
+Usage: scripts/one-sided-members.py [--allow FILE]
+  Prints "file:line<TAB>Record::member<TAB>only written|only read" for each
+  one-sided member not in the allow-list (default: scripts/one-sided-members.allow,
+  lines "Record::member<TAB>why"); exits 1 when any is printed.
+"""
+import argparse
+import os
+import re
+import sys
+from collections import defaultdict
+
+SKIPPED = ("tests", "bench", "fuzz", "docs", "scripts", "brand", "packaging", "cmake")
+RECORD = re.compile(r"^\s*(?:struct|class)\s+(\w+)\s*(?:final\s*)?(?::[^{;]*)?\{\s*$")
+# A data member: a type, a name, an optional default, a semicolon; no parenthesis before the name.
+MEMBER = re.compile(r"^\s*(?!(?:return|using|typedef|friend|static|enum|struct|class|public|private|protected)\b)"
+                    r"(?:mutable\s+)?(?:const\s+)?[\w:<>,\s*&\[\]]+?[\s*&>](\w+)\s*(?:\[[^\]]*\])?\s*"
+                    r"(?:=[^;]*|\{[^;]*\})?;\s*(?://.*)?$")
+WRITE_AFTER = re.compile(r"^\s*(?:(?:\[[^\]]*\])?\s*(?:\.\w+)*\s*(?:[-+*/%|&^]|<<|>>)?=(?!=)|\+\+|--)")
+CHANGING_CALL = re.compile(r"^\s*\.\s*(?:push_back|emplace_back|emplace|insert|erase|clear|resize|assign|store|"
+                           r"fetch_add|fetch_sub|exchange|reset|swap|fill|pop_back|push_front|pop_front|"
+                           r"try_emplace|insert_or_assign|append|compare_exchange_strong|compare_exchange_weak)\s*\(")
+READING_CALL = re.compile(r"^\s*\.\s*(?:load|size|empty|find|count|at|begin|end|front|back|contains|data|c_str|"
+                          r"value|get|has_value|substr|cbegin|cend|rbegin|rend)\s*\(")
+
+
+OWNER = re.compile(r"(\w+)\s*$")
+BRACE_FILLS = (re.compile(r"(\w+)\{"),  # Kind{...}
+               re.compile(r"(\w+)\s+\w+\s*(?:\[[^\]\n]*\]\s*)?=?\s*\{"),  # Kind table[] = {...}
+               re.compile(r"<\s*(?:const\s+)?(\w+)\s*(?:,[^<>;\n]*)?>\s*\w*\s*=?\s*\{"))  # vector<Kind> v = {...}
+
+
+def product_files(root):
+    for folder, subfolders, files in os.walk(root):
+        relative = os.path.relpath(folder, root)
+        top = relative.split(os.sep)[0]
+        if relative != "." and (top in SKIPPED or top.startswith(("build", "."))):
+            subfolders[:] = []
+            continue
+        for name in files:
+            if name.endswith((".cpp", ".h", ".inc")):
+                yield os.path.join(folder, name)
+
+
+def strip_comments(text):
+    text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
+    return re.sub(r"//[^\n]*", "", text)
+
+
+def records_of(path, text):
+    """(record, member, line) of the data members declared at the top level of each record."""
+    found = []
+    stack = []  # (record name, brace depth at its opening)
+    depth = 0
+    for number, line in enumerate(text.split("\n"), 1):
+        opened = RECORD.match(line)
+        if opened:
+            stack.append((opened.group(1), depth + 1))
+        elif stack and depth == stack[-1][1] and "(" not in line.split("=")[0]:
+            member = MEMBER.match(line)
+            if member:
+                found.append((stack[-1][0], member.group(1), number))
+        depth += line.count("{") - line.count("}")
+        while stack and depth < stack[-1][1]:
+            stack.pop()
+    return found
+
+
+def brace_filled(text, records, filled):
+    """Records made from a brace list (`Kind{...}`, `Kind table[] = {...}`,
+    `std::vector<Kind> kinds = {...}`): their members are written without
+    being named, so none of them counts as only read."""
+    for pattern in BRACE_FILLS:
+        for match in pattern.finditer(text):
+            if match.group(1) in records:
+                filled.add(match.group(1))
+
+
+def holders_of(text, records, holders):
+    """Names declared with a record's type (variables, members, parameters):
+    `ViewportPictureState picture;` makes `picture.x` a use of that record's x."""
+    for match in re.finditer(r"\b(\w+)\s*(?:<[^<>;()]*>)?\s*(?:const\s*)?[&*]*\s*(\w+)\s*[;,)=\[{]", text):
+        if match.group(1) in records:
+            holders[match.group(2)].add(match.group(1))
+
+
+def changing_functions(text, changing):
+    """For each function, the places of the parameters some declaration of it
+    may change (a reference or pointer to non-const): an argument in any
+    other place only reads."""
+    for match in re.finditer(r"\b(\w+)\s*\(([^;{}()]*)\)\s*(?:const\s*)?(?:override\s*)?[;{]", text):
+        places = changing[match.group(1)]  # declared, whatever its parameters
+        for place, parameter in enumerate(re.sub(r"<[^<>]*>", "", match.group(2)).split(",")):
+            if re.search(r"[&*]", parameter) and not re.search(r"\bconst\b", parameter.split("&")[0].split("*")[0]):
+                places.add(place)
+
+
+def callee_of(text, at):
+    """The function whose argument list holds `at` and the argument's place, or None."""
+    depth, place = 0, 0
+    for i in range(at - 1, max(0, at - 400), -1):
+        if text[i] in ")]>":
+            depth += 1
+        elif text[i] in "([<":
+            if depth == 0 and text[i] == "(":
+                name = re.search(r"(\w+)\s*$", text[max(0, i - 80):i])
+                return (name.group(1), place) if name else None
+            depth = max(depth - 1, 0)
+        elif text[i] == "," and depth == 0:
+            place += 1
+        elif text[i] in ";{}":
+            return None
+    return None
+
+
+def uses_of(text, members_named, holders, changing, counts):
+    for match in re.finditer(r"(?:\.|->)\s*(\w+)\b", text):
+        name = match.group(1)
+        if name not in members_named:
+            continue  # no record's member
+        after = text[match.end():match.end() + 80]
+        if after.lstrip().startswith("("):
+            continue  # a method of its own
+        owner_match = OWNER.search(text, max(0, match.start() - 80), match.start())
+        owner = owner_match.group(1) if owner_match else None
+        # What stands before the whole expression (`++keys.presses`).
+        before = re.sub(r"[\w.\[\]]*(?:->[\w.\[\]]*)*$", "", text[max(0, match.start() - 80):match.start()]).rstrip()
+        if WRITE_AFTER.match(after) or CHANGING_CALL.match(after) or before.endswith(("++", "--")):
+            kinds = ("write",)
+        elif READING_CALL.match(after):
+            kinds = ("read",)
+        elif re.match(r"^\s*[,)]", after) and re.search(r"[(,]\s*[\w.>\-\[\]]*$", text[max(0, match.start() - 120):match.start()]):
+            callee = callee_of(text, match.start())
+            # An argument: the callee may change it, unless no form of it can in that place.
+            may_change = callee is None or callee[1] in changing.get(callee[0], {callee[1]})
+            kinds = ("read", "write") if may_change else ("read",)
+        else:
+            kinds = ("read",)
+        # The records the owner's name is declared with, when one of them has
+        # the member; otherwise every record that has it.
+        owners = members_named[name] & holders.get(owner, set()) or members_named[name]
+        for record in owners:
+            counts[(record, name)].update(kinds)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--allow", default=os.path.join(os.path.dirname(__file__), "one-sided-members.allow"))
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    args = parser.parse_args()
+    root = os.path.abspath(args.root)
+    texts = {}
+    for path in product_files(root):
+        with open(path, errors="replace") as handle:
+            texts[path] = strip_comments(handle.read())
+    members = [(os.path.relpath(path, root), *entry) for path, text in texts.items() if path.endswith(".h")
+               for entry in records_of(path, text)]
+    members_named = defaultdict(set)
+    for _, record, member, _ in members:
+        members_named[member].add(record)
+    records = {record for _, record, _, _ in members}
+    holders = defaultdict(set)
+    changing = defaultdict(set)
+    counts = defaultdict(set)
+    filled = set()
+    for path, text in texts.items():
+        holders_of(text, records, holders)
+        changing_functions(text, changing)
+        brace_filled(re.sub(r"^\s*(?:struct|class)\s+\w+[^;{]*\{", "", text, flags=re.M), records, filled)
+    for text in texts.values():
+        uses_of(text, members_named, holders, changing, counts)
+    allowed = set()
+    if os.path.exists(args.allow):
+        with open(args.allow) as handle:
+            allowed = {line.split("\t")[0].strip() for line in handle if line.strip() and not line.startswith("#")}
+    found = []
+    for path, record, member, line in members:
+        kinds = counts.get((record, member), set())
+        if kinds == {"write"}:
+            why = "only written"
+        elif kinds == {"read"} and record not in filled:
+            why = "only read"
+        else:
+            continue
+        if f"{record}::{member}" not in allowed:
+            found.append(f"{path}:{line}\t{record}::{member}\t{why}")
+    for row in sorted(found):
+        print(row)
+    print(f"{len(found)} one-sided members", file=sys.stderr)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

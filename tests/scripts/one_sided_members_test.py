@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""The one-sided members check over a small checkout of its own: records
+whose members are written and read, only written, only read, and a member
+name two records share, one reading it and the other writing it."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "one-sided-members.py")
+
+SOURCES = {
+    "app/state.h": """#pragma once
+struct DragModes {
+    bool exposure = false;
+};
+struct KeyState {
+    DragModes drag_modes;   // the keys write it
+    int presses = 0;        // written and read
+};
+struct PictureState {
+    DragModes grade_drag;   // the viewer reads it; nothing writes it
+    bool hovered = false;   // shares its name with ClickFacts::hovered
+};
+struct ClickFacts {
+    bool hovered = false;
+};
+void ShowCursor(const DragModes& modes);
+void Toggle(DragModes& modes);
+""",
+    "app/state.cpp": """#include "app/state.h"
+void Use(KeyState& keys, PictureState& picture, ClickFacts& facts) {
+    keys.drag_modes.exposure = true;
+    ++keys.presses;
+    if (keys.presses > 2) return;
+    ShowCursor(picture.grade_drag);
+    if (picture.grade_drag.exposure) return;
+    facts.hovered = picture.hovered;
+    Toggle(keys.drag_modes);
+}
+""",
+    "tests/state_test.cpp": """#include "app/state.h"
+void Test(PictureState& picture) { picture.grade_drag.exposure = true; }
+""",
+}
+
+
+class OneSidedMembers(unittest.TestCase):
+    def run_check(self, allow_lines=()):
+        with tempfile.TemporaryDirectory() as root:
+            for relative, text in SOURCES.items():
+                os.makedirs(os.path.dirname(os.path.join(root, relative)), exist_ok=True)
+                with open(os.path.join(root, relative), "w") as handle:
+                    handle.write(text)
+            allow = os.path.join(root, "allow")
+            with open(allow, "w") as handle:
+                handle.write("\n".join(allow_lines))
+            return subprocess.run([sys.executable, SCRIPT, "--root", root, "--allow", allow], capture_output=True,
+                                  text=True)
+
+    def test_the_one_sided_members_are_listed_and_fail_the_check(self):
+        walk = self.run_check()
+        self.assertEqual(walk.returncode, 1)
+        self.assertIn("app/state.h:10\tPictureState::grade_drag\tonly read", walk.stdout)
+        self.assertIn("ClickFacts::hovered\tonly written", walk.stdout)
+        # The shared name does not make one record's read the other's: both are one-sided.
+        self.assertIn("PictureState::hovered\tonly read", walk.stdout)
+
+    def test_members_written_and_read_are_not_listed(self):
+        walk = self.run_check()
+        self.assertNotIn("KeyState::presses", walk.stdout)
+        self.assertNotIn("KeyState::drag_modes", walk.stdout, "passed where it may change: written and read")
+        self.assertNotIn("DragModes::exposure", walk.stdout)
+
+    def test_a_test_writing_a_member_does_not_make_it_written(self):
+        self.assertIn("PictureState::grade_drag\tonly read", self.run_check().stdout)
+
+    def test_the_allow_list_takes_a_member_out(self):
+        walk = self.run_check(["PictureState::grade_drag\tread by the viewer, written by a later change",
+                               "ClickFacts::hovered\tkept for a report",
+                               "PictureState::hovered\tthe other half of the report"])
+        self.assertEqual(walk.stdout, "")
+        self.assertEqual(walk.returncode, 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
