@@ -18,6 +18,12 @@ constexpr int32_t kDiagnosticEvery = 100;
 
 bool IsReady(const FrameDataPtr& picture) { return picture && IsUsableFrame(*picture); }
 
+// The decode workers' stand-in for a frame whose file is missing or cannot be
+// read: it is the answer for that frame, so it goes on screen as such.
+bool IsFailurePlaceholder(const FrameDataPtr& picture) {
+    return picture && picture->state == kFrameStateReady && picture->pixels != nullptr && picture->placeholder;
+}
+
 std::string KeyOf(const std::string& path) { return FrameID(path).path; }
 
 FrameDataPtr Fetch(const RAMCache& cache, const std::string& path, int32_t frame, int32_t layer) {
@@ -44,6 +50,10 @@ void ChooseTrackA(const MainLoopState& state, const DisplayedClips& clips, const
 
     const bool holding = state.playing && (gate.gate_waiting || gate.tick_holds);
     choice.held_a = holding;
+    // A frame that has no picture is shown as missing, never as a neighbour's
+    // picture under its number: a note written there would land on it.
+    choice.missing_a = !locked && IsFailurePlaceholder(choice.picture_a);
+    if (choice.missing_a) return;
     choice.missed_a = state.playing && !holding && !locked && !IsReady(choice.picture_a);
     if (locked || IsReady(choice.picture_a)) return;
 
@@ -93,9 +103,13 @@ void PublishShownScale(DisplayedFramesState& shown) {
 void UploadTrackA(MainLoopState& state, DisplayedFramesState& shown, FrameTextures& textures) {
     const FrameData& picture = *shown.choice.picture_a;
     const int32_t frame = shown.choice.frame_a;
-    shown.shown_width_a = picture.width;
-    shown.shown_height_a = picture.height;
-    shown.shown_scale_a = picture.scale;
+    // The missing frame's 1 x 1 stand-in fills the clip's picture as it was
+    // last shown, so the view keeps its framing.
+    if (!picture.placeholder || shown.shown_width_a < 1 || shown.shown_height_a < 1) {
+        shown.shown_width_a = picture.width;
+        shown.shown_height_a = picture.height;
+        shown.shown_scale_a = picture.scale;
+    }
     shown.shown_byte_size.store(picture.byte_size);
     PublishShownScale(shown);
     state.playlist_transitioning = false;
@@ -217,7 +231,7 @@ void UpdateDisplayedFrames(MainLoopState& state, DisplayedFramesState& shown, co
     const DisplayedFrameChoice& choice = shown.choice;
     if (choice.dropped_a) shown.dropped_frames.fetch_add(1);
 
-    const bool ready_a = IsReady(choice.picture_a);
+    const bool ready_a = IsReady(choice.picture_a) || choice.missing_a;
     const bool ready_b = state.ab_compare_on && IsReady(choice.picture_b);
     shown.published_frame_a.store(ready_a ? choice.frame_a : -1);
     shown.published_frame_b.store(ready_b ? choice.frame_b : -1);

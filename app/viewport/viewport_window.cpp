@@ -22,6 +22,7 @@
 #include "app/playback/shown_clips_wiring.h"
 #include "playback/track_a_seek.h"
 #include "app/steps/steps_grid.h"
+#include "app/viewport/missing_frame_mark.h"
 #include "app/viewport/pixel_probe.h"
 #include "app/viewport/scale_badge_layer.h"
 #include "app/viewport/technical_check_overlay.h"
@@ -127,6 +128,7 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
     const bool divider_has_pointer = RunPaintCanvas(loop);
     DrawViewerWatermark(loop.state.picture_rect, loop.state.playing);
     RunScaleBadge(loop, inputs.hold_holding);
+    DrawMissingFrameMark(loop);
     const PictureRect& picture = loop.state.picture_rect;
     const int32_t dropped = AcceptRowDropOnPicture(loop.state, picture.x, picture.y, picture.width, picture.height);
     if (RAMCache* cache = FilmThreads().ram_cache.load(); dropped >= 0 && cache != nullptr)

@@ -45,6 +45,7 @@
 #include "app/viewport/viewport_menu.h"
 #include "app/loop/state/viewer_hit_step.h"
 #include "app/viewport/scale_badge_layer.h"
+#include "app/viewport/missing_frame_mark.h"
 #include "app/viewport/pixel_probe.h"
 #include "app/viewport/viewport_overlays.h"
 #include "app/viewport/viewport_info_bar.h"
@@ -250,6 +251,7 @@ void WriteViewportStatus(json& answer, const MainLoopState& state, const StatusF
     viewport["source_height"] = source.height;
     viewport["frame_a"] = state.shown_frame_a;
     viewport["frame_b"] = state.shown_frame_b;
+    viewport["missing_mark"] = MissingFrameMarkShown();
     viewport["zoom"] = Widened(state.view.zoom);
     viewport["fit_mode"] = state.view.fit;
     viewport["flip_h"] = figures.flip_h;

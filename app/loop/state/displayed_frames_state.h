@@ -17,6 +17,7 @@ struct DisplayedFrameChoice {
     bool held_a = false;    // A's frame waits for the shot gate
     bool missed_a = false;  // A's frame was due while playing and not ready
     bool dropped_a = false; // A's frame was due while playing and absent
+    bool missing_a = false; // A's frame is the decode's failure placeholder, shown as missing
 };
 
 // The loop's shown pictures, read by the viewport, the overlays and the

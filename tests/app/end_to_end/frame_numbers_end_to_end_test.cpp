@@ -77,6 +77,25 @@ protected:
         return testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}) == 0;
     }
 
+    // The grey level of file `number` of the holed sequence.
+    static int GreyOf(int number) { return (number - 1000) * 10; }
+
+    // Files 1001 to 1024, each a grey of its own; 1010 is missing. The
+    // folder, or empty when oiiotool failed.
+    std::filesystem::path MakeHoledSequence() {
+        const std::filesystem::path folder = dir_ / "holed";
+        std::filesystem::create_directories(folder);
+        for (int number = 1001; number <= 1024; ++number) {
+            if (number == 1010) continue;
+            const std::string level = std::to_string(GreyOf(number) / 255.0);
+            if (testsupport::RunProgram({"oiiotool", "--create", "64x48", "3", "--fill:color=" + level + "," + level +
+                                             "," + level, "64x48", "-d", "uint8", "-o",
+                                         (folder / ("plate." + std::to_string(number) + ".png")).string()}) != 0)
+                return {};
+        }
+        return folder;
+    }
+
     testsupport::TempDir dir_;
     std::string movie_;
 };
@@ -162,18 +181,8 @@ TEST_F(FrameNumbersEndToEnd, AMoviesFrame1032Is1032InEveryPlaceThatShowsIt) {
 }
 
 TEST_F(FrameNumbersEndToEnd, ASequenceWithAMissingFileKeepsItsFileNumbers) {
-    // Files 1001 to 1024, each a grey of its own; 1010 is missing.
-    const std::filesystem::path folder = dir_ / "holed";
-    std::filesystem::create_directories(folder);
-    const auto grey_of = [](int number) { return (number - 1000) * 10; };
-    for (int number = 1001; number <= 1024; ++number) {
-        if (number == 1010) continue;
-        const std::string level = std::to_string(grey_of(number) / 255.0);
-        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "64x48", "3", "--fill:color=" + level + "," + level +
-                                               "," + level, "64x48", "-d", "uint8", "-o",
-                                           (folder / ("plate." + std::to_string(number) + ".png")).string()}),
-                  0);
-    }
+    const std::filesystem::path folder = MakeHoledSequence();
+    ASSERT_FALSE(folder.empty());
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (folder / "plate.1001.png").string()}});
     json check;
@@ -209,7 +218,84 @@ TEST_F(FrameNumbersEndToEnd, ASequenceWithAMissingFileKeepsItsFileNumbers) {
     const std::filesystem::path shot = dir_ / "at1014.png";
     AskOk(*player, {{"cmd", "screenshot"}, {"output", shot.string()}});
     const std::array<int, 3> pixel = testsupport::OiiotoolFirstPixel(shot, {"--cut", "1x1+32+24"}, dir_.Path());
-    EXPECT_NEAR(pixel[0], grey_of(1014), 2) << pixel[0];
+    EXPECT_NEAR(pixel[0], GreyOf(1014), 2) << pixel[0];
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// The hole of a sequence is shown as missing: neither the picture on screen
+// before (after a seek) nor the file before it (a step) stands under 1010.
+TEST_F(FrameNumbersEndToEnd, TheMissingFileIsShownAsMissingAfterASeekAndAStep) {
+    const std::filesystem::path folder = MakeHoledSequence();
+    ASSERT_FALSE(folder.empty());
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (folder / "plate.1001.png").string()}});
+    AskOk(*player, {{"cmd", "pause"}});
+    json status;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            status = Status(*player);
+            const json card = status["technical_check"];
+            return card.value("frames", 0) == 24 && !card["card"].is_null() &&
+                   status["viewport"].value("frame_a", -1) == 0;
+        },
+        60s))
+        << status.dump() << player->Log();
+    // The reviewer closes the check's card: its line no longer says anything.
+    const json card = status["technical_check"]["card"];
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const int close_x = window->x + static_cast<int>(card[2].get<double>()) - 12;
+    const int close_y = window->y + static_cast<int>(card[1].get<double>()) + 12;
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(close_x), std::to_string(close_y), "click", "1"});
+    testsupport::RunProgram({"xdotool", "mousemove", "0", "0"});
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["technical_check"].value("dismissed", false); }, 20s));
+
+    // The grey of the picture on screen, below its middle where no mark is drawn.
+    const auto screen_grey = [&] {
+        testsupport::Rgb8Picture screen;
+        const json rect = Status(*player)["viewport"]["picture_rect"];
+        if (!testsupport::GrabScreen(dir_.Path(), screen) || !rect.is_array()) return -1;
+        const int x = window->x + static_cast<int>(rect[0].get<double>() + rect[2].get<double>() / 2);
+        const int y = window->y + static_cast<int>(rect[1].get<double>() + rect[3].get<double>() * 0.75);
+        if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return -1;
+        return static_cast<int>(screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3]);
+    };
+    const auto shows_file = [&](int frame, int number) {
+        return Status(*player)["viewport"].value("frame_a", -1) == frame &&
+               std::abs(screen_grey() - GreyOf(number)) <= 4;
+    };
+    const auto shows_hole = [&](int grey_before) {
+        status = Status(*player);
+        return status["viewport"].value("frame_a", -1) == 9 &&
+               status["viewport"].value("missing_mark", "") == "Frame 1010 missing" &&
+               std::abs(screen_grey() - grey_before) > 20;
+    };
+
+    // A seek from 1017 to the hole.
+    player->Ask({{"cmd", "seek"}, {"display_frame", 1017}}, 20s);
+    ASSERT_TRUE(WaitFor([&] { return shows_file(16, 1017); }, 60s)) << Status(*player)["viewport"].dump();
+    AskOk(*player, {{"cmd", "seek"}, {"display_frame", 1010}});
+    EXPECT_TRUE(WaitFor([&] { return shows_hole(GreyOf(1017)); }, 30s))
+        << status["viewport"].dump() << " grey " << screen_grey();
+    const auto window_box = *window;
+    const std::string words = testsupport::ReadScreenText(
+        dir_.Path(), {window_box.x, window_box.y, window_box.w, window_box.h});
+    EXPECT_NE(words.find("missing"), std::string::npos) << words;
+    testsupport::KeepScreenGrab(dir_.Path(), "missing_frame_after_seek");
+
+    // A step from 1009 onto the hole.
+    player->Ask({{"cmd", "seek"}, {"display_frame", 1009}}, 20s);
+    ASSERT_TRUE(WaitFor([&] { return shows_file(8, 1009); }, 60s)) << Status(*player)["viewport"].dump();
+    EXPECT_EQ(Status(*player)["viewport"].value("missing_mark", "?"), "");
+    AskOk(*player, {{"cmd", "step-frame"}, {"delta", 1}});
+    EXPECT_TRUE(WaitFor([&] { return shows_hole(GreyOf(1009)); }, 30s))
+        << status["viewport"].dump() << " grey " << screen_grey();
+
+    // The step on to 1011 shows that file again, without the mark.
+    AskOk(*player, {{"cmd", "step-frame"}, {"delta", 1}});
+    EXPECT_TRUE(WaitFor([&] { return shows_file(10, 1011); }, 30s)) << Status(*player)["viewport"].dump();
+    EXPECT_EQ(Status(*player)["viewport"].value("missing_mark", "?"), "");
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }

@@ -225,6 +225,43 @@ TEST_F(DisplayedFrames, WhilePlayingAMissingFrameShowsOneOfTheNextThreeAndCounts
     EXPECT_EQ(state_.shown_frame_a, 8);
 }
 
+// The decode's stand-in for a frame without a file is that frame's answer:
+// it goes on screen under its number (paused or playing, no neighbour in its
+// place), keeps the clip's picture size, and a real picture replaces it.
+TEST_F(DisplayedFrames, AFrameWithoutAPictureShowsItsPlaceholderUnderItsNumber) {
+    const auto placeholder = [&](int32_t frame) {
+        FrameDataPtr stand_in = Picture(kClipA, frame, 1, 1);
+        stand_in->placeholder = true;
+        cache_.Put(FrameID(kClipA, frame, 0), stand_in);
+    };
+    for (const bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "playing" : "paused");
+        cache_.Clear();
+        uploads_.clear();
+        state_ = MainLoopState{};
+        state_.playing = playing;
+        Cache(kClipA, 8);
+        Cache(kClipA, 10);
+        placeholder(9);
+        state_.current_frame = 8;
+        Tick();
+        state_.current_frame = 9;
+        Tick();
+        EXPECT_EQ(uploads_, (std::vector<int32_t>{8, 9}));
+        EXPECT_EQ(state_.shown_frame_a, 9);
+        EXPECT_TRUE(shown_.choice.missing_a);
+        EXPECT_TRUE(shown_.track_a.placeholder);
+        EXPECT_EQ(shown_.published_frame_a.load(), 9);
+        EXPECT_EQ(shown_.shown_width_a, 4);  // the clip's size, not the stand-in's
+        EXPECT_EQ(shown_.dropped_frames.load(), 0u);
+    }
+    Cache(kClipA, 9);  // the file turned up and was decoded
+    Tick();
+    EXPECT_EQ(uploads_, (std::vector<int32_t>{8, 9, 9}));
+    EXPECT_FALSE(shown_.choice.missing_a);
+    EXPECT_FALSE(shown_.track_a.placeholder);
+}
+
 TEST_F(DisplayedFrames, AHoldingShotGateCountsNoDrop) {
     state_.playing = true;
     gate_.tick_holds = true;
