@@ -113,19 +113,26 @@ class SequenceSource : public ExportSourceReader {
 public:
     explicit SequenceSource(std::string layer = {}) : layer_(std::move(layer)) {}
 
+    // The listing keeps a missing file's place, so every frame keeps the
+    // index, and the burn-in the number, that the viewer gives it.
     bool Open(const std::string& path, std::string& error) {
-        for (const std::string& file : ListSequenceFiles(path)) {
+        files = ListSequenceFiles(path);
+        present_.clear();
+        for (const std::string& file : files) {
             std::error_code code;
-            if (std::filesystem::is_regular_file(file, code)) files.push_back(file);
+            present_.push_back(std::filesystem::is_regular_file(file, code));
         }
-        if (files.empty()) {
+        const auto first_present = std::find(present_.begin(), present_.end(), true);
+        if (first_present == present_.end()) {
+            files.clear();
             error = "no image sequence found at " + path;
             return false;
         }
+        first_file_ = files[static_cast<std::size_t>(first_present - present_.begin())];
         ExportFrame first;
         bool missing_layer = false;
-        if (!ReadPicture(files.front(), layer_, first, &missing_layer)) {
-            error = missing_layer ? "layer '" + layer_ + "' not in this sequence" : "cannot decode " + files.front();
+        if (!ReadPicture(first_file_, layer_, first, &missing_layer)) {
+            error = missing_layer ? "layer '" + layer_ + "' not in this sequence" : "cannot decode " + first_file_;
             return false;
         }
         width = first.width;
@@ -143,22 +150,34 @@ public:
 
     bool DecodeFrame(int32_t index, ExportFrame& frame) override {
         if (index < 0 || index >= frame_count) return false;
+        if (!present_[static_cast<std::size_t>(index)]) return MissingFrame(frame);
         return ReadPicture(files[static_cast<std::size_t>(index)], layer_, frame, nullptr, &picture_metadata) &&
                ResizeExportFrame(frame, width, height);
     }
 
     bool DecodeLayer(int32_t index, int32_t layer, ExportFrame& frame) const override {
         if (index < 0 || index >= frame_count || layer < 0 || layer >= static_cast<int32_t>(layers_.size())) return false;
+        if (!present_[static_cast<std::size_t>(index)]) return MissingFrame(frame);
         return ReadPictureLayer(files[static_cast<std::size_t>(index)], layers_[static_cast<std::size_t>(layer)], frame) &&
                ResizeExportFrame(frame, width, height);
     }
 
 private:
+    // A missing file's frame as the viewer shows it: empty (black), at the
+    // sequence's size, so the delivered cut keeps its length.
+    bool MissingFrame(ExportFrame& frame) const {
+        frame.width = width;
+        frame.height = height;
+        frame.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0.0f);
+        for (std::size_t p = 3; p < frame.pixels.size(); p += 4) frame.pixels[p] = 1.0f;
+        return true;
+    }
+
     // The first picture's layers; the asked one is the last whose letters and
     // digits match.
     void ScanLayers() {
         std::string error;
-        if (auto input = OpenImageFile(files.front(), error)) {
+        if (auto input = OpenImageFile(first_file_, error)) {
             const std::vector<PictureLayer> scanned = ScanPictureLayers(*input);
             layer_names = SelectableLayerNames(scanned);
             if (!layer_names.empty()) layers_ = scanned;
@@ -171,6 +190,8 @@ private:
 
     std::string layer_;
     std::vector<PictureLayer> layers_;
+    std::vector<bool> present_;  // parallel to `files`: the file is there
+    std::string first_file_;     // the first file that is there
 };
 
 }  // namespace

@@ -80,16 +80,16 @@ protected:
     // The grey level of file `number` of the holed sequence.
     static int GreyOf(int number) { return (number - 1000) * 10; }
 
-    // Files 1001 to 1024, each a grey of its own; 1010 is missing. The
-    // folder, or empty when oiiotool failed.
-    std::filesystem::path MakeHoledSequence() {
+    // Files 1001 to 1024 of `size`, each a grey of its own; 1010 is missing.
+    // The folder, or empty when oiiotool failed.
+    std::filesystem::path MakeHoledSequence(const std::string& size = "64x48") {
         const std::filesystem::path folder = dir_ / "holed";
         std::filesystem::create_directories(folder);
         for (int number = 1001; number <= 1024; ++number) {
             if (number == 1010) continue;
             const std::string level = std::to_string(GreyOf(number) / 255.0);
-            if (testsupport::RunProgram({"oiiotool", "--create", "64x48", "3", "--fill:color=" + level + "," + level +
-                                             "," + level, "64x48", "-d", "uint8", "-o",
+            if (testsupport::RunProgram({"oiiotool", "--create", size, "3", "--fill:color=" + level + "," + level +
+                                             "," + level, size, "-d", "uint8", "-o",
                                          (folder / ("plate." + std::to_string(number) + ".png")).string()}) != 0)
                 return {};
         }
@@ -296,6 +296,47 @@ TEST_F(FrameNumbersEndToEnd, TheMissingFileIsShownAsMissingAfterASeekAndAStep) {
     AskOk(*player, {{"cmd", "step-frame"}, {"delta", 1}});
     EXPECT_TRUE(WaitFor([&] { return shows_file(10, 1011); }, 30s)) << Status(*player)["viewport"].dump();
     EXPECT_EQ(Status(*player)["viewport"].value("missing_mark", "?"), "");
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// The export of the holed sequence keeps the cut's length: 24 frames, each
+// burned with its file's number, the hole written as the viewer shows it.
+TEST_F(FrameNumbersEndToEnd, AnExportOfASequenceWithAHoleKeepsEveryFrameAndNumber) {
+    const std::filesystem::path folder = MakeHoledSequence("960x540");
+    ASSERT_FALSE(folder.empty());
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (folder / "plate.1001.png").string()}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*player)["viewport"].value("frame_a", -1) == 0; }, 60s)) << player->Log();
+    const std::filesystem::path movie = dir_ / "holed.mov";
+    AskOk(*player, {{"cmd", "export"}, {"output", movie.string()}, {"codec", "mjpeg"}, {"audio", "none"},
+                     {"burn_in", true}, {"burn_in_spec", Slots()}});
+    const json done = WaitForExportDone(*player);
+    ASSERT_TRUE(done.is_object()) << player->Log();
+    ASSERT_TRUE(done["ok"].get<bool>()) << done;
+    const std::string frames = testsupport::ShellOutput(
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 '" +
+        movie.string() + "'");
+    EXPECT_EQ(std::atoi(frames.c_str()), 24) << frames;
+
+    struct Written {
+        int index;
+        const char* burned;
+        int grey;  // the file's grey; 0 for the hole
+    } cases[] = {{8, "SHOT 1009", GreyOf(1009)}, {9, "SHOT 1010", 0}, {10, "SHOT 1011", GreyOf(1011)},
+                 {23, "SHOT 1024", GreyOf(1024)}};
+    for (const Written& c : cases) {
+        SCOPED_TRACE(c.burned);
+        const std::filesystem::path still = dir_ / ("written" + std::to_string(c.index) + ".png");
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", movie.string(), "-vf",
+                                           "select=eq(n\\," + std::to_string(c.index) + ")", "-frames:v", "1",
+                                           still.string()}),
+                  0);
+        const std::string left = OcrText(still, "300:22:0:0", dir_.Path());
+        EXPECT_NE(left.find(c.burned), std::string::npos) << left;
+        const std::array<int, 3> middle = testsupport::OiiotoolFirstPixel(still, {"--cut", "1x1+480+300"}, dir_.Path());
+        EXPECT_NEAR(middle[0], c.grey, 6);
+    }
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
