@@ -30,7 +30,11 @@ bool ClicksSuppressed(PictureClickState& state, const PictureClickFacts& facts) 
 }
 
 void RunDoubleClick(PictureClickState& state, const PictureClickFacts& facts, PictureClickOutput& out) {
-    const bool no_tool = NoToolActive(facts.tool);
+    // The pair's first click gave a toggle only when its release played or
+    // paused: one that landed before the picture had the pointer, or in the
+    // quiet after a menu, gave none, and giving one back would start the clip.
+    const bool give_back = NoToolActive(facts.tool) && state.click_toggled_play;
+    state.click_toggled_play = false;
     if (facts.hit_shape_taken) {
         state.click_consumed = true;
         return;
@@ -43,14 +47,14 @@ void RunDoubleClick(PictureClickState& state, const PictureClickFacts& facts, Pi
         case DoubleClickAction::kAskVersionB:
             out.ask_version_b = true;
             // The first click of the pair toggled playback: give it back.
-            if (no_tool) out.toggle_play = true;
+            if (give_back) out.toggle_play = true;
             state.click_consumed = true;
             break;
         case DoubleClickAction::kFullScreen:
             if (facts.now - state.last_full_screen_toggle > kFullScreenToggleGap) {
                 out.full_screen_request = facts.full_screen ? 0 : 1;
                 state.last_full_screen_toggle = facts.now;
-                if (no_tool) out.toggle_play = true;
+                if (give_back) out.toggle_play = true;
             }
             state.click_consumed = true;
             break;
@@ -65,6 +69,7 @@ void RunSingleClick(PictureClickState& state, const PictureClickFacts& facts, bo
         state.click_consumed = true;
     }
     if (facts.over_reduced_badge) state.click_pending = false;
+    if (facts.left_pressed && !facts.left_double_clicked) state.click_toggled_play = false;
     // A release with nothing pending (the click that closed a menu) ends the
     // consumed mark, even while clicks are quiet: else the next real click is lost.
     if (facts.left_released && !state.click_pending) {
@@ -88,6 +93,7 @@ void RunSingleClick(PictureClickState& state, const PictureClickFacts& facts, bo
     state.click_consumed = false;
     if (consumed || std::fabs(facts.drag_dx) >= kClickTravel || std::fabs(facts.drag_dy) >= kClickTravel) return;
     out.toggle_play = true;
+    state.click_toggled_play = true;
 }
 
 // A left drag that began on the picture runs through the clip.

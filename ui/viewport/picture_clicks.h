@@ -10,6 +10,9 @@ struct PictureClickState {
     double popup_close_time = -1.0;
     bool click_pending = false;   // a left press that may become a play toggle
     bool click_consumed = false;  // the next release must not toggle playback
+    // The last click's release toggled playback, and no press has come since
+    // but a double-click's: only then has a double-click a toggle to give back.
+    bool click_toggled_play = false;
     double last_full_screen_toggle = -1e9;
     double scrub_start_frame = -1.0;
     float scrub_start_x = -1.0f;

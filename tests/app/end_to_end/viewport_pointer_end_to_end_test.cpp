@@ -150,6 +150,41 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
+// The reviewer's own steps: a paused clip, the player's own window, one pair
+// of clicks 80 ms apart in the middle of the picture. Full screen comes and
+// the clip stays paused, on every frame drawn after the pair.
+TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickOnAPausedClipLeavesItPaused) {
+    const std::filesystem::path movie = dir_ / "plate.mp4";
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=24",
+                                       "-frames:v", "96", "-pix_fmt", "yuv420p", movie.string()}),
+              0);
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"double_click_fullscreen", true}});
+    AskOk(*player, {{"cmd", "open"}, {"path", movie.string()}});
+    AskOk(*player, {{"cmd", "pause"}});
+    testsupport::PicturePlace place;
+    ASSERT_TRUE(testsupport::AwaitPicturePlace(*player, place, 16.0, 9.0, 60s)) << player->Log();
+    rect_ = place.rect;
+    corner_ = place.corner;
+    ASSERT_FALSE(Playing(*player));
+    const int paused_at = Frame(*player);
+    // The pointer comes from off the picture and clicks where it lands, as
+    // one command: the pair's first press can come before the picture knows
+    // the pointer is over it.
+    ASSERT_TRUE(PointerTool({"mousemove", "0", "0"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    const auto middle = At(0.5, 0.5);
+    ASSERT_TRUE(PointerTool({"mousemove", middle[0], middle[1], "click", "--repeat", "2", "--delay", "80", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return FullScreen(*player); }, 20s)) << Status(*player)["redraw"]["pointer_input"].dump(1);
+    for (int check = 0; check < 5; ++check) {
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+        const json playback = Status(*player)["playback"];
+        EXPECT_NE(playback["state"], "playing") << "check " << check;
+        EXPECT_EQ(playback["currentFrame"], paused_at) << "check " << check;
+    }
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
 // The watermark stands in its fixed place over the picture: white text where the grey was.
 TEST_F(ViewportPointerEndToEnd, TheWatermarkStandsInItsFixedPlace) {
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x202020:s=320x240:r=24",

@@ -98,6 +98,37 @@ TEST(PictureClicks, DoubleClickGoesFullScreenOnceAndLeavesPlaybackAsItWas) {
     EXPECT_EQ(toggles, 1) << "without full screen a double-click is one click";
 }
 
+// A pair whose first click toggled nothing (its press came before the
+// picture had the pointer, or in the quiet after a menu closed) has nothing
+// to give back: full screen comes and the clip stays as it was.
+TEST(PictureClicks, ADoubleClickGivesBackOnlyAToggleItsFirstClickMade) {
+    struct Case {
+        const char* what;
+        bool first_hovered;
+        bool first_after_menu;
+    } cases[] = {{"first press off the picture", false, false}, {"first press just after a menu", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PictureHand hand;
+        hand.facts().double_click_full_screen = true;
+        int toggles = 0;
+        auto count = [&](const PictureClickOutput& out) { toggles += out.toggle_play ? 1 : 0; return out; };
+        if (c.first_after_menu) {
+            hand.facts().popup_open = true;
+            hand.Frame();
+            hand.facts().popup_open = false;
+        }
+        hand.facts().picture_hovered = c.first_hovered;
+        count(hand.Press());
+        count(hand.Release());
+        hand.facts().picture_hovered = true;
+        hand.facts().now += 0.3;  // past the menu's quiet, still within a double-click
+        EXPECT_EQ(count(hand.DoublePress()).full_screen_request, 1);
+        count(hand.Release());
+        EXPECT_EQ(toggles, 0);
+    }
+}
+
 TEST(PictureClicks, NoToggleUnderAToolAMenuOrTheDivider) {
     struct Case {
         const char* name;
