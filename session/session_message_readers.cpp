@@ -126,16 +126,19 @@ SeekMessage ReadSeekMessage(const nlohmann::json& message) {
 
 PresenceMessage ReadPresenceMessage(const nlohmann::json& message) {
     PresenceMessage read;
+    // Only the sender is required: the review's web page announces a
+    // note-taker with its id, name and "notes_taker" alone, and a seat whose
+    // presence went unread would have its notes placed by no one present.
     read.sender_id = message.at("sender_id").get<std::string>();
-    read.name = message.at("name").get<std::string>();
-    read.initials = message.at("initials").get<std::string>();
-    read.email = message.at("email").get<std::string>();
-    read.colour = {message.at("color_r").get<float>(), message.at("color_g").get<float>(),
-                   message.at("color_b").get<float>(), message.at("color_a").get<float>()};
-    read.is_driver = message.at("is_driver").get<bool>();
-    read.hand_raised = message.at("hand_raised").get<bool>();
-    read.is_muted = message.at("is_muted").get<bool>();
-    read.is_synced = message.at("is_synced").get<bool>();
+    read.name = StringMemberOr(message, "name", "");
+    read.initials = StringMemberOr(message, "initials", "");
+    read.email = StringMemberOr(message, "email", "");
+    read.colour = {FiniteFloatOr(message, "color_r", 1.0f), FiniteFloatOr(message, "color_g", 1.0f),
+                   FiniteFloatOr(message, "color_b", 1.0f), FiniteFloatOr(message, "color_a", 1.0f)};
+    read.is_driver = BoolMemberOr(message, "is_driver", false);
+    read.hand_raised = BoolMemberOr(message, "hand_raised", false);
+    read.is_muted = BoolMemberOr(message, "is_muted", false);
+    read.is_synced = BoolMemberOr(message, "is_synced", true);
     read.is_disconnecting = BoolMemberOr(message, "is_disconnecting", false);
     read.has_microphone = BoolMemberOr(message, "has_microphone", false);
     read.session_name = StringMemberOr(message, "session_name", "");

@@ -103,6 +103,9 @@ bool PlaceGuestNote(const SessionState& session, PlaylistManager& playlist, cons
         case GuestNoteOutcome::Emptied:
             NoteRelayFetchGuestImages(session, playlist, row, note);
             NoteShown(session, SessionNoteTakers(session), note, row);
+            // The note is the host's work from now on: kept by the next
+            // autosave as any note written here is.
+            playlist.AutoSave();
             break;
         case GuestNoteOutcome::OtherAuthor:
             LogNoteTakerLine(session, "a note-taker's note names another author's note: refused");

@@ -16,6 +16,8 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/seat_drawing.h"
 #include "tests/app/end_to_end/session_clip_fixture.h"
+#include "tests/fakes/fake_process.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scripted_peer.h"
 #include "tests/support/temp_dir.h"
@@ -133,6 +135,49 @@ TEST_F(SessionRelayPageEndToEnd, TheHostSendsEveryRowsPictureToTheRelaysPage) {
     const std::vector<std::string> again = Lines(thumbs);
     EXPECT_NE(Joined(again).find("count=3"), std::string::npos) << Joined(again);
     AskOk(*guest, {{"cmd", "quit"}});
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
+// A note-taker of the host's online review, announced as the review's web
+// page announces one (its id, name and "notes_taker" alone), writes on the
+// second shot, named by its place and file name: the host lists her, the
+// note lands on that row and the autosave keeps it there.
+TEST_F(SessionRelayPageEndToEnd, ANoteTakersNoteOnTheSecondShotLandsOnItAndIsKept) {
+    const std::filesystem::path second = dir_ / "second.mp4";
+    std::filesystem::copy_file(clip_, second);
+    ASSERT_NO_FATAL_FAILURE(StartRoom());
+    auto host = StartRelaySeat(dir_, "host", 0, {clip_.string(), second.string()}, relay_);
+    AskOk(*host, {{"cmd", "session-join"}, {"address", "ws://" + relay_ + "/SESS-NOTES"}, {"password", "pw"},
+                  {"host_token", "host-secret"}, {"user_name", "Host"}});
+    ASSERT_TRUE(WaitFor([&] { return testsupport::ReadWholeFile(room_file_).find("host-policy") != std::string::npos; },
+                        30s))
+        << host->Log();
+    const std::string session_id = SessionStatus(*host).value("session_id", "");
+    const json note{{"type", "review_note"},    {"note_version", 1},       {"note_id", "nt-ana-0001"},
+                    {"rev", 1},                 {"sender_id", "nt-ana"},   {"session_id", session_id},
+                    {"playlist_idx", 1},        {"item_id", "second.mp4"}, {"text", "the flare pops on the cut"},
+                    {"author_name", "Ana"},     {"client_ts", 12.5},       {"attachments", json::array()},
+                    {"timestamp", 1.0}};
+    const pid_t seat = testsupport::SpawnWith(
+        {"/usr/bin/python3", (std::filesystem::path(testsupport::kSourceDir) / "tests/fakes/note_taker_seat.py").string(),
+         "--room", "ws://" + relay_ + "/SESS-NOTES", "--note", note.dump(), "--stay", "60"},
+        {}, (dir_ / "seat.out").string());
+    EXPECT_TRUE(WaitFor([&] { return SessionStatus(*host)["note_takers"] == json::array({"nt-ana"}); }, 30s))
+        << SessionStatus(*host).dump();
+
+    const std::filesystem::path autosave = dir_ / "host" / "profile" / "DovraneReview" / "autosave.qjl";
+    json saved;
+    const auto row_holds = [&](size_t row, const std::string& text) {
+        return saved.is_object() && saved["playlist"].size() == 2 &&
+               saved["playlist"][row].dump().find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(WaitFor([&] {
+        saved = json::parse(testsupport::ReadWholeFile(autosave), nullptr, false);
+        return row_holds(1, "the flare pops on the cut");
+    }, 40s)) << saved.dump() << "\n" << testsupport::ReadWholeFile(dir_ / "seat.out") << host->Log();
+    EXPECT_TRUE(row_holds(1, "Ana")) << saved.dump();
+    EXPECT_FALSE(row_holds(0, "the flare pops on the cut")) << "the second shot's note, not the first's";
+    testsupport::EndGroup(seat);
     AskOk(*host, {{"cmd", "quit"}});
 }
 
