@@ -8,6 +8,24 @@
 // Rows as written: output channel i = dot(row i, input).
 using GradeMatrix = std::array<float, 9>;
 
+// The inverse of `m`, worked out in double. A way back that is only written
+// to six places misses the exact inverse by up to 6e-5, which a bright
+// channel (a float sample of 65504) turns into a whole unit of error in the
+// dim ones: they come back below zero and the pixel takes another colour.
+constexpr GradeMatrix InverseGradeMatrix(const GradeMatrix& m) {
+    const auto at = [&m](int row, int column) { return static_cast<double>(m[static_cast<size_t>(row * 3 + column)]); };
+    const double cofactors[9] = {
+        at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1), at(0, 2) * at(2, 1) - at(0, 1) * at(2, 2),
+        at(0, 1) * at(1, 2) - at(0, 2) * at(1, 1), at(1, 2) * at(2, 0) - at(1, 0) * at(2, 2),
+        at(0, 0) * at(2, 2) - at(0, 2) * at(2, 0), at(0, 2) * at(1, 0) - at(0, 0) * at(1, 2),
+        at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0), at(0, 1) * at(2, 0) - at(0, 0) * at(2, 1),
+        at(0, 0) * at(1, 1) - at(0, 1) * at(1, 0)};
+    const double determinant = at(0, 0) * cofactors[0] + at(0, 1) * cofactors[3] + at(0, 2) * cofactors[6];
+    GradeMatrix inverse{};
+    for (size_t i = 0; i < 9; ++i) inverse[i] = static_cast<float>(cofactors[i] / determinant);
+    return inverse;
+}
+
 namespace grade_constants {
 
 inline constexpr GradeMatrix kSrgbToAp1{0.613097f, 0.339523f, 0.047379f, 0.070193f, 0.916353f,
@@ -25,8 +43,9 @@ inline constexpr GradeMatrix kAwg3ToAp0{0.680205505103f, 0.236136601606f, 0.0836
 inline constexpr GradeMatrix kAwg4ToAp0{0.750957362824734f,  0.144422786709757f,  0.104619850465509f,
                                         0.000821837079380f,  1.007397584885003f,  -0.008219421964384f,
                                         -0.000499952143533f, -0.000854177231437f, 1.001354129374970f};
-inline constexpr GradeMatrix kAp1ToSrgb{1.705079f, -0.621869f, -0.083210f, -0.130255f, 1.140802f,
-                                        -0.010546f, -0.024007f, -0.128967f, 1.152975f};
+// The way back from AP1 to the sRGB primaries is the exact inverse of the
+// way in, so a picture read in and shown again keeps its colour.
+inline constexpr GradeMatrix kAp1ToSrgb = InverseGradeMatrix(kSrgbToAp1);
 inline constexpr GradeMatrix kAp1ToDciP3{1.127103f, -0.102602f, -0.024501f, -0.080536f, 1.056073f,
                                          0.024463f, -0.005115f, -0.011603f, 1.016719f};
 inline constexpr GradeMatrix kAp1ToRec2020{0.678768f, 0.158306f, 0.162925f, 0.068997f, 0.840614f,

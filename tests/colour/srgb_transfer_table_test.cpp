@@ -37,11 +37,14 @@ TEST(SrgbTransferTable, FollowsTheExactCurvesAndMatchesThemOutsideTheTable) {
 }
 
 // A ramp through every code value on each channel, with some values above 1.
+// The falling channel starts at 1.05, not 1.1: 1.1 - i/255 is a half code
+// value (280.5 - i) everywhere, and a road that keeps the colour exactly
+// lands each of those on a rounding edge.
 std::vector<float> Ramp(int count) {
     std::vector<float> pixels;
     for (int i = 0; i < count; ++i) {
         const float v = static_cast<float>(i) / 255.0f;
-        pixels.insert(pixels.end(), {v, std::fmod(v * 3.0f, 1.2f), 1.1f - v, 1.0f});
+        pixels.insert(pixels.end(), {v, std::fmod(v * 3.0f, 1.2f), 1.05f - v, 1.0f});
     }
     return pixels;
 }

@@ -1,7 +1,7 @@
 // Stills in the running player keep the colour their files declare: an EXR
 // tagged ACEScg is shown and written by "screenshot" as ACEScg, an ID pass as
-// stored; float samples beyond the half range reach "screenshot" as half
-// floats make them; and a 32-bit EXR exported from an 8-bit movie holds each
+// stored; float samples beyond the half range reach "screenshot" held at the
+// largest half; and a 32-bit EXR exported from an 8-bit movie holds each
 // byte divided by 255. Expected colours come from OpenColorIO's CPU processor,
 // exported pixels are read with oiiotool. One player serves the whole suite.
 #include <gtest/gtest.h>
@@ -165,14 +165,53 @@ TEST_F(StillColourEndToEnd, AnIdPassIsShownAndWrittenAsStored) {
     ExpectNear(ScreenshotPixel("ids.exr"), stored, "screenshot of the ID pass");
 }
 
-// 100000 is beyond the largest half (65504): as a half it is infinite, which
-// the picture reader turns into 0, so red drops out on screen and in the file.
-TEST_F(StillColourEndToEnd, SamplesBeyondTheHalfRangeReachTheScreenshotAsHalfFloats) {
+// 100000 is beyond the largest half (65504): held there as a half, red stays
+// full on screen and in the file, not dropped out.
+TEST_F(StillColourEndToEnd, SamplesBeyondTheHalfRangeReachTheScreenshotAtTheLargestHalf) {
     ASSERT_TRUE(MakeExr("bright.exr", "100000,0.25,0.05", "float"));
-    const std::array<int, 3> as_half = ScreenColourOf("lin_rec709", {0.0, 0.25, 0.05});
-    ASSERT_GE(as_half[0], 0);
-    EXPECT_GE(ShownPixels("bright.exr", as_half), kEnough) << player_->Log();
-    ExpectNear(ScreenshotPixel("bright.exr"), as_half, "screenshot of the bright still");
+    const std::array<int, 3> held = ScreenColourOf("lin_rec709", {65504.0, 0.25, 0.05});
+    ASSERT_GE(held[0], 0);
+    EXPECT_GE(ShownPixels("bright.exr", held), kEnough) << player_->Log();
+    ExpectNear(ScreenshotPixel("bright.exr"), held, "screenshot of the bright still");
+}
+
+// A float still whose channels run from 1e-5 to 1e+6 across the frame, each
+// corner another colour: the screenshot matches oiiotool's reading of the
+// file in the screen's colours everywhere, with no fringe where a channel
+// passes the half range.
+TEST_F(StillColourEndToEnd, AFloatStillSpanningFarBeyondTheHalfRangeMatchesItsReading) {
+    const std::filesystem::path still = Dir() / "span.exr";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern",
+                                       "fill:topleft=0.00001,1,1000000:topright=1000000,0.00001,1:"
+                                       "bottomleft=1,1000000,0.00001:bottomright=0.00001,0.5,100",
+                                       "256x192", "3", "-d", "float", "-o", still.string()}),
+              0);
+    AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        return AskOk(*player_, {{"cmd", "status"}})["viewport"].value("source_width", 0) == 256;
+    }, 30s));
+    const std::filesystem::path shot = Dir() / "span_shot.png";
+    AskOk(*player_, {{"cmd", "screenshot"}, {"output", shot.string()}});
+    const std::filesystem::path shot_ppm = Dir() / "span_shot.ppm", read_ppm = Dir() / "span_read.ppm";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", shot.string(), "--ch", "R,G,B", "-d", "uint8", "-o",
+                                       shot_ppm.string()}),
+              0);
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--colorconfig", (Dir() / "reference.ocio").string(),
+                                       still.string(), "--colorconvert", "lin_rec709", "srgb_screen", "-d", "uint8",
+                                       "-o", read_ppm.string()}),
+              0);
+    testsupport::Rgb8Picture shown, read;
+    ASSERT_TRUE(testsupport::ReadPpm(shot_ppm, shown));
+    ASSERT_TRUE(testsupport::ReadPpm(read_ppm, read));
+    ASSERT_EQ(shown.pixels.size(), read.pixels.size()) << shown.width << "x" << shown.height;
+    double squared = 0.0;
+    for (size_t i = 0; i < read.pixels.size(); ++i) {
+        const double d = double(shown.pixels[i]) - double(read.pixels[i]);
+        squared += d * d;
+    }
+    const double mean = squared / static_cast<double>(read.pixels.size());
+    const double psnr = mean > 0.0 ? 10.0 * std::log10(255.0 * 255.0 / mean) : 99.0;
+    EXPECT_GE(psnr, 40.0) << "dB against oiiotool's reading";
 }
 
 TEST_F(StillColourEndToEnd, AFloatExrExportedFromAnEightBitMovieHoldsBytesOver255) {
