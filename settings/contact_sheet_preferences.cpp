@@ -66,26 +66,28 @@ void WriteContactSheetSettings(nlohmann::json& settings, const ContactSheetSetti
 void ReadContactSheetPositions(const nlohmann::json& settings, ContactSheetCardPositions& positions) {
     const nlohmann::json* stored = Member(settings, "contact_sheet_positions");
     if (stored == nullptr) return;
-    // A damaged member is left out whole, with one line naming it; the rest of
-    // the configuration is read as usual.
-    try {
-        if (!stored->is_object())
-            throw std::runtime_error(std::string("contact_sheet_positions must be an object, not ") +
-                                     stored->type_name());
-        const nlohmann::json* centred = Member(settings, "contact_sheet_layout_centered");
-        const bool layout_centred = centred != nullptr && centred->is_boolean() && centred->get<bool>();
-        ContactSheetCardPositions read;
-        for (const auto& [name, point] : stored->items()) {
+    // A damaged entry is left out alone, with one line naming it: one card's
+    // bad place must not cost every other card its own. A member that is no
+    // object at all is left out whole. The rest of the configuration is read
+    // as usual.
+    if (!stored->is_object()) {
+        WriteDebugLog(std::string("[Settings] left out: contact_sheet_positions must be an object, not ") +
+                      stored->type_name());
+        return;
+    }
+    const nlohmann::json* centred = Member(settings, "contact_sheet_layout_centered");
+    const bool layout_centred = centred != nullptr && centred->is_boolean() && centred->get<bool>();
+    for (const auto& [name, point] : stored->items()) {
+        try {
             if (!point.is_object())
                 throw std::runtime_error("contact_sheet_positions: \"" + name + "\" must be an object, not " +
                                          point.type_name());
             ContactSheetPoint position{CoordinateOf(name, point, "x"), CoordinateOf(name, point, "y")};
             if (!layout_centred) position.x -= kCentringShift;
-            read[name] = position;
+            positions[name] = position;
+        } catch (const std::runtime_error& error) {
+            WriteDebugLog(std::string("[Settings] left out: ") + error.what());
         }
-        for (auto& [name, position] : read) positions[name] = position;
-    } catch (const std::runtime_error& error) {
-        WriteDebugLog(std::string("[Settings] left out: ") + error.what());
     }
 }
 

@@ -199,7 +199,7 @@ TEST(OnionSkinJson, MembersAreTakenByKind) {
     EXPECT_EQ(ReadOnionSkinSettings(OnionSkinSettingsToJson(read), {}), read);
 }
 
-TEST(ContactSheetJson, SettingsAreTakenByKindAndADamagedPositionsMemberIsLeftOut) {
+TEST(ContactSheetJson, SettingsAreTakenByKindAndADamagedPositionIsLeftOutAlone) {
     const ContactSheetSettings settings = ReadContactSheetSettings(
         {{"contact_sheet_card_w", 300}, {"contact_sheet_labels", 0}, {"contact_sheet_storyboard_mode", 1.5}}, {});
     EXPECT_EQ(settings.card_w, 300.0f);
@@ -224,14 +224,19 @@ TEST(ContactSheetJson, SettingsAreTakenByKindAndADamagedPositionsMemberIsLeftOut
                               positions);
     EXPECT_EQ(positions.size(), 2u);
     EXPECT_EQ(positions.at("/a.mov"), (ContactSheetPoint{0, 7}));
-    // A damaged member is left out whole and the positions held are kept.
+    // A member that is no object is left out whole; a damaged entry alone,
+    // the good ones beside it still read (shifted, here, as not centred).
     const ContactSheetCardPositions held = positions;
+    EXPECT_NO_THROW(ReadContactSheetPositions({{"contact_sheet_positions", 3}}, positions));
+    EXPECT_EQ(positions, held);
     for (const nlohmann::json& damaged :
-         {nlohmann::json{{"contact_sheet_positions", 3}},
-          nlohmann::json{{"contact_sheet_positions", {{"/b.mov", {{"x", 1}}}, {"/a.mov", 3}}}},
-          nlohmann::json{{"contact_sheet_positions", {{"/b.mov", {{"x", "1"}}}}}}}) {
-        EXPECT_NO_THROW(ReadContactSheetPositions(damaged, positions)) << damaged.dump();
-        EXPECT_EQ(positions, held) << damaged.dump();
+         {nlohmann::json{{"contact_sheet_positions", {{"/b.mov", {{"x", 100}, {"y", 5}}}, {"/c.mov", 3}}}},
+          nlohmann::json{{"contact_sheet_positions", {{"/b.mov", {{"x", 100}, {"y", 5}}}, {"/c.mov", {{"x", "1"}}}}}}}) {
+        ContactSheetCardPositions read = held;
+        EXPECT_NO_THROW(ReadContactSheetPositions(damaged, read)) << damaged.dump();
+        ContactSheetCardPositions expected = held;
+        expected["/b.mov"] = {88, 5};
+        EXPECT_EQ(read, expected) << damaged.dump();
     }
 }
 

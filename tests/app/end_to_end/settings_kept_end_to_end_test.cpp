@@ -117,6 +117,21 @@ TEST_F(SettingsKeptEndToEnd, TheSlowDecodeMigrationIsLoggedOnce) {
     EXPECT_EQ(json::parse(testsupport::ReadWholeFile(ProfileFile("session_config.json"))).value("slow_decode_tier", ""), "off");
 }
 
+// A card position whose "x" is a text is left out alone: the good card's
+// place, saved before the sheet was centred, comes back 12 to the left and is
+// written again with the centred mark.
+TEST_F(SettingsKeptEndToEnd, ADamagedCardPositionIsLeftOutAndTheOthersAreKept) {
+    auto player = testsupport::StartPlayerWithSettings(
+        dir_.Path(), {{"contact_sheet_positions", {{"/x/a.mov", {{"x", 100}, {"y", 5}}},
+                                                    {"/x/b.mov", {{"x", "wide"}, {"y", 9}}}}}});
+    AskOk(*player, {{"cmd", "status"}});
+    Quit(*player);
+    const json saved = Settings();
+    EXPECT_EQ(saved["contact_sheet_positions"], json({{"/x/a.mov", {{"x", 88.0}, {"y", 5.0}}}})) << saved.dump();
+    EXPECT_EQ(saved["contact_sheet_layout_centered"], true);
+    EXPECT_NE(player->Log().find("/x/b.mov"), std::string::npos) << "the left-out entry is named in the log";
+}
+
 // The player writes such a name in its %XX form; reading it back gives the
 // raw byte, which every report and file of the player must survive.
 TEST_F(SettingsKeptEndToEnd, AMissingRowWhoseNameIsNotUtf8LeavesThePlayerRunningAndANullConfigIsNone) {
