@@ -10,6 +10,7 @@
 #include "foundation/text.h"
 #include "review/reports/notes_files.h"
 #include "review/reports/pdf_text.h"
+#include "review/reports/pdf_to_unicode.h"
 #include "ui/face_lookup.h"
 #include "ui/fonts_files.h"
 
@@ -71,7 +72,9 @@ HPDF_Font LoadUtf8Face(PdfNotesDoc& d, const std::string& path, int index) {
         const bool collection = path.size() > 4 && ToLowerAscii(path.substr(path.size() - 4)) == ".ttc";
         const char* name = collection ? HPDF_LoadTTFontFromFile2(d.doc, path.c_str(), static_cast<HPDF_UINT>(index), HPDF_TRUE)
                                       : HPDF_LoadTTFontFromFile(d.doc, path.c_str(), HPDF_TRUE);
-        return name != nullptr ? HPDF_GetFont(d.doc, name, "UTF-8") : nullptr;
+        HPDF_Font font = name != nullptr ? HPDF_GetFont(d.doc, name, "UTF-8") : nullptr;
+        if (font != nullptr) ReplaceToUnicodeMap(d.doc, font);
+        return font;
     });
 }
 
