@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/debug_log.h"
+#include "playlist/add_media_rows_find.h"
 #include "versions/naming_regex.h"
 #include "versions/naming_rules.h"
 #include "versions/version_matrix.h"
@@ -33,10 +34,22 @@ bool HoldsPath(const VersionMatrix::Department& department, const std::string& p
                        [&](const MatchedShot& version) { return version.item.path == path; });
 }
 
-// Appends the row as a version unless the department already plays its path.
-bool AppendRow(VersionMatrix::Department& department, const PlaylistItem& row, const std::string& name) {
+// Where the row's version goes: before the first version of a row placed
+// after it in the playlist, else at the end.
+std::vector<MatchedShot>::iterator PlaceOfNewVersion(std::vector<MatchedShot>& versions, const PlaylistItem& row,
+                                                     const RowPlaceOf& place_of) {
+    const int64_t place = place_of ? place_of(row.path) : -1;
+    if (place < 0) return versions.end();
+    return std::find_if(versions.begin(), versions.end(), [&](const MatchedShot& version) {
+        return place_of(version.item.path) > place;
+    });
+}
+
+// Files the row as a version unless the department already plays its path.
+bool AppendRow(VersionMatrix::Department& department, const PlaylistItem& row, const std::string& name,
+               const RowPlaceOf& place_of) {
     if (HoldsPath(department, row.path)) return false;
-    department.versions.push_back(MatchedShot{"", name, row, true});
+    department.versions.insert(PlaceOfNewVersion(department.versions, row, place_of), MatchedShot{"", name, row, true});
     return true;
 }
 
@@ -90,7 +103,7 @@ bool IsRowInVersionMatrix(const VersionMatrix& matrix, const PlaylistItem& row) 
     return false;
 }
 
-std::string FileRowByDisplayName(VersionMatrix& matrix, const PlaylistItem& row) {
+std::string FileRowByDisplayName(VersionMatrix& matrix, const PlaylistItem& row, const RowPlaceOf& place_of) {
     matrix.sequences[kDefaultSequence];
     std::string candidate = row.display_name;
     if (!DisplayNameFits(matrix, candidate, row)) {
@@ -100,11 +113,12 @@ std::string FileRowByDisplayName(VersionMatrix& matrix, const PlaylistItem& row)
         for (int32_t n = 2; !DisplayNameFits(matrix, candidate, row); ++n) candidate = first + " " + std::to_string(n);
     }
     AppendRow(matrix.sequences[kDefaultSequence].shots[candidate].departments[kBaseDepartment], row,
-              row.version_label);
+              row.version_label, place_of);
     return candidate;
 }
 
-bool ApplyNamingRules(VersionMatrix& matrix, const NamingRules& rules, const PlaylistItem& row) {
+bool ApplyNamingRules(VersionMatrix& matrix, const NamingRules& rules, const PlaylistItem& row,
+                      const RowPlaceOf& place_of) {
     if (row.path.empty()) return false;
     if (IsRowInVersionMatrix(matrix, row)) return true;
     RegexGroups groups;
@@ -113,16 +127,19 @@ bool ApplyNamingRules(VersionMatrix& matrix, const NamingRules& rules, const Pla
             matrix.sequences[GroupText(groups, rules.sequence_group)]
                 .shots[GroupText(groups, rules.shot_group)]
                 .departments[GroupText(groups, rules.department_group)];
-        if (AppendRow(department, row, "v" + GroupText(groups, rules.version_group)))
+        if (AppendRow(department, row, "v" + GroupText(groups, rules.version_group), place_of))
             VersionMatrixGeneration().fetch_add(1);
         return true;
     }
-    FileRowByDisplayName(matrix, row);
+    FileRowByDisplayName(matrix, row, place_of);
     VersionMatrixGeneration().fetch_add(1);
     return false;
 }
 
-bool ApplyNamingRules(const PlaylistItem& row) { return ApplyNamingRules(TheVersionMatrix(), TheNamingRules(), row); }
+bool ApplyNamingRules(const PlaylistItem& row) {
+    const RowPlaceOf place_of = [](const std::string& path) -> int64_t { return IndexOfMediaPath(path); };
+    return ApplyNamingRules(TheVersionMatrix(), TheNamingRules(), row, place_of);
+}
 
 int32_t ParseVersionDigits(const std::string& text) {
     if (text.empty()) return -1;

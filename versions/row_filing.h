@@ -5,6 +5,7 @@
 // Runs on the thread that adds the row, under the playlist's lock and without
 // VersionMatrixMutex (the merge of "build-matrix" adds rows while holding it).
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "model/playlist_item.h"
@@ -12,11 +13,20 @@
 struct VersionMatrix;
 struct NamingRules;
 
-// True when the row is filed by the shot-name rule or was in the matrix
-// already; false when it went under "DefaultSeq" (or has no path).
-bool ApplyNamingRules(VersionMatrix& matrix, const NamingRules& rules, const PlaylistItem& row);
+// The place in the playlist of the row that plays `path`; -1 when none does.
+using RowPlaceOf = std::function<int64_t(const std::string& path)>;
 
-// The same over the process's matrix and rules.
+// True when the row is filed by the shot-name rule or was in the matrix
+// already; false when it went under "DefaultSeq" (or has no path). A row is
+// filed when its probe lands, and probes land in any order: with `place_of`
+// a department keeps its rows' versions in the order of their rows (the
+// order they were added), whichever was probed first; versions that no row
+// plays keep their places.
+bool ApplyNamingRules(VersionMatrix& matrix, const NamingRules& rules, const PlaylistItem& row,
+                      const RowPlaceOf& place_of = {});
+
+// The same over the process's matrix and rules, in the order of the
+// process's playlist.
 bool ApplyNamingRules(const PlaylistItem& row);
 
 // Some version of the matrix plays the row's path, byte for byte.
@@ -25,7 +35,7 @@ bool IsRowInVersionMatrix(const VersionMatrix& matrix, const PlaylistItem& row);
 // Files the row under "DefaultSeq", department "Base", of a shot named after
 // its display name, told apart by its folder and then a number when another
 // file already holds that name. Gives the shot's name.
-std::string FileRowByDisplayName(VersionMatrix& matrix, const PlaylistItem& row);
+std::string FileRowByDisplayName(VersionMatrix& matrix, const PlaylistItem& row, const RowPlaceOf& place_of = {});
 
 // The version number of "v012", "V7" or "42"; -1 for anything else or above
 // 1,000,000,000.

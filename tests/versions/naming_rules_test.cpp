@@ -3,9 +3,11 @@
 // the shot-name rule or by display name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -131,6 +133,40 @@ TEST(RowFiling, TheShotNameRuleFilesRowsAndOthersGoByDisplayName) {
     EXPECT_TRUE(defaults.contains("SQ010_SH0100_COMP_V003"));
     EXPECT_TRUE(defaults.contains("x"));
     EXPECT_FALSE(matrix.sequences.contains("x\\sq020"));
+}
+
+// Rows are filed as their probes land, in any order: the department keeps
+// the order the rows were added (v003 before v001 here, v002 between them
+// when it is added last but placed there), and a version no row plays keeps
+// its place.
+TEST(RowFiling, ADepartmentKeepsItsRowsInPlaylistOrderWhateverOrderTheyAreFiledIn) {
+    const std::vector<std::string> playlist = {"/r/sq010_sh0100_comp_v003.exr", "/r/sq010_sh0100_comp_v002.exr",
+                                               "/r/sq010_sh0100_comp_v001.exr"};
+    const RowPlaceOf place_of = [&](const std::string& path) -> int64_t {
+        const auto found = std::find(playlist.begin(), playlist.end(), path);
+        return found == playlist.end() ? -1 : found - playlist.begin();
+    };
+    VersionMatrix matrix;
+    const NamingRules rules;
+    for (const size_t landed : {2u, 0u, 1u}) EXPECT_TRUE(ApplyNamingRules(matrix, rules, Row(playlist[landed]), place_of));
+    const auto names = [&] {
+        std::vector<std::string> got;
+        for (const MatchedShot& version :
+             matrix.sequences.at("sq010").shots.at("sh0100").departments.at("comp").versions)
+            got.push_back(version.name);
+        return got;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"v003", "v002", "v001"}));
+
+    VersionMatrix with_pipeline;
+    with_pipeline.sequences["sq010"].shots["sh0100"].departments["comp"].versions.push_back(
+        MatchedShot{"pipe-7", "v007", Row("/far/sq010_sh0100_comp_v007.exr"), false});
+    for (const size_t landed : {2u, 0u})
+        ApplyNamingRules(with_pipeline, rules, Row(playlist[landed]), place_of);
+    std::vector<std::string> got;
+    for (const MatchedShot& version : with_pipeline.sequences.at("sq010").shots.at("sh0100").departments.at("comp").versions)
+        got.push_back(version.name);
+    EXPECT_EQ(got, (std::vector<std::string>{"v007", "v003", "v001"}));
 }
 
 TEST(RowFiling, SameDisplayNamesAreToldApartByFolderThenNumber) {

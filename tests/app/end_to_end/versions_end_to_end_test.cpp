@@ -668,6 +668,37 @@ TEST_F(VersionsEndToEnd, VersionsLyingBesideTheClipReachTheBoard) {
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
 
+// v003 is added first while a clip plays, so its probe waits; v001, opened
+// next, is probed at once to be shown. The board still lists them as they
+// were added.
+TEST_F(VersionsEndToEnd, TheBoardKeepsTheOrderVersionsWereAddedInWhicheverIsProbedFirst) {
+    for (const char* name : {"sq1_sh2_comp_v003.mp4", "sq1_sh2_comp_v001.mp4"})
+        std::filesystem::copy_file(Media("SQ.sh010.anim.v003.mp4"), Media(name));
+    PlayerProcess player(dir_.Path(), {Media("SQ.sh010.anim.v003.mp4"), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "play"}});
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return AskOk(player, {{"cmd", "status"}})["playback"].value("state", "") == "playing"; }, 30s));
+    AskOk(player, {{"cmd", "playlist-add"}, {"path", Media("sq1_sh2_comp_v003.mp4")}});
+    AskOk(player, {{"cmd", "open"}, {"path", Media("sq1_sh2_comp_v001.mp4")}});
+    json matrix;
+    std::vector<std::string> names;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            matrix = AskOk(player, {{"cmd", "get-matrix"}});
+            names.clear();
+            for (const json& version :
+                 matrix.value("/sequences/sq1/shots/sh2/departments/comp/versions"_json_pointer, json::array()))
+                names.push_back(version.value("name", ""));
+            return names.size() >= 2;
+        },
+        60s))
+        << matrix.dump();
+    EXPECT_EQ(names, (std::vector<std::string>{"v003", "v001"})) << matrix.dump();
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
 TEST_F(VersionsEndToEnd, APipelineThatReconnectsKeepsItsRequestsUntilItsTrackingCommand) {
     UseStudioNamingRules();
     const json request = {
