@@ -57,5 +57,6 @@ std::string MissingFrameMarkShown() {
     // A viewer that stopped drawing the picture (the contact sheet, the
     // Steps grid) shows no mark either.
     const DrawnMark& mark = ShownMark();
+    if (mark.text.empty() || ImGui::GetCurrentContext() == nullptr) return {};
     return mark.drawn_frame >= ImGui::GetFrameCount() - 2 ? mark.text : std::string();
 }
