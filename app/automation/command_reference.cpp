@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "app/automation/command_list.h"
 #include "app/automation/command_reference_parts.h"
+#include "app/automation/dispatch/command_entry.h"
 
 const char* const kTrackMemberRange = "0, 1, \"A\" or \"B\"; default A";
 
@@ -44,29 +46,6 @@ std::vector<CommandReference> MediaAndReviewCommandReference() {
          R"({"cmd":"playlist-move","from":0,"to":2})", R"({"status":"ok","cmd":"playlist-move"})"},
         {"playlist-clear", "Empties the playlist.", {}, R"({"cmd":"playlist-clear"})",
          R"({"status":"ok","cmd":"playlist-clear"})"},
-        {"play", "Plays forward.", {}, R"({"cmd":"play"})", R"({"status":"ok","cmd":"play"})"},
-        {"pause", "Pauses.", {}, R"({"cmd":"pause"})", R"({"status":"ok","cmd":"pause"})"},
-        {"reverse-play", "Plays backward.", {}, R"({"cmd":"reverse-play"})",
-         R"({"status":"ok","cmd":"reverse-play"})"},
-        {"seek", "Moves the playhead; one of the two members is required.",
-         {{"frame", kFrame, "the frame counted from 0"},
-          {"display_frame", "integer, a frame number the ruler shows for the shot on screen",
-           "the frame as numbered on the ruler (a sequence's first number and on)"}},
-         R"({"cmd":"seek","frame":30})", R"({"status":"ok","cmd":"seek","frame":30})"},
-        {"step-frame", "Steps the playhead, held between the first and the last frame.",
-         {{"delta", kFrame + "; default 1", "frames to step, negative backward"}},
-         R"({"cmd":"step-frame","delta":-1})", R"({"status":"ok","cmd":"step-frame","frame":29})"},
-        {"set-in", "Sets the in point.", {{"frame", kFrame + "; default the playhead", "the in point"}},
-         R"({"cmd":"set-in","frame":10})", R"({"status":"ok","cmd":"set-in","frame":10})"},
-        {"set-out", "Sets the out point.", {{"frame", kFrame + "; default the playhead", "the out point"}},
-         R"({"cmd":"set-out","frame":40})", R"({"status":"ok","cmd":"set-out","frame":40})"},
-        {"clear-in-out", "Puts the in point on the first frame and the out point on the last.", {},
-         R"({"cmd":"clear-in-out"})", R"({"status":"ok","cmd":"clear-in-out"})"},
-        {"set-in-out-lock", "Locks or unlocks the in and out points.",
-         {{"value", "true or false; default: unchanged", "locked"}}, R"({"cmd":"set-in-out-lock","value":true})",
-         R"({"status":"ok","cmd":"set-in-out-lock","value":true})"},
-        {"toggle-loop", "Switches looping on or off; the loop mode stays as chosen.", {}, R"({"cmd":"toggle-loop"})",
-         R"({"status":"ok","cmd":"toggle-loop","value":true})"},
         {"zoom", "Zooms the picture; the shot on screen keeps its framing.",
          {{"value", "number, required; held to 0.01 to 100", "the zoom factor"}},
          R"({"cmd":"zoom","value":2})", R"({"status":"ok","cmd":"zoom"})"},
@@ -436,17 +415,24 @@ std::vector<CommandReference> MediaAndReviewCommandReference() {
          R"({"cmd":"get-guides","guides":{"center_cross":false,"mask":"none","on":false,"opacity":60,"safe_areas":false},"rects":{"band_alpha":153,"bands":[],"frame":{...},"picture":{...}},"status":"ok"})"},
         {"status", "The player's state as one object (for instance \"playback\" > \"currentFrame\").", {},
          R"({"cmd":"status"})", R"({"status":"ok","cmd":"status","playback":{"currentFrame":30,...},...})"},
-        {"quit", "Answers, then closes the player through its normal close.", {}, R"({"cmd":"quit"})",
-         R"({"status":"ok","cmd":"quit"})"},
     };
 }
 
 namespace {
 
-// One list, in the order of the names, which is the order a reader looks them up in.
+CommandReference ReferenceOfEntry(const CommandEntry& entry) {
+    CommandReference reference{entry.name, entry.doc.summary, {}, entry.doc.example, entry.doc.example_answer};
+    for (const CommandMember& member : entry.members)
+        reference.members.push_back({member.name, MemberRangeText(member), member.text});
+    return reference;
+}
+
+// One list, in the order of the names, which is the order a reader looks them up in:
+// the declared entries, and the table of the commands not yet declared so.
 std::vector<CommandReference> MakeReference() {
-    std::vector<CommandReference> all = MediaAndReviewCommandReference();
-    for (auto part : {InterfaceCommandReference(), ServiceCommandReference()})
+    std::vector<CommandReference> all;
+    for (const CommandEntry& entry : AutomationCommandEntries()) all.push_back(ReferenceOfEntry(entry));
+    for (auto part : {MediaAndReviewCommandReference(), InterfaceCommandReference(), ServiceCommandReference()})
         all.insert(all.end(), part.begin(), part.end());
     std::sort(all.begin(), all.end(),
               [](const CommandReference& a, const CommandReference& b) { return a.name < b.name; });
@@ -562,7 +548,7 @@ std::string CommandIndex() {
 std::string AutomationReferenceMarkdown() {
     std::string out =
         "# Automation reference\n\n"
-        "<!-- Written by dovrane_make_automation_reference from app/automation/command_reference.cpp; "
+        "<!-- Written by dovrane_make_automation_reference from the commands' entries; "
         "a test fails when the two differ. -->\n\n"
         "The player listens on 127.0.0.1, port 5556 or the one given with `--ipc-port`. A script sends one JSON "
         "object per line with a `\"cmd\"` member and gets one answer line for each: `\"status\"` is `\"ok\"` or "

@@ -7,6 +7,7 @@
 
 #include "automation/automation_event_sender.h"
 #include "app/automation/colour/channel_command.h"
+#include "app/automation/command_list.h"
 #include "app/automation/colour/colour_commands.h"
 #include "app/automation/compare_settings_commands.h"
 #include "app/automation/export_engine_commands.h"
@@ -20,7 +21,6 @@
 #include "app/automation/review/version_matrix_commands.h"
 #include "app/automation/status/status_command.h"
 #include "app/diagnostics/system_info_command.h"
-#include "app/automation/transport_commands.h"
 #include "app/automation/viewer_commands.h"
 #include "app/automation/window_commands.h"
 #include "app/compare/ab_labels.h"
@@ -39,8 +39,8 @@
 #include "ui/toolkit/theme_automation.h"
 
 void RegisterAutomationCommands(PlayerLoop& loop) {
+    RegisterCommands(loop.commands, AutomationCommandEntries());
     // Later names replace earlier ones, so the order is the one the player has always had.
-    RegisterTransportCommands(loop.commands);
     RegisterChannelCommand(loop.commands);
     RegisterLoadingCommands(loop.commands);
     RegisterTrackerExportCommands(loop.commands);

@@ -20,41 +20,9 @@ namespace {
 
 using nlohmann::json;
 
-std::string OkAnswer(const std::string& command) {
-    return "{\"status\":\"ok\",\"cmd\":\"" + command + "\"}";
-}
-
-std::string OkAnswerWith(const std::string& command, const std::string& key, const std::string& value) {
-    return "{\"status\":\"ok\",\"cmd\":\"" + command + "\",\"" + key + "\":" + value + "}";
-}
-
-std::string ErrorAnswer(const std::string& command, const std::string& reason) {
-    return JsonText(json{{"cmd", command}, {"reason", reason}, {"status", "error"}});
-}
-
-// A JSON number as a 32-bit integer, a fraction cut toward zero; none when
-// it does not fit. A member of another type throws the library's type error.
-std::optional<int32_t> ReadInt32(const json& value) {
-    constexpr int64_t kLow = std::numeric_limits<int32_t>::min();
-    constexpr int64_t kHigh = std::numeric_limits<int32_t>::max();
-    if (value.is_number_unsigned()) {
-        const uint64_t number = value.get<uint64_t>();
-        return number <= static_cast<uint64_t>(kHigh) ? std::optional<int32_t>(static_cast<int32_t>(number))
-                                                      : std::nullopt;
-    }
-    if (value.is_number_integer()) {
-        const int64_t number = value.get<int64_t>();
-        return number >= kLow && number <= kHigh ? std::optional<int32_t>(static_cast<int32_t>(number)) : std::nullopt;
-    }
-    const double number = std::trunc(value.get<double>());
-    if (!(number >= static_cast<double>(kLow) && number <= static_cast<double>(kHigh))) return std::nullopt;
-    return static_cast<int32_t>(number);
-}
-
-std::string DoesNotFit(const std::string& member, const json& value) {
-    return member + " " + JsonText(value) + " does not fit a 32-bit integer: give a whole number from " +
-           std::to_string(std::numeric_limits<int32_t>::min()) + " to " +
-           std::to_string(std::numeric_limits<int32_t>::max());
+// The transport's answers have always had "status" and "cmd" first.
+std::string OkAnswer(const std::string& command, const json& extra = json::object()) {
+    return CommandOk(command, extra, AnswerLayout::StatusFirst);
 }
 
 // Track A's frames: the movie's count, or the files of its sequence.
@@ -66,62 +34,44 @@ void MovePlayhead(MainLoopState& state, PlayerLoop& loop, int32_t frame) {
 }
 
 std::string SeekToDisplayFrame(const json& value, MainLoopState& state, PlayerLoop& loop) {
-    if (!value.is_number_integer()) {
-        return ErrorAnswer("seek", "display_frame: an integer, a number the ruler shows");
-    }
+    if (!value.is_number_integer()) return CommandRefusal("seek", "display_frame: an integer, a number the ruler shows");
     const std::optional<ShownRowFrames> shown = ShownRowFramesOf(loop.facts.frame_count_a);
     const std::string refusal = "display_frame " + JsonText(value) + " is not a frame of the shot on screen";
     // A number beyond 64 bits signed cannot be a frame of any shot.
-    if (!shown || (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t{INT64_MAX})) {
-        return ErrorAnswer("seek", refusal);
-    }
+    if (!shown || (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t{INT64_MAX}))
+        return CommandRefusal("seek", refusal);
     const int64_t number = value.get<int64_t>();
     const int64_t first = shown->first_frame_number;
-    if (number < first || number - first >= shown->frame_count) return ErrorAnswer("seek", refusal);
+    if (number < first || number - first >= shown->frame_count) return CommandRefusal("seek", refusal);
     const auto index = static_cast<int32_t>(number - first);
     MovePlayhead(state, loop, index);
-    return JsonText(json{{"cmd", "seek"}, {"display_frame", number}, {"frame", index}, {"status", "ok"}});
+    return CommandOk("seek", {{"display_frame", number}, {"frame", index}});
 }
 
 std::string Seek(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
+    if (const std::optional<int64_t> frame = request.Args().Whole("frame")) {
+        MovePlayhead(state, loop, static_cast<int32_t>(*frame));
+        return OkAnswer("seek", {{"frame", *frame}});
+    }
     const json& body = request.Json();
-    if (const auto frame = body.find("frame"); frame != body.end()) {
-        const std::optional<int32_t> target = ReadInt32(*frame);
-        if (!target) return ErrorAnswer("seek", DoesNotFit("frame", *frame));
-        MovePlayhead(state, loop, *target);
-        return OkAnswerWith("seek", "frame", std::to_string(*target));
-    }
-    if (const auto display = body.find("display_frame"); display != body.end()) {
+    if (const auto display = body.find("display_frame"); display != body.end())
         return SeekToDisplayFrame(*display, state, loop);
-    }
     return {};  // neither member: the fallback answer
 }
 
 // set-in and set-out: "frame", or the playhead without it.
 std::string SetRangeEnd(IpcRequest& request, MainLoopState& state, int32_t MainLoopState::*end) {
-    const json& body = request.Json();
-    int32_t frame = state.current_frame;
-    if (const auto given = body.find("frame"); given != body.end()) {
-        const std::optional<int32_t> read = ReadInt32(*given);
-        if (!read) return ErrorAnswer(request.Command(), DoesNotFit("frame", *given));
-        frame = *read;
-    }
+    const int32_t frame = static_cast<int32_t>(request.Args().Whole("frame").value_or(state.current_frame));
     state.*end = frame;
-    return OkAnswerWith(request.Command(), "frame", std::to_string(frame));
+    return OkAnswer(request.Command(), {{"frame", frame}});
 }
 
 std::string StepFrame(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
-    const json& body = request.Json();
-    int32_t delta = 1;
-    if (const auto given = body.find("delta"); given != body.end()) {
-        const std::optional<int32_t> read = ReadInt32(*given);
-        if (!read) return ErrorAnswer("step-frame", DoesNotFit("delta", *given));
-        delta = *read;
-    }
+    const int64_t delta = *request.Args().Whole("delta");
     const int64_t last = LastFrameOfTrackA();
     state.current_frame = static_cast<int32_t>(std::clamp<int64_t>(int64_t{state.current_frame} + delta, 0, last));
     ReseekTrackA(loop.owner.outlets, loop.state.current_frame);
-    return OkAnswerWith("step-frame", "frame", std::to_string(state.current_frame));
+    return OkAnswer("step-frame", {{"frame", state.current_frame}});
 }
 
 std::string Quit(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
@@ -139,50 +89,91 @@ void SetPlaying(MainLoopState& state, PlayerLoop& loop, bool playing) {
     KeepCommandedPlayingThroughSwitch(state, loop.media, playing);
 }
 
-std::string BoolText(bool value) { return value ? "true" : "false"; }
+std::string Play(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
+    state.reverse = false;
+    SetPlaying(state, loop, true);
+    return OkAnswer("play");
+}
+
+std::string Pause(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
+    SetPlaying(state, loop, false);
+    return OkAnswer("pause");
+}
+
+std::string ReversePlay(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
+    state.reverse = true;
+    SetPlaying(state, loop, true);
+    return OkAnswer("reverse-play");
+}
+
+std::string ToggleLoop(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
+    // The looping switch alone: the mode stays as chosen.
+    PlaybackLoopSettings().loop_playback = !PlaybackLoopSettings().loop_playback;
+    return OkAnswer("toggle-loop", {{"value", PlaybackLoopSettings().loop_playback}});
+}
+
+std::string SetIn(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+    return SetRangeEnd(request, state, &MainLoopState::in_point);
+}
+
+std::string SetOut(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+    return SetRangeEnd(request, state, &MainLoopState::out_point);
+}
+
+std::string ClearInOut(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+    state.in_point = 0;
+    state.out_point = LastFrameOfTrackA();
+    return OkAnswer("clear-in-out");
+}
+
+std::string SetInOutLock(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+    if (const std::optional<bool> locked = request.Args().Flag("value")) state.in_out_locked = *locked;
+    return OkAnswer("set-in-out-lock", {{"value", state.in_out_locked}});
+}
 
 }  // namespace
 
-void RegisterTransportCommands(CommandTable& table) {
-    RegisterCommand(table, "play", [](IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
-        state.reverse = false;
-        SetPlaying(state, loop, true);
-        return OkAnswer("play");
-    });
-    RegisterCommand(table, "pause", [](IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
-        SetPlaying(state, loop, false);
-        return OkAnswer("pause");
-    });
-    RegisterCommand(table, "reverse-play",
-                    [](IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
-                        state.reverse = true;
-                        SetPlaying(state, loop, true);
-                        return OkAnswer("reverse-play");
-                    });
-    RegisterCommand(table, "seek", Seek);
-    RegisterCommand(table, "toggle-loop", [](IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-        // The looping switch alone: the mode stays as chosen.
-        PlaybackLoopSettings().loop_playback = !PlaybackLoopSettings().loop_playback;
-        return OkAnswerWith("toggle-loop", "value", BoolText(PlaybackLoopSettings().loop_playback));
-    });
-    RegisterCommand(table, "set-in", [](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-        return SetRangeEnd(request, state, &MainLoopState::in_point);
-    });
-    RegisterCommand(table, "set-out", [](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-        return SetRangeEnd(request, state, &MainLoopState::out_point);
-    });
-    RegisterCommand(table, "clear-in-out", [](IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-        state.in_point = 0;
-        state.out_point = LastFrameOfTrackA();
-        return OkAnswer("clear-in-out");
-    });
-    RegisterCommand(table, "set-in-out-lock",
-                    [](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-                        const json& body = request.Json();
-                        if (const auto value = body.find("value"); value != body.end())
-                            state.in_out_locked = value->get<bool>();
-                        return OkAnswerWith("set-in-out-lock", "value", BoolText(state.in_out_locked));
-                    });
-    RegisterCommand(table, "step-frame", StepFrame);
-    RegisterCommand(table, "quit", Quit);
+std::vector<CommandEntry> TransportCommands() {
+    const std::string frame = "integer, a 32-bit whole number (a fraction is cut toward zero)";
+    return {
+        CommandEntry{"play", Play, {}, {}, {"Plays forward.", R"({"cmd":"play"})", R"({"status":"ok","cmd":"play"})"}},
+        CommandEntry{"pause", Pause, {}, {}, {"Pauses.", R"({"cmd":"pause"})", R"({"status":"ok","cmd":"pause"})"}},
+        CommandEntry{"reverse-play", ReversePlay, {}, {},
+               {"Plays backward.", R"({"cmd":"reverse-play"})", R"({"status":"ok","cmd":"reverse-play"})"}},
+        CommandEntry{"seek", Seek,
+               {Int32Member("frame").Doc(frame, "the frame counted from 0"),
+                DescribedMember("display_frame")
+                    .Doc("integer, a frame number the ruler shows for the shot on screen",
+                         "the frame as numbered on the ruler (a sequence's first number and on)")},
+               {"frame", "display_frame"},
+               {"Moves the playhead; one of the two members is required.", R"({"cmd":"seek","frame":30})",
+                R"({"status":"ok","cmd":"seek","frame":30})"}},
+        CommandEntry{"step-frame", StepFrame,
+               {Int32Member("delta").Default(1).Doc("frames to step, negative backward")},
+               {"frame"},
+               {"Steps the playhead, held between the first and the last frame.",
+                R"({"cmd":"step-frame","delta":-1})", R"({"status":"ok","cmd":"step-frame","frame":29})"}},
+        CommandEntry{"set-in", SetIn, {Int32Member("frame").Doc(frame + "; default the playhead", "the in point")},
+               {"frame"},
+               {"Sets the in point.", R"({"cmd":"set-in","frame":10})",
+                R"({"status":"ok","cmd":"set-in","frame":10})"}},
+        CommandEntry{"set-out", SetOut, {Int32Member("frame").Doc(frame + "; default the playhead", "the out point")},
+               {"frame"},
+               {"Sets the out point.", R"({"cmd":"set-out","frame":40})",
+                R"({"status":"ok","cmd":"set-out","frame":40})"}},
+        CommandEntry{"clear-in-out", ClearInOut, {}, {},
+               {"Puts the in point on the first frame and the out point on the last.",
+                R"({"cmd":"clear-in-out"})", R"({"status":"ok","cmd":"clear-in-out"})"}},
+        CommandEntry{"set-in-out-lock", SetInOutLock,
+               {FlagMember("value").TypedByLibrary().Doc("true or false; default: unchanged", "locked")},
+               {"value"},
+               {"Locks or unlocks the in and out points.", R"({"cmd":"set-in-out-lock","value":true})",
+                R"({"status":"ok","cmd":"set-in-out-lock","value":true})"}},
+        CommandEntry{"toggle-loop", ToggleLoop, {}, {"value"},
+               {"Switches looping on or off; the loop mode stays as chosen.", R"({"cmd":"toggle-loop"})",
+                R"({"status":"ok","cmd":"toggle-loop","value":true})"}},
+        CommandEntry{"quit", Quit, {}, {},
+               {"Answers, then closes the player through its normal close.", R"({"cmd":"quit"})",
+                R"({"status":"ok","cmd":"quit"})"}},
+    };
 }

@@ -33,7 +33,7 @@ constexpr std::array<Chip, 3> kChips{{{"Approved##CsSelStatus", "Approved", kSta
 constexpr const char* kApplyLabel = "Apply Order to Playlist";
 constexpr const char* kDeselectLabel = "Deselect All";
 
-struct DrawnBar {
+struct SelectionBarDrawing {
     int64_t frame = -1;
     bool drawn = false;
     int32_t lines = 0;
@@ -41,13 +41,13 @@ struct DrawnBar {
     std::array<ContactSheetRect, kSelectionBarItemCount> items{};
 };
 
-DrawnBar& DrawnSelectionBar() {
-    static DrawnBar drawn;
+SelectionBarDrawing& DrawnSelectionBar() {
+    static SelectionBarDrawing drawn;
     return drawn;
 }
 
-float BarScale() { return UiScale() > 0.0f ? UiScale() : 1.0f; }
-float Px(float pixels) { return std::round(pixels * BarScale()); }
+float SelectionBarScale() { return UiScale() > 0.0f ? UiScale() : 1.0f; }
+float Px(float pixels) { return std::round(pixels * SelectionBarScale()); }
 
 float TextWidth(const char* text, float size) {
     return std::round(ImGui::GetFont()->CalcTextSizeA(size, 100000.0f, 0.0f, text).x);
@@ -60,7 +60,7 @@ std::string CountText(size_t picked) {
 SelectionBarLayoutResult LayoutFor(float width, size_t picked) {
     SelectionBarModel model;
     model.width = width;
-    model.scale = BarScale();
+    model.scale = SelectionBarScale();
     const std::string text = CountText(std::max<size_t>(picked, 1));
     model.item_widths[kText] = TextWidth(text.c_str(), Px(13));
     for (size_t i = 0; i < kChips.size(); ++i)
@@ -139,8 +139,8 @@ float ContactSheetSelectionBarHeight(float width) {
 ContactSheetSelectionChoice DrawContactSheetSelectionBar(const ImVec2& origin, float width) {
     const ContactSheetCanvasState& state = TheContactSheetCanvas();
     ContactSheetSelectionChoice chosen;
-    DrawnBar& bar = DrawnSelectionBar();
-    bar = DrawnBar{};
+    SelectionBarDrawing& bar = DrawnSelectionBar();
+    bar = SelectionBarDrawing{};
     bar.frame = ImGui::GetFrameCount();
     const SelectionBarLayoutResult layout = LayoutFor(width, state.selection.size());
     bar.rect = {origin.x, origin.y, origin.x + width, origin.y + layout.bar_height};
@@ -167,7 +167,7 @@ ContactSheetSelectionChoice DrawContactSheetSelectionBar(const ImVec2& origin, f
 }
 
 json ContactSheetSelectionBarJson() {
-    const DrawnBar& bar = DrawnSelectionBar();
+    const SelectionBarDrawing& bar = DrawnSelectionBar();
     if (bar.frame < 0 || ImGui::GetCurrentContext() == nullptr || ImGui::GetFrameCount() - bar.frame > 2) return json();
     auto rect = [](const ContactSheetRect& r) { return json::array({r.x0, r.y0, r.x1, r.y1}); };
     auto item = [&](int i) { return bar.drawn ? rect(bar.items[static_cast<size_t>(i)]) : json(); };

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/console_channel.h"
+#include "app/automation/dispatch/command_answer.h"
 #include "app/loop/state/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "automation/ipc_answers.h"
@@ -67,21 +68,34 @@ bool HasTrackingObject(const nlohmann::json& request) {
     return found != request.end() && found->is_object();
 }
 
-std::string PreCheckRefusalAnswer(const std::string& command, const std::string& reason) {
-    const nlohmann::json answer = {{"cmd", command}, {"reason", reason}, {"status", "error"}};
-    return JsonText(answer);
+// Checks the entry's members, then runs its handler; a missing required
+// member is left to the request's fallback answer unless the entry says its own.
+void RunEntry(const CommandEntry& entry, IpcRequest& request, MainLoopState& state, PlayerServices& services,
+              PlayerLoop& loop) {
+    std::string refusal;
+    switch (CheckCommandMembers(entry, request.Json(), request.CheckedArgs(), refusal)) {
+        case MemberCheck::Missing:
+            if (!entry.missing_answer.empty())
+                request.Send(CommandRefusal(entry.name, entry.missing_answer, nlohmann::json::object(), entry.refusal_layout));
+            return;
+        case MemberCheck::Refused:
+            request.Send(CommandRefusal(entry.name, refusal, nlohmann::json::object(), entry.refusal_layout));
+            return;
+        case MemberCheck::Fine: break;
+    }
+    std::string answer = entry.handler(request, state, services, loop);
+    if (!answer.empty()) request.Send(std::move(answer));
 }
 
-// Runs the handler of the request's command, or answers it as unknown.
+// Runs the entry of the request's command, or answers it as unknown.
 void RunCommand(const CommandTable& table, IpcRequest& request, MainLoopState& state, PlayerServices& services,
                 PlayerLoop& loop) {
-    const auto found = table.handlers.find(request.Command());
-    if (found == table.handlers.end() || !found->second) {
+    const auto found = table.entries.find(request.Command());
+    if (found == table.entries.end() || !found->second.handler) {
         request.Send(IpcUnknownCommandAnswer(request.Command()));
         return;
     }
-    std::string answer = found->second(request, state, services, loop);
-    if (!answer.empty()) request.Send(std::move(answer));
+    RunEntry(found->second, request, state, services, loop);
 }
 
 void HandleAcceptedRequest(const CommandTable& table, IpcRequest& request, uint64_t connection,
@@ -94,7 +108,7 @@ void HandleAcceptedRequest(const CommandTable& table, IpcRequest& request, uint6
     if (command != "play") {
         const std::string refusal = CheckIpcArgumentSizes(command, request.Json());
         if (!refusal.empty()) {
-            request.Send(PreCheckRefusalAnswer(command, refusal));
+            request.Send(CommandRefusal(command, refusal));
             return;
         }
     }
@@ -156,8 +170,20 @@ void IpcRequest::Fail(std::string_view text) {
     sink_.Send(accepted_ ? CommandFailureReply(command_, text) : refusal_);
 }
 
+void RegisterCommand(CommandTable& table, CommandEntry entry) {
+    std::string name = entry.name;
+    table.entries.insert_or_assign(std::move(name), std::move(entry));
+}
+
+void RegisterCommands(CommandTable& table, std::vector<CommandEntry> entries) {
+    for (CommandEntry& entry : entries) RegisterCommand(table, std::move(entry));
+}
+
 void RegisterCommand(CommandTable& table, std::string name, CommandHandler handler) {
-    table.handlers.insert_or_assign(std::move(name), std::move(handler));
+    CommandEntry entry;
+    entry.name = std::move(name);
+    entry.handler = std::move(handler);
+    RegisterCommand(table, std::move(entry));
 }
 
 void HandleAutomationLine(const CommandTable& table, std::string_view line, AnswerSink& sink, uint64_t connection,

@@ -8,8 +8,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>  // IpcRequest holds the parsed request by value
+
+#include "app/automation/dispatch/command_entry.h"
 
 class IpcServer;
 class IpcConsoleChannel;
@@ -44,6 +47,9 @@ public:
     const std::string& Command() const { return command_; }
     const nlohmann::json& Json() const { return request_; }
     const std::string& RefusalAnswer() const { return refusal_; }
+    // The command's declared members, checked by the dispatcher before the handler runs.
+    const CommandArgs& Args() const { return args_; }
+    CommandArgs& CheckedArgs() { return args_; }
 
     // Sends one line to the requester now (a handler that must answer before
     // doing something else, such as "quit").
@@ -62,24 +68,22 @@ private:
     nlohmann::json request_;
     std::string command_;
     std::string refusal_;
+    CommandArgs args_;
     bool accepted_ = false;
     bool answer_promised_ = false;
     uint64_t answer_mark_ = 0;
 };
 
-// A command handler: gets the request, the main-loop state, the services and
-// the player's loop (whose `state` is that main-loop state), through which it
-// calls the player directly. Returns its answer line, or an empty text when it
-// sent its answer itself through IpcRequest::Send or wants the fallback answer
-// (the convention for a missing required argument).
-using CommandHandler = std::function<std::string(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&)>;
-
-// Command names to handlers; matching is exact and case-sensitive.
+// Command names to their entries; matching is exact and case-sensitive.
 struct CommandTable {
-    std::map<std::string, CommandHandler, std::less<>> handlers;
+    std::map<std::string, CommandEntry, std::less<>> entries;
 };
 
-// Adds (or replaces) the handler of one command name.
+// Adds (or replaces) the entry of its name.
+void RegisterCommand(CommandTable& table, CommandEntry entry);
+// Adds (or replaces) each entry, in order.
+void RegisterCommands(CommandTable& table, std::vector<CommandEntry> entries);
+// Adds (or replaces) a command whose handler reads its own members.
 void RegisterCommand(CommandTable& table, std::string name, CommandHandler handler);
 
 // Keeps the slot's value unless a real one (not the type's empty value) comes.

@@ -94,18 +94,6 @@ std::string ReadText(const json& request, std::string_view member, std::optional
     return {};
 }
 
-std::string CommandRefusal(std::string_view command, std::string_view reason) {
-    const json answer = {{"cmd", std::string(command)}, {"status", "error"}, {"reason", std::string(reason)}};
-    return Dumped(answer);
-}
-
-std::string CommandOk(std::string_view command, json extra) {
-    json answer = std::move(extra);
-    answer["cmd"] = std::string(command);
-    answer["status"] = "ok";
-    return Dumped(answer);
-}
-
 std::string MediaPathRefusalText(const std::string& path) {
     switch (MediaPathRefusalOf(path)) {
         case MediaPathRefusal::WebAddress: return "a web address is not a media file";

@@ -18,10 +18,10 @@ std::string ReadWholeInRange(const nlohmann::json& request, std::string_view mem
 std::string ReadFiniteNumber(const nlohmann::json& request, std::string_view member, std::optional<double>& out);
 // A boolean; absent leaves `out` unset.
 std::string ReadBoolean(const nlohmann::json& request, std::string_view member, std::optional<bool>& out);
-// A text; absent leaves `out` unset.
 // The row a request names among `count` rows, or the current one when it
 // names none; false with `reason` when there is no such row.
 bool ReadRowArg(const nlohmann::json& request, int32_t count, int32_t current, int32_t& row, std::string& reason);
+// A text; absent leaves `out` unset.
 std::string ReadText(const nlohmann::json& request, std::string_view member, std::optional<std::string>& out);
 
 class IpcRequest;
@@ -33,10 +33,7 @@ using LoopCommandHandler = std::string (*)(IpcRequest& request, PlayerLoop& loop
 // Registers `handler` under `name`, handed `loop` on every call.
 void RegisterLoopCommand(CommandTable& table, const char* name, PlayerLoop& loop, LoopCommandHandler handler);
 
-// {"cmd":..,"status":"error","reason":..} as a built reply.
-std::string CommandRefusal(std::string_view command, std::string_view reason);
-// {"cmd":..,"status":"ok"} merged with `extra`'s members, keys sorted.
-std::string CommandOk(std::string_view command, nlohmann::json extra = nlohmann::json::object());
+#include "app/automation/dispatch/command_answer.h"
 
 // Why a path is never to be opened: a web address, a stream playlist, or
 // something that is neither a regular file nor a folder (a pipe, a device, a

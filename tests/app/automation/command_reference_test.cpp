@@ -47,7 +47,7 @@ TEST(AutomationReference, DescribesExactlyTheCommandsThePlayerRegisters) {
     PlayerLoop loop{state, nullptr};
     RegisterAutomationCommands(loop);
     std::set<std::string> registered;
-    for (const auto& [name, handler] : loop.commands.handlers) registered.insert(name);
+    for (const auto& [name, entry] : loop.commands.entries) registered.insert(name);
     std::set<std::string> described;
     for (const CommandReference& command : AutomationCommandReference()) described.insert(command.name);
     for (const std::string& name : registered)

@@ -34,7 +34,7 @@ protected:
         InstallPlaylistClipListHooks(Playlist(), {});  // the ruler numbers the row on screen
         TrackClipFiles(0).Assign(SequenceOf(10));
         loop_.owner.outlets.film = &film_;
-        RegisterTransportCommands(table_);
+        RegisterCommands(table_, TransportCommands());
     }
     void TearDown() override { ForgetTrackA(); }
 

@@ -84,9 +84,9 @@ TEST(TrackerExportRegistration, RegistersEveryCommand) {
           "tracker-load-playlist", "tracker-publish", "tracker-download-media", "tracker-cancel", "export-notes",
           "export-notes-file",
           "screenshot"}) {
-        EXPECT_EQ(table.handlers.count(command), 1u) << command;
+        EXPECT_EQ(table.entries.count(command), 1u) << command;
     }
-    EXPECT_EQ(table.handlers.size(), 12u);
+    EXPECT_EQ(table.entries.size(), 12u);
 }
 
 }  // namespace

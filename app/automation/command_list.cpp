@@ -1,0 +1,12 @@
+#include "app/automation/command_list.h"
+
+#include <initializer_list>
+
+#include "app/automation/transport_commands.h"
+
+std::vector<CommandEntry> AutomationCommandEntries() {
+    std::vector<CommandEntry> all;
+    for (std::vector<CommandEntry> (*part)() : {TransportCommands})
+        for (CommandEntry& entry : part()) all.push_back(std::move(entry));
+    return all;
+}

@@ -1,0 +1,123 @@
+#pragma once
+// One automation command as it is declared beside its handler: its name, the
+// members it reads with their kinds, ranges and defaults, the handler, the
+// members of its ok answer and what the reference says of it. The dispatcher
+// checks the declared members before the handler runs (a handler reads them
+// through IpcRequest::Args), and docs/automation.md is written from the same
+// entries.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/dispatch/command_answer.h"
+
+class IpcRequest;
+struct MainLoopState;
+struct PlayerLoop;
+struct PlayerServices;
+
+// A command handler: gets the request, the main-loop state, the services and
+// the player's loop (whose `state` is that main-loop state), through which it
+// calls the player directly. Returns its answer line, or an empty text when it
+// sent its answer itself through IpcRequest::Send or wants the fallback answer
+// (the convention for a missing required argument).
+using CommandHandler = std::function<std::string(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&)>;
+
+enum class MemberKind {
+    Whole,      // a whole number from lo to hi; a fraction, a bool or a text is refused
+    Int32,      // any number that fits 32 bits once its fraction is cut toward zero
+    Number,     // a finite number, from lo to hi when a range is given
+    Boolean,    // true or false
+    Text,       // a string
+    Described,  // any JSON: the handler reads it itself, the entry only describes it
+};
+
+// One member a command reads. Made with the functions below and refined with
+// the chained setters, so an entry reads as one line a member.
+struct CommandMember {
+    std::string name;
+    MemberKind kind = MemberKind::Described;
+    bool required = false;
+    int64_t whole_lo = 0;
+    int64_t whole_hi = 0;
+    std::optional<double> number_lo;
+    std::optional<double> number_hi;
+    nlohmann::json fallback;  // the value when absent; null for none
+    std::string refusal;      // the command's own refusal text, in place of the kind's
+    // A member of the wrong JSON type is refused in the JSON library's words,
+    // as the commands that read it straight have always answered.
+    bool library_typed = false;
+    std::string range;        // the reference's "type and range"; empty: said from the kind
+    std::string text;         // the reference's meaning
+
+    CommandMember&& Required() &&;
+    CommandMember&& Default(nlohmann::json value) &&;
+    CommandMember&& Between(double lo, double hi) &&;  // a Number's range, ends included
+    CommandMember&& RefusedAs(std::string text) &&;
+    CommandMember&& TypedByLibrary() &&;
+    CommandMember&& Doc(std::string range_text, std::string meaning) &&;
+    CommandMember&& Doc(std::string meaning) &&;  // the range said from the kind
+};
+
+CommandMember WholeMember(std::string name, int64_t lo, int64_t hi);
+CommandMember Int32Member(std::string name);
+CommandMember NumberMember(std::string name);
+CommandMember FlagMember(std::string name);
+CommandMember TextMember(std::string name);
+CommandMember DescribedMember(std::string name);
+
+// What the reference shows of a command beside its members.
+struct CommandDoc {
+    std::string summary;
+    std::string example;         // one request line
+    std::string example_answer;  // its answer line
+};
+
+struct CommandEntry {
+    std::string name;
+    CommandHandler handler;
+    std::vector<CommandMember> members;
+    // The members of the ok answer beside "cmd" and "status", in any order.
+    std::vector<std::string> answer;
+    CommandDoc doc;
+    // The layout of the refusals the dispatcher gives for the entry, as the
+    // command has always refused.
+    AnswerLayout refusal_layout = AnswerLayout::Sorted;
+    // The refusal a missing required member gets, where the command has its
+    // own; empty: the dispatcher's "a required field is missing" answer.
+    std::string missing_answer;
+};
+
+// The declared members of a request once checked: each present or
+// defaulted member by its name.
+class CommandArgs {
+public:
+    bool Has(const std::string& name) const { return values_.contains(name); }
+    std::optional<int64_t> Whole(const std::string& name) const;
+    std::optional<double> Number(const std::string& name) const;
+    std::optional<bool> Flag(const std::string& name) const;
+    std::optional<std::string> Text(const std::string& name) const;
+    void Set(const std::string& name, nlohmann::json value) { values_[name] = std::move(value); }
+
+private:
+    nlohmann::json values_ = nlohmann::json::object();
+};
+
+enum class MemberCheck {
+    Fine,
+    Missing,  // a required member is absent: the dispatcher's fallback answer
+    Refused,
+};
+
+// Checks the request's members against the entry's, in the entry's order
+// (all required ones first), filling `args`; `refusal` holds the reason of a
+// refused one.
+MemberCheck CheckCommandMembers(const CommandEntry& entry, const nlohmann::json& request, CommandArgs& args,
+                          std::string& refusal);
+
+// The reference's "type and range" of a member: its own text, else said from its kind.
+std::string MemberRangeText(const CommandMember& arg);
