@@ -3,10 +3,11 @@
 #include <initializer_list>
 
 #include "app/automation/transport_commands.h"
+#include "app/automation/viewer_commands.h"
 
 std::vector<CommandEntry> AutomationCommandEntries() {
     std::vector<CommandEntry> all;
-    for (std::vector<CommandEntry> (*part)() : {TransportCommands})
+    for (std::vector<CommandEntry> (*part)() : {TransportCommands, ViewerCommands})
         for (CommandEntry& entry : part()) all.push_back(std::move(entry));
     return all;
 }

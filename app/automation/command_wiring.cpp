@@ -21,7 +21,7 @@
 #include "app/automation/review/version_matrix_commands.h"
 #include "app/automation/status/status_command.h"
 #include "app/diagnostics/system_info_command.h"
-#include "app/automation/viewer_commands.h"
+#include "app/automation/colour/white_balance_command.h"
 #include "app/automation/window_commands.h"
 #include "app/compare/ab_labels.h"
 #include "app/compare/compare_commands.h"
@@ -60,7 +60,7 @@ void RegisterAutomationCommands(PlayerLoop& loop) {
     RegisterPaintCommands(loop);
     RegisterCompareCommands(loop.commands);
     RegisterCompareSettingsCommands(loop.commands, loop);
-    RegisterViewerCommands(loop.commands, loop);
+    RegisterWhiteBalanceCommands(loop.commands);
     RegisterMemoryCommands(loop.commands, loop);
     RegisterColourCommands(loop.commands);
     RegisterInterfaceCommands(loop.commands);

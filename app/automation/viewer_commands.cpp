@@ -46,33 +46,34 @@ void IpcNoteGradeChanged(int track) {
     if (track == 0) MarkTrackAGradeEdited();
 }
 
+// The viewer's first commands have always answered "status" and "cmd" first.
+std::string ViewerOk(const std::string& command) { return CommandOk(command, json::object(), AnswerLayout::StatusFirst); }
+
+const std::string kFpsRefusal = "value must be a finite number of frames per second above 0 and at most 1000";
+
 // "set-exposure" and "set-gamma": one finite number into one track's grade.
 std::string IpcSetGradeNumber(IpcRequest& request, float GradingParams::*field) {
-    const std::string& command = request.Command();
-    const json& body = request.Json();
-    if (!body.contains("value")) return {};
-    const int track = ParseIpcTrackArg(body);
-    if (track < 0) return CommandRefusal(command, "unknown track (A or B)");
-    std::optional<double> value;
-    if (std::string refusal = ReadFiniteNumber(body, "value", value); !refusal.empty())
-        return CommandRefusal(command, refusal);
-    IpcGradeOfTrack(track).*field = static_cast<float>(*value);
+    const int track = static_cast<int>(*request.Args().Whole("track"));
+    IpcGradeOfTrack(track).*field = static_cast<float>(*request.Args().Number("value"));
     IpcNoteGradeChanged(track);
-    return json{{"status", "ok"}, {"cmd", command}}.dump();
+    return CommandOk(request.Command());
 }
 
-std::string IpcSetFps(IpcRequest& request, PlayerLoop& loop) {
-    const json& body = request.Json();
-    if (!body.contains("value")) return {};
-    std::optional<double> value;
-    const std::string range = "value must be a finite number of frames per second above 0 and at most 1000";
-    if (!ReadFiniteNumber(body, "value", value).empty() || *value <= 0.0 || *value > kLargestFps)
-        return CommandRefusal("set-fps", range);
+std::string IpcSetExposure(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+    return IpcSetGradeNumber(request, &GradingParams::exposure);
+}
+
+std::string IpcSetGamma(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+    return IpcSetGradeNumber(request, &GradingParams::gamma);
+}
+
+std::string IpcSetFps(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
+    const double fps = *request.Args().Number("value");
+    if (fps <= 0.0 || fps > kLargestFps) return CommandRefusal("set-fps", kFpsRefusal);
     loop.media.fps_preset_index = kCustomFpsPreset;
-    loop.media.custom_fps = *value;
-    return R"({"status":"ok","cmd":"set-fps"})";
+    loop.media.custom_fps = fps;
+    return ViewerOk("set-fps");
 }
-
 
 std::string IpcSetStart(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
@@ -100,50 +101,35 @@ void IpcStoreViewInRow(const ViewState& view) {
 }
 
 std::string IpcZoom(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    const json& body = request.Json();
-    if (!body.contains("value")) return {};
-    std::optional<double> value;
-    if (std::string refusal = ReadFiniteNumber(body, "value", value); !refusal.empty())
-        return CommandRefusal("zoom", refusal);
-    state.view.zoom = static_cast<float>(std::clamp(*value, kLeastZoom, kLargestZoom));
+    state.view.zoom = static_cast<float>(std::clamp(*request.Args().Number("value"), kLeastZoom, kLargestZoom));
     state.view.fit = false;
     IpcStoreViewInRow(state.view);
-    return R"({"status":"ok","cmd":"zoom"})";
+    return ViewerOk("zoom");
 }
 
 std::string IpcPan(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    const json& body = request.Json();
-    std::optional<double> x;
-    std::optional<double> y;
-    if (std::string refusal = ReadFiniteNumber(body, "x", x); !refusal.empty()) return CommandRefusal("pan", refusal);
-    if (std::string refusal = ReadFiniteNumber(body, "y", y); !refusal.empty()) return CommandRefusal("pan", refusal);
-    if (x) state.view.pan_x = static_cast<float>(*x);
-    if (y) state.view.pan_y = static_cast<float>(*y);
+    if (const std::optional<double> x = request.Args().Number("x")) state.view.pan_x = static_cast<float>(*x);
+    if (const std::optional<double> y = request.Args().Number("y")) state.view.pan_y = static_cast<float>(*y);
     state.view.fit = false;
     IpcStoreViewInRow(state.view);
-    return R"({"status":"ok","cmd":"pan"})";
+    return ViewerOk("pan");
 }
 
 std::string IpcFit(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     ApplyViewZoomPreset(state.view, kZoomPresetFit);
     IpcStoreViewInRow(state.view);
-    return R"({"status":"ok","cmd":"fit"})";
+    return ViewerOk("fit");
 }
 
 std::string IpcFlip(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
     MainViewerDrawState().flip_horizontal = !MainViewerDrawState().flip_horizontal;
-    return R"({"status":"ok","cmd":"flip"})";
+    return ViewerOk("flip");
 }
 
 std::string IpcSetVolume(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    const json& body = request.Json();
-    if (!body.contains("value")) return {};
-    std::optional<double> value;
-    if (std::string refusal = ReadFiniteNumber(body, "value", value); !refusal.empty())
-        return CommandRefusal("set-volume", refusal);
-    const float volume = static_cast<float>(std::clamp(*value, 0.0, 1.0));
+    const float volume = static_cast<float>(std::clamp(*request.Args().Number("value"), 0.0, 1.0));
     PlaybackAudioShared().volume.store(volume);
-    return json{{"status", "ok"}, {"cmd", "set-volume"}, {"value", volume}}.dump();
+    return CommandOk("set-volume", {{"value", volume}});
 }
 
 void IpcSetSoundOn(bool on) {
@@ -154,17 +140,12 @@ void IpcSetSoundOn(bool on) {
 }
 
 std::string IpcSetMute(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    std::optional<bool> value;
-    if (std::string refusal = ReadBoolean(request.Json(), "value", value); !refusal.empty())
-        return CommandRefusal("set-mute", refusal);
-    if (!value) return {};
-    IpcSetSoundOn(!*value);
-    return json{{"status", "ok"}, {"cmd", "set-mute"}, {"value", !TimelineTracks().sound_on}}.dump();
+    IpcSetSoundOn(!*request.Args().Flag("value"));
+    return CommandOk("set-mute", {{"value", !TimelineTracks().sound_on}});
 }
 
 std::string IpcToggleMute(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    const bool muted = ToggleMuteState(state.ab_compare_on);
-    return json{{"status", "ok"}, {"cmd", "toggle-mute"}, {"mute", muted}}.dump();
+    return CommandOk("toggle-mute", {{"mute", ToggleMuteState(state.ab_compare_on)}});
 }
 
 std::vector<std::string> IpcLayerNamesOfTrack(int32_t track) {
@@ -179,25 +160,18 @@ int32_t IpcLayerCountOfTrack(int32_t track) {
 }
 
 std::string IpcSetLayer(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    const json& body = request.Json();
-    if (!body.contains("layer_idx")) return {};
-    std::optional<int64_t> track;
-    if (std::string refusal = ReadWholeInRange(body, "track_idx", 0, 1, track); !refusal.empty())
-        return CommandRefusal("set-layer", refusal);
-    const int32_t track_idx = static_cast<int32_t>(track.value_or(0));
+    const int32_t track_idx = static_cast<int32_t>(*request.Args().Whole("track_idx"));
     std::optional<int64_t> layer;
-    if (std::string refusal = ReadWholeInRange(body, "layer_idx", 0, IpcLayerCountOfTrack(track_idx) - 1, layer);
+    // The range is the layers of the track's picture, known only now.
+    if (std::string refusal = ReadWholeInRange(request.Json(), "layer_idx", 0, IpcLayerCountOfTrack(track_idx) - 1, layer);
         !refusal.empty())
         return CommandRefusal("set-layer", refusal + " (the layers of track " + (track_idx == 1 ? "B" : "A") + ")");
     SelectTrackLayer(track_idx, static_cast<int32_t>(*layer));
-    return json{{"status", "ok"}, {"cmd", "set-layer"}, {"track_idx", track_idx}, {"layer_idx", *layer}}.dump();
+    return CommandOk("set-layer", {{"track_idx", track_idx}, {"layer_idx", *layer}});
 }
 
 std::string IpcLayerInfo(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    std::optional<int64_t> track;
-    if (std::string refusal = ReadWholeInRange(request.Json(), "track", 0, 1, track); !refusal.empty())
-        return CommandRefusal("layer-info", refusal);
-    const int32_t track_idx = static_cast<int32_t>(track.value_or(0));
+    const int32_t track_idx = static_cast<int32_t>(*request.Args().Whole("track"));
     const std::vector<std::string> names = IpcLayerNamesOfTrack(track_idx);
     const int32_t active = (track_idx == 1 ? TrackLoads().active_layer_b : TrackLoads().active_layer_a).load();
     const bool layered = track_idx == 1 ? TrackLoads().flags_b.multi_layer.load() : ShownPictureHasLayers();
@@ -209,11 +183,7 @@ std::string IpcLayerInfo(IpcRequest& request, MainLoopState&, PlayerServices&, P
 }
 
 std::string IpcSetProxy(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    const json& body = request.Json();
-    if (!body.contains("proxy_idx")) return {};
-    std::optional<int64_t> tier;
-    if (std::string refusal = ReadWholeInRange(body, "proxy_idx", 0, kLargestProxyTier, tier); !refusal.empty())
-        return CommandRefusal("set-proxy", refusal);
+    const std::optional<int64_t> tier = request.Args().Whole("proxy_idx");
     const int32_t row = CurrentRowOnScreen();
     if (row < 0) return CommandRefusal("set-proxy", "no shot on screen");
     {
@@ -224,31 +194,79 @@ std::string IpcSetProxy(IpcRequest& request, MainLoopState&, PlayerServices&, Pl
         BumpPlaylistGeneration(playlist);
     }
     PublishClipProxyTiers(Playlist());
-    return json{{"status", "ok"}, {"cmd", "set-proxy"}, {"proxy_idx", *tier}}.dump();
+    return CommandOk("set-proxy", {{"proxy_idx", *tier}});
 }
 
 }  // namespace
 
-void RegisterViewerCommands(CommandTable& table, PlayerLoop& loop) {
-    RegisterCommand(table, "zoom", IpcZoom);
-    RegisterCommand(table, "pan", IpcPan);
-    RegisterCommand(table, "fit", IpcFit);
-    RegisterCommand(table, "flip", IpcFlip);
-    RegisterCommand(table, "set-volume", IpcSetVolume);
-    RegisterCommand(table, "set-mute", IpcSetMute);
-    RegisterCommand(table, "toggle-mute", IpcToggleMute);
-    RegisterCommand(table, "set-fps", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-        return IpcSetFps(request, loop);
-    });
-    RegisterCommand(table, "set-start", IpcSetStart);
-    RegisterCommand(table, "set-exposure", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-        return IpcSetGradeNumber(request, &GradingParams::exposure);
-    });
-    RegisterCommand(table, "set-gamma", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-        return IpcSetGradeNumber(request, &GradingParams::gamma);
-    });
-    RegisterWhiteBalanceCommands(table);
-    RegisterCommand(table, "set-layer", IpcSetLayer);
-    RegisterCommand(table, "layer-info", IpcLayerInfo);
-    RegisterCommand(table, "set-proxy", IpcSetProxy);
+std::vector<CommandEntry> ViewerCommands() {
+    const std::string track = "0, 1, \"A\" or \"B\"; default A";
+    return {
+        {"zoom", IpcZoom,
+         {NumberMember("value").Required().Doc("number, required; held to 0.01 to 100", "the zoom factor")},
+         {},
+         {"Zooms the picture; the shot on screen keeps its framing.", R"({"cmd":"zoom","value":2})",
+          R"({"status":"ok","cmd":"zoom"})"}},
+        {"pan", IpcPan,
+         {NumberMember("x").Doc("number, optional", "the horizontal offset"),
+          NumberMember("y").Doc("number, optional", "the vertical offset")},
+         {},
+         {"Moves the picture; the shot on screen keeps its framing.", R"({"cmd":"pan","x":40,"y":-12})",
+          R"({"status":"ok","cmd":"pan"})"}},
+        {"fit", IpcFit, {}, {}, {"Fits the picture to the viewer.", R"({"cmd":"fit"})", R"({"status":"ok","cmd":"fit"})"}},
+        {"flip", IpcFlip, {}, {},
+         {"Mirrors the picture left to right, or back.", R"({"cmd":"flip"})", R"({"status":"ok","cmd":"flip"})"}},
+        {"set-volume", IpcSetVolume,
+         {NumberMember("value").Required().Doc("number, required; held to 0 to 1", "the volume")},
+         {"value"},
+         {"Sets the sound's volume.", R"({"cmd":"set-volume","value":0.5})",
+          R"({"cmd":"set-volume","status":"ok","value":0.5})"}},
+        {"set-mute", IpcSetMute, {FlagMember("value").Required().Doc("true or false, required", "muted")}, {"value"},
+         {"Mutes or unmutes the sound.", R"({"cmd":"set-mute","value":true})",
+          R"({"cmd":"set-mute","status":"ok","value":true})"}},
+        {"toggle-mute", IpcToggleMute, {}, {"mute"},
+         {"Mutes or unmutes the sound, as the timeline's sound button does.", R"({"cmd":"toggle-mute"})",
+          R"({"cmd":"toggle-mute","mute":true,"status":"ok"})"}},
+        {"set-fps", IpcSetFps,
+         {NumberMember("value").Required().RefusedAs(kFpsRefusal).Doc("number, required; above 0 and at most 1000",
+                                                                     "frames per second")},
+         {},
+         {"Plays at a rate of its own in place of the clip's.", R"({"cmd":"set-fps","value":23.976})",
+          R"({"status":"ok","cmd":"set-fps"})"}},
+        {"set-start", IpcSetStart,
+         {DescribedMember("value").Doc("integer, required; at most 10000000, a negative one takes the shot's own start back",
+                                       "the number of its first frame")},
+         {"start_frame"},
+         {"Numbers the shot on screen from another first frame.", R"({"cmd":"set-start","value":1001})",
+          R"({"cmd":"set-start","start_frame":1001,"status":"ok"})"}},
+        // The track is checked before the value, as it always was.
+        {"set-exposure", IpcSetExposure,
+         {TrackMember("track").Doc(track, "the track"),
+          NumberMember("value").Required().Doc("number, required, finite", "the exposure")},
+         {},
+         {"Sets the exposure of a track's grade.", R"({"cmd":"set-exposure","value":0.5,"track":"A"})",
+          R"({"cmd":"set-exposure","status":"ok"})"}},
+        {"set-gamma", IpcSetGamma,
+         {TrackMember("track").Doc(track, "the track"),
+          NumberMember("value").Required().Doc("number, required, finite", "the gamma")},
+         {},
+         {"Sets the gamma of a track's grade.", R"({"cmd":"set-gamma","value":1.2})",
+          R"({"cmd":"set-gamma","status":"ok"})"}},
+        {"set-layer", IpcSetLayer,
+         {DescribedMember("layer_idx").Required().Doc("integer, required; 0 to the track's layer count less one",
+                                                      "the layer"),
+          WholeMember("track_idx", 0, 1).Default(0).Doc("0 or 1; default 0", "the track")},
+         {"layer_idx", "track_idx"},
+         {"Shows one layer of a layered picture (EXR layers and parts).", R"({"cmd":"set-layer","layer_idx":1})",
+          R"({"cmd":"set-layer","layer_idx":1,"status":"ok","track_idx":0})"}},
+        {"layer-info", IpcLayerInfo, {WholeMember("track", 0, 1).Default(0).Doc("0 or 1; default 0", "the track")},
+         {"active_layer_idx", "has_layers_flag", "layer_count", "layers", "track"},
+         {"The layers of a track's picture and the one shown.", R"({"cmd":"layer-info"})",
+          R"({"active_layer_idx":0,"cmd":"layer-info","has_layers_flag":true,"layer_count":2,"layers":["rgba","diffuse"],"status":"ok","track":0})"}},
+        {"set-proxy", IpcSetProxy,
+         {WholeMember("proxy_idx", 0, kLargestProxyTier).Required().Doc("integer, required; 0 to 4", "the tier")},
+         {"proxy_idx"},
+         {"Chooses the proxy tier of the shot on screen.", R"({"cmd":"set-proxy","proxy_idx":2})",
+          R"({"cmd":"set-proxy","proxy_idx":2,"status":"ok"})"}},
+    };
 }

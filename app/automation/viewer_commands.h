@@ -1,10 +1,9 @@
 #pragma once
 // The automation commands of the viewer, the sound and the track grades:
 // zoom, pan, fit, flip, volume and mute, the frame rate and start frame,
-// exposure, gamma, white balance, offset, layers and the proxy tier.
-#include <cstdint>
+// exposure, gamma, layers and the proxy tier.
+#include <vector>
 
-struct CommandTable;
-struct PlayerLoop;
+#include "app/automation/dispatch/command_entry.h"
 
-void RegisterViewerCommands(CommandTable& table, PlayerLoop& loop);
+std::vector<CommandEntry> ViewerCommands();

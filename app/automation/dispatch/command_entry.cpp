@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/automation/dispatch/command_readers.h"
+#include "automation/ipc_arguments.h"
 #include "foundation/json_text.h"
 
 namespace {
@@ -97,6 +98,12 @@ std::string ReadMember(const CommandMember& arg, const json& request, CommandArg
             if (refusal.empty()) args.Set(arg.name, *value);
             return refusal;
         }
+        case MemberKind::Track: {
+            const int track = ParseIpcTrackArg(json{{"track", request.at(arg.name)}});
+            if (track < 0) return "unknown track (A or B)";
+            args.Set(arg.name, track);
+            return {};
+        }
         case MemberKind::Text: {
             std::optional<std::string> value;
             std::string refusal = ReadText(request, arg.name, value);
@@ -123,6 +130,7 @@ std::string KindText(const CommandMember& arg) {
         case MemberKind::Int32: return "integer, a 32-bit whole number (a fraction is cut toward zero)";
         case MemberKind::Number: return NumberRangeText(arg);
         case MemberKind::Boolean: return "true or false";
+        case MemberKind::Track: return "0, 1, \"A\" or \"B\"";
         case MemberKind::Text: return "text";
         case MemberKind::Described: return "JSON";
     }
@@ -179,6 +187,9 @@ CommandMember Int32Member(std::string name) { return MemberOfKind(std::move(name
 CommandMember NumberMember(std::string name) { return MemberOfKind(std::move(name), MemberKind::Number); }
 CommandMember FlagMember(std::string name) { return MemberOfKind(std::move(name), MemberKind::Boolean); }
 CommandMember TextMember(std::string name) { return MemberOfKind(std::move(name), MemberKind::Text); }
+CommandMember TrackMember(std::string name) {
+    return MemberOfKind(std::move(name), MemberKind::Track).Default(0);
+}
 CommandMember DescribedMember(std::string name) { return MemberOfKind(std::move(name), MemberKind::Described); }
 
 std::optional<int64_t> CommandArgs::Whole(const std::string& name) const {

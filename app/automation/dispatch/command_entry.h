@@ -32,6 +32,7 @@ enum class MemberKind {
     Int32,      // any number that fits 32 bits once its fraction is cut toward zero
     Number,     // a finite number, from lo to hi when a range is given
     Boolean,    // true or false
+    Track,      // track A or B: 0, 1, "A" or "B" (either case); absent is A
     Text,       // a string
     Described,  // any JSON: the handler reads it itself, the entry only describes it
 };
@@ -68,6 +69,7 @@ CommandMember Int32Member(std::string name);
 CommandMember NumberMember(std::string name);
 CommandMember FlagMember(std::string name);
 CommandMember TextMember(std::string name);
+CommandMember TrackMember(std::string name);
 CommandMember DescribedMember(std::string name);
 
 // What the reference shows of a command beside its members.
