@@ -145,7 +145,7 @@ std::vector<CommandEntry> TransportCommands() {
                 DescribedMember("display_frame")
                     .Doc("integer, a frame number the ruler shows for the shot on screen",
                          "the frame as numbered on the ruler (a sequence's first number and on)")},
-               {"frame", "display_frame"},
+               {"frame", "display_frame?"},
                {"Moves the playhead; one of the two members is required.", R"({"cmd":"seek","frame":30})",
                 R"({"status":"ok","cmd":"seek","frame":30})"}},
         CommandEntry{"step-frame", StepFrame,

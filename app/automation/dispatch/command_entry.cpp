@@ -24,9 +24,15 @@ bool WithinNumberRange(const CommandMember& arg, double value) {
     return (!arg.number_lo || value >= *arg.number_lo) && (!arg.number_hi || value <= *arg.number_hi);
 }
 
+// A range's end as a person writes it: 0, not 0.0.
+std::string NumberText(double value) {
+    if (std::floor(value) == value && std::fabs(value) < 1e15) return std::to_string(static_cast<int64_t>(value));
+    return JsonText(json(value));
+}
+
 std::string NumberRangeRefusal(const CommandMember& arg) {
-    return arg.name + " must be a finite number from " + JsonText(json(*arg.number_lo)) + " to " +
-           JsonText(json(*arg.number_hi));
+    return arg.name + " must be a finite number from " + NumberText(*arg.number_lo) + " to " +
+           NumberText(*arg.number_hi);
 }
 
 // A JSON number as a 32-bit integer, a fraction cut toward zero; none when
@@ -121,7 +127,7 @@ std::string WholeRangeText(const CommandMember& arg) {
 
 std::string NumberRangeText(const CommandMember& arg) {
     if (!arg.number_lo) return "number";
-    return "number, " + JsonText(json(*arg.number_lo)) + " to " + JsonText(json(*arg.number_hi));
+    return "number, " + NumberText(*arg.number_lo) + " to " + NumberText(*arg.number_hi);
 }
 
 std::string KindText(const CommandMember& arg) {

@@ -83,7 +83,8 @@ struct CommandEntry {
     std::string name;
     CommandHandler handler;
     std::vector<CommandMember> members;
-    // The members of the ok answer beside "cmd" and "status", in any order.
+    // The members of the ok answer beside "cmd" and "status", in any order;
+    // a name ending in "?" is there only for some requests.
     std::vector<std::string> answer;
     CommandDoc doc;
     // The layout of the refusals the dispatcher gives for the entry, as the

@@ -8,7 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/automation/command_list.h"
 #include "app/automation/command_wiring.h"
+#include "tests/app/recording_sink.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/main_loop_state.h"
 #include "tests/support/build_paths.h"
@@ -54,6 +56,71 @@ TEST(AutomationReference, DescribesExactlyTheCommandsThePlayerRegisters) {
         EXPECT_TRUE(described.count(name) != 0) << name << " is registered but has no reference entry";
     for (const std::string& name : described)
         EXPECT_TRUE(registered.count(name) != 0) << name << " is described but no command of that name is registered";
+}
+
+std::set<std::string> MembersOf(const nlohmann::json& line) {
+    std::set<std::string> names;
+    for (const auto& [name, value] : line.items())
+        if (name != "cmd" && name != "status") names.insert(name);
+    return names;
+}
+
+// The answer members an entry declares: true when `got` holds every one
+// always there and nothing undeclared.
+bool HoldsTheDeclaredAnswer(const std::set<std::string>& got, const CommandEntry& entry) {
+    std::set<std::string> always;
+    std::set<std::string> any;
+    for (std::string name : entry.answer) {
+        const bool sometimes = !name.empty() && name.back() == '?';
+        if (sometimes) name.pop_back();
+        if (!sometimes) always.insert(name);
+        any.insert(name);
+    }
+    for (const std::string& name : always)
+        if (got.count(name) == 0) return false;
+    for (const std::string& name : got)
+        if (any.count(name) == 0) return false;
+    return true;
+}
+
+// What an entry declares and what its examples show are the same members: a
+// member renamed in one and not the other, a declared check that refuses the
+// documented example, or an answer member added or dropped fails here.
+TEST(AutomationReference, EachEntrysExamplesUseExactlyItsDeclaredMembers) {
+    for (const CommandEntry& entry : AutomationCommandEntries()) {
+        const nlohmann::json request = nlohmann::json::parse(entry.doc.example, nullptr, false);
+        const nlohmann::json answer = nlohmann::json::parse(entry.doc.example_answer, nullptr, false);
+        ASSERT_TRUE(request.is_object() && answer.is_object()) << entry.name;
+        std::set<std::string> declared;
+        for (const CommandMember& member : entry.members) declared.insert(member.name);
+        for (const std::string& name : MembersOf(request))
+            EXPECT_TRUE(declared.count(name) != 0) << entry.name << "'s example sends the undeclared " << name;
+        CommandArgs args;
+        std::string refusal;
+        EXPECT_EQ(CheckCommandMembers(entry, request, args, refusal), MemberCheck::Fine)
+            << entry.name << "'s example is refused: " << refusal;
+        if (answer.value("status", "") == "ok")
+            EXPECT_TRUE(HoldsTheDeclaredAnswer(MembersOf(answer), entry)) << entry.name << "'s example answer";
+    }
+}
+
+// The examples sent to the player without a window: each ok answer holds
+// exactly the members the entry declares (those that need a clip on screen
+// answer an error here and are held by their own suites).
+TEST(AutomationReference, TheHandlersAnswerTheDeclaredMembers) {
+    MainLoopState state;
+    PlayerServices services;
+    PlayerLoop loop{state, nullptr};
+    RegisterAutomationCommands(loop);
+    DispatchState dispatch;
+    for (const CommandEntry& entry : AutomationCommandEntries()) {
+        testsupport::RecordingSink sink;
+        HandleAutomationLine(loop.commands, entry.doc.example, sink, 0, state, services, loop, dispatch);
+        ASSERT_EQ(sink.lines.size(), 1u) << entry.name;
+        const nlohmann::json answer = nlohmann::json::parse(sink.lines.front());
+        if (answer.value("status", "") != "ok") continue;
+        EXPECT_TRUE(HoldsTheDeclaredAnswer(MembersOf(answer), entry)) << entry.name << " answered " << sink.lines.front();
+    }
 }
 
 }  // namespace
