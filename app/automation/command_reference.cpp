@@ -16,36 +16,6 @@ const std::string kFrame = "integer, a 32-bit whole number (a fraction is cut to
 
 std::vector<CommandReference> MediaAndReviewCommandReference() {
     return {
-        {"open", "Opens a media file: its row when the playlist has one, else a new row, and shows it.",
-         {{"path", "text, required", "an existing file; web addresses, pipes and stream playlists are refused"}},
-         R"({"cmd":"open","path":"/shots/sh010.mov"})",
-         R"({"cmd":"open","path":"/shots/sh010.mov","playlist_idx":0,"status":"ok"})"},
-        {"load", "The same as \"open\".", {{"path", "text, required", "as with \"open\""}},
-         R"({"cmd":"load","path":"/shots/sh010.mov"})",
-         R"({"cmd":"open","path":"/shots/sh010.mov","playlist_idx":0,"status":"ok"})"},
-        {"load-playlist",
-         "Replaces the rows with a playlist document (.qjl) or an edit list, CSV or OpenTimelineIO file; a file that "
-         "cannot be read leaves the playlist as it was.",
-         {{"path", "text, required", "an existing .qjl, .json, .edl, .csv or .otio file"}},
-         R"({"cmd":"load-playlist","path":"/reviews/today.qjl"})",
-         R"({"cmd":"load-playlist","path":"/reviews/today.qjl","status":"ok"})"},
-        {"playlist-add", "Adds a row for a media file; its probe runs in the background.",
-         {{"path", "text, required", "an existing media file"},
-          {"x_tracking", "object, optional", "pipeline tracking data kept with the row"}},
-         R"({"cmd":"playlist-add","path":"/shots/sh020.mov"})",
-         R"({"cmd":"playlist-add","index":1,"status":"ok"})"},
-        {"playlist-play", "Shows a row; an index that names no row changes nothing.",
-         {{"index", "integer, 0 to the last row, required", "the row"}}, R"({"cmd":"playlist-play","index":1})",
-         R"({"status":"ok","cmd":"playlist-play"})"},
-        {"playlist-remove", "Removes a row; an index that names no row changes nothing.",
-         {{"index", "integer, 0 to the last row, required", "the row"}}, R"({"cmd":"playlist-remove","index":1})",
-         R"({"status":"ok","cmd":"playlist-remove"})"},
-        {"playlist-move", "Moves a row; places outside the playlist change nothing.",
-         {{"from", "integer, 0 to the last row, required", "the row to move"},
-          {"to", "integer, 0 to the row count, required", "the place before which it goes, counted with it still in"}},
-         R"({"cmd":"playlist-move","from":0,"to":2})", R"({"status":"ok","cmd":"playlist-move"})"},
-        {"playlist-clear", "Empties the playlist.", {}, R"({"cmd":"playlist-clear"})",
-         R"({"status":"ok","cmd":"playlist-clear"})"},
         {"screenshot",
          "Writes one frame of the row on screen as a PNG file, in the colours the viewer shows it and mirrored as "
          "it is; a missing folder is made. Answers \"missing 'output' field\", \"track B is not yet supported\", "

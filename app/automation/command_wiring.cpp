@@ -12,7 +12,6 @@
 #include "app/automation/compare_settings_commands.h"
 #include "app/automation/export_engine_commands.h"
 #include "app/automation/interface_commands.h"
-#include "app/automation/loading_commands.h"
 #include "app/automation/memory_commands.h"
 #include "app/automation/review/earlier_notes_command.h"
 #include "app/automation/review/note_picture_commands.h"
@@ -42,7 +41,6 @@ void RegisterAutomationCommands(PlayerLoop& loop) {
     RegisterCommands(loop.commands, AutomationCommandEntries());
     // Later names replace earlier ones, so the order is the one the player has always had.
     RegisterChannelCommand(loop.commands);
-    RegisterLoadingCommands(loop.commands);
     RegisterTrackerExportCommands(loop.commands);
     RegisterExportEngineCommands(loop.commands);
     RegisterVersionMatrixCommands(loop.commands);

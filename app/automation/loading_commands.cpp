@@ -40,16 +40,13 @@ using nlohmann::json;
 
 constexpr const char* kNotSupported = "This format is not supported in this build.";
 
-std::string OkAnswer(const std::string& command) {
-    return "{\"status\":\"ok\",\"cmd\":\"" + command + "\"}";
-}
+constexpr const char* kMissingPath = "missing 'path' field";
 
-std::string MissingPathAnswer(const std::string& command) {
-    return "{\"status\":\"error\",\"cmd\":\"" + command + "\",\"reason\":\"missing 'path' field\"}";
-}
+// The playlist's first commands have always answered "status" and "cmd" first.
+std::string OkAnswer(const std::string& command) { return CommandOk(command, json::object(), AnswerLayout::StatusFirst); }
 
 std::string PathErrorAnswer(const std::string& command, const std::string& path, const std::string& reason) {
-    return JsonText(json{{"cmd", command}, {"path", path}, {"reason", reason}, {"status", "error"}});
+    return CommandRefusal(command, reason, {{"path", path}});
 }
 
 // An error while testing counts as absent.
@@ -79,11 +76,11 @@ int32_t FindOrAddRow(PlaylistManager& playlist, const std::string& path, bool& p
     return AppendUnprobedRow(playlist, path);
 }
 
+// "load" answers as "open", missing path and all.
 std::string Open(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop& loop) {
-    const json& body = request.Json();
-    const auto given = body.find("path");
-    if (given == body.end()) return MissingPathAnswer("open");
-    std::string path = given->get<std::string>();
+    if (!request.Args().Has("path"))
+        return CommandRefusal("open", kMissingPath, json::object(), AnswerLayout::StatusFirst);
+    std::string path = *request.Args().Text("path");
     if constexpr (kBackslashSeparatesGivenPaths) std::replace(path.begin(), path.end(), '\\', '/');
     if (!PathExists(path)) return PathErrorAnswer("open", path, "file not found");
     if (const std::string refusal = MediaRefusalOf(path); !refusal.empty())
@@ -95,7 +92,7 @@ std::string Open(IpcRequest& request, MainLoopState&, PlayerServices& services, 
     if (index < 0) return PathErrorAnswer("open", path, "still rendering, no playlist item yet");
     LoadPlaylistItem(loop, index, false);
     if (probe) RequestClipProbe(index);
-    return JsonText(json{{"cmd", "open"}, {"path", path}, {"playlist_idx", index}, {"status", "ok"}});
+    return CommandOk("open", {{"path", path}, {"playlist_idx", index}});
 }
 
 // After a playlist file replaced the rows: the document's own current row,
@@ -107,10 +104,7 @@ void ShowReplacedPlaylist(PlayerLoop& loop) {
 // The document is read and checked before the playlist changes, so a file
 // that is refused leaves the rows as they were.
 std::string LoadPlaylist(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop& loop) {
-    const json& body = request.Json();
-    const auto given = body.find("path");
-    if (given == body.end()) return MissingPathAnswer("load-playlist");
-    const std::string path = given->get<std::string>();
+    const std::string path = *request.Args().Text("path");
     if (!PathExists(path)) return PathErrorAnswer("load-playlist", path, "file not found");
     if (services.playlist == nullptr) throw std::runtime_error("the playlist is not ready yet");
     // Edit lists, CSV and OpenTimelineIO files replace the rows as the player's own documents do.
@@ -123,14 +117,11 @@ std::string LoadPlaylist(IpcRequest& request, MainLoopState&, PlayerServices& se
     }
     AddRecentPlaylist(path);
     ShowReplacedPlaylist(loop);
-    return JsonText(json{{"cmd", "load-playlist"}, {"path", path}, {"status", "ok"}});
+    return CommandOk("load-playlist", {{"path", path}});
 }
 
 std::string PlaylistAdd(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop& loop) {
-    const json& body = request.Json();
-    const auto given = body.find("path");
-    if (given == body.end()) return {};
-    const std::string path = given->get<std::string>();
+    const std::string path = *request.Args().Text("path");
     // Refused as a drop refuses them, instead of leaving a row that can never play.
     if (!PathExists(path)) return PathErrorAnswer("playlist-add", path, "file not found");
     if (const std::string refusal = MediaRefusalOf(path); !refusal.empty())
@@ -140,8 +131,9 @@ std::string PlaylistAdd(IpcRequest& request, MainLoopState&, PlayerServices& ser
     const uint64_t before = playlist.size();
     // The probe runs on the probe thread: a file that is slow to open never holds the window.
     AddMediaProbedInBackground(path);
-    json answer = {{"cmd", "playlist-add"}, {"status", "ok"}};
+    json answer = json::object();
     if (playlist.size() == before + 1) {
+        const json& body = request.Json();
         if (const auto tracking = body.find("x_tracking"); tracking != body.end() && tracking->is_object()) {
             std::lock_guard lock(playlist.RowMutex);
             playlist.at(before).x_tracking = TrackingMetadataFromJson(*tracking);
@@ -149,7 +141,7 @@ std::string PlaylistAdd(IpcRequest& request, MainLoopState&, PlayerServices& ser
         answer["index"] = before;
     }
     if (before == 0 && !playlist.empty()) LoadPlaylistItem(loop, 0, false);
-    return JsonText(answer);
+    return CommandOk("playlist-add", answer);
 }
 
 // The row index of "index" when it is a JSON integer naming a row; none otherwise.
@@ -163,22 +155,16 @@ std::optional<int32_t> RowIndexArgument(const json& value, const PlaylistManager
 }
 
 std::string PlaylistPlay(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop& loop) {
-    const json& body = request.Json();
-    const auto given = body.find("index");
-    if (given == body.end()) return {};
     if (services.playlist != nullptr) {
-        const std::optional<int32_t> row = RowIndexArgument(*given, *services.playlist);
+        const std::optional<int32_t> row = RowIndexArgument(request.Json().at("index"), *services.playlist);
         if (row) LoadPlaylistItem(loop, *row, false);
     }
     return OkAnswer("playlist-play");
 }
 
 std::string PlaylistRemove(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop& loop) {
-    const json& body = request.Json();
-    const auto given = body.find("index");
-    if (given == body.end()) return {};
     if (services.playlist != nullptr) {
-        const std::optional<int32_t> row = RowIndexArgument(*given, *services.playlist);
+        const std::optional<int32_t> row = RowIndexArgument(request.Json().at("index"), *services.playlist);
         // The removal holds the frame-request lock and keeps the current row sane.
         if (row) RemovePlaylistRowForAutomation(*row, RowLoader(loop, false), loop.state.playing);
     }
@@ -187,7 +173,6 @@ std::string PlaylistRemove(IpcRequest& request, MainLoopState&, PlayerServices& 
 
 std::string PlaylistMove(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
     const json& body = request.Json();
-    if (!body.contains("from") || !body.contains("to")) return {};
     const int32_t from = body["from"].get<int32_t>();
     const int32_t to = body["to"].get<int32_t>();
     if (services.playlist == nullptr) return OkAnswer("playlist-move");
@@ -234,55 +219,95 @@ const char* DropTargetName(int32_t drop_mode) {
 
 std::string Drop(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
     const json& body = request.Json();
-    json answer = {{"cmd", "drop"}};
     const std::vector<std::string> paths = DroppedPaths(body);
     const std::string at = body.contains("at") ? body["at"].get<std::string>() : std::string();
     const std::optional<DropPoint> point = DropTargetPoint(body, at, state);
-    if (paths.empty()) {
-        answer["status"] = "error";
-        answer["reason"] = "missing 'paths'";
-        return JsonText(answer);
-    }
-    if (!at.empty() && !point) {
-        answer["status"] = "error";
-        answer["reason"] = "'" + at + "' is not on screen";
-        return JsonText(answer);
-    }
+    if (paths.empty()) return CommandRefusal("drop", "missing 'paths'");
+    if (!at.empty() && !point) return CommandRefusal("drop", "'" + at + "' is not on screen");
     const bool was_pending = state.drop.pending.pending;
     // The window's drop as if the paths had been dropped at `point` (none: the
     // mouse position); it fills state.drop.
     const DropOutcome outcome = DropPathsOnWindow(loop, paths, point);
-    answer["status"] = "ok";
-    answer["target"] = DropTargetName(outcome.drop_mode);
-    if (!outcome.refused.empty()) {
-        answer["refused"] = outcome.refused;
-        if (!state.drop.pending.pending || (was_pending && outcome.refused.size() == paths.size())) {
-            const std::string refusal = MediaRefusalOf(outcome.refused.front());
-            answer["status"] = "error";
-            answer["reason"] = refusal.empty() ? kNotSupported : refusal;
-            answer["path"] = outcome.refused.front();
-        }
-    }
+    json answer = {{"target", DropTargetName(outcome.drop_mode)}};
     if (point) {
         answer["x"] = point->x;
         answer["y"] = point->y;
     }
-    return JsonText(answer);
+    if (outcome.refused.empty()) return CommandOk("drop", answer);
+    answer["refused"] = outcome.refused;
+    if (state.drop.pending.pending && !(was_pending && outcome.refused.size() == paths.size()))
+        return CommandOk("drop", answer);
+    const std::string refusal = MediaRefusalOf(outcome.refused.front());
+    answer["path"] = outcome.refused.front();
+    return CommandRefusal("drop", refusal.empty() ? kNotSupported : refusal, answer);
+}
+
+std::string PlaylistClear(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
+    ClearPlaylistAction();
+    return OkAnswer("playlist-clear");
 }
 
 }  // namespace
 
-void RegisterLoadingCommands(CommandTable& table) {
-    RegisterCommand(table, "open", Open);
-    RegisterCommand(table, "load", Open);
-    RegisterCommand(table, "load-playlist", LoadPlaylist);
-    RegisterCommand(table, "playlist-add", PlaylistAdd);
-    RegisterCommand(table, "playlist-play", PlaylistPlay);
-    RegisterCommand(table, "playlist-remove", PlaylistRemove);
-    RegisterCommand(table, "playlist-move", PlaylistMove);
-    RegisterCommand(table, "playlist-clear", [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
-        ClearPlaylistAction();
-        return OkAnswer("playlist-clear");
-    });
-    RegisterCommand(table, "drop", Drop);
+std::vector<CommandEntry> LoadingCommands() {
+    // Each reads its path as it always has: a member that is not a text is
+    // refused in the JSON library's words.
+    auto path = [](std::string range, std::string meaning) {
+        return TextMember("path").TypedByLibrary().Doc(std::move(range), std::move(meaning));
+    };
+    const CommandMember row = DescribedMember("index").Required().Doc("integer, 0 to the last row, required", "the row");
+    CommandEntry load_playlist{
+        "load-playlist", LoadPlaylist,
+        {path("text, required", "an existing .qjl, .json, .edl, .csv or .otio file").Required()},
+        {"path"},
+        {"Replaces the rows with a playlist document (.qjl) or an edit list, CSV or OpenTimelineIO file; a file that "
+         "cannot be read leaves the playlist as it was.",
+         R"({"cmd":"load-playlist","path":"/reviews/today.qjl"})",
+         R"({"cmd":"load-playlist","path":"/reviews/today.qjl","status":"ok"})"}};
+    load_playlist.missing_answer = kMissingPath;
+    load_playlist.refusal_layout = AnswerLayout::StatusFirst;
+    return {
+        {"open", Open,
+         {path("text, required", "an existing file; web addresses, pipes and stream playlists are refused")},
+         {"path", "playlist_idx"},
+         {"Opens a media file: its row when the playlist has one, else a new row, and shows it.",
+          R"({"cmd":"open","path":"/shots/sh010.mov"})",
+          R"({"cmd":"open","path":"/shots/sh010.mov","playlist_idx":0,"status":"ok"})"}},
+        {"load", Open, {path("text, required", "as with \"open\"")}, {"path", "playlist_idx"},
+         {"The same as \"open\".", R"({"cmd":"load","path":"/shots/sh010.mov"})",
+          R"({"cmd":"open","path":"/shots/sh010.mov","playlist_idx":0,"status":"ok"})"}},
+        std::move(load_playlist),
+        {"playlist-add", PlaylistAdd,
+         {path("text, required", "an existing media file").Required(),
+          DescribedMember("x_tracking").Doc("object, optional", "pipeline tracking data kept with the row")},
+         {"index?"},
+         {"Adds a row for a media file; its probe runs in the background.",
+          R"({"cmd":"playlist-add","path":"/shots/sh020.mov"})", R"({"cmd":"playlist-add","index":1,"status":"ok"})"}},
+        {"playlist-play", PlaylistPlay, {row}, {},
+         {"Shows a row; an index that names no row changes nothing.", R"({"cmd":"playlist-play","index":1})",
+          R"({"status":"ok","cmd":"playlist-play"})"}},
+        {"playlist-remove", PlaylistRemove, {row}, {},
+         {"Removes a row; an index that names no row changes nothing.", R"({"cmd":"playlist-remove","index":1})",
+          R"({"status":"ok","cmd":"playlist-remove"})"}},
+        {"playlist-move", PlaylistMove,
+         {DescribedMember("from").Required().Doc("integer, 0 to the last row, required", "the row to move"),
+          DescribedMember("to").Required().Doc("integer, 0 to the row count, required",
+                                               "the place before which it goes, counted with it still in")},
+         {},
+         {"Moves a row; places outside the playlist change nothing.", R"({"cmd":"playlist-move","from":0,"to":2})",
+          R"({"status":"ok","cmd":"playlist-move"})"}},
+        {"playlist-clear", PlaylistClear, {}, {},
+         {"Empties the playlist.", R"({"cmd":"playlist-clear"})", R"({"status":"ok","cmd":"playlist-clear"})"}},
+        {"drop", Drop,
+         {DescribedMember("paths").Doc("array of texts; or \"path\", one text; required", "the files"),
+          DescribedMember("at").Doc("\"track_a\", \"track_b\" or \"viewport_b\"; optional",
+                                    "a place on screen; refused while not shown"),
+          DescribedMember("x").Doc("number, with \"y\"; optional", "window pixels"),
+          DescribedMember("y").Doc("number, with \"x\"; optional", "window pixels")},
+         {"target", "x?", "y?", "refused?"},
+         {"Drops files on the window as the desktop does: on a named place as last drawn, on a point, or under "
+          "the pointer; \"target\" tells what the drop does. Media it cannot read are listed in \"refused\".",
+          R"j({"cmd":"drop","paths":["/shots/sh020.mov"],"x":640,"y":300})j",
+          R"j({"cmd":"drop","status":"ok","target":"default","x":640.0,"y":300.0})j"}},
+    };
 }

@@ -55,7 +55,7 @@ protected:
         loop_.owner.pool = std::make_unique<MemoryPool>();
         loop_.owner.ram_cache = std::make_unique<RAMCache>(uint64_t{64} << 20, loop_.owner.pool.get());
         SetBackgroundProbeStarter([this](int32_t row, const ClipProbeJob&) { probes_.push_back(row); });
-        RegisterLoadingCommands(table_);
+        RegisterCommands(table_, LoadingCommands());
         (void)ConsoleStore().TakeWaiting();
     }
     void TearDown() override {

@@ -178,7 +178,7 @@ TEST_F(MediaPanelWindowTest, DecisionBarSetsTheShotOnScreenOrThePickedShots) {
 
 TEST_F(MediaPanelWindowTest, AutomationRemovalGoesThroughTheSameRemoval) {
     CommandTable commands;
-    RegisterLoadingCommands(commands);
+    RegisterCommands(commands, LoadingCommands());
     PlayerServices services;
     services.playlist = &Playlist();
     DispatchState dispatch;
