@@ -9,7 +9,6 @@
 #include "app/automation/colour/channel_command.h"
 #include "app/automation/command_list.h"
 #include "app/automation/colour/colour_commands.h"
-#include "app/automation/compare_settings_commands.h"
 #include "app/automation/export_engine_commands.h"
 #include "app/automation/interface_commands.h"
 #include "app/automation/memory_commands.h"
@@ -57,7 +56,6 @@ void RegisterAutomationCommands(PlayerLoop& loop) {
     RegisterSendLogCommand(loop.commands);
     RegisterPaintCommands(loop);
     RegisterCompareCommands(loop.commands);
-    RegisterCompareSettingsCommands(loop.commands, loop);
     RegisterWhiteBalanceCommands(loop.commands);
     RegisterMemoryCommands(loop.commands, loop);
     RegisterColourCommands(loop.commands);

@@ -37,7 +37,7 @@ AbCompareState IpcCompareOfLoop(const MainLoopState& state) {
 // A script is answered, never shown a chooser: B empty stays empty.
 std::string IpcToggleAb(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     ToggleAbCompareMode(state);
-    return json{{"status", "ok"}, {"cmd", "toggle-ab"}, {"value", state.ab_compare_on}}.dump();
+    return CommandOk("toggle-ab", {{"value", state.ab_compare_on}});
 }
 
 std::string IpcAbFlip(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
@@ -63,23 +63,18 @@ std::string IpcSetMetadataTrack(IpcRequest& request, MainLoopState& state, Playe
     if (track < 0) return CommandRefusal("set-metadata-track", R"(value must be "a", "b" or "ab")");
     if (!state.ab_compare_on) return CommandRefusal("set-metadata-track", kAbOff);
     ChooseMetadataTrack(state, track);
-    return json{{"status", "ok"}, {"cmd", "set-metadata-track"}, {"value", MetadataTrackModeName(track)}}.dump();
+    return CommandOk("set-metadata-track", {{"value", MetadataTrackModeName(track)}});
 }
 
 std::string HandleAlignStartFramesIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     std::optional<bool> value;
-    const bool refused = !ReadBoolean(request.Json(), "value", value).empty() || !value;
-    json answer = {{"cmd", "set-align-start-frames"}};
-    if (refused) {
-        answer["status"] = "error";
-        answer["reason"] = "value must be true or false";
-    } else {
-        Preferences().align_start_frames = *value;
-        SaveSessionConfigNow();
-        answer["status"] = "ok";
-    }
-    answer["value"] = Preferences().align_start_frames;
-    return JsonText(answer);
+    // The setting in force is answered, refused or not.
+    if (!ReadBoolean(request.Json(), "value", value).empty() || !value)
+        return CommandRefusal("set-align-start-frames", "value must be true or false",
+                              {{"value", Preferences().align_start_frames}});
+    Preferences().align_start_frames = *value;
+    SaveSessionConfigNow();
+    return CommandOk("set-align-start-frames", {{"value", Preferences().align_start_frames}});
 }
 
 // "continuous" plays the playlist on from one row to the next; a value that
@@ -122,11 +117,8 @@ std::string IpcSetPlaylistPlayback(IpcRequest& request, MainLoopState& state, Pl
     return JsonText(answer);
 }
 
-std::string IpcSetBVersionPreload(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    std::optional<bool> value;
-    if (!ReadBoolean(request.Json(), "value", value).empty() || !value)
-        return CommandRefusal("set-b-version-preload", "value must be true or false");
-    Preferences().preload_b_versions = *value;
+std::string IpcSetBVersionPreload(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+    Preferences().preload_b_versions = *request.Args().Flag("value");
     SaveSessionConfigNow();
     return CommandOk("set-b-version-preload", {{"value", Preferences().preload_b_versions}});
 }
@@ -136,15 +128,12 @@ std::string IpcSetTrackB(IpcRequest& request, PlayerLoop& loop) {
     if (!ReadText(request.Json(), "path", path).empty() || !path || path->empty()) return {};
     std::string reason = PipelinePathRefusal(*path);
     if (reason.empty() && LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, *path, reason))
-        return R"({"status":"ok","cmd":"set-track-b"})";
-    return json{{"cmd", "set-track-b"}, {"status", "error"}, {"path", *path}, {"reason", reason}}.dump(
-        -1, ' ', false, json::error_handler_t::replace);
+        return CommandOk("set-track-b", json::object(), AnswerLayout::StatusFirst);
+    return CommandRefusal("set-track-b", reason, {{"path", *path}});
 }
 
 std::string IpcPinTrackB(IpcRequest& request, PlayerLoop& loop) {
-    std::optional<bool> value;
-    if (!ReadBoolean(request.Json(), "value", value).empty() || !value)
-        return CommandRefusal("pin-track-b", "value must be true or false");
+    const std::optional<bool> value = request.Args().Flag("value");
     if (std::string reason; !CheckTrackBPinnable(*value, TrackBHasSource(), reason))
         return CommandRefusal("pin-track-b", reason);
     loop.state.track_b_pinned = *value;
@@ -179,16 +168,75 @@ std::string IpcCycleB(IpcRequest& request, PlayerLoop& loop) {
 
 }  // namespace
 
-void RegisterCompareSettingsCommands(CommandTable& table, PlayerLoop& loop) {
-    RegisterCommand(table, "toggle-ab", IpcToggleAb);
-    RegisterCommand(table, "ab-flip", IpcAbFlip);
-    RegisterCommand(table, "set-ab-label-mode", IpcSetAbLabelMode);
-    RegisterCommand(table, "set-metadata-track", IpcSetMetadataTrack);
-    RegisterCommand(table, "set-align-start-frames", HandleAlignStartFramesIpc);
-    RegisterCommand(table, "set-playlist-playback", IpcSetPlaylistPlayback);
-    RegisterCommand(table, "set-b-version-preload", IpcSetBVersionPreload);
-    RegisterLoopCommand(table, "set-track-b", loop, IpcSetTrackB);
-    RegisterLoopCommand(table, "pin-track-b", loop, IpcPinTrackB);
-    RegisterLoopCommand(table, "clear-track-b", loop, IpcClearTrackB);
-    RegisterLoopCommand(table, "cycle-b", loop, IpcCycleB);
+std::vector<CommandEntry> CompareSettingsCommands() {
+    // A missing value is refused as a wrong one, as these two always were.
+    auto flag = [](std::string meaning) {
+        return FlagMember("value").Required().Doc("true or false, required", std::move(meaning));
+    };
+    CommandEntry preload{"set-b-version-preload", IpcSetBVersionPreload, {flag("preload")}, {"value"},
+                         {"Loads the other versions of track B's shot ahead, or not; saved with the preferences.",
+                          R"({"cmd":"set-b-version-preload","value":true})",
+                          R"({"cmd":"set-b-version-preload","status":"ok","value":true})"}};
+    preload.missing_answer = "value must be true or false";
+    CommandEntry pin{"pin-track-b", OnLoop(IpcPinTrackB), {flag("pinned")}, {"value"},
+                     {"Keeps track B's file when track A moves to another row, or lets it go; pinning an empty "
+                      "track B is refused.",
+                      R"({"cmd":"pin-track-b","value":true})", R"({"cmd":"pin-track-b","status":"ok","value":true})"}};
+    pin.missing_answer = "value must be true or false";
+    return {
+        {"toggle-ab", IpcToggleAb, {}, {"value"},
+         {"Switches A/B compare on or off and answers the new state; never opens track B's chooser. In the Steps "
+          "view it swaps the view's look (stack and wipe) instead.",
+          R"({"cmd":"toggle-ab"})", R"({"cmd":"toggle-ab","status":"ok","value":true})"}},
+        {"ab-flip", IpcAbFlip, {}, {"value"},
+         {"Shows B alone, or A alone when B alone is shown, and ends a difference view; refused while compare "
+          "is off.",
+          R"({"cmd":"ab-flip"})", R"({"cmd":"ab-flip","status":"ok","value":"b"})"}},
+        {"set-ab-label-mode", IpcSetAbLabelMode,
+         {DescribedMember("value").Doc("\"always\", \"interaction\" or \"never\", required", "the label mode")},
+         {"value"},
+         {"When the A and B labels show; the choice is saved with the preferences.",
+          R"({"cmd":"set-ab-label-mode","value":"never"})",
+          R"({"cmd":"set-ab-label-mode","status":"ok","value":"never"})"}},
+        {"set-metadata-track", IpcSetMetadataTrack,
+         {DescribedMember("value").Doc("\"a\", \"b\" or \"ab\" (letter case ignored), required", "the track")},
+         {"value"},
+         {"Chooses the track the inspector's Metadata tab lists; refused while compare is off.",
+          R"({"cmd":"set-metadata-track","value":"b"})", R"({"cmd":"set-metadata-track","status":"ok","value":"b"})"}},
+        {"set-align-start-frames", HandleAlignStartFramesIpc,
+         {DescribedMember("value").Doc("true or false, required", "aligned")},
+         {"value"},
+         {"Lines up tracks A and B by their first frame numbers, or not; saved with the preferences. The setting "
+          "in force is answered, refused or not.",
+          R"({"cmd":"set-align-start-frames","value":true})",
+          R"({"cmd":"set-align-start-frames","status":"ok","value":true})"}},
+        {"set-playlist-playback", IpcSetPlaylistPlayback,
+         {DescribedMember("loop_mode").Doc("integer 0 to 3, optional", "the loop mode"),
+          DescribedMember("dont_wait_incomplete_shots")
+              .Doc("true or false, optional", "plays on past shots still loading"),
+          DescribedMember("continuous").Doc("true or false, optional", "plays on from one row to the next")},
+         {"continuous", "dont_wait_incomplete_shots", "loop_mode"},
+         {"Sets how the playlist plays; each given member is applied, the first refused one is answered as the "
+          "reason, and the settings in force are answered either way.",
+          R"({"cmd":"set-playlist-playback","continuous":true})",
+          R"({"cmd":"set-playlist-playback","continuous":true,"dont_wait_incomplete_shots":false,"loop_mode":1,"status":"ok"})"}},
+        std::move(preload),
+        {"set-track-b", OnLoop(IpcSetTrackB),
+         {DescribedMember("path").Doc("text, required, not empty", "an existing media file")},
+         {},
+         {"Loads a media file on track B to compare with track A. A file that cannot be loaded answers \"error\" "
+          "with the path and a reason (\"file not found\", \"a web address is not a media file\" and others).",
+          R"({"cmd":"set-track-b","path":"/shots/sh010_v002.mov"})", R"({"status":"ok","cmd":"set-track-b"})"}},
+        std::move(pin),
+        {"clear-track-b", OnLoop(IpcClearTrackB), {}, {"cleared"},
+         {"Empties track B; \"cleared\" tells whether it held a file.", R"({"cmd":"clear-track-b"})",
+          R"({"cleared":true,"cmd":"clear-track-b","status":"ok"})"}},
+        {"cycle-b", OnLoop(IpcCycleB),
+         {DescribedMember("direction").Doc("\"prev\" or \"next\", required", "which way to step")},
+         {"from", "path", "preloaded", "requested", "version"},
+         {"Puts the previous or next version of the shot on track B; answers \"track B is empty\" or another "
+          "reason when there is none.",
+          R"({"cmd":"cycle-b","direction":"next"})",
+          R"({"cmd":"cycle-b","from":"v002","path":"/shots/sh010_v003.mov","preloaded":false,"requested":false,"status":"ok","version":"v003"})"}},
+    };
 }

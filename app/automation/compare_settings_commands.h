@@ -1,8 +1,9 @@
 #pragma once
-// The automation commands of the compare's settings and of track B:
-// "toggle-ab", "ab-flip", the label mode, the metadata track, "Align Start
-// Frames", playlist playback, the version preload and track B's clip.
-struct CommandTable;
-struct PlayerLoop;
+// The automation commands of A/B compare and its settings: toggle and flip,
+// labels, the Metadata tab's track, start-frame alignment, playlist
+// playback, B's version preload and track B's file, pin and versions.
+#include <vector>
 
-void RegisterCompareSettingsCommands(CommandTable& table, PlayerLoop& loop);
+#include "app/automation/dispatch/command_entry.h"
+
+std::vector<CommandEntry> CompareSettingsCommands();

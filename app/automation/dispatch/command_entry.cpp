@@ -145,6 +145,12 @@ std::string KindText(const CommandMember& arg) {
 
 }  // namespace
 
+CommandHandler OnLoop(LoopHandler handler) {
+    return [handler](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
+        return handler(request, loop);
+    };
+}
+
 CommandMember&& CommandMember::Required() && {
     required = true;
     return std::move(*this);

@@ -27,6 +27,10 @@ struct PlayerServices;
 // (the convention for a missing required argument).
 using CommandHandler = std::function<std::string(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&)>;
 
+// A handler that needs only the request and the player's loop.
+using LoopHandler = std::string (*)(IpcRequest& request, PlayerLoop& loop);
+CommandHandler OnLoop(LoopHandler handler);
+
 enum class MemberKind {
     Whole,      // a whole number from lo to hi; a fraction, a bool or a text is refused
     Int32,      // any number that fits 32 bits once its fraction is cut toward zero
