@@ -11,7 +11,7 @@
 #include "app/automation/colour/colour_commands.h"
 #include "app/automation/export_engine_commands.h"
 #include "app/automation/interface_commands.h"
-#include "app/automation/memory_commands.h"
+#include "app/automation/cache_commands.h"
 #include "app/automation/review/earlier_notes_command.h"
 #include "app/automation/review/note_picture_commands.h"
 #include "app/automation/review/pipeline_commands.h"
@@ -57,7 +57,7 @@ void RegisterAutomationCommands(PlayerLoop& loop) {
     RegisterPaintCommands(loop);
     RegisterCompareCommands(loop.commands);
     RegisterWhiteBalanceCommands(loop.commands);
-    RegisterMemoryCommands(loop.commands, loop);
+    RegisterCacheCommands(loop.commands, loop.cache_commands);
     RegisterColourCommands(loop.commands);
     RegisterInterfaceCommands(loop.commands);
     RegisterPipelineCommands(loop.commands, loop);

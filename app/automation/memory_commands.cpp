@@ -53,7 +53,6 @@ constexpr uint64_t kGiB = 1024ull * 1024ull * 1024ull;
 // fraction or a boolean never turns silently into a limit.
 std::string IpcSetRamLimitGb(IpcRequest& request, PlayerLoop& loop) {
     const json& body = request.Json();
-    if (!body.contains("value")) return {};
     std::optional<int64_t> value;
     if (std::string refusal = ReadWholeInRange(body, "value", INT32_MIN, INT32_MAX, value); !refusal.empty())
         return CommandRefusal("set-ram-limit-gb", "value must be a whole number of GiB, 1 to " +
@@ -68,32 +67,25 @@ std::string IpcSetRamLimitGb(IpcRequest& request, PlayerLoop& loop) {
 std::string IpcSetVramRingLimitGb(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     const auto value = body.find("value");
-    if (value == body.end()) return {};
     if (!value->is_number())
         return CommandRefusal("set-vram-ring-limit-gb", "value must be a number of GiB, 0 (automatic) to " +
                                                             std::to_string(kLargestVramRingLimitGb));
     const double wanted = std::clamp(value->get<double>(), 0.0, static_cast<double>(kLargestVramRingLimitGb));
     Preferences().vram_ring_manual_gb = static_cast<int32_t>(wanted);
     ComputeVramRingBudget();
-    return json{{"status", "ok"},
-                {"cmd", "set-vram-ring-limit-gb"},
-                {"value", Preferences().vram_ring_manual_gb},
-                {"vram_ring_budget_bytes", VramRingBudget()}}
-        .dump();
+    return CommandOk("set-vram-ring-limit-gb",
+                     {{"value", Preferences().vram_ring_manual_gb}, {"vram_ring_budget_bytes", VramRingBudget()}});
 }
 
 std::string IpcSetHardwareDecode(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    std::optional<bool> value;
-    if (std::string refusal = ReadBoolean(request.Json(), "value", value); !refusal.empty())
-        return CommandRefusal("set-hardware-decode", refusal);
-    if (!value) return {};
-    Preferences().hardware_decode_enabled = *value;
+    const bool on = *request.Args().Flag("value");
+    Preferences().hardware_decode_enabled = on;
     SaveSessionConfig(state.current_frame);
-    return json{{"status", "ok"}, {"cmd", "set-hardware-decode"}, {"value", *value}}.dump();
+    return CommandOk("set-hardware-decode", {{"value", on}});
 }
 
 // The four beta GPU switches; a change is saved with the session configuration.
-std::string IpcGpuSwitch(IpcRequest& request, MainLoopState& state) {
+std::string IpcGpuSwitch(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     const json answer = HandleGpuBetaCommand(request.Command(), request.Json(),
                                              [&state] { SaveSessionConfig(state.current_frame); });
     return answer.dump();
@@ -120,7 +112,7 @@ std::string IpcPrecachePlaylist(IpcRequest& request, MainLoopState&, PlayerServi
     const bool on = WholePlaylistPrecacheOn();
     const bool wanted = value != request.Json().end() && value->is_boolean() ? value->get<bool>() : !on;
     if (wanted != on) ToggleWholePlaylistPrecacheWithNotice();
-    return json{{"status", "ok"}, {"cmd", "precache-playlist"}, {"value", WholePlaylistPrecacheOn()}}.dump();
+    return CommandOk("precache-playlist", {{"value", WholePlaylistPrecacheOn()}});
 }
 
 // A boolean "value" is the wanted state; anything else flips it. Without a
@@ -130,7 +122,7 @@ std::string IpcFullQuality(IpcRequest& request, MainLoopState&, PlayerServices&,
     const bool forced = CurrentClipFullQualityForced();
     const bool wanted = value != request.Json().end() && value->is_boolean() ? value->get<bool>() : !forced;
     if (wanted != forced) ToggleFullQualityForCurrentClip();
-    return json{{"status", "ok"}, {"cmd", "full-quality"}, {"value", CurrentClipFullQualityForced()}}.dump();
+    return CommandOk("full-quality", {{"value", CurrentClipFullQualityForced()}});
 }
 
 // The fit's suggestion is applied on the next tick, before the fit looks again.
@@ -138,7 +130,7 @@ std::string IpcRamFitApply(IpcRequest&, MainLoopState&, PlayerServices&, PlayerL
     const RamFitPublished fit = ReadRamFit();
     if (fit.suggestion_tier < 0 || !(fit.plan.suggested_tier > 0.0f)) {
         const char* reason = "nothing to apply: the fit has no suggestion";
-        return json{{"status", "error"}, {"cmd", "ram-fit-apply"}, {"reason", reason}, {"message", reason}}.dump();
+        return CommandRefusal("ram-fit-apply", reason, {{"message", reason}});
     }
     RequestRamFitApply(fit.plan.suggested_tier);
     return CommandOk("ram-fit-apply", {{"scale", fit.plan.suggested_tier},
@@ -147,9 +139,7 @@ std::string IpcRamFitApply(IpcRequest&, MainLoopState&, PlayerServices&, PlayerL
 }
 
 std::string IpcCacheClipFrames(IpcRequest& request, PlayerLoop& loop) {
-    std::optional<std::string> clip;
-    if (!ReadText(request.Json(), "clip_id", clip).empty() || !clip)
-        return CommandRefusal("cache-clip-frames", "clip_id (a clip's path) is required");
+    const std::optional<std::string> clip = request.Args().Text("clip_id");
     const RAMCache* cache = loop.owner.ram_cache.get();
     if (cache == nullptr) return CommandRefusal("cache-clip-frames", "the RAM cache is not running");
     return CommandOk("cache-clip-frames", {{"clip_id", *clip},
@@ -225,9 +215,7 @@ json TrackBRamStatus(const PlayerLoop& loop, const RAMCache& cache, bool with_fr
 }
 
 std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
-    std::optional<bool> frames;
-    if (std::string refusal = ReadBoolean(request.Json(), "frames", frames); !refusal.empty())
-        return CommandRefusal("ram-info", refusal);
+    const std::optional<bool> frames = request.Args().Flag("frames");
     const RAMCache* cache = loop.owner.ram_cache.get();
     if (cache == nullptr) return CommandRefusal("ram-info", "the RAM cache is not running");
     RamInfoRows rows;
@@ -279,22 +267,85 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
     return CommandOk("ram-info", std::move(answer));
 }
 
+const std::string kSwitch = "true or false; optional (without it the answer only tells)";
+
+CommandEntry GpuSwitchEntry(const std::string& name, const std::string& what, const std::string& member,
+                            const std::string& summary) {
+    return {name, IpcGpuSwitch, {DescribedMember("value").Doc(kSwitch, "on")}, {member, "value"},
+            {"Switches " + what + " (a beta) and saves the choice; answers the switch and its state.",
+             R"({"cmd":")" + name + R"(","value":false})",
+             R"({"cmd":")" + name + R"(",")" + member + R"(":{...,"state":"off","summary":")" + summary +
+                 R"j("},"status":"ok","value":false})j"}};
+}
+
 }  // namespace
 
-void RegisterMemoryCommands(CommandTable& table, PlayerLoop& loop) {
-    RegisterLoopCommand(table, "set-ram-limit-gb", loop, IpcSetRamLimitGb);
-    RegisterLoopCommand(table, "ram-info", loop, IpcRamInfo);
-    RegisterLoopCommand(table, "cache-clip-frames", loop, IpcCacheClipFrames);
-    RegisterCommand(table, "set-vram-ring-limit-gb", IpcSetVramRingLimitGb);
-    RegisterCommand(table, "set-hardware-decode", IpcSetHardwareDecode);
-    RegisterCommand(table, "set-slow-decode-tier", IpcSetSlowDecodeTier);
-    RegisterCommand(table, "precache-playlist", IpcPrecachePlaylist);
-    RegisterCommand(table, "full-quality", IpcFullQuality);
-    RegisterCommand(table, "ram-fit-apply", IpcRamFitApply);
-    RegisterCacheCommands(table, loop.cache_commands);
-    for (const char* name : {"set-gpu-decode", "set-gpu-yuv", "set-gpu-prores", "set-gpu-video-decode"}) {
-        RegisterCommand(table, name, [](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-            return IpcGpuSwitch(request, state);
-        });
-    }
+std::vector<CommandEntry> MemoryCommands() {
+    CommandEntry clip_frames{"cache-clip-frames", OnLoop(IpcCacheClipFrames),
+                             {TextMember("clip_id").Required().RefusedAs("clip_id (a clip's path) is required")
+                                  .Doc("text, required", "the clip's path")},
+                             {"clip_id", "frame_count", "ram_current_bytes", "ram_max_bytes"},
+                             {"How many frames of a clip the RAM cache holds, and the cache's fill and limit.",
+                              R"j({"cmd":"cache-clip-frames","clip_id":"/shots/sh010.mov"})j",
+                              R"j({"clip_id":"/shots/sh010.mov","cmd":"cache-clip-frames","frame_count":39,"ram_current_bytes":242611200,"ram_max_bytes":14804950602,"status":"ok"})j"}};
+    clip_frames.missing_answer = "clip_id (a clip's path) is required";
+    return {
+        {"set-ram-limit-gb", OnLoop(IpcSetRamLimitGb),
+         {DescribedMember("value").Required().Doc("integer, required; 1 to the machine's ceiling", "GiB")},
+         {"value"},
+         {"Sets the RAM cache's limit in GiB and saves it; a number above the machine's ceiling is held to it.",
+          R"j({"cmd":"set-ram-limit-gb","value":8})j", R"j({"cmd":"set-ram-limit-gb","status":"ok","value":8})j"}},
+        {"ram-info", OnLoop(IpcRamInfo),
+         {FlagMember("frames").Doc("true or false; default false", "lists each row's cached frame numbers too")},
+         {"available_ram_gb", "biggest_other_program", "breakdown", "bg_fills_running", "cache_bytes",
+          "cache_bytes_counted", "cache_max_bytes", "clip_traces", "disk_cache_bytes", "disk_read_gbps",
+          "disk_spills_skipped_cheap", "disk_spills_written", "is_playing_state", "items", "memory",
+          "other_layer_bytes", "preload_all_to_ram", "ram_hard_ceiling_gb", "ram_limit_gb", "scrubbing_tracks",
+          "sequence_decodes", "sequence_decodes_skipped", "streaming_seek_requested", "streaming_seek_requested_b",
+          "track_b", "unlisted_bytes", "viewer_watching", "vram_process_budget_bytes", "vram_process_usage_bytes",
+          "vram_ring_auto_bytes", "vram_ring_budget_bytes", "vram_ring_budget_source", "vram_ring_manual_gb"},
+         {"The memory the player uses and may use: the RAM cache's limit and fill, each row's cached frames and "
+          "fill, track B's clip, the disk cache, the GPU ring and the biggest other program.",
+          R"j({"cmd":"ram-info"})j",
+          R"j({"available_ram_gb":23,"breakdown":[...],"cache_bytes":466561792,"cache_max_bytes":5473288850,"items":[{"cached_frames":82,"duration":96,"fill_state":"...","index":0,"path":"/shots/sh010.mov","placeholder_frames":0}],"ram_limit_gb":8,"status":"ok","track_b":{"present":false},...})j"}},
+        std::move(clip_frames),
+        {"set-vram-ring-limit-gb", IpcSetVramRingLimitGb,
+         {DescribedMember("value").Required().Doc("number, required; cut to whole GiB and held to 0 to 256", "GiB")},
+         {"value", "vram_ring_budget_bytes"},
+         {"Sets the GPU picture ring's limit in GiB (0 lets the player choose) and works the budget out again.",
+          R"j({"cmd":"set-vram-ring-limit-gb","value":0})j",
+          R"j({"cmd":"set-vram-ring-limit-gb","status":"ok","value":0,"vram_ring_budget_bytes":1064405504})j"}},
+        {"set-hardware-decode", IpcSetHardwareDecode, {FlagMember("value").Required().Doc(kSwitch, "on")}, {"value"},
+         {"Switches the decoders' hardware acceleration and saves the choice.",
+          R"j({"cmd":"set-hardware-decode","value":true})j",
+          R"j({"cmd":"set-hardware-decode","status":"ok","value":true})j"}},
+        {"set-slow-decode-tier", IpcSetSlowDecodeTier,
+         {DescribedMember("value").Doc("\"auto\" or \"off\" (letter case free); optional", "the rule")},
+         {"value"},
+         {"Lets the player drop to a lower proxy tier while decoding cannot keep up (\"auto\"), or never "
+          "(\"off\"); saved. Without \"value\" only answers.",
+          R"({"cmd":"set-slow-decode-tier","value":"off"})",
+          R"({"cmd":"set-slow-decode-tier","status":"ok","value":"off"})"}},
+        {"precache-playlist", IpcPrecachePlaylist, {DescribedMember("value").Doc("true or false; optional", "on")},
+         {"value"},
+         {"Switches the caching of the whole playlist in RAM; without \"value\" it flips.",
+          R"j({"cmd":"precache-playlist","value":true})j", R"j({"cmd":"precache-playlist","status":"ok","value":true})j"}},
+        {"full-quality", IpcFullQuality, {DescribedMember("value").Doc("true or false; optional", "forced")},
+         {"value"},
+         {"Forces full quality (no proxy tier) for the clip on screen; without \"value\" it flips. Without a clip "
+          "nothing changes and the answer is false.",
+          R"j({"cmd":"full-quality","value":true})j", R"j({"cmd":"full-quality","status":"ok","value":true})j"}},
+        {"ram-fit-apply", IpcRamFitApply, {}, {"rows", "scale", "tier"},
+         {"Applies the proxy tier the RAM fit suggests so that the playlist fits in memory, on the next frame.",
+          R"j({"cmd":"ram-fit-apply"})j",
+          R"j({"cmd":"ram-fit-apply","message":"nothing to apply: the fit has no suggestion","reason":"nothing to apply: the fit has no suggestion","status":"error"})j"}},
+        GpuSwitchEntry("set-gpu-decode", "the graphics card's decoding of .kvbx frames", "gpu_decode",
+                       "Off (your choice): the processor decodes .kvbx frames."),
+        GpuSwitchEntry("set-gpu-prores", "the graphics card's decoding of ProRes", "gpu_prores",
+                       "Off: the processor decodes ProRes."),
+        GpuSwitchEntry("set-gpu-video-decode", "the graphics card's decoding of movies", "gpu_video_decode",
+                       "Off (your choice): the processor decodes movies."),
+        GpuSwitchEntry("set-gpu-yuv", "the conversion of movie pictures to RGB on the graphics card", "gpu_yuv",
+                       "Off (your choice): the processor converts movie frames to RGB."),
+    };
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The automation commands of memory and decoding: the RAM limit, the RAM
-// report, the cache of one clip, hardware decoding, the slow-decode rule, the
-// compression cache (answered off the main loop, app/automation/cache_commands.h)
-// and the switches of subsystems this build does not have yet (video-memory
-// ring, GPU decoding, whole-playlist preload, full quality), which check
-// their arguments and then say what is missing.
-struct CommandTable;
-struct PlayerLoop;
+// report, the cache of one clip, hardware decoding, the slow-decode rule,
+// the video-memory ring, the GPU decoding switches, whole-playlist preload,
+// full quality and the RAM fit's suggestion. (The compression cache's, which
+// are answered off the main loop, are app/automation/cache_commands.h.)
+#include <vector>
 
-void RegisterMemoryCommands(CommandTable& table, PlayerLoop& loop);
+#include "app/automation/dispatch/command_entry.h"
+
+std::vector<CommandEntry> MemoryCommands();

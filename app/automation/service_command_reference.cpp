@@ -2,41 +2,8 @@
 
 namespace {
 
-const std::string kSwitch = "true or false; optional (without it the answer only tells)";
-
-std::vector<CommandReference> MemoryCommands() {
+std::vector<CommandReference> CompressionCacheReference() {
     return {
-        {"ram-info",
-         "The memory the player uses and may use: the RAM cache's limit and fill, each row's cached frames and "
-         "fill, track B's clip, the disk cache, the GPU ring and the biggest other program.",
-         {{"frames", "true or false; default false", "lists each row's cached frame numbers too"}},
-         R"j({"cmd":"ram-info"})j",
-         R"j({"available_ram_gb":23,"breakdown":[...],"cache_bytes":466561792,"cache_max_bytes":5473288850,"items":[{"cached_frames":82,"duration":96,"fill_state":"...","index":0,"path":"/shots/sh010.mov","placeholder_frames":0}],"ram_limit_gb":8,"status":"ok","track_b":{"present":false},...})j"},
-        {"set-ram-limit-gb",
-         "Sets the RAM cache's limit in GiB and saves it; a number above the machine's ceiling is held to it.",
-         {{"value", "integer, required; 1 to the machine's ceiling", "GiB"}}, R"j({"cmd":"set-ram-limit-gb","value":8})j",
-         R"j({"cmd":"set-ram-limit-gb","status":"ok","value":8})j"},
-        {"set-vram-ring-limit-gb",
-         "Sets the GPU picture ring's limit in GiB (0 lets the player choose) and works the budget out again.",
-         {{"value", "number, required; cut to whole GiB and held to 0 to 256", "GiB"}},
-         R"j({"cmd":"set-vram-ring-limit-gb","value":0})j",
-         R"j({"cmd":"set-vram-ring-limit-gb","status":"ok","value":0,"vram_ring_budget_bytes":1064405504})j"},
-        {"cache-clip-frames", "How many frames of a clip the RAM cache holds, and the cache's fill and limit.",
-         {{"clip_id", "text, required", "the clip's path"}},
-         R"j({"cmd":"cache-clip-frames","clip_id":"/shots/sh010.mov"})j",
-         R"j({"clip_id":"/shots/sh010.mov","cmd":"cache-clip-frames","frame_count":39,"ram_current_bytes":242611200,"ram_max_bytes":14804950602,"status":"ok"})j"},
-        {"precache-playlist", "Switches the caching of the whole playlist in RAM; without \"value\" it flips.",
-         {{"value", "true or false; optional", "on"}}, R"j({"cmd":"precache-playlist","value":true})j",
-         R"j({"cmd":"precache-playlist","status":"ok","value":true})j"},
-        {"full-quality",
-         "Forces full quality (no proxy tier) for the clip on screen; without \"value\" it flips. Without a clip "
-         "nothing changes and the answer is false.",
-         {{"value", "true or false; optional", "forced"}}, R"j({"cmd":"full-quality","value":true})j",
-         R"j({"cmd":"full-quality","status":"ok","value":true})j"},
-        {"ram-fit-apply",
-         "Applies the proxy tier the RAM fit suggests so that the playlist fits in memory, on the next frame.", {},
-         R"j({"cmd":"ram-fit-apply"})j",
-         R"j({"cmd":"ram-fit-apply","message":"nothing to apply: the fit has no suggestion","reason":"nothing to apply: the fit has no suggestion","status":"error"})j"},
         {"cache-info",
          "The compression cache on disk: where it is, its size, its rules and its entries. Answered from a "
          "thread of its own, so a long scan does not hold the player.",
@@ -50,37 +17,6 @@ std::vector<CommandReference> MemoryCommands() {
           {"before", "for \"older-than\": a UTC date text or Unix seconds", "entries last used before it go"}},
          R"j({"cmd":"cache-purge","scope":"stale"})j",
          R"j({"cmd":"cache-purge","entry_count":0,"kept":[],"refused":0,"removed":[],"removed_bytes":0,"removed_entries":0,"removed_frames":0,"scope":"stale","status":"ok","total_bytes":0})j"},
-    };
-}
-
-CommandReference GpuSwitch(const std::string& name, const std::string& what, const std::string& member,
-                           const std::string& summary) {
-    return {name,
-            "Switches " + what + " (a beta) and saves the choice; answers the switch and its state.",
-            {{"value", kSwitch, "on"}},
-            R"({"cmd":")" + name + R"(","value":false})",
-            R"({"cmd":")" + name + R"(",")" + member + R"(":{...,"state":"off","summary":")" + summary +
-                R"j("},"status":"ok","value":false})j"};
-}
-
-std::vector<CommandReference> DecodeCommands() {
-    return {
-        GpuSwitch("set-gpu-decode", "the graphics card's decoding of .kvbx frames", "gpu_decode",
-                  "Off (your choice): the processor decodes .kvbx frames."),
-        GpuSwitch("set-gpu-prores", "the graphics card's decoding of ProRes", "gpu_prores",
-                  "Off: the processor decodes ProRes."),
-        GpuSwitch("set-gpu-video-decode", "the graphics card's decoding of movies", "gpu_video_decode",
-                  "Off (your choice): the processor decodes movies."),
-        GpuSwitch("set-gpu-yuv", "the conversion of movie pictures to RGB on the graphics card", "gpu_yuv",
-                  "Off (your choice): the processor converts movie frames to RGB."),
-        {"set-hardware-decode", "Switches the decoders' hardware acceleration and saves the choice.",
-         {{"value", kSwitch, "on"}}, R"j({"cmd":"set-hardware-decode","value":true})j",
-         R"j({"cmd":"set-hardware-decode","status":"ok","value":true})j"},
-        {"set-slow-decode-tier",
-         "Lets the player drop to a lower proxy tier while decoding cannot keep up (\"auto\"), or never "
-         "(\"off\"); saved. Without \"value\" only answers.",
-         {{"value", "\"auto\" or \"off\" (letter case free); optional", "the rule"}},
-         R"({"cmd":"set-slow-decode-tier","value":"off"})", R"({"cmd":"set-slow-decode-tier","status":"ok","value":"off"})"},
     };
 }
 
@@ -237,8 +173,8 @@ std::vector<CommandReference> DictationAndDiagnosticsCommands() {
 }  // namespace
 
 std::vector<CommandReference> ServiceCommandReference() {
-    std::vector<CommandReference> all = MemoryCommands();
-    for (auto part : {DecodeCommands(), PipelineCommands(), SessionToolCommands(), DictationAndDiagnosticsCommands()})
+    std::vector<CommandReference> all = CompressionCacheReference();
+    for (auto part : {PipelineCommands(), SessionToolCommands(), DictationAndDiagnosticsCommands()})
         all.insert(all.end(), part.begin(), part.end());
     return all;
 }

@@ -58,6 +58,20 @@ TEST(AutomationReference, DescribesExactlyTheCommandsThePlayerRegisters) {
         EXPECT_TRUE(registered.count(name) != 0) << name << " is described but no command of that name is registered";
 }
 
+// An example line as JSON, with the reference's "..." (members or items left
+// out) taken away; `abbreviated` tells whether it had any.
+nlohmann::json ExampleJson(std::string text, bool& abbreviated) {
+    abbreviated = false;
+    for (const char* gap : {",...", "...,", "[...]", "{...}"}) {
+        const std::string shown = std::string(gap) == "[...]" ? "[]" : std::string(gap) == "{...}" ? "{}" : "";
+        for (std::size_t at = text.find(gap); at != std::string::npos; at = text.find(gap, at)) {
+            text.replace(at, std::string(gap).size(), shown);
+            abbreviated = true;
+        }
+    }
+    return nlohmann::json::parse(text, nullptr, false);
+}
+
 std::set<std::string> MembersOf(const nlohmann::json& line) {
     std::set<std::string> names;
     for (const auto& [name, value] : line.items())
@@ -65,9 +79,9 @@ std::set<std::string> MembersOf(const nlohmann::json& line) {
     return names;
 }
 
-// The answer members an entry declares: true when `got` holds every one
-// always there and nothing undeclared.
-bool HoldsTheDeclaredAnswer(const std::set<std::string>& got, const CommandEntry& entry) {
+// The answer members an entry declares: true when `got` holds nothing
+// undeclared and, unless it is an abbreviated example, every one always there.
+bool HoldsTheDeclaredAnswer(const std::set<std::string>& got, const CommandEntry& entry, bool abbreviated = false) {
     std::set<std::string> always;
     std::set<std::string> any;
     for (std::string name : entry.answer) {
@@ -77,7 +91,7 @@ bool HoldsTheDeclaredAnswer(const std::set<std::string>& got, const CommandEntry
         any.insert(name);
     }
     for (const std::string& name : always)
-        if (got.count(name) == 0) return false;
+        if (got.count(name) == 0 && !abbreviated) return false;
     for (const std::string& name : got)
         if (any.count(name) == 0) return false;
     return true;
@@ -89,7 +103,8 @@ bool HoldsTheDeclaredAnswer(const std::set<std::string>& got, const CommandEntry
 TEST(AutomationReference, EachEntrysExamplesUseExactlyItsDeclaredMembers) {
     for (const CommandEntry& entry : AutomationCommandEntries()) {
         const nlohmann::json request = nlohmann::json::parse(entry.doc.example, nullptr, false);
-        const nlohmann::json answer = nlohmann::json::parse(entry.doc.example_answer, nullptr, false);
+        bool abbreviated = false;
+        const nlohmann::json answer = ExampleJson(entry.doc.example_answer, abbreviated);
         ASSERT_TRUE(request.is_object() && answer.is_object()) << entry.name;
         std::set<std::string> declared;
         for (const CommandMember& member : entry.members) declared.insert(member.name);
@@ -100,7 +115,8 @@ TEST(AutomationReference, EachEntrysExamplesUseExactlyItsDeclaredMembers) {
         EXPECT_EQ(CheckCommandMembers(entry, request, args, refusal), MemberCheck::Fine)
             << entry.name << "'s example is refused: " << refusal;
         if (answer.value("status", "") == "ok")
-            EXPECT_TRUE(HoldsTheDeclaredAnswer(MembersOf(answer), entry)) << entry.name << "'s example answer";
+            EXPECT_TRUE(HoldsTheDeclaredAnswer(MembersOf(answer), entry, abbreviated))
+                << entry.name << "'s example answer";
     }
 }
 
