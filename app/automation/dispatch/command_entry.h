@@ -78,25 +78,25 @@ CommandMember DescribedMember(std::string name);
 
 // What the reference shows of a command beside its members.
 struct CommandDoc {
-    std::string summary;
-    std::string example;         // one request line
-    std::string example_answer;  // its answer line
+    std::string summary{};
+    std::string example{};         // one request line
+    std::string example_answer{};  // its answer line
 };
 
 struct CommandEntry {
-    std::string name;
-    CommandHandler handler;
-    std::vector<CommandMember> members;
+    std::string name{};
+    CommandHandler handler{};
+    std::vector<CommandMember> members{};
     // The members of the ok answer beside "cmd" and "status", in any order;
     // a name ending in "?" is there only for some requests.
-    std::vector<std::string> answer;
-    CommandDoc doc;
+    std::vector<std::string> answer{};
+    CommandDoc doc{};
     // The layout of the refusals the dispatcher gives for the entry, as the
     // command has always refused.
     AnswerLayout refusal_layout = AnswerLayout::Sorted;
     // The refusal a missing required member gets, where the command has its
     // own; empty: the dispatcher's "a required field is missing" answer.
-    std::string missing_answer;
+    std::string missing_answer{};
 };
 
 // The declared members of a request once checked: each present or
