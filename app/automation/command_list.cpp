@@ -1,16 +1,35 @@
 #include "app/automation/command_list.h"
 
-#include <initializer_list>
+#include <utility>
 
+#include "app/automation/colour/channel_command.h"
+#include "app/automation/colour/colour_commands.h"
+#include "app/automation/colour/colour_panel_command.h"
+#include "app/automation/colour/grade_edit_commands.h"
+#include "app/automation/colour/scopes_commands.h"
+#include "app/automation/colour/white_balance_command.h"
 #include "app/automation/compare_settings_commands.h"
 #include "app/automation/loading_commands.h"
 #include "app/automation/memory_commands.h"
 #include "app/automation/transport_commands.h"
 #include "app/automation/viewer_commands.h"
 
+namespace {
+
+using EntryList = std::vector<CommandEntry> (*)();
+
+// Each file's entries, named once; a new file of commands adds its line here.
+constexpr EntryList kEntryLists[] = {
+    TransportCommands,    LoadingCommands,     CompareSettingsCommands, ViewerCommands,
+    MemoryCommands,       ChannelCommands,     WhiteBalanceCommands,    ColourSpaceCommands,
+    GradeEditCommands,    ScopesCommands,      StageCommands,
+};
+
+}  // namespace
+
 std::vector<CommandEntry> AutomationCommandEntries() {
     std::vector<CommandEntry> all;
-    for (std::vector<CommandEntry> (*part)() : {TransportCommands, LoadingCommands, CompareSettingsCommands, ViewerCommands, MemoryCommands})
-        for (CommandEntry& entry : part()) all.push_back(std::move(entry));
+    for (EntryList list : kEntryLists)
+        for (CommandEntry& entry : list()) all.push_back(std::move(entry));
     return all;
 }

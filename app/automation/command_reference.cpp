@@ -97,23 +97,6 @@ std::vector<CommandReference> MediaAndReviewCommandReference() {
           {"transcode_proxies", "true or false, optional", "makes proxies for upload"}},
          R"({"cmd":"session-create","reach":"this_computer","password":"dailies"})",
          R"({"cmd":"session-create","link":"...","links":{...},"listen":{...},"password_set":true,"session_id":"...","status":"ok"})"},
-        {"set-cdl",
-         "Gives a row a CDL grade from values or a file, clears it, or switches it on or off: the values, \"file\" "
-         "or \"clear\", one of them, or \"on\" alone. Values apply at once and the row's CDL is answered; a file is "
-         "read in the background, answered with \"pending\" and followed by a \"cdl-loaded\" event. Answers "
-         "\"no such row\", \"the row has no CDL\" (\"on\" alone), \"file must be an absolute path\", \"busy: files "
-         "are still being read\" or the first member refused when it cannot.",
-         {{"row", "integer, 0 to 1000000; default the row on screen", "the row"},
-          {"slope", "three numbers, each 0 to 100; default 1, 1, 1", "red, green and blue slope"},
-          {"offset", "three numbers, each -100 to 100; default 0, 0, 0", "red, green and blue offset"},
-          {"power", "three numbers, each above 0 and at most 100; default 1, 1, 1", "red, green and blue power"},
-          {"saturation", "number, 0 to 100; default 1", "the saturation"},
-          {"file", "text, an absolute path of at most 4096 bytes", "a CDL file to read"},
-          {"id", "text of at most 128 bytes, with values or a file", "the CDL's id"},
-          {"clear", "true", "removes the row's CDL; takes no other member"},
-          {"on", "true or false; default true", "the CDL applied or not"}},
-         R"({"cmd":"set-cdl","row":0,"slope":[1.25,1.0,0.75]})",
-         R"({"cdl":{"offset":[0.0,0.0,0.0],"power":[1.0,1.0,1.0],"saturation":1.0,"slope":[1.25,1.0,0.75],"source":"pipeline"},"cmd":"set-cdl","row":0,"status":"ok"})"},
         {"export",
          "Exports a clip, or each clip of the playlist, as a movie or an image sequence in the background; "
          "\"export-status\" follows it and an \"export-done\" event ends it. A member it cannot read is refused "
@@ -196,28 +179,6 @@ std::vector<CommandReference> MediaAndReviewCommandReference() {
          R"({"cmd":"tracker-download-media","queued":true,"status":"ok"})"},
         {"tracker-cancel", "Cancels the tracker requests in progress.", {}, R"({"cmd":"tracker-cancel"})",
          R"({"cmd":"tracker-cancel","status":"ok"})"},
-        {"set-channel",
-         "Shows one channel of the picture on both tracks, or on the given one; \"linked\" tells whether A and B "
-         "now show the same. A text it does not know is refused and changes nothing.",
-         {{"value", "\"RGBA\", \"Red\" or \"R\", \"Green\" or \"G\", \"Blue\" or \"B\", \"Alpha\" or \"A\", "
-                    "\"Luminance\", \"Luma\" or \"L\" (letter case as written), required",
-           "the channel"},
-          {"track", "0, 1, \"A\" or \"B\"; default both", "the track"}},
-         R"({"cmd":"set-channel","value":"Luma","track":"B"})",
-         R"({"cmd":"set-channel","linked":false,"status":"ok","track":"B","value":"Luma"})"},
-        {"set-white-balance",
-         "Sets the white balance of a track's grade and answers its temperature, tint and offset as they now are.",
-         {{"temp", "number; held to -1 to 1", "the temperature"},
-          {"tint", "number; held to -1 to 1", "the tint; one of the two is required"},
-          {"track", "0, 1, \"A\" or \"B\"; default A", "the track"}},
-         R"({"cmd":"set-white-balance","temp":0.25,"tint":-0.5})",
-         R"({"cmd":"set-white-balance","offset":[0.0,0.0,0.0],"status":"ok","temp":0.25,"tint":-0.5,"track":"A"})"},
-        {"set-offset",
-         "Sets the offset of a track's grade and answers its temperature, tint and offset as they now are.",
-         {{"value", "three numbers, each held to -1 to 1, required", "red, green and blue offset"},
-          {"track", "0, 1, \"A\" or \"B\"; default A", "the track"}},
-         R"({"cmd":"set-offset","value":[0.125,0,-0.125]})",
-         R"({"cmd":"set-offset","offset":[0.125,0.0,-0.125],"status":"ok","temp":0.25,"tint":-0.5,"track":"A"})"},
         {"session-join",
          "Joins a review session; answered before the connection is made, so \"session-status\" (\"connected\", "
          "\"error\") tells how it went. One that cannot start answers \"error\" with the reason in \"message\".",

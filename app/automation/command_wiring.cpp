@@ -6,9 +6,8 @@
 #include <GLFW/glfw3.h>
 
 #include "automation/automation_event_sender.h"
-#include "app/automation/colour/channel_command.h"
 #include "app/automation/command_list.h"
-#include "app/automation/colour/colour_commands.h"
+#include "app/automation/colour/colour_panel_command.h"
 #include "app/automation/export_engine_commands.h"
 #include "app/automation/interface_commands.h"
 #include "app/automation/cache_commands.h"
@@ -19,7 +18,6 @@
 #include "app/automation/review/version_matrix_commands.h"
 #include "app/automation/status/status_command.h"
 #include "app/diagnostics/system_info_command.h"
-#include "app/automation/colour/white_balance_command.h"
 #include "app/automation/window_commands.h"
 #include "app/compare/ab_labels.h"
 #include "app/compare/compare_commands.h"
@@ -39,7 +37,6 @@
 void RegisterAutomationCommands(PlayerLoop& loop) {
     RegisterCommands(loop.commands, AutomationCommandEntries());
     // Later names replace earlier ones, so the order is the one the player has always had.
-    RegisterChannelCommand(loop.commands);
     RegisterTrackerExportCommands(loop.commands);
     RegisterExportEngineCommands(loop.commands);
     RegisterVersionMatrixCommands(loop.commands);
@@ -56,9 +53,8 @@ void RegisterAutomationCommands(PlayerLoop& loop) {
     RegisterSendLogCommand(loop.commands);
     RegisterPaintCommands(loop);
     RegisterCompareCommands(loop.commands);
-    RegisterWhiteBalanceCommands(loop.commands);
     RegisterCacheCommands(loop.commands, loop.cache_commands);
-    RegisterColourCommands(loop.commands);
+    RegisterColourPanelCommand(loop.commands);
     RegisterInterfaceCommands(loop.commands);
     RegisterPipelineCommands(loop.commands, loop);
     RegisterSessionToolCommands(loop.commands, loop);

@@ -109,22 +109,6 @@ std::vector<CommandReference> ViewerToolCommands() {
 
 std::vector<CommandReference> ColourToolCommands() {
     return {
-        {"set-colorspace",
-         "Sets the input colour space of the shot on screen: a built-in space, one of the OCIO configuration in "
-         "use, or \"Auto\" to let the file decide again.",
-         {{"value",
-           "text, required: \"Auto\", \"Linear\", \"ACEScg\", \"sRGB\", \"ACES2065-1\", \"AP0\", \"AdobeRGB\", "
-           "\"ProPhoto\", \"Rec709\", \"LinearsRGB\", \"LogC3\", \"LogC4\" or a colour space of the configuration",
-           "the space"}},
-         R"({"cmd":"set-colorspace","value":"Rec709"})", R"({"status":"ok","cmd":"set-colorspace"})"},
-        {"set-ocio-view",
-         "Chooses the OCIO display, view and look; a display given alone takes its first view. Refused without an "
-         "OCIO configuration.",
-         {{"display", "text; optional", "a display of the configuration"},
-          {"view", "text; optional", "a view of that display"},
-          {"look", "text; optional, empty for none", "a look of the configuration"}},
-         R"j({"cmd":"set-ocio-view","display":"sRGB","view":"ACES 1.0 - SDR Video"})j",
-         R"j({"cmd":"set-ocio-view","display":"sRGB","look":"","status":"ok","view":"ACES 1.0 - SDR Video"})j"},
         {"color-panel",
          "Works the Colour panel as a person does: which track it grades, before/after, the level pickers, Auto "
          "levels, the Curves and Hue ranges windows, and saving or applying a preset. Answers the panel's state.",
@@ -138,42 +122,6 @@ std::vector<CommandReference> ColourToolCommands() {
           {"preset_apply", "text; optional", "applies the preset of that name"}},
          R"j({"cmd":"color-panel","before_after":true})j",
          R"j({"before_after":true,"cmd":"color-panel","curves":{...},"exposure":0.0,"groups":{...},"status":"ok",...})j"},
-        {"set-stage", "Turns one stage of a track's grade on or off.",
-         {{"stage",
-           "\"input_space\", \"white_balance\", \"rgb_gain\", \"exposure\", \"levels\", \"brightness_contrast\", "
-           "\"hue_saturation\", \"curves\", \"gamma\" or \"display_lut\", required",
-           "the stage"},
-          {"on", "true or false, required", "the stage on"},
-          {"track", kTrackMemberRange, "the track"}},
-         R"j({"cmd":"set-stage","stage":"curves","on":false})j",
-         R"j({"cmd":"set-stage","stages_off":["curves"],"status":"ok","track":"A"})j"},
-        {"set-curve", "Replaces or resets one curve of a track's grade.",
-         {{"channel", "\"master\" (\"rgb\"), \"r\", \"g\" or \"b\", required", "the curve"},
-          {"points", "2 to 16 [x, y] pairs in 0 to 1 (ACEScct), from x 0 to x 1; or \"reset\"", "the curve's points"},
-          {"reset", "true; or \"points\"", "back to the straight line"},
-          {"track", kTrackMemberRange, "the track"}},
-         R"j({"cmd":"set-curve","channel":"master","points":[[0,0],[0.5,0.6],[1,1]]})j",
-         R"j({"channel":"master","cmd":"set-curve","curves":{"b":[[0.0,0.0],[1.0,1.0]],"g":[[0.0,0.0],[1.0,1.0]],"master":[[0.0,0.0],[0.5,0.6000000238418579],[1.0,1.0]],"r":[[0.0,0.0],[1.0,1.0]]},"status":"ok","track":"A"})j"},
-        {"set-hue-range",
-         "Changes or resets one hue range of a track's grade; \"global\" has only a lightness and \"all\" only "
-         "resets.",
-         {{"range", "\"reds\", \"yellows\", \"greens\", \"cyans\", \"blues\", \"magentas\", \"global\" or \"all\", "
-                    "required",
-           "the range"},
-          {"hue", "number, -180 to 180", "degrees"},
-          {"saturation", "number, 0 to 2", "the saturation factor"},
-          {"lightness", "number, -1 to 1", "the lightness; one of the three, or \"reset\", is required"},
-          {"reset", "true", "the range back to neutral"},
-          {"track", kTrackMemberRange, "the track"}},
-         R"j({"cmd":"set-hue-range","range":"reds","saturation":1.2})j",
-         R"j({"cmd":"set-hue-range","hue_ranges":{"blues":{"hue":0.0,"lightness":0.0,"saturation":1.0},...,"reds":{"hue":0.0,"lightness":0.0,"saturation":1.2000000476837158},...},"range":"reds","status":"ok","track":"A"})j"},
-        {"scopes",
-         "Opens or closes the scopes and chooses the scope; answers the scopes' state and the last results (clipped "
-         "pixels and, for the histogram, its bins).",
-         {{"open", "true or false; optional", "the scopes shown"},
-          {"kind", "\"histogram\", \"parade\", \"waveform\" or \"vectorscope\"; optional", "the scope"}},
-         R"j({"cmd":"scopes","open":true,"kind":"waveform"})j",
-         R"j({"avg_compute_ms":0.0,"captures":0,"clip":{"black":0,"black_channel":[0,0,0],"black_pct":0.0,"white":0,"white_channel":[0,0,0],"white_pct":0.0},"cmd":"scopes","histogram":{"bins":0,...},"kind":"waveform","open":true,"status":"ok","visible":false,...})j"},
     };
 }
 

@@ -140,7 +140,6 @@ std::string IpcDumpThumbnails(IpcRequest& request, MainLoopState&, PlayerService
 
 void RegisterInterfaceCommands(CommandTable& table) {
     RegisterCommand(table, "view", IpcView);
-    RegisterScopesCommand(table);
     for (const char* command : {"set-guides", "get-guides"})
         RegisterCommand(table, command, [command](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
             return HandleGuidesCommand(command, request.Json(), state);

@@ -17,28 +17,35 @@ std::string SetChannel(IpcRequest& request, MainLoopState&, PlayerServices&, Pla
     const auto value = body.find("value");
     if (value == body.end()) return {};
     const std::string text = value->is_string() ? value->get<std::string>() : JsonText(*value);
-    json answer = {{"cmd", "set-channel"}, {"value", text}};
+    json answer = {{"value", text}};
     const bool has_track = body.contains("track");
     const int track = has_track ? ParseIpcTrackArg(body) : -1;
-    if (has_track && track < 0) {
-        answer["status"] = "error";
-        answer["reason"] = "track must be \"A\" or \"B\"";
-        return JsonText(answer);
-    }
+    if (has_track && track < 0) return CommandRefusal("set-channel", "track must be \"A\" or \"B\"", answer);
     const int channel = ChannelViewOfText(text);
-    if (channel < 0) {
-        answer["status"] = "error";
-        answer["reason"] = "unknown channel: RGBA, Red, Green, Blue, Alpha or Luminance (or R, G, B, A, Luma, L)";
-        return JsonText(answer);
-    }
+    if (channel < 0)
+        return CommandRefusal("set-channel",
+                              "unknown channel: RGBA, Red, Green, Blue, Alpha or Luminance (or R, G, B, A, Luma, L)",
+                              answer);
     SetTrackChannelView(channel, track);
     const ViewerDrawState& draw = MainViewerDrawState();
-    answer["status"] = "ok";
     if (has_track) answer["track"] = track == 1 ? "B" : "A";
     answer["linked"] = draw.grade_a.mask == draw.grade_b.mask;
-    return JsonText(answer);
+    return CommandOk("set-channel", answer);
 }
 
 }  // namespace
 
-void RegisterChannelCommand(CommandTable& table) { RegisterCommand(table, "set-channel", SetChannel); }
+std::vector<CommandEntry> ChannelCommands() {
+    return {
+        {"set-channel", SetChannel,
+         {DescribedMember("value").Doc("\"RGBA\", \"Red\" or \"R\", \"Green\" or \"G\", \"Blue\" or \"B\", \"Alpha\" or \"A\", "
+                    "\"Luminance\", \"Luma\" or \"L\" (letter case as written), required", "the channel"),
+          DescribedMember("track").Doc("0, 1, \"A\" or \"B\"; default both", "the track")},
+         {"linked", "track?", "value"},
+         {"Shows one channel of the picture on both tracks, or on the given one; \"linked\" tells whether A and B "
+         "now show the same. A text it does not know is refused and changes nothing.",
+          R"({"cmd":"set-channel","value":"Luma","track":"B"})",
+          R"({"cmd":"set-channel","linked":false,"status":"ok","track":"B","value":"Luma"})"}},
+    };
+}
+

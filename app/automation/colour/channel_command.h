@@ -2,8 +2,9 @@
 // The automation command "set-channel": the channel view of one or both tracks.
 // ParseIpcTrackArg, which its handlers and others share, is one of the
 // shared argument readers.
+#include <vector>
+
+#include "app/automation/dispatch/command_entry.h"
 #include "automation/ipc_arguments.h"
 
-struct CommandTable;
-
-void RegisterChannelCommand(CommandTable& table);
+std::vector<CommandEntry> ChannelCommands();

@@ -1,5 +1,7 @@
 #include "app/automation/colour/colour_commands.h"
 
+#include "app/automation/command_reference_parts.h"
+
 #include "app/picture_colour/input_space_choice.h"
 #include "app/picture_colour/shown_picture_space.h"
 
@@ -245,8 +247,42 @@ std::string HandleColorSpaceIpc(IpcRequest& request, MainLoopState& state, Playe
 
 }  // namespace
 
-void RegisterColourCommands(CommandTable& table) {
-    for (const char* command : {"set-colorspace", "set-ocio-view", "set-cdl"})
-        RegisterCommand(table, command, HandleColorSpaceIpc);
-    RegisterColourPanelCommand(table);
+std::vector<CommandEntry> ColourSpaceCommands() {
+    return {
+        {"set-cdl", HandleColorSpaceIpc,
+         {DescribedMember("row").Doc("integer, 0 to 1000000; default the row on screen", "the row"),
+          DescribedMember("slope").Doc("three numbers, each 0 to 100; default 1, 1, 1", "red, green and blue slope"),
+          DescribedMember("offset").Doc("three numbers, each -100 to 100; default 0, 0, 0", "red, green and blue offset"),
+          DescribedMember("power").Doc("three numbers, each above 0 and at most 100; default 1, 1, 1", "red, green and blue power"),
+          DescribedMember("saturation").Doc("number, 0 to 100; default 1", "the saturation"),
+          DescribedMember("file").Doc("text, an absolute path of at most 4096 bytes", "a CDL file to read"),
+          DescribedMember("id").Doc("text of at most 128 bytes, with values or a file", "the CDL's id"),
+          DescribedMember("clear").Doc("true", "removes the row's CDL; takes no other member"),
+          DescribedMember("on").Doc("true or false; default true", "the CDL applied or not")},
+         {"cdl", "row"},
+         {"Gives a row a CDL grade from values or a file, clears it, or switches it on or off: the values, \"file\" "
+         "or \"clear\", one of them, or \"on\" alone. Values apply at once and the row's CDL is answered; a file is "
+         "read in the background, answered with \"pending\" and followed by a \"cdl-loaded\" event. Answers "
+         "\"no such row\", \"the row has no CDL\" (\"on\" alone), \"file must be an absolute path\", \"busy: files "
+         "are still being read\" or the first member refused when it cannot.",
+          R"({"cmd":"set-cdl","row":0,"slope":[1.25,1.0,0.75]})",
+          R"({"cdl":{"offset":[0.0,0.0,0.0],"power":[1.0,1.0,1.0],"saturation":1.0,"slope":[1.25,1.0,0.75],"source":"pipeline"},"cmd":"set-cdl","row":0,"status":"ok"})"}},
+        {"set-colorspace", HandleColorSpaceIpc,
+         {DescribedMember("value").Doc("text, required: \"Auto\", \"Linear\", \"ACEScg\", \"sRGB\", \"ACES2065-1\", \"AP0\", \"AdobeRGB\", "
+           "\"ProPhoto\", \"Rec709\", \"LinearsRGB\", \"LogC3\", \"LogC4\" or a colour space of the configuration", "the space")},
+         {},
+         {"Sets the input colour space of the shot on screen: a built-in space, one of the OCIO configuration in "
+         "use, or \"Auto\" to let the file decide again.",
+          R"({"cmd":"set-colorspace","value":"Rec709"})",
+          R"({"status":"ok","cmd":"set-colorspace"})"}},
+        {"set-ocio-view", HandleColorSpaceIpc,
+         {DescribedMember("display").Doc("text; optional", "a display of the configuration"),
+          DescribedMember("view").Doc("text; optional", "a view of that display"),
+          DescribedMember("look").Doc("text; optional, empty for none", "a look of the configuration")},
+         {"display", "look", "view"},
+         {"Chooses the OCIO display, view and look; a display given alone takes its first view. Refused without an "
+         "OCIO configuration.",
+          R"j({"cmd":"set-ocio-view","display":"sRGB","view":"ACES 1.0 - SDR Video"})j",
+          R"j({"cmd":"set-ocio-view","display":"sRGB","look":"","status":"ok","view":"ACES 1.0 - SDR Video"})j"}},
+    };
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The automation commands of the colour pipeline: track A's input colour
 // space, the OpenColorIO display, view and look, and a row's ASC CDL.
-struct CommandTable;
+#include <vector>
 
-void RegisterColourCommands(CommandTable& table);
+#include "app/automation/dispatch/command_entry.h"
+
+std::vector<CommandEntry> ColourSpaceCommands();

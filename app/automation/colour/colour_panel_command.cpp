@@ -1,5 +1,7 @@
 #include "app/automation/colour/colour_panel_command.h"
 
+#include "app/automation/command_reference_parts.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -172,6 +174,18 @@ std::string HandleSetStageIpc(IpcRequest& request, MainLoopState&, PlayerService
 
 void RegisterColourPanelCommand(CommandTable& table) {
     RegisterCommand(table, "color-panel", HandleColorPanelIpc);
-    RegisterCommand(table, "set-stage", HandleSetStageIpc);
-    RegisterGradeEditCommands(table);
+}
+
+std::vector<CommandEntry> StageCommands() {
+    return {
+        {"set-stage", HandleSetStageIpc,
+         {DescribedMember("stage").Doc("\"input_space\", \"white_balance\", \"rgb_gain\", \"exposure\", \"levels\", \"brightness_contrast\", "
+           "\"hue_saturation\", \"curves\", \"gamma\" or \"display_lut\", required", "the stage"),
+          DescribedMember("on").Doc("true or false, required", "the stage on"),
+          DescribedMember("track").Doc(kTrackMemberRange, "the track")},
+         {"stages_off", "track"},
+         {"Turns one stage of a track's grade on or off.",
+          R"j({"cmd":"set-stage","stage":"curves","on":false})j",
+          R"j({"cmd":"set-stage","stages_off":["curves"],"status":"ok","track":"A"})j"}},
+    };
 }

@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "app/automation/dispatch/command_entry.h"
 
 struct CommandTable;
 
@@ -28,4 +31,7 @@ struct ColorPanelRequest {
 // request, or the refusal and nothing else.
 ColorPanelRequest ParseColorPanelRequest(const nlohmann::json& body);
 
+// Registers "color-panel" (the Color panel needs its window to answer).
 void RegisterColourPanelCommand(CommandTable& table);
+// "set-stage": one stage of a track's grade on or off.
+std::vector<CommandEntry> StageCommands();

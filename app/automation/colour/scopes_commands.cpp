@@ -149,11 +149,28 @@ json HandleScopesIpc(const json& open, const json& kind, int32_t playhead) {
     return answer;
 }
 
-void RegisterScopesCommand(CommandTable& table) {
-    RegisterCommand(table, "scopes", [](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-        const json& body = request.Json();
-        const json open = body.contains("open") ? body["open"] : json(nullptr);
-        const json kind = body.contains("kind") ? body["kind"] : json(nullptr);
-        return HandleScopesIpc(open, kind, state.current_frame).dump(-1, ' ', false, json::error_handler_t::replace);
-    });
+namespace {
+
+std::string HandleScopesRequest(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+    const json& body = request.Json();
+    const json open = body.contains("open") ? body["open"] : json(nullptr);
+    const json kind = body.contains("kind") ? body["kind"] : json(nullptr);
+    return HandleScopesIpc(open, kind, state.current_frame).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::vector<CommandEntry> ScopesCommands() {
+    return {
+        {"scopes", HandleScopesRequest,
+         {DescribedMember("open").Doc("true or false; optional", "the scopes shown"),
+          DescribedMember("kind").Doc("\"histogram\", \"parade\", \"waveform\" or \"vectorscope\"; optional", "the scope")},
+         {"avg_compute_ms", "captures", "clip", "computes", "gl_resources", "height", "histogram", "hz_max", "kind",
+          "last_compute_ms", "latency_ms", "open", "probe", "probe_host", "readback", "render_cost_us", "results",
+          "samples", "source", "step", "visible", "width", "worker"},
+         {"Opens or closes the scopes and chooses the scope; answers the scopes' state and the last results (clipped "
+         "pixels and, for the histogram, its bins).",
+          R"j({"cmd":"scopes","open":true,"kind":"waveform"})j",
+          R"j({"avg_compute_ms":0.0,"captures":0,"clip":{"black":0,"black_channel":[0,0,0],"black_pct":0.0,"white":0,"white_channel":[0,0,0],"white_pct":0.0},"cmd":"scopes","histogram":{"bins":0,...},"kind":"waveform","open":true,"status":"ok","visible":false,...})j"}},
+    };
 }

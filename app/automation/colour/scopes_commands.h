@@ -2,14 +2,14 @@
 // The scopes as the automation channel sees them: the "scopes" command (open
 // or close the Scopes window, choose the scope, read the state and the clip
 // figures of the picture on screen) and the "scopes" member of "status".
+#include <string>
+#include <vector>
+
 #include <nlohmann/json_fwd.hpp>
 
-#include <string>
-
+#include "app/automation/dispatch/command_entry.h"
 #include "settings/interface_state_panels.h"
 #include "viewer/scopes_engine.h"
-
-struct CommandTable;
 
 struct ScopesIpcArgs {
     bool ok = true;
@@ -29,4 +29,4 @@ nlohmann::json ScopesStatusJson();
 // The answer object of "scopes"; `save` stores the session configuration.
 nlohmann::json HandleScopesIpc(const nlohmann::json& open, const nlohmann::json& kind, int32_t playhead);
 
-void RegisterScopesCommand(CommandTable& table);
+std::vector<CommandEntry> ScopesCommands();

@@ -4,10 +4,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
-struct CommandTable;
+#include "app/automation/dispatch/command_entry.h"
 
 struct WhiteBalanceOffsetRequest {
     int32_t track = 0;  // 0 A, 1 B
@@ -24,4 +25,4 @@ struct WhiteBalanceOffsetRequest {
 bool ParseWhiteBalanceOrOffset(const std::string& command, const nlohmann::json& body, WhiteBalanceOffsetRequest& out,
                                std::string& refusal);
 
-void RegisterWhiteBalanceCommands(CommandTable& table);
+std::vector<CommandEntry> WhiteBalanceCommands();

@@ -15,7 +15,7 @@ namespace {
 class SetChannel : public testsupport::CommandTableTest {
 protected:
     void SetUp() override {
-        RegisterChannelCommand(table_);
+        RegisterCommands(table_, ChannelCommands());
         SetTrackChannelView(0, -1);
     }
     void TearDown() override { SetTrackChannelView(0, -1); }
