@@ -11,6 +11,10 @@
 #include "app/automation/compare_settings_commands.h"
 #include "app/automation/loading_commands.h"
 #include "app/automation/memory_commands.h"
+#include "app/automation/review/earlier_notes_command.h"
+#include "app/automation/review/note_picture_commands.h"
+#include "app/automation/review/pipeline_commands.h"
+#include "app/automation/review/version_matrix_commands.h"
 #include "app/automation/transport_commands.h"
 #include "app/automation/viewer_commands.h"
 
@@ -22,7 +26,8 @@ using EntryList = std::vector<CommandEntry> (*)();
 constexpr EntryList kEntryLists[] = {
     TransportCommands,    LoadingCommands,     CompareSettingsCommands, ViewerCommands,
     MemoryCommands,       ChannelCommands,     WhiteBalanceCommands,    ColourSpaceCommands,
-    GradeEditCommands,    ScopesCommands,      StageCommands,
+    GradeEditCommands,    ScopesCommands,      StageCommands,           NotePictureCommands,
+    VersionMatrixCommands, EarlierNotesCommands, PipelineCommands,
 };
 
 }  // namespace

@@ -11,11 +11,7 @@
 #include "app/automation/export_engine_commands.h"
 #include "app/automation/interface_commands.h"
 #include "app/automation/cache_commands.h"
-#include "app/automation/review/earlier_notes_command.h"
-#include "app/automation/review/note_picture_commands.h"
-#include "app/automation/review/pipeline_commands.h"
 #include "app/automation/review/tracker_export_commands.h"
-#include "app/automation/review/version_matrix_commands.h"
 #include "app/automation/status/status_command.h"
 #include "app/diagnostics/system_info_command.h"
 #include "app/automation/window_commands.h"
@@ -39,9 +35,6 @@ void RegisterAutomationCommands(PlayerLoop& loop) {
     // Later names replace earlier ones, so the order is the one the player has always had.
     RegisterTrackerExportCommands(loop.commands);
     RegisterExportEngineCommands(loop.commands);
-    RegisterVersionMatrixCommands(loop.commands);
-    RegisterNotePictureCommands(loop.commands);
-    RegisterEarlierNotesCommand(loop.commands);
     RegisterCommand(loop.commands, "set-theme", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
         return AnswerSetTheme(request.Json(), [] { SaveSessionConfigNow(); });
     });
@@ -56,7 +49,6 @@ void RegisterAutomationCommands(PlayerLoop& loop) {
     RegisterCacheCommands(loop.commands, loop.cache_commands);
     RegisterColourPanelCommand(loop.commands);
     RegisterInterfaceCommands(loop.commands);
-    RegisterPipelineCommands(loop.commands, loop);
     RegisterSessionToolCommands(loop.commands, loop);
     RegisterWindowCommands(loop.commands, loop, [] { return WindowFullScreen().on; });
 }

@@ -20,52 +20,8 @@ std::vector<CommandReference> CompressionCacheReference() {
     };
 }
 
-std::vector<CommandReference> PipelineCommands() {
+std::vector<CommandReference> PipelineReference() {
     return {
-        {"build-matrix",
-         "Adds a sequence's shots and their versions to the Version Board, as a pipeline tool sends them; a "
-         "version whose file cannot be a row is listed in \"skipped\" with the reason.",
-         {{"sequence", "text, required", "the sequence"},
-          {"id", "text; optional", "the pipeline's id of the sequence"},
-          {"shots", "array; optional",
-           "each {\"name\", \"id\", \"departments\": {department: [versions]}}, a version holding \"name\", \"path\", "
-           "\"version_id\" and its tracking data"}},
-         R"j({"cmd":"build-matrix","sequence":"SQ010","shots":[{"name":"sh010","departments":{"comp":[{"name":"v001","path":"/shots/sh010_v001.mov","version_id":"v1"}]}}]})j",
-         R"j({"status":"ok","cmd":"build-matrix"})j"},
-        {"get-matrix", "The Version Board: its sequences, shots, departments and versions, and the naming rule.", {},
-         R"j({"cmd":"get-matrix"})j",
-         R"j({"cmd":"get-matrix","naming_regex":"^([A-Za-z0-9]+)_([A-Za-z0-9]+)_([A-Za-z]+)_v([0-9]+)","sequences":{"SQ010":{"id":"","shots":{"sh010":{"departments":{"comp":{"active_version":0,"id":"","versions":[{"available":true,"id":"v1","name":"v01","path":"/shots/sh010_v001.mov","requested":false,"status":0}]}},"id":""}}}},"status":"ok"})j"},
-        {"play-version",
-         "Plays a Version Board version on a track: track A shows its row (added when the playlist has none), "
-         "track B its file. A version whose media is not here is asked of the pipeline with a \"media-request\" "
-         "event, and \"requested\" is true.",
-         {{"version_id", "text, required, not empty", "the version"}, {"track", kTrackMemberRange, "the track"}},
-         R"j({"cmd":"play-version","version_id":"v1","track":"B"})j",
-         R"j({"cmd":"play-version","requested":false,"status":"ok","track":"B"})j"},
-        {"media-ready",
-         "The pipeline's answer to a \"media-request\": the version's file is here (a regular file or a folder of "
-         "a picture sequence), or could not be fetched. It is played where it was asked for while the view is "
-         "unchanged.",
-         {{"version_id", "text, required", "the version"},
-          {"path", "text; or \"error\"", "the file fetched"},
-          {"error", "text; or \"path\"", "why it could not be fetched"}},
-         R"j({"cmd":"media-ready","version_id":"v1","path":"/cache/sh010_v001.mov"})j",
-         R"j({"cmd":"media-ready","played":false,"status":"ok"})j"},
-        {"earlier-notes",
-         "The pipeline's answer to an \"earlier-notes-request\": one page of a row's earlier notes as cards, or "
-         "the error that kept them.",
-         {{"key", "text of 1 to 64 bytes, required", "the request's key"},
-          {"row", "integer from 0, required", "the row asked about"},
-          {"cards", "array of up to a page of cards; or \"error\"",
-           "each with \"id\", \"kind\" (\"note\" or \"correction\"), and optionally \"text\", \"author\", "
-           "\"created_at\", \"version\", \"verdict\", \"category\", \"category_color\", \"done\", \"thumbnails\" "
-           "and \"replies\""},
-          {"error", "text; or \"cards\"", "why the notes could not be read"},
-          {"cursor", "text; optional", "the page answered"},
-          {"next_cursor", "text; optional", "the next page"},
-          {"total", "integer; optional", "the notes in all"}},
-         R"j({"cmd":"earlier-notes","key":"k1","row":0,"cards":[]})j",
-         R"j({"cards":0,"cmd":"earlier-notes","kept":false,"key":"k1","status":"ok"})j"},
         {"export-recipe",
          "Lists the saved export recipes, or runs one on the playlist's rows; an \"export-done\" event follows "
          "each run.",
@@ -174,7 +130,7 @@ std::vector<CommandReference> DictationAndDiagnosticsCommands() {
 
 std::vector<CommandReference> ServiceCommandReference() {
     std::vector<CommandReference> all = CompressionCacheReference();
-    for (auto part : {PipelineCommands(), SessionToolCommands(), DictationAndDiagnosticsCommands()})
+    for (auto part : {PipelineReference(), SessionToolCommands(), DictationAndDiagnosticsCommands()})
         all.insert(all.end(), part.begin(), part.end());
     return all;
 }

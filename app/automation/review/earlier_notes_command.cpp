@@ -34,4 +34,23 @@ std::string HandleEarlierNotesIpc(IpcRequest& request, MainLoopState&, PlayerSer
 
 }  // namespace
 
-void RegisterEarlierNotesCommand(CommandTable& table) { RegisterCommand(table, "earlier-notes", HandleEarlierNotesIpc); }
+std::vector<CommandEntry> EarlierNotesCommands() {
+    return {
+        {"earlier-notes", HandleEarlierNotesIpc,
+         {DescribedMember("key").Doc("text of 1 to 64 bytes, required", "the request's key"),
+          DescribedMember("row").Doc("integer from 0, required", "the row asked about"),
+          DescribedMember("cards").Doc("array of up to a page of cards; or \"error\"", "each with \"id\", \"kind\" (\"note\" or \"correction\"), and optionally \"text\", \"author\", "
+           "\"created_at\", \"version\", \"verdict\", \"category\", \"category_color\", \"done\", \"thumbnails\" "
+           "and \"replies\""),
+          DescribedMember("error").Doc("text; or \"cards\"", "why the notes could not be read"),
+          DescribedMember("cursor").Doc("text; optional", "the page answered"),
+          DescribedMember("next_cursor").Doc("text; optional", "the next page"),
+          DescribedMember("total").Doc("integer; optional", "the notes in all")},
+         {"cards", "kept", "key"},
+         {"The pipeline's answer to an \"earlier-notes-request\": one page of a row's earlier notes as cards, or "
+         "the error that kept them.",
+          R"j({"cmd":"earlier-notes","key":"k1","row":0,"cards":[]})j",
+          R"j({"cards":0,"cmd":"earlier-notes","kept":false,"key":"k1","status":"ok"})j"}},
+    };
+}
+

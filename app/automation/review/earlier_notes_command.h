@@ -1,6 +1,8 @@
 #pragma once
 // "earlier-notes": a pipeline tool's answer to "earlier-notes-request", read
 // into the earlier-notes store of the shot it names.
-struct CommandTable;
+#include <vector>
 
-void RegisterEarlierNotesCommand(CommandTable& table);
+#include "app/automation/dispatch/command_entry.h"
+
+std::vector<CommandEntry> EarlierNotesCommands();

@@ -8,14 +8,15 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/automation/dispatch/command_entry.h"
+
 class PlaylistManager;
-struct CommandTable;
 class IpcRequest;
 struct MainLoopState;
 struct PlayerLoop;
 struct PlayerServices;
 
-void RegisterNotePictureCommands(CommandTable& table);
+std::vector<CommandEntry> NotePictureCommands();
 
 // The replies (one line of compact JSON); a refusal names its reason.
 // The arguments of "note-attach" against `rows` rows: "" and the row and

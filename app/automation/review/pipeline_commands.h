@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
-struct CommandTable;
-struct PlayerLoop;
+#include "app/automation/dispatch/command_entry.h"
+
 
 // Plays a board version on track 0 (A) or 1 (B); `requested` tells that its
 // media was not here and the pipeline was asked for it.
@@ -20,4 +21,4 @@ using VersionPlayer = std::function<bool(const std::string& version_id, int32_t 
 // "B" when given (A otherwise); an unknown or unplayable version is refused.
 void HandlePlayVersionIpc(nlohmann::json& answer, const nlohmann::json& request, const VersionPlayer& play);
 
-void RegisterPipelineCommands(CommandTable& table, PlayerLoop& loop);
+std::vector<CommandEntry> PipelineCommands();

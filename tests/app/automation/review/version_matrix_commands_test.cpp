@@ -40,7 +40,7 @@ protected:
         playlist_.autosave_path = (dir_ / "autosave.qjl").string();
         playlist_.autosave_thread_on = 1;
         services_.playlist = &playlist_;
-        RegisterVersionMatrixCommands(table_);
+        RegisterCommands(table_, ::VersionMatrixCommands());
     }
     void TearDown() override {
         playlist_.clear();
