@@ -9,11 +9,15 @@
 #include "app/automation/colour/scopes_commands.h"
 #include "app/automation/colour/white_balance_command.h"
 #include "app/automation/compare_settings_commands.h"
+#include "app/automation/interface_commands.h"
 #include "app/automation/loading_commands.h"
 #include "app/automation/memory_commands.h"
+#include "app/automation/review/contact_sheet_command.h"
+#include "app/automation/review/dictation_commands.h"
 #include "app/automation/review/earlier_notes_command.h"
 #include "app/automation/review/note_picture_commands.h"
 #include "app/automation/review/pipeline_commands.h"
+#include "app/automation/review/steps_commands.h"
 #include "app/automation/review/version_matrix_commands.h"
 #include "app/automation/transport_commands.h"
 #include "app/automation/viewer_commands.h"
@@ -27,7 +31,8 @@ constexpr EntryList kEntryLists[] = {
     TransportCommands,    LoadingCommands,     CompareSettingsCommands, ViewerCommands,
     MemoryCommands,       ChannelCommands,     WhiteBalanceCommands,    ColourSpaceCommands,
     GradeEditCommands,    ScopesCommands,      StageCommands,           NotePictureCommands,
-    VersionMatrixCommands, EarlierNotesCommands, PipelineCommands,
+    VersionMatrixCommands, EarlierNotesCommands, PipelineCommands,      InterfaceCommands,
+    StepsCommands,        ContactSheetCommands, DictationCommands,
 };
 
 }  // namespace

@@ -188,11 +188,6 @@ std::vector<CommandReference> MediaAndReviewCommandReference() {
          "driver, the pilot's frame, the shared look, links, proxies, voice and the last error.",
          {}, R"({"cmd":"session-status"})",
          R"({"active":false,"cmd":"session-status","connected":false,"error":"","in_session":false,"is_host":false,"participants":[],...,"status":"ok"})"},
-        {"get-guides",
-         "The framing guides the playlist holds and, while the picture is drawn, the rectangles they take over it "
-         "on screen.",
-         {}, R"({"cmd":"get-guides"})",
-         R"({"cmd":"get-guides","guides":{"center_cross":false,"mask":"none","on":false,"opacity":60,"safe_areas":false},"rects":{"band_alpha":153,"bands":[],"frame":{...},"picture":{...}},"status":"ok"})"},
         {"status", "The player's state as one object (for instance \"playback\" > \"currentFrame\").", {},
          R"({"cmd":"status"})", R"({"status":"ok","cmd":"status","playback":{"currentFrame":30,...},...})"},
     };

@@ -9,7 +9,7 @@
 #include "app/automation/command_list.h"
 #include "app/automation/colour/colour_panel_command.h"
 #include "app/automation/export_engine_commands.h"
-#include "app/automation/interface_commands.h"
+#include "app/automation/status/edit_command.h"
 #include "app/automation/cache_commands.h"
 #include "app/automation/review/tracker_export_commands.h"
 #include "app/automation/status/status_command.h"
@@ -28,16 +28,12 @@
 #include "foundation/main_loop_wake.h"
 #include "media/decode/track_b_alignment.h"
 #include "settings/session_config.h"
-#include "ui/toolkit/theme_automation.h"
 
 void RegisterAutomationCommands(PlayerLoop& loop) {
     RegisterCommands(loop.commands, AutomationCommandEntries());
     // Later names replace earlier ones, so the order is the one the player has always had.
     RegisterTrackerExportCommands(loop.commands);
     RegisterExportEngineCommands(loop.commands);
-    RegisterCommand(loop.commands, "set-theme", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-        return AnswerSetTheme(request.Json(), [] { SaveSessionConfigNow(); });
-    });
     RegisterSessionCommands(loop);
     RegisterOnlineReviewCommand(loop);
     RegisterStatusCommand(loop.commands, loop, [] { return WindowFullScreen().on; });
@@ -48,7 +44,7 @@ void RegisterAutomationCommands(PlayerLoop& loop) {
     RegisterCompareCommands(loop.commands);
     RegisterCacheCommands(loop.commands, loop.cache_commands);
     RegisterColourPanelCommand(loop.commands);
-    RegisterInterfaceCommands(loop.commands);
+    RegisterEditCommand(loop.commands);
     RegisterSessionToolCommands(loop.commands, loop);
     RegisterWindowCommands(loop.commands, loop, [] { return WindowFullScreen().on; });
 }

@@ -46,19 +46,6 @@ std::vector<CommandReference> WindowCommands() {
          "Chooses the Essential or the Complete interface and saves it; without \"value\" only answers the level.",
          {{"value", "\"essential\" or \"complete\"; optional", "the level"}},
          R"({"cmd":"set-ui-level","value":"essential"})", R"({"cmd":"set-ui-level","status":"ok","value":"essential"})"},
-        {"set-theme",
-         "Chooses the display mode and saves it; without \"value\" only answers the mode chosen, as its settings "
-         "name. A member other than \"value\" is refused.",
-         {{"value", "\"dark\", \"light\", \"neon\" or \"system\" (letter case free), or a settings name; optional",
-           "the display mode"}},
-         R"({"cmd":"set-theme","value":"light"})", R"({"cmd":"set-theme","status":"ok","value":"clair"})"},
-        {"view",
-         "Switches the viewer's layout, or presses the layout's key as a person would (it acts on the next frame); "
-         "answers the layout on screen and which layouts are offered, with the reason of one that is not.",
-         {{"layout", "\"picture\", \"contact-sheet\", \"edit\" or \"steps\"; optional", "the layout to show"},
-          {"press_key", "\"contact-sheet\" or \"edit\"; optional, not with \"layout\"", "the layout whose key to press"}},
-         R"j({"cmd":"view","layout":"edit"})j",
-         R"j({"cmd":"view","layout":"edit","layouts":[{"layout":"picture","offered":true,"refusal":null},{"layout":"contact-sheet","offered":true,"refusal":null},{"layout":"edit","offered":true,"refusal":null},{"layout":"steps","offered":true,"refusal":null}],"status":"ok"})j"},
     };
 }
 
@@ -83,22 +70,6 @@ std::vector<CommandReference> ViewerToolCommands() {
           {"pen", "object; optional", "a pen's pressure and tilt as the paint tools read them"}},
          R"j({"cmd":"debug-mouse","x":640,"y":360,"down":true})j",
          R"j({"active":true,"alt":false,"cmd":"debug-mouse","status":"ok"})j"},
-        {"set-guides",
-         "Changes the framing guides; they belong to the playlist, which saves them. Answers as \"get-guides\".",
-         {{"mask", "\"none\", \"1.85\", \"2.39\", \"16:9\", \"4:3\" or \"1:1\"; optional", "the frame's mask"},
-          {"safe_areas", "true or false; optional", "the safe areas"},
-          {"center_cross", "true or false; optional", "the centre cross"},
-          {"opacity", "number, 0 to 100; optional", "the mask's opacity in percent"},
-          {"off", "true; optional", "takes every guide away first"}},
-         R"j({"cmd":"set-guides","mask":"2.39","safe_areas":true})j",
-         R"j({"cmd":"set-guides","guides":{"center_cross":false,"mask":"2.39","on":true,"opacity":60,"safe_areas":true},"rects":{...},"status":"ok"})j"},
-        {"dump-thumbnails",
-         "Writes a track's timeline thumbnails, graded as the timeline shows them, side by side in one PNG and "
-         "answers each one's size, mean colour and checksum. Answers \"no timeline thumbnails yet\" before the "
-         "first ones are made.",
-         {{"output", "text; required for track A", "the PNG file"}, {"track", kTrackMemberRange, "the track"}},
-         R"j({"cmd":"dump-thumbnails","output":"/tmp/thumbs.png"})j",
-         R"j({"checksum":"654f503fe315a4a8","cmd":"dump-thumbnails","count":33,"frames":[{"checksum":"e6269bfdc3a300d9","frame":0,"height":89,"mean_rgb":[126.4,132.7,126.8],"raw_height":89,"raw_width":160,"width":160},...],"mean_rgb":[...],"missing_raw_pixels":0,"output":"/tmp/thumbs.png","raw_size_refusals":0,"status":"ok","thumb_height":89,"thumb_width":160,"track":"A"})j"},
         {"edit",
          "The edit the playlist makes: shots, length and rate, the playhead's place in it as a frame and a "
          "timecode, each shot's row and span, and the edit band as last drawn. It takes no member.",
@@ -127,51 +98,6 @@ std::vector<CommandReference> ColourToolCommands() {
 
 std::vector<CommandReference> SheetAndStepsCommands() {
     return {
-        {"contact-sheet",
-         "Opens, closes and sets the contact sheet as its window's controls do; answers its state and each cell's "
-         "figures.",
-         {{"open", "true or false; optional", "the sheet's window"},
-          {"mode", "\"synced\" or \"free\"; optional", "the cells play together or each its own"},
-          {"card_w", "number; held to 80 to 960", "a card's width in pixels"},
-          {"zoom", "number; held to 0.15 to 5", "the sheet's zoom"},
-          {"reflow", "true or false; optional", "the grid reflows with the window"},
-          {"layout_view", "true or false; optional", "the sheet as the viewer's layout"},
-          {"layout_clean", "true or false; optional", "pictures only, without labels"},
-          {"press_key", "\"layout\"; optional", "presses the layout key"},
-          {"size", "[width, height]; held to 200 x 150 to 16384", "the sheet window's size"},
-          {"type_text", "text of at most 256 bytes; optional", "typed into the field that has the keyboard"},
-          {"reset", "true; optional", "sets the cells' counters to zero"},
-          {"trace", "{\"points\": [[u, v], ...], \"max_events\": n} or false; optional",
-           "records the cells' drawing at up to 64 points of the sheet"},
-          {"trace_read", "true; optional", "adds the recorded trace to the answer"}},
-         R"j({"cmd":"contact-sheet","open":true,"card_w":240})j",
-         R"j({"active_workers":1,"align_start_frames":true,"auto_reflow":false,"card_w":240.0,"cells":[{"index":0,"label":"sh010 · v001","path":"/shots/sh010.mov","state":"waiting",...}],"cmd":"contact-sheet","layout_clean":false,"layout_view":false,"mode":"synced","open":true,"playhead":46,"playing":false,"selected":0,"status":"ok",...})j"},
-        {"steps",
-         "Works the steps view: a stack of up to six steps (the playlist on screen, a playlist file, or a list of "
-         "media), the step shown, its look, and sending lines of the playlist to a step. Answers the view's "
-         "state; a playlist file is read in the background.",
-         {{"action",
-           "\"status\", \"build\", \"add\", \"find-by-name\", \"set-current\", \"look\", \"rename\", \"remove\", "
-           "\"move\", \"clear\", \"display\", \"send\" or \"undo\", required",
-           "what to do"},
-          {"steps", "for \"build\": 1 to 6 steps", "each {\"current\": true}, {\"playlist\": file} or {\"rows\": "
-                                                  "[paths]}, with an optional \"name\""},
-          {"step", "for \"add\": one step; for the others: integer 0 to 5", "the step"},
-          {"current", "for \"build\": integer", "the step shown first"},
-          {"value", "for \"look\": \"stack\", \"wipe\" or \"difference\"; for \"display\": \"stack\" or \"layout\"; "
-                    "for \"send\": \"new\"",
-           "the choice"},
-          {"name", "for \"rename\" and \"send\": text", "the step's name"},
-          {"by", "for \"move\": -1 or 1", "the way it moves"},
-          {"lines", "for \"send\": 1 to 5000 integers, 0 to 4999", "the playlist lines to send"}},
-         R"j({"cmd":"steps","action":"build","steps":[{"current":true}]})j",
-         R"j({"active":false,"cmd":"steps","current":0,"display":"stack","look":"stack","max_steps":6,"panes":[...],"status":"ok",...})j"},
-        {"steps-of",
-         "The steps the Version Board knows for a row's shot: each step's versions, where their media are and "
-         "which row of the playlist holds them.",
-         {{"row", "integer, 0 to the last row; default the row on screen", "the row"}},
-         R"j({"cmd":"steps-of","row":0})j",
-         R"j({"builds":1,"cmd":"steps-of","current_step":0,"found":1,"hidden":0,"row":0,"sequence":"SQ010","shot":"sh010","status":"ok","steps":[{"default_version":0,"name":"Comp","versions":[{"available":true,"board_active":true,"department":"comp","name":"v01","number":1,"path":"/shots/sh010_v001.mov","playlist_row":0}]}]})j"},
     };
 }
 

@@ -1,10 +1,9 @@
 #pragma once
-// The automation commands of the viewer's layouts and overlays: the view
-// layout (switched or by its key), the framing guides, the thumbnail dump,
-// and the commands of views and tools this build does not have yet, which
-// answer that they are missing.
-#include <nlohmann/json_fwd.hpp>
+// The automation commands of the viewer's layouts, overlays and the
+// interface's own look: the view layout (switched or by its key), the
+// framing guides, the thumbnail dump and the display mode.
+#include <vector>
 
-struct CommandTable;
+#include "app/automation/dispatch/command_entry.h"
 
-void RegisterInterfaceCommands(CommandTable& table);
+std::vector<CommandEntry> InterfaceCommands();

@@ -90,27 +90,6 @@ std::vector<CommandReference> SessionToolCommands() {
 
 std::vector<CommandReference> DictationAndDiagnosticsCommands() {
     return {
-        {"dictation",
-         "Sets up dictated notes as Preferences does and works the drafts; answers the dictation's state and its "
-         "drafts.",
-         {{"enabled", "true or false; optional", "dictation on"},
-          {"language", "\"auto\", \"en\", \"fr\", \"es\" or \"de\"; optional", "the spoken language"},
-          {"listen", "true or false; optional", "the microphone open (dictation must be on)"},
-          {"download", "true or false; optional", "starts or cancels the speech model's download"},
-          {"delete_partial", "true; optional", "deletes a download that stopped part-way"},
-          {"draft", "{\"action\": \"validate\", \"edit\" or \"discard\", \"id\", \"text\", \"new_text\"}",
-           "acts on a draft, named by its id and its text as listed"},
-          {"model_mirror", "text of at most 256 bytes; optional", "where the model is downloaded from"},
-          {"studio_prompt", "true or false; optional", "the studio's words help the recognition"}},
-         R"j({"cmd":"dictation","enabled":true,"language":"en"})j",
-         R"j({"backend":"","busy":false,"cmd":"dictation","drafts":[],"enabled":true,"language":"en","listening":false,"models":{"fetch":{"state":"idle",...},"needed":[{"file":"en-us.lm.bin","host":"huggingface.co","label":"pocketsphinx en-us","partial_bytes":0,"size":27114385}],"question":"Dictation needs its speech models: ..."},"state":"off","status":"ok",...})j"},
-        {"dictation-inject",
-         "Feeds recorded speech to the dictation in place of the microphone, as a test does; dictation must be on "
-         "and ready.",
-         {{"wav", "text; or \"samples\"", "a WAV file"},
-          {"samples", "array of numbers at 16 kHz, at most 5 minutes; or \"wav\"", "the speech"}},
-         R"j({"cmd":"dictation-inject","wav":"/tmp/note.wav"})j",
-         R"j({"cmd":"dictation-inject","reason":"dictation is off (Preferences, General)","status":"error"})j"},
         {"send-log",
          "Opens the Send log window, ticks its crash box or writes its note; answers the window's state.",
          {{"open", "true; optional", "opens the window"},

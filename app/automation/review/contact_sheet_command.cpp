@@ -184,4 +184,29 @@ bool ParseContactSheetRequest(const json& body, ContactSheetCommand& request, st
     return reason.empty();
 }
 
-void RegisterContactSheetCommand(CommandTable& table) { RegisterCommand(table, "contact-sheet", IpcContactSheet); }
+std::vector<CommandEntry> ContactSheetCommands() {
+    return {
+        {"contact-sheet", IpcContactSheet,
+         {DescribedMember("open").Doc("true or false; optional", "the sheet's window"),
+          DescribedMember("mode").Doc("\"synced\" or \"free\"; optional", "the cells play together or each its own"),
+          DescribedMember("card_w").Doc("number; held to 80 to 960", "a card's width in pixels"),
+          DescribedMember("zoom").Doc("number; held to 0.15 to 5", "the sheet's zoom"),
+          DescribedMember("reflow").Doc("true or false; optional", "the grid reflows with the window"),
+          DescribedMember("layout_view").Doc("true or false; optional", "the sheet as the viewer's layout"),
+          DescribedMember("layout_clean").Doc("true or false; optional", "pictures only, without labels"),
+          DescribedMember("press_key").Doc("\"layout\"; optional", "presses the layout key"),
+          DescribedMember("size").Doc("[width, height]; held to 200 x 150 to 16384", "the sheet window's size"),
+          DescribedMember("type_text").Doc("text of at most 256 bytes; optional", "typed into the field that has the keyboard"),
+          DescribedMember("reset").Doc("true; optional", "sets the cells' counters to zero"),
+          DescribedMember("trace").Doc("{\"points\": [[u, v], ...], \"max_events\": n} or false; optional", "records the cells' drawing at up to 64 points of the sheet"),
+          DescribedMember("trace_read").Doc("true; optional", "adds the recorded trace to the answer")},
+         {"active_workers", "align_start_frames", "auto_reflow", "budget_bytes", "card_w", "cells", "demand",
+          "elapsed", "layout_clean", "layout_view", "mode", "open", "playhead", "playing", "produced", "ring_bytes",
+          "selected", "trace_armed", "trace_events", "ui_frames", "workers"},
+         {"Opens, closes and sets the contact sheet as its window's controls do; answers its state and each cell's "
+         "figures.",
+          R"j({"cmd":"contact-sheet","open":true,"card_w":240})j",
+          R"j({"active_workers":1,"align_start_frames":true,"auto_reflow":false,"card_w":240.0,"cells":[{"index":0,"label":"sh010 · v001","path":"/shots/sh010.mov","state":"waiting",...}],"cmd":"contact-sheet","layout_clean":false,"layout_view":false,"mode":"synced","open":true,"playhead":46,"playing":false,"selected":0,"status":"ok",...})j"}},
+    };
+}
+

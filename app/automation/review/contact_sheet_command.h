@@ -10,7 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-struct CommandTable;
+#include "app/automation/dispatch/command_entry.h"
 
 struct ContactSheetCommand {
     std::optional<bool> open;  // the timeline panel's Contact Sheet tab, or its Timeline tab
@@ -34,4 +34,4 @@ struct ContactSheetCommand {
 // bad one.
 bool ParseContactSheetRequest(const nlohmann::json& body, ContactSheetCommand& request, std::string& reason);
 
-void RegisterContactSheetCommand(CommandTable& table);
+std::vector<CommandEntry> ContactSheetCommands();

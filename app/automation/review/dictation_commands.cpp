@@ -34,9 +34,40 @@ DictationCommandHooks CommandHooksFor(const MainLoopState& state) {
 
 }  // namespace
 
-void RegisterDictationCommands(CommandTable& table) {
-    for (const char* name : {"dictation", "dictation-inject"})
-        RegisterCommand(table, name, [](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-            return DictationCommand(request.Command(), request.Json(), CommandHooksFor(state)).dump();
-        });
+namespace {
+
+std::string IpcDictation(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+    return DictationCommand(request.Command(), request.Json(), CommandHooksFor(state)).dump();
+}
+
+}  // namespace
+
+std::vector<CommandEntry> DictationCommands() {
+    return {
+        {"dictation", IpcDictation,
+         {DescribedMember("enabled").Doc("true or false; optional", "dictation on"),
+          DescribedMember("language").Doc("\"auto\", \"en\", \"fr\", \"es\" or \"de\"; optional", "the spoken language"),
+          DescribedMember("listen").Doc("true or false; optional", "the microphone open (dictation must be on)"),
+          DescribedMember("download").Doc("true or false; optional", "starts or cancels the speech model's download"),
+          DescribedMember("delete_partial").Doc("true; optional", "deletes a download that stopped part-way"),
+          DescribedMember("draft").Doc("{\"action\": \"validate\", \"edit\" or \"discard\", \"id\", \"text\", \"new_text\"}", "acts on a draft, named by its id and its text as listed"),
+          DescribedMember("model_mirror").Doc("text of at most 256 bytes; optional", "where the model is downloaded from"),
+          DescribedMember("studio_prompt").Doc("true or false; optional", "the studio's words help the recognition")},
+         {"backend", "busy", "device", "drafts", "enabled", "engine", "failed", "hangover_ms", "inject_error",
+          "language", "last_transcribe_ms", "listening", "model_mirror", "models", "phrases", "push_to_talk_presses",
+          "reason", "refused", "samples_dropped", "segments", "segments_dropped", "state", "studio_prompt", "ui",
+          "unplaced"},
+         {"Sets up dictated notes as Preferences does and works the drafts; answers the dictation's state and its "
+         "drafts.",
+          R"j({"cmd":"dictation","enabled":true,"language":"en"})j",
+          R"j({"backend":"","busy":false,"cmd":"dictation","drafts":[],"enabled":true,"language":"en","listening":false,"models":{"fetch":{"state":"idle",...},"needed":[{"file":"en-us.lm.bin","host":"huggingface.co","label":"pocketsphinx en-us","partial_bytes":0,"size":27114385}],"question":"Dictation needs its speech models: ..."},"state":"off","status":"ok",...})j"}},
+        {"dictation-inject", IpcDictation,
+         {DescribedMember("wav").Doc("text; or \"samples\"", "a WAV file"),
+          DescribedMember("samples").Doc("array of numbers at 16 kHz, at most 5 minutes; or \"wav\"", "the speech")},
+         {},
+         {"Feeds recorded speech to the dictation in place of the microphone, as a test does; dictation must be on "
+         "and ready.",
+          R"j({"cmd":"dictation-inject","wav":"/tmp/note.wav"})j",
+          R"j({"cmd":"dictation-inject","reason":"dictation is off (Preferences, General)","status":"error"})j"}},
+    };
 }

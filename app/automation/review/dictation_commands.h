@@ -1,5 +1,7 @@
 #pragma once
 // The "dictation" and "dictation-inject" automation commands.
-struct CommandTable;
+#include <vector>
 
-void RegisterDictationCommands(CommandTable& table);
+#include "app/automation/dispatch/command_entry.h"
+
+std::vector<CommandEntry> DictationCommands();

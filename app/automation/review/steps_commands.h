@@ -1,6 +1,8 @@
 #pragma once
 // The automation command "steps": scripts build, change and read the Steps
 // stack and view; every successful answer carries the whole state report.
-#include "app/automation/dispatch/command_dispatch.h"
+#include <vector>
 
-void RegisterStepsCommands(CommandTable& table);
+#include "app/automation/dispatch/command_entry.h"
+
+std::vector<CommandEntry> StepsCommands();
