@@ -21,6 +21,9 @@
 #include "app/automation/review/version_matrix_commands.h"
 #include "app/automation/transport_commands.h"
 #include "app/automation/viewer_commands.h"
+#include "app/diagnostics/system_info_command.h"
+#include "app/layout/presentation_step.h"
+#include "app/windows/send_log_window.h"
 
 namespace {
 
@@ -32,7 +35,8 @@ constexpr EntryList kEntryLists[] = {
     MemoryCommands,       ChannelCommands,     WhiteBalanceCommands,    ColourSpaceCommands,
     GradeEditCommands,    ScopesCommands,      StageCommands,           NotePictureCommands,
     VersionMatrixCommands, EarlierNotesCommands, PipelineCommands,      InterfaceCommands,
-    StepsCommands,        ContactSheetCommands, DictationCommands,
+    StepsCommands,        ContactSheetCommands, DictationCommands,       PresentationCommands,
+    SystemInfoCommands,   SendLogCommands,
 };
 
 }  // namespace

@@ -6,8 +6,6 @@
 #include "app/automation/command_reference_parts.h"
 #include "app/automation/dispatch/command_entry.h"
 
-const char* const kTrackMemberRange = "0, 1, \"A\" or \"B\"; default A";
-
 namespace {
 
 const std::string kFrame = "integer, a 32-bit whole number (a fraction is cut toward zero)";

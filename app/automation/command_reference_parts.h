@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "app/automation/command_reference.h"
+#include "app/automation/dispatch/command_entry.h"  // kTrackMemberRange
 
-// The range of a "track" member that names track A or B.
-extern const char* const kTrackMemberRange;
 
 // Loading, playback, viewer, grade, compare, exports, sessions and trackers.
 std::vector<CommandReference> MediaAndReviewCommandReference();

@@ -37,9 +37,6 @@ void RegisterAutomationCommands(PlayerLoop& loop) {
     RegisterSessionCommands(loop);
     RegisterOnlineReviewCommand(loop);
     RegisterStatusCommand(loop.commands, loop, [] { return WindowFullScreen().on; });
-    RegisterPresentationCommands(loop.commands);
-    RegisterSystemInfoCommand(loop.commands);
-    RegisterSendLogCommand(loop.commands);
     RegisterPaintCommands(loop);
     RegisterCompareCommands(loop.commands);
     RegisterCacheCommands(loop.commands, loop.cache_commands);

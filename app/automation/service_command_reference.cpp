@@ -90,18 +90,6 @@ std::vector<CommandReference> SessionToolCommands() {
 
 std::vector<CommandReference> DictationAndDiagnosticsCommands() {
     return {
-        {"send-log",
-         "Opens the Send log window, ticks its crash box or writes its note; answers the window's state.",
-         {{"open", "true; optional", "opens the window"},
-          {"include_crash", "true or false; optional", "the last crash report goes with the log"},
-          {"note", "text; optional", "the note to the support team"}},
-         R"j({"cmd":"send-log","open":true})j",
-         R"j({"cmd":"send-log","send_log":{"anonymous":true,"files":[...],"reason":"manual","send_enabled":true,"state":"idle","window_open":true,...},"status":"ok"})j"},
-        {"system-info",
-         "What Help > About shows: the version, the build, the system, the graphics card and the libraries, "
-         "one by one and as one text.",
-         {}, R"j({"cmd":"system-info"})j",
-         R"j({"build_date":"Dec 28 2026","cmd":"system-info","compiler":"GCC 12.2.0","ffmpeg":"5.1.9-0+deb12u1","gl_version":"4.5 (Compatibility Profile) Mesa 22.3.6","ocio":"2.1.2","os":"Linux","product":"Dovrane Review","ram":"23.5 GB","status":"ok","text":"Dovrane Review 1.0.0630\nCommit: ...",...})j"},
     };
 }
 

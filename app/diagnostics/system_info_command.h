@@ -1,9 +1,11 @@
 #pragma once
 // The automation command "system-info": the player's build, machine, graphics
 // and libraries, cleaned of the user's names and paths.
-struct CommandTable;
+#include <vector>
 
-void RegisterSystemInfoCommand(CommandTable& table);
+#include "app/automation/dispatch/command_entry.h"
+
+std::vector<CommandEntry> SystemInfoCommands();
 
 struct AboutInfo;
 // The record the command answers with (the About window shows it too).

@@ -101,11 +101,32 @@ void RunPresentationStep(PlayerLoop& loop, const KeyboardReading& keys, bool ful
     RequestMainLoopWake(WakeReason::Input);
 }
 
-void RegisterPresentationCommands(CommandTable& table) {
-    RegisterCommand(table, "set-presentation", [](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-        return SetRequest(request, state.presentation_request);
-    });
-    RegisterCommand(table, "set-fullscreen", [](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-        return SetRequest(request, state.fullscreen_request);
-    });
+namespace {
+
+std::string IpcSetPresentation(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+    return SetRequest(request, state.presentation_request);
+}
+
+std::string IpcSetFullscreen(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+    return SetRequest(request, state.fullscreen_request);
+}
+
+}  // namespace
+
+std::vector<CommandEntry> PresentationCommands() {
+    return {
+        {"set-presentation", IpcSetPresentation,
+         {DescribedMember("value").Doc("true or false, required", "presentation on")},
+         {"value"},
+         {"Enters or leaves the presentation mode on the next frame: the panels go away until the pointer nears "
+         "the bottom of the window.",
+          R"j({"cmd":"set-presentation","value":true})j",
+          R"j({"cmd":"set-presentation","status":"ok","value":true})j"}},
+        {"set-fullscreen", IpcSetFullscreen,
+         {DescribedMember("value").Doc("true or false, required", "full screen")},
+         {"value"},
+         {"Enters or leaves full screen on the next frame, as View > Fullscreen does.",
+          R"j({"cmd":"set-fullscreen","value":true})j",
+          R"j({"cmd":"set-fullscreen","status":"ok","value":true})j"}},
+    };
 }

@@ -4,9 +4,12 @@
 // the window in full screen with the interface away, Escape brings it back.
 // While it is on the panels auto-hide: the timeline slides in when the
 // pointer reaches the bottom edge, the side panels stay away.
+#include <vector>
+
+#include "app/automation/dispatch/command_entry.h"
+
 struct PlayerLoop;
 struct KeyboardReading;
-struct CommandTable;
 
 // After the Escape key of the tools and before the full-screen command, so
 // an Escape that ends presentation mode does nothing else.
@@ -20,4 +23,5 @@ bool RevealPresentationPanels(const PlayerLoop& loop, const AutoHideInput& in);
 
 // "set-presentation" and "set-fullscreen": each sets its request, which the
 // tick carries out; the answer reports the request, not the outcome.
-void RegisterPresentationCommands(struct CommandTable& table);
+// "set-presentation" and "set-fullscreen", carried out on the next frame.
+std::vector<CommandEntry> PresentationCommands();

@@ -193,10 +193,25 @@ void TickSendLogWindow(float ui_scale, const std::string& session_id) {
     if (w.frame.action != SendLogAction::None) RequestMainLoopWake(WakeReason::Input);
 }
 
-void RegisterSendLogCommand(CommandTable& table) {
-    RegisterCommand(table, "send-log", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-        return HandleSendLogIpc(ParseSendLogArgs(request.Json()));
-    });
+namespace {
+
+std::string IpcSendLog(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+    return HandleSendLogIpc(ParseSendLogArgs(request.Json()));
+}
+
+}  // namespace
+
+std::vector<CommandEntry> SendLogCommands() {
+    return {
+        {"send-log", IpcSendLog,
+         {DescribedMember("open").Doc("true; optional", "opens the window"),
+          DescribedMember("include_crash").Doc("true or false; optional", "the last crash report goes with the log"),
+          DescribedMember("note").Doc("text; optional", "the note to the support team")},
+         {"send_log"},
+         {"Opens the Send log window, ticks its crash box or writes its note; answers the window's state.",
+          R"j({"cmd":"send-log","open":true})j",
+          R"j({"cmd":"send-log","send_log":{"anonymous":true,"files":[...],"reason":"manual","send_enabled":true,"state":"idle","window_open":true,...},"status":"ok"})j"}},
+    };
 }
 
 std::string SendLogStateJsonText() { return SendLogStateJson().dump(-1, ' ', false, json::error_handler_t::replace); }

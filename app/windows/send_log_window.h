@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <vector>
 
+#include "app/automation/dispatch/command_entry.h"
 #include "maintenance/send_log_report.h"
 
-struct CommandTable;
 
 // The arguments of "send-log"; a member of the wrong type counts as absent.
 struct SendLogArgs {
@@ -28,6 +29,6 @@ void OpenLogFolder();
 // upload (also while closed), the window and its action. `session_id`: the
 // review session's, empty outside one; a report names it.
 void TickSendLogWindow(float ui_scale, const std::string& session_id);
-void RegisterSendLogCommand(CommandTable& table);
+std::vector<CommandEntry> SendLogCommands();
 // The send-log window's state as the "send_log" member of the status answer (JSON text).
 std::string SendLogStateJsonText();

@@ -1,7 +1,5 @@
 #include "app/automation/colour/colour_commands.h"
 
-#include "app/automation/command_reference_parts.h"
-
 #include "app/picture_colour/input_space_choice.h"
 #include "app/picture_colour/shown_picture_space.h"
 

@@ -1,7 +1,5 @@
 #include "app/automation/colour/colour_panel_command.h"
 
-#include "app/automation/command_reference_parts.h"
-
 #include <nlohmann/json.hpp>
 
 #include <chrono>

@@ -1,7 +1,5 @@
 #include "app/automation/colour/grade_edit_commands.h"
 
-#include "app/automation/command_reference_parts.h"
-
 #include <nlohmann/json.hpp>
 
 #include <array>

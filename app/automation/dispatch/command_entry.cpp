@@ -145,6 +145,8 @@ std::string KindText(const CommandMember& arg) {
 
 }  // namespace
 
+const char* const kTrackMemberRange = "0, 1, \"A\" or \"B\"; default A";
+
 CommandHandler OnLoop(LoopHandler handler) {
     return [handler](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
         return handler(request, loop);

@@ -126,5 +126,8 @@ enum class MemberCheck {
 MemberCheck CheckCommandMembers(const CommandEntry& entry, const nlohmann::json& request, CommandArgs& args,
                           std::string& refusal);
 
+// The reference's range of a "track" member that names track A or B.
+extern const char* const kTrackMemberRange;
+
 // The reference's "type and range" of a member: its own text, else said from its kind.
 std::string MemberRangeText(const CommandMember& arg);

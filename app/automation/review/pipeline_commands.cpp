@@ -1,7 +1,5 @@
 #include "app/automation/review/pipeline_commands.h"
 
-#include "app/automation/command_reference_parts.h"
-
 #include <cctype>
 #include <filesystem>
 #include <map>
