@@ -31,7 +31,7 @@
 
 void RegisterAutomationCommands(PlayerLoop& loop) {
     RegisterCommands(loop.commands, AutomationCommandEntries());
-    // Later names replace earlier ones, so the order is the one the player has always had.
+    // The commands not yet declared as entries, registered by their own files; no two share a name.
     RegisterTrackerExportCommands(loop.commands);
     RegisterExportEngineCommands(loop.commands);
     RegisterSessionCommands(loop);
