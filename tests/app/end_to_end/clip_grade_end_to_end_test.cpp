@@ -15,6 +15,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace clip_grade_end_to_end {
 
@@ -37,8 +38,8 @@ json ReadJsonFile(const std::filesystem::path& path) {
 }
 
 TEST(ClipGradeEndToEnd, GradesByKeyAndAutomationSurviveClipSwitchesAndAreSaved) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
     testsupport::TempDir dir;
     ASSERT_TRUE(MakeFlatPicture(dir / "warm.png", "0.8,0.4,0.2"));
     ASSERT_TRUE(MakeFlatPicture(dir / "cool.png", "0.2,0.4,0.8"));
@@ -148,9 +149,9 @@ bool TypeIntoFieldLeftOf(const std::pair<int, int>& label, const std::string& va
 }
 
 TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
-    if (testsupport::RunProgram({"tesseract", "--version"}) != 0) GTEST_SKIP() << "needs tesseract";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
+    if (testsupport::RunProgram({"tesseract", "--version"}) != 0) SKIP_MISSING() << "needs tesseract";
     testsupport::TempDir dir;
     ASSERT_TRUE(MakeFlatPicture(dir / "warm.png", "0.8,0.4,0.2"));
     ASSERT_TRUE(MakeFlatPicture(dir / "cool.png", "0.2,0.4,0.8"));

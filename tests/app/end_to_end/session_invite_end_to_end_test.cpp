@@ -19,6 +19,7 @@
 #include "tests/fakes/fake_kitsu_site.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace session_invite_end_to_end {
 
@@ -31,9 +32,9 @@ using testsupport::WaitFor;
 class SessionInviteEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         const std::string refusal = testsupport::EnterPrivateNetwork();
-        if (!refusal.empty()) GTEST_SKIP() << "sessions use the fixed port 9000 and need a private network: " << refusal;
+        if (!refusal.empty()) SKIP_MISSING() << "sessions use the fixed port 9000 and need a private network: " << refusal;
         google_ = std::make_unique<testsupport::FakeGoogleSite>(dir_ / "google");
         ASSERT_TRUE(google_->Running());
         keyring_ = std::make_unique<testsupport::PrivateKeyring>(dir_ / "keyring");

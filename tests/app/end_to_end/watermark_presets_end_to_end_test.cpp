@@ -10,6 +10,7 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ json MatchedRect(const json& prefs, const std::string& label) {
 }
 
 TEST(WatermarkPresetsEndToEnd, ASavedPresetIsKeptInTheSettingsFileUnderItsName) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
     testsupport::TempDir dir;
     // The presets block is greyed while the overlay is off.
     std::filesystem::create_directories(dir.Path() / "profile" / "DovraneReview");
