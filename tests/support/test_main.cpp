@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/environment_test_hooks.h"
 #include "tests/support/skip_kind.h"
 
 namespace {
@@ -56,6 +57,8 @@ void UseImageModuleFileForTest(const std::string& path) __attribute__((weak));
 }  // namespace detail
 
 int main(int argc, char** argv) {
+    // Before any case starts a thread that reads them.
+    SetTestHooks(testsupport::TestHooksFromEnvironment());
     testing::InitGoogleTest(&argc, argv);
     if (detail::UseImageModuleFileForTest) detail::UseImageModuleFileForTest(DOVRANE_IMAGE_MODULE_FILE);
     const int status = RUN_ALL_TESTS();

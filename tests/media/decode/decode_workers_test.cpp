@@ -19,7 +19,7 @@
 
 #include "codec/kvor_writer.h"
 #include "foundation/debug_log.h"
-#include "foundation/test_hooks.h"
+#include "platform/test_hooks.h"
 #include "media/cache/clip_latency_ring.h"
 #include "media/cache/disk_cache.h"
 #include "media/cache/frame_memory_refusal.h"
@@ -392,7 +392,7 @@ TEST_F(DecodeWorkers, ARefusedAllocationForgetsTheRequestAndGoesOn) {
 // refused. After two large frames the worker's scratch is a large pool
 // buffer, so each small frame is copied into new memory from the pool.
 TEST_F(DecodeWorkers, DISABLED_RefusedFrameBuffersInAChild) {
-    ASSERT_EQ(AllocationRefusalPeriod(), 2);
+    ASSERT_EQ(ActiveTestHooks().allocation_refusal_period, 2);
     static const std::vector<std::string> large = WritePngSequence("seq_large", 64, 48, 2);
     hooks->list_sequence_files = [](const std::string& path) {
         if (path == FrameID(large.front()).path) return large;
