@@ -8,6 +8,8 @@
 // probe) does not fail the run; a skip with no kind counts as missing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -56,12 +58,18 @@ namespace detail {
 void UseImageModuleFileForTest(const std::string& path) __attribute__((weak));
 }  // namespace detail
 
+// A program ends as the player's close ends it: the one-job workers that have
+// finished are joined (foundation/owned_threads.h). Weak: a program below
+// the foundation library has none.
+int32_t JoinOwnedThreadsAtClose(std::chrono::milliseconds limit) __attribute__((weak));
+
 int main(int argc, char** argv) {
     // Before any case starts a thread that reads them.
     SetTestHooks(testsupport::TestHooksFromEnvironment());
     testing::InitGoogleTest(&argc, argv);
     if (detail::UseImageModuleFileForTest) detail::UseImageModuleFileForTest(DOVRANE_IMAGE_MODULE_FILE);
     const int status = RUN_ALL_TESTS();
+    if (JoinOwnedThreadsAtClose) JoinOwnedThreadsAtClose(std::chrono::seconds(10));
     if (status != 0) return status;
     const testing::UnitTest& run = *testing::UnitTest::GetInstance();
     if (const int missing = UnderCi() ? SkipsForWhatIsMissing(run) : 0; missing > 0) {
