@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -100,17 +101,22 @@ TEST(ClipGradeEndToEnd, GradesByKeyAndAutomationSurviveClipSwitchesAndAreSaved) 
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
 
-// The menus are found on screen by their words; the pointer rests on an
-// entry so its submenu opens, and the loop draws a few frames after each step.
+// The menus are found on screen by their words, in areas of the window
+// wherever it lies on the display; the pointer rests on an entry so its
+// submenu opens, and the loop draws a few frames after each step.
 class MenuPointer {
 public:
-    MenuPointer(PlayerProcess& player, const std::filesystem::path& dir) : player_(player), dir_(dir) {}
+    MenuPointer(PlayerProcess& player, const std::filesystem::path& dir)
+        : player_(player), dir_(dir), corner_(testsupport::PlayerWindowCorner(player)) {}
 
+    // The display point of the word inside `area` (the window's terms).
     std::optional<std::pair<int, int>> Find(const std::string& word, const testsupport::Box& area) {
         std::optional<std::pair<int, int>> at;
-        WaitFor([&] { return (at = testsupport::FindWordOnScreen(dir_, word, area)).has_value(); }, 20s);
+        WaitFor([&] { return (at = testsupport::FindWordOnScreen(dir_, word, corner_.Of(area))).has_value(); }, 20s);
         return at;
     }
+    // A display point in the window's terms.
+    std::pair<int, int> InWindow(const std::pair<int, int>& at) const { return {at.first - corner_.x, at.second - corner_.y}; }
     bool Click(const std::string& word, const testsupport::Box& area) {
         const auto at = Find(word, area);
         return at && testsupport::ClickAt(at->first, at->second) && testsupport::WaitForDrawnFrames(player_, 3);
@@ -125,14 +131,16 @@ public:
     bool OpenColorMenu() { return Click("Color", {0, 0, 700, 24}); }
     // A click on the empty middle of the bar closes the open menus.
     void Close() {
-        testsupport::ClickAt(640, 10);
-        testsupport::RunProgram({"xdotool", "mousemove", "700", "400"});
+        testsupport::ClickAt(corner_.x + 640, corner_.y + 10);
+        testsupport::RunProgram(
+            {"xdotool", "mousemove", std::to_string(corner_.x + 700), std::to_string(corner_.y + 400)});
         testsupport::WaitForDrawnFrames(player_, 3);
     }
 
 private:
     PlayerProcess& player_;
     std::filesystem::path dir_;
+    testsupport::WindowCorner corner_;
 };
 
 constexpr testsupport::Box kBelowTheBar{0, 24, 1280, 696};
@@ -239,7 +247,8 @@ TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
     // "Track A" heads the submenu whose last entry is "Tracks A+B".
     const auto both = menu.Find("Tracks", kBelowTheBar);
     ASSERT_TRUE(both.has_value());
-    ASSERT_TRUE(menu.Click("Track", {both->first - 60, std::max(both->second - 90, 24), 160, 75}));
+    const auto [both_x, both_y] = menu.InWindow(*both);
+    ASSERT_TRUE(menu.Click("Track", {both_x - 60, std::max(both_y - 90, 24), 160, 75}));
     EXPECT_TRUE(WaitFor([&] { return ask()["color_panel"].value("target", "") == "A"; }, 20s));
     menu.Close();
     ASSERT_TRUE(menu.OpenColorMenu());

@@ -197,7 +197,7 @@ protected:
     bool PickFromColorMenu(PlayerProcess& player, const std::vector<std::array<int, 2>>& points,
                            const std::string& logged) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            testsupport::HoverAndClick(player, kColorMenuX, kMenuBarY);
+            testsupport::HoverAndClickInWindow(player, kColorMenuX, kMenuBarY);
             for (const auto& p : points) {
                 testsupport::RunProgram({"xdotool", "mousemove", std::to_string(p[0]), std::to_string(p[1])});
                 testsupport::WaitForDrawnFrames(player, 3);
@@ -503,7 +503,7 @@ TEST_F(OcioColourEndToEnd, UnusableConfigsLeaveANoticeAndTheBuiltInColours) {
     ASSERT_EQ(notices["notices"], json::array({"media"})) << notices.dump();
     EXPECT_NE(notices["cards"][0]["text"].get<std::string>().find("OCIO has no such built-in config"), std::string::npos);
     const json dismiss = notices["cards"][0]["buttons"][0]["rect"];
-    testsupport::HoverAndClick(*player, (dismiss[0].get<int>() + dismiss[2].get<int>()) / 2,
+    testsupport::HoverAndClickInWindow(*player, (dismiss[0].get<int>() + dismiss[2].get<int>()) / 2,
                                (dismiss[1].get<int>() + dismiss[3].get<int>()) / 2);
     EXPECT_TRUE(WaitFor([&] {
         return testsupport::AskOk(*player, {{"cmd", "status"}})["viewer_notices"]["notices"].empty();

@@ -147,7 +147,7 @@ protected:
     void SendTo(const std::string& addresses) {
         const json field = Ui()["invite"]["rects"]["send_field"];
         ASSERT_TRUE(field.is_array());
-        testsupport::HoverAndClick(*player_, static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2),
+        testsupport::HoverAndClickInWindow(*player_, static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2),
                                    static_cast<int>((field[1].get<double>() + field[3].get<double>()) / 2));
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "20", addresses}), 0);
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
@@ -300,7 +300,7 @@ TEST_F(SessionInviteEndToEnd, TheNewSessionDialogsChipsAreAddedRemovedAndInvited
     json create;
     ASSERT_TRUE(WaitFor([&] { return (create = Ui()["create"])["rects"]["invite_input"].is_array(); }, 20s)) << Ui().dump();
     const json field = create["rects"]["invite_input"];
-    testsupport::HoverAndClick(*player_, static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2),
+    testsupport::HoverAndClickInWindow(*player_, static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2),
                                static_cast<int>((field[1].get<double>() + field[3].get<double>()) / 2));
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "20",
                                        "ann@studio.example, bob@studio.example; not-an-address"}), 0);

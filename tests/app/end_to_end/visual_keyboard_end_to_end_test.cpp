@@ -40,8 +40,8 @@ protected:
                                                       std::vector<std::string>{"DOVRANE_KEYBOARD_LAYOUT=" + layout});
         if (!player->Connect(port, 60s)) return nullptr;
         testsupport::WaitForDrawnFrames(*player, 3);
-        testsupport::HoverAndClick(*player, kVkEditMenuX, kVkMenuY);
-        testsupport::HoverAndClick(*player, kVkEditMenuX + 40, kVkKeyboardMappingItemY);
+        testsupport::HoverAndClickInWindow(*player, kVkEditMenuX, kVkMenuY);
+        testsupport::HoverAndClickInWindow(*player, kVkEditMenuX + 40, kVkKeyboardMappingItemY);
         json window;
         if (!WaitFor([&] { return (window = VkWindow(*player)).contains("chords") && window["chords"].contains("tab_visual"); }, 20s))
             return nullptr;
