@@ -103,11 +103,14 @@ bool Measure(benchplayer::LineClient& player, bool stream, Run& run) {
 }
 
 bool PlayOnce(const fs::path& home, const std::string& clip, bool stream, Run& run) {
+    // Only the player's test build streams outside a session; the run without
+    // the stream measures that same program.
     if (stream) setenv("DOVRANE_TEST_REMOTE_GUEST_STREAM", "1", 1);
     else unsetenv("DOVRANE_TEST_REMOTE_GUEST_STREAM");
+    const fs::path program = benchplayer::PlayerProgram({}).parent_path() / "DovraneReviewWithTestHooks";
     const uint16_t port = benchplayer::FreePort();
     benchplayer::LineClient player;
-    if (!benchplayer::StartPlayer(home, clip, port) || !player.Connect(port, std::chrono::seconds(60))) {
+    if (!benchplayer::StartPlayer(home, clip, port, program) || !player.Connect(port, std::chrono::seconds(60))) {
         std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
         return false;
     }

@@ -1,13 +1,14 @@
 #include "export/proxy_upload.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 
 #include "foundation/debug_log.h"
 #include "platform/folders.h"
 #include "platform/program_output.h"
 #include "platform/program_path.h"
+#include "platform/test_hooks.h"
+#include "platform/trusted_file.h"
 
 namespace {
 
@@ -30,18 +31,21 @@ std::string PythonInterpreter() {
 
 }  // namespace
 
-std::string FindProxyUploadScript() {
-    if (const char* named = std::getenv("DOVRANE_TEST_PROXY_UPLOAD_SCRIPT"); named != nullptr && *named != '\0')
-        return IsRegularFile(named) ? std::string(named) : std::string();
-    // Not the working folder: a script lying in whatever folder the player was
-    // started from would run with the user's rights.
-    std::filesystem::path folder = ExecutableFolder();
-    while (!folder.empty()) {
-        if (IsRegularFile(folder / kScriptName)) return (folder / kScriptName).string();
-        if (folder == folder.parent_path()) break;
-        folder = folder.parent_path();
+std::string ProxyUploadScriptIn(const std::string& program_folder) {
+    if (program_folder.empty()) return {};
+    const std::string script = (std::filesystem::path(program_folder) / kScriptName).string();
+    if (!IsRegularFile(script)) return {};
+    if (!FileSafeFromOtherAccounts(script)) {
+        WriteDebugLog("[TranscodeWorker] Not running " + script + ": another account could have written it");
+        return {};
     }
-    return {};
+    return script;
+}
+
+std::string FindProxyUploadScript() {
+    const std::string& named = ActiveTestHooks().proxy_upload_script;
+    if (!named.empty()) return IsRegularFile(named) ? named : std::string();
+    return ProxyUploadScriptIn(ExecutableFolder());
 }
 
 std::string ProxyUploadAddress(const std::string& output) {

@@ -1,5 +1,5 @@
 #pragma once
-// Hands a finished proxy to the upload script that ships beside the player
+// Hands a finished proxy to the upload script placed beside the player
 // ("r2_upload.py"), which puts it into the session's cloud storage and prints
 // the address guests download it from after "PRE-SIGNED URL: ".
 #include <string>
@@ -21,6 +21,12 @@ std::string ProxyUploadAddress(const std::string& output);
 // The output with the text after the marker on its line left out, for the log.
 std::string OutputWithoutAddress(const std::string& output);
 
-// The upload script: beside the player or in a folder above it. A test may
-// name another one in DOVRANE_TEST_PROXY_UPLOAD_SCRIPT. Empty when none.
+// The upload script: only the one in the program's own folder (where the
+// install puts the program), and only when no other account could have
+// written it or its folders; never the working folder or a folder above, any
+// of which a stranger might write. A test may name another (platform/test_hooks.h).
+// Empty when none.
 std::string FindProxyUploadScript();
+
+// The script in `program_folder` under the same rule; empty when none or refused.
+std::string ProxyUploadScriptIn(const std::string& program_folder);

@@ -19,8 +19,11 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const ManifestResult read = ParseUpdateManifest(bytes, "linux-x86_64");
-    if (read.status == 0) Check(ParseVersionTriple(read.manifest.version).ok);
+    // The platforms' own keys, so a manifest's block is read at all.
+    for (const char* program_folder : {"/opt/dovrane-review/bin", "/usr/bin"}) {
+        const ManifestResult read = ParseUpdateManifest(bytes, PlatformKey("linux", program_folder));
+        if (read.status == 0) Check(ParseVersionTriple(read.manifest.version).ok);
+    }
     ParseVersionTriple(bytes);
     SanitizeDisplayText(bytes);
     const std::string signature = bytes.substr(0, 64);

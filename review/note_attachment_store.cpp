@@ -8,7 +8,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "foundation/profile_folder.h"
-#include "foundation/test_hooks.h"
+#include "platform/test_hooks.h"
 #include "platform/files.h"
 #include "platform/private_folder.h"
 #include "platform/regular_file_reader.h"
@@ -35,7 +35,7 @@ void Wire(NoteAttachmentStore& store) {
     store.folder_hook = FolderOrEmpty;
     store.background_runner_hook = RunNoteImageCopyJob;
     store.missing_images_hook = [](int32_t count) { ReportImagesNotWrittenBeside(count, {}); };
-    store.copy_delay_ms = NoteCopyDelayMs();
+    store.copy_delay_ms = ActiveTestHooks().note_copy_delay_ms;
     SetNoteImagePathsHook([&store](const std::string& sha256, const std::vector<std::string>& paths) {
         store.RememberKnownPaths(sha256, paths);
     });

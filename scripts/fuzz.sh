@@ -2,11 +2,22 @@
 # Builds the libFuzzer targets of fuzz/ with clang in build-fuzz/ (apart from
 # the normal build) and runs each for a bounded time: 60 s by default, or the
 # seconds given as the first argument. Further arguments name the targets to
-# run (all when none). Each target keeps its corpus in build-fuzz/corpus/ and
-# its crashes in build-fuzz/crashes/; the summary gives each target's
-# executions. Exits 1 when any target found a crash, leak or time-out.
+# run (all when none). Each target starts from its seed corpus in the tree
+# (fuzz/corpus/<target>/) and grows its own in build-fuzz/corpus/; an input
+# that crashes, leaks or times out is kept in the tree, in
+# fuzz/crashes/<target>/, where ctest replays it in the normal build
+# (FuzzReplay.<target>.kept) until it is mended. The summary gives each
+# target's executions. Exits 1 when any target found one.
+#
+#   bash scripts/fuzz.sh --seeds   writes every target's seed corpus afresh
+#                                  from the project's writers (fuzz/seeds/),
+#                                  through the normal build in build/
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+if [ "${1:-}" = "--seeds" ]; then
+  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  exec cmake --build "$root/build" --parallel "$(nproc)" --target fuzz_seed_corpus
+fi
 seconds="${1:-60}"
 shift || true
 build="$root/build-fuzz"
@@ -29,14 +40,9 @@ summary=()
 status=0
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
+  seeds="$root/fuzz/corpus/$target"
+  kept="$root/fuzz/crashes/$target"
   mkdir -p "$corpus"
-  # The commands' target starts from each command's example in the reference:
-  # its name on the first line, its members after.
-  if [ "$target" = automation_commands_fuzz ] && [ -z "$(ls -A "$corpus")" ]; then
-    awk -v out="$corpus" '/^### `/ { name = $2; gsub("`", "", name); next }
-      name != "" && /^    \{"cmd"/ { sub(/^    /, ""); print name > (out "/" name); print $0 >> (out "/" name); close(out "/" name); name = "" }' \
-      "$root/docs/automation.md"
-  fi
   log="$build/logs/$target.log"
   # Each target is built just before it runs, so the first results come early.
   if ! cmake --build "$build" --parallel 3 --target "$target" >"$build/logs/$target.build.log" 2>&1; then
@@ -45,11 +51,18 @@ for target in "${targets[@]}"; do
     continue
   fi
   echo "== $target for ${seconds} s"
-  if "$build/fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  seed_folders=()
+  [ -d "$seeds" ] && seed_folders+=("$seeds")
+  if "$build/fuzz/$target" "$corpus" "${seed_folders[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$build/crashes/$target-" >"$log" 2>&1; then
     outcome="clean"
   else
-    outcome="FOUND (see $log and $build/crashes/)"
+    # Kept in the tree, so the normal build's ctest replays it from now on.
+    mkdir -p "$kept"
+    for artifact in "$build/crashes/$target-"*; do
+      [ -f "$artifact" ] && cp "$artifact" "$kept/$(basename "$artifact" | sed "s/^$target-//")"
+    done
+    outcome="FOUND (see $log; kept in fuzz/crashes/$target/)"
     status=1
   fi
   runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')"

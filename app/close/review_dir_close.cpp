@@ -11,6 +11,7 @@
 #include "foundation/debug_log.h"
 #include "maintenance/review_dir_events.h"
 #include "platform/system_memory.h"
+#include "platform/test_hooks.h"
 #include "playlist/playlist_manager.h"
 #include "review/reports/review_folder.h"
 #include "review/reports/review_pictures.h"
@@ -43,11 +44,7 @@ ReviewDirJob CloseJob(const std::string& folder) {
     ReviewDirJob job = ReviewJobOfPlaylist(Playlist());
     job.folder = folder;
     job.free_memory = ReadSystemMemoryFigures(ReadMemorySimulation()).ram_free_bytes;
-    static const int32_t override_workers = [] {
-        const char* value = std::getenv("DOVRANE_TEST_REVIEW_EXPORT_WORKERS");
-        return value == nullptr ? 0 : ParseReviewWorkerOverride(value);
-    }();
-    job.worker_override = override_workers;
+    job.worker_override = ActiveTestHooks().review_export_workers;
     return job;
 }
 

@@ -76,10 +76,6 @@ std::vector<EnvironmentVariable> PlayerEnvironment() {
         {"KVOR_TRACE, KVOR_NO_SIMD", "Trace the KVOR reader; read KVOR without SIMD (tests)."},
         {"DOVRANE_UPDATE_MANIFEST_URL, DOVRANE_UPDATE_TEST_KEY_FILE",
          "A test update manifest and the key that signs it (tests)."},
-        {"DOVRANE_TEST_*, QJ_TEST_*",
-         "Test hooks: DOVRANE_TEST_PROBE_DELAY_MS, DOVRANE_TEST_NETWORK_PROFILE, DOVRANE_TEST_REVIEW_EXPORT_WORKERS, "
-         "DOVRANE_TEST_REMOTE_GUEST_STREAM, DOVRANE_TEST_PROXY_UPLOAD_SCRIPT, DOVRANE_TEST_NOTE_COPY_DELAY_MS, "
-         "QJ_TEST_REFUSE_ALLOCATIONS."},
     };
 }
 

@@ -3,8 +3,6 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
-#include <cstdlib>
-#include <cstring>
 
 #include "app/viewport_picture/viewer_state_sync.h"
 #include "app/viewport_picture/viewport_picture.h"
@@ -13,19 +11,19 @@
 #include "foundation/main_loop_wake.h"
 #include "playback/playlist_access.h"
 #include "online/stream/viewport_shm_writer.h"
+#include "platform/test_hooks.h"
 #include "viewer/stream_composite.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
 
 // Nothing in the interface switches the stream on yet; end-to-end tests do
-// it through the environment.
+// it through the test build's hooks.
 void ApplyTestSwitchOnce() {
     static bool applied = false;
     if (applied) return;
     applied = true;
-    const char* value = std::getenv("DOVRANE_TEST_REMOTE_GUEST_STREAM");
-    if (value != nullptr && std::strcmp(value, "1") == 0) SetRemoteGuestStream(true, 1920, 1080);
+    if (ActiveTestHooks().remote_guest_stream) SetRemoteGuestStream(true, 1920, 1080);
 }
 
 void DrawViewerIntoStream(const ShownTexture& shown, const float rect[4], int fb_width, int fb_height) {

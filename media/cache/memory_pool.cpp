@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "foundation/frame_memory_state.h"
-#include "foundation/test_hooks.h"
+#include "platform/test_hooks.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ uint64_t SubtractSaturating(uint64_t from, uint64_t amount) { return amount > fr
 // period-th new buffer is refused as out of memory.
 bool RefuseFrameAllocationForTest() {
     if (!CurrentThreadFrameMemory().isFrameMemoryThread) return false;
-    const int32_t period = AllocationRefusalPeriod();
+    const int32_t period = ActiveTestHooks().allocation_refusal_period;
     if (period <= 1) return false;
     static std::atomic<uint64_t> calls{0};
     return (calls.fetch_add(1, std::memory_order_relaxed) + 1) % static_cast<uint64_t>(period) == 0;

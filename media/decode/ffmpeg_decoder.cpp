@@ -14,7 +14,7 @@ extern "C" {
 
 #include "foundation/frame_memory_state.h"
 #include "foundation/owned_threads.h"
-#include "foundation/test_hooks.h"
+#include "platform/test_hooks.h"
 #include "foundation/thread_names.h"
 
 namespace {
@@ -146,7 +146,7 @@ int32_t FFmpegDecoder::ConversionThreadsFor(int32_t processors, int32_t otherThr
 
 void FFmpegDecoder::CheckAllocationRefusal() {
     if (!CurrentThreadFrameMemory().isFrameMemoryThread) return;
-    const int32_t period = AllocationRefusalPeriod();
+    const int32_t period = ActiveTestHooks().allocation_refusal_period;
     if (period <= 1) return;
     static std::atomic<uint64_t> calls{0};
     if ((calls.fetch_add(1) + 1) % static_cast<uint64_t>(period) == 0) throw std::bad_alloc();

@@ -88,7 +88,7 @@ public:
     // 1..8; with other threads running at most processors - others - 2, at least 1.
     static int32_t ConversionThreadsFor(int32_t processors, int32_t otherThreads);
     // The allocation-refusal test hook: in frame-memory threads, every N-th call
-    // throws std::bad_alloc when "QJ_TEST_REFUSE_ALLOCATIONS" asked for it.
+    // throws std::bad_alloc when the test hook of refused allocations asks for it.
     static void CheckAllocationRefusal();
 
     // ---- Frames -------------------------------------------------------------------------

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -52,13 +51,6 @@ int32_t ReviewPictureWorkers(uint64_t rows, bool parallel, uint32_t hardware_thr
     uint64_t workers = std::min<uint64_t>({rows, kMostWorkers, std::max<uint64_t>(hardware_threads, 1)});
     if (free_memory != 0) workers = std::min(workers, std::max<uint64_t>(1, PictureMemoryBudget(free_memory) >> 30));
     return static_cast<int32_t>(workers);
-}
-
-int32_t ParseReviewWorkerOverride(std::string_view text) {
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return 0;
-    return value >= 1 && value <= kMostWorkers ? value : 0;
 }
 
 std::vector<uint64_t> RunRowsInParallel(uint64_t count, int32_t workers, const std::function<void(uint64_t)>& job) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <string_view>
 #include <vector>
 
 class PictureMemoryGate {
@@ -54,8 +53,6 @@ uint64_t PictureMemoryBudget(uint64_t free_memory);
 int32_t ReviewPictureWorkers(uint64_t rows, bool parallel, uint32_t hardware_threads, uint64_t free_memory,
                              int32_t override_workers);
 
-// The worker count a test asks for: a whole decimal 1..8, else 0.
-int32_t ParseReviewWorkerOverride(std::string_view text);
 
 // Runs job(k) for every k in 0..count-1 on min(count, workers) threads (the
 // caller and "qj-notes-pic-N" helpers) and gives the positions whose job

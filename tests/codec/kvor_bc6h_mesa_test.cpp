@@ -13,6 +13,7 @@
 
 #include "codec/kvor_bc6h.h"
 #include "codec/kvor_half.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
     void SetUp() override {
         if (!window_ || !compressedTexImage2D_ || !getCompressedTexImage_ ||
             !glfwExtensionSupported("GL_ARB_texture_compression_bptc")) {
-            GTEST_SKIP() << "no OpenGL context with BPTC: run under xvfb-run";
+            SKIP_MISSING() << "no OpenGL context with BPTC: run under xvfb-run";
         }
     }
 

@@ -16,6 +16,7 @@
 #include "tests/codec/simd_switch.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 // The C library's name for a failed assertion (assert.h hides it under NDEBUG).
 extern "C" [[noreturn]] void __assert_fail(const char* assertion, const char* file, unsigned int line,
@@ -460,7 +461,7 @@ TEST(KvorHtj2k, OpenJpegDecodesOurCodestreams) {
 // Decoding in a child process, for the comparison of the vector paths.
 TEST(KvorHtj2kChild, DecodeForTheParent) {
     const std::string path = codectest::ChildDecodeOutput();
-    if (path.empty()) GTEST_SKIP() << "runs only as the child of DecodesIdenticallyWithAndWithoutVectorPaths";
+    if (path.empty()) SKIP_BY_DESIGN() << "runs only as the child of DecodesIdenticallyWithAndWithoutVectorPaths";
     std::vector<uint8_t> all;
     for (uint16_t channels : {3, 4}) {
         const Tile tile = MakeTile(44, 20, channels, 1);

@@ -11,6 +11,7 @@
 #include "codec/kvor_zstd.h"
 #include "tests/codec/codec_test_tiles.h"
 #include "tests/codec/simd_switch.h"
+#include "tests/support/skip_kind.h"
 
 namespace kvor_wavelet_test {
 
@@ -220,7 +221,7 @@ TEST(KvorWavelet, DecoderRefusesBadPayloads) {
 // Decoding in a child process, for the comparison of the vector paths.
 TEST(KvorWaveletChild, DecodeForTheParent) {
     const std::string path = codectest::ChildDecodeOutput();
-    if (path.empty()) GTEST_SKIP() << "runs only as the child of DecodesIdenticallyWithAndWithoutVectorPaths";
+    if (path.empty()) SKIP_BY_DESIGN() << "runs only as the child of DecodesIdenticallyWithAndWithoutVectorPaths";
     std::vector<uint8_t> all;
     for (uint16_t sampleType : {1, 2}) {
         const Tile tile = SmoothTile(96, 40, 4, sampleType);  // 96 = 8 x 12: vector runs and their tails

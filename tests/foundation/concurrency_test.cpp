@@ -2,6 +2,7 @@
 #include "foundation/parallel_pool.h"
 #include "platform/threads.h"
 #include "tests/support/thread_name.h"
+#include "tests/support/skip_kind.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ TEST(ParallelFor, TheHelpersAreThePoolsNamedThreads) {
     EXPECT_EQ(detail::ParallelHelperCount(15), 14u);
     EXPECT_EQ(detail::ParallelHelperCount(1), 0u);
     EXPECT_EQ(detail::ParallelHelperCount(0), 0u);
-    if (UsableHardwareThreads() < 2) GTEST_SKIP() << "one core: no helpers";
+    if (UsableHardwareThreads() < 2) SKIP_BY_DESIGN() << "one core: no helpers";
     std::mutex mutex;
     std::set<std::string> names;
     const std::thread::id caller = std::this_thread::get_id();

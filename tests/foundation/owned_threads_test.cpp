@@ -12,16 +12,11 @@
 #include <string>
 
 #include "foundation/console_store.h"
+#include "tests/support/thread_name.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-int32_t ProcessThreads() {
-    int32_t count = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-    return count;
-}
 
 std::string ConsoleText() {
     std::string text;
@@ -30,12 +25,12 @@ std::string ConsoleText() {
 }
 
 TEST(OwnedThreads, TwoHundredJobsInARowLeaveNoThreadBehind) {
-    const int32_t before = ProcessThreads();
     std::atomic<int> ran{0};
     for (int i = 0; i < 200; ++i) StartOwnedThread("qj-test-owned", [&ran] { ran.fetch_add(1); });
     ASSERT_EQ(JoinOwnedThreadsAtClose(10s), 0) << "every worker ended and was joined";
     EXPECT_EQ(ran.load(), 200);
-    EXPECT_EQ(ProcessThreads(), before);
+    // By name: a sanitizer's own thread may come and go meanwhile.
+    EXPECT_TRUE(ThreadIdsNamed("qj-test-owned").empty());
 }
 
 TEST(OwnedThreads, AnErrorEndsOnlyItsWorkerAndIsLogged) {

@@ -27,6 +27,7 @@
 #include "tests/app/end_to_end/private_network.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 extern char** environ;
 
@@ -90,8 +91,8 @@ class ProxyTransportInPrivateNetwork : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string refusal = testsupport::EnterPrivateNetwork();
-        if (!refusal.empty()) GTEST_SKIP() << refusal;
-        if (testsupport::RunProgram({"tinyproxy", "-v"}) != 0) GTEST_SKIP() << "needs tinyproxy";
+        if (!refusal.empty()) SKIP_MISSING() << refusal;
+        if (testsupport::RunProgram({"tinyproxy", "-v"}) != 0) SKIP_MISSING() << "needs tinyproxy";
         // Added once per process; a second add fails harmlessly.
         testsupport::RunProgram({"ip", "addr", "add", std::string(kSiteAddress) + "/32", "dev", "lo"});
         for (const char* name : {"HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy", "NO_PROXY", "no_proxy"})

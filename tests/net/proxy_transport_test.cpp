@@ -22,6 +22,7 @@
 #include "tests/fakes/fake_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace proxy_transport_test {
 
@@ -65,7 +66,7 @@ protected:
     void SetUp() override {
         host_ = LoopbackHostName();
         if (host_.empty() || testsupport::RunProgram({"tinyproxy", "-v"}) != 0)
-            GTEST_SKIP() << "needs tinyproxy and a host name that resolves to a loopback address";
+            SKIP_MISSING() << "needs tinyproxy and a host name that resolves to a loopback address";
         ASSERT_EQ(testsupport::RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
                                            "/CN=site", "-addext", "subjectAltName=DNS:" + host_, "-keyout",
                                            (dir_ / "key.pem").string(), "-out", (dir_ / "cert.pem").string()}),

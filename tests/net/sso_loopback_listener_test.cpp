@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/platform/other_account.h"
+#include "tests/support/skip_kind.h"
 
 #include <chrono>
 #include <string>
@@ -139,7 +140,7 @@ TEST(SsoLoopbackListener, RefusesStrangersThenHandsTheRedirectsCodeOverOnceAndCl
 // Another account of the computer bringing even the right redirect gets no
 // answer and leaves the sign-in to this user's browser.
 TEST(SsoLoopbackListener, AnotherAccountsConnectionIsRefusedUnanswered) {
-    if (!testsupport::OtherAccount()) GTEST_SKIP() << "becoming a second account needs root";
+    if (!testsupport::OtherAccount()) SKIP_MISSING() << "becoming a second account needs root";
     SsoLoopbackListener listener;
     const uint16_t port = FreePort();
     const std::string state = StartSsoLoopbackListener(listener, port, 30.0);

@@ -23,6 +23,7 @@
 #include "tests/support/build_paths.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/run_program.h"
+#include "tests/support/skip_kind.h"
 
 namespace viewport_shm_writer_test {
 
@@ -141,7 +142,7 @@ bool WaitUntil(const std::function<bool()>& done, int seconds = 20) {
 // state machine still runs up to the read-back set-up.
 TEST(ViewportShmWriterStates, SectionCompanionSlotsAndStop) {
     testsupport::ManualClock clock;
-    if (Gl().glGenBuffers != nullptr) GTEST_SKIP() << "the GL table is loaded in this process";
+    if (Gl().glGenBuffers != nullptr) SKIP_BY_DESIGN() << "the GL table is loaded in this process";
     const uint32_t pid = static_cast<uint32_t>(getpid());
     ViewportShmWriter writer(clock.Source());
     writer.Tick();
@@ -288,7 +289,7 @@ ShownFrameRecord SquarePicture(uint64_t key) {
 }
 
 TEST(ViewportShmWriterCapture, DrawnPictureReachesTheActiveSlotTopRowFirst) {
-    if (!GlProblem().empty()) GTEST_SKIP() << GlProblem();
+    if (!GlProblem().empty()) SKIP_MISSING() << GlProblem();
     const uint32_t pid = static_cast<uint32_t>(getpid());
     ViewportShmWriter writer;
     writer.Request(true, 64, 32);
@@ -346,7 +347,7 @@ TEST(ViewportShmWriterCapture, DrawnPictureReachesTheActiveSlotTopRowFirst) {
 }
 
 TEST(ViewportShmWriterCapture, ACompanionThatStopsReadingHoldsTheCaptures) {
-    if (!GlProblem().empty()) GTEST_SKIP() << GlProblem();
+    if (!GlProblem().empty()) SKIP_MISSING() << GlProblem();
     testsupport::ManualClock clock;
     ViewportShmWriter writer(clock.Source());
     writer.Request(true, 32, 32);
@@ -384,7 +385,7 @@ std::string RunCheckingCompanion(uint32_t pid, int& exit_code) {
 }
 
 TEST(ViewportShmWriterCapture, CheckingCompanionReadsTheCapturedFrame) {
-    if (!GlProblem().empty()) GTEST_SKIP() << GlProblem();
+    if (!GlProblem().empty()) SKIP_MISSING() << GlProblem();
     const uint32_t pid = static_cast<uint32_t>(getpid());
     ViewportShmWriter writer;
     writer.Request(true, 64, 32);

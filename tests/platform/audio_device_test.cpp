@@ -13,6 +13,7 @@
 
 #include "tests/fakes/fake_audio_device.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST(SystemAudioDeviceTest, DummyDriverPullsFloatStereoBetweenStartAndStop) {
             pulled += frames;
         },
         error);
-    if (!device) GTEST_SKIP() << "SDL could not open its dummy audio driver: " << error;
+    if (!device) SKIP_MISSING() << "SDL could not open its dummy audio driver: " << error;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(pulled.load(), 0);  // opened paused
     ASSERT_TRUE(device->Start(error)) << error;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST(OpenClListing, NoVendorDriverListsNoPlatform) {
 
 TEST(OpenClListing, ACpuOnlyDriverListsItsPlatformAndNoGpu) {
     const std::filesystem::path pocl = "/etc/OpenCL/vendors/pocl.icd";
-    if (!std::filesystem::exists(pocl)) GTEST_SKIP() << "needs pocl-opencl-icd";
+    if (!std::filesystem::exists(pocl)) SKIP_MISSING() << "needs pocl-opencl-icd";
     TempDir vendors;
     std::filesystem::copy_file(pocl, vendors / "pocl.icd");
     const ScopedEnv only(std::string("OCL_ICD_VENDORS"), vendors.Path().string());

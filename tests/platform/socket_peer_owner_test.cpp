@@ -16,6 +16,7 @@
 #include "platform/tcp_socket.h"
 #include "tests/platform/other_account.h"
 #include "tests/support/loopback_client.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST(SocketPeerOwner, AConnectionOfThisAccountIsItsOwnAndAnotherAccountsIsNot) {
     accepted.Close();
 
     const std::optional<uid_t> other = testsupport::OtherAccount();
-    if (!other) GTEST_SKIP() << "becoming a second account needs root";
+    if (!other) SKIP_MISSING() << "becoming a second account needs root";
     // The other account's connection, read while its child still holds it.
     TcpSocket held;
     std::thread visitor([&] { testsupport::VisitAsOtherAccount(port, "hello", 3000); });

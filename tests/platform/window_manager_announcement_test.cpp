@@ -13,6 +13,7 @@
 #include "platform/window_manager_announcement.h"
 #include "tests/support/own_x_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ private:
 int IgnoreFailedRequest(Display*, XErrorEvent*) { return 0; }
 
 #define SKIP_WITHOUT_DISPLAY(client)                                                               \
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)"; \
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)"; \
     ASSERT_TRUE((client).Open())
 
 // A case: how the root is left (or what the manager does meanwhile), what

@@ -8,11 +8,12 @@
 #include <cstdlib>
 
 #include "platform/x11_child_window.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
 TEST(RaiseOwnWindow, FindsOnlyAWindowOfThisProcessWithTheTitle) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 100, 0, 0, 0);
@@ -41,7 +42,7 @@ TEST(RaiseOwnWindow, FindsOnlyAWindowOfThisProcessWithTheTitle) {
 // last one left: the end-to-end cases start an xdotool for each click, often
 // just after a player quit, and a refused one loses its click.
 TEST(TestDisplay, TakesClientsAsTheyComeAndGo) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     int refused = 0;
     for (int i = 0; i < 2000; ++i) {
         Display* display = XOpenDisplay(nullptr);

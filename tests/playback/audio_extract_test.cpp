@@ -20,6 +20,7 @@
 #include "playback/audio_whole_tracks.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ protected:
     }
     void SetUp() override {
         tone_ = Clip(true);
-        if (tone_.empty()) GTEST_SKIP() << "the ffmpeg program could not make the test clip";
+        if (tone_.empty()) SKIP_MISSING() << "the ffmpeg program could not make the test clip";
     }
 
     struct Recorded {

@@ -19,6 +19,7 @@
 #include "playback/audio_whole_tracks.h"
 #include "playback/playback_audio_device.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST(PlaybackAudioDiskDevice, PlayedSamplesFollowTheClockAfterTheDeviceLatency) 
         std::vector<std::string> lines;
         std::unique_ptr<AudioDevice> device =
             OpenPlaybackAudioDevice(state, [&lines](const std::string& line) { lines.push_back(line); });
-        if (!device) GTEST_SKIP() << "SDL could not open its disk audio driver";
+        if (!device) SKIP_MISSING() << "SDL could not open its disk audio driver";
         ASSERT_TRUE(device->IsRunning()) << (lines.empty() ? "" : lines.back());
         ASSERT_EQ(state.latency_frames.load(), device->LatencyFrames());
         ASSERT_GT(device->LatencyFrames(), 0);

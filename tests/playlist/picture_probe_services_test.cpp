@@ -4,28 +4,8 @@
 #include <thread>
 
 #include "playlist/clip_probe_results.h"
-#include "playlist/probe_delay.h"
 
 namespace {
-
-TEST(ApplyTestProbeDelay, TakesPlainDecimalMillisecondsUpToAMinute) {
-    const std::pair<const char*, int32_t> cases[] = {
-        {nullptr, 0},
-        {"", 0},
-        {"0", 0},
-        {"250", 250},
-        {"60000", 60000},
-        {"60001", 60000},
-        {"99999999999999999999", 60000},
-        {"12ms", 0},
-        {"-5", 0},
-        {" 5", 0},
-        {"+5", 0},
-    };
-    for (const auto& [value, milliseconds] : cases) {
-        EXPECT_EQ(detail::ProbeDelayMillisecondsOf(value), milliseconds) << (value ? value : "(unset)");
-    }
-}
 
 uint32_t g_wake_reasons = 0;
 void RecordWake(uint32_t reason) {

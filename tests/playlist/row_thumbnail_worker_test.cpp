@@ -8,8 +8,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_name.h"
 
 namespace {
 
@@ -412,6 +416,51 @@ TEST_F(StripPreGeneratorTest, TheThreadsStartAndStop) {
     // Stop wakes the scheduler's wait between rounds and a worker's pause;
     // the case ends only once every thread has.
     strips.Stop();
+}
+
+// A stop ends each strip after the picture in hand: every worker is held as
+// its first picture is graded, the stop is asked while they are held (its
+// scheduler gone shows it), and once they are let go no further picture of
+// the two 48-frame strips is graded.
+TEST_F(StripPreGeneratorTest, AStopGradesNoPictureBeyondTheOnesInHand) {
+    const std::string movie = RedMovie();
+    AddRow(movie, 48, true);
+    AddRow(movie, 48, true);
+    std::mutex gate_mutex;
+    std::condition_variable gate;
+    bool open = false;
+    std::atomic<int> graded{0};
+    RowThumbnailHooks hooks = PlainHooks(playing_);
+    hooks.grade = [&gate_mutex, &gate, &open, &graded, plain = hooks.grade](
+                      std::vector<float> pixels, int32_t& width, int32_t& height, const PlaylistItem& item,
+                      bool of_row, std::vector<uint8_t>& out) {
+        graded.fetch_add(1);
+        {
+            std::unique_lock lock(gate_mutex);
+            gate.wait(lock, [&open] { return open; });
+        }
+        return plain(std::move(pixels), width, height, item, of_row, out);
+    };
+    StripPreGenerator strips(playlist_, hooks);
+    strips.Start(running_);
+    const auto eventually = [](const std::function<bool()>& done) {
+        for (auto until = std::chrono::steady_clock::now() + 60s; !done(); std::this_thread::sleep_for(1ms))
+            if (std::chrono::steady_clock::now() > until) return false;
+        return true;
+    };
+    ASSERT_TRUE(eventually([&graded] { return graded.load() >= 1; }));
+
+    std::thread stopper([&strips] { strips.Stop(); });
+    ASSERT_TRUE(eventually([] { return ThreadIdsNamed("qj-pregen").empty(); }));
+    const int graded_at_stop = graded.load();
+    {
+        std::lock_guard lock(gate_mutex);
+        open = true;
+    }
+    gate.notify_all();
+    stopper.join();
+
+    EXPECT_LE(graded.load() - graded_at_stop, kStripWorkers) << "of " << 2 * MovieStripFrames(48).size();
 }
 
 }  // namespace

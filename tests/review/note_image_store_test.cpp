@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/test_hooks.h"
+#include "platform/test_hooks.h"
 #include "platform/threads.h"
 #include "review/note_attachment_store.h"
 #include "review/note_image_worker.h"
@@ -33,7 +33,7 @@ TEST(NoteAttachmentStore, FolderHookNamesTheFolderInTheProfile) {
     std::lock_guard<std::mutex> lock(store.mutex);
     ASSERT_TRUE(store.folder_hook);
     EXPECT_EQ(store.folder_hook(), (dir.Path() / "DovraneReview").string() + "/note_attachments");
-    EXPECT_EQ(store.copy_delay_ms, NoteCopyDelayMs());
+    EXPECT_EQ(store.copy_delay_ms, ActiveTestHooks().note_copy_delay_ms);
 }
 
 TEST(NoteAttachmentStore, FolderHookGivesNoFolderWhenTheProfileCannotBeMade) {

@@ -29,6 +29,7 @@
 #include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace stream_mode_test {
 
@@ -147,7 +148,7 @@ protected:
     void SetUp() override {
         std::string refusal = testsupport::EnterPrivateNetwork();
         if (refusal.empty()) refusal = testsupport::MakeVirtualCable();
-        if (!refusal.empty()) GTEST_SKIP() << refusal;
+        if (!refusal.empty()) SKIP_MISSING() << refusal;
         relay_ = std::make_unique<testsupport::FakeRelayAccounts>();
         const std::filesystem::path port_file = dir_.Path() / "room.port";
         room_pid_ = testsupport::SpawnWith({"/usr/bin/python3", testsupport::kFakeMediaRoomScript, "--port-file", port_file.string(),

@@ -23,6 +23,7 @@
 #include "tests/app/end_to_end/private_network.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
+#include "tests/support/skip_kind.h"
 
 extern char** environ;
 
@@ -205,7 +206,7 @@ std::string WireNetwork() {
 
 TEST(TransferLinksTwoCompanions, DataChannelCarriesBytesBothWaysAndCloses) {
     const std::string refused = WireNetwork();
-    if (!refused.empty()) GTEST_SKIP() << refused;
+    if (!refused.empty()) SKIP_MISSING() << refused;
     auto there = std::make_unique<Companion>();
     Companion here;
     Side a{&here, "B", {}}, b{there.get(), "A", {}};
@@ -267,7 +268,7 @@ TEST(TransferLinksTwoCompanions, DataChannelCarriesBytesBothWaysAndCloses) {
 
 TEST(TransferLinksTwoCompanions, SendBeforeOpenReopenAndShutdownWithOpenLinks) {
     const std::string refused = WireNetwork();
-    if (!refused.empty()) GTEST_SKIP() << refused;
+    if (!refused.empty()) SKIP_MISSING() << refused;
     Companion here, there;
     Side a{&here, "B", {}}, b{&there, "A", {}};
     here.Send(0x02, R"({"peer":"B","offer":true})");

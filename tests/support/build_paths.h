@@ -8,6 +8,9 @@
 namespace testsupport {
 
 extern const char* const kPlayerPath;         // the player, DovraneReview
+// The player's test build, which takes the test hooks from its environment
+// (tests/support/environment_test_hooks.h); beside the player.
+extern const char* const kPlayerWithTestHooksPath;
 extern const char* const kWaiterPath;         // the update waiter
 extern const char* const kStreamPath;         // the streaming companion
 extern const char* const kBc6hLibraryPath;    // the shared BC6H library

@@ -1,17 +1,21 @@
 // The main of every test program. A program whose cases all skipped ends with
 // kAllSkippedStatus, which its ctest entries report as skipped rather than
-// passed. A run under CI (CI set, not "0" or "false") fails on a case skipped
-// for what the machine lacks (its reason says it "needs" a display, a tool or
-// a device), in the drawing unit tests as in the end-to-end ones: ctest counts
-// a skipped entry as no failure, and CI installs everything, so it must run
-// every such case. A case that skips by design (one kind of a parameterised
-// suite checked on the other) or for root, which installing cannot give, does
-// not fail the run.
+// passed. A run under CI (CI set, not "0" or "false") fails on every case
+// skipped for what the machine lacks (tests/support/skip_kind.h), whatever its
+// reason says: ctest counts a skipped entry as no failure, and .ci/run makes
+// everything the cases need, so it must run every such case. Only a case that
+// skips by design (the other kind of a parameterised suite, a child-only
+// probe) does not fail the run; a skip with no kind counts as missing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "tests/support/environment_test_hooks.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -24,21 +28,22 @@ bool UnderCi() {
     return !value.empty() && value != "0" && value != "false";
 }
 
-// Skipped cases whose reason names something the machine lacks.
+bool SkippedByDesign(const testing::TestResult& result) {
+    for (int p = 0; p < result.total_part_count(); ++p) {
+        const testing::TestPartResult& part = result.GetTestPartResult(p);
+        if (part.skipped() && std::string(part.message()).rfind(testsupport::kSkipByDesignMark, 0) == 0) return true;
+    }
+    return false;
+}
+
+// Skipped cases not marked as skipped by design.
 int SkipsForWhatIsMissing(const testing::UnitTest& run) {
     int count = 0;
     for (int s = 0; s < run.total_test_suite_count(); ++s) {
         const testing::TestSuite& suite = *run.GetTestSuite(s);
         for (int t = 0; t < suite.total_test_count(); ++t) {
             const testing::TestResult& result = *suite.GetTestInfo(t)->result();
-            if (!result.Skipped()) continue;
-            for (int p = 0; p < result.total_part_count(); ++p) {
-                const std::string reason = result.GetTestPartResult(p).message();
-                if (reason.find("needs") != std::string::npos && reason.find("root") == std::string::npos) {
-                    ++count;
-                    break;
-                }
-            }
+            if (result.Skipped() && !SkippedByDesign(result)) ++count;
         }
     }
     return count;
@@ -53,14 +58,22 @@ namespace detail {
 void UseImageModuleFileForTest(const std::string& path) __attribute__((weak));
 }  // namespace detail
 
+// A program ends as the player's close ends it: the one-job workers that have
+// finished are joined (foundation/owned_threads.h). Weak: a program below
+// the foundation library has none.
+int32_t JoinOwnedThreadsAtClose(std::chrono::milliseconds limit) __attribute__((weak));
+
 int main(int argc, char** argv) {
+    // Before any case starts a thread that reads them.
+    SetTestHooks(testsupport::TestHooksFromEnvironment());
     testing::InitGoogleTest(&argc, argv);
     if (detail::UseImageModuleFileForTest) detail::UseImageModuleFileForTest(DOVRANE_IMAGE_MODULE_FILE);
     const int status = RUN_ALL_TESTS();
+    if (JoinOwnedThreadsAtClose) JoinOwnedThreadsAtClose(std::chrono::seconds(10));
     if (status != 0) return status;
     const testing::UnitTest& run = *testing::UnitTest::GetInstance();
     if (const int missing = UnderCi() ? SkipsForWhatIsMissing(run) : 0; missing > 0) {
-        std::fprintf(stderr, "%d case(s) skipped under CI: each needs a display, tool or device this machine lacks\n",
+        std::fprintf(stderr, "%d case(s) skipped under CI for what this machine lacks (a tool, device or permission .ci/run must make)\n",
                      missing);
         return 1;
     }

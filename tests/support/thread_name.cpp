@@ -2,10 +2,25 @@
 
 #include <pthread.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/threads.h"
 
 std::string CurrentThreadName() {
     char buffer[kThreadNameLimit + 1] = {};
     if (pthread_getname_np(pthread_self(), buffer, sizeof buffer) != 0) return {};
     return buffer;
+}
+
+std::vector<std::string> ThreadIdsNamed(const std::string& name) {
+    std::vector<std::string> ids;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", ignored)) {
+        std::ifstream comm(entry.path() / "comm");
+        std::string comm_name;
+        std::getline(comm, comm_name);
+        if (comm_name == name) ids.push_back(entry.path().filename().string());
+    }
+    return ids;
 }

@@ -2,6 +2,10 @@
 // What the system holds as the calling thread's name, for tests that check
 // which thread did a piece of work.
 #include <string>
+#include <vector>
 
 // Empty when it cannot be read.
 std::string CurrentThreadName();
+
+// The ids of this process's threads named `name` (as /proc/self/task lists them).
+std::vector<std::string> ThreadIdsNamed(const std::string& name);

@@ -14,6 +14,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tracker/ftrack_connector.h"
+#include "tests/support/skip_kind.h"
 
 namespace ftrack_connector_test {
 
@@ -349,7 +350,7 @@ TEST_F(FtrackSite, TheVendorsClientReadsAndWritesTheFakeSite) {
     const std::filesystem::path module = std::filesystem::path(modules != nullptr ? modules : "/opt/dovrane-node") /
                                          "node_modules" / "@ftrack" / "api";
     if (!std::filesystem::exists(module / "package.json") || testsupport::RunProgram({"node", "--version"}) != 0)
-        GTEST_SKIP() << "needs node and @ftrack/api (scripts/install-deps.sh)";
+        SKIP_MISSING() << "needs node and @ftrack/api (scripts/install-deps.sh)";
     const auto quoted = [](const std::string& text) { return "'" + text + "'"; };
     const std::string output = testsupport::ShellOutput(
         "NODE_EXTRA_CA_CERTS=" + quoted(site_->CaFile()) + " node " +

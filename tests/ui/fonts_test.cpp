@@ -13,6 +13,7 @@
 #include "ui/fonts.h"
 #include "ui/fonts_files.h"
 #include "ui/theme.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ bool FindDejaVu(std::string& sans, std::string& mono) {
 
 #define REQUIRE_DEJAVU(sans, mono) \
     std::string sans, mono;        \
-    if (!FindDejaVu(sans, mono)) GTEST_SKIP() << "needs the DejaVu fonts (fonts-dejavu-core)"
+    if (!FindDejaVu(sans, mono)) SKIP_MISSING() << "needs the DejaVu fonts (fonts-dejavu-core)"
 
 InterfaceFontSources NoFaces() {
     InterfaceFontSources sources;

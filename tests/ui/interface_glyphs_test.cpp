@@ -18,6 +18,7 @@
 #include "ui/font_fallback.h"
 #include "ui/fonts.h"
 #include "ui/theme.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -232,7 +233,7 @@ protected:
 
 TEST_F(DrawnGlyphsTest, AScriptNoFaceHadGainsItsGlyphsInEveryFaceFromTheNextFrameOn) {
     const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC sh010 \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88";  // 日本 sh010 テスト
-    if (!FaceCovering(0x65E5, FaceOutlines::kAny)) GTEST_SKIP() << "no installed face holds Japanese (fonts-noto-cjk)";
+    if (!FaceCovering(0x65E5, FaceOutlines::kAny)) SKIP_MISSING() << "no installed face holds Japanese (fonts-noto-cjk)";
     LoadAndBuild(false);
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     ASSERT_FALSE(MissingGlyphs(UiFont(), japanese).empty());
@@ -273,8 +274,8 @@ TEST_F(DrawnGlyphsTest, AScriptNoFaceHadGainsItsGlyphsInEveryFaceFromTheNextFram
 // carries them too, or a note in that script would stay boxes in that family.
 TEST_F(DrawnGlyphsTest, ATextToolFaceAddedLaterHasTheGlyphsAddedBeforeIt) {
     const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC";  // 日本
-    if (!FaceCovering(0x65E5, FaceOutlines::kAny)) GTEST_SKIP() << "no installed face holds Japanese (fonts-noto-cjk)";
-    if (TextToolFontPath(2, 0).empty()) GTEST_SKIP() << "no serif face for the text tool (fonts-liberation)";
+    if (!FaceCovering(0x65E5, FaceOutlines::kAny)) SKIP_MISSING() << "no installed face holds Japanese (fonts-noto-cjk)";
+    if (TextToolFontPath(2, 0).empty()) SKIP_MISSING() << "no serif face for the text tool (fonts-liberation)";
     LoadAndBuild(false);
     DrawFrame(japanese.c_str());
     ASSERT_TRUE(AddWantedGlyphs(ImGui::GetIO().Fonts));

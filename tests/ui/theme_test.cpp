@@ -19,6 +19,7 @@
 #include "ui/theme_font_atlas.h"
 #include "ui/theme_palette.h"
 #include "ui/theme_style.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST_F(ThemeTest, AtlasesAreSharedRebuiltOrKeptAsTheLooksNeed) {
 // The kept classic atlas keeps the text tool faces added to it: coming back
 // to it draws with them again, without adding them a second time.
 TEST_F(ThemeTest, ATextToolFaceAddedToTheKeptClassicAtlasIsThereWhenClassicComesBack) {
-    if (TextToolFontPath(2, 0).empty()) GTEST_SKIP() << "no serif face for the text tool (fonts-liberation)";
+    if (TextToolFontPath(2, 0).empty()) SKIP_MISSING() << "no serif face for the text tool (fonts-liberation)";
     SetUpThemeAtStart(context_);
     ASSERT_EQ(Switch(kThemeDark, kThemeClassic), kFontAtlasRebuilt);
     ASSERT_EQ(TextToolFont(2, false, false), UiFont());

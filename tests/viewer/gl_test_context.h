@@ -11,6 +11,7 @@
 #include <GL/glext.h>
 
 #include "viewer/viewer_draw_state.h"
+#include "tests/support/skip_kind.h"
 
 namespace viewertest {
 
@@ -79,5 +80,5 @@ private:
 #define SKIP_WITHOUT_GL()                                                          \
     do {                                                                           \
         if (!::viewertest::GlContextProblem().empty())                             \
-            GTEST_SKIP() << ::viewertest::GlContextProblem();                      \
+            SKIP_MISSING() << ::viewertest::GlContextProblem();                      \
     } while (false)

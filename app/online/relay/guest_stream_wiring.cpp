@@ -20,6 +20,7 @@
 #include "online/stream/viewport_shm_writer.h"
 #include "platform/folders.h"
 #include "platform/program_path.h"
+#include "platform/test_hooks.h"
 #include "session/session_codes.h"
 #include "session/session_participants.h"
 
@@ -205,13 +206,10 @@ json StreamEnableReply(const SessionState& session, const json& request) {
 }
 
 // A seat that may no longer stream to guests (it stopped driving) turns the
-// stream off before the stream writer ticks again. The test switch of the
-// environment streams outside any session.
+// stream off before the stream writer ticks again. The tests' switch streams
+// outside any session.
 void TickGuestStream(PlayerLoop& loop) {
-    static const bool test_switch = [] {
-        const char* value = std::getenv("DOVRANE_TEST_REMOTE_GUEST_STREAM");
-        return value != nullptr && std::string(value) == "1";
-    }();
+    const bool test_switch = ActiveTestHooks().remote_guest_stream;
     if (RemoteGuestStreamOn() && !test_switch && !LocalSeatMayStream(loop.session))
         SetRemoteGuestStream(false, 1920, 1080);
     TickStreamCompanion(loop.session);

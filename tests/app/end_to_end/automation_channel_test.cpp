@@ -23,6 +23,7 @@
 #include "tests/support/loopback_client.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool MakeClip(const std::filesystem::path& path) {
 class AutomationChannel : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         ASSERT_TRUE(MakeClip(dir_ / "clip.mp4"));
         port_ = testsupport::PickFreeLoopbackPort();
         ASSERT_NE(port_, 0);
@@ -116,7 +117,7 @@ TEST_F(AutomationChannel, StatusReportsPlaybackAndRedrawAsScriptsReadThem) {
 // line; this user's script, connected beside it, is answered as before.
 TEST_F(AutomationChannel, AnotherAccountIsRefusedWhileThisUsersScriptIsAnswered) {
     const std::optional<uid_t> other = testsupport::OtherAccount();
-    if (!other) GTEST_SKIP() << "becoming a second account needs root";
+    if (!other) SKIP_MISSING() << "becoming a second account needs root";
     PlayerProcess player(dir_.Path(), Arguments((dir_ / "clip.mp4").string()));
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
     const auto visit = testsupport::VisitAsOtherAccount(port_, "{\"cmd\":\"status\"}\n", 20000);

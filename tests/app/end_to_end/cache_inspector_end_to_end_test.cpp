@@ -35,7 +35,7 @@ protected:
     static bool ClickRect(const json& rect) {
         if (!rect.is_array() || rect.size() != 4) return false;
         const int x = (rect[0].get<int>() + rect[2].get<int>()) / 2, y = (rect[1].get<int>() + rect[3].get<int>()) / 2;
-        testsupport::HoverAndClick(*player_, x, y);
+        testsupport::HoverAndClickInWindow(*player_, x, y);
         return testsupport::WaitForDrawnFrames(*player_, 1);
     }
 
@@ -50,7 +50,8 @@ protected:
         const json bar = Status()["density_ui"]["panels"][1]["tab_bar"]["rect"];
         constexpr int kArrowsRoom = 30;
         if (bar.is_array() && bar.size() == 4 && x > bar[2].get<int>() - kArrowsRoom) x = bar[2].get<int>() - 5;
-        return testsupport::ClickAt(x, (rect[1].get<int>() + rect[3].get<int>()) / 2) &&
+        const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*player_);
+        return testsupport::ClickAt(corner.x + x, corner.y + (rect[1].get<int>() + rect[3].get<int>()) / 2) &&
                testsupport::WaitForDrawnFrames(*player_, 3);
     }
 
@@ -99,8 +100,9 @@ protected:
         const json body = Report()["body"];
         if (!body.is_array()) return false;
         const int top = body[1].get<int>(), bottom = body[3].get<int>();
-        const std::string x = std::to_string((body[0].get<int>() + body[2].get<int>()) / 2);
-        const std::string y = std::to_string((top + bottom) / 2);
+        const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*player_);
+        const std::string x = std::to_string(corner.x + (body[0].get<int>() + body[2].get<int>()) / 2);
+        const std::string y = std::to_string(corner.y + (top + bottom) / 2);
         for (int notch = 0; notch < 40; ++notch) {
             const json rect = rect_of();
             if (!rect.is_array()) return false;

@@ -38,8 +38,8 @@ TEST_F(CachePageEndToEnd, TheProxySelectorSetsTheTierOfTheClipOnScreen) {
     const json redraw = AskOk(player, {{"cmd", "status"}})["redraw"];
     ASSERT_TRUE(redraw["skipped_frames"].is_number_integer()) << redraw.dump();
     EXPECT_GE(redraw["skipped_frames"].get<int64_t>(), 0);
-    testsupport::HoverAndClick(player, kCpEditMenuX, kCpMenuY);
-    testsupport::HoverAndClick(player, kCpEditMenuX + 40, kCpPreferencesItemY);
+    testsupport::HoverAndClickInWindow(player, kCpEditMenuX, kCpMenuY);
+    testsupport::HoverAndClickInWindow(player, kCpEditMenuX + 40, kCpPreferencesItemY);
     json prefs;
     ASSERT_TRUE(WaitFor([&] { return (prefs = CpPreferences(player))["rows"].contains("Cache & Performance"); }, 20s));
     // What the window draws from: the clip's 160 x 90 texture, the keys, the
@@ -121,7 +121,7 @@ TEST_F(CachePageEndToEnd, TheProxySelectorSetsTheTierOfTheClipOnScreen) {
     }, 20s)) << prefs.dump();
     const int switch_x = static_cast<int>(row["x1"].get<double>()) - 12;
     const int switch_y = static_cast<int>((row["y0"].get<double>() + row["y1"].get<double>()) / 2);
-    testsupport::HoverAndClick(player, switch_x, switch_y);
+    testsupport::HoverAndClickInWindow(player, switch_x, switch_y);
     EXPECT_TRUE(WaitFor([&] {
         std::ifstream in(Profile() / "session_config.json");
         const json config = json::parse(in, nullptr, false);

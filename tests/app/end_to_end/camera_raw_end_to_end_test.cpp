@@ -10,6 +10,7 @@
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void WriteClip(const std::filesystem::path& path, int frames) {
 class CameraRawEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     }
 
     void Start(const std::string& program, std::vector<std::string> environment = {}) {
@@ -112,7 +113,7 @@ TEST_F(CameraRawEndToEnd, WithHardwareDecodeR3dStatusTellsWhyNoGpuDebayers) {
     const std::filesystem::path vendors = dir_ / "vendors";
     std::filesystem::create_directories(vendors);
     const std::filesystem::path pocl = "/etc/OpenCL/vendors/pocl.icd";
-    if (!std::filesystem::exists(pocl)) GTEST_SKIP() << "needs pocl-opencl-icd";
+    if (!std::filesystem::exists(pocl)) SKIP_MISSING() << "needs pocl-opencl-icd";
     std::filesystem::copy_file(pocl, vendors / "pocl.icd");
     Start(PlayerWithFakeSdks(), {"OCL_ICD_VENDORS=" + vendors.string()});
     WriteClip(dir_ / "A001_C001.R3D", 48);

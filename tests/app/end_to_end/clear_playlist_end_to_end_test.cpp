@@ -20,6 +20,7 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -67,9 +68,9 @@ enum class ClearRoute { Command, FileMenu };
 class ClearPlaylistEndToEnd : public ::testing::TestWithParam<ClearRoute> {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         if (GetParam() == ClearRoute::FileMenu && testsupport::RunProgram({"xdotool", "version"}) != 0)
-            GTEST_SKIP() << "needs xdotool";
+            SKIP_MISSING() << "needs xdotool";
         ASSERT_TRUE(MakeMovieWithSound(dir_ / "a.mp4", 440));
         ASSERT_TRUE(MakeMovieWithSound(dir_ / "b.mp4", 660));
         port_ = testsupport::PickFreeLoopbackPort();

@@ -21,6 +21,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -92,8 +93,8 @@ struct ClickCase {
 class ClickToDrawnEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+        if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
     }
 
     // Hovers the control, waits for the loop to fall asleep, clicks, and

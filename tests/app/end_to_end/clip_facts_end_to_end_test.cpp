@@ -10,6 +10,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ double ShownShape(testsupport::PlayerProcess& player) {
 }
 
 TEST(ClipFactsEndToEnd, EachClipIsDrawnWithItsOwnPixelAspect) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string wide = (dir / "wide.exr").string(), square = (dir / "square.exr").string();
     ASSERT_TRUE(MakeExr(wide, "2.0") && MakeExr(square, "1.0"));

@@ -12,9 +12,11 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace clip_grade_end_to_end {
 
@@ -37,8 +39,8 @@ json ReadJsonFile(const std::filesystem::path& path) {
 }
 
 TEST(ClipGradeEndToEnd, GradesByKeyAndAutomationSurviveClipSwitchesAndAreSaved) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
     testsupport::TempDir dir;
     ASSERT_TRUE(MakeFlatPicture(dir / "warm.png", "0.8,0.4,0.2"));
     ASSERT_TRUE(MakeFlatPicture(dir / "cool.png", "0.2,0.4,0.8"));
@@ -99,17 +101,22 @@ TEST(ClipGradeEndToEnd, GradesByKeyAndAutomationSurviveClipSwitchesAndAreSaved) 
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
 
-// The menus are found on screen by their words; the pointer rests on an
-// entry so its submenu opens, and the loop draws a few frames after each step.
+// The menus are found on screen by their words, in areas of the window
+// wherever it lies on the display; the pointer rests on an entry so its
+// submenu opens, and the loop draws a few frames after each step.
 class MenuPointer {
 public:
-    MenuPointer(PlayerProcess& player, const std::filesystem::path& dir) : player_(player), dir_(dir) {}
+    MenuPointer(PlayerProcess& player, const std::filesystem::path& dir)
+        : player_(player), dir_(dir), corner_(testsupport::PlayerWindowCorner(player)) {}
 
+    // The display point of the word inside `area` (the window's terms).
     std::optional<std::pair<int, int>> Find(const std::string& word, const testsupport::Box& area) {
         std::optional<std::pair<int, int>> at;
-        WaitFor([&] { return (at = testsupport::FindWordOnScreen(dir_, word, area)).has_value(); }, 20s);
+        WaitFor([&] { return (at = testsupport::FindWordOnScreen(dir_, word, corner_.Of(area))).has_value(); }, 20s);
         return at;
     }
+    // A display point in the window's terms.
+    std::pair<int, int> InWindow(const std::pair<int, int>& at) const { return {at.first - corner_.x, at.second - corner_.y}; }
     bool Click(const std::string& word, const testsupport::Box& area) {
         const auto at = Find(word, area);
         return at && testsupport::ClickAt(at->first, at->second) && testsupport::WaitForDrawnFrames(player_, 3);
@@ -124,14 +131,16 @@ public:
     bool OpenColorMenu() { return Click("Color", {0, 0, 700, 24}); }
     // A click on the empty middle of the bar closes the open menus.
     void Close() {
-        testsupport::ClickAt(640, 10);
-        testsupport::RunProgram({"xdotool", "mousemove", "700", "400"});
+        testsupport::ClickAt(corner_.x + 640, corner_.y + 10);
+        testsupport::RunProgram(
+            {"xdotool", "mousemove", std::to_string(corner_.x + 700), std::to_string(corner_.y + 400)});
         testsupport::WaitForDrawnFrames(player_, 3);
     }
 
 private:
     PlayerProcess& player_;
     std::filesystem::path dir_;
+    testsupport::WindowCorner corner_;
 };
 
 constexpr testsupport::Box kBelowTheBar{0, 24, 1280, 696};
@@ -148,9 +157,9 @@ bool TypeIntoFieldLeftOf(const std::pair<int, int>& label, const std::string& va
 }
 
 TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
-    if (testsupport::RunProgram({"tesseract", "--version"}) != 0) GTEST_SKIP() << "needs tesseract";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
+    if (testsupport::RunProgram({"tesseract", "--version"}) != 0) SKIP_MISSING() << "needs tesseract";
     testsupport::TempDir dir;
     ASSERT_TRUE(MakeFlatPicture(dir / "warm.png", "0.8,0.4,0.2"));
     ASSERT_TRUE(MakeFlatPicture(dir / "cool.png", "0.2,0.4,0.8"));
@@ -238,7 +247,8 @@ TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
     // "Track A" heads the submenu whose last entry is "Tracks A+B".
     const auto both = menu.Find("Tracks", kBelowTheBar);
     ASSERT_TRUE(both.has_value());
-    ASSERT_TRUE(menu.Click("Track", {both->first - 60, std::max(both->second - 90, 24), 160, 75}));
+    const auto [both_x, both_y] = menu.InWindow(*both);
+    ASSERT_TRUE(menu.Click("Track", {both_x - 60, std::max(both_y - 90, 24), 160, 75}));
     EXPECT_TRUE(WaitFor([&] { return ask()["color_panel"].value("target", "") == "A"; }, 20s));
     menu.Close();
     ASSERT_TRUE(menu.OpenColorMenu());

@@ -22,6 +22,7 @@
 #include "tests/app/end_to_end/stale_window_manager.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -426,8 +427,8 @@ void StartMaximized(const testsupport::TempDir& dir, MaximizedPlayer& out) {
 // Under a window manager the window can be maximized: sizing it restores it
 // first and says so, and the size the answer reads back is the screen's.
 TEST(CommandSetUnderAWindowManager, SizingAMaximizedWindowRestoresItFirst) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (!std::filesystem::exists("/usr/bin/openbox")) GTEST_SKIP() << "needs openbox (scripts/install-deps.sh)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    if (!std::filesystem::exists("/usr/bin/openbox")) SKIP_MISSING() << "needs openbox (scripts/install-deps.sh)";
     testsupport::TempDir dir;
     MaximizedPlayer maximized;
     StartMaximized(dir, maximized);
@@ -461,8 +462,8 @@ TEST(CommandSetUnderAWindowManager, SizingAMaximizedWindowRestoresItFirst) {
 // A window closed while maximized keeps its normal size in the saved
 // placement, so leaving the maximized state in the next run gives it back.
 TEST(CommandSetUnderAWindowManager, AMaximizedWindowSavesItsNormalRectangle) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (!std::filesystem::exists("/usr/bin/openbox")) GTEST_SKIP() << "needs openbox (scripts/install-deps.sh)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    if (!std::filesystem::exists("/usr/bin/openbox")) SKIP_MISSING() << "needs openbox (scripts/install-deps.sh)";
     testsupport::TempDir dir;
     MaximizedPlayer maximized;
     StartMaximized(dir, maximized);
@@ -482,7 +483,7 @@ TEST(CommandSetUnderAWindowManager, AMaximizedWindowSavesItsNormalRectangle) {
 // A window manager that ended leaves its announcement on the root, naming a
 // window that is gone: the player removes it, starts and answers.
 TEST(CommandSetUnderAWindowManager, AnEndedManagersAnnouncementDoesNotStopTheStart) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string gone = testsupport::LeaveStaleWindowManagerAnnouncement();
     ASSERT_EQ(SupportingWindowNamedBy("-root"), gone);

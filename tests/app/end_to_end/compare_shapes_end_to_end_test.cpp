@@ -14,6 +14,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ std::string Text(Rgb c) { return std::to_string(c[0]) + "," + std::to_string(c[1
 class CompareShapesEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         // A is 16:9 and grey; B is 2048x858 in shape (2.39:1), grey on its
         // left half like A and blue on its right.
         ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "320x180", "3", "--fill:color=0.5,0.5,0.5", "320x180",

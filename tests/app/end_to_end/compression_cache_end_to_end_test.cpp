@@ -15,6 +15,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/media/cache/cache_entry_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ mode_t CacheModeOf(const fs::path& path) {
 }
 
 TEST(CompressionCacheEndToEnd, InfoAndPurgeAnswerFromAPrivateRepairedStore) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const fs::path root = dir / "local" / "DovraneReview" / "CompressionCache";
     cachetest::WriteStoreMarker(root);
@@ -101,7 +102,7 @@ TEST(CompressionCacheEndToEnd, InfoAndPurgeAnswerFromAPrivateRepairedStore) {
 }
 
 TEST(CompressionCacheEndToEnd, ANewUsersStoreIsMadePrivate) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});

@@ -9,6 +9,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ bool ClickCentreOf(testsupport::PlayerProcess& player, const json& rect) {
 }
 
 TEST(ConsoleWindowEndToEnd, OpenedByItsShortcutItRunsTypedCommandsFiltersAndClosesFromItsField) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
     testsupport::TempDir dir;
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
@@ -106,8 +107,8 @@ TEST(ConsoleWindowEndToEnd, OpenedByItsShortcutItRunsTypedCommandsFiltersAndClos
 // A console opened in the complete player is not drawn at the Essential level,
 // which lets in only what was opened there, and is back at Complete.
 TEST(ConsoleWindowEndToEnd, OpenedInTheCompletePlayerItWaitsOutTheEssentialLevel) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
     testsupport::TempDir dir;
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});

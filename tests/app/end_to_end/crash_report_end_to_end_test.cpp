@@ -15,6 +15,7 @@
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void ClickControl(PlayerProcess& player, const char* control, bool scripted) {
 }
 
 TEST(CrashReportEndToEnd, SelfCrashLeavesAPrivateSecretFreeReportOfferedOnce) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const auto profile = dir / "profile" / "DovraneReview";
     const auto crashes = profile / "crashes";
@@ -189,7 +190,7 @@ TEST(CrashReportEndToEnd, SelfCrashLeavesAPrivateSecretFreeReportOfferedOnce) {
 // still gets the report; of the earlier reports the newest five are kept and
 // the folder's other files are left alone.
 TEST(CrashReportEndToEnd, AnOpenCrashFolderIsTightenedAndKeepsTheNewestFiveReports) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const auto crashes = dir / "profile" / "DovraneReview" / "crashes";
     std::filesystem::create_directories(crashes);

@@ -19,6 +19,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 extern char** environ;
 
@@ -32,7 +33,7 @@ using testsupport::PlayerProcess;
 class ExportAutomation : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         source_ = testsupport::MakeSourceMovie(dir_.Path());
         ASSERT_FALSE(source_.empty());
         port_ = testsupport::PickFreeLoopbackPort();

@@ -11,6 +11,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ done
 class FlashRenderEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         std::filesystem::create_directories(dir_ / "tools");
         testsupport::WriteWholeFile(dir_ / "tools" / "exporter", kExporter);
         std::filesystem::permissions(dir_ / "tools" / "exporter", std::filesystem::perms::owner_all);

@@ -19,6 +19,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -69,8 +70,8 @@ std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
 class FullDisk : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        if (::geteuid() != 0) GTEST_SKIP() << "mounting a small filesystem for the test needs root";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+        if (::geteuid() != 0) SKIP_MISSING() << "mounting a small filesystem for the test needs root";
         for (const std::filesystem::path& folder : {dir_ / "profile", dir_ / "saves"}) {
             std::filesystem::create_directories(folder);
             ASSERT_EQ(::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4m"), 0) << folder;

@@ -15,6 +15,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ bool MakeWarmPicture(const std::filesystem::path& path) {
 }
 
 TEST(GradeEndToEnd, ARowsGradeFromAPlaylistIsShownAsTheProcessorGradesIt) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     ASSERT_TRUE(MakeWarmPicture(dir / "warm.png"));
     const GradingParams grade = LookedGrade();
@@ -113,7 +114,7 @@ TEST(GradeEndToEnd, ARowsGradeFromAPlaylistIsShownAsTheProcessorGradesIt) {
 // with a notice that names the file and the reason (the log is read after
 // quitting, when it is flushed).
 TEST(GradeEndToEnd, ALoadedCubeLutIsShownAndABrokenOneKeepsIt) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     ASSERT_TRUE(MakeWarmPicture(dir / "warm.png"));
     std::string invert = "TITLE \"invert\"\nLUT_3D_SIZE 2\n";

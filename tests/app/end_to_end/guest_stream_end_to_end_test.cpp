@@ -21,6 +21,7 @@
 #include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace guest_stream_end_to_end_test {
 
@@ -57,7 +58,7 @@ bool Near(const unsigned char* p, int r, int g, int b) {
 }
 
 TEST(GuestStreamEndToEnd, CompanionReadsThePictureOnScreen) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string picture = (dir.Path() / "halves.png").string();
     // 4:3, red above blue: pillar boxes in the 16:9 stream, rows in order.

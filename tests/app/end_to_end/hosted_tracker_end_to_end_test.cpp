@@ -16,6 +16,7 @@
 #include "tests/fakes/fake_tracker_site.h"
 #include "tests/fakes/fake_kitsu_site.h"  // PrivateKeyring
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace hosted_tracker_end_to_end_test {
 
@@ -59,7 +60,7 @@ const HostedSite kHostedSites[] = {
 class HostedTrackerEndToEnd : public ::testing::TestWithParam<HostedSite> {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         const HostedSite& kind = GetParam();
         site_ = std::make_unique<FakeTrackerSite>(std::string(kind.kind) == "flow"
                                                       ? FakeTrackerSite::Flow(dir_.Path() / "site", kSiteKey)
@@ -185,7 +186,7 @@ TEST_P(HostedTrackerEndToEnd, AMovieOnlyOnTheSiteIsDownloadedWithoutTheKey) {
 TEST_P(HostedTrackerEndToEnd, AVersionLinkAtLaunchOpensItsVersionsInOrder) {
     const HostedSite& kind = GetParam();
     // ftrack links carry UUIDs, which the fake's short ids are not; FtrackSite opens its version links.
-    if (std::string(kind.kind) == "ftrack") GTEST_SKIP() << "checked on Flow";
+    if (std::string(kind.kind) == "ftrack") SKIP_BY_DESIGN() << "checked on Flow";
     AskOk(*player_, {{"cmd", "quit"}});
     ASSERT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
     const uint16_t port = testsupport::PickFreeLoopbackPort();
@@ -217,7 +218,7 @@ TEST_P(HostedTrackerEndToEnd, AVersionLinkAtLaunchOpensItsVersionsInOrder) {
 TEST_P(HostedTrackerEndToEnd, AListCutAtThePageLimitKeepsItsRowsAndSaysSo) {
     const HostedSite& kind = GetParam();
     // Flow's 100000-row cut is read by the same notice road; its listing is checked in FlowSite.
-    if (std::string(kind.kind) == "flow") GTEST_SKIP() << "checked on ftrack";
+    if (std::string(kind.kind) == "flow") SKIP_BY_DESIGN() << "checked on ftrack";
     const std::string page =
         R"([{"action":"query","data":[{"id":"bb01","full_name":"Demo"}],"metadata":{"next":{"offset":{count}000}}}])";
     site_->SetFaults(json::array({{{"method", "POST"}, {"path", kind.projects_route}, {"text", page}}}));

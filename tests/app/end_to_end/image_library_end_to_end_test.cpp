@@ -13,6 +13,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ double DrawnStillShape(testsupport::PlayerProcess& player) {
 }
 
 TEST(ImageLibraryEndToEnd, AMovieStartLeavesItUnloadedAndTheFirstStillLoadsIt) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string clip = (dir / "shot.mp4").string(), still = (dir / "plate.exr").string();
     ASSERT_TRUE(testsupport::CopyShortTestClip(clip));

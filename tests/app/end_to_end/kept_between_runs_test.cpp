@@ -16,6 +16,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::vector<std::string> RowPaths(const json& document) {
 class KeptBetweenRuns : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
             {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=3", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "24",
              testsupport::kSampleOut});

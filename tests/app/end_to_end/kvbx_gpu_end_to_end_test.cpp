@@ -23,6 +23,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ constexpr int kEnoughKvbxPixels = 4000;
 class KvbxGpuEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         for (int frame = 1; frame <= 3; ++frame) WriteFrame(frame);
     }
 
@@ -234,7 +235,7 @@ TEST_F(KvbxGpuEndToEnd, ABc6hCompanionIsHeldAsBlocksAndShowsTheDecodedPixelsColo
 }
 
 TEST_F(KvbxGpuEndToEnd, ThePreferencesSwitchTurnsTheBlocksOnAndIsSaved) {
-    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
     WriteCompanionPicture("graded.kvbx");
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "graded.kvbx").string()}});

@@ -18,6 +18,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ protected:
     }
 
     void SetUp() override {
-        if (player_ == nullptr) GTEST_SKIP() << "needs a display (xvfb-run), xdotool and ffmpeg";
+        if (player_ == nullptr) SKIP_MISSING() << "needs a display (xvfb-run), xdotool and ffmpeg";
     }
 
     static json Status() {

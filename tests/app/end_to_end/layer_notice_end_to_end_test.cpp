@@ -13,6 +13,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ bool MakeLayeredAndPlainExr(const std::string& layered, const std::string& plain
 }
 
 TEST(LayerNoticeEndToEnd, ALayeredExrNamesTheLayerShown) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string layered = (dir / "layered.exr").string(), plain = (dir / "plain.exr").string();
     ASSERT_TRUE(MakeLayeredAndPlainExr(layered, plain));
@@ -151,7 +152,7 @@ TEST(LayerNoticeEndToEnd, ALayeredExrNamesTheLayerShown) {
 // While track B is edited the notice names B's layer, not A's: the edit
 // target is switched by its key, bound in the profile's keymap to N.
 TEST(LayerNoticeEndToEnd, WhileTrackBIsEditedTheNoticeNamesBsLayer) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string layered = (dir / "layered.exr").string(), plain = (dir / "plain.exr").string();
     ASSERT_TRUE(MakeLayeredAndPlainExr(layered, plain));
@@ -191,7 +192,7 @@ TEST(LayerNoticeEndToEnd, WhileTrackBIsEditedTheNoticeNamesBsLayer) {
 // switch that knew its record: "layer-info" still lists its layers, from the
 // record its first decode made.
 TEST(LayerNoticeEndToEnd, ALayeredPictureOnTheCommandLineListsItsLayers) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string layered = (dir / "layered.exr").string(), plain = (dir / "plain.exr").string();
     ASSERT_TRUE(MakeLayeredAndPlainExr(layered, plain));
@@ -211,7 +212,7 @@ TEST(LayerNoticeEndToEnd, ALayeredPictureOnTheCommandLineListsItsLayers) {
 // The layer picked on a sequence comes back when it is shown again, once its
 // layers are known.
 TEST(LayerNoticeEndToEnd, APickedLayerComesBackWhenTheSequenceIsShownAgain) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string layered = (dir / "layered.exr").string(), plain = (dir / "plain.exr").string();
     ASSERT_TRUE(MakeLayeredAndPlainExr(layered, plain));
@@ -256,7 +257,7 @@ std::array<int, 3> ShownMiddle(testsupport::PlayerProcess& player, const std::fi
 // playhead moving: the reddish main layer gives way to the green "diffuse",
 // and back.
 TEST(LayerNoticeEndToEnd, APickedLayerReplacesThePictureOnScreen) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string layered = (dir / "layered.exr").string(), plain = (dir / "plain.exr").string();
     ASSERT_TRUE(MakeLayeredAndPlainExr(layered, plain));
@@ -296,7 +297,7 @@ TEST(LayerNoticeEndToEnd, APickedLayerReplacesThePictureOnScreen) {
 // load it; an exposure grade in the 8-bit cache brings the precision card,
 // whose "32-bit Float" clears the frames, and the card goes.
 TEST(LayerNoticeEndToEnd, AnAlphaMovieOffersAlphaAndAGradeInTheEightBitCacheOffersPrecision) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string movie = (dir / "alpha.mov").string();
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=96x64:rate=24:duration=1",

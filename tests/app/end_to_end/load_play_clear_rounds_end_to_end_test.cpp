@@ -15,6 +15,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ constexpr int64_t kResidentSlackKb = 48 * 1024;  // allocator and cache noise
 class LoadPlayClearRounds : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         ASSERT_TRUE(testsupport::CopyShortTestClip(dir_ / "movie.mp4"));
         ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
                                            "testsrc2=size=160x90:rate=24:duration=1", "-frames:v", "12",

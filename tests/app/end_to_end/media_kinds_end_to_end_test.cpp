@@ -14,6 +14,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ const std::vector<std::string> kH264 = {"-c:v", "libx264", "-pix_fmt", "yuv420p"
 class MediaKindsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         port_ = testsupport::PickFreeLoopbackPort();
         ASSERT_NE(port_, 0);
         player_ = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port_)});

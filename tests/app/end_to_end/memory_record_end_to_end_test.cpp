@@ -9,6 +9,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using nlohmann::json;
 constexpr uint64_t kFourGiB = 4ull << 30;
 
 TEST(MemoryRecordEndToEnd, StatusCarriesTheMemoryRecordAndThePrecacheMode) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)}, {"QJ_SIMULATED_RAM_GB=4"});
@@ -63,7 +64,7 @@ TEST(MemoryRecordEndToEnd, StatusCarriesTheMemoryRecordAndThePrecacheMode) {
 }
 
 TEST(MemoryRecordEndToEnd, FullQualityIsForcedAndReleasedForTheClipOnScreen) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     ASSERT_TRUE(testsupport::CopyShortTestClip(dir / "Shot.mp4"));
     const uint16_t port = testsupport::PickFreeLoopbackPort();

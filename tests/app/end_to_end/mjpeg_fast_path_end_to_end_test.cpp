@@ -10,6 +10,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ testsupport::Rgb8Picture RgbOf(const std::filesystem::path& source, const std::f
 }
 
 TEST(MjpegFastPathEndToEnd, AFullChromaFilmPlaysThroughTheFastPathWithFFmpegsPixels) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::filesystem::path film = dir / "mjpeg444.mov";
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",

@@ -10,6 +10,7 @@
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 
 TEST(NoticeIconEndToEnd, ARaisedHandAtTheEndOfANoticeIsDrawnAsAnIcon) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string clip = (dir.Path() / "Mira \xE2\x9C\x8B").string();
     std::ofstream(clip).close();

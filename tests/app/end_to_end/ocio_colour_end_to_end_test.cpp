@@ -25,6 +25,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ const std::array<int, 3> kPlate = {128, 64, 13};
 class OcioColourEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         std::filesystem::create_directories(dir_ / "studio" / "luts");
         testsupport::WriteWholeFile(Config(), kStudioConfig);
         WriteLuts();
@@ -196,7 +197,7 @@ protected:
     bool PickFromColorMenu(PlayerProcess& player, const std::vector<std::array<int, 2>>& points,
                            const std::string& logged) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            testsupport::HoverAndClick(player, kColorMenuX, kMenuBarY);
+            testsupport::HoverAndClickInWindow(player, kColorMenuX, kMenuBarY);
             for (const auto& p : points) {
                 testsupport::RunProgram({"xdotool", "mousemove", std::to_string(p[0]), std::to_string(p[1])});
                 testsupport::WaitForDrawnFrames(player, 3);
@@ -276,7 +277,7 @@ TEST_F(OcioColourEndToEnd, StudioConfigShowsClipsThroughItsViewAndKeepsTheMenuCh
 // panel while the grade edits B is kept beside B's clip, logged, and B is
 // shown through it, while A keeps the space its file rule gives.
 TEST_F(OcioColourEndToEnd, TrackBsInputSpacePickedInThePanelShowsBThroughIt) {
-    if (testsupport::RunProgram({"tesseract", "--version"}) != 0) GTEST_SKIP() << "needs tesseract";
+    if (testsupport::RunProgram({"tesseract", "--version"}) != 0) SKIP_MISSING() << "needs tesseract";
     const std::array<int, 3> plate_b = {64, 128, 38};
     const std::string b_path = (dir_ / "plate_b.png").string();
     ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.251,0.502,0.149", "320x240", "3", "-d",
@@ -426,7 +427,7 @@ TEST_F(OcioColourEndToEnd, AScriptNamesTrackAsInputSpaceAndTheViewBuiltInOrFromT
 // built-in space shown meanwhile, and "status" names it; a space picked
 // from the configuration then clears the note.
 TEST_F(OcioColourEndToEnd, AKeptSpaceTheConfigLacksIsNotedInThePanelUntilOneIsPicked) {
-    if (testsupport::RunProgram({"tesseract", "--version"}) != 0) GTEST_SKIP() << "needs tesseract";
+    if (testsupport::RunProgram({"tesseract", "--version"}) != 0) SKIP_MISSING() << "needs tesseract";
     const std::filesystem::path list = dir_ / "kept.qjl";
     testsupport::WriteWholeFile(list, json{{"current_idx", 0},
                                            {"playlist",
@@ -502,7 +503,7 @@ TEST_F(OcioColourEndToEnd, UnusableConfigsLeaveANoticeAndTheBuiltInColours) {
     ASSERT_EQ(notices["notices"], json::array({"media"})) << notices.dump();
     EXPECT_NE(notices["cards"][0]["text"].get<std::string>().find("OCIO has no such built-in config"), std::string::npos);
     const json dismiss = notices["cards"][0]["buttons"][0]["rect"];
-    testsupport::HoverAndClick(*player, (dismiss[0].get<int>() + dismiss[2].get<int>()) / 2,
+    testsupport::HoverAndClickInWindow(*player, (dismiss[0].get<int>() + dismiss[2].get<int>()) / 2,
                                (dismiss[1].get<int>() + dismiss[3].get<int>()) / 2);
     EXPECT_TRUE(WaitFor([&] {
         return testsupport::AskOk(*player, {{"cmd", "status"}})["viewer_notices"]["notices"].empty();

@@ -9,6 +9,7 @@
 #include "tests/fakes/fake_kitsu_site.h"
 #include "tests/fakes/fake_relay_accounts.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace online_review_end_to_end {
 
@@ -32,7 +33,7 @@ size_t CodeRequests(const testsupport::FakeRelayAccounts& relay) {
 }
 
 TEST(OnlineReviewEndToEnd, TheClientSignsInKeepsItInTheKeyringAcrossARestartAndSignsOut) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     testsupport::PrivateKeyring keyring(dir / "keyring");
     ASSERT_TRUE(keyring.Running());

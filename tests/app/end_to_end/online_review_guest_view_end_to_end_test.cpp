@@ -19,6 +19,7 @@
 #include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace online_review_guest_view_end_to_end {
 
@@ -71,10 +72,10 @@ std::vector<int> PixelOf(const std::filesystem::path& ppm, double fx, double fy)
 class OnlineReviewGuestView : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         std::string refusal = testsupport::EnterPrivateNetwork();
         if (refusal.empty()) refusal = testsupport::MakeVirtualCable();
-        if (!refusal.empty()) GTEST_SKIP() << refusal;
+        if (!refusal.empty()) SKIP_MISSING() << refusal;
         // Made inside the private network, so the player reaches them.
         keyring_ = std::make_unique<testsupport::PrivateKeyring>(dir_ / "keyring");
         ASSERT_TRUE(keyring_->Running());

@@ -27,6 +27,7 @@
 #include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace online_review_window_end_to_end {
 
@@ -79,7 +80,7 @@ size_t Count(const std::string& text, const std::string& part) {
 class OnlineReviewWindowRoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         ASSERT_TRUE(keyring_.Running());
         const std::filesystem::path port_file = dir_.Path() / "room.port";
         room_ = testsupport::SpawnWith({"/usr/bin/python3", testsupport::kFakeReviewRoomScript, "--port-file",

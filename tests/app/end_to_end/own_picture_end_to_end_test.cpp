@@ -14,6 +14,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ save('bad_magic.kvbx', b'KVBY' + good[4:])
 class OwnPictureEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         testsupport::WriteWholeFile(dir_ / "make_pictures.py", kGenerator);
         ASSERT_EQ(testsupport::RunProgram({"python3", (dir_ / "make_pictures.py").string(), dir_.Path().string()}), 0);
     }

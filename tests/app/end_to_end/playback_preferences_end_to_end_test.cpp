@@ -16,6 +16,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ int CachedFramesOf(testsupport::PlayerProcess& player, const std::string& needle
 }
 
 TEST(PlaybackPreferencesEndToEnd, BsNeighbourVersionsAreReadAheadOnlyWithThePreference) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir home;
     std::filesystem::path middle;
     for (const char* version : {"v001", "v002", "v003"}) {
@@ -120,7 +121,7 @@ json PlayTooFast(bool realtime, const std::function<bool(const json&)>& enough) 
 }
 
 TEST(PlaybackPreferencesEndToEnd, WithoutRealTimePlaybackEveryFrameIsShown) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     // Every frame shown: the playhead walks the clip one frame at a time.
     int32_t furthest = 0;
     const json every = PlayTooFast(false, [&](const json& p) {
@@ -133,7 +134,7 @@ TEST(PlaybackPreferencesEndToEnd, WithoutRealTimePlaybackEveryFrameIsShown) {
 }
 
 TEST(PlaybackPreferencesEndToEnd, WithRealTimePlaybackTheClockSkipsWhatTheScreenCannotShow) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     // At 240 frames a second the playhead keeps to the clip's rate: most due
     // frames are never shown.
     const json skipping = PlayTooFast(true, [](const json& p) { return p.value("frames_due", 0) >= 150; });

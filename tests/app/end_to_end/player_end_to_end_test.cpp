@@ -16,6 +16,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ int ChangedPixelsInRows(const Rgb8Picture& a, const Rgb8Picture& b, int top, int
 class PlayerEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         ASSERT_TRUE(MakeRampMovie(dir_ / "ramp.mp4"));
         port_ = testsupport::PickFreeLoopbackPort();
         ASSERT_NE(port_, 0);

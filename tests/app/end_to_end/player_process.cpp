@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/environment_test_hooks.h"
 #include "tests/support/loopback_client.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -88,8 +89,6 @@ PlayerProcess::PlayerProcess(const std::filesystem::path& home, const std::vecto
     std::filesystem::create_directories(home / "run");
     std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
 
-    std::vector<std::string> argv_texts{program};
-    argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
     std::vector<std::string> env_texts = ChildEnvironment(home);
     // A given entry replaces the inherited one of its name (getenv finds the first).
     for (const std::string& entry : environment) {
@@ -97,6 +96,10 @@ PlayerProcess::PlayerProcess(const std::filesystem::path& home, const std::vecto
         std::erase_if(env_texts, [&name](const std::string& text) { return text.rfind(name, 0) == 0; });
     }
     env_texts.insert(env_texts.end(), environment.begin(), environment.end());
+    // The shipped player reads no test hook: a player asked for one is its test build.
+    const bool hooked = std::any_of(env_texts.begin(), env_texts.end(), NamesTestHook);
+    std::vector<std::string> argv_texts{program == kPlayerPath && hooked ? kPlayerWithTestHooksPath : program};
+    argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv = PointersOf(argv_texts);
     std::vector<char*> envp = PointersOf(env_texts);
 

@@ -31,7 +31,9 @@ public:
     // Starts the player with `arguments` and a private profile and runtime
     // folder under `home`; its output goes to home/player.log.
     // `environment` entries ("NAME=value") are added to the player's, each replacing
-    // the inherited entry of its name.
+    // the inherited entry of its name. When the environment names a test hook
+    // (tests/support/environment_test_hooks.h) the player started is its test
+    // build, as the shipped one reads none.
     PlayerProcess(const std::filesystem::path& home, const std::vector<std::string>& arguments,
                   const std::vector<std::string>& environment = {}, const std::string& program = kPlayerPath);
     ~PlayerProcess();

@@ -12,6 +12,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ std::vector<std::string> CloseLinesOf(const std::string& log) {
 class PlayerRunEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         port_ = testsupport::PickFreeLoopbackPort();
         ASSERT_NE(port_, 0);
     }

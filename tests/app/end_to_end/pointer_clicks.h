@@ -25,14 +25,37 @@ inline void HoverAndClick(PlayerProcess& player, int x, int y) {
     WaitForDrawnFrames(player, 2);
 }
 
-// The centre of a {"valid", "x0", "y0", "x1", "y1"} rectangle of a status answer;
-// false when it was not drawn.
+// Where the player's window lies on the display, from "status": the window
+// opens centred, so on a display larger than it (1920x1080 around a 1280x720
+// window) a point given in the window's own terms moves by this corner.
+struct WindowCorner {
+    int x = 0, y = 0;
+    Box Of(Box area) const { return {area.x + x, area.y + y, area.w, area.h}; }
+};
+
+inline WindowCorner PlayerWindowCorner(PlayerProcess& player) {
+    const nlohmann::json pos = AskOk(player, {{"cmd", "status"}})["window"]["pos"];
+    if (!pos.is_array() || pos.size() != 2) return {};
+    return {pos[0].get<int>(), pos[1].get<int>()};
+}
+
+// HoverAndClick at (x, y) of the player's window.
+inline void HoverAndClickInWindow(PlayerProcess& player, int x, int y) {
+    const WindowCorner corner = PlayerWindowCorner(player);
+    HoverAndClick(player, corner.x + x, corner.y + y);
+}
+
+// The centre of a {"valid", "x0", "y0", "x1", "y1"} rectangle of a status
+// answer (the window's terms), wherever the window lies; false when it was
+// not drawn.
 inline bool HoverAndClickRect(PlayerProcess& player, const nlohmann::json& rect) {
     if (!rect.is_object() || !rect.value("valid", false)) return false;
-    HoverAndClick(player, static_cast<int>((rect["x0"].get<double>() + rect["x1"].get<double>()) / 2),
-                  static_cast<int>((rect["y0"].get<double>() + rect["y1"].get<double>()) / 2));
+    HoverAndClickInWindow(player, static_cast<int>((rect["x0"].get<double>() + rect["x1"].get<double>()) / 2),
+                          static_cast<int>((rect["y0"].get<double>() + rect["y1"].get<double>()) / 2));
     return true;
 }
+
+
 
 // A click of the scripted pointer ("debug-mouse") in the middle of a status
 // rectangle [x1, y1, x2, y2], each step seen in a drawn frame of its own;

@@ -16,6 +16,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -107,8 +108,8 @@ void ChooseFromMenu(PlayerProcess& player, int menu_x, int item_y) {
 class PreferencesEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+        if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
     }
     std::filesystem::path Profile() const { return dir.Path() / "profile" / "DovraneReview"; }
     // A zenity that answers a save dialog with exported.json and an open

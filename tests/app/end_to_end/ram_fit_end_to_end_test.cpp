@@ -10,6 +10,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ bool AllMeasured(const json& fit, size_t rows) {
 }
 
 TEST(RamFitEndToEnd, FixedRowsThatDoNotFitAreOfferedALowerTierAndTakeIt) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     ASSERT_TRUE(testsupport::CopySharedSample("ram_fit_small.mp4", MovieRecipe("320x180"), dir / "Small.mp4"));
     ASSERT_TRUE(testsupport::CopySharedSample("ram_fit_large.mp4", MovieRecipe("1920x1080"), dir / "Large1.mp4"));
@@ -140,7 +141,7 @@ TEST(RamFitEndToEnd, FixedRowsThatDoNotFitAreOfferedALowerTierAndTakeIt) {
 }
 
 TEST(RamFitEndToEnd, AClipTooSlowToDecodeIsLoweredOneTierAndReleasedWhenTheSettingGoesOff) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     ASSERT_TRUE(testsupport::CopySharedSample("ram_fit_large.mp4", MovieRecipe("1920x1080"), dir / "Large1.mp4"));
     ASSERT_TRUE(testsupport::CopySharedSample("ram_fit_large.mp4", MovieRecipe("1920x1080"), dir / "Large2.mp4"));

@@ -10,6 +10,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace review_dir_close_end_to_end_test {
 
@@ -27,7 +28,7 @@ json EventNamed(const std::vector<testsupport::ReceivedLine>& lines, const std::
 class ReviewDirCloseEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         const json line = {{"points", {{{"x", 0.1}, {"y", 0.5}}, {{"x", 0.9}, {"y", 0.5}}}},
                            {"color", {1.0, 0.0, 0.0, 1.0}},
                            {"size", 20},

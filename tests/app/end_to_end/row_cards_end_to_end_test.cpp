@@ -18,6 +18,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ std::string RowCardsClip() {
 }
 
 TEST(RowCardsEndToEnd, CardsOfRowsOutOfViewLandWhilePausedAndShowWhenScrolledTo) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string clip = RowCardsClip();
     ASSERT_FALSE(clip.empty());
@@ -98,7 +99,7 @@ TEST(RowCardsEndToEnd, CardsOfRowsOutOfViewLandWhilePausedAndShowWhenScrolledTo)
 }
 
 TEST(RowCardsEndToEnd, CutNamesKeepTheShotThatTellsThemApartAndTheirVersions) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string clip = RowCardsClip();
     ASSERT_FALSE(clip.empty());
@@ -144,7 +145,7 @@ TEST(RowCardsEndToEnd, CutNamesKeepTheShotThatTellsThemApartAndTheirVersions) {
 // row never shown yet has no decoded picture to guess its colour space from,
 // and its card must still show the same grey as the PNG's.
 TEST(RowCardsEndToEnd, ALinearPicturesCardShowsItsGreyBeforeTheRowIsShown) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const fs::path exr = dir / "grey.exr", png = dir / "grey.png";
     ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.18,0.18,0.18", "320x180", "3", "-d",

@@ -20,6 +20,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ using testsupport::WaitFor;
 class RowMenusEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+        if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
         std::vector<std::string> arguments;
         for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) {
             const std::string path = (dir_.Path() / name).string();
@@ -206,7 +207,7 @@ TEST_F(RowMenusEndToEnd, TheEssentialShotsListOpensThePlaylistRowMenu) {
 // goes to the clipboard, its folder to the file manager, and the export
 // window opens for it.
 TEST_F(RowMenusEndToEnd, TheEssentialCardsMenuCopiesShowsAndExportsItsShot) {
-    if (testsupport::RunProgram({"xclip", "-version"}) != 0) GTEST_SKIP() << "needs xclip";
+    if (testsupport::RunProgram({"xclip", "-version"}) != 0) SKIP_MISSING() << "needs xclip";
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     ASSERT_TRUE(WaitFor([&] { return EssentialCardRect(1).is_array(); }, 30s)) << Status().dump();
     const auto card = [&] { return EssentialCardRect(1); };

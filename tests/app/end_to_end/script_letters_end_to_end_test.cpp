@@ -13,6 +13,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ std::string DisplaySize() {
 }  // namespace
 
 TEST(ScriptLettersEndToEnd, CyrillicGreekAndJapaneseNamesShowAsLettersAtBothSizes) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display";
-    if (testsupport::ShellOutput("fc-list ':charset=65e5' file").empty()) GTEST_SKIP() << "needs a face that holds Japanese (fonts-noto-cjk)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display";
+    if (testsupport::ShellOutput("fc-list ':charset=65e5' file").empty()) SKIP_MISSING() << "needs a face that holds Japanese (fonts-noto-cjk)";
     testsupport::TempDir dir;
     const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
         {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",

@@ -1,5 +1,5 @@
-// Thirty-two guests come and go in waves for five minutes (or
-// DOVRANE_SEAT_SOAK_SECONDS) in a session the real player hosts for this
+// Thirty-two guests come and go in waves for a minute (or the seconds
+// DOVRANE_SEAT_SOAK_SECONDS names: 300 for the long soak) in a session the real player hosts for this
 // computer, in a network of the test's own (the session port is fixed at
 // 9000). Each guest is a seat of this process on its own link from a
 // loopback address of its own, speaking the player's messages: the opening
@@ -57,7 +57,9 @@ std::string GuestAddress(int index) { return "127.0.0." + std::to_string(2 + ind
 int SoakSeconds() {
     const char* text = std::getenv("DOVRANE_SEAT_SOAK_SECONDS");
     const int seconds = text != nullptr ? std::atoi(text) : 0;
-    return seconds > 0 ? seconds : 300;
+    // A minute holds a dozen waves, each a full room: short enough for every
+    // CI run, where a hung host, a lost seat or a memory climb shows.
+    return seconds > 0 ? seconds : 60;
 }
 
 double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }

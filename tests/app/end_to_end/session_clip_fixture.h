@@ -17,15 +17,16 @@
 #include "tests/app/end_to_end/private_network.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace testsupport {
 
 class SessionClipEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         const std::string refusal = EnterPrivateNetwork();
-        if (!refusal.empty()) GTEST_SKIP() << "sessions use the fixed port 9000 and need a private network: " << refusal;
+        if (!refusal.empty()) SKIP_MISSING() << "sessions use the fixed port 9000 and need a private network: " << refusal;
         clip_ = dir_ / "clip.mp4";
         // Made once per build: encoding it took a second of every case.
         ASSERT_TRUE(CopySharedSample("session_clip.mp4",

@@ -12,6 +12,7 @@
 #include "tests/app/end_to_end/private_network.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace session_decisions_end_to_end_test {
 
@@ -51,9 +52,9 @@ json FirstShotOfReview(PlayerProcess& player, const std::filesystem::path& folde
 }
 
 TEST(SessionDecisionsEndToEnd, TheHostsDecisionReachesTheGuest) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     const std::string refusal = testsupport::EnterPrivateNetwork();
-    if (!refusal.empty()) GTEST_SKIP() << "sessions use the fixed port 9000 and need a private network: " << refusal;
+    if (!refusal.empty()) SKIP_MISSING() << "sessions use the fixed port 9000 and need a private network: " << refusal;
     testsupport::TempDir dir;
     const auto clip = dir / "clip.mp4";
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",

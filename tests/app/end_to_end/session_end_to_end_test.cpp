@@ -30,6 +30,7 @@
 #include "tests/support/scripted_peer.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -607,7 +608,7 @@ TEST_F(SessionEndToEnd, AFollowerTakesTheFirstTenThousandClipsOfAPilotsPlaylist)
 
 TEST_F(SessionEndToEnd, ANetworkSessionIsReachedFromAnotherComputerAndALocalOneIsNot) {
     testsupport::NeighbourNetwork neighbour;
-    if (!neighbour.Refusal().empty()) GTEST_SKIP() << neighbour.Refusal();
+    if (!neighbour.Refusal().empty()) SKIP_MISSING() << neighbour.Refusal();
     uint16_t host_port = 0, guest_port = 0;
     auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
     // The guest's player, and the test's line to it, live on the other computer.

@@ -19,6 +19,7 @@
 #include "tests/fakes/fake_kitsu_site.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace session_invite_end_to_end {
 
@@ -31,9 +32,9 @@ using testsupport::WaitFor;
 class SessionInviteEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         const std::string refusal = testsupport::EnterPrivateNetwork();
-        if (!refusal.empty()) GTEST_SKIP() << "sessions use the fixed port 9000 and need a private network: " << refusal;
+        if (!refusal.empty()) SKIP_MISSING() << "sessions use the fixed port 9000 and need a private network: " << refusal;
         google_ = std::make_unique<testsupport::FakeGoogleSite>(dir_ / "google");
         ASSERT_TRUE(google_->Running());
         keyring_ = std::make_unique<testsupport::PrivateKeyring>(dir_ / "keyring");
@@ -146,7 +147,7 @@ protected:
     void SendTo(const std::string& addresses) {
         const json field = Ui()["invite"]["rects"]["send_field"];
         ASSERT_TRUE(field.is_array());
-        testsupport::HoverAndClick(*player_, static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2),
+        testsupport::HoverAndClickInWindow(*player_, static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2),
                                    static_cast<int>((field[1].get<double>() + field[3].get<double>()) / 2));
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "20", addresses}), 0);
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
@@ -299,7 +300,7 @@ TEST_F(SessionInviteEndToEnd, TheNewSessionDialogsChipsAreAddedRemovedAndInvited
     json create;
     ASSERT_TRUE(WaitFor([&] { return (create = Ui()["create"])["rects"]["invite_input"].is_array(); }, 20s)) << Ui().dump();
     const json field = create["rects"]["invite_input"];
-    testsupport::HoverAndClick(*player_, static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2),
+    testsupport::HoverAndClickInWindow(*player_, static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2),
                                static_cast<int>((field[1].get<double>() + field[3].get<double>()) / 2));
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "20",
                                        "ann@studio.example, bob@studio.example; not-an-address"}), 0);

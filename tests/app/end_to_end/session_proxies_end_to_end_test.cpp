@@ -20,6 +20,8 @@
 #include "tests/fakes/fake_process.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
+#include "tests/support/environment_test_hooks.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -58,19 +60,19 @@ protected:
                                         {}, (store_dir_->Path() / "store.log").string());
         const std::string port = testsupport::WaitForFile(store_dir_->Path() / "port");
         ::setenv("FAKE_PROXY_STORE_URL", ("http://127.0.0.1:" + port + "/proxies").c_str(), 1);
-        ::setenv("DOVRANE_TEST_PROXY_UPLOAD_SCRIPT", (fakes / "r2_upload.py").c_str(), 1);
+        ::setenv(testsupport::kProxyUploadScriptVariable, (fakes / "r2_upload.py").c_str(), 1);
         SuitePlayerTest::SetUpTestSuite();
     }
     static void TearDownTestSuite() {
         SuitePlayerTest::TearDownTestSuite();
-        ::unsetenv("DOVRANE_TEST_PROXY_UPLOAD_SCRIPT");
+        ::unsetenv(testsupport::kProxyUploadScriptVariable);
         if (store_ > 0) testsupport::EndGroup(store_);
         delete store_dir_;
         store_dir_ = nullptr;
     }
     void SetUp() override {
         if (!network_refusal_.empty())
-            GTEST_SKIP() << "sessions use the fixed port 9000 and need a private network: " << network_refusal_;
+            SKIP_MISSING() << "sessions use the fixed port 9000 and need a private network: " << network_refusal_;
         SuitePlayerTest::SetUp();
     }
     static std::filesystem::path Kept() { return store_dir_->Path() / "kept"; }

@@ -12,6 +12,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace testsupport {
 
@@ -19,8 +20,8 @@ class ShortClipEndToEnd : public ::testing::Test {
 protected:
     // Copies the clip to `clip_name` in the home folder.
     void SetUpWithClip(const std::string& clip_name) {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        if (RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+        if (RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
         ASSERT_TRUE(CopyShortTestClip(dir_ / clip_name));
         std::filesystem::create_directories(Profile());
         port_ = PickFreeLoopbackPort();

@@ -23,6 +23,7 @@
 #include "tests/fakes/fake_oidc_site.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ using testsupport::WaitFor;
 class SignInEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         google_ = std::make_unique<testsupport::FakeGoogleSite>(dir_ / "google");
         ASSERT_TRUE(google_->Running());
         keyring_ = std::make_unique<testsupport::PrivateKeyring>(dir_ / "keyring");

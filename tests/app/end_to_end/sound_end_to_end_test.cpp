@@ -18,6 +18,7 @@
 #include "tests/app/end_to_end/process_figures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ bool DeclareLongSound(const std::string& path, uint32_t seconds) {
 class SoundEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
                                            "testsrc2=size=160x90:rate=24:duration=6", "-f", "lavfi", "-i",
                                            "sine=frequency=440:duration=6", "-c:v", "libx264", "-pix_fmt", "yuv420p",
@@ -138,7 +139,7 @@ protected:
 };
 
 TEST_F(SoundEndToEnd, TheDeviceStopsWhenIdleAndStartsAgainToPlay) {
-    if (!Start(true)) GTEST_SKIP() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
+    if (!Start(true)) SKIP_MISSING() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
     PlayerProcess& player = *player_;
     // The launch starts playing once the clip is on screen; then it pauses.
     bool moved = false;
@@ -156,7 +157,7 @@ TEST_F(SoundEndToEnd, TheDeviceStopsWhenIdleAndStartsAgainToPlay) {
 // A clip with sound opened and never played: the device that runs since the
 // start is not needed, so it stops 3 s after the start.
 TEST_F(SoundEndToEnd, TheDeviceStopsBeforeAnythingEverPlayed) {
-    if (!Start(false)) GTEST_SKIP() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
+    if (!Start(false)) SKIP_MISSING() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
     PlayerProcess& player = *player_;
     ASSERT_TRUE(player.Ask({{"cmd", "open"}, {"path", movie_}}, 20s));
     EXPECT_NE(WaitForLogLine(player, "[Audio] device stopped: not needed for 3 s", 0), std::string::npos)
@@ -178,7 +179,7 @@ TEST_F(SoundEndToEnd, ACraftedSoundHeaderLeavesThePlayerRunning) {
                                        "pcm_s16le", crafted}),
               0);
     ASSERT_TRUE(DeclareLongSound(crafted, 14000));
-    if (!Start(false)) GTEST_SKIP() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
+    if (!Start(false)) SKIP_MISSING() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
     PlayerProcess& player = *player_;
     const int64_t address_space_kb = testsupport::ProcessStatusFigure(player.Pid(), "VmSize");
     ASSERT_GT(address_space_kb, 0);

@@ -19,6 +19,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void HoldWholeAtFullSize(HeldMovie& held) {
 }
 
 TEST(StartHoldEndToEnd, PlayRightAfterTheDecodeScaleChangedWaitsOnItsFirstFrame) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     HeldMovie clip;
     ASSERT_TRUE(clip.player) << "ffmpeg could not make the movie";
     HoldWholeAtFullSize(clip);
@@ -132,7 +133,7 @@ TEST(StartHoldEndToEnd, PlayRightAfterTheDecodeScaleChangedWaitsOnItsFirstFrame)
 // replace them only once the twelve frames ahead of the playhead are all
 // there: the full-size frames go a dozen or more at once, never one by one.
 TEST(ScaleSwitchEndToEnd, HalfSizeFramesAskedWhilePlayingReplaceTheFullSizeOnesADozenAtOnce) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     HeldMovie clip;
     ASSERT_TRUE(clip.player) << "ffmpeg could not make the movie";
     HoldWholeAtFullSize(clip);
@@ -174,7 +175,7 @@ TEST(ScaleSwitchEndToEnd, HalfSizeFramesAskedWhilePlayingReplaceTheFullSizeOnesA
 // window: a 2560 x 1440 movie on the 1280 x 720 screen at half size, where
 // the 1920 x 1080 assumed before any monitor is known would keep it whole.
 TEST(DisplayBoxEndToEnd, AnAutoTierClipIsDecodedToFitTheMonitorThatShowsIt) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string movie = (dir / "wide.mov").string();
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",

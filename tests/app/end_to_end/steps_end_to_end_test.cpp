@@ -132,7 +132,7 @@ TEST_F(StepsEndToEnd, SameShotOfEveryStepAloneAndWipedAndTheBarChangesStep) {
     AskOk(*player_, {{"cmd", "play"}});
     state = Steps({{"action", "status"}});
     ASSERT_TRUE(state["bar"].is_object()) << state.dump();
-    testsupport::HoverAndClick(*player_,
+    testsupport::HoverAndClickInWindow(*player_,
                                static_cast<int>((state["bar"]["buttons"][2][0].get<double>() +
                                                  state["bar"]["buttons"][2][2].get<double>()) / 2),
                                static_cast<int>((state["bar"]["buttons"][2][1].get<double>() +

@@ -100,7 +100,7 @@ TEST_F(StepsGridEndToEnd, EveryStepShowsItsShotAtOnceInLockstepAndAPaneClickPick
         return state["bar"].is_object() && state["bar"]["buttons"].size() == 3 && state["bar"] == before;
     }, 20s)) << state.dump();
     const json grid = state["bar"]["grid"];
-    testsupport::HoverAndClick(*player_, static_cast<int>((grid[0].get<double>() + grid[2].get<double>()) / 2),
+    testsupport::HoverAndClickInWindow(*player_, static_cast<int>((grid[0].get<double>() + grid[2].get<double>()) / 2),
                                static_cast<int>((grid[1].get<double>() + grid[3].get<double>()) / 2));
     ASSERT_TRUE(WaitFor([&] { return Steps().value("display", "") == "layout"; }, 20s)) << Steps().dump();
 
@@ -139,7 +139,7 @@ TEST_F(StepsGridEndToEnd, EveryStepShowsItsShotAtOnceInLockstepAndAPaneClickPick
 
     // A click on the blue pane makes the light step current; the grid stays.
     const json blue = state["panes"][2]["box"];
-    testsupport::HoverAndClick(*player_, static_cast<int>((blue[0].get<double>() + blue[2].get<double>()) / 2),
+    testsupport::HoverAndClickInWindow(*player_, static_cast<int>((blue[0].get<double>() + blue[2].get<double>()) / 2),
                                static_cast<int>((blue[1].get<double>() + blue[3].get<double>()) / 2));
     ASSERT_TRUE(WaitFor([&] { return Steps().value("current", -1) == 2; }, 20s)) << Steps().dump();
     EXPECT_EQ(Steps().value("display", ""), "layout");

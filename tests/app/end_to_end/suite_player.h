@@ -13,6 +13,7 @@
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace testsupport {
 
@@ -37,7 +38,7 @@ protected:
     }
 
     void SetUp() override {
-        if (player_ == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (player_ == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     }
 
     static std::filesystem::path Dir() { return dir_->Path(); }

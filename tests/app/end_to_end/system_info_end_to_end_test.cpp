@@ -9,13 +9,14 @@
 #include "platform/user_name.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 TEST(SystemInfoEndToEnd, AnswerNamesNoUserHostOrFolder) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});

@@ -16,6 +16,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ json TextStrokes(const json& status) {
 }  // namespace
 
 TEST(TextToolEndToEnd, AClickNearTheRightEdgePlacesLegibleTextThatEscapeKeeps) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display";
     testsupport::TempDir dir;
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
                                        "color=c=0x808080:s=1920x1080:r=24", "-frames:v", "4", "-pix_fmt", "yuv420p",
@@ -133,7 +134,7 @@ TEST(TextToolEndToEnd, AClickNearTheRightEdgePlacesLegibleTextThatEscapeKeeps) {
 // first shown, so the same word in the default family beside it is wider or
 // narrower, and the rest of the interface keeps its letters.
 TEST(TextToolEndToEnd, ADrawingInAnotherFamilyAndStyleDrawsThatFacesLetters) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display";
     testsupport::TempDir dir;
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
                                        "color=c=0x808080:s=1920x1080:r=24", "-frames:v", "4", "-pix_fmt", "yuv420p",

@@ -547,7 +547,7 @@ TEST_F(TrackBPointerEndToEnd, TheToolbarsAbButtonAsksForBsClipWhenBIsEmpty) {
             button = Status().value("/timeline_ui/toolbar/items/ab"_json_pointer, json());
             return button.is_array() && button.size() == 4;
         }, 30s)) << player_->Log();
-        testsupport::HoverAndClick(*player_, static_cast<int>((button[0].get<double>() + button[2].get<double>()) / 2),
+        testsupport::HoverAndClickInWindow(*player_, static_cast<int>((button[0].get<double>() + button[2].get<double>()) / 2),
                                    static_cast<int>((button[1].get<double>() + button[3].get<double>()) / 2));
     };
     click_button();
@@ -588,7 +588,7 @@ TEST_F(TrackBPointerEndToEnd, TheToolbarsSegmentsSwitchTheViewAndTheSwipeMenuRep
             return rect.is_array() && rect.size() == 4;
         }, 30s)) << player_->Log();
         testsupport::WaitForDrawnFrames(*player_, 2);
-        testsupport::HoverAndClick(*player_, static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
+        testsupport::HoverAndClickInWindow(*player_, static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
                                    static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
         EXPECT_TRUE(WaitFor([&] { return Status().value("/playback/ab_view"_json_pointer, "") == word; }, 20s))
             << Status()["playback"].dump();

@@ -10,6 +10,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ bool MakeIntraMovie(const std::filesystem::path& path, const std::string& size, 
 }
 
 TEST(TrackBFillBudgetEndToEnd, BsFillWaitsAtTheRamSoftLimit) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::filesystem::path big = dir.Path() / "big.avi";
     const std::filesystem::path small = dir.Path() / "small.avi";

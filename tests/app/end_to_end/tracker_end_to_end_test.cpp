@@ -24,6 +24,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ protected:
     }
 
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         ASSERT_TRUE(CopyPreview(dir_ / "preview.mp4"));
         ASSERT_TRUE(site_ && site_->Running());
         ASSERT_TRUE(keyring_ && keyring_->Running());
@@ -163,7 +164,7 @@ protected:
     // The preview table pushes the load buttons below the window's edge: the
     // wheel, over the window's own text, brings them up.
     static void ScrollTrackerWindowDown(PlayerProcess& player) {
-        if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+        if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "640", "445", "click", "--repeat", "6", "--delay", "80", "5"}), 0);
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
     }
@@ -485,7 +486,7 @@ TEST_F(TrackerWindowEndToEnd, ReplaceAsksBeforeRemovingTheReviewersOwnRows) {
 // While the player hosts a review session the queued previews wait; leaving
 // the session lets them download.
 TEST_F(TrackerEndToEnd, PreviewsWaitWhileAReviewSessionIsOpen) {
-    if (!network_refusal_.empty()) GTEST_SKIP() << "sessions use the fixed port 9000 and need a private network: " << network_refusal_;
+    if (!network_refusal_.empty()) SKIP_MISSING() << "sessions use the fixed port 9000 and need a private network: " << network_refusal_;
     auto player = Start();
     ConnectToSite(*player);
     LoadSitePlaylist(*player);

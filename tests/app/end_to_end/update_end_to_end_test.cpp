@@ -23,6 +23,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ bool Contains(const fs::path& file, const std::string& part) {
 }
 
 TEST(UpdateEndToEnd, SignedUpdateRestartsTheIdlePlayerToInstallAndItsSessionComesBack) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     testsupport::SignedUpdateSite site(dir.Path(), "2.0.0", "What's new\r\n\tFaster scrubbing.\r\n");
     ASSERT_TRUE(site.Ready());
@@ -174,7 +175,7 @@ TEST(UpdateEndToEnd, SignedUpdateRestartsTheIdlePlayerToInstallAndItsSessionCome
 // download page, "Later" sets the version aside, and the next start does not
 // offer it again.
 TEST(UpdateEndToEnd, TheBannerOpensTheNotesAndLaterSetsTheVersionAsideForGood) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     testsupport::SignedUpdateSite site(dir.Path(), "2.0.0", "Faster scrubbing.\n");
     ASSERT_TRUE(site.Ready());
@@ -242,7 +243,7 @@ TEST(UpdateEndToEnd, TheBannerOpensTheNotesAndLaterSetsTheVersionAsideForGood) {
 // check with their own reasons; the oversized one is refused before its
 // signature or its contents are read.
 TEST(UpdateEndToEnd, AMissingOrOversizedManifestFailsTheCheckWithItsReason) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     struct Case {
         const char* name;
         bool remove;  // else the manifest grows one byte past 262,144

@@ -11,6 +11,7 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ bool AudioRowDrawn(PlayerProcess& player) {
 }
 
 TEST(ViewMenuEndToEnd, ShowAudioTrackTakesTheAudioRowOffAndBack) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
     testsupport::TempDir dir;
     const std::string movie = (dir.Path() / "tone.mp4").string();
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",

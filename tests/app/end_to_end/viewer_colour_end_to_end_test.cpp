@@ -15,6 +15,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ bool MakeFlatPicture(const std::filesystem::path& path, const std::string& colou
 class ViewerColourEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         ASSERT_TRUE(MakeFlatPicture(dir_ / "linear.exr", "0.5,0.25,0.05", "half"));
         ASSERT_TRUE(MakeFlatPicture(dir_ / "display.png", "0.5,0.25,0.05", "uint8"));
         // The square root of -1 is NaN in every channel.

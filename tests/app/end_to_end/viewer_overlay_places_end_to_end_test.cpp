@@ -17,6 +17,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ json Member(const json& object, const char* key) {
 class ViewerOverlayPlacesEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         // Test bars hold clipped whites: the technical check has a finding to show.
         for (const char* source : {"testsrc", "smptebars"}) {
             const std::string name = std::string("overlay_") + source + ".mp4";

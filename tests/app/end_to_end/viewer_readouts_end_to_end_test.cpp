@@ -16,6 +16,7 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ void Shot(const std::string& name) {
 }
 
 TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
     testsupport::TempDir dir;
     // White on the left half, black on the right: the probe's two words.
     const std::string movie = (dir.Path() / "halves.mp4").string();
@@ -153,8 +154,8 @@ void RestOnAutomaticallyReducedMovie(PlayerProcess& player, uint16_t port, const
 // beside what the player already holds: the probe reads the reduced picture
 // and says so, and no read is made.
 TEST(ViewerReadoutsEndToEnd, AnOriginalThatWouldPassTheRamLimitIsNotRead) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
     testsupport::TempDir dir;
     const std::string movie = (dir.Path() / "large.mp4").string();
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=gray:s=8192x8192:r=4:d=0.5",
@@ -181,8 +182,8 @@ TEST(ViewerReadoutsEndToEnd, AnOriginalThatWouldPassTheRamLimitIsNotRead) {
 // The automatic scale shows a 4K movie reduced to fit the viewer; the probe
 // resting on it reads the frame's original, and playing drops it.
 TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalOfAnAutomaticallyReducedFrame) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
     testsupport::TempDir dir;
     const std::string movie = (dir.Path() / "wide.mp4").string();
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",

@@ -15,6 +15,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ bool PointerTool(std::vector<std::string> arguments) {
 class ViewportPointerEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
                                            "testsrc=s=320x240:r=24", "-frames:v", "240", "-pix_fmt", "yuv420p",
                                            (dir_ / "bars.mp4").string()}),
@@ -75,20 +76,14 @@ protected:
     // channels and chooses `item`, Shift held when `shift`.
     void ChooseChannelFromTheMenu(PlayerProcess& player, double u, const std::string& item, bool shift) {
         const auto menu = [&] { return Status(player)["viewport"]["context_menu"]; };
-        const auto on_display = [](json rect) {
-            const auto window = testsupport::WindowBox();
-            for (const char* x : {"x0", "x1"}) rect[x] = rect[x].get<double>() + window->x;
-            for (const char* y : {"y0", "y1"}) rect[y] = rect[y].get<double>() + window->y;
-            return rect;
-        };
         MoveTo(player, u, 0.5);
         ASSERT_TRUE(PointerTool({"click", "3"}));
         ASSERT_TRUE(WaitFor([&] { return menu().value("open", false); }, 20s));
         EXPECT_EQ(menu().value("over_track", ""), u > 0.5 ? "b" : "a");
-        ASSERT_TRUE(testsupport::HoverAndClickRect(player, on_display(menu()["items"]["Color Channels"])));
+        ASSERT_TRUE(testsupport::HoverAndClickRect(player, menu()["items"]["Color Channels"]));
         ASSERT_TRUE(WaitFor([&] { return menu()["items"].contains(item); }, 20s)) << menu().dump();
         if (shift) ASSERT_TRUE(PointerTool({"keydown", "shift"}));
-        EXPECT_TRUE(testsupport::HoverAndClickRect(player, on_display(menu()["items"][item])));
+        EXPECT_TRUE(testsupport::HoverAndClickRect(player, menu()["items"][item]));
         EXPECT_TRUE(WaitFor([&] { return !menu().value("open", true); }, 20s));
         if (shift) ASSERT_TRUE(PointerTool({"keyup", "shift"}));
     }
@@ -244,12 +239,7 @@ TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePl
             return found.is_object() ? found : json();
         });
         ASSERT_TRUE(item.is_object()) << label << " in " << menu().dump();
-        const auto window = testsupport::WindowBox();
-        ASSERT_TRUE(window.has_value());
-        json on_display = item;
-        for (const char* x : {"x0", "x1"}) on_display[x] = item[x].get<double>() + window->x;
-        for (const char* y : {"y0", "y1"}) on_display[y] = item[y].get<double>() + window->y;
-        ASSERT_TRUE(testsupport::HoverAndClickRect(*player, on_display)) << label;
+        ASSERT_TRUE(testsupport::HoverAndClickRect(*player, item)) << label;
     };
 
     open_menu();
@@ -276,10 +266,12 @@ TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePl
         EXPECT_NE(words.find("Export"), std::string::npos) << words;
     }
     {
-        // Every item of the long menu lies on the screen.
+        // Every item of the long menu lies on the screen, whatever its size.
         const auto window = testsupport::WindowBox();
+        testsupport::Rgb8Picture screen;
+        ASSERT_TRUE(window.has_value() && testsupport::GrabScreen(dir_.Path(), screen));
         for (const auto& [label, item] : menu()["items"].items())
-            EXPECT_LE(item["y1"].get<double>() + window->y, 720.0) << label;
+            EXPECT_LE(item["y1"].get<double>() + window->y, screen.height) << label;
     }
     choose("Next Frame");
     EXPECT_TRUE(WaitFor([&] { return Frame(*player) == 1; }, 20s));
@@ -294,20 +286,14 @@ TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePl
     ASSERT_TRUE(WaitFor([&] { return menu()["clear_question"].value("open", false); }, 20s))
         << "two rows are not cleared unasked";
     EXPECT_EQ(Status(*player)["playback"].value("currentPlaylistIdx", -1), 0);
-    auto place_on_display = [&](json rect) {
-        const auto window = testsupport::WindowBox();
-        for (const char* x : {"x0", "x1"}) rect[x] = rect[x].get<double>() + window->x;
-        for (const char* y : {"y0", "y1"}) rect[y] = rect[y].get<double>() + window->y;
-        return rect;
-    };
-    ASSERT_TRUE(testsupport::HoverAndClickRect(*player, place_on_display(menu()["clear_question"]["cancel"])));
+    ASSERT_TRUE(testsupport::HoverAndClickRect(*player, menu()["clear_question"]["cancel"]));
     EXPECT_TRUE(WaitFor([&] { return !menu()["clear_question"].value("open", true); }, 20s));
     EXPECT_EQ(Status(*player)["playback"].value("currentPlaylistIdx", -1), 0) << "Cancel keeps the rows";
 
     open_menu();
     choose("Clear Playlist");
     ASSERT_TRUE(WaitFor([&] { return menu()["clear_question"].value("open", false); }, 20s));
-    ASSERT_TRUE(testsupport::HoverAndClickRect(*player, place_on_display(menu()["clear_question"]["confirm"])));
+    ASSERT_TRUE(testsupport::HoverAndClickRect(*player, menu()["clear_question"]["confirm"]));
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["playback"].value("currentPlaylistIdx", 0) == -1; }, 20s))
         << "the confirmed question clears the playlist";
 

@@ -12,6 +12,7 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ json VkWindow(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})
 class VisualKeyboardEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+        if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
     }
 
     // The player with `layout`, its Keyboard Mapping window open on the Visual Keyboard tab.
@@ -39,8 +40,8 @@ protected:
                                                       std::vector<std::string>{"DOVRANE_KEYBOARD_LAYOUT=" + layout});
         if (!player->Connect(port, 60s)) return nullptr;
         testsupport::WaitForDrawnFrames(*player, 3);
-        testsupport::HoverAndClick(*player, kVkEditMenuX, kVkMenuY);
-        testsupport::HoverAndClick(*player, kVkEditMenuX + 40, kVkKeyboardMappingItemY);
+        testsupport::HoverAndClickInWindow(*player, kVkEditMenuX, kVkMenuY);
+        testsupport::HoverAndClickInWindow(*player, kVkEditMenuX + 40, kVkKeyboardMappingItemY);
         json window;
         if (!WaitFor([&] { return (window = VkWindow(*player)).contains("chords") && window["chords"].contains("tab_visual"); }, 20s))
             return nullptr;

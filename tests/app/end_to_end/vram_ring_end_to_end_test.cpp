@@ -8,6 +8,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using nlohmann::json;
 constexpr int32_t kClipFrames = 48;  // 2 s at 24 fps
 
 TEST(VramRingEndToEnd, ALoopedClipFillsTheRingAndScrubsFromIt) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     ASSERT_TRUE(testsupport::CopyShortTestClip(dir / "Shot.mp4"));
     const uint16_t port = testsupport::PickFreeLoopbackPort();

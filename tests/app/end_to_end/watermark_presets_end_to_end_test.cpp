@@ -10,6 +10,7 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ json MatchedRect(const json& prefs, const std::string& label) {
 }
 
 TEST(WatermarkPresetsEndToEnd, ASavedPresetIsKeptInTheSettingsFileUnderItsName) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
     testsupport::TempDir dir;
     // The presets block is greyed while the overlay is off.
     std::filesystem::create_directories(dir.Path() / "profile" / "DovraneReview");
@@ -38,8 +39,8 @@ TEST(WatermarkPresetsEndToEnd, ASavedPresetIsKeptInTheSettingsFileUnderItsName) 
     PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     testsupport::WaitForDrawnFrames(player, 3);
-    testsupport::HoverAndClick(player, 97, 11);
-    testsupport::HoverAndClick(player, 137, 106);
+    testsupport::HoverAndClickInWindow(player, 97, 11);
+    testsupport::HoverAndClickInWindow(player, 137, 106);
     json prefs;
     ASSERT_TRUE(WaitFor([&] { return (prefs = WpPreferences(player))["search"].value("valid", false); }, 20s));
     ASSERT_TRUE(testsupport::HoverAndClickRect(player, prefs["search"]));

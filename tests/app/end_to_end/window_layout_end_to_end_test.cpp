@@ -20,6 +20,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -76,8 +77,8 @@ bool ClickCornersCentre(PlayerProcess& player, const json& corners, int dy = 0) 
 class WindowLayoutEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+        if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
         const std::filesystem::path bin = dir_.Path() / "bin";
         std::filesystem::create_directories(bin);
         std::ofstream(bin / "zenity") << "#!/bin/sh\necho \"$*\" >> '" << (dir_.Path() / "zenity_asked.txt").string()

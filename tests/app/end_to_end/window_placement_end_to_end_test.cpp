@@ -12,6 +12,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using nlohmann::json;
 using testsupport::AskOk;
 
 TEST(WindowPlacementEndToEnd, QuitInFullScreenKeepsTheNormalRectangle) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display";
     testsupport::TempDir dir;
     const std::filesystem::path config = dir.Path() / "profile" / "DovraneReview" / "session_config.json";
     std::filesystem::create_directories(config.parent_path());

@@ -29,7 +29,9 @@ using testsupport::PlayerProcess;
 using testsupport::Rgb8Picture;
 using testsupport::WaitFor;
 
-// Places in the first window (1280 x 720, interface scale 1).
+// Places in the first window (1280 x 720, interface scale 1), in the window's
+// own terms as "status" gives its rectangles: the pointer goes to them
+// through the window's corner on the display (centred on one larger than it).
 constexpr int kMenuY = 11, kRestX = 800;  // the bar's empty middle
 constexpr int kMenuX[] = {52, 97, 148, 215, 296, 363, 428, 492};  // File ... Help
 constexpr int kThemeButtonX = 1113;
@@ -37,8 +39,11 @@ constexpr int kSessionsX = 673, kSessionsY = 46;
 constexpr int kPanelTabY = 76, kReviewNotesTabX = 128, kChatTabX = 207, kPlaylistTabX = 42;
 constexpr int kHeaderY = 153, kAddX = 123, kMoreX = 226;
 
+testsupport::WindowCorner g_sweep_window_corner;  // of the player on screen, read at its start
+
 void SweepPointerTo(PlayerProcess& player, int x, int y) {
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(g_sweep_window_corner.x + x),
+                             std::to_string(g_sweep_window_corner.y + y)});
     testsupport::WaitForDrawnFrames(player, 2);
 }
 
@@ -126,6 +131,7 @@ protected:
             << player_->Log();
         testsupport::AskOk(*player_, {{"cmd", "pause"}});
         testsupport::AskOk(*player_, {{"cmd", "set-theme"}, {"value", theme}});
+        g_sweep_window_corner = testsupport::PlayerWindowCorner(*player_);
         // The background work that keeps drawing ends first: the timeline
         // strip fills with pictures and the technical check reads every
         // frame, and either would otherwise count as an opening left open.

@@ -11,6 +11,7 @@
 #include "app/input/button_change_place.h"
 #include "app/input/mouse_button_pacing.h"
 #include "tests/ui/headless_frame.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ protected:
         if (started_) glfwTerminate();
     }
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         ASSERT_TRUE(started_);
         window_ = glfwCreateWindow(1280, 720, "pacing", nullptr, nullptr);
         ASSERT_NE(window_, nullptr);

@@ -9,13 +9,14 @@
 #include "tests/support/temp_dir.h"
 #include "tests/ui/headless_frame.h"
 #include "ui/media_panel/import_directory_modal.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
 class FolderDropImport : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         ASSERT_TRUE(glfwInit());
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         window_ = glfwCreateWindow(320, 200, "drop", nullptr, nullptr);

@@ -13,6 +13,7 @@
 
 #include "settings/window_placement_restore.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void TearDownMainWindow(MainWindow& window) {
 }
 
 TEST(MainWindowStartUp, FramelessGl3WindowWithInterface) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display";
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display";
     testsupport::TempDir appdata;
     testsupport::ScopedEnv env{"APPDATA", appdata.Path().string()};
     const auto profile = appdata / "DovraneReview";

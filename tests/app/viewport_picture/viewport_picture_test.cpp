@@ -17,6 +17,7 @@
 #include "tests/support/temp_dir.h"
 #include "viewer/gl_functions.h"
 #include "viewer/viewer_draw_state.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -216,14 +217,14 @@ class ViewportDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "needs a display: the drawing test runs under xvfb-run";
-        if (!glfwInit()) GTEST_SKIP() << "GLFW could not start on this display";
+        if (!display || !*display) SKIP_MISSING() << "needs a display: the drawing test runs under xvfb-run";
+        if (!glfwInit()) SKIP_MISSING() << "GLFW could not start on this display";
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
         glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
         window_ = glfwCreateWindow(8, 8, "viewport picture test", nullptr, nullptr);
-        if (!window_) GTEST_SKIP() << "no OpenGL 3.3 core context on this display";
+        if (!window_) SKIP_MISSING() << "no OpenGL 3.3 core context on this display";
         glfwMakeContextCurrent(window_);
         LoadGlFunctions(glfwGetProcAddress);
         read_pixels_ = reinterpret_cast<decltype(read_pixels_)>(glfwGetProcAddress("glReadPixels"));

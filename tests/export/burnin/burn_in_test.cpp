@@ -12,6 +12,7 @@
 #include "export/burnin/burn_in_canvas.h"
 #include "export/burnin/watermark_layer.h"
 #include "export/burnin/watermark_record.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ TEST(WatermarkRecord, JsonAndPositionNames) {
 TEST(BurnInFonts, ACharacterTheFaceLacksIsDrawnFromTheFallbackFace) {
     const std::string liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
     const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!std::filesystem::exists(liberation) || !std::filesystem::exists(dejavu)) GTEST_SKIP() << "needs Liberation Sans and DejaVu Sans (fonts-liberation, fonts-dejavu-core)";
+    if (!std::filesystem::exists(liberation) || !std::filesystem::exists(dejavu)) SKIP_MISSING() << "needs Liberation Sans and DejaVu Sans (fonts-liberation, fonts-dejavu-core)";
     BurnInFontStore store([&](int, bool, bool) { return std::vector<std::string>{liberation}; });
     const std::shared_ptr<BurnInFont> font = store.Get(0, false, false);
     const std::shared_ptr<BurnInFont> reference = BurnInFont::Load(dejavu);

@@ -4,10 +4,12 @@
 // for what cannot be read; and they stop promptly when asked.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <sstream>
 #include <string>
@@ -19,7 +21,7 @@
 
 #include "codec/kvor_writer.h"
 #include "foundation/debug_log.h"
-#include "foundation/test_hooks.h"
+#include "platform/test_hooks.h"
 #include "media/cache/clip_latency_ring.h"
 #include "media/cache/disk_cache.h"
 #include "media/cache/frame_memory_refusal.h"
@@ -42,6 +44,7 @@
 #include "tests/media/decode/movie_fixtures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_name.h"
 
 using moviefixtures::Clip;
 
@@ -81,18 +84,6 @@ std::vector<std::string> WritePngSequence(const std::string& name, int32_t width
 const std::vector<std::string>& SequenceFiles4() {
     static const std::vector<std::string> files = WritePngSequence("seq", kSeqWidth, kSeqHeight, kSeqFrames);
     return files;
-}
-
-// The process's thread ids whose name is `name`.
-std::vector<std::string> ThreadIdsNamed(const std::string& name) {
-    std::vector<std::string> ids;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(entry.path() / "comm");
-        std::string comm_name;
-        std::getline(comm, comm_name);
-        if (comm_name == name) ids.push_back(entry.path().filename().string());
-    }
-    return ids;
 }
 
 // Nice value and scheduling policy of a thread, from /proc.
@@ -392,7 +383,7 @@ TEST_F(DecodeWorkers, ARefusedAllocationForgetsTheRequestAndGoesOn) {
 // refused. After two large frames the worker's scratch is a large pool
 // buffer, so each small frame is copied into new memory from the pool.
 TEST_F(DecodeWorkers, DISABLED_RefusedFrameBuffersInAChild) {
-    ASSERT_EQ(AllocationRefusalPeriod(), 2);
+    ASSERT_EQ(ActiveTestHooks().allocation_refusal_period, 2);
     static const std::vector<std::string> large = WritePngSequence("seq_large", 64, 48, 2);
     hooks->list_sequence_files = [](const std::string& path) {
         if (path == FrameID(large.front()).path) return large;
@@ -463,6 +454,51 @@ TEST_F(DecodeWorkers, ThreadsAreNamedAndStopUnderLoad) {
     threads.Stop();
     EXPECT_FALSE(running.load());
     EXPECT_TRUE(ThreadIdsNamed("qj-decode-0").empty());
+}
+
+// Polls `done` (an event, not a speed) until it holds or a minute passes.
+bool EventuallyHolds(const std::function<bool()>& done) {
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1); !done();
+         std::this_thread::sleep_for(std::chrono::milliseconds(1)))
+        if (std::chrono::steady_clock::now() > until) return false;
+    return true;
+}
+
+// A stop ends the work after the frames in hand, however long the queue: each
+// worker is held as it hands over its first frame, the stop is asked while
+// they are held, and once they are let go no worker takes another request.
+TEST_F(DecodeWorkers, AStopTakesNoRequestBeyondTheFramesInHand) {
+    std::mutex gate_mutex;
+    std::condition_variable gate;
+    bool open = false;
+    std::atomic<int> handed_over{0};
+    hooks->request_wake = [&](uint32_t reason) {
+        if (reason != 8) return;
+        handed_over.fetch_add(1);
+        std::unique_lock lock(gate_mutex);
+        gate.wait(lock, [&] { return open; });
+    };
+    constexpr int kWorkers = 4;
+    constexpr int kRequests = 400;
+    Start(kWorkers);
+    for (int i = 0; i < kRequests; ++i) requests.Enqueue(SequenceKey(i % kSeqFrames), 0);
+    ASSERT_TRUE(EventuallyHolds([&] { return handed_over.load() >= 1; }));
+
+    std::thread stopper([this] { threads.Stop(); });
+    ASSERT_TRUE(EventuallyHolds([this] { return !running.load(); }));
+    const int handed_at_stop = handed_over.load();
+    {
+        std::lock_guard lock(gate_mutex);
+        open = true;
+    }
+    gate.notify_all();
+    stopper.join();
+
+    // At most the frame each worker and the viewer's thread had in hand.
+    EXPECT_LE(handed_over.load() - handed_at_stop, kWorkers + 1);
+    std::size_t left = 0;
+    for (int q = 0; q < kRequestQueueCount; ++q) left += requests.SizeApprox(static_cast<RequestQueue>(q));
+    EXPECT_GE(left, static_cast<std::size_t>(kRequests - 2 * (kWorkers + 1))) << "the queue was worked off first";
 }
 
 TEST_F(DecodeWorkers, AKvbxClipsFirstFrameStaysOnTheProcessorAndTheCardsFramesKeepItsRecord) {

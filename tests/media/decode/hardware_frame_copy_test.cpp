@@ -16,6 +16,7 @@ extern "C" {
 #include "media/decode/gpu_yuv_pack.h"
 #include "media/gpu/gpu_decode_engine.h"
 #include "media/gpu/plane_layout.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ protected:
     void SetUp() override {
         AVBufferRef* device = nullptr;
         if (av_hwdevice_ctx_create(&device, AV_HWDEVICE_TYPE_VULKAN, nullptr, nullptr, 0) < 0)
-            GTEST_SKIP() << "needs a Vulkan device (mesa-vulkan-drivers provides lavapipe)";
+            SKIP_MISSING() << "needs a Vulkan device (mesa-vulkan-drivers provides lavapipe)";
         device_.reset(device);
     }
     void TearDown() override { gpu_decode::detail::ResetEngineForTest(); }
@@ -89,7 +90,7 @@ TEST_P(HardwareFrameCopy, ACardFrameCopiesDownToTheProcessorFramesPlanes) {
     const FramePtr source = PatternFrame(GetParam());
     ASSERT_TRUE(source);
     const FramePtr card = OnTheCard(*source);
-    if (!card) GTEST_SKIP() << "the Vulkan device takes no " << av_get_pix_fmt_name(GetParam()) << " frames";
+    if (!card) SKIP_BY_DESIGN() << "the Vulkan device takes no " << av_get_pix_fmt_name(GetParam()) << " frames";
 
     std::vector<uint8_t> expected;
     ASSERT_TRUE(PackYuvPlanes(source.get(), 77, false, expected));

@@ -22,6 +22,7 @@
 #include "media/gpu/kvor_gpu_compute.h"
 #include "media/gpu/vram_budget.h"
 #include "tests/media/gpu/hidden_gl_window.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ class GpuComputeOnMesa : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') GTEST_SKIP() << "needs a display: the OpenGL tests run under xvfb-run";
+        if (display == nullptr || *display == '\0') SKIP_MISSING() << "needs a display: the OpenGL tests run under xvfb-run";
         previous_ = glfwGetCurrentContext();
         window_ = OpenHiddenGlWindow("compute tests");
         ASSERT_NE(window_, nullptr) << "no OpenGL 4.5 context on this display";

@@ -26,6 +26,7 @@ extern "C" {
 #include "media/gpu/gpu_yuv_twins.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "media/gpu/prores_packet_frames.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ const std::string& YuvGlProblem() {
 }
 
 #define SKIP_WITHOUT_YUV_GL() \
-    if (!YuvGlProblem().empty()) GTEST_SKIP() << YuvGlProblem()
+    if (!YuvGlProblem().empty()) SKIP_MISSING() << YuvGlProblem()
 
 constexpr int kWidth = 64, kHeight = 32;
 const std::array<std::array<uint8_t, 3>, 4> kBlocks = {{{200, 80, 40}, {40, 160, 220}, {90, 200, 90}, {250, 250, 30}}};

@@ -30,6 +30,7 @@
 #include "media/cache/vram_clip_ring.h"
 #include "tests/media/gpu/hidden_gl_window.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ class KvorGpuComputeOnMesa : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') GTEST_SKIP() << "needs a display: the OpenGL tests run under xvfb-run";
+        if (display == nullptr || *display == '\0') SKIP_MISSING() << "needs a display: the OpenGL tests run under xvfb-run";
         previous_ = glfwGetCurrentContext();
         window_ = OpenHiddenGlWindow("kvbx compute tests");
         ASSERT_NE(window_, nullptr) << "no OpenGL 4.5 context on this display";

@@ -9,6 +9,7 @@
 #include "media/readers/picture_reader.h"
 #include "tests/media/readers/picture_test_media.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST_F(ScanlineBandsFiles, AFileReplacedBetweenBandsIsNeverMixedIntoOnePicture) 
 
     // Through the picture reader the bands are refused and the picture comes
     // whole from the version the reader opened.
-    if (PictureReadThreads() < 2) GTEST_SKIP() << "one processor: the reader makes no bands";
+    if (PictureReadThreads() < 2) SKIP_BY_DESIGN() << "one processor: the reader makes no bands";
     WritePicture(exr_path, PatternPart(48, 300, {"R", "G", "B", "A"}, OIIO::TypeDesc::HALF));
     WritePicture(next, other);
     replaced = false;

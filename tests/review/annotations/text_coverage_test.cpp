@@ -5,6 +5,7 @@
 #include <string>
 
 #include "review/annotations/text_coverage.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST(TextCoverage, TheTextIsInkedRightOfItsAnchorAndFacesDiffer) {
 
 TEST(TextCoverage, ACharacterTheFaceLacksComesFromTheFallbackFaceOrIsTheBox) {
     const char* liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-    if (!std::filesystem::exists(liberation)) GTEST_SKIP() << "needs Liberation Sans (fonts-liberation)";
+    if (!std::filesystem::exists(liberation)) SKIP_MISSING() << "needs Liberation Sans (fonts-liberation)";
     const PictureMapping mapping{0.0f, 0.0f, 400.0f, 300.0f, false, false};
     const PixelRect whole{0, 0, 400, 300};
     const auto ink_of = [&](int32_t family, const char* text) {

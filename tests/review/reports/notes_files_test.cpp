@@ -20,6 +20,7 @@
 #include "tests/support/dropped_signal.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ TEST(NotesPdf, EveryScriptAndTheCheckMarkReadBackAsWritten) {
     for (const std::string reader : {"pdftotext " + quoted + " /dev/null", "pdffonts " + quoted})
         EXPECT_EQ(testsupport::ShellOutput(reader + " 2>&1 >/dev/null"), "") << reader;
     if (testsupport::ShellOutput("fc-list ':charset=65e5:fontformat=TrueType' file").empty()) {
-        GTEST_SKIP() << "needs a TrueType face that holds Japanese (fonts-droid-fallback)";
+        SKIP_MISSING() << "needs a TrueType face that holds Japanese (fonts-droid-fallback)";
     }
     EXPECT_NE(text.find(japanese), std::string::npos) << text;
 }

@@ -140,10 +140,7 @@ TEST(ReviewPictureWorkers, BoundedByRowsProcessorsAndMemory) {
         EXPECT_EQ(ReviewPictureWorkers(c.rows, c.parallel, c.hardware, c.free_memory, c.override_workers), c.workers)
             << c.rows << " rows, " << c.hardware << " threads, " << c.free_memory << " bytes free";
 
-    EXPECT_EQ(ParseReviewWorkerOverride("3"), 3);
-    EXPECT_EQ(ParseReviewWorkerOverride("8"), 8);
-    for (const char* ignored : {"9", "0", "3x", "", " 3", "-1"})
-        EXPECT_EQ(ParseReviewWorkerOverride(ignored), 0) << '"' << ignored << '"';
+    EXPECT_EQ(ReviewPictureWorkers(12, true, 16, 0, 9), 8) << "an override above 8 is not one";
 
     EXPECT_EQ(DecodeReservationBytes(7680, 4320), 7680ull * 4320 * 40);
     EXPECT_EQ(DecodeReservationBytes(1920, 1080), kGiB) << "an HD frame reserves the floor";

@@ -3,12 +3,13 @@
 #include <GLFW/glfw3.h>
 
 #include "ui/layout/full_screen_glfw.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
 // Needs a display (Xvfb); skipped without one.
 TEST(GlfwFullScreenTest, AHiddenWindowCoversItsMonitorAndComesBack) {
-    if (glfwInit() != GLFW_TRUE) GTEST_SKIP() << "needs a display";
+    if (glfwInit() != GLFW_TRUE) SKIP_MISSING() << "needs a display";
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
     glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "ui/toolkit/layer_texture_cache.h"
+#include "tests/support/skip_kind.h"
 
 namespace {
 
@@ -13,11 +14,11 @@ class HiddenGlWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        if (!glfwInit()) GTEST_SKIP() << "GLFW could not start on this display";
+        if (display == nullptr || *display == '\0') SKIP_MISSING() << "needs a display (run under xvfb-run)";
+        if (!glfwInit()) SKIP_MISSING() << "GLFW could not start on this display";
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         window_ = glfwCreateWindow(8, 8, "layer textures", nullptr, nullptr);
-        if (window_ == nullptr) GTEST_SKIP() << "no OpenGL context on this display";
+        if (window_ == nullptr) SKIP_MISSING() << "no OpenGL context on this display";
         glfwMakeContextCurrent(window_);
     }
     void TearDown() override {

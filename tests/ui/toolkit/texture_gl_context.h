@@ -7,6 +7,8 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/skip_kind.h"
+
 namespace texturetest {
 
 // Closes the context before the program's exit runs the libraries' own
@@ -46,5 +48,5 @@ inline const std::string& GlProblem() {
 
 #define SKIP_WITHOUT_TEXTURE_GL()                                              \
     do {                                                                       \
-        if (!::texturetest::GlProblem().empty()) GTEST_SKIP() << ::texturetest::GlProblem(); \
+        if (!::texturetest::GlProblem().empty()) SKIP_MISSING() << ::texturetest::GlProblem(); \
     } while (false)

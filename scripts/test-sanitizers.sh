@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds and runs the sanitizer trees, apart from the normal build:
+#   build-asan/ (CMake preset "asan"): AddressSanitizer with
+#     UndefinedBehaviorSanitizer over the unit suites of every reader and
+#     parser (media, codec, playlist, colour, session messages, automation,
+#     tracker answers, export jobs, settings, the update manifest, the relay)
+#     and the fuzz targets' replays of their kept corpora;
+#   build-tsan/ (preset "tsan"): ThreadSanitizer over the suites of the
+#     threaded parts (the frame caches, decode workers, film threads, sound).
+# Only the targets those runs need are built, so the trees cost a fraction of
+# the normal build. Any report fails its case (halt_on_error). Prints each
+# tree's build and test times.
+# Usage: scripts/test-sanitizers.sh [asan] [tsan]   (both when none named)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/dovrane-ccache}"
+processors=$(nproc)
+trees=("$@")
+[ ${#trees[@]} -eq 0 ] && trees=(asan tsan)
+
+status=0
+for tree in "${trees[@]}"; do
+  start=$(date +%s)
+  cmake --preset "$tree" -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
+  cmake --build --preset "$tree" --parallel "$processors"
+  built=$(date +%s)
+  ctest --preset "$tree" --parallel "$processors" || status=1
+  done_at=$(date +%s)
+  echo "$tree: build time $((built - start)) s, test time $((done_at - built)) s, on $processors processors"
+done
+exit $status
