@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string command(bytes.substr(0, end));
     nlohmann::json request = nlohmann::json::parse(bytes.substr(end + 1), nullptr, false);
     if (!request.is_object() || ReadLeftOutCommand(command, request)) return 0;
-    if (kLeftOut.count(command) != 0 || player.loop.commands.handlers.count(command) == 0) return 0;
+    if (kLeftOut.count(command) != 0 || player.loop.commands.entries.count(command) == 0) return 0;
     request["cmd"] = command;
     CountingSink sink;
     HandleAutomationLine(player.loop.commands, request.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace),
