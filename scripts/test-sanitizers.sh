@@ -22,7 +22,7 @@ trees=("$@")
 status=0
 for tree in "${trees[@]}"; do
   start=$(date +%s)
-  cmake --preset "$tree" -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
+  cmake --preset "$tree" >/dev/null
   cmake --build --preset "$tree" --parallel "$processors"
   built=$(date +%s)
   ctest --preset "$tree" --parallel "$processors" || status=1
