@@ -142,7 +142,7 @@ std::string IpcGuides(IpcRequest& request, MainLoopState& state, PlayerServices&
 }
 
 std::string IpcSetTheme(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    return AnswerSetTheme(request.Json(), [] { SaveSessionConfigNow(); });
+    return AnswerSetTheme(request.Json(), [] { return SaveSessionConfigNow(); });
 }
 
 }  // namespace

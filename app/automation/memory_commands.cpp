@@ -59,6 +59,14 @@ std::string IpcSetRamLimitGb(IpcRequest& request, PlayerLoop& loop) {
                                                       std::to_string(HardCeilingGiB()));
     if (!loop.owner.ram_cache) return CommandRefusal("set-ram-limit-gb", "the RAM cache is not running");
     const RamLimitCommandResult result = HandleSetRamLimitGbCommand(body, *loop.owner.ram_cache);
+    // The limit is a setting like any other: kept in the file at once, and a
+    // save that failed is the answer rather than an "ok".
+    if (result.error.empty() && !SaveSessionConfigNow()) {
+        return JsonText(json{{"status", "error"},
+                             {"cmd", "set-ram-limit-gb"},
+                             {"reason", SettingsNotSavedReason()},
+                             {"value", result.value}});
+    }
     return JsonText(RamLimitCommandAnswer(result));
 }
 
