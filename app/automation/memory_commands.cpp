@@ -301,7 +301,8 @@ std::vector<CommandEntry> MemoryCommands() {
         {"set-ram-limit-gb", OnLoop(IpcSetRamLimitGb),
          {DescribedMember("value").Required().Doc("integer, required; 1 to the machine's ceiling", "GiB")},
          {"value"},
-         {"Sets the RAM cache's limit in GiB and saves it; a number above the machine's ceiling is held to it.",
+         {"Sets the RAM cache's limit in GiB and saves it; a number above the machine's ceiling is held to it. A "
+          "save that fails answers an error with the reason and the limit in force.",
           R"j({"cmd":"set-ram-limit-gb","value":8})j", R"j({"cmd":"set-ram-limit-gb","status":"ok","value":8})j"}},
         {"ram-info", OnLoop(IpcRamInfo),
          {FlagMember("frames").Doc("true or false; default false", "lists each row's cached frame numbers too")},
