@@ -176,17 +176,28 @@ void RunTicksUntilQuit(MainLoopState& state) {
 }
 
 // Step 0: the settings and the last session, then the interface layout.
-void SaveProfileSessionAndLayout(int32_t current_frame) {
-    SaveSettingsAtClose(current_frame);
+// Returns what could not be saved, each with its reason; empty when all was.
+std::vector<std::string> SaveProfileSessionAndLayout(int32_t current_frame) {
+    std::vector<std::string> unsaved;
+    if (!SaveSettingsAtClose(current_frame)) unsaved.push_back("the settings (" + SettingsSaveProblem() + ")");
     // Replaced whole (".tmp", fsync, rename): a kill during the close never
     // leaves an empty layout file.
     // In full screen the layout from before it is written, and after a reset
     // made there nothing is.
     if (ImGui::GetCurrentContext() != nullptr && !InterfaceLayoutFilePath().empty()) {
-        if (const std::optional<std::string> text = LayoutTextAtClose(TheLayoutStash()))
-            ReplaceFileDurably(InterfaceLayoutFilePath(), *text);
+        if (const std::optional<std::string> text = LayoutTextAtClose(TheLayoutStash())) {
+            const FileReplaceResult written = ReplaceFileDurably(InterfaceLayoutFilePath(), *text);
+            if (!written.Succeeded()) unsaved.push_back("the window layout (" + written.error + ")");
+        }
         ImGui::GetIO().WantSaveIniSettings = false;
     }
+    return unsaved;
+}
+
+std::string JoinedWithCommas(const std::vector<std::string>& parts) {
+    std::string joined;
+    for (const std::string& part : parts) joined += (joined.empty() ? "" : ", ") + part;
+    return joined;
 }
 
 
@@ -228,14 +239,16 @@ void EndOfRun() {
 void RunCloseStep(CloseStep step, int32_t current_frame, std::chrono::steady_clock::time_point close_start,
                   PlayerServices& services) {
     switch (step) {
-        case CloseStep::ProfileSessionLayout:
-            TimedCloseStep("[Close] profile and session saved in ",
-                           [&] {
-                               SaveProfileSessionAndLayout(current_frame);
-                               if (!FinishThumbnailCacheWrites(std::chrono::seconds(20)))
-                                   WriteDebugLog("[Close] the row thumbnail files were not all written");
-                           });
+        case CloseStep::ProfileSessionLayout: {
+            const auto start = std::chrono::steady_clock::now();
+            const std::vector<std::string> unsaved = SaveProfileSessionAndLayout(current_frame);
+            if (!FinishThumbnailCacheWrites(std::chrono::seconds(20)))
+                WriteDebugLog("[Close] the row thumbnail files were not all written");
+            const std::string took = std::to_string(MillisecondsSince(start)) + " ms";
+            if (unsaved.empty()) WriteDebugLog("[Close] profile and session saved in " + took);
+            else WriteDebugLog("[Close] could not save " + JoinedWithCommas(unsaved) + " (" + took + ")");
             break;
+        }
         case CloseStep::SingleInstance: CloseSingleInstanceAndHandOver(); break;
         case CloseStep::ReviewFolder:
             if (RunningLoop()) PublishReviewDirAtClose(&RunningLoop()->owner.ipc, RunningLoop()->owner.facts.review_dir);

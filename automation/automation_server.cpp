@@ -60,6 +60,12 @@ struct IpcServer::Client {
     bool skippingLongLine = false;   // server thread only
     IpcLineScreen screen;           // server thread only
     std::atomic<bool> gone{false};  // left; its socket is closed, its lines may still wait
+    // Server thread only: when it came, when it was last heard, how many
+    // lines it completed and since when its unfinished line has waited.
+    std::chrono::steady_clock::time_point connectedAt{};
+    std::chrono::steady_clock::time_point lastHeard{};
+    std::chrono::steady_clock::time_point partialSince{};
+    uint64_t linesHeard = 0;
 
     // Under queueMutex_.
     std::deque<MappedText> lines;  // complete lines waiting for the main loop
@@ -73,7 +79,9 @@ struct IpcServer::Client {
     std::size_t frontSent = 0;  // bytes of answers.front() already written
 };
 
-IpcServer::IpcServer() = default;
+IpcServer::IpcServer() : IpcServer(IpcDoorLimits{}) {}
+
+IpcServer::IpcServer(IpcDoorLimits limits) : limits_(limits) {}
 
 IpcServer::~IpcServer() { Stop(); }
 
@@ -152,8 +160,59 @@ void IpcServer::WatchClients(std::vector<std::shared_ptr<Client>>& watched, std:
         watch.write = !client->answers.empty();
         watches.push_back(watch);
     }
-    // Past the connection bound new clients wait in the listener's backlog.
-    watches[0].read = connected < kIpcMaxConnections;
+    // Past the connection bound a new client waits in the listener's
+    // backlog only while every seat is busy; else the quietest gives way.
+    watches[0].read = connected < kIpcMaxConnections || QuietestClientLocked() != nullptr;
+}
+
+std::shared_ptr<IpcServer::Client> IpcServer::QuietestClientLocked() const {
+    std::shared_ptr<Client> quietest;
+    for (const auto& client : clients_) {
+        if (client->gone.load() || !client->lines.empty()) continue;
+        {
+            std::lock_guard answers(client->answerMutex);
+            if (!client->answers.empty()) continue;
+        }
+        // A connection that never completed a command goes before one that
+        // did; among equals the one heard from least recently.
+        const auto rank = [](const Client& c) { return std::make_pair(c.linesHeard > 0, c.lastHeard); };
+        if (!quietest || rank(*client) < rank(*quietest)) quietest = client;
+    }
+    return quietest;
+}
+
+int IpcServer::CloseOverdueClients(Clock::time_point now) {
+    std::vector<std::pair<uint64_t, const char*>> overdue;
+    Clock::time_point next = Clock::time_point::max();
+    {
+        std::lock_guard clients(clientsMutex_);
+        for (const auto& client : clients_) {
+            if (client->gone.load()) continue;
+            if (client->linesHeard == 0) {
+                const Clock::time_point due = client->connectedAt + limits_.first_line;
+                if (now >= due) overdue.emplace_back(client->number, "it sent no command in time");
+                else next = std::min(next, due);
+            }
+            if (client->partialSince != Clock::time_point{}) {
+                const Clock::time_point due = client->partialSince + limits_.half_sent_line;
+                if (now >= due) overdue.emplace_back(client->number, "it left a line half-sent");
+                else next = std::min(next, due);
+            }
+        }
+    }
+    for (const auto& [number, why] : overdue) CloseQuietClient(number, why);
+    if (next == Clock::time_point::max()) return -1;
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
+    return static_cast<int>(std::clamp<int64_t>(wait, 1, 60000));
+}
+
+void IpcServer::CloseQuietClient(uint64_t number, const char* why) {
+    if (!FindClient(number)) return;  // already closed for the other reason
+    DropClient(number);
+    const uint64_t count = ++quietClosures_;
+    if (!IsPowerOfTen(count)) return;
+    WriteDebugLog("[IPC] connection " + std::to_string(number) + " closed: " + why +
+                  "; connections closed for holding a seat quietly so far: " + std::to_string(count));
 }
 
 void IpcServer::Run() {
@@ -161,8 +220,9 @@ void IpcServer::Run() {
     std::vector<SocketWatch> watches;
     while (!stopping_.load()) {
         BreakStall();
+        const int untilOverdue = CloseOverdueClients(Clock::now());
         WatchClients(watched, watches);
-        WaitForSockets(watches, wake_, -1);
+        WaitForSockets(watches, wake_, untilOverdue);
         wake_.Drain();
         if (stopping_.load()) break;
         if (watches[0].readable) AcceptWaitingClient();
@@ -206,12 +266,26 @@ void IpcServer::AcceptWaitingClient() {
     // it answers this account's tools only, never another user's.
     std::string why;
     if (!PeerIsThisAccount(socket.Descriptor(), why)) {
-        WriteDebugLog("[IPC] a connection refused: " + why);
+        // Another account may knock as fast as it likes: the log says so at
+        // every power of ten, not at every knock.
+        const uint64_t count = ++otherAccountRefusals_;
+        if (IsPowerOfTen(count))
+            WriteDebugLog("[IPC] a connection refused: " + why + "; refused so far: " + std::to_string(count));
         return;
     }
+    std::shared_ptr<Client> quietest;
+    {
+        std::lock_guard clients(clientsMutex_);
+        std::lock_guard queue(queueMutex_);
+        const auto connected = std::count_if(clients_.begin(), clients_.end(),
+                                             [](const auto& client) { return !client->gone.load(); });
+        if (static_cast<std::size_t>(connected) >= kIpcMaxConnections) quietest = QuietestClientLocked();
+    }
+    if (quietest) CloseQuietClient(quietest->number, "every seat was taken and it was the quietest");
     auto client = std::make_shared<Client>();
     client->number = ++lastConnectionNumber_;
     client->socket = std::move(socket);
+    client->connectedAt = client->lastHeard = Clock::now();
     std::lock_guard lock(clientsMutex_);
     clients_.push_back(std::move(client));
 }
@@ -232,6 +306,9 @@ bool IpcServer::ReadFromClient(Client& client) {
     }
     std::size_t count = 0;
     if (ReadSomeFromSocket(client.socket, space, room, count) != SocketReadStatus::Data) return false;
+    const Clock::time_point now = Clock::now();
+    client.lastHeard = now;
+    const uint64_t linesBefore = client.linesHeard;
     const std::size_t heldBefore = client.intake.HeldBytes();
     // Nothing from a NUL byte on is taken; the lines completed before it are.
     const std::size_t nul = std::string_view(space, count).find('\0');
@@ -239,6 +316,10 @@ bool IpcServer::ReadFromClient(Client& client) {
     const bool fine = TakeCompleteLines(client);
     AddHeldBytes(client, static_cast<std::ptrdiff_t>(client.intake.HeldBytes()) -
                              static_cast<std::ptrdiff_t>(heldBefore));
+    // The unfinished line's clock starts with its first byte.
+    const bool unfinished = client.intake.Size() > 0 || client.skippingLongLine;
+    if (!unfinished) client.partialSince = {};
+    else if (client.partialSince == Clock::time_point{} || client.linesHeard != linesBefore) client.partialSince = now;
     if (!fine) return false;  // DropClient frees its bytes
     if (nul != std::string_view::npos) {
         RefuseBadLineClient();
@@ -260,6 +341,7 @@ bool IpcServer::TakeCompleteLines(Client& client) {
             continue;
         }
         if (line.size() > kMaxIpcLineBytes) {
+            ++client.linesHeard;
             QueueLineTo(client, TooLongLineAnswer());
             continue;
         }
@@ -285,6 +367,7 @@ bool IpcServer::TakeCompleteLine(Client& client, std::string_view line) {
         return false;
     }
     if (line.find_first_not_of(" \t") == std::string_view::npos) return true;
+    ++client.linesHeard;
     MappedText taken(line.data(), line.size());
     {
         std::lock_guard lock(queueMutex_);

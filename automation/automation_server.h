@@ -17,6 +17,14 @@
 // request, or sends a NUL byte, is closed unanswered (counted, and logged at
 // every power of ten).
 //
+// Seats at the door are bounded too, and never held for good: a connection
+// that has sent no command within IpcDoorLimits::first_line, or leaves a line
+// half-sent for IpcDoorLimits::half_sent_line, is closed; when all
+// kIpcMaxConnections seats are taken, the connection that has been quiet the
+// longest (nothing waiting for or from it) gives its seat to the newcomer, so
+// a script always gets in. A connection from another account is refused and
+// those refusals are logged at every power of ten.
+//
 // What the server holds for its clients is bounded: at most
 // kIpcMaxConnections are served (the next wait in the system's backlog), a
 // client's socket is not read while kIpcQueuedBytesPerClient of its lines
@@ -75,9 +83,18 @@ inline constexpr std::chrono::microseconds kIpcClientTimePerTick{8000};
 inline constexpr std::size_t kIpcAnswersBeforeServingPauses = 64;
 inline constexpr std::size_t kIpcAnswerQueueLines = 256;
 
+// How long a connection may hold a seat without speaking.
+struct IpcDoorLimits {
+    // From the connection to its first complete line.
+    std::chrono::milliseconds first_line{30000};
+    // From the first byte of a line to its newline.
+    std::chrono::milliseconds half_sent_line{30000};
+};
+
 class IpcServer {
 public:
     IpcServer();
+    explicit IpcServer(IpcDoorLimits limits);
     ~IpcServer();
     IpcServer(const IpcServer&) = delete;
     IpcServer& operator=(const IpcServer&) = delete;
@@ -136,6 +153,10 @@ public:
     // before their first command, and those that sent a NUL byte.
     uint64_t WebRefusalCount() const { return webRefusals_.load(); }
     uint64_t BadLineRefusalCount() const { return badLineRefusals_.load(); }
+    // Connections refused for belonging to another account, and connections
+    // closed for holding a seat silently or giving it to a newcomer.
+    uint64_t OtherAccountRefusalCount() const { return otherAccountRefusals_.load(); }
+    uint64_t QuietClosureCount() const { return quietClosures_.load(); }
 
     // Lines that the calling thread has handed to SendEvent, ever: a request
     // compares it before and after its handling to learn whether it answered.
@@ -150,6 +171,13 @@ private:
     void Run();
     void WatchClients(std::vector<std::shared_ptr<Client>>& watched, std::vector<SocketWatch>& watches);
     void AcceptWaitingClient();
+    // Closes the connections past their IpcDoorLimits; the time until the
+    // next one would be, in milliseconds (-1: none waits).
+    int CloseOverdueClients(Clock::time_point now);
+    // At the connection bound: the quietest client with nothing waiting
+    // either way, or null (under clientsMutex_ and queueMutex_).
+    std::shared_ptr<Client> QuietestClientLocked() const;
+    void CloseQuietClient(uint64_t number, const char* why);
     // False when the client must go (closed, failed or refused).
     bool ReadFromClient(Client& client);
     // Queues the complete lines of what the client sent; false when one of
@@ -194,6 +222,9 @@ private:
     uint64_t lastConnectionNumber_ = 0;  // server thread only
     std::atomic<uint64_t> webRefusals_{0};
     std::atomic<uint64_t> badLineRefusals_{0};
+    std::atomic<uint64_t> otherAccountRefusals_{0};
+    std::atomic<uint64_t> quietClosures_{0};
+    const IpcDoorLimits limits_;
 
     // Lock order: clientsMutex_, then queueMutex_, then a client's answer mutex.
     mutable std::mutex clientsMutex_;

@@ -51,8 +51,11 @@ QueueState& Queue() {
     return state;
 }
 
+// Never destroyed: a process that ends while an export runs (a library that
+// calls exit(), a signal's handler) must not meet a joinable thread in a
+// static destructor, which aborts instead of exiting.
 RunState& Runs() {
-    static RunState state;
+    static RunState& state = *new RunState;
     return state;
 }
 

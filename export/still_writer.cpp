@@ -10,6 +10,7 @@
 #include "export/kvor_export_options.h"
 #include "foundation/text.h"
 #include "media/readers/image_library.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -72,10 +73,15 @@ std::vector<float> ChannelsFor(const ExportFrame& frame, int channels) {
     return rgb;
 }
 
-// "dir/name.ext" gives "dir/.name.part.ext": same folder, same writer.
-std::string TemporaryPathFor(const std::string& path) {
-    const std::filesystem::path target(path);
-    return (target.parent_path() / ("." + target.stem().string() + ".part" + target.extension().string())).string();
+// The library's bytes, placed whole or not at all: a full disk, a quota or a
+// share that drops fails the frame with the system's reason and leaves no
+// partial file behind.
+bool PlaceEncodedPicture(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error) {
+    const std::string_view contents(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const FileReplaceResult placed = ReplaceFileDurably(path, contents, FileAccess::Shared, ".part");
+    if (placed.Succeeded()) return true;
+    error = "cannot write " + path + ": " + placed.error;
+    return false;
 }
 
 }  // namespace
@@ -111,25 +117,16 @@ bool WriteStillFrame(const std::string& path, const ExportFrame& frame, const Ex
     if (!parent.empty()) std::filesystem::create_directories(parent, code);
     const ImageLibrary* library = LoadedImageLibrary(&error);
     if (!library) return false;
-    const std::string temporary = TemporaryPathFor(path);
     const std::vector<float> pixels = ChannelsFor(frame, spec.channels);
-    const ImageWriteOutcome outcome = library->Write(path, temporary, spec, SampleKind::Float, pixels.data());
+    std::vector<unsigned char> bytes;
+    const ImageWriteOutcome outcome = library->Encode(path, spec, SampleKind::Float, pixels.data(), bytes);
     switch (outcome.stage) {
         case ImageWriteOutcome::Stage::Written: break;
         case ImageWriteOutcome::Stage::NoWriter: error = "no writer for " + path + ": " + outcome.error; return false;
         case ImageWriteOutcome::Stage::NotOpened: error = "cannot open " + path + ": " + outcome.error; return false;
-        case ImageWriteOutcome::Stage::NotWritten:
-            error = "cannot write " + path + ": " + outcome.error;
-            std::filesystem::remove(temporary, code);
-            return false;
+        case ImageWriteOutcome::Stage::NotWritten: error = "cannot write " + path + ": " + outcome.error; return false;
     }
-    std::filesystem::rename(temporary, path, code);
-    if (code) {
-        error = "cannot write " + path + ": " + code.message();
-        std::filesystem::remove(temporary, code);
-        return false;
-    }
-    return true;
+    return PlaceEncodedPicture(path, bytes, error);
 }
 
 bool WriteRgb16Picture(const std::string& path, const std::vector<uint16_t>& pixels, int32_t width, int32_t height,
@@ -148,5 +145,8 @@ bool WriteRgb16Picture(const std::string& path, const std::vector<uint16_t>& pix
     const ImageLibrary* library = LoadedImageLibrary();
     if (!library) return false;
     const ImageWriteSpec spec{width, height, channels, SampleKind::UInt16, {}};
-    return library->Write(path, path, spec, SampleKind::UInt16, samples).stage == ImageWriteOutcome::Stage::Written;
+    std::vector<unsigned char> bytes;
+    std::string error;
+    return library->Encode(path, spec, SampleKind::UInt16, samples, bytes).stage == ImageWriteOutcome::Stage::Written &&
+           PlaceEncodedPicture(path, bytes, error);
 }

@@ -65,15 +65,26 @@ SessionRoom::SessionRoom(std::string password, std::string host_token, std::stri
     : password_(std::move(password)), host_token_(std::move(host_token)), session_id_(std::move(session_id)),
       limits_(limits) {}
 
-std::string SessionRoom::AdmitConnection(int32_t id, double now, const std::string& address) {
+std::string SessionRoom::AdmitConnection(int32_t id, double now, const std::string& address, int32_t* gives_way) {
     int32_t pending = 0;
     int32_t same = 0;
-    for (const auto& [_, peer] : peers_) {
+    std::map<int32_t, RoomPeer>::iterator oldest_silent = peers_.end();
+    for (auto it = peers_.begin(); it != peers_.end(); ++it) {
+        const RoomPeer& peer = it->second;
         if (!peer.authenticated) ++pending;
         if (!address.empty() && peer.address == address) ++same;
+        if (!peer.authenticated && !peer.spoke &&
+            (oldest_silent == peers_.end() || peer.connected_at < oldest_silent->second.connected_at))
+            oldest_silent = it;
     }
-    if (pending >= limits_.max_pending) return "busy";
+    const bool full = pending >= limits_.max_pending;
+    if (full && oldest_silent == peers_.end()) return "busy";
     if (same >= limits_.max_per_address) return "per_ip";
+    if (full) {
+        // Silent connections cannot keep a guest out: the one silent longest goes.
+        if (gives_way) *gives_way = oldest_silent->first;
+        RemoveConnection(oldest_silent->first);
+    }
     RoomPeer peer;
     peer.tokens = limits_.token_burst;
     peer.last_refill = now;
@@ -95,7 +106,9 @@ void SessionRoom::RemoveConnection(int32_t id) {
 
 bool SessionRoom::AuthExpired(int32_t id, double now) const {
     const auto it = peers_.find(id);
-    return it != peers_.end() && !it->second.authenticated && now - it->second.connected_at > limits_.auth_timeout_s;
+    if (it == peers_.end() || it->second.authenticated) return false;
+    const double waited = now - it->second.connected_at;
+    return waited > limits_.auth_timeout_s || (!it->second.spoke && waited > limits_.first_message_timeout_s);
 }
 
 bool SessionRoom::Authenticated(int32_t id) const {
@@ -134,6 +147,7 @@ GateVerdict SessionRoom::CheckMessage(int32_t id, const std::string& text, doubl
     const auto found = peers_.find(id);
     if (found == peers_.end()) return Refuse(GateAction::Close, "unknown");
     RoomPeer& peer = found->second;
+    peer.spoke = true;
     if (text.size() > limits_.max_message_bytes) return Refuse(GateAction::Close, "oversize");
     peer.tokens = std::min(limits_.token_burst, peer.tokens + std::max(0.0, now - peer.last_refill) * limits_.token_rate);
     peer.last_refill = now;

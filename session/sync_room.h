@@ -44,6 +44,9 @@ struct RoomLimits {
     double auth_timeout_s = 10.0;
     int32_t max_pending = 16;
     int32_t max_per_address = 8;
+    // A connection that has sent nothing this long after it opened loses its
+    // seat: a guest speaks within milliseconds of connecting.
+    double first_message_timeout_s = 3.0;
 };
 
 struct RoomPeer {
@@ -55,17 +58,23 @@ struct RoomPeer {
     std::string sender_id;
     std::string display_name;
     int32_t rate_drops = 0;
+    bool spoke = false;  // it has sent a message
 };
 
 class SessionRoom {
 public:
     SessionRoom(std::string password, std::string host_token, std::string session_id, RoomLimits limits = {});
 
-    // Admission of a new connection: empty when admitted, else "busy" or "per_ip".
-    std::string AdmitConnection(int32_t id, double now, const std::string& address);
+    // Admission of a new connection: empty when admitted, else "busy" or
+    // "per_ip". With every unauthenticated seat taken, the oldest connection
+    // that has not said a word gives its seat up: its id goes to `gives_way`
+    // (left alone when none does), for the server to close, and it is no
+    // longer a peer of the room.
+    std::string AdmitConnection(int32_t id, double now, const std::string& address, int32_t* gives_way = nullptr);
     // The connection closed: its peer goes; the driving seat falls back to the host.
     void RemoveConnection(int32_t id);
-    // True when the connection is admitted, not authenticated and past the time-out.
+    // True when the connection is admitted, not authenticated and past the
+    // time-out, or silent past the first message's time-out.
     bool AuthExpired(int32_t id, double now) const;
     bool Authenticated(int32_t id) const;
 

@@ -48,6 +48,7 @@ struct SyncServer::Impl {
     bool started = false;
     std::atomic<int64_t> dropped{0};
     std::atomic<int64_t> refused_handshakes{0};
+    std::atomic<int64_t> silent_closed{0};
     std::atomic<int64_t> listen_generation{0};
 
     Endpoint& EndpointFor(std::size_t index);
@@ -57,6 +58,7 @@ struct SyncServer::Impl {
     void OnMessage(Endpoint& endpoint, Handle handle, const std::string& text);
     void BroadcastToOtherConnections(Endpoint& endpoint, const std::string& text, Handle sender);
     void CheckAuthTimeout(Endpoint& endpoint, Handle handle);
+    void CloseSilentConnection(Endpoint& endpoint, Handle handle);
     void ForceCloseRemaining(Endpoint& endpoint);
     void Shutdown();
     void ShutdownOnServiceThread();
@@ -119,20 +121,43 @@ void SyncServer::Impl::OnOpen(Endpoint& endpoint, Handle handle) {
     const std::string address = RemoteAddressOf(endpoint, handle);
     std::string reason;
     bool was_stopping = false;
+    int32_t gives_way = -1;
+    Handle silent;
     {
         std::lock_guard lock(mutex);
         connections.insert(handle);
         connection_ids[handle] = next_connection_id++;
         was_stopping = stopping;
-        if (room && !stopping) reason = room->AdmitConnection(connection_ids[handle], MonotonicSeconds(), address);
+        if (room && !stopping)
+            reason = room->AdmitConnection(connection_ids[handle], MonotonicSeconds(), address, &gives_way);
+        for (const auto& [other, id] : connection_ids)
+            if (id == gives_way) silent = other;
     }
     websocketpp::lib::error_code ignored;
     if (was_stopping) return endpoint.close(handle, close_status::going_away, "session ended", ignored);
     if (!reason.empty()) return endpoint.close(handle, close_status::try_again_later, reason, ignored);
-    const auto wait_ms = static_cast<long>(room->Limits().auth_timeout_s * 1000.0) + 50;
-    endpoint.set_timer(wait_ms, [this, &endpoint, handle](websocketpp::lib::error_code const& ec) {
-        if (!ec) CheckAuthTimeout(endpoint, handle);
-    });
+    if (gives_way != -1) CloseSilentConnection(endpoint, silent);
+    // Two checks: the first message's short wait, then the whole sign-in's.
+    for (const double seconds : {room->Limits().first_message_timeout_s, room->Limits().auth_timeout_s}) {
+        const auto wait_ms = static_cast<long>(seconds * 1000.0) + 50;
+        endpoint.set_timer(wait_ms, [this, &endpoint, handle](websocketpp::lib::error_code const& ec) {
+            if (!ec) CheckAuthTimeout(endpoint, handle);
+        });
+    }
+}
+
+void SyncServer::Impl::CloseSilentConnection(Endpoint& endpoint, Handle handle) {
+    const int64_t n = ++silent_closed;
+    if (IsPowerOfTen(n))
+        WriteDebugLog("[Session] a connection that sent nothing gave its seat to a newcomer; silent connections "
+                      "closed so far: " + std::to_string(n));
+    websocketpp::lib::error_code ec;
+    auto connection = endpoint.get_con_from_hdl(handle, ec);
+    if (ec || !connection) return;
+    connection->close(close_status::policy_violation, "auth_timeout", ec);
+    // A silent peer may not answer the close either: its socket goes now.
+    asio::error_code ignored;
+    connection->get_raw_socket().close(ignored);
 }
 
 void SyncServer::Impl::CheckAuthTimeout(Endpoint& endpoint, Handle handle) {

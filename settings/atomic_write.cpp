@@ -25,7 +25,7 @@ void LogFailure(const std::string& path, const FileReplaceResult& result) {
             WriteDebugLog("[Session] Could not open " + result.temporary_path + " for writing");
             break;
         case FileReplaceFailure::WriteTemporary:
-            WriteDebugLog("[Session] Write failed for " + result.temporary_path + " (disk full?)");
+            WriteDebugLog("[Session] Write failed for " + result.temporary_path + ": " + result.error);
             break;
         case FileReplaceFailure::ReplaceTarget:
             WriteDebugLog("[Session] Could not replace " + path + ": " + result.error);
@@ -51,15 +51,17 @@ std::string SerializeSettingsDocument(const nlohmann::json& document) {
     return JsonText(document, kIndent);
 }
 
-bool WriteFileAtomically(const std::string& path, const nlohmann::json& document) {
+bool WriteFileAtomically(const std::string& path, const nlohmann::json& document, std::string* problem) {
     std::string text;
     try {
         text = SerializeSettingsDocument(document);
     } catch (const std::exception& error) {
         WriteDebugLog("[Session] Could not write " + path + ": " + error.what());
+        if (problem) *problem = error.what();
         return false;
     }
     const FileReplaceResult result = ReplaceFileDurably(path, text);
     LogFailure(path, result);
+    if (problem) *problem = result.error;
     return result.Succeeded();
 }

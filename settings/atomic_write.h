@@ -13,5 +13,6 @@ std::string SerializeSettingsDocument(const nlohmann::json& document);
 
 // Writes the document to `path` + ".tmp", flushes it to disk and renames it over
 // `path`. True when the file was replaced. Logs its own failures ("[Session]");
-// on failure the previous file is left as it was and no ".tmp" file remains.
-bool WriteFileAtomically(const std::string& path, const nlohmann::json& document);
+// on failure the previous file is left as it was, no ".tmp" file remains and
+// `problem`, when given, says why in the system's words.
+bool WriteFileAtomically(const std::string& path, const nlohmann::json& document, std::string* problem = nullptr);

@@ -3,7 +3,8 @@
 #include "settings/playback_history_writer.h"
 #include "settings/session_config.h"
 
-void SaveSettingsAtClose(int32_t playhead) {
-    SaveSessionConfig(playhead);
+bool SaveSettingsAtClose(int32_t playhead) {
+    const bool saved = SaveSessionConfig(playhead);
     SavePlaybackHistoryAtClose();
+    return saved;
 }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -11,6 +12,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
+#include "foundation/toasts.h"
 #include "platform/file_lock.h"
 #include "settings/atomic_write.h"
 #include "settings/interface_state_level.h"
@@ -95,18 +97,54 @@ void NoteCurrentFrame(int32_t frame) { CurrentFrameRecord().store(frame < 0 ? -1
 
 int32_t KnownCurrentFrame() { return CurrentFrameRecord().load(); }
 
-void SaveSessionConfigNow() {
+bool SaveSessionConfigNow() {
     const int32_t frame = KnownCurrentFrame();
-    SaveSessionConfig(frame < 0 ? 0 : frame);
+    return SaveSessionConfig(frame < 0 ? 0 : frame);
 }
 
-void SaveSessionConfig(int32_t playhead) {
+namespace {
+
+std::mutex& SaveProblemLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::string& SaveProblemText() {
+    static std::string& text = *new std::string;
+    return text;
+}
+
+// The user asked for a change that now lives only in memory: say so on
+// screen as well as to whoever asked, who reads SettingsSaveProblem().
+bool NoteSaveOutcome(bool saved, const std::string& problem) {
+    {
+        std::lock_guard<std::mutex> hold(SaveProblemLock());
+        SaveProblemText() = saved ? std::string() : (problem.empty() ? std::string("unknown failure") : problem);
+    }
+    if (!saved) {
+        PushToast("The settings could not be saved (" + SettingsSaveProblem() +
+                      "). The change holds until the player closes.",
+                  kToastFailureColour);
+    }
+    return saved;
+}
+
+}  // namespace
+
+std::string SettingsSaveProblem() {
+    std::lock_guard<std::mutex> hold(SaveProblemLock());
+    return SaveProblemText();
+}
+
+std::string SettingsNotSavedReason() { return "the settings could not be saved: " + SettingsSaveProblem(); }
+
+bool SaveSessionConfig(int32_t playhead) {
     std::string path;
     try {
         path = SessionConfigPath();
     } catch (const std::exception& error) {
         WriteDebugLog(std::string("[Session] The settings cannot be saved: ") + error.what());
-        return;
+        return NoteSaveOutcome(false, error.what());
     }
 
     const LiveSessionHooks& hooks = CurrentLiveSessionHooks();
@@ -129,15 +167,17 @@ void SaveSessionConfig(int32_t playhead) {
     } catch (const std::exception& error) {
         // Saves run from interface callbacks: a failure must never end the program.
         WriteDebugLog(std::string("[Session] The settings were not saved: ") + error.what());
-        return;
+        return NoteSaveOutcome(false, error.what());
     }
 
     {
         // A single-shot child may rewrite this file's paint tools at the same moment.
         const ExclusiveFileLock lock(path + ".lock");
-        if (!WriteFileAtomically(path, settings)) return;
+        std::string problem;
+        if (!WriteFileAtomically(path, settings, &problem)) return NoteSaveOutcome(false, problem);
     }
 
     if (!keep_loaded_session && hooks.save_thumb_cache) hooks.save_thumb_cache(path);
     RememberCurrentClipPosition(playhead);
+    return NoteSaveOutcome(true, {});
 }

@@ -19,9 +19,17 @@ void LoadSessionConfig();
 
 // Rewrites the whole file from the values in memory and the live playlist;
 // `playhead` is the frame shown in the viewer (0 when none). Called after every
-// change of a preference and at shutdown, on the caller's thread. A failure is
-// logged and the previous file stays as it was.
-void SaveSessionConfig(int32_t playhead);
+// change of a preference and at shutdown, on the caller's thread. True when
+// the file now holds the values. A failure is logged, raised as an on-screen
+// notice and kept for SettingsSaveProblem(); the previous file stays as it was.
+bool SaveSessionConfig(int32_t playhead);
+
+// Why the last save failed ("No space left on device"), empty after a save
+// that worked (and before any). Any thread.
+std::string SettingsSaveProblem();
+// The reason an answer gives for a change that was made but not saved:
+// "the settings could not be saved: " and the problem.
+std::string SettingsNotSavedReason();
 
 // The frame shown in the viewer as the main loop last noted it, so a save
 // made where no playhead is at hand (a command, a menu) still writes the
@@ -29,7 +37,7 @@ void SaveSessionConfig(int32_t playhead);
 void NoteCurrentFrame(int32_t frame);
 int32_t KnownCurrentFrame();
 // SaveSessionConfig with the known current frame, else frame 0.
-void SaveSessionConfigNow();
+bool SaveSessionConfigNow();
 
 // Whether the file existed when LoadSessionConfig began; false before it runs.
 bool ConfigExistedAtStart();

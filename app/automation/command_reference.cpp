@@ -18,7 +18,8 @@ std::vector<CommandReference> MediaAndReviewCommandReference() {
          "Writes one frame of the row on screen as a PNG file, in the colours the viewer shows it and mirrored as "
          "it is; a missing folder is made. Answers \"missing 'output' field\", \"track B is not yet supported\", "
          "\"no active playlist item\", \"failed to decode frame\" (with \"frame\") or \"failed to write PNG file\" "
-         "(with \"output\") when it cannot.",
+         "(with \"output\" and the system's reason in \"error\") when it cannot; the file appears whole or not at "
+         "all, and only a regular file (or a new name) is written.",
          {{"output", "text, required", "the PNG file to write"},
           {"frame", "integer; default the playhead", "the frame counted from 0; one outside the clip is refused"},
           {"annotations", "true or false; default false",
@@ -328,7 +329,13 @@ std::string AutomationReferenceMarkdown() {
         "`\"error\"` with a `\"reason\"`. A command the player does not know answers "
         "`{\"cmd\":\"...\",\"reason\":\"unknown command: ...\",\"status\":\"error\"}`; one without a member it "
         "requires answers that a required field is missing and does nothing. Events arrive on the same "
-        "connection as lines with an `\"event\"` member.\n\n"
+        "connection as lines with an `\"event\"` member. A connection sends its first command within 30 s and "
+        "finishes each line within 30 s of its first byte, or it is closed; when all 64 places are taken, the "
+        "connection quiet the longest (nothing waiting for or from it, one that never sent a command first) "
+        "gives its place to the newcomer. Connections from another account of the computer are closed "
+        "unanswered. A command that changes a setting answers `\"error\"` with \"the settings could not be "
+        "saved: \" and the system's reason when the settings file could not take it; the change then holds "
+        "until the player closes.\n\n"
         "## Commands\n\n" + CommandIndex() + "\n\n";
     for (const CommandReference& command : AutomationCommandReference()) out += CommandSection(command);
     out += "## Events\n\n";

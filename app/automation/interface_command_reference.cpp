@@ -30,7 +30,9 @@ std::vector<CommandReference> WindowCommands() {
           {"height", "integer, required; 480 to the work area's height", "pixels"}},
          R"j({"cmd":"set-window-size","width":1280,"height":720})j",
          R"j({"asked":[1280,720],"cmd":"set-window-size","framebuffer":[1280,720],"height":720,"left_maximized":false,"pos":[0,0],"status":"ok","width":1280,"work_area":[0,0,1280,720]})j"},
-        {"set-ui-scale", "Scales the interface and saves the choice; without \"percent\" only answers the scale.",
+        {"set-ui-scale",
+         "Scales the interface and saves the choice; without \"percent\" only answers the scale. A save that fails "
+         "answers an error with the reason, \"saved\" false and the scale in force.",
          {{"percent", "100, 125, 150 or 200; optional", "the interface's size"}},
          R"j({"cmd":"set-ui-scale","percent":125})j",
          R"j({"cmd":"set-ui-scale","font_scale_percent":100,"percent":125,"previous_percent":100,"restart_for_fonts":true,"saved":true,"status":"ok","ui_scale":1.25})j"},

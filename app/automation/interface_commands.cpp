@@ -142,7 +142,7 @@ std::string IpcGuides(IpcRequest& request, MainLoopState& state, PlayerServices&
 }
 
 std::string IpcSetTheme(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    return AnswerSetTheme(request.Json(), [] { SaveSessionConfigNow(); });
+    return AnswerSetTheme(request.Json(), [] { return SaveSessionConfigNow(); });
 }
 
 }  // namespace
@@ -170,7 +170,8 @@ std::vector<CommandEntry> InterfaceCommands() {
          {DescribedMember("value").Doc("\"dark\", \"light\", \"neon\" or \"system\" (letter case free), or a settings name; optional", "the display mode")},
          {"value"},
          {"Chooses the display mode and saves it; without \"value\" only answers the mode chosen, as its settings "
-         "name. A member other than \"value\" is refused.",
+         "name. A member other than \"value\" is refused. A save that fails answers an error with the reason and "
+         "the mode in force.",
           R"({"cmd":"set-theme","value":"light"})",
           R"({"cmd":"set-theme","status":"ok","value":"clair"})"}},
         {"get-guides", IpcGuides,

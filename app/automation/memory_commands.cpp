@@ -59,6 +59,14 @@ std::string IpcSetRamLimitGb(IpcRequest& request, PlayerLoop& loop) {
                                                       std::to_string(HardCeilingGiB()));
     if (!loop.owner.ram_cache) return CommandRefusal("set-ram-limit-gb", "the RAM cache is not running");
     const RamLimitCommandResult result = HandleSetRamLimitGbCommand(body, *loop.owner.ram_cache);
+    // The limit is a setting like any other: kept in the file at once, and a
+    // save that failed is the answer rather than an "ok".
+    if (result.error.empty() && !SaveSessionConfigNow()) {
+        return JsonText(json{{"status", "error"},
+                             {"cmd", "set-ram-limit-gb"},
+                             {"reason", SettingsNotSavedReason()},
+                             {"value", result.value}});
+    }
     return JsonText(RamLimitCommandAnswer(result));
 }
 
@@ -293,7 +301,8 @@ std::vector<CommandEntry> MemoryCommands() {
         {"set-ram-limit-gb", OnLoop(IpcSetRamLimitGb),
          {DescribedMember("value").Required().Doc("integer, required; 1 to the machine's ceiling", "GiB")},
          {"value"},
-         {"Sets the RAM cache's limit in GiB and saves it; a number above the machine's ceiling is held to it.",
+         {"Sets the RAM cache's limit in GiB and saves it; a number above the machine's ceiling is held to it. A "
+          "save that fails answers an error with the reason and the limit in force.",
           R"j({"cmd":"set-ram-limit-gb","value":8})j", R"j({"cmd":"set-ram-limit-gb","status":"ok","value":8})j"}},
         {"ram-info", OnLoop(IpcRamInfo),
          {FlagMember("frames").Doc("true or false; default false", "lists each row's cached frame numbers too")},

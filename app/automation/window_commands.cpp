@@ -158,7 +158,14 @@ std::string IpcSetUiScale(IpcRequest& request, MainLoopState& state, PlayerServi
             SetUiScale(scale);
             state.ui_scale = scale;
             Preferences().dpi_scale = scale;
-            SaveSessionConfig(state.current_frame);
+            if (!SaveSessionConfig(state.current_frame)) {
+                return JsonText(json{{"status", "error"},
+                                     {"cmd", "set-ui-scale"},
+                                     {"reason", SettingsNotSavedReason()},
+                                     {"previous_percent", previous},
+                                     {"percent", Percent(UiScale())},
+                                     {"saved", false}});
+            }
         }
     }
     return CommandOk("set-ui-scale", {{"previous_percent", previous},

@@ -18,6 +18,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/sequence_files.h"
 #include "foundation/json_text.h"
+#include "platform/files.h"
 
 // The PNG writer's code lives in this one file, kept private to it.
 #define STB_IMAGE_WRITE_STATIC
@@ -93,8 +94,12 @@ bool DecodePictureFrame(const std::string& path, int64_t frame, ScreenshotPictur
     return true;
 }
 
-bool WritePng(const std::string& output, const ScreenshotPicture& picture) {
-    return WriteRgbaPng(output, picture.rgba.data(), picture.width, picture.height);
+bool WritePng(const std::string& output, const ScreenshotPicture& picture, std::string& error) {
+    return WriteRgbaPng(output, picture.rgba.data(), picture.width, picture.height, &error);
+}
+
+void AppendPngBytes(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
 std::string FailedDecodeAnswer(int64_t frame) {
@@ -104,14 +109,33 @@ std::string FailedDecodeAnswer(int64_t frame) {
 
 }  // namespace
 
-bool WriteRgbaPng(const std::string& output, const uint8_t* rgba, int32_t width, int32_t height) {
-    if (rgba == nullptr || width <= 0 || height <= 0) return false;
-    const std::filesystem::path parent = std::filesystem::path(output).parent_path();
-    if (!parent.empty()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(parent, ignored);  // a failure shows as a failed write
+bool WriteRgbaPng(const std::string& output, const uint8_t* rgba, int32_t width, int32_t height, std::string* error) {
+    std::string reason;
+    std::string& problem = error ? *error : reason;
+    if (rgba == nullptr || width <= 0 || height <= 0) {
+        problem = "no picture";
+        return false;
     }
-    return stbi_write_png(output.c_str(), width, height, 4, rgba, width * 4) != 0;
+    // Only a file can hold a picture: a device or pipe under the name would
+    // swallow it (or block the main thread) and a folder cannot take it.
+    std::error_code code;
+    const std::filesystem::file_status existing = std::filesystem::symlink_status(output, code);
+    if (std::filesystem::exists(existing) && !std::filesystem::is_regular_file(existing)) {
+        problem = "the output is not a regular file";
+        return false;
+    }
+    const std::filesystem::path parent = std::filesystem::path(output).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, code);  // a failure shows as a failed write
+    std::string png;
+    if (stbi_write_png_to_func(AppendPngBytes, &png, width, height, 4, rgba, width * 4) == 0 || png.empty()) {
+        problem = "the picture could not be encoded";
+        return false;
+    }
+    // Placed whole or not at all: a full disk answers with its reason rather
+    // than leaving an empty file behind an "ok".
+    const FileReplaceResult placed = ReplaceFileDurably(output, png, FileAccess::Shared, ".part");
+    if (!placed.Succeeded()) problem = placed.error;
+    return placed.Succeeded();
 }
 
 bool DecodeScreenshotFrame(const std::string& path, bool is_video, int64_t frame, ScreenshotPicture& picture) {
@@ -156,9 +180,13 @@ std::string HandleScreenshotCommand(const nlohmann::json& request, const Screens
                                        source.flip_h, source.flip_v);
     }
 
-    if (!WritePng(output, picture)) {
-        return JsonText(nlohmann::json{
-            {"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to write PNG file"}, {"output", output}});
+    std::string error;
+    if (!WritePng(output, picture, error)) {
+        return JsonText(nlohmann::json{{"status", "error"},
+                                       {"cmd", "screenshot"},
+                                       {"reason", "failed to write PNG file"},
+                                       {"output", output},
+                                       {"error", error}});
     }
     nlohmann::json answer{{"status", "ok"},        {"cmd", "screenshot"},        {"output", output},
                           {"frame", frame},        {"width", picture.width}, {"height", picture.height}};

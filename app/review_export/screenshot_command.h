@@ -25,8 +25,10 @@ struct ScreenshotSource {
 };
 
 // Writes 8-bit RGBA rows (top to bottom) as a PNG, making the file's
-// folders first; false when it could not be written.
-bool WriteRgbaPng(const std::string& output, const uint8_t* rgba, int32_t width, int32_t height);
+// folders first; the file appears whole or not at all. False when it could
+// not be written, with the reason in `error` when given.
+bool WriteRgbaPng(const std::string& output, const uint8_t* rgba, int32_t width, int32_t height,
+                  std::string* error = nullptr);
 
 // A decoded frame as 8-bit RGBA, rows top to bottom.
 struct ScreenshotPicture {

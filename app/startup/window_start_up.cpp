@@ -6,6 +6,7 @@
 #include "app/diagnostics/interface_build_time.h"
 #include "app/input/mouse_button_pacing.h"
 
+#include <optional>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
 #include "platform/display_loss.h"
+#include "platform/shader_disk_cache.h"
 #include "platform/window_manager_announcement.h"
 #include "settings/window_placement_restore.h"
 #include "ui/fonts.h"
@@ -169,6 +171,8 @@ std::string InterfaceLayoutPath(const std::string& profile_folder) {
 bool StartMainWindow(MainWindow& out, std::string& error) {
     AnnouncementSettled announcement = SettleWindowManagerAnnouncement();
     LogWindowManagerAnnouncement(announcement);
+    // Before the first context: the driver reads its cache switch once.
+    if (const std::optional<std::string> line = TurnShaderDiskCacheOffWhenShort()) WriteDebugLog(*line);
     glfwSetErrorCallback(GlfwErrorCallback);
     const bool started = glfwInit() == GLFW_TRUE;
     announcement.connection.reset();  // the window system holds the display now

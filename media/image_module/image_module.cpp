@@ -11,8 +11,8 @@ bool ResizeImageRgbaFloat(const float* source, int32_t sourceWidth, int32_t sour
                           int32_t height, float* destination);
 bool RenderImageText(float* pixels, int32_t width, int32_t height, int32_t x, int32_t y, const std::string& text,
                      int32_t size, const float (&colour)[4]);
-ImageWriteOutcome WriteImageFile(const std::string& path, const std::string& openPath, const ImageWriteSpec& wanted,
-                                 SampleKind dataType, const void* data);
+ImageWriteOutcome EncodeImage(const std::string& name, const ImageWriteSpec& wanted, SampleKind dataType,
+                              const void* data, std::vector<unsigned char>& bytes);
 
 namespace {
 
@@ -53,9 +53,9 @@ public:
                     int32_t size, const float (&colour)[4]) const override {
         return RenderImageText(pixels, width, height, x, y, text, size, colour);
     }
-    ImageWriteOutcome Write(const std::string& path, const std::string& openPath, const ImageWriteSpec& spec,
-                            SampleKind dataType, const void* data) const override {
-        return WriteImageFile(path, openPath, spec, dataType, data);
+    ImageWriteOutcome Encode(const std::string& name, const ImageWriteSpec& spec, SampleKind dataType,
+                             const void* data, std::vector<unsigned char>& bytes) const override {
+        return EncodeImage(name, spec, dataType, data, bytes);
     }
     int32_t Version() const override { return OIIO::openimageio_version(); }
 };

@@ -1,5 +1,6 @@
 // The library's pixel operations: flattening deep pictures, sample
 // conversion, resampling, resizing, text and writing.
+#include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imagebufalgo.h>
 
@@ -73,16 +74,20 @@ bool RenderImageText(float* pixels, int32_t width, int32_t height, int32_t x, in
     return OIIO::ImageBufAlgo::render_text(buffer, x, y, text, size, "", {colour[0], colour[1], colour[2], colour[3]});
 }
 
-ImageWriteOutcome WriteImageFile(const std::string& path, const std::string& openPath, const ImageWriteSpec& wanted,
-                                 SampleKind dataType, const void* data) {
+ImageWriteOutcome EncodeImage(const std::string& name, const ImageWriteSpec& wanted, SampleKind dataType,
+                              const void* data, std::vector<unsigned char>& bytes) {
     ImageWriteOutcome outcome;
-    std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(path);
+    bytes.clear();
+    std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(name);
     if (!output) {
         outcome.stage = ImageWriteOutcome::Stage::NoWriter;
         outcome.error = OIIO::geterror();
         return outcome;
     }
-    if (!output->open(openPath, SpecToWrite(wanted))) {
+    // Into memory: the JPEG writer's default error handler ends the process
+    // on a failed file write, and the PNG writer reports none.
+    OIIO::Filesystem::IOVecOutput memory(bytes);
+    if (!output->supports("ioproxy") || !output->set_ioproxy(&memory) || !output->open(name, SpecToWrite(wanted))) {
         outcome.stage = ImageWriteOutcome::Stage::NotOpened;
         outcome.error = output->geterror();
         if (outcome.error.empty()) outcome.error = OIIO::geterror();
@@ -90,9 +95,10 @@ ImageWriteOutcome WriteImageFile(const std::string& path, const std::string& ope
     }
     const bool written = output->write_image(TypeOfKind(dataType), data);
     const bool closed = output->close();
-    if (!written || !closed) {
+    if (!written || !closed || bytes.empty()) {
         outcome.stage = ImageWriteOutcome::Stage::NotWritten;
         outcome.error = output->geterror();
+        bytes.clear();
     }
     return outcome;
 }

@@ -113,7 +113,7 @@ struct ImageWriteSpec {
 
 // How a write ended; `error` holds the library's text.
 struct ImageWriteOutcome {
-    enum class Stage { Written, NoWriter, NotOpened, NotWritten };
+    enum class Stage { Written, NoWriter, NotOpened, NotWritten };  // Written: encoded whole
     Stage stage = Stage::Written;
     std::string error;
 };
@@ -142,10 +142,12 @@ public:
     // Draws `text` with the library's default font onto a float RGBA picture.
     virtual bool RenderText(float* pixels, int32_t width, int32_t height, int32_t x, int32_t y,
                             const std::string& text, int32_t size, const float (&colour)[4]) const = 0;
-    // Writes `data` (spec's size and channels, samples of `dataType`) to
-    // `openPath` by the writer that `path` names.
-    virtual ImageWriteOutcome Write(const std::string& path, const std::string& openPath, const ImageWriteSpec& spec,
-                                    SampleKind dataType, const void* data) const = 0;
+    // Encodes `data` (spec's size and channels, samples of `dataType`) into
+    // `bytes` by the writer that `name` names. Nothing touches a disk here:
+    // the caller writes the bytes and checks that they reach it, because the
+    // library's writers ignore failed writes or end the process on one.
+    virtual ImageWriteOutcome Encode(const std::string& name, const ImageWriteSpec& spec, SampleKind dataType,
+                                     const void* data, std::vector<unsigned char>& bytes) const = 0;
     // The running library's version as major * 10000 + minor * 100 + patch.
     virtual int32_t Version() const = 0;
 };

@@ -11,6 +11,7 @@
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "media/kinds/media_kinds.h"
+#include "media/readers/declared_picture_size.h"
 #include "media/readers/exr_tile_check.h"
 #include "media/readers/file_stamp.h"
 #include "media/readers/image_library.h"
@@ -79,6 +80,13 @@ bool CheckRegularFile(const std::string& path, DecodeResult& result) {
     return false;
 }
 
+const char* const kImplausibleDimensions = "Invalid or implausible image dimensions";
+
+uint64_t FileBytesOf(const std::string& path) {
+    const std::optional<FileStamp> stamp = ReadFileStamp(path);
+    return stamp ? stamp->size : 0;
+}
+
 // ---- The built-in decoder ---------------------------------------------------------
 
 enum class BuiltinOutcome { Handled, NotReadable };
@@ -87,8 +95,13 @@ BuiltinOutcome DecodeThroughBuiltin(const std::string& path, std::vector<uint8_t
                                     bool withAlpha, DecodeResult& result) {
     int32_t width = 0, height = 0, channels = 0;
     if (!ReadBuiltinPictureInfo(path, width, height, channels)) return BuiltinOutcome::NotReadable;
-    // A picture too large to hold is refused before its pixels are unpacked.
-    if (PixelBufferBytes(width, height, 4, 1) == 0) return BuiltinOutcome::Handled;
+    // A picture too large to hold, or larger than its file could describe, is
+    // refused before its pixels are unpacked.
+    const uint64_t declared = PixelBufferBytes(width, height, std::max(channels, 1), 1);
+    if (PixelBufferBytes(width, height, 4, 1) == 0 || !DeclaredPictureFitsFile(declared, FileBytesOf(path))) {
+        SetError(result, kImplausibleDimensions);
+        return BuiltinOutcome::Handled;
+    }
     BuiltinPicture picture;
     if (!DecodeBuiltinRgba8(path, picture)) return BuiltinOutcome::NotReadable;
 
@@ -191,6 +204,13 @@ void ConvertAllRows(const RgbaConversionJob& job, ParallelFor parallelFor) {
                 [&job, &bands](uint64_t band) { ConvertRowsToRgba(job, bands[band].first, bands[band].end); });
 }
 
+// The samples a header says its file stores, against the file's size.
+bool StoredPixelsFitFile(const ImageHeader& spec, const std::optional<FileStamp>& stamp) {
+    const uint64_t sample_bytes = std::max<uint64_t>(SampleKindBytes(spec.format), 1);
+    const uint64_t stored = PixelBufferBytes(spec.width, spec.height, std::max(spec.nchannels, 1), sample_bytes);
+    return stored != 0 && DeclaredPictureFitsFile(stored, stamp ? stamp->size : 0);
+}
+
 void DecodeThroughImageLibrary(const std::string& path, std::vector<uint8_t>& pixels, int32_t layerIndex,
                                float proxyScale, int32_t bitDepth, bool withAlpha, ParallelFor parallelFor,
                                DecodeResult& result) {
@@ -214,8 +234,8 @@ void DecodeThroughImageLibrary(const std::string& path, std::vector<uint8_t>& pi
     result.gl_type = output.gl_type;
     result.gl_format = kGlRgba;
     result.byte_size = static_cast<int64_t>(PixelBufferBytes(first_spec.width, first_spec.height, 4, output.bytes));
-    if (result.byte_size == 0) {
-        SetError(result, "Invalid or implausible image dimensions");
+    if (result.byte_size == 0 || !StoredPixelsFitFile(first_spec, stamp)) {
+        SetError(result, kImplausibleDimensions);
         return;
     }
     SpecAttributesToText(first_spec, result.attributes);
@@ -232,8 +252,10 @@ void DecodeThroughImageLibrary(const std::string& path, std::vector<uint8_t>& pi
     const int32_t display_width = spec.full_width >= 1 ? spec.full_width : spec.width;
     const int32_t display_height = spec.full_height >= 1 ? spec.full_height : spec.height;
     const uint64_t display_bytes = PixelBufferBytes(display_width, display_height, 4, output.bytes);
-    if (display_bytes == 0) {
-        SetError(result, "Invalid or implausible image dimensions");
+    const uint64_t stored_output_bytes = PixelBufferBytes(spec.width, spec.height, 4, output.bytes);
+    if (display_bytes == 0 || !StoredPixelsFitFile(spec, stamp) ||
+        !DisplayWindowInProportion(display_bytes, stored_output_bytes)) {
+        SetError(result, kImplausibleDimensions);
         return;
     }
     result.width = display_width;

@@ -20,6 +20,7 @@ bool ReadBuiltinPictureInfo(const std::string& path, int32_t& width, int32_t& he
 bool ReadBuiltinPictureInfoFromMemory(const uint8_t* bytes, std::size_t size, int32_t& width, int32_t& height,
                                       int32_t& channels);
 
-// Decodes to 8-bit RGBA (16-bit files reduced to 8); false when it cannot.
+// Decodes to 8-bit RGBA (16-bit files reduced to 8); false when it cannot, or
+// when the header declares a picture larger than the file could hold.
 bool DecodeBuiltinRgba8(const std::string& path, BuiltinPicture& picture);
 bool DecodeBuiltinRgba8FromMemory(const uint8_t* bytes, std::size_t size, BuiltinPicture& picture);

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -37,7 +39,7 @@ std::string MakeTemporaryFolder(const std::string& cache, std::string& problem) 
     }
     std::string pattern = parent + "/dovrane-notes-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
-        problem = "cannot make a temporary folder in " + parent;
+        problem = "cannot make a temporary folder in " + parent + ": " + std::strerror(errno);
         return "";
     }
     struct stat facts {};
@@ -89,12 +91,17 @@ std::string DocumentOf(const NotesFileJob& job, const json& document, const std:
     return "";
 }
 
-void WriteDocument(const NotesFileJob& job, const std::string& folder, NotesFileExportResult& result) {
+void WriteDocument(const NotesFileJob& job, const std::string& folder, const ReviewPublishPlan& plan,
+                   NotesFileExportResult& result) {
     std::string text;
     if (!ReadReviewDirFile(folder, "export.json", text)) text.clear();
     const json document = json::parse(text, nullptr, false);
     if (!document.is_object()) {
-        result.error = "The review could not be read back (export.json)";
+        // The review is staged on the cache's disk, not beside the notes
+        // file: a full cache disk is named as such.
+        result.error = plan.write_problem.empty()
+                           ? "The review could not be read back (export.json)"
+                           : "The review could not be staged on the cache disk: cannot write " + plan.write_problem;
         return;
     }
     const std::string bytes = DocumentOf(job, document, folder);
@@ -119,14 +126,15 @@ NotesFileExportResult RunNotesFileExport(const NotesFileJob& job) {
     std::string problem;
     const std::string folder = job.private_cache.empty() ? "" : MakeTemporaryFolder(job.private_cache, problem);
     if (folder.empty()) {
-        result.error = "Cannot make a temporary folder for the review";
-        WriteDebugLog("[NotesExport] " + result.error + ": " + (problem.empty() ? "no private cache folder" : problem));
+        result.error = "Cannot make a temporary folder for the review: " +
+                       (problem.empty() ? std::string("no private cache folder") : problem);
+        WriteDebugLog("[NotesExport] " + result.error);
         return result;
     }
     const std::shared_ptr<ReviewExportProgress> publication = MakeReviewExportProgress(folder);
     const ReviewPublishPlan plan = WriteReviewDirPublished(job.review, publication, job.limits);
     result.missing = MissingLines(plan.missing);
-    WriteDocument(job, folder, result);
+    WriteDocument(job, folder, plan, result);
     result.complete = result.error.empty() && plan.complete;
     RemoveTemporaryFolder(folder, plan.published_names);
     DropExportStagingFolder(publication->StagingFolder());

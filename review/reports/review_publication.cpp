@@ -144,6 +144,8 @@ bool ReviewExportProgress::WriteStaged(const std::string& name, const std::strin
     if (result.Succeeded()) return true;
     WriteDebugLog("[ReviewDir] cannot write " + name + " in " + staging_ + ": " + result.error);
     std::remove(path.c_str());
+    std::lock_guard lock(mutex_);
+    if (write_problem_.empty()) write_problem_ = name + " in " + staging_ + ": " + result.error;
     return false;
 }
 
@@ -267,6 +269,7 @@ ReviewPublishPlan ReviewExportProgress::Summary() {
         if (!reason.empty()) plan.missing.push_back({slots_[g], reason});
     }
     plan.complete = finished_ && all_published_ && plan.missing.empty() && failed_.empty();
+    plan.write_problem = write_problem_;
     return plan;
 }
 

@@ -28,6 +28,9 @@ struct ReviewPublishPlan {
     bool all_published = false;  // every staged file was moved into the folder
     std::vector<std::string> published_names;
     std::vector<MissingReviewPicture> missing;
+    // The first file that could not be written, with the system's reason:
+    // "export.json in /folder: No space left on device"; empty when none failed.
+    std::string write_problem;
 };
 
 class ReviewExportProgress {
@@ -76,6 +79,7 @@ private:
     std::vector<std::string> written_;
     std::vector<std::string> failed_;
     std::vector<std::string> published_names_;
+    std::string write_problem_;
     int32_t in_flight_ = 0;
     bool staging_ready_ = false;
     bool closed_ = false;

@@ -123,15 +123,50 @@ bool ReadLineFrom(TcpSocket& socket, std::string& buffer, std::string& line, std
     }
 }
 
+// The crowds that once shut every script out: sockets that never say a word,
+// then clients that ask once and stay. Each newcomer is answered, and so is
+// a script that comes after them all.
+TEST(AutomationServerUnderAttack, ACrowdAtTheDoorNeverShutsAScriptOut) {
+    IpcServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(0, error)) << error;
+    TickingLoop loop(server);
+    std::vector<TcpSocket> crowd(kIpcMaxConnections + 150);
+    for (std::size_t i = 0; i < kIpcMaxConnections; ++i)
+        ASSERT_TRUE(ConnectToLoopback(server.Port(), crowd[i], error)) << error;
+    std::string buffer, answer;
+    for (std::size_t i = kIpcMaxConnections; i < crowd.size(); ++i) {
+        ASSERT_TRUE(ConnectToLoopback(server.Port(), crowd[i], error)) << error;
+        ASSERT_TRUE(WriteToSocketWithin(crowd[i], "{\"cmd\":\"polite\"}\n", 1000));
+        buffer.clear();
+        ASSERT_TRUE(ReadLineFrom(crowd[i], buffer, answer, 5s)) << "client " << i << " of the crowd got no answer";
+    }
+    TcpSocket script;
+    ASSERT_TRUE(ConnectToLoopback(server.Port(), script, error)) << error;
+    ASSERT_TRUE(WriteToSocketWithin(script, "{\"cmd\":\"polite\"}\n", 1000));
+    buffer.clear();
+    EXPECT_TRUE(ReadLineFrom(script, buffer, answer, 5s)) << "the script was shut out";
+    EXPECT_LE(server.ConnectedClientCount(), kIpcMaxConnections);
+    EXPECT_GE(server.QuietClosureCount(), 151u);
+    server.Stop();
+}
+
 TEST(AutomationServerUnderAttack, HoldsNoMoreThanItsBoundAndAnswersAScriptThroughTheFloods) {
     IpcServer server;
     std::string error;
     ASSERT_TRUE(server.Start(0, error)) << error;
     TickingLoop loop(server);
 
-    // The script connects first: the connection bound must not keep it out.
+    // The script connects first and is answered once: the connections that
+    // never complete a command give their seats to newcomers before it.
     TcpSocket script;
     ASSERT_TRUE(ConnectToLoopback(server.Port(), script, error)) << error;
+    std::string buffer;
+    {
+        ASSERT_TRUE(WriteToSocketWithin(script, "{\"cmd\":\"hello\"}\n", 1000));
+        std::string answer;
+        ASSERT_TRUE(ReadLineFrom(script, buffer, answer, 30s));
+    }
 
     std::vector<std::unique_ptr<HostilePeer>> peers;
     const Hostility kinds[] = {Hostility::Flood, Hostility::Unfinished, Hostility::Web, Hostility::Nul};
@@ -150,7 +185,6 @@ TEST(AutomationServerUnderAttack, HoldsNoMoreThanItsBoundAndAnswersAScriptThroug
     // Every request of the script is answered, with its own answer, while the floods
     // go on. How many ticks that takes depends on how many cores the machine
     // gives the server's reader, a figure for a benchmark, not a check.
-    std::string buffer;
     for (int i = 0; i < 20; ++i) {
         const std::string request = "{\"cmd\":\"polite\",\"n\":" + std::to_string(i) + "}";
         ASSERT_TRUE(WriteToSocketWithin(script, request + "\n", 1000));

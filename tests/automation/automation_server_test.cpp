@@ -11,6 +11,7 @@
 
 #include "foundation/main_loop_wake.h"
 #include "platform/tcp_socket.h"
+#include "tests/platform/other_account.h"
 #include "tests/support/late_rescue.h"
 #include "tests/support/loopback_client.h"
 #include "tests/automation/ipc_server_probe.h"
@@ -260,6 +261,28 @@ TEST_F(AutomationServerTest, WebRefusalsAreLoggedAtPowersOfTen) {
     EXPECT_EQ(log.find(line + "2\n"), std::string::npos) << log;
 }
 
+// Another account knocking again and again is told off in the log at the
+// counts 1, 10, 100, ... only, as web pages are.
+TEST_F(AutomationServerTest, AnotherAccountsRefusalsAreLoggedAtPowersOfTen) {
+    if (!testsupport::OtherAccount()) GTEST_SKIP() << "becoming a second account needs root";
+    testing::internal::CaptureStdout();
+    for (uint64_t count = 1; count <= 10; ++count) {
+        const auto visit = testsupport::VisitAsOtherAccount(server_.Port(), "{\"cmd\":\"status\"}\n", 5000);
+        ASSERT_TRUE(visit.has_value());
+        EXPECT_TRUE(visit->closed_by_listener);
+        EXPECT_EQ(visit->heard, "");
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (server_.OtherAccountRefusalCount() < 10 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(server_.OtherAccountRefusalCount(), 10u);
+    EXPECT_NE(log.find("; refused so far: 1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("; refused so far: 10\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("; refused so far: 2\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("; refused so far: 9\n"), std::string::npos) << log;
+}
+
 TEST_F(AutomationServerTest, ANulByteClosesTheConnectionUnansweredAfterTheLinesBeforeIt) {
     TestClient client(server_.Port());
     client.Send(std::string("{\"cmd\":\"pause\"}\n{\"cmd\":\"pl\0ay\"}\n{\"cmd\":\"quit\"}\n", 46));
@@ -273,28 +296,50 @@ TEST_F(AutomationServerTest, ANulByteClosesTheConnectionUnansweredAfterTheLinesB
     EXPECT_EQ(IpcServerProbe::HeldRequestBytes(server_), 0u);
 }
 
-TEST_F(AutomationServerTest, ClientsPastTheBoundWaitUntilOneLeaves) {
+// With every seat taken the quietest connection (nothing waiting for or
+// from it) gives its seat to the newcomer, whose line is served at once.
+TEST_F(AutomationServerTest, AtTheBoundTheQuietestGivesItsSeatToANewcomer) {
     std::vector<std::unique_ptr<TestClient>> clients;
-    for (std::size_t i = 0; i < kIpcMaxConnections + 3; ++i)
+    for (std::size_t i = 0; i < kIpcMaxConnections; ++i)
         clients.push_back(std::make_unique<TestClient>(server_.Port()));
     WaitForClients(kIpcMaxConnections);
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(server_.ConnectedClientCount(), kIpcMaxConnections);
-    EXPECT_TRUE(server_.IsClientConnected(1));
-    EXPECT_FALSE(server_.IsClientConnected(kIpcMaxConnections + 1));
+    clients[0]->Send("{\"cmd\":\"first\"}\n");  // heard last of all: not the quietest any more
+    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"first\"}");
 
-    // The last one's line waits in the backlog and runs once a place is free.
-    clients.back()->Send("{\"cmd\":\"late\"}\n");
-    clients.front()->Close();
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (server_.IsClientConnected(1) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(2ms);
-    EXPECT_FALSE(server_.IsClientConnected(1));
-    WaitForClients(kIpcMaxConnections);
-    clients[1]->Close();
-    clients[2]->Close();
-    clients[3]->Close();
-    EXPECT_EQ(TakeLineWithin(), "{\"cmd\":\"late\"}");
+    TestClient newcomer(server_.Port());
+    newcomer.Send("{\"cmd\":\"late\"}\n");
+    EXPECT_EQ(TakeLineWithin(5s), "{\"cmd\":\"late\"}");
+    EXPECT_EQ(server_.ConnectedClientCount(), kIpcMaxConnections);
+    EXPECT_TRUE(server_.IsClientConnected(1)) << "the one that spoke keeps its seat";
+    EXPECT_FALSE(server_.IsClientConnected(2)) << "the quietest gave way";
+    EXPECT_TRUE(clients[1]->ClosedByServer());
+    EXPECT_EQ(server_.QuietClosureCount(), 1u);
+}
+
+// A connection that never sends a command, or leaves a line unfinished,
+// loses its seat after its bound; one that spoke and waits keeps it.
+TEST(AutomationServerDoors, SilentAndHalfSentConnectionsAreClosedInTime) {
+    IpcServer server(IpcDoorLimits{std::chrono::milliseconds(300), std::chrono::milliseconds(300)});
+    std::string error;
+    ASSERT_TRUE(server.Start(0, error)) << error;
+    TestClient silent(server.Port());
+    TestClient half_sent(server.Port());
+    TestClient script(server.Port());
+    half_sent.Send("{\"cmd\":\"sta");
+    script.Send("{\"cmd\":\"status\"}\n");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(silent.ClosedByServer());
+    EXPECT_TRUE(half_sent.ClosedByServer());
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
+    const auto counted_by = std::chrono::steady_clock::now() + 2s;
+    while (server.QuietClosureCount() < 2 && std::chrono::steady_clock::now() < counted_by)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(server.QuietClosureCount(), 2u);
+    EXPECT_TRUE(server.IsClientConnected(3));
+    std::string line;
+    EXPECT_TRUE(TakeIpcRequestLine(server, line));
+    EXPECT_EQ(line, "{\"cmd\":\"status\"}");
+    server.Stop();
 }
 
 // A client that floods the port and never reads is served no more than its

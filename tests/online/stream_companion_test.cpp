@@ -110,7 +110,8 @@ TEST_F(Launcher, ACompanionStartsWithItsArgumentsAndOnlyTheStandardDescriptors) 
     ASSERT_TRUE(WaitUntil([&] { return lines_.Has("[Stream] started dovrane-stream (pid "); })) << lines_.Text();
     EXPECT_TRUE(lines_.Has(", launch 1)"));
     ASSERT_TRUE(WaitUntil([&] { return companion_.Snapshot().encoder == "libx264"; })) << lines_.Text();
-    EXPECT_TRUE(lines_.Has("[Stream] token=[redacted]")) << lines_.Text();
+    // The companion's lines arrive one by one: each is waited for, not assumed.
+    EXPECT_TRUE(WaitUntil([&] { return lines_.Has("[Stream] token=[redacted]"); })) << lines_.Text();
     EXPECT_FALSE(lines_.Has("abc.def"));
     EXPECT_EQ(companion_.Snapshot().state, State::Starting) << "not attached to the section yet";
     ASSERT_TRUE(WaitUntil([&] { return !Read("fds.txt").empty(); }));
@@ -129,7 +130,7 @@ TEST_F(Launcher, ACompanionStartsWithItsArgumentsAndOnlyTheStandardDescriptors) 
     Want(false);
     ASSERT_TRUE(WaitUntil([&] { return lines_.Has("[Stream] dovrane-stream did not stop within 2.0 s: killed"); }))
         << "sleep ignores its input\n" << lines_.Text();
-    EXPECT_TRUE(lines_.Has("): the stream was switched off"));
+    EXPECT_TRUE(WaitUntil([&] { return lines_.Has("): the stream was switched off"); })) << lines_.Text();
     ASSERT_TRUE(WaitUntil([&] { return companion_.Snapshot().state == State::Stopped; }));
     EXPECT_FALSE(std::filesystem::exists(credentials)) << "removed with its companion";
 }

@@ -137,6 +137,24 @@ TEST_F(SyncLink, AcceptedTextsReachEveryOtherSeatButNeverTheSender) {
     ASSERT_TRUE(WaitUntil([&] { return host->Finished() && guest->Finished() && third->Finished(); }, 10s));
 }
 
+// A websocket that never sends a byte holds its sign-in seat only for the
+// first message's short wait, not for the whole sign-in's.
+TEST_F(SyncLink, ASilentConnectionLosesItsSeatAfterTheFirstMessagesWait) {
+    SyncClient silent;
+    ASSERT_TRUE(silent.Connect(Url(), "127.0.0.1"));
+    ASSERT_TRUE(WaitUntil([&] { return silent.IsConnected(); }, 10s)) << silent.CloseReason();
+    const auto opened = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitUntil([&] { return !silent.IsConnected(); }, 7s)) << "still seated";
+    EXPECT_LT(std::chrono::steady_clock::now() - opened, 7s);
+    EXPECT_EQ(silent.CloseReason(), "auth_timeout");
+    auto guest = Seat("guest");
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(guest->IsConnected()) << guest->CloseReason();
+    silent.DisconnectAsync();
+    guest->DisconnectAsync();
+    ASSERT_TRUE(WaitUntil([&] { return silent.Finished() && guest->Finished(); }, 10s));
+}
+
 TEST_F(SyncLink, HostileSeatsAreRefusedWithTheGatesReasons) {
     const std::string port = std::to_string(port_);
     struct Case {

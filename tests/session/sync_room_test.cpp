@@ -124,10 +124,35 @@ TEST_F(RoomTest, RatesSizesAndSeatsAreBounded) {
     SessionRoom small("", "", "", RoomLimits{1'048'576, 120.0, 300.0, 1, 10.0, 2, 8});
     ASSERT_EQ(small.AdmitConnection(1, now_, "a"), "");
     ASSERT_EQ(small.AdmitConnection(2, now_, "a"), "");
+    // Both have spoken (a refused sign-in, its close still under way): no seat is silent.
+    EXPECT_EQ(small.CheckMessage(1, "[]", now_).reason, "auth");
+    EXPECT_EQ(small.CheckMessage(2, "[]", now_).reason, "auth");
     EXPECT_EQ(small.AdmitConnection(3, now_, "b"), "busy");
     EXPECT_EQ(small.CheckMessage(1, Presence("x").dump(), now_).action, GateAction::Relay);
     EXPECT_EQ(small.CheckMessage(2, Presence("y").dump(), now_).reason, "full");
     EXPECT_EQ(small.CheckMessage(2, Presence("x").dump(), now_).reason, "full");
+}
+
+// Connections that never send a byte cannot fill the seats for sign-in: the
+// one silent longest gives its seat to a newcomer, a silent one loses its seat
+// after the first message's short wait, and one that speaks keeps its seat.
+TEST_F(RoomTest, SilentConnectionsGiveTheirSeatsToAGuest) {
+    SessionRoom room("pw", "token", kSession, RoomLimits{1'048'576, 120.0, 300.0, 32, 10.0, 16, 8, 3.0});
+    for (int32_t id = 1; id <= 16; ++id)
+        ASSERT_EQ(room.AdmitConnection(id, now_ + id * 0.01, id % 2 ? "10.0.0.1" : "10.0.0.2"), "");
+    int32_t gives_way = -1;
+    ASSERT_EQ(room.AdmitConnection(17, now_ + 1.0, "10.0.0.3", &gives_way), "");
+    EXPECT_EQ(gives_way, 1) << "the oldest silent connection";
+    EXPECT_EQ(room.CheckMessage(17, Presence("guest", {{"password", "pw"}}).dump(), now_ + 1.1).action,
+              GateAction::Relay);
+    EXPECT_TRUE(room.Authenticated(17));
+    EXPECT_EQ(room.CheckMessage(1, Presence("gone", {{"password", "pw"}}).dump(), now_ + 1.1).reason, "unknown");
+
+    EXPECT_FALSE(room.AuthExpired(2, now_ + 2.0));
+    EXPECT_TRUE(room.AuthExpired(2, now_ + 3.1)) << "silent past the first message's wait";
+    EXPECT_EQ(room.CheckMessage(3, "[]", now_ + 1.2).reason, "auth");
+    EXPECT_FALSE(room.AuthExpired(3, now_ + 3.1)) << "it spoke: the whole sign-in's wait holds";
+    EXPECT_TRUE(room.AuthExpired(3, now_ + 10.1));
 }
 
 TEST(SessionTextRules, CleansNamesAndReadsRequests) {

@@ -80,7 +80,7 @@ TEST_F(WriteFileAtomicallyTest, FailuresAreLoggedAndKeepTheOldFile) {
 
     const std::string log = LogText();
     EXPECT_NE(log.find("[Session] Could not open " + temporary + " for writing\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("[Session] Write failed for " + temporary + " (disk full?)\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[Session] Write failed for " + temporary + ": File too large\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[Session] Could not replace " + folder_target + ": Is a directory\n"), std::string::npos)
         << log;
 }

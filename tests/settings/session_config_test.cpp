@@ -8,7 +8,9 @@
 
 #include "model/playlist_item.h"
 #include "settings/preference_table.h"
+#include "foundation/toasts.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/small_filesystem.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -266,6 +268,37 @@ TEST_F(SessionConfigTest, FailedWriteKeepsTheOldFileAndSkipsTheFollowUps) {
     EXPECT_EQ(ReadWholeFile(fs::path(ConfigPath()) / "keep.txt"), "old");
     EXPECT_FALSE(fs::exists(ConfigPath() + ".tmp"));
     EXPECT_NE(LogText().find("[Session] Could not replace " + ConfigPath() + ": "), std::string::npos);
+}
+
+// On a full disk the save says it failed and why, where the change was
+// asked (its result and SettingsSaveProblem) and on screen; the file keeps
+// its last whole version, and the next save once there is room clears it.
+TEST_F(SessionConfigTest, AFullDiskFailsTheSaveWithItsReasonOnScreen) {
+    testsupport::SmallFilesystem disk(256 * 1024);
+    if (!disk.Available()) GTEST_SKIP() << "no small file system: " << disk.Problem();
+    const testsupport::ScopedEnv profile_on_disk("APPDATA", disk.Path().string());
+    const fs::path config = fs::path(SessionConfigPath());
+    ASSERT_TRUE(SaveSessionConfig(1));
+    EXPECT_EQ(SettingsSaveProblem(), "");
+    const std::string before = ReadWholeFile(config);
+    disk.FillUp();
+    Toasts().RemoveExpired(ToastClockSeconds() + 3600.0);
+
+    Preferences().lock_in_out = !Preferences().lock_in_out;
+    EXPECT_FALSE(SaveSessionConfig(2));
+    EXPECT_EQ(SettingsSaveProblem(), "No space left on device");
+    EXPECT_EQ(SettingsNotSavedReason(), "the settings could not be saved: No space left on device");
+    EXPECT_EQ(ReadWholeFile(config), before);
+    EXPECT_FALSE(fs::exists(config.string() + ".tmp"));
+    const std::vector<ToastEntry> notices = Toasts().Entries();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].text.find("The settings could not be saved (No space left on device)"), std::string::npos)
+        << notices[0].text;
+
+    disk.MakeRoom();
+    EXPECT_TRUE(SaveSessionConfig(3));
+    EXPECT_EQ(SettingsSaveProblem(), "");
+    EXPECT_NE(ReadWholeFile(config), before);
 }
 
 TEST_F(SessionConfigTest, TextsThatAreNotUtf8NeverStopASave) {

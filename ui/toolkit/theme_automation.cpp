@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "settings/interface_state_appearance.h"
+#include "settings/session_config.h"
 #include "ui/theme.h"
 #include "ui/theme_names.h"
 #include "foundation/json_text.h"
@@ -28,7 +29,7 @@ std::string UnknownMember(const json& request) {
 
 }  // namespace
 
-std::string AnswerSetTheme(const json& request, const std::function<void()>& save_settings) {
+std::string AnswerSetTheme(const json& request, const std::function<bool()>& save_settings) {
     const std::string unknown = UnknownMember(request);
     if (!unknown.empty()) {
         return json{{"cmd", "set-theme"},
@@ -43,6 +44,11 @@ std::string AnswerSetTheme(const json& request, const std::function<void()>& sav
     if (!choice.ok) return JsonText(json{{"cmd", "set-theme"}, {"reason", choice.error}, {"status", "error"}});
 
     SetThemeIfOffered(choice.theme_id);
-    if (save_settings) save_settings();
+    if (save_settings && !save_settings()) {
+        return JsonText(json{{"cmd", "set-theme"},
+                             {"reason", SettingsNotSavedReason()},
+                             {"status", "error"},
+                             {"value", ThemeConfigName(choice.theme_id)}});
+    }
     return OkAnswer(choice.theme_id);
 }

@@ -14,4 +14,6 @@
 // other than "cmd" and "value" is refused ("unknown member"), changing
 // nothing. Compact
 // JSON, keys in alphabetical order. Main thread.
-std::string AnswerSetTheme(const nlohmann::json& request, const std::function<void()>& save_settings);
+// `save_settings` answers true when the settings file took the change; a
+// failed save answers an error with SettingsNotSavedReason(), the theme in force.
+std::string AnswerSetTheme(const nlohmann::json& request, const std::function<bool()>& save_settings);

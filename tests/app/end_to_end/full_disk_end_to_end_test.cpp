@@ -72,7 +72,7 @@ protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         if (::geteuid() != 0) SKIP_MISSING() << "mounting a small filesystem for the test needs root";
-        for (const std::filesystem::path& folder : {dir_ / "profile", dir_ / "saves"}) {
+        for (const std::filesystem::path& folder : {dir_ / "profile", dir_ / "saves", dir_ / "cache"}) {
             std::filesystem::create_directories(folder);
             ASSERT_EQ(::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4m"), 0) << folder;
             mounted_.push_back(folder);
@@ -135,6 +135,66 @@ TEST_F(FullDisk, SavesThatCannotBeWrittenKeepThePreviousFilesAndThePlayerGoesOn)
     EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
     EXPECT_EQ(ReadAll(settings), settings_before);
     EXPECT_TRUE(json::accept(ReadAll(settings)));
+}
+
+// A change a script asks for on a full disk answers that it was not saved and
+// why, the screen says so, and the close logs what it could not keep instead
+// of "saved".
+TEST_F(FullDisk, SettingsChangedOnAFullDiskSayTheyWereNotSaved) {
+    const std::filesystem::path settings = Profile() / "session_config.json";
+    player_ = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+    PlayerProcess& player = *player_;
+    AskOk(player, {{"cmd", "status"}});
+    const std::string settings_before = ReadAll(settings);
+    FillUp(dir_ / "profile");
+
+    for (const json& change : {json{{"cmd", "set-ui-scale"}, {"percent", 125}}, json{{"cmd", "set-theme"}, {"value", "light"}},
+                               json{{"cmd", "set-ram-limit-gb"}, {"value", 2}}}) {
+        const std::optional<json> answer = player.Ask(change, 20s);
+        ASSERT_TRUE(answer.has_value()) << change.dump() << player.Log();
+        EXPECT_EQ(answer->value("status", ""), "error") << answer->dump();
+        EXPECT_EQ(answer->value("reason", ""), "the settings could not be saved: No space left on device")
+            << answer->dump();
+        if (answer->contains("saved")) EXPECT_EQ(answer->value("saved", true), false) << answer->dump();
+    }
+    EXPECT_EQ(ReadAll(settings), settings_before);
+    const std::string failed_write = "[Session] Write failed for " + settings.string() + ".tmp: No space left on device";
+    EXPECT_TRUE(testsupport::WaitFor([&] { return player.Log().find(failed_write) != std::string::npos; }, 20s))
+        << player.Log();
+    EXPECT_EQ(AskOk(player, {{"cmd", "status"}}).value("status", ""), "ok");
+
+    ASSERT_TRUE(player.Ask({{"cmd", "quit"}}, 20s));
+    EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
+    EXPECT_NE(player.Log().find("[Close] could not save the settings (No space left on device"), std::string::npos)
+        << player.Log();
+    EXPECT_EQ(player.Log().find("[Close] profile and session saved in "), std::string::npos) << player.Log();
+    EXPECT_EQ(ReadAll(settings), settings_before);
+}
+
+// The driver's shader cache lives on the user's cache disk and is written
+// through memory mappings: on a full disk that is SIGBUS as the viewer's
+// shaders are built. The player turns the cache off and keeps running.
+TEST_F(FullDisk, AFullCacheDiskTurnsTheShaderCacheOffAndThePlayerRuns) {
+    FillUp(dir_ / "cache");
+    const std::filesystem::path profile = Profile();
+    testsupport::WriteWholeFile(profile / "session_config.json", json{{"ui_level", "essential"}}.dump());
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    player_ = std::make_unique<PlayerProcess>(
+        dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)},
+        std::vector<std::string>{"XDG_CACHE_HOME=" + (dir_ / "cache").string(),
+                                 "MESA_SHADER_CACHE_DISABLE=false", "MESA_GLSL_CACHE_DISABLE=false"});
+    PlayerProcess& player = *player_;
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    EXPECT_NE(player.Log().find("[GPU] the driver's shader disk cache is off for this run: 0 MB free on the disk of " +
+                                (dir_ / "cache" / "mesa_shader_cache").string()),
+              std::string::npos)
+        << player.Log();
+    // A second viewer shader is built for a picture of another kind.
+    AskOk(player, {{"cmd", "playlist-add"}, {"path", (dir_ / "one.mp4").string()}});
+    AskOk(player, {{"cmd", "set-exposure"}, {"value", 1.0}});
+    EXPECT_EQ(AskOk(player, {{"cmd", "status"}}).value("status", ""), "ok");
+    ASSERT_TRUE(player.Ask({{"cmd", "quit"}}, 20s));
+    EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
 }
 
 // The notes file, the review folder and the movie export each write through a

@@ -13,6 +13,7 @@
 
 #include "playlist/playlist_manager.h"
 #include "tests/support/run_program.h"
+#include "tests/support/small_filesystem.h"
 #include "tests/support/temp_dir.h"
 
 #define STB_IMAGE_STATIC
@@ -210,13 +211,33 @@ TEST_F(ScreenshotCommandTest, RefusalsComeInTheirOrder) {
     EXPECT_THROW(HandleScreenshotCommand({{"output", 7}}, SourceFor(movie_, true, 0)), json::type_error);
 }
 
-TEST_F(ScreenshotCommandTest, AnUnwritableOutputIsReported) {
+// A write that did not put the whole picture on disk answers with the reason
+// and leaves no file: under a file in place of a folder, on a full disk, and
+// to a device that cannot hold a picture.
+TEST_F(ScreenshotCommandTest, AnUnwritableOutputIsReportedWithItsReason) {
     const ScreenshotSource source = SourceFor(movie_, true, 0);
     testsupport::WriteWholeFile((temp_.Path() / "blocker").string(), "a file, not a folder");
-    const std::string output = (temp_.Path() / "blocker" / "shot.png").string();
-    EXPECT_EQ(json::parse(HandleScreenshotCommand({{"output", output}}, source)),
-              (json{{"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to write PNG file"},
-                    {"output", output}}));
+    testsupport::SmallFilesystem disk(128 * 1024);
+    if (!disk.Available()) GTEST_SKIP() << "no small file system: " << disk.Problem();
+    disk.FillUp();
+    struct Case {
+        std::string output;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {(temp_.Path() / "blocker" / "shot.png").string(), "Not a directory"},
+        {(disk / "shot.png").string(), "No space left on device"},
+        {"/dev/full", "the output is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        const json answer = json::parse(HandleScreenshotCommand({{"output", c.output}}, source));
+        EXPECT_EQ(answer["status"], "error") << c.output;
+        EXPECT_EQ(answer["reason"], "failed to write PNG file") << c.output;
+        EXPECT_EQ(answer["output"], c.output);
+        EXPECT_NE(answer.value("error", std::string()).find(c.reason), std::string::npos) << answer.dump();
+    }
+    EXPECT_FALSE(std::filesystem::exists(disk / "shot.png"));
+    EXPECT_FALSE(std::filesystem::exists(disk / "shot.png.part"));
 }
 
 TEST(ScreenshotFlip, MirrorsBothWays) {

@@ -19,6 +19,7 @@
 #include "review/reports/review_record.h"
 #include "tests/support/dropped_signal.h"
 #include "tests/support/run_program.h"
+#include "tests/support/small_filesystem.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -212,6 +213,34 @@ TEST(NotesFileExport, NamesPathsAndTheDocumentWrittenWhole) {
     const json event = SendNotesFileExportedEvent(failed);
     EXPECT_EQ(event["ok"], false);
     EXPECT_EQ(event["format"], "csv");
+}
+
+// The review is staged in the private cache, often another disk than the
+// notes file's: when that disk is full the error names it and its reason,
+// and nothing of the staging is left on it.
+TEST(NotesFileExport, AFullCacheDiskIsNamedWithItsReason) {
+    testsupport::TempDir dir;
+    testsupport::SmallFilesystem cache(256 * 1024);
+    if (!cache.Available()) GTEST_SKIP() << "no small file system: " << cache.Problem();
+    std::filesystem::create_directories(cache / "notes-export");
+    std::filesystem::permissions(cache / "notes-export", std::filesystem::perms::owner_all);
+    cache.FillUp();
+    NotesFileJob job;
+    job.review.rows = {PlaylistItemForPath("/show/sh010.mov")};
+    job.review.numbering = {RowFrameNumberingOfRow(job.review.rows[0], 1001)};
+    job.format = NotesFileFormat::Csv;
+    job.path = (dir / "notes.csv").string();
+    job.private_cache = cache.Path().string();
+    const NotesFileExportResult result = RunNotesFileExport(job);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.error.rfind("The review could not be staged on the cache disk: cannot write export.json in " +
+                                     cache.Path().string(),
+                                 0),
+              0u)
+        << result.error;
+    EXPECT_NE(result.error.find(": No space left on device"), std::string::npos) << result.error;
+    EXPECT_FALSE(std::filesystem::exists(job.path));
+    EXPECT_TRUE(std::filesystem::is_empty(cache / "notes-export")) << "the staging is removed";
 }
 
 // The review behind a notes file is published like any review folder: a

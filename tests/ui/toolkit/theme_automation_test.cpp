@@ -25,9 +25,13 @@ protected:
         SetThemeIfOffered(kThemeDark);
     }
     std::string Answer(const json& request) {
-        return AnswerSetTheme(request, [this] { ++saves_; });
+        return AnswerSetTheme(request, [this] {
+            ++saves_;
+            return save_works_;
+        });
     }
     int saves_ = 0;
+    bool save_works_ = true;
 };
 
 }  // namespace
@@ -51,6 +55,18 @@ TEST_F(SetThemeCommand, AcceptedChoicesBecomeTheRequestedThemeAndAreSaved) {
         EXPECT_EQ(saves_, ++expected_saves);
     }
     EXPECT_EQ(ActiveThemeId(), kThemeDark);  // the applied theme follows at the next tick
+}
+
+// A theme the settings file could not take is in force for this run, and the
+// answer says it was not saved rather than "ok".
+TEST_F(SetThemeCommand, AFailedSaveIsTheAnswer) {
+    save_works_ = false;
+    const json answer = json::parse(Answer(json{{"cmd", "set-theme"}, {"value", "light"}}));
+    EXPECT_EQ(answer["status"], "error");
+    EXPECT_EQ(answer["value"], "clair");
+    EXPECT_EQ(answer["reason"].get<std::string>().rfind("the settings could not be saved: ", 0), 0u) << answer;
+    EXPECT_EQ(ChosenThemeId(), kThemeLight);
+    EXPECT_EQ(saves_, 1);
 }
 
 TEST_F(SetThemeCommand, RefusedChoicesChangeNothing) {

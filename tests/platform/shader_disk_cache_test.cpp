@@ -1,0 +1,56 @@
+// The driver's shader disk cache is turned off for a run whose cache disk is
+// short of room, and only then.
+#include "platform/shader_disk_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "tests/support/small_filesystem.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TEST(ShaderDiskCache, TheFolderFollowsTheDriversOwnRules) {
+    const std::map<std::string, std::string> cases[] = {
+        {{"MESA_SHADER_CACHE_DIR", "/chosen"}, {"XDG_CACHE_HOME", "/cache"}},
+        {{"XDG_CACHE_HOME", "/cache"}, {"HOME", "/home/u"}},
+        {{"XDG_CACHE_HOME", "relative"}, {"HOME", "/home/u"}},
+        {},
+    };
+    const char* const expected[] = {"/chosen", "/cache/mesa_shader_cache", "/home/u/.cache/mesa_shader_cache", ""};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto reader = [&](const char* name) -> const char* {
+            const auto found = cases[i].find(name);
+            return found == cases[i].end() ? nullptr : found->second.c_str();
+        };
+        EXPECT_EQ(ShaderDiskCacheFolder(reader), expected[i]) << i;
+    }
+}
+
+TEST(ShaderDiskCache, AShortCacheDiskTurnsTheCacheOffAndSaysSo) {
+    testsupport::SmallFilesystem disk(4 * 1024 * 1024);
+    if (!disk.Available()) GTEST_SKIP() << "no small file system: " << disk.Problem();
+    const testsupport::ScopedEnv chosen("MESA_SHADER_CACHE_DIR", std::nullopt);
+    const testsupport::ScopedEnv off("MESA_SHADER_CACHE_DISABLE", std::nullopt);
+    const testsupport::ScopedEnv old_off("MESA_GLSL_CACHE_DISABLE", std::nullopt);
+    {
+        const testsupport::ScopedEnv cache("XDG_CACHE_HOME", disk.Path().string());
+        const std::optional<std::string> line = TurnShaderDiskCacheOffWhenShort();
+        ASSERT_TRUE(line.has_value());
+        EXPECT_NE(line->find("shader disk cache is off"), std::string::npos) << *line;
+        EXPECT_NE(line->find(disk.Path().string() + "/mesa_shader_cache"), std::string::npos) << *line;
+        EXPECT_STREQ(std::getenv("MESA_SHADER_CACHE_DISABLE"), "true");
+        EXPECT_FALSE(TurnShaderDiskCacheOffWhenShort().has_value()) << "said once: the cache is already off";
+    }
+    ::unsetenv("MESA_SHADER_CACHE_DISABLE");
+    ::unsetenv("MESA_GLSL_CACHE_DISABLE");
+    testsupport::TempDir roomy;  // the test machine's own disk has room
+    const testsupport::ScopedEnv cache("XDG_CACHE_HOME", roomy.Path().string());
+    EXPECT_FALSE(TurnShaderDiskCacheOffWhenShort().has_value());
+    EXPECT_EQ(std::getenv("MESA_SHADER_CACHE_DISABLE"), nullptr);
+}
+
+}  // namespace
