@@ -12,6 +12,7 @@
 #include "foundation/main_loop_wake.h"
 #include "platform/tcp_socket.h"
 #include "tests/platform/other_account.h"
+#include "tests/support/skip_kind.h"
 #include "tests/support/late_rescue.h"
 #include "tests/support/loopback_client.h"
 #include "tests/automation/ipc_server_probe.h"
@@ -264,7 +265,7 @@ TEST_F(AutomationServerTest, WebRefusalsAreLoggedAtPowersOfTen) {
 // Another account knocking again and again is told off in the log at the
 // counts 1, 10, 100, ... only, as web pages are.
 TEST_F(AutomationServerTest, AnotherAccountsRefusalsAreLoggedAtPowersOfTen) {
-    if (!testsupport::OtherAccount()) GTEST_SKIP() << "becoming a second account needs root";
+    if (!testsupport::OtherAccount()) SKIP_MISSING() << "becoming a second account needs root";
     testing::internal::CaptureStdout();
     for (uint64_t count = 1; count <= 10; ++count) {
         const auto visit = testsupport::VisitAsOtherAccount(server_.Port(), "{\"cmd\":\"status\"}\n", 5000);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "export/export_queue.h"
+#include "tests/support/skip_kind.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/small_filesystem.h"
 
@@ -44,7 +45,7 @@ std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
 TEST(ExportOnAFullDisk, EveryPictureWriterFailsWithTheReasonAndLeavesNoFile) {
     ASSERT_FALSE(FullDiskSampleMovie().empty());
     testsupport::SmallFilesystem disk(256 * 1024);
-    if (!disk.Available()) GTEST_SKIP() << "no small file system: " << disk.Problem();
+    if (!disk.Available()) SKIP_MISSING() << "no small file system: " << disk.Problem();
     for (const char* output : {"shot.####.jpg", "shot.####.png", "shot.####.exr", "shot.####.tif", "shot.####.dpx"}) {
         std::filesystem::create_directories(disk / "out");
         disk.FillUp();

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "tests/support/skip_kind.h"
 #include "tests/support/small_filesystem.h"
 #include "tests/support/temp_dir.h"
 
@@ -32,7 +33,7 @@ TEST(ShaderDiskCache, TheFolderFollowsTheDriversOwnRules) {
 
 TEST(ShaderDiskCache, AShortCacheDiskTurnsTheCacheOffAndSaysSo) {
     testsupport::SmallFilesystem disk(4 * 1024 * 1024);
-    if (!disk.Available()) GTEST_SKIP() << "no small file system: " << disk.Problem();
+    if (!disk.Available()) SKIP_MISSING() << "no small file system: " << disk.Problem();
     const testsupport::ScopedEnv chosen("MESA_SHADER_CACHE_DIR", std::nullopt);
     const testsupport::ScopedEnv off("MESA_SHADER_CACHE_DISABLE", std::nullopt);
     const testsupport::ScopedEnv old_off("MESA_GLSL_CACHE_DISABLE", std::nullopt);

@@ -10,6 +10,7 @@
 #include "settings/preference_table.h"
 #include "foundation/toasts.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/skip_kind.h"
 #include "tests/support/small_filesystem.h"
 
 namespace fs = std::filesystem;
@@ -275,7 +276,7 @@ TEST_F(SessionConfigTest, FailedWriteKeepsTheOldFileAndSkipsTheFollowUps) {
 // its last whole version, and the next save once there is room clears it.
 TEST_F(SessionConfigTest, AFullDiskFailsTheSaveWithItsReasonOnScreen) {
     testsupport::SmallFilesystem disk(256 * 1024);
-    if (!disk.Available()) GTEST_SKIP() << "no small file system: " << disk.Problem();
+    if (!disk.Available()) SKIP_MISSING() << "no small file system: " << disk.Problem();
     const testsupport::ScopedEnv profile_on_disk("APPDATA", disk.Path().string());
     const fs::path config = fs::path(SessionConfigPath());
     ASSERT_TRUE(SaveSessionConfig(1));

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "playlist/playlist_manager.h"
+#include "tests/support/skip_kind.h"
 #include "tests/support/run_program.h"
 #include "tests/support/small_filesystem.h"
 #include "tests/support/temp_dir.h"
@@ -218,7 +219,7 @@ TEST_F(ScreenshotCommandTest, AnUnwritableOutputIsReportedWithItsReason) {
     const ScreenshotSource source = SourceFor(movie_, true, 0);
     testsupport::WriteWholeFile((temp_.Path() / "blocker").string(), "a file, not a folder");
     testsupport::SmallFilesystem disk(128 * 1024);
-    if (!disk.Available()) GTEST_SKIP() << "no small file system: " << disk.Problem();
+    if (!disk.Available()) SKIP_MISSING() << "no small file system: " << disk.Problem();
     disk.FillUp();
     struct Case {
         std::string output;

@@ -221,7 +221,7 @@ TEST(NotesFileExport, NamesPathsAndTheDocumentWrittenWhole) {
 TEST(NotesFileExport, AFullCacheDiskIsNamedWithItsReason) {
     testsupport::TempDir dir;
     testsupport::SmallFilesystem cache(256 * 1024);
-    if (!cache.Available()) GTEST_SKIP() << "no small file system: " << cache.Problem();
+    if (!cache.Available()) SKIP_MISSING() << "no small file system: " << cache.Problem();
     std::filesystem::create_directories(cache / "notes-export");
     std::filesystem::permissions(cache / "notes-export", std::filesystem::perms::owner_all);
     cache.FillUp();
