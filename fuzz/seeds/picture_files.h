@@ -36,9 +36,10 @@ inline std::vector<PictureFile> PictureFiles() {
             for (std::size_t i = 0; i < rgba.size(); ++i)
                 if (spec.channels == 4 || i % 4 != 3) samples.push_back(rgba[i]);
             const std::string path = (folder / (std::string("picture.") + kind.extension)).string();
-            if (library->Write(path, path, spec, SampleKind::Float, samples.data()).stage ==
+            std::vector<unsigned char> bytes;
+            if (library->Encode(path, spec, SampleKind::Float, samples.data(), bytes).stage ==
                 ImageWriteOutcome::Stage::Written)
-                files.push_back({kind.extension, picture_seeds::ReadBack(path)});
+                files.push_back({kind.extension, std::string(bytes.begin(), bytes.end())});
         }
     }
     if (std::string kvbx = picture_seeds::KvbxFile(folder, kWidth, kHeight); !kvbx.empty())
