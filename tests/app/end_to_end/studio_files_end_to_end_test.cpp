@@ -1,0 +1,83 @@
+// Files no one on this project wrote, fed to the running player the way a
+// studio's tools leave them: pictures only the image library reads, written
+// by oiiotool or laid out byte by byte as their formats are published
+// (studio_files/make_pictures.py), open as rows and show what oiiotool reads
+// in them. One player serves the whole suite.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/export_readback.h"
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/suite_player.h"
+#include "tests/support/build_paths.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+
+class StudioFilesEndToEnd : public testsupport::SuitePlayerTest<StudioFilesEndToEnd> {
+protected:
+    static std::filesystem::path Script(const char* name) {
+        return std::filesystem::path(testsupport::kSourceDir) / "tests/app/end_to_end/studio_files" / name;
+    }
+
+    // The picture as oiiotool reads it, its colour channels at 8 bits.
+    static bool ReadWithOiiotool(const std::filesystem::path& picture, testsupport::Rgb8Picture& read) {
+        const std::filesystem::path out = Dir() / (picture.filename().string() + ".read.ppm");
+        return testsupport::RunProgram({"oiiotool", picture.string(), "--ch", "R,G,B", "-d", "uint8", "-o",
+                                        out.string()}) == 0 &&
+               testsupport::ReadPpm(out, read);
+    }
+
+    // The largest difference of one sample between two pictures of one size; 256 when they differ in size.
+    static int LargestDifference(const testsupport::Rgb8Picture& a, const testsupport::Rgb8Picture& b) {
+        if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return 256;
+        int largest = 0;
+        for (std::size_t i = 0; i < a.pixels.size(); ++i)
+            largest = std::max(largest, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
+        return largest;
+    }
+
+    // A "screenshot" of the row on screen, read back at 8 bits.
+    static bool Screenshot(const std::string& name, testsupport::Rgb8Picture& shot) {
+        const std::filesystem::path png = Dir() / (name + ".shot.png");
+        std::filesystem::remove(png);
+        const json answer = player_->Ask({{"cmd", "screenshot"}, {"output", png.string()}}, 20s).value_or(json());
+        return answer.value("status", "") == "ok" && ReadWithOiiotool(png, shot);
+    }
+};
+
+// The ten formats "open" used to refuse by their extension: each becomes a
+// row at once, and the picture on it is what oiiotool reads of the file.
+TEST_F(StudioFilesEndToEnd, PicturesTheImageLibraryReadsOpenAsRowsAndShowWhatOiiotoolReads) {
+    const testsupport::CapturedRun made =
+        testsupport::RunCaptured({"/usr/bin/python3", Script("make_pictures.py").string(), Dir().string()}, Dir());
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::istringstream names(made.out);
+    int opened = 0;
+    for (std::string name; names >> name; ++opened) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path file = Dir() / name;
+        const json answer = AskOk(*player_, {{"cmd", "open"}, {"path", file.string()}});
+        EXPECT_TRUE(answer.contains("playlist_idx")) << answer.dump();
+        testsupport::Rgb8Picture expected, shot;
+        ASSERT_TRUE(ReadWithOiiotool(file, expected));
+        int difference = 256;
+        testsupport::WaitFor([&] { return Screenshot(name, shot) && (difference = LargestDifference(shot, expected)) <= 2; },
+                             30s);
+        EXPECT_LE(difference, 2) << "screenshot " << shot.width << "x" << shot.height << ", file " << expected.width
+                                 << "x" << expected.height << "\n"
+                                 << player_->Log();
+    }
+    EXPECT_EQ(opened, 10);
+}
+
+}  // namespace
