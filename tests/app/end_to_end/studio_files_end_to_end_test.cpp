@@ -80,4 +80,27 @@ TEST_F(StudioFilesEndToEnd, PicturesTheImageLibraryReadsOpenAsRowsAndShowWhatOii
     EXPECT_EQ(opened, 10);
 }
 
+// "Auto" guesses the file's space again at once, after one space or a round
+// of them picked by hand, on the EXR oiiotool writes.
+TEST_F(StudioFilesEndToEnd, AutoGuessesTheInputSpaceAgainAfterSpacesPickedByHand) {
+    const std::filesystem::path plate = Dir() / "plate.exr";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.18,0.18,0.18", "64x32", "3", "-d",
+                                       "half", "-o", plate.string()}),
+              0);
+    AskOk(*player_, {{"cmd", "open"}, {"path", plate.string()}});
+    const auto input_space = [] { return Status().value("/color/input_space"_json_pointer, -100); };
+    const auto manual = [] { return Status().value("/color/input_space_manual"_json_pointer, true); };
+    // The file's own guess, once its first picture is read.
+    int guessed = -100;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (guessed = input_space()) >= 0 && !manual(); }, 30s));
+    for (const std::vector<std::string>& picked :
+         {std::vector<std::string>{"ACEScg"}, std::vector<std::string>{"sRGB", "LogC3", "AdobeRGB"}}) {
+        for (const std::string& space : picked) AskOk(*player_, {{"cmd", "set-colorspace"}, {"value", space}});
+        ASSERT_NE(input_space(), guessed) << picked.back() << " is the file's own guess: the case shows nothing";
+        AskOk(*player_, {{"cmd", "set-colorspace"}, {"value", "Auto"}});
+        EXPECT_EQ(input_space(), guessed) << "after " << picked.back();
+        EXPECT_FALSE(manual());
+    }
+}
+
 }  // namespace
