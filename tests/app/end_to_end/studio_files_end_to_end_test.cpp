@@ -5,6 +5,7 @@
 // in them. One player serves the whole suite.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -44,6 +45,24 @@ protected:
         for (std::size_t i = 0; i < a.pixels.size(); ++i)
             largest = std::max(largest, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
         return largest;
+    }
+
+    // Waits for the export under way to end; the first file it reports written.
+    static std::filesystem::path WaitForExport() {
+        json status;
+        testsupport::WaitFor([&] { return (status = AskOk(*player_, {{"cmd", "export-status"}}))["state"] != "running"; },
+                             60s);
+        if (status["state"] != "done" || status["outputs"].empty()) return {};
+        return status["outputs"][0].get<std::string>();
+    }
+
+    // The first pixel of a PNG export of the row on screen in the viewer's colours.
+    static std::array<int, 3> ExportedPixel(const std::string& name) {
+        const std::string folder = (Dir() / (name + "_export")).string() + "/";
+        AskOk(*player_, {{"cmd", "export"}, {"output", folder}, {"format", "png"}, {"color", "viewer"}});
+        const std::filesystem::path written = WaitForExport();
+        if (written.extension() != ".png") return {-1, -1, -1};
+        return testsupport::OiiotoolFirstPixel(written, {}, Dir());
     }
 
     // A "screenshot" of the row on screen, read back at 8 bits.
@@ -101,6 +120,30 @@ TEST_F(StudioFilesEndToEnd, AutoGuessesTheInputSpaceAgainAfterSpacesPickedByHand
         EXPECT_EQ(input_space(), guessed) << "after " << picked.back();
         EXPECT_FALSE(manual());
     }
+}
+
+// A correction strong enough to carry the picture past float range shows it
+// white, as OpenColorIO does, on screen, in "screenshot" and in an export in
+// the viewer's colours alike; it used to turn black.
+TEST_F(StudioFilesEndToEnd, AnOverflowingCdlSaturatesOnScreenInScreenshotsAndExports) {
+    const std::filesystem::path plate = Dir() / "grey.exr";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.18,0.18,0.18", "320x240", "3", "-d",
+                                       "half", "-o", plate.string()}),
+              0);
+    AskOk(*player_, {{"cmd", "open"}, {"path", plate.string()}});
+    AskOk(*player_, {{"cmd", "set-cdl"}, {"slope", {100.0, 100.0, 100.0}}, {"power", {4.0, 4.0, 4.0}}});
+    const std::array<int, 3> white = {255, 255, 255};
+    int shown = 0;
+    testsupport::WaitFor([&] {
+        testsupport::Rgb8Picture screen;
+        return testsupport::GrabScreen(Dir(), screen) && (shown = testsupport::CountPixelsNear(screen, white, 2)) > 5000;
+    }, 30s);
+    EXPECT_GT(shown, 5000) << "the picture is not white on screen";
+    const std::filesystem::path shot = Dir() / "overflow_shot.png";
+    AskOk(*player_, {{"cmd", "screenshot"}, {"output", shot.string()}});
+    EXPECT_EQ(testsupport::OiiotoolFirstPixel(shot, {}, Dir()), white);
+    EXPECT_EQ(ExportedPixel("overflow"), white);
+    AskOk(*player_, {{"cmd", "set-cdl"}, {"clear", true}});
 }
 
 }  // namespace
