@@ -1,12 +1,16 @@
 // Files no one on this project wrote, fed to the running player the way a
-// studio's tools leave them: pictures only the image library reads, written
-// by oiiotool or laid out byte by byte as their formats are published
-// (studio_files/make_pictures.py), open as rows and show what oiiotool reads
-// in them. One player serves the whole suite.
+// studio's tools leave them, and checked against the formats' own libraries:
+// pictures only the image library reads, written by oiiotool or laid out byte
+// by byte as their formats are published (studio_files/make_pictures.py),
+// show what oiiotool reads in them; an EXR's input space is guessed again on
+// "Auto"; an overflowing CDL shows white; a configuration's view and a LUT
+// baked by OpenColorIO reach "screenshot" and viewer-coloured exports as
+// OpenColorIO's processor converts the same pictures. Each suite has one player.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "tests/app/end_to_end/suite_player.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -144,6 +149,240 @@ TEST_F(StudioFilesEndToEnd, AnOverflowingCdlSaturatesOnScreenInScreenshotsAndExp
     EXPECT_EQ(testsupport::OiiotoolFirstPixel(shot, {}, Dir()), white);
     EXPECT_EQ(ExportedPixel("overflow"), white);
     AskOk(*player_, {{"cmd", "set-cdl"}, {"clear", true}});
+}
+
+// A studio's configuration: its scene reference is ACEScg, plates come in
+// as sRGB textures by the file rules, and the display has a graded film view
+// the built-in conversions cannot make and a data view.
+constexpr const char* kStudioConfig = R"(ocio_profile_version: 2
+roles:
+  default: srgb_texture
+  scene_linear: ACEScg
+file_rules:
+  - !<Rule> {name: Default, colorspace: srgb_texture}
+displays:
+  sRGB:
+    - !<View> {name: Film, colorspace: film_out}
+    - !<View> {name: Raw, colorspace: raw}
+colorspaces:
+  - !<ColorSpace> {name: ACEScg}
+  - !<ColorSpace>
+    name: srgb_texture
+    to_scene_reference: !<GroupTransform>
+      children:
+        - !<ExponentWithLinearTransform> {gamma: 2.4, offset: 0.055}
+        - !<BuiltinTransform> {style: "UTILITY - ACES-AP1_to_LINEAR-REC709_BFD", direction: inverse}
+  - !<ColorSpace>
+    name: film_out
+    from_scene_reference: !<GroupTransform>
+      children:
+        - !<CDLTransform> {slope: [1.15, 1.0, 0.85], offset: [0.01, 0.0, -0.01], power: [1.0, 1.05, 1.1], sat: 0.8}
+        - !<BuiltinTransform> {style: "UTILITY - ACES-AP1_to_LINEAR-REC709_BFD"}
+        - !<ExponentTransform> {value: [2.2, 2.2, 2.2, 1.0], direction: inverse}
+  - !<ColorSpace> {name: raw, isdata: true}
+)";
+
+// One player started on the configuration, for the whole suite.
+class StudioConfigEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (std::getenv("DISPLAY") == nullptr) return;
+        dir_ = new testsupport::TempDir();
+        testsupport::WriteWholeFile(Config(), kStudioConfig);
+        player_ = testsupport::StartPlayerWithSettings(
+                      dir_->Path(), json{{"ocio_config", {{"source", "file"}, {"path", Config().string()}}}})
+                      .release();
+    }
+    static void TearDownTestSuite() {
+        if (player_ != nullptr) {
+            player_->Ask({{"cmd", "quit"}}, 20s);
+            EXPECT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
+        }
+        delete player_;
+        delete dir_;
+        player_ = nullptr;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        if (player_ == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    }
+
+    static std::filesystem::path Dir() { return dir_->Path(); }
+    static std::filesystem::path Config() { return Dir() / "studio.ocio"; }
+
+    // The plates: a grey ramp over the whole range and a field of colours.
+    static std::vector<std::filesystem::path> MakePlates() {
+        const std::vector<std::pair<std::string, std::string>> patterns = {
+            {"ramp.png", "fill:left=0,0,0:right=1,1,1"},
+            {"chart.png", "fill:topleft=0.9,0.1,0.1:topright=0.1,0.8,0.2:bottomleft=0.2,0.3,0.9:bottomright=0.95,0.85,0.4"},
+        };
+        std::vector<std::filesystem::path> plates;
+        for (const auto& [name, pattern] : patterns) {
+            plates.push_back(Dir() / name);
+            if (testsupport::RunProgram({"oiiotool", "--pattern", pattern, "256x32", "3", "-d", "uint8", "-o",
+                                         plates.back().string()}) != 0)
+                return {};
+        }
+        return plates;
+    }
+
+    // OpenColorIO's processor (through oiiotool) from the plate's space to the display and view, at 8 bits.
+    static bool ReadThroughView(const std::filesystem::path& plate, const std::string& view,
+                                testsupport::Rgb8Picture& read) {
+        const std::filesystem::path out = Dir() / (plate.stem().string() + "." + view + ".reference.ppm");
+        return testsupport::RunProgram({"oiiotool", "--colorconfig", Config().string(), plate.string(), "--iscolorspace",
+                                        "srgb_texture", "--ociodisplay", "sRGB", view, "--ch", "R,G,B", "-d", "uint8",
+                                        "-o", out.string()}) == 0 &&
+               testsupport::ReadPpm(out, read);
+    }
+
+    static bool ReadBack(const std::filesystem::path& picture, testsupport::Rgb8Picture& read) {
+        const std::filesystem::path out = Dir() / (picture.filename().string() + ".read.ppm");
+        return testsupport::RunProgram({"oiiotool", picture.string(), "--ch", "R,G,B", "-d", "uint8", "-o",
+                                        out.string()}) == 0 &&
+               testsupport::ReadPpm(out, read);
+    }
+
+    // The PNG an export in the viewer's colours writes of the row on screen.
+    static std::filesystem::path ExportAsViewed(const std::string& name) {
+        const std::string folder = (Dir() / (name + "_export")).string() + "/";
+        testsupport::AskOk(*player_, {{"cmd", "export"}, {"output", folder}, {"format", "png"}, {"color", "viewer"}});
+        json status;
+        testsupport::WaitFor(
+            [&] { return (status = testsupport::AskOk(*player_, {{"cmd", "export-status"}}))["state"] != "running"; },
+            60s);
+        if (status["state"] != "done" || status["outputs"].empty()) return {};
+        return status["outputs"][0].get<std::string>();
+    }
+
+    inline static testsupport::TempDir* dir_ = nullptr;
+    inline static testsupport::PlayerProcess* player_ = nullptr;
+};
+
+int LargestSampleDifference(const testsupport::Rgb8Picture& a, const testsupport::Rgb8Picture& b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return 256;
+    int largest = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        largest = std::max(largest, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
+    return largest;
+}
+
+// With the film view in force, an export in the viewer's colours goes through
+// the view's input and output stages as the screen does: within one code
+// value of OpenColorIO's processor on a ramp and a field of colours, as the
+// screenshot is.
+TEST_F(StudioConfigEndToEnd, AViewerExportFollowsTheViewAsOpenColorIoConvertsIt) {
+    const std::vector<std::filesystem::path> plates = MakePlates();
+    ASSERT_EQ(plates.size(), 2u);
+    testsupport::AskOk(*player_, {{"cmd", "set-ocio-view"}, {"display", "sRGB"}, {"view", "Film"}});
+    for (const std::filesystem::path& plate : plates) {
+        SCOPED_TRACE(plate.filename().string());
+        testsupport::Rgb8Picture expected, exported, shot;
+        ASSERT_TRUE(ReadThroughView(plate, "Film", expected));
+        testsupport::AskOk(*player_, {{"cmd", "open"}, {"path", plate.string()}});
+        const std::filesystem::path screenshot = Dir() / (plate.stem().string() + ".shot.png");
+        // The view is built off the main thread: the screenshot follows it once it is in force.
+        int shot_difference = 256;
+        testsupport::WaitFor([&] {
+            testsupport::AskOk(*player_, {{"cmd", "screenshot"}, {"output", screenshot.string()}});
+            return ReadBack(screenshot, shot) && (shot_difference = LargestSampleDifference(shot, expected)) <= 1;
+        }, 30s);
+        EXPECT_LE(shot_difference, 1) << "screenshot";
+        const std::filesystem::path written = ExportAsViewed(plate.stem().string());
+        ASSERT_TRUE(ReadBack(written, exported)) << written;
+        EXPECT_LE(LargestSampleDifference(exported, expected), 1) << "export";
+    }
+}
+
+// Bakes a warm look into a 17-point ".cube" with OpenColorIO's baker (what
+// ociobakelut runs): argv config, output.
+constexpr const char* kBakeCube = R"(import sys, PyOpenColorIO as O
+baker = O.Baker()
+baker.setConfig(O.Config.CreateFromFile(sys.argv[1]))
+baker.setFormat('resolve_cube')
+baker.setInputSpace('display_in')
+baker.setTargetSpace('display_warm')
+baker.setCubeSize(17)
+open(sys.argv[2], 'w').write(baker.bake())
+)";
+
+constexpr const char* kBakeConfig = R"(ocio_profile_version: 2
+roles:
+  default: display_in
+colorspaces:
+  - !<ColorSpace> {name: display_in}
+  - !<ColorSpace>
+    name: display_warm
+    from_scene_reference: !<CDLTransform> {slope: [1.2, 1.0, 0.75], offset: [0.02, 0.0, 0.0], power: [0.9, 1.0, 1.2], sat: 0.9}
+)";
+
+// Without an OpenColorIO configuration, the view's .cube LUT (loaded through
+// the "Load LUT" dialog, a stand-in zenity answering with its path) is in
+// "screenshot" and in an export in the viewer's colours, as on screen:
+// both agree with OpenColorIO's reading of the same LUT over the picture.
+TEST(StudioLutEndToEnd, TheViewLutIsInScreenshotsAndViewerExportsWithoutAConfiguration) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const std::filesystem::path config = dir / "bake.ocio", cube = dir / "warm.cube", plate = dir / "chart.png";
+    testsupport::WriteWholeFile(config, kBakeConfig);
+    ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c", kBakeCube, config.string(), cube.string()}), 0);
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern",
+                                       "fill:topleft=0.9,0.1,0.1:topright=0.1,0.8,0.2:bottomleft=0.2,0.3,0.9:"
+                                       "bottomright=0.95,0.85,0.4",
+                                       "256x32", "3", "-d", "uint8", "-o", plate.string()}),
+              0);
+    const std::filesystem::path reference = dir / "reference.ppm";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--colorconfig", config.string(), plate.string(),
+                                       "--ociofiletransform", cube.string(), "-d", "uint8", "-o", reference.string()}),
+              0);
+    testsupport::Rgb8Picture expected;
+    ASSERT_TRUE(testsupport::ReadPpm(reference, expected));
+
+    std::filesystem::create_directories(dir / "bin");
+    testsupport::WriteWholeFile(dir / "bin" / "zenity", "#!/bin/sh\necho '" + cube.string() + "'\n");
+    std::filesystem::permissions(dir / "bin" / "zenity", std::filesystem::perms::owner_all);
+    const std::filesystem::path profile = dir / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    testsupport::WriteWholeFile(profile / "keymap.json", R"({"60": {"key": 579}})");  // "Load .cube LUT..." on F8
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)},
+                                      {"PATH=" + (dir / "bin").string() + ":" + std::getenv("PATH")});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "open"}, {"path", plate.string()}});
+    // F8 is held until the dialog opened, so a busy frame cannot miss the press.
+    const bool opened = testsupport::RunProgram({"xdotool", "keydown", "F8"}) == 0 &&
+                        testsupport::WaitFor([&] { return player.Log().find("\"Load LUT\" opened") != std::string::npos; },
+                                             30s);
+    testsupport::RunProgram({"xdotool", "keyup", "F8"});
+    ASSERT_TRUE(opened) << player.Log();
+
+    const auto read_back = [&](const std::filesystem::path& picture, testsupport::Rgb8Picture& read) {
+        const std::filesystem::path out = dir / (picture.filename().string() + ".read.ppm");
+        return testsupport::RunProgram({"oiiotool", picture.string(), "--ch", "R,G,B", "-d", "uint8", "-o",
+                                        out.string()}) == 0 &&
+               testsupport::ReadPpm(out, read);
+    };
+    // The LUT is loaded once the dialog's answer is taken: the screenshot shows it from then on.
+    const std::filesystem::path shot = dir / "shot.png";
+    int shot_difference = 256;
+    testsupport::Rgb8Picture taken;
+    testsupport::WaitFor([&] {
+        AskOk(player, {{"cmd", "screenshot"}, {"output", shot.string()}});
+        return read_back(shot, taken) && (shot_difference = LargestSampleDifference(taken, expected)) <= 2;
+    }, 30s);
+    EXPECT_LE(shot_difference, 2) << "screenshot\n" << player.Log();
+
+    const std::string folder = (dir / "export").string() + "/";
+    AskOk(player, {{"cmd", "export"}, {"output", folder}, {"format", "png"}, {"color", "viewer"}});
+    json status;
+    testsupport::WaitFor([&] { return (status = AskOk(player, {{"cmd", "export-status"}}))["state"] != "running"; }, 60s);
+    ASSERT_FALSE(status["outputs"].empty()) << status.dump();
+    testsupport::Rgb8Picture exported;
+    ASSERT_TRUE(read_back(status["outputs"][0].get<std::string>(), exported));
+    EXPECT_LE(LargestSampleDifference(exported, expected), 2) << "export";
+
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
 
 }  // namespace
