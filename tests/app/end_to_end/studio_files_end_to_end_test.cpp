@@ -267,31 +267,37 @@ int LargestSampleDifference(const testsupport::Rgb8Picture& a, const testsupport
     return largest;
 }
 
-// With the film view in force, an export in the viewer's colours goes through
-// the view's input and output stages as the screen does: within one code
-// value of OpenColorIO's processor on a ramp and a field of colours, as the
-// screenshot is.
+// With a view in force, an export in the viewer's colours goes through the
+// view's input and output stages as the screen does: within one code value
+// of OpenColorIO's processor on a ramp and a field of colours, as the
+// screenshot is. The data view ("Raw") shows the stored values unchanged.
 TEST_F(StudioConfigEndToEnd, AViewerExportFollowsTheViewAsOpenColorIoConvertsIt) {
     const std::vector<std::filesystem::path> plates = MakePlates();
     ASSERT_EQ(plates.size(), 2u);
-    testsupport::AskOk(*player_, {{"cmd", "set-ocio-view"}, {"display", "sRGB"}, {"view", "Film"}});
-    for (const std::filesystem::path& plate : plates) {
-        SCOPED_TRACE(plate.filename().string());
-        testsupport::Rgb8Picture expected, exported, shot;
-        ASSERT_TRUE(ReadThroughView(plate, "Film", expected));
-        testsupport::AskOk(*player_, {{"cmd", "open"}, {"path", plate.string()}});
-        const std::filesystem::path screenshot = Dir() / (plate.stem().string() + ".shot.png");
-        // The view is built off the main thread: the screenshot follows it once it is in force.
-        int shot_difference = 256;
-        testsupport::WaitFor([&] {
-            testsupport::AskOk(*player_, {{"cmd", "screenshot"}, {"output", screenshot.string()}});
-            return ReadBack(screenshot, shot) && (shot_difference = LargestSampleDifference(shot, expected)) <= 1;
-        }, 30s);
-        EXPECT_LE(shot_difference, 1) << "screenshot";
-        const std::filesystem::path written = ExportAsViewed(plate.stem().string());
-        ASSERT_TRUE(ReadBack(written, exported)) << written;
-        EXPECT_LE(LargestSampleDifference(exported, expected), 1) << "export";
+    for (const char* view : {"Film", "Raw"}) {
+        testsupport::AskOk(*player_, {{"cmd", "set-ocio-view"}, {"display", "sRGB"}, {"view", view}});
+        for (const std::filesystem::path& plate : plates) {
+            SCOPED_TRACE(std::string(view) + " " + plate.filename().string());
+            testsupport::Rgb8Picture expected, exported, shot;
+            ASSERT_TRUE(ReadThroughView(plate, view, expected));
+            testsupport::AskOk(*player_, {{"cmd", "open"}, {"path", plate.string()}});
+            const std::filesystem::path screenshot = Dir() / (plate.stem().string() + "." + view + ".shot.png");
+            // The view is built off the main thread: the screenshot follows it once it is in force.
+            int shot_difference = 256;
+            testsupport::WaitFor([&] {
+                testsupport::AskOk(*player_, {{"cmd", "screenshot"}, {"output", screenshot.string()}});
+                return ReadBack(screenshot, shot) && (shot_difference = LargestSampleDifference(shot, expected)) <= 1;
+            }, 30s);
+            EXPECT_LE(shot_difference, 1) << "screenshot";
+            const std::filesystem::path written = ExportAsViewed(plate.stem().string() + "_" + view);
+            ASSERT_TRUE(ReadBack(written, exported)) << written;
+            EXPECT_LE(LargestSampleDifference(exported, expected), 1) << "export";
+        }
     }
+    // A data view passes what is stored: OpenColorIO's reading is the plate itself.
+    testsupport::Rgb8Picture stored, raw;
+    ASSERT_TRUE(ReadBack(plates[1], stored) && ReadThroughView(plates[1], "Raw", raw));
+    EXPECT_EQ(LargestSampleDifference(stored, raw), 0);
 }
 
 // Bakes a warm look into a 17-point ".cube" with OpenColorIO's baker (what
