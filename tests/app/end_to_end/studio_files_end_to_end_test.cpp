@@ -29,53 +29,39 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 using testsupport::AskOk;
 
+// A "screenshot" of the row on screen into `folder`, read back at 8 bits.
+bool ScreenshotOf(testsupport::PlayerProcess& player, const std::filesystem::path& folder, const std::string& name,
+                  testsupport::Rgb8Picture& shot) {
+    const std::filesystem::path png = folder / (name + ".shot.png");
+    std::filesystem::remove(png);
+    const json answer = player.Ask({{"cmd", "screenshot"}, {"output", png.string()}}, 20s).value_or(json());
+    return answer.value("status", "") == "ok" && testsupport::ReadWithOiiotool(png, folder, shot);
+}
+
+// Takes screenshots until one is within `tolerance` of `expected` (a view is
+// built off the main thread, a LUT loads after its dialog); the last difference.
+int ScreenshotDifference(testsupport::PlayerProcess& player, const std::filesystem::path& folder,
+                         const std::string& name, const testsupport::Rgb8Picture& expected, int tolerance) {
+    int difference = 256;
+    testsupport::Rgb8Picture shot;
+    testsupport::WaitFor([&] {
+        return ScreenshotOf(player, folder, name, shot) &&
+               (difference = testsupport::LargestSampleDifference(shot, expected)) <= tolerance;
+    }, 30s);
+    return difference;
+}
+
+// What an export of the row on screen in the viewer's colours writes, at 8 bits; false when none was written.
+bool ExportedInViewerColours(testsupport::PlayerProcess& player, const std::filesystem::path& folder,
+                             testsupport::Rgb8Picture& exported) {
+    const std::filesystem::path written = testsupport::ExportPngInViewerColours(player, folder);
+    return !written.empty() && testsupport::ReadWithOiiotool(written, folder.parent_path(), exported);
+}
+
 class StudioFilesEndToEnd : public testsupport::SuitePlayerTest<StudioFilesEndToEnd> {
 protected:
     static std::filesystem::path Script(const char* name) {
         return std::filesystem::path(testsupport::kSourceDir) / "tests/app/end_to_end/studio_files" / name;
-    }
-
-    // The picture as oiiotool reads it, its colour channels at 8 bits.
-    static bool ReadWithOiiotool(const std::filesystem::path& picture, testsupport::Rgb8Picture& read) {
-        const std::filesystem::path out = Dir() / (picture.filename().string() + ".read.ppm");
-        return testsupport::RunProgram({"oiiotool", picture.string(), "--ch", "R,G,B", "-d", "uint8", "-o",
-                                        out.string()}) == 0 &&
-               testsupport::ReadPpm(out, read);
-    }
-
-    // The largest difference of one sample between two pictures of one size; 256 when they differ in size.
-    static int LargestDifference(const testsupport::Rgb8Picture& a, const testsupport::Rgb8Picture& b) {
-        if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return 256;
-        int largest = 0;
-        for (std::size_t i = 0; i < a.pixels.size(); ++i)
-            largest = std::max(largest, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
-        return largest;
-    }
-
-    // Waits for the export under way to end; the first file it reports written.
-    static std::filesystem::path WaitForExport() {
-        json status;
-        testsupport::WaitFor([&] { return (status = AskOk(*player_, {{"cmd", "export-status"}}))["state"] != "running"; },
-                             60s);
-        if (status["state"] != "done" || status["outputs"].empty()) return {};
-        return status["outputs"][0].get<std::string>();
-    }
-
-    // The first pixel of a PNG export of the row on screen in the viewer's colours.
-    static std::array<int, 3> ExportedPixel(const std::string& name) {
-        const std::string folder = (Dir() / (name + "_export")).string() + "/";
-        AskOk(*player_, {{"cmd", "export"}, {"output", folder}, {"format", "png"}, {"color", "viewer"}});
-        const std::filesystem::path written = WaitForExport();
-        if (written.extension() != ".png") return {-1, -1, -1};
-        return testsupport::OiiotoolFirstPixel(written, {}, Dir());
-    }
-
-    // A "screenshot" of the row on screen, read back at 8 bits.
-    static bool Screenshot(const std::string& name, testsupport::Rgb8Picture& shot) {
-        const std::filesystem::path png = Dir() / (name + ".shot.png");
-        std::filesystem::remove(png);
-        const json answer = player_->Ask({{"cmd", "screenshot"}, {"output", png.string()}}, 20s).value_or(json());
-        return answer.value("status", "") == "ok" && ReadWithOiiotool(png, shot);
     }
 };
 
@@ -92,14 +78,9 @@ TEST_F(StudioFilesEndToEnd, PicturesTheImageLibraryReadsOpenAsRowsAndShowWhatOii
         const std::filesystem::path file = Dir() / name;
         const json answer = AskOk(*player_, {{"cmd", "open"}, {"path", file.string()}});
         EXPECT_TRUE(answer.contains("playlist_idx")) << answer.dump();
-        testsupport::Rgb8Picture expected, shot;
-        ASSERT_TRUE(ReadWithOiiotool(file, expected));
-        int difference = 256;
-        testsupport::WaitFor([&] { return Screenshot(name, shot) && (difference = LargestDifference(shot, expected)) <= 2; },
-                             30s);
-        EXPECT_LE(difference, 2) << "screenshot " << shot.width << "x" << shot.height << ", file " << expected.width
-                                 << "x" << expected.height << "\n"
-                                 << player_->Log();
+        testsupport::Rgb8Picture expected;
+        ASSERT_TRUE(testsupport::ReadWithOiiotool(file, Dir(), expected));
+        EXPECT_LE(ScreenshotDifference(*player_, Dir(), name, expected, 2), 2) << player_->Log();
     }
     EXPECT_EQ(opened, 10);
 }
@@ -147,7 +128,9 @@ TEST_F(StudioFilesEndToEnd, AnOverflowingCdlSaturatesOnScreenInScreenshotsAndExp
     const std::filesystem::path shot = Dir() / "overflow_shot.png";
     AskOk(*player_, {{"cmd", "screenshot"}, {"output", shot.string()}});
     EXPECT_EQ(testsupport::OiiotoolFirstPixel(shot, {}, Dir()), white);
-    EXPECT_EQ(ExportedPixel("overflow"), white);
+    EXPECT_EQ(testsupport::OiiotoolFirstPixel(
+                  testsupport::ExportPngInViewerColours(*player_, Dir() / "overflow_export"), {}, Dir()),
+              white);
     AskOk(*player_, {{"cmd", "set-cdl"}, {"clear", true}});
 }
 
@@ -182,32 +165,15 @@ colorspaces:
   - !<ColorSpace> {name: raw, isdata: true}
 )";
 
-// One player started on the configuration, for the whole suite.
-class StudioConfigEndToEnd : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (std::getenv("DISPLAY") == nullptr) return;
-        dir_ = new testsupport::TempDir();
-        testsupport::WriteWholeFile(Config(), kStudioConfig);
-        player_ = testsupport::StartPlayerWithSettings(
-                      dir_->Path(), json{{"ocio_config", {{"source", "file"}, {"path", Config().string()}}}})
-                      .release();
-    }
-    static void TearDownTestSuite() {
-        if (player_ != nullptr) {
-            player_->Ask({{"cmd", "quit"}}, 20s);
-            EXPECT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
-        }
-        delete player_;
-        delete dir_;
-        player_ = nullptr;
-        dir_ = nullptr;
-    }
-    void SetUp() override {
-        if (player_ == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+// The configuration's player, for the whole suite.
+class StudioConfigEndToEnd : public testsupport::SuitePlayerTest<StudioConfigEndToEnd> {
+public:
+    static json SuiteSettings(const std::filesystem::path& home) {
+        testsupport::WriteWholeFile(home / "studio.ocio", kStudioConfig);
+        return {{"ocio_config", {{"source", "file"}, {"path", (home / "studio.ocio").string()}}}};
     }
 
-    static std::filesystem::path Dir() { return dir_->Path(); }
+protected:
     static std::filesystem::path Config() { return Dir() / "studio.ocio"; }
 
     // The plates: a grey ramp over the whole range and a field of colours.
@@ -235,37 +201,7 @@ protected:
                                         "-o", out.string()}) == 0 &&
                testsupport::ReadPpm(out, read);
     }
-
-    static bool ReadBack(const std::filesystem::path& picture, testsupport::Rgb8Picture& read) {
-        const std::filesystem::path out = Dir() / (picture.filename().string() + ".read.ppm");
-        return testsupport::RunProgram({"oiiotool", picture.string(), "--ch", "R,G,B", "-d", "uint8", "-o",
-                                        out.string()}) == 0 &&
-               testsupport::ReadPpm(out, read);
-    }
-
-    // The PNG an export in the viewer's colours writes of the row on screen.
-    static std::filesystem::path ExportAsViewed(const std::string& name) {
-        const std::string folder = (Dir() / (name + "_export")).string() + "/";
-        testsupport::AskOk(*player_, {{"cmd", "export"}, {"output", folder}, {"format", "png"}, {"color", "viewer"}});
-        json status;
-        testsupport::WaitFor(
-            [&] { return (status = testsupport::AskOk(*player_, {{"cmd", "export-status"}}))["state"] != "running"; },
-            60s);
-        if (status["state"] != "done" || status["outputs"].empty()) return {};
-        return status["outputs"][0].get<std::string>();
-    }
-
-    inline static testsupport::TempDir* dir_ = nullptr;
-    inline static testsupport::PlayerProcess* player_ = nullptr;
 };
-
-int LargestSampleDifference(const testsupport::Rgb8Picture& a, const testsupport::Rgb8Picture& b) {
-    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return 256;
-    int largest = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i)
-        largest = std::max(largest, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
-    return largest;
-}
 
 // With a view in force, an export in the viewer's colours goes through the
 // view's input and output stages as the screen does: within one code value
@@ -278,26 +214,19 @@ TEST_F(StudioConfigEndToEnd, AViewerExportFollowsTheViewAsOpenColorIoConvertsIt)
         testsupport::AskOk(*player_, {{"cmd", "set-ocio-view"}, {"display", "sRGB"}, {"view", view}});
         for (const std::filesystem::path& plate : plates) {
             SCOPED_TRACE(std::string(view) + " " + plate.filename().string());
-            testsupport::Rgb8Picture expected, exported, shot;
+            testsupport::Rgb8Picture expected, exported;
             ASSERT_TRUE(ReadThroughView(plate, view, expected));
             testsupport::AskOk(*player_, {{"cmd", "open"}, {"path", plate.string()}});
-            const std::filesystem::path screenshot = Dir() / (plate.stem().string() + "." + view + ".shot.png");
-            // The view is built off the main thread: the screenshot follows it once it is in force.
-            int shot_difference = 256;
-            testsupport::WaitFor([&] {
-                testsupport::AskOk(*player_, {{"cmd", "screenshot"}, {"output", screenshot.string()}});
-                return ReadBack(screenshot, shot) && (shot_difference = LargestSampleDifference(shot, expected)) <= 1;
-            }, 30s);
-            EXPECT_LE(shot_difference, 1) << "screenshot";
-            const std::filesystem::path written = ExportAsViewed(plate.stem().string() + "_" + view);
-            ASSERT_TRUE(ReadBack(written, exported)) << written;
-            EXPECT_LE(LargestSampleDifference(exported, expected), 1) << "export";
+            const std::string name = plate.stem().string() + "_" + view;
+            EXPECT_LE(ScreenshotDifference(*player_, Dir(), name, expected, 1), 1) << "screenshot";
+            ASSERT_TRUE(ExportedInViewerColours(*player_, Dir() / (name + "_export"), exported));
+            EXPECT_LE(testsupport::LargestSampleDifference(exported, expected), 1) << "export";
         }
     }
     // A data view passes what is stored: OpenColorIO's reading is the plate itself.
     testsupport::Rgb8Picture stored, raw;
-    ASSERT_TRUE(ReadBack(plates[1], stored) && ReadThroughView(plates[1], "Raw", raw));
-    EXPECT_EQ(LargestSampleDifference(stored, raw), 0);
+    ASSERT_TRUE(testsupport::ReadWithOiiotool(plates[1], Dir(), stored) && ReadThroughView(plates[1], "Raw", raw));
+    EXPECT_EQ(testsupport::LargestSampleDifference(stored, raw), 0);
 }
 
 // Bakes a warm look into a 17-point ".cube" with OpenColorIO's baker (what
@@ -362,30 +291,11 @@ TEST(StudioLutEndToEnd, TheViewLutIsInScreenshotsAndViewerExportsWithoutAConfigu
     testsupport::RunProgram({"xdotool", "keyup", "F8"});
     ASSERT_TRUE(opened) << player.Log();
 
-    const auto read_back = [&](const std::filesystem::path& picture, testsupport::Rgb8Picture& read) {
-        const std::filesystem::path out = dir / (picture.filename().string() + ".read.ppm");
-        return testsupport::RunProgram({"oiiotool", picture.string(), "--ch", "R,G,B", "-d", "uint8", "-o",
-                                        out.string()}) == 0 &&
-               testsupport::ReadPpm(out, read);
-    };
-    // The LUT is loaded once the dialog's answer is taken: the screenshot shows it from then on.
-    const std::filesystem::path shot = dir / "shot.png";
-    int shot_difference = 256;
-    testsupport::Rgb8Picture taken;
-    testsupport::WaitFor([&] {
-        AskOk(player, {{"cmd", "screenshot"}, {"output", shot.string()}});
-        return read_back(shot, taken) && (shot_difference = LargestSampleDifference(taken, expected)) <= 2;
-    }, 30s);
-    EXPECT_LE(shot_difference, 2) << "screenshot\n" << player.Log();
-
-    const std::string folder = (dir / "export").string() + "/";
-    AskOk(player, {{"cmd", "export"}, {"output", folder}, {"format", "png"}, {"color", "viewer"}});
-    json status;
-    testsupport::WaitFor([&] { return (status = AskOk(player, {{"cmd", "export-status"}}))["state"] != "running"; }, 60s);
-    ASSERT_FALSE(status["outputs"].empty()) << status.dump();
+    // The LUT is loaded once the dialog's answer is taken.
+    EXPECT_LE(ScreenshotDifference(player, dir.Path(), "warm", expected, 2), 2) << "screenshot\n" << player.Log();
     testsupport::Rgb8Picture exported;
-    ASSERT_TRUE(read_back(status["outputs"][0].get<std::string>(), exported));
-    EXPECT_LE(LargestSampleDifference(exported, expected), 2) << "export";
+    ASSERT_TRUE(ExportedInViewerColours(player, dir / "export", exported));
+    EXPECT_LE(testsupport::LargestSampleDifference(exported, expected), 2) << "export";
 
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
