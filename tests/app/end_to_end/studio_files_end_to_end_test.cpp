@@ -219,6 +219,7 @@ TEST_F(StudioConfigEndToEnd, AViewerExportFollowsTheViewAsOpenColorIoConvertsIt)
             testsupport::AskOk(*player_, {{"cmd", "open"}, {"path", plate.string()}});
             const std::string name = plate.stem().string() + "_" + view;
             EXPECT_LE(ScreenshotDifference(*player_, Dir(), name, expected, 1), 1) << "screenshot";
+            testsupport::KeepScreenGrab(Dir(), "studio_view_" + name);
             ASSERT_TRUE(ExportedInViewerColours(*player_, Dir() / (name + "_export"), exported));
             EXPECT_LE(testsupport::LargestSampleDifference(exported, expected), 1) << "export";
         }
@@ -293,6 +294,7 @@ TEST(StudioLutEndToEnd, TheViewLutIsInScreenshotsAndViewerExportsWithoutAConfigu
 
     // The LUT is loaded once the dialog's answer is taken.
     EXPECT_LE(ScreenshotDifference(player, dir.Path(), "warm", expected, 2), 2) << "screenshot\n" << player.Log();
+    testsupport::KeepScreenGrab(dir.Path(), "studio_view_lut");
     testsupport::Rgb8Picture exported;
     ASSERT_TRUE(ExportedInViewerColours(player, dir / "export", exported));
     EXPECT_LE(testsupport::LargestSampleDifference(exported, expected), 2) << "export";
