@@ -1,5 +1,7 @@
 #include "colour/cube_lut.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -130,4 +132,46 @@ bool ReadCubeFile(CubeLut& lut, const std::filesystem::path& path, std::string* 
 
 std::string CubeLutRefusal(const std::filesystem::path& path, const std::string& reason) {
     return "LUT not loaded: " + SanitizeUtf8(path.filename().string()) + ": " + reason;
+}
+
+namespace {
+
+// The entry at (r, g, b), red running fastest as in the file.
+const float* CubeEntry(const CubeLut& lut, int32_t r, int32_t g, int32_t b) {
+    const std::size_t n = static_cast<std::size_t>(lut.size);
+    return lut.values.data() + ((static_cast<std::size_t>(b) * n + static_cast<std::size_t>(g)) * n +
+                                static_cast<std::size_t>(r)) * 3;
+}
+
+std::array<float, 3> SampleCube(const CubeLut& lut, const float* rgb) {
+    std::array<int32_t, 3> low{};
+    std::array<float, 3> weight{};
+    const float last = static_cast<float>(lut.size - 1);
+    for (int c = 0; c < 3; ++c) {
+        const float at = (std::isnan(rgb[c]) ? 0.0f : std::clamp(rgb[c], 0.0f, 1.0f)) * last;
+        low[c] = std::min(static_cast<int32_t>(at), lut.size - 2);
+        weight[c] = at - static_cast<float>(low[c]);
+    }
+    std::array<float, 3> out{};
+    for (int corner = 0; corner < 8; ++corner) {
+        const int dr = corner & 1, dg = (corner >> 1) & 1, db = (corner >> 2) & 1;
+        const float w = (dr ? weight[0] : 1.0f - weight[0]) * (dg ? weight[1] : 1.0f - weight[1]) *
+                        (db ? weight[2] : 1.0f - weight[2]);
+        const float* entry = CubeEntry(lut, low[0] + dr, low[1] + dg, low[2] + db);
+        for (int c = 0; c < 3; ++c) out[c] += w * entry[c];
+    }
+    return out;
+}
+
+}  // namespace
+
+void ApplyCubeLut(const CubeLut& lut, float* rgba, std::size_t pixels) {
+    if (lut.size < kSmallestCubeSize ||
+        lut.values.size() != static_cast<std::size_t>(lut.size) * lut.size * lut.size * 3)
+        return;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        float* p = rgba + i * 4;
+        const std::array<float, 3> out = SampleCube(lut, p);
+        std::copy(out.begin(), out.end(), p);
+    }
 }

@@ -99,6 +99,19 @@ float FastExp2(float y) {
     return std::ldexp(m, static_cast<int>(n));
 }
 
+// The ACEScct code value from which the way back to linear light leaves
+// float range. A channel the correction carries past it saturates (1, as an
+// infinity becomes everywhere else) instead of overflowing: an overflow must
+// not turn into black, nor spoil the other channels through the saturation's
+// luma.
+constexpr float kCdlOverflowCode = (128.0f + 9.72f) / 17.52f;
+
+float CdlChannelBack(float code, float linear) {
+    if (std::isnan(code)) return 0.0f;
+    if (code >= kCdlOverflowCode) return 1.0f;
+    return std::isfinite(linear) ? linear : 0.0f;
+}
+
 template <typename Log2, typename Exp2>
 GradeRgb CdlWith(const GradeRgb& v, const CdlValues& cdl, bool skip_unit_steps, Log2 log2, Exp2 exp2) {
     GradeRgb c{};
@@ -108,6 +121,7 @@ GradeRgb CdlWith(const GradeRgb& v, const CdlValues& cdl, bool skip_unit_steps, 
         c[k] = static_cast<float>(cdl.slope[k]) * c[k] + static_cast<float>(cdl.offset[k]);
         const float power = static_cast<float>(cdl.power[k]);
         if (c[k] > 0.0f && !(skip_unit_steps && cdl.power[k] == 1.0)) c[k] = std::pow(c[k], power);
+        c[k] = std::min(c[k], kCdlOverflowCode);
     }
     const float saturation = static_cast<float>(cdl.saturation);
     if (!(skip_unit_steps && cdl.saturation == 1.0)) {
@@ -115,8 +129,8 @@ GradeRgb CdlWith(const GradeRgb& v, const CdlValues& cdl, bool skip_unit_steps, 
         for (float& x : c) x = luma + (x - luma) * saturation;
     }
     for (float& x : c) {
-        x = x <= gc::kCctCodeBreak ? (x - gc::kCctIntercept) / gc::kCctSlope : exp2(x * 17.52f - 9.72f);
-        if (!std::isfinite(x)) x = 0.0f;  // accepted extremes overflow the curve; the viewer does the same
+        const float linear = x <= gc::kCctCodeBreak ? (x - gc::kCctIntercept) / gc::kCctSlope : exp2(x * 17.52f - 9.72f);
+        x = CdlChannelBack(x, linear);  // the viewer's shader does the same
     }
     return c;
 }

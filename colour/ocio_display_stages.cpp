@@ -84,10 +84,23 @@ OCIO::ConstProcessorRcPtr MakeOutputProcessor(const OCIO::Config& config, const 
     return config.getProcessor(context, group, OCIO::TRANSFORM_DIR_FORWARD);
 }
 
+// A view whose colour space holds data (ID passes, normals, "Raw") shows the
+// values as they are stored, as OpenColorIO passes them through such a view.
+bool ViewShowsData(const OCIO::Config& config, const OcioViewSpec& spec) {
+    const char* name = config.getDisplayViewColorSpaceName(spec.display.c_str(), spec.view.c_str());
+    const OCIO::ConstColorSpaceRcPtr space = name != nullptr ? config.getColorSpace(name) : nullptr;
+    return space != nullptr && space->isData();
+}
+
 TrackProcessors MakeTrackProcessors(const OCIO::Config& config, const OcioViewSpec& spec, const OcioTrackInput& input) {
     OCIO::ConstContextRcPtr context = MakeOcioContext(config, input.vars);
     TrackProcessors processors;
-    if (!input.space.empty()) processors.input = MakeInputProcessor(config, context, spec, input);
+    // The join into the working space would change the stored values before
+    // the data view passes them on: the input stage leaves them alone instead,
+    // in place of the viewer's built-in conversion too.
+    if (ViewShowsData(config, spec))
+        processors.input = config.getProcessor(context, OCIO::GroupTransform::Create(), OCIO::TRANSFORM_DIR_FORWARD);
+    else if (!input.space.empty()) processors.input = MakeInputProcessor(config, context, spec, input);
     processors.output = MakeOutputProcessor(config, context, spec);
     return processors;
 }

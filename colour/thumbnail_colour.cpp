@@ -68,17 +68,13 @@ uint8_t UnitFloatToByte(float value) {
     return static_cast<uint8_t>(std::lround(value * 255.0f));
 }
 
-std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t width, int32_t height,
-                                          const ThumbnailColour& colour) {
-    if (width <= 0 || height <= 0) return {};
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (pixels.size() != count * 4) return {};
-    float* rgba = pixels.data();
+void GradePixelsAsViewer(float* rgba, std::size_t count, const ThumbnailColour& colour, bool byte_curves) {
     const GradingParams& grade = colour.grade;
     SanitizePixels(rgba, count);
     if (StageOn(grade, kInputStage)) {
         if (colour.twin && colour.twin->HasInput()) colour.twin->ApplyInput(rgba, count);
-        else EachPixel(rgba, count, [&](const GradeRgb& c) { return ToLinearForBytes(c, grade.input_space); });
+        else if (byte_curves) EachPixel(rgba, count, [&](const GradeRgb& c) { return ToLinearForBytes(c, grade.input_space); });
+        else EachPixel(rgba, count, [&](const GradeRgb& c) { return ToLinearAcescgCpu(c, grade.input_space); });
     }
     EachPixel(rgba, count, [&](const GradeRgb& c) {
         const GradeRgb graded = ApplyColorGradingToPixel(c, grade, kFirstGradingStage, kLastGradingStage);
@@ -86,11 +82,26 @@ std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t wid
         return colour.fast_cdl ? ApplyCdlInAcesCctFast(graded, *colour.cdl) : ApplyCdlInAcesCct(graded, *colour.cdl);
     });
     if (StageOn(grade, kDisplayStage)) {
-        if (colour.twin) colour.twin->ApplyOutput(rgba, count);
-        else EachPixel(rgba, count, [&](const GradeRgb& c) { return FromLinearForBytes(c, grade.display_space); });
+        if (colour.twin) {
+            colour.twin->ApplyOutput(rgba, count);
+        } else {
+            if (byte_curves) EachPixel(rgba, count, [&](const GradeRgb& c) { return FromLinearForBytes(c, grade.display_space); });
+            else EachPixel(rgba, count, [&](const GradeRgb& c) { return FromLinearAcescgCpu(c, grade.display_space); });
+            if (colour.view_lut) ApplyCubeLut(*colour.view_lut, rgba, count);
+        }
     }
     // A conversion can itself make a value that is not a number.
     SanitizePixels(rgba, count);
+}
+
+std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t width, int32_t height,
+                                          const ThumbnailColour& colour) {
+    if (width <= 0 || height <= 0) return {};
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (pixels.size() != count * 4) return {};
+    float* rgba = pixels.data();
+    const GradingParams& grade = colour.grade;
+    GradePixelsAsViewer(rgba, count, colour, true);
     std::vector<uint8_t> bytes(pixels.size());
     for (std::size_t i = 0; i < count; ++i) {
         const float alpha = rgba[i * 4 + 3];

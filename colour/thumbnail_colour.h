@@ -9,6 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include <memory>
+
+#include "colour/cube_lut.h"
 #include "colour/ocio_display_stages.h"
 #include "model/cdl_values.h"
 #include "model/grading_params.h"
@@ -29,12 +32,22 @@ struct ThumbnailColour {
     ColorTwinPtr twin;
     GradingParams grade;
     std::optional<CdlValues> cdl;
+    // The viewer's .cube LUT after the built-in display conversion; a twin's
+    // output stage holds the LUT of its view already, so with a twin it is unused.
+    std::shared_ptr<const CubeLut> view_lut;
     bool fast_cdl = false;  // the table-based CDL, close enough for a small picture
     bool flatten_alpha = true;  // opaque, as the viewer shows it; else the picture's own alpha
 };
 
 // The colour of a picture written as it is stored: no conversion, no grade.
 ThumbnailColour StoredPictureColour();
+
+// Packed RGBA float pixels, in place, through the viewer's stages: input
+// (the twin's, else the built-in one), grade, CDL, display (the twin's, else
+// the built-in one and the view LUT). `byte_curves` reads the built-in sRGB
+// curves from tables, for results that end as bytes. Channel view and alpha
+// are left to the caller.
+void GradePixelsAsViewer(float* rgba, std::size_t count, const ThumbnailColour& colour, bool byte_curves);
 
 // The pixels (taken over) graded as the viewer shows them, then to bytes.
 // Empty when the sizes do not match the pixels.

@@ -147,7 +147,8 @@ void CheckColour(const ExportJob& job, std::vector<std::string>& problems) {
 
 bool ExportGradeChangesPixels(const ExportJob& job) {
     if (job.color == kColorSource) return false;
-    return !(job.cc == GradingParams{}) || !job.input_space.empty() || !job.display_space.empty() || job.cdl_on;
+    return !(job.cc == GradingParams{}) || !job.input_space.empty() || !job.display_space.empty() || job.cdl_on ||
+           job.viewer_look.Changes();
 }
 
 bool ExportJobGrade(const ExportJob& job, GradingParams& out) {

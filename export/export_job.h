@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "colour/output_colour_record.h"
+#include "export/frame_operations.h"
 #include "export/kvor_frame_record.h"
 #include "model/cdl_values.h"
 #include "model/grading_params.h"
@@ -106,6 +107,7 @@ struct ExportJob {
     GradingParams cc{};
     bool cdl_on = false;  // runtime only
     CdlValues cdl{};      // runtime only
+    ExportViewerLook viewer_look;  // runtime only: the view in force, for the viewer's colours
     std::string input_space;
     std::string display_space;
     OutputColourSettings output_colour{};  // runtime only: the viewer's colour when the export starts

@@ -304,7 +304,7 @@ private:
             error = "cannot decode frame " + std::to_string(n);
             return false;
         }
-        if (grade_ && !GradeExportFrame(frame_, grade_params_, job_.cdl_on ? &job_.cdl : nullptr)) {
+        if (grade_ && !GradeExportFrame(frame_, grade_params_, job_.cdl_on ? &job_.cdl : nullptr, job_.viewer_look)) {
             error = "grading is not available in this build";
             return false;
         }

@@ -17,6 +17,8 @@
 #include "playlist/sequence_files.h"
 #include "settings/preference_store.h"
 #include "viewer/viewer_draw_cdl_refresh.h"
+#include "colour/ocio_twins.h"
+#include "viewer/viewer_cube_lut.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
@@ -61,6 +63,16 @@ void TakeCdl(const PlaylistItem& row, bool as_shown, ExportJob& job) {
     }
     job.cdl_on = CdlValues::HasEffect(row.cdl);
     if (job.cdl_on) job.cdl = row.cdl.values;
+}
+
+// An export in the viewer's colours goes through what the viewer adds to the
+// grade: the OpenColorIO view in force (the row's twin: its input space, the
+// view's output and LUT), else the viewer's .cube LUT when it is on.
+void TakeViewerLook(const PlaylistItem& row, ExportJob& job) {
+    job.viewer_look = {};
+    if (job.color != kColorViewer) return;
+    job.viewer_look.twin = RowOcioTwin(row);
+    if (!job.viewer_look.twin) job.viewer_look.view_lut = ShownViewLut();
 }
 
 // Where the Flash renderer is looked for, from the player's settings.
@@ -111,6 +123,7 @@ bool ResolveExportJobSource(ExportJob& job, const PlaylistManager* playlist, int
         job.source = row.path;
         TakeRow(row, job);
         TakeCdl(row, true, job);
+        TakeViewerLook(row, job);
         TakeNumbering(job, &row);
     } else {
         // The row of a named source is found by the one path key of the player.
@@ -121,6 +134,7 @@ bool ResolveExportJobSource(ExportJob& job, const PlaylistManager* playlist, int
             if (NormalizePathKey(row.path) != key) continue;
             TakeRow(row, job);
             TakeCdl(row, static_cast<int64_t>(i) == current_row, job);
+            TakeViewerLook(row, job);
             found = std::move(row);
         }
         TakeNumbering(job, found ? &*found : nullptr);
@@ -154,6 +168,7 @@ bool ExpandExportJobOverPlaylist(const ExportJob& job, const PlaylistManager* pl
         one.sources.clear();
         TakeRow(row, one);
         TakeCdl(row, false, one);
+        TakeViewerLook(row, one);
         TakeNumbering(one, &row);
         TakePlayerPlaces(one);
         jobs.push_back(std::move(one));

@@ -39,7 +39,8 @@ bool ExportGradeAvailable() {
     return static_cast<bool>(GradeFunction());
 }
 
-bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlValues* cdl) {
+bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlValues* cdl,
+                      const ExportViewerLook& look) {
     ExportGradeFunction function;
     {
         std::lock_guard<std::mutex> lock(GradeMutex());
@@ -49,9 +50,9 @@ bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlV
     const auto width = static_cast<std::size_t>(std::max(frame.width, 0));
     const auto rows = static_cast<std::size_t>(std::max(frame.height, 0));
     if (frame.pixels.size() < width * rows * 4) return false;
-    const auto band_grade = [&function, &grade, cdl](float* pixels, std::size_t count) {
+    const auto band_grade = [&function, &grade, cdl, &look](float* pixels, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) SanitizeVec3(pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2]);
-        function(pixels, count, grade, cdl);
+        function(pixels, count, grade, cdl, look);
     };
     RunExportRowBands(rows, ExportRowsPerBand(rows, 1), [&](std::size_t, std::size_t first, std::size_t count) {
         band_grade(frame.pixels.data() + first * width * 4, count * width);

@@ -4,9 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "colour/cube_lut.h"
+#include "colour/ocio_display_stages.h"
 #include "model/cdl_values.h"
 #include "model/grading_params.h"
 
@@ -17,18 +20,28 @@ struct ExportFrame {
     std::vector<float> pixels;
 };
 
+// What the viewer shows besides the grade, for an export in its colours: the
+// OpenColorIO view's CPU twin (its input and output stages, with the view's
+// LUT) when a view is in force, else the viewer's .cube LUT when it is on.
+struct ExportViewerLook {
+    ColorTwinPtr twin;
+    std::shared_ptr<const CubeLut> view_lut;
+    bool Changes() const { return twin != nullptr || view_lut != nullptr; }
+};
+
 // The CPU grade of `count` RGBA float pixels in place. The grade core lives
 // beside the colour code and is set here by the program that has it; without
 // one, only exports whose grade leaves the pixels alone can run (the job
 // checks say so). It is called on several threads at once, on disjoint pixels.
-using ExportGradeFunction =
-    std::function<void(float* rgba, std::size_t count, const GradingParams& grade, const CdlValues* cdl)>;
+using ExportGradeFunction = std::function<void(float* rgba, std::size_t count, const GradingParams& grade,
+                                               const CdlValues* cdl, const ExportViewerLook& look)>;
 void SetExportGradeFunction(ExportGradeFunction grade);
 bool ExportGradeAvailable();
 // Grades in place with the function set, in bands of rows on up to 16
 // threads ("qj-export-grade-N"); a frame under 64 rows, or a machine of one
 // core, is graded on the calling thread. False when no function is set.
-bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlValues* cdl);
+bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlValues* cdl,
+                      const ExportViewerLook& look = {});
 
 // How many rows each band of a picture `rows` rows high takes when it is
 // shared out over the grade threads: a multiple of `align`, or all the rows

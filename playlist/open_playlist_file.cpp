@@ -49,9 +49,12 @@ std::string ResolvedFrom(const std::filesystem::path& folder, const std::string&
     return (media.is_absolute() ? media : folder / media).lexically_normal().string();
 }
 
-bool IsRegularPlaylistFile(const std::string& path) {
+// A clip that is not there yet still becomes a row, which tells the user it
+// is missing; only what is there but no file (a folder, a pipe) is left out.
+bool CanBeAListedRow(const std::string& path) {
     std::error_code code;
-    return std::filesystem::is_regular_file(path, code);
+    const std::filesystem::file_status status = std::filesystem::status(path, code);
+    return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
 }
 
 // Replacing the rows would lose notes saved nowhere else: the autosave,
@@ -87,13 +90,15 @@ OpenPlaylistFileResult OpenShotList(const std::string& path, PlaylistFormats::Ki
     std::vector<std::string> media;
     for (const std::string& entry : listed.paths) {
         const std::string resolved = ResolvedFrom(folder, entry);
-        if (IsRegularPlaylistFile(resolved)) media.push_back(resolved);
+        if (CanBeAListedRow(resolved)) media.push_back(resolved);
         else result.refused.push_back(entry);
     }
     for (const std::string& refused : result.refused)
         WriteDebugLog("[Playlist] shot list entry is not a file here, left out: " + refused);
     if (media.empty() && !append) {
-        result.error = "No clip of the list is a file here, so the open playlist was kept: " + path;
+        result.error = listed.paths.empty() && result.refused.empty()
+                           ? "The list names no clip, so the open playlist was kept: " + path
+                           : "No clip of the list is a file here, so the open playlist was kept: " + path;
         return result;
     }
     if (!append && !Playlist().empty()) {

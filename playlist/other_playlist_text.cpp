@@ -1,6 +1,7 @@
 #include "playlist/other_playlist_text.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -8,6 +9,7 @@
 #include "foundation/text.h"
 #include "media/readers/file_kind.h"
 #include "playlist/csv_playlist_reader.h"
+#include "playlist/otio_json_text.h"
 #include "playlist/otio_reader.h"
 
 namespace {
@@ -45,21 +47,49 @@ bool OtherPlaylistKindOf(std::string_view path, PlaylistFormats::Kind& kind) {
     return false;
 }
 
+namespace {
+
+std::string_view TrimmedBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// The trimmed name after `marker` in the line; empty without one.
+std::string_view NameAfter(std::string_view line, std::string_view marker) {
+    const size_t at = line.find(marker);
+    return at == std::string_view::npos ? std::string_view() : TrimmedBlanks(line.substr(at + marker.size()));
+}
+
+// An event line starts with its event number.
+bool IsEventLine(std::string_view line) {
+    line = TrimmedBlanks(line);
+    return !line.empty() && line.front() >= '0' && line.front() <= '9';
+}
+
+}  // namespace
+
 std::vector<std::string> ReadEdlClipNames(std::string_view text) {
-    constexpr std::string_view kMarker = "* FROM CLIP NAME:";
+    constexpr std::string_view kFrom = "* FROM CLIP NAME:";
+    constexpr std::string_view kTo = "* TO CLIP NAME:";
     std::vector<std::string> names;
+    // A transition's event names both clips; the outgoing one was listed by
+    // the event before, so the event stands for the clip it brings in.
+    std::optional<size_t> event_name;
     size_t start = 0;
     while (start <= text.size()) {
         const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
         const std::string_view line = text.substr(start, end - start);
-        const size_t marker = line.find(kMarker);
-        if (marker != std::string_view::npos) {
-            std::string_view name = line.substr(marker + kMarker.size());
-            while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
-            while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
-            if (!name.empty()) names.emplace_back(name);
-        }
         start = end + 1;
+        if (IsEventLine(line)) event_name.reset();
+        if (const std::string_view to = NameAfter(line, kTo); !to.empty() && event_name) {
+            names[*event_name] = std::string(to);
+        } else if (!to.empty()) {
+            names.emplace_back(to);
+        } else if (const std::string_view from = NameAfter(line, kFrom); !from.empty()) {
+            event_name = names.size();
+            names.emplace_back(from);
+        }
     }
     return names;
 }
@@ -68,7 +98,7 @@ OtherPlaylistResult ParseOtherPlaylistText(std::string_view text, PlaylistFormat
     OtherPlaylistResult result;
     std::vector<std::string> found;
     if (kind == PlaylistFormats::Kind::Otio) {
-        const nlohmann::json root = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+        const nlohmann::json root = ParseOtioJson(text);
         if (root.is_discarded()) {
             result.error = "not JSON: no OTIO timeline";
             return result;

@@ -32,9 +32,13 @@ bool OtherPlaylistKindOf(std::string_view path, PlaylistFormats::Kind& kind);
 // OTIO timeline"; a CSV without a path column fails with "no path, file,
 // filepath or url column in the header". An OTIO document without clips
 // gives an empty list. An EDL gives the clip name of every event's
-// "* FROM CLIP NAME:" comment, repeats kept, and never fails.
+// "* FROM CLIP NAME:" comment (a transition's event its "* TO CLIP NAME:"),
+// repeats kept, and never fails.
 OtherPlaylistResult ParseOtherPlaylistText(std::string_view text, PlaylistFormats::Kind kind);
 
 // The names after "* FROM CLIP NAME:" (exact, anywhere in a line; lines end
-// at CR or LF), trimmed of spaces and tabs; empty names are left out.
+// at CR or LF), trimmed of spaces and tabs; empty names are left out. An
+// event (from one line that starts with its number to the next) that also
+// names a "* TO CLIP NAME:" is a transition: it gives the incoming clip in
+// place of its outgoing one.
 std::vector<std::string> ReadEdlClipNames(std::string_view text);

@@ -36,7 +36,13 @@ std::string LoadViewerCubeLut(const std::filesystem::path& path) {
     ViewerCubeLut& shown = MainViewerCubeLut();
     shown.name = SanitizeUtf8(path.filename().string());
     shown.path = path.string();
+    shown.table = std::make_shared<const CubeLut>(std::move(table));
     return {};
+}
+
+std::shared_ptr<const CubeLut> ShownViewLut() {
+    const ViewerDrawState& draw = MainViewerDrawState();
+    return draw.view_lut_on && draw.view_lut_texture != 0 ? MainViewerCubeLut().table : nullptr;
 }
 
 void RequestCubeLutLoad() { MainViewerCubeLut().requested = true; }

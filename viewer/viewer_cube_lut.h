@@ -4,6 +4,7 @@
 // the "Load LUT" dialog. Main thread only (it owns the OpenGL context).
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "colour/cube_lut.h"
@@ -12,9 +13,15 @@ struct ViewerCubeLut {
     std::string name;  // the loaded file's name, UTF-8; empty while none is loaded
     std::string path;  // its full path
     bool requested = false;  // a load was asked for; the dialog opens on the next frame
+    // The table the texture holds, for the pictures made on the CPU
+    // ("screenshot", exports in the viewer's colours).
+    std::shared_ptr<const CubeLut> table;
 };
 
 ViewerCubeLut& MainViewerCubeLut();
+
+// The table of the LUT the viewer applies now (loaded and on); null otherwise.
+std::shared_ptr<const CubeLut> ShownViewLut();
 
 // A new N x N x N RGB 32-bit float texture of the table, linear filtering and
 // clamped on all three axes; the binding of the active unit is kept.

@@ -201,25 +201,34 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
         uniform vec3 CdlPowerB;
         uniform float CdlSatB;
 
-        float FiniteOrZero(float x)
+        // The ACEScct code value from which the way back to linear light
+        // leaves float range (the CPU grade's kCdlOverflowCode).
+        const float kCdlOverflowCode = (128.0 + 9.72) / 17.52;
+
+        float CdlChannelBack(float code, float lin)
         {
-            return isnan(x) || isinf(x) ? 0.0 : x;
+            if (isnan(code)) return 0.0;
+            if (code >= kCdlOverflowCode) return 1.0;
+            return isnan(lin) || isinf(lin) ? 0.0 : lin;
         }
 
         // ASC CDL in ACEScct without clamping (the no-clamp style of the
-        // OpenColorIO CDL between its ACEScct conversions). Accepted extremes
-        // overflow the curve: such a channel becomes 0, as on the processor.
+        // OpenColorIO CDL between its ACEScct conversions). A channel carried
+        // past float range saturates at 1, as the processor's infinity does
+        // once shown, and is held at the edge before the saturation step so
+        // that it leaves the other channels alone.
         vec3 ApplyCdl(vec3 lin, vec3 slope, vec3 offset, vec3 power, float sat)
         {
             vec3 c = mix((log2(max(lin, 1e-30)) + 9.72) / 17.52, lin * kCctSlope + kCctIntercept,
                          lessThanEqual(lin, vec3(kCctLinearBreak)));
             c = c * slope + offset;
             c = mix(c, pow(max(c, 1e-30), power), greaterThan(c, vec3(0.0)));
+            c = min(c, vec3(kCdlOverflowCode));
             float l = dot(c, kLumaWeights);
             c = l + sat * (c - l);
-            c = mix(exp2(17.52 * c - 9.72), (c - kCctIntercept) / kCctSlope,
-                    lessThanEqual(c, vec3(kCctCodeBreak)));
-            return vec3(FiniteOrZero(c.r), FiniteOrZero(c.g), FiniteOrZero(c.b));
+            vec3 back = mix(exp2(17.52 * c - 9.72), (c - kCctIntercept) / kCctSlope,
+                            lessThanEqual(c, vec3(kCctCodeBreak)));
+            return vec3(CdlChannelBack(c.r, back.r), CdlChannelBack(c.g, back.g), CdlChannelBack(c.b, back.b));
         }
 #endif
 

@@ -83,7 +83,9 @@ std::string Open(IpcRequest& request, MainLoopState&, PlayerServices& services, 
     std::string path = *request.Args().Text("path");
     if constexpr (kBackslashSeparatesGivenPaths) std::replace(path.begin(), path.end(), '\\', '/');
     if (!PathExists(path)) return PathErrorAnswer("open", path, "file not found");
-    if (const std::string refusal = MediaRefusalOf(path); !refusal.empty())
+    // No extension gate: the row's reader decides, and a file it cannot read
+    // still becomes a row that says so.
+    if (const std::string refusal = MediaPathNeverReadNotice(path); !refusal.empty())
         return PathErrorAnswer("open", path, refusal);
     if (services.playlist == nullptr) throw std::runtime_error("the playlist is not ready yet");
     AddRecentMedia(path);

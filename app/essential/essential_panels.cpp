@@ -243,8 +243,6 @@ void ApplyColourSpaceChoice(PlayerLoop& loop, int32_t row, int32_t choice) {
         return;
     if (choice == -1) {
         SetRowOnScreenSpaceAutomatic(loop.state.current_frame);
-        // Automatic follows the file again at once, not only at the next visit.
-        ApplyShownInputSpace(GuessShownInputSpace("", Playlist().at(static_cast<uint64_t>(row)).path));
     } else if (choice >= 0 && static_cast<size_t>(choice) < BuiltinInputSpaceNames().size()) {
         SetRowOnScreenBuiltinSpace(choice);
         SaveSessionConfig(loop.state.current_frame);

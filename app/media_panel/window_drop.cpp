@@ -33,14 +33,27 @@ void OnWindowDrop(GLFWwindow*, int count, const char** paths) {
 
 }  // namespace
 
+namespace {
+
+// Empty files, our own pictures under another name and paths that are never
+// opened say why, rather than that the format is unknown.
+std::string NeverReadNotice(const FileKindProbe& probe, const std::string& path) {
+    return probe.verdict == FileKindVerdict::CannotShow ? FileKindNoticeText(probe, path) : std::string();
+}
+
+}  // namespace
+
+std::string MediaPathNeverReadNotice(const std::string& path) {
+    bool opened = false;
+    return NeverReadNotice(ProbeFileKind(path, opened), path);
+}
+
 std::string MediaRefusalOf(const std::string& path) {
     std::error_code code;
     if (!IsWebAddress(path) && std::filesystem::is_regular_file(path, code) && IsPlaylistOrEditFile(path)) return {};
     bool opened = false;
     const FileKindProbe probe = ProbeFileKind(path, opened);
-    // Empty files, our own pictures under another name and paths that are
-    // never opened say why, rather than that the format is unknown.
-    if (probe.verdict == FileKindVerdict::CannotShow) return FileKindNoticeText(probe, path);
+    if (const std::string notice = NeverReadNotice(probe, path); !notice.empty()) return notice;
     if (!opened) return std::string(UnsupportedFormatText());
     // The content decides over the name: a movie saved as ".exr" is a movie.
     if (probe.content_kind != FileKind::Unknown) return {};

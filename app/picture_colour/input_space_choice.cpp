@@ -34,11 +34,16 @@ bool ChangeRowOnScreen(Change change) {
 }  // namespace
 
 void SetRowOnScreenSpaceAutomatic(int32_t current_frame) {
-    ChangeRowOnScreen([](PlaylistItem& item) {
+    std::string path;
+    const bool on_screen = ChangeRowOnScreen([&path](PlaylistItem& item) {
         item.color_space_user_set = false;
         item.input_space_name.clear();
         item.input_space_name_for = -1;
+        path = item.path;
     });
+    // Automatic follows the file again at once, not only at the next visit:
+    // the space picked before must not stay on screen.
+    if (on_screen) ApplyShownInputSpace(GuessShownInputSpace("", path));
     SaveSessionConfig(current_frame);
 }
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 // The input colour space of the row on screen: back to what its file says
-// (the settings saved at once), or a built-in space chosen by hand and kept
-// as the row's own.
+// (guessed again at once and put on track A; the settings saved), or a
+// built-in space chosen by hand and kept as the row's own.
 void SetRowOnScreenSpaceAutomatic(int32_t current_frame);
 void SetRowOnScreenBuiltinSpace(int32_t builtin);
 // The OpenColorIO configuration's colour space at `position` of its list,

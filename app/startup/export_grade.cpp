@@ -1,19 +1,20 @@
 #include "app/startup/export_grade.h"
 
-#include "colour/grade_cpu.h"
+#include "colour/thumbnail_colour.h"
 #include "export/frame_operations.h"
 
 namespace {
 
-// Every stage of the grade, then the CDL when the job has one on.
-void GradePixels(float* pixel, std::size_t count, const GradingParams& grade, const CdlValues* cdl) {
-    for (std::size_t i = 0; i < count; ++i, pixel += 4) {
-        const GradeRgb out = ApplyColorGradingToPixel({pixel[0], pixel[1], pixel[2]}, grade, kFirstGradeStage,
-                                                      kLastGradeStage, nullptr, cdl);
-        pixel[0] = out[0];
-        pixel[1] = out[1];
-        pixel[2] = out[2];
-    }
+// Every stage the viewer draws with: the grade and the CDL when the job has
+// one on, between the view's input and output stages when a view is in force.
+void GradePixels(float* pixel, std::size_t count, const GradingParams& grade, const CdlValues* cdl,
+                 const ExportViewerLook& look) {
+    ThumbnailColour colour;
+    colour.twin = look.twin;
+    colour.view_lut = look.view_lut;
+    colour.grade = grade;
+    if (cdl != nullptr) colour.cdl = *cdl;
+    GradePixelsAsViewer(pixel, count, colour, false);
 }
 
 }  // namespace

@@ -139,6 +139,32 @@ TEST(ApplyCdlInAcesCct, FastFormFollowsTheExactOneAndBothLeaveTheIdentityAlone) 
     ExpectNear(ApplyCdlInAcesCct({0.18f, 0.18f, 0.18f}, negative), {unpowered, unpowered, unpowered});
 }
 
+// A correction that carries a channel past float range saturates it at 1
+// (the rule for infinities) in both forms; it never turns it black nor
+// spoils the other channels through the saturation's luma.
+TEST(ApplyCdlInAcesCct, AChannelCarriedPastFloatRangeSaturates) {
+    CdlValues overflowing;
+    overflowing.slope = {40.0, 1.0, 1.0};
+    overflowing.power = {4.0, 1.0, 1.0};
+    for (const double saturation : {1.0, 0.6}) {
+        overflowing.saturation = saturation;
+        for (const auto apply : {&ApplyCdlInAcesCct, &ApplyCdlInAcesCctFast}) {
+            const GradeRgb out = apply({0.18f, 0.18f, 0.05f}, overflowing);
+            // Held at the range's edge, the saturation may bring it back inside: bright, never black.
+            if (saturation == 1.0) EXPECT_EQ(out[0], 1.0f);
+            else EXPECT_TRUE(std::isfinite(out[0]) && out[0] >= 1.0f) << out[0];
+            for (int k = 1; k < 3; ++k) {
+                EXPECT_TRUE(std::isfinite(out[k]) && out[k] > 0.0f) << saturation << " channel " << k << ": " << out[k];
+                if (saturation == 1.0) EXPECT_NEAR(out[k], k == 1 ? 0.18f : 0.05f, 1e-3f);
+            }
+        }
+    }
+    // Every channel past the range: white, as OpenColorIO shows it.
+    CdlValues all;
+    all.slope = {1e6, 1e6, 1e6};
+    ExpectNear(ApplyCdlInAcesCct({0.5f, 0.5f, 0.5f}, all), {1.0f, 1.0f, 1.0f});
+}
+
 TEST(ApplyChannelView, CopiesTheChosenChannelAndSetsAlphaToOne) {
     const std::array<float, 4> c{0.2f, 0.4f, 0.6f, 0.5f};
     EXPECT_EQ(ApplyChannelView(c, 0), (std::array<float, 4>{0.2f, 0.4f, 0.6f, 1.0f}));

@@ -103,7 +103,7 @@ struct RoundTripCase {
 
 TEST(ExportPassThrough, FramesThatNeedRgbKeepTheRoundTrip) {
     // Any grade at all sends the frame through RGB; what it does is not looked at here.
-    SetExportGradeFunction([](float*, std::size_t, const GradingParams&, const CdlValues*) {});
+    SetExportGradeFunction([](float*, std::size_t, const GradingParams&, const CdlValues*, const ExportViewerLook&) {});
     Stroke stroke;
     stroke.points = {{0.2f, 0.2f, 1.0f}, {0.6f, 0.5f, 1.0f}};
     stroke.color = {1.0f, 0.0f, 0.0f, 1.0f};

@@ -27,7 +27,7 @@ struct GradeCall {
 class ExportGradeThreads : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetExportGradeFunction([this](float* rgba, std::size_t count, const GradingParams&, const CdlValues*) {
+        SetExportGradeFunction([this](float* rgba, std::size_t count, const GradingParams&, const CdlValues*, const ExportViewerLook&) {
             for (std::size_t i = 0; i < count; ++i) rgba[i * 4] += 1.0f;
             const std::lock_guard<std::mutex> guard(lock_);
             calls_.push_back({CurrentThreadName(), count});
@@ -92,7 +92,7 @@ TEST_F(ExportGradeThreads, EveryPixelIsGradedOnceAndSmallFramesStayOnTheCaller) 
 
 TEST_F(ExportGradeThreads, DamagedSamplesReachTheGradeAsBlackOrWhite) {
     std::vector<float> seen;
-    SetExportGradeFunction([&seen](float* rgba, std::size_t count, const GradingParams&, const CdlValues*) {
+    SetExportGradeFunction([&seen](float* rgba, std::size_t count, const GradingParams&, const CdlValues*, const ExportViewerLook&) {
         seen.assign(rgba, rgba + count * 4);
     });
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -1,7 +1,7 @@
 // Opening playlist files of every kind into the process's playlist: shot
-// lists add their files (relative ones from the list's folder) and leave out
-// what is not a file here; without append they replace the rows, unless
-// they give no row at all.
+// lists add their clips, found or missing (relative ones from the list's
+// folder), and leave out addresses and folders; without append they replace
+// the rows, unless they give no row at all.
 #include "playlist/open_playlist_file.h"
 
 #include <gtest/gtest.h>
@@ -38,14 +38,14 @@ protected:
     testsupport::TempDir dir_;
 };
 
-TEST_F(OpenPlaylistFileTest, CsvAddsItsFilesAndLeavesOutTheRest) {
+TEST_F(OpenPlaylistFileTest, CsvAddsItsClipsMissingOrNotAndLeavesOutAddressesAndFolders) {
     const std::string list = (dir_ / "shots.csv").string();
     testsupport::WriteWholeFile(list, "shot,path\n1," + At("a.mov") +
                                           "\n2,sub/c.mov\n3,missing.mov\n4,https://example.com/x.mov\n5,sub\n");
     const OpenPlaylistFileResult opened = OpenPlaylistFile(list, true);
     ASSERT_TRUE(opened.ok) << opened.error;
-    EXPECT_EQ(RowPaths(), (std::vector<std::string>{At("a.mov"), At("sub/c.mov")}));
-    EXPECT_EQ(opened.refused.size(), 3u);  // the missing file, the address and the folder
+    EXPECT_EQ(RowPaths(), (std::vector<std::string>{At("a.mov"), At("sub/c.mov"), At("missing.mov")}));
+    EXPECT_EQ(opened.refused, (std::vector<std::string>{"https://example.com/x.mov", "sub"}));
 }
 
 TEST_F(OpenPlaylistFileTest, WithoutAppendAShotListReplacesTheRows) {
@@ -79,19 +79,35 @@ TEST_F(OpenPlaylistFileTest, AnEditListsClipNamesCountFromItsOwnFolder) {
     const OpenPlaylistFileResult opened = OpenPlaylistFile(edl, false);
     ASSERT_TRUE(opened.ok) << opened.error;
     const std::string clip = (dir_ / "cut" / "A001C003.mov").lexically_normal().string();
-    EXPECT_EQ(RowPaths(), (std::vector<std::string>{clip, clip}));
-    EXPECT_EQ(opened.refused, std::vector<std::string>{"gone.mov"});
+    const std::string gone = (dir_ / "cut" / "gone.mov").lexically_normal().string();
+    EXPECT_EQ(RowPaths(), (std::vector<std::string>{clip, clip, gone}));
+    EXPECT_TRUE(opened.refused.empty());
 }
 
-TEST_F(OpenPlaylistFileTest, AListWithoutAClipHereKeepsTheOpenPlaylist) {
+// Clips that are not on this machine are rows all the same, so the user sees
+// which ones are missing, also when none of them is here.
+TEST_F(OpenPlaylistFileTest, AListWhoseClipsAreAllMissingStillGivesTheirRows) {
+    Playlist().AddMedia(At("b.mov"), false);
+    testsupport::WriteWholeFile(dir_ / "gone.csv", "path\nmissing.mov\nelsewhere/also_missing.mov\n");
+    const OpenPlaylistFileResult opened = OpenPlaylistFile((dir_ / "gone.csv").string(), false);
+    ASSERT_TRUE(opened.ok) << opened.error;
+    EXPECT_EQ(RowPaths(), (std::vector<std::string>{At("missing.mov"), At("elsewhere/also_missing.mov")}));
+}
+
+TEST_F(OpenPlaylistFileTest, AListThatGivesNoRowKeepsTheOpenPlaylistAndSaysWhy) {
     Playlist().AddMedia(At("b.mov"), false);
     testsupport::WriteWholeFile(dir_ / "none.edl", "TITLE: no markers\n001  AX V C\n");
-    testsupport::WriteWholeFile(dir_ / "gone.csv", "path\nmissing.mov\n");
     testsupport::WriteWholeFile(dir_ / "empty.otio", R"({"OTIO_SCHEMA": "Timeline.1", "tracks": {}})");
-    for (const char* name : {"none.edl", "gone.csv", "empty.otio"}) {
+    testsupport::WriteWholeFile(dir_ / "remote.csv", "path\nhttps://example.com/x.mov\nsub\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"none.edl", "The list names no clip, so the open playlist was kept: "},
+        {"empty.otio", "The list names no clip, so the open playlist was kept: "},
+        {"remote.csv", "No clip of the list is a file here, so the open playlist was kept: "},
+    };
+    for (const auto& [name, reason] : cases) {
         const OpenPlaylistFileResult opened = OpenPlaylistFile((dir_ / name).string(), false);
         EXPECT_FALSE(opened.ok) << name;
-        EXPECT_NE(opened.error.find("kept"), std::string::npos) << opened.error;
+        EXPECT_EQ(opened.error, reason + (dir_ / name).string());
     }
     EXPECT_EQ(RowPaths(), std::vector<std::string>{At("b.mov")});
     // Appending nothing is no loss: it succeeds and adds nothing.

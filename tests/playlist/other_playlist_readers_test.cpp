@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "foundation/file_url.h"
 #include "playlist/csv_playlist_reader.h"
 #include "playlist/other_playlist_text.h"
+#include "playlist/otio_json_text.h"
 #include "playlist/otio_reader.h"
 
 namespace other_playlist_readers_test {
@@ -90,6 +95,79 @@ TEST(ParseOtherPlaylistText, FailuresNameWhatIsMissing) {
     const OtherPlaylistResult empty = ParseOtherPlaylistText("{\"OTIO_SCHEMA\":\"Timeline.1\"}", PlaylistFormats::Kind::Otio);
     EXPECT_TRUE(empty.ok);
     EXPECT_TRUE(empty.paths.empty());
+}
+
+// One line of an edit list as editing systems lay out CMX 3600: event number,
+// reel, channels, transition with its length in frames, source in and out,
+// record in and out.
+struct CmxLine {
+    int event;
+    const char* reel;
+    const char* transition;  // "C", "D", "W001"
+    int frames;              // the transition's length; 0 for a cut
+    const char* times;       // the four timecodes
+    std::vector<std::string> comments;
+};
+
+std::string CmxText(const std::vector<CmxLine>& lines) {
+    std::string text = "TITLE: REEL_01_CUT\r\nFCM: NON-DROP FRAME\r\n";
+    for (const CmxLine& line : lines) {
+        char head[128];
+        const std::string length = line.frames > 0 ? std::to_string(1000 + line.frames).substr(1) : "   ";
+        std::snprintf(head, sizeof head, "%03d  %-8s V     %-4s %s %s", line.event, line.reel, line.transition,
+                      length.c_str(), line.times);
+        text += std::string(head) + "\r\n";
+        for (const std::string& comment : line.comments) text += comment + "\r\n";
+    }
+    return text;
+}
+
+// A dissolve and a wipe: their events list the outgoing clip again and the
+// incoming one after "TO"; each clip is one row, in cut order.
+TEST(ReadEdlClipNames, ATransitionGivesTheClipItBringsIn) {
+    const std::string text = CmxText({
+        {1, "A001C003", "C", 0, "01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00", {"* FROM CLIP NAME: A001C003.mov"}},
+        {2, "A001C003", "C", 0, "01:00:02:00 01:00:02:00 00:00:02:00 00:00:02:00", {}},
+        {2, "B002C001", "D", 24, "02:00:00:00 02:00:03:00 00:00:02:00 00:00:05:00",
+         {"EFFECTS NAME IS CROSS DISSOLVE", "* FROM CLIP NAME: A001C003.mov", "* TO CLIP NAME: B002C001.mov"}},
+        {3, "B002C001", "C", 0, "02:00:03:00 02:00:03:00 00:00:05:00 00:00:05:00", {}},
+        {3, "C003C002", "W001", 12, "03:00:00:00 03:00:02:00 00:00:05:00 00:00:07:00",
+         {"EFFECTS NAME IS EDGE WIPE", "* FROM CLIP NAME: B002C001.mov", "* TO CLIP NAME:  C003C002.mov "}},
+        {4, "D004C001", "C", 0, "04:00:00:00 04:00:01:00 00:00:07:00 00:00:08:00",
+         {"M2   D004C001       048.0                04:00:00:00", "* FROM CLIP NAME: D004C001.mov"}},
+        {5, "D004C001", "C", 0, "04:00:01:00 04:00:02:00 00:00:08:00 00:00:09:00", {"* FROM CLIP NAME: D004C001.mov"}},
+    });
+    EXPECT_EQ(ReadEdlClipNames(text), (std::vector<std::string>{"A001C003.mov", "B002C001.mov", "C003C002.mov",
+                                                                "D004C001.mov", "D004C001.mov"}))
+        << text;
+}
+
+// OpenTimelineIO writes unbounded and undefined numbers as bare words; they
+// read as numbers wherever they stand, and stay text inside strings.
+TEST(ParseOtherPlaylistText, OtioNumberWordsReadAsOpenTimelineIoWritesThem) {
+    const std::string range = R"({"OTIO_SCHEMA": "TimeRange.1",
+        "duration": {"OTIO_SCHEMA": "RationalTime.1", "rate": 24.0, "value": Infinity},
+        "start_time": {"OTIO_SCHEMA": "RationalTime.1", "rate": 24.0, "value": -Infinity}})";
+    const std::string text = R"({"OTIO_SCHEMA": "Timeline.1", "name": "cut", "metadata": {"gain": NaN, "lift": -Inf, "peak": Inf},
+        "tracks": {"OTIO_SCHEMA": "Stack.1", "children": [{"OTIO_SCHEMA": "Track.1", "kind": "Video", "children": [
+          {"OTIO_SCHEMA": "Clip.2", "name": "NaN Inf", "source_range": )" + range + R"(,
+           "active_media_reference_key": "DEFAULT_MEDIA",
+           "media_references": {"DEFAULT_MEDIA": {"OTIO_SCHEMA": "ExternalReference.1",
+             "available_range": )" + range + R"(, "target_url": "/m/Infinity \"NaN\".mov"}}},
+          {"OTIO_SCHEMA": "Gap.1", "source_range": )" + range + R"(}]}]}})";
+    const OtherPlaylistResult read = ParseOtherPlaylistText(text, PlaylistFormats::Kind::Otio);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.paths, std::vector<std::string>{"/m/Infinity \"NaN\".mov"});
+
+    const nlohmann::json parsed = ParseOtioJson(R"({"a": NaN, "b": [Infinity, -Infinity, Inf, -Inf], "c": "Inf"})");
+    ASSERT_FALSE(parsed.is_discarded());
+    EXPECT_TRUE(std::isnan(parsed["a"].get<double>()));
+    const double infinity = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(parsed["b"].get<std::vector<double>>(), (std::vector<double>{infinity, -infinity, infinity, -infinity}));
+    EXPECT_EQ(parsed["c"], "Inf");
+    for (const char* not_json : {"{\"a\": Infinityx}", "{\"a\": NaNa}", "{\"a\": nan}", "{\"a\": 1Inf}"})
+        EXPECT_EQ(ParseOtherPlaylistText(not_json, PlaylistFormats::Kind::Otio).error, "not JSON: no OTIO timeline")
+            << not_json;
 }
 
 TEST(ParseOtherPlaylistText, AddressesAreRefusedNotOpened) {

@@ -11,6 +11,7 @@
 #include "app/review_export/screenshot_command.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "colour/ocio_twins.h"
+#include "viewer/viewer_cube_lut.h"
 #include "viewer/viewer_draw_state.h"
 #include "app/loop/state/main_loop_state.h"
 #include "automation/ipc_answers.h"
@@ -55,6 +56,7 @@ ScreenshotSource ScreenshotSourceOf(const MainLoopState& state, const PlayerServ
         source.colour.twin = on_screen ? ScreenOcioTwin() : RowOcioTwin(row);
         source.colour.grade = on_screen ? viewer.grade_a : row.grading;
         if (on_screen && viewer.cdl_a_on) source.colour.cdl = viewer.cdl_a;
+        source.colour.view_lut = ShownViewLut();
         source.colour.flatten_alpha = false;
     }
     return source;

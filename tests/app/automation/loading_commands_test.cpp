@@ -166,10 +166,24 @@ TEST_F(Loading, OpenTakesABackslashAsPartOfTheName) {
     EXPECT_EQ(std::count(recent.begin(), recent.end(), only_spelled), 0);
 }
 
+// "open" names no formats of its own: a file no reader of ours names by its
+// extension still becomes a row, and its reader says whether it can show it.
+TEST_F(Loading, OpenLeavesTheFormatToTheRowsReader) {
+    for (const char* name : {"plate.dds", "scan.pic", "notes.txt", "no_extension"}) {
+        const std::string path = File(name);
+        const json answer = json::parse(AnswerTo({{"cmd", "open"}, {"path", path}}));
+        EXPECT_EQ(answer.value("status", ""), "ok") << answer.dump();
+        EXPECT_EQ(RowPaths().back(), path);
+    }
+    EXPECT_EQ(playlist_.size(), 4u);
+}
+
 TEST_F(Loading, OpenAndLoadPlaylistErrors) {
     const std::vector<std::string> recent = RecentMedia();
     const std::string missing = (dir_ / "gone.mov").string();
     const std::string notes = File("notes.txt");
+    const std::string empty = (dir_ / "empty.tga").string();
+    testsupport::WriteWholeFile(empty, "");
     struct Case {
         json request;
         std::string answer;
@@ -179,8 +193,9 @@ TEST_F(Loading, OpenAndLoadPlaylistErrors) {
         {{{"cmd", "load-playlist"}}, R"({"status":"error","cmd":"load-playlist","reason":"missing 'path' field"})"},
         {{{"cmd", "open"}, {"path", missing}},
          json{{"cmd", "open"}, {"path", missing}, {"reason", "file not found"}, {"status", "error"}}.dump()},
-        {{{"cmd", "open"}, {"path", notes}},
-         json{{"cmd", "open"}, {"path", notes}, {"reason", "This format is not supported in this build."}, {"status", "error"}}
+        {{{"cmd", "open"}, {"path", empty}},
+         json{{"cmd", "open"}, {"path", empty}, {"reason", "This file is empty, there is nothing to show: empty.tga"},
+              {"status", "error"}}
              .dump()},
         {{{"cmd", "load-playlist"}, {"path", missing}},
          json{{"cmd", "load-playlist"}, {"path", missing}, {"reason", "file not found"}, {"status", "error"}}.dump()},

@@ -16,6 +16,20 @@ extern char** environ;
 
 namespace testsupport {
 
+std::filesystem::path WaitForPlayerExport(PlayerProcess& player) {
+    nlohmann::json status;
+    WaitFor([&] { return (status = AskOk(player, {{"cmd", "export-status"}}))["state"] != "running"; },
+            std::chrono::seconds(60));
+    if (status["state"] != "done" || status["outputs"].empty()) return {};
+    return status["outputs"][0].get<std::string>();
+}
+
+std::filesystem::path ExportPngInViewerColours(PlayerProcess& player, const std::filesystem::path& folder) {
+    AskOk(player, {{"cmd", "export"}, {"output", folder.string() + "/"}, {"format", "png"}, {"color", "viewer"}});
+    const std::filesystem::path written = WaitForPlayerExport(player);
+    return written.extension() == ".png" ? written : std::filesystem::path();
+}
+
 CapturedRun RunCaptured(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
                         const std::vector<std::string>& environment) {
     static int counter = 0;

@@ -10,6 +10,17 @@
 
 namespace testsupport {
 
+class PlayerProcess;
+
+// Waits for the player's export under way to end; the first file it reports
+// written, or empty. The folder is not scanned: while a still is written, its
+// ".name.part.ext" lies there beside the finished ones.
+std::filesystem::path WaitForPlayerExport(PlayerProcess& player);
+
+// A PNG export of the row on screen in the viewer's colours into `folder`
+// (made when missing); the file written, or empty.
+std::filesystem::path ExportPngInViewerColours(PlayerProcess& player, const std::filesystem::path& folder);
+
 struct CapturedRun {
     int status = -1;
     std::string out;

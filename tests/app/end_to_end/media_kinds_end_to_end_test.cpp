@@ -147,7 +147,10 @@ TEST_F(MediaKindsEndToEnd, MovieKindsOpenAndUnshowableFilesSayWhy) {
                      "live.mp4"},
     };
     for (const auto& [name, reason] : refusals) {
+        // "open" leaves a file of no kind of ours to its row's reader.
+        const bool left_to_reader = name == "notes.xyz";
         for (const char* command : {"open", "playlist-add"}) {
+            if (left_to_reader && std::string(command) == "open") continue;
             const json answer = Ask({{"cmd", command}, {"path", (dir_ / name).string()}});
             EXPECT_EQ(answer.value("status", ""), "error") << command << " " << name;
             EXPECT_EQ(answer.value("reason", ""), reason) << command << " " << name;

@@ -96,6 +96,20 @@ bool WriteGreysStill(const std::filesystem::path& path) {
                        "--fill:color=0.8,0.8,0.8", "160x240+160+0", "-d", "uint8", "-o", path.string()}) == 0;
 }
 
+bool ReadWithOiiotool(const std::filesystem::path& picture, const std::filesystem::path& folder, Rgb8Picture& read) {
+    const std::filesystem::path out = folder / (picture.filename().string() + ".read.ppm");
+    return RunProgram({"oiiotool", picture.string(), "--ch", "R,G,B", "-d", "uint8", "-o", out.string()}) == 0 &&
+           ReadPpm(out, read);
+}
+
+int LargestSampleDifference(const Rgb8Picture& a, const Rgb8Picture& b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return 256;
+    int largest = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        largest = std::max(largest, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
+    return largest;
+}
+
 std::array<int, 3> OiiotoolFirstPixel(const std::filesystem::path& picture, const std::vector<std::string>& operations,
                                       const std::filesystem::path& folder) {
     const std::filesystem::path out = folder / "reference.ppm";

@@ -35,6 +35,13 @@ int CountPixelsNearIn(const Rgb8Picture& picture, int x0, int y0, int x1, int y1
 // every channel above 150.
 int CountBrightPixelsIn(const Rgb8Picture& picture, int x0, int y0, int x1, int y1);
 
+// `picture` as oiiotool reads it, its colour channels at 8 bits, through a
+// PPM in `folder`; false when oiiotool could not read it.
+bool ReadWithOiiotool(const std::filesystem::path& picture, const std::filesystem::path& folder, Rgb8Picture& read);
+
+// The largest difference of one sample between two pictures of one size; 256 when their sizes differ.
+int LargestSampleDifference(const Rgb8Picture& a, const Rgb8Picture& b);
+
 // The first pixel of `picture` after oiiotool's `operations` (for example
 // {"--colorconvert", "linear", "sRGB"}), written as 8-bit; {-1, -1, -1} on failure.
 std::array<int, 3> OiiotoolFirstPixel(const std::filesystem::path& picture, const std::vector<std::string>& operations,

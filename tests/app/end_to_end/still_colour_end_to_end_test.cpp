@@ -107,24 +107,10 @@ protected:
         return testsupport::OiiotoolFirstPixel(shot, {}, Dir());
     }
 
-    // Waits for the export under way to end; the first file it reports
-    // written. The folder is not scanned: while a still is written, its
-    // ".name.part.ext" lies there beside the finished ones.
-    static std::filesystem::path WaitForExport() {
-        json status;
-        testsupport::WaitFor([&] {
-            return (status = AskOk(*player_, {{"cmd", "export-status"}}))["state"] != "running";
-        }, 60s);
-        if (status["state"] != "done" || status["outputs"].empty()) return {};
-        return status["outputs"][0].get<std::string>();
-    }
-
     // The first pixel of a PNG export of the row on screen in the viewer's colours.
     static std::array<int, 3> ExportedPixel(const std::string& name) {
-        const std::string folder = (Dir() / (name + "_export")).string() + "/";
-        AskOk(*player_, {{"cmd", "export"}, {"output", folder}, {"format", "png"}, {"color", "viewer"}});
-        const std::filesystem::path written = WaitForExport();
-        if (written.extension() != ".png") return {-1, -1, -1};
+        const std::filesystem::path written = testsupport::ExportPngInViewerColours(*player_, Dir() / (name + "_export"));
+        if (written.empty()) return {-1, -1, -1};
         return testsupport::OiiotoolFirstPixel(written, {}, Dir());
     }
 
@@ -223,7 +209,7 @@ TEST_F(StillColourEndToEnd, AFloatExrExportedFromAnEightBitMovieHoldsBytesOver25
     const std::string folder = (Dir() / "plates").string() + "/";
     AskOk(*player_, {{"cmd", "export"}, {"source", movie}, {"output", folder}, {"format", "exr"},
                      {"bit_depth", 32}, {"in", 0}, {"out", 0}});
-    const std::filesystem::path plate = WaitForExport();
+    const std::filesystem::path plate = testsupport::WaitForPlayerExport(*player_);
     ASSERT_EQ(plate.extension(), ".exr") << player_->Log();
 
     const testsupport::CapturedRun dump = testsupport::RunCaptured({"oiiotool", "--dumpdata", plate.string()}, Dir());

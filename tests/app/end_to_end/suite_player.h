@@ -23,8 +23,12 @@ protected:
     static void SetUpTestSuite() {
         if (std::getenv("DISPLAY") == nullptr) return;
         dir_ = new TempDir();
-        player_ = StartPlayerWithSettings(dir_->Path(), nlohmann::json::object()).release();
+        player_ = StartPlayerWithSettings(dir_->Path(), Suite::SuiteSettings(dir_->Path())).release();
     }
+
+    // The settings the suite's player starts with; a suite hides it to give
+    // its own (writing what they name into `home` first).
+    static nlohmann::json SuiteSettings(const std::filesystem::path& /*home*/) { return nlohmann::json::object(); }
 
     static void TearDownTestSuite() {
         if (player_ != nullptr) {

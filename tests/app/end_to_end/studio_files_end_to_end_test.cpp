@@ -1,0 +1,306 @@
+// Files no one on this project wrote, fed to the running player the way a
+// studio's tools leave them, and checked against the formats' own libraries:
+// pictures only the image library reads, written by oiiotool or laid out byte
+// by byte as their formats are published (studio_files/make_pictures.py),
+// show what oiiotool reads in them; an EXR's input space is guessed again on
+// "Auto"; an overflowing CDL shows white; a configuration's view and a LUT
+// baked by OpenColorIO reach "screenshot" and viewer-coloured exports as
+// OpenColorIO's processor converts the same pictures. Each suite has one player.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/export_readback.h"
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/suite_player.h"
+#include "tests/support/build_paths.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+
+// A "screenshot" of the row on screen into `folder`, read back at 8 bits.
+bool ScreenshotOf(testsupport::PlayerProcess& player, const std::filesystem::path& folder, const std::string& name,
+                  testsupport::Rgb8Picture& shot) {
+    const std::filesystem::path png = folder / (name + ".shot.png");
+    std::filesystem::remove(png);
+    const json answer = player.Ask({{"cmd", "screenshot"}, {"output", png.string()}}, 20s).value_or(json());
+    return answer.value("status", "") == "ok" && testsupport::ReadWithOiiotool(png, folder, shot);
+}
+
+// Takes screenshots until one is within `tolerance` of `expected` (a view is
+// built off the main thread, a LUT loads after its dialog); the last difference.
+int ScreenshotDifference(testsupport::PlayerProcess& player, const std::filesystem::path& folder,
+                         const std::string& name, const testsupport::Rgb8Picture& expected, int tolerance) {
+    int difference = 256;
+    testsupport::Rgb8Picture shot;
+    testsupport::WaitFor([&] {
+        return ScreenshotOf(player, folder, name, shot) &&
+               (difference = testsupport::LargestSampleDifference(shot, expected)) <= tolerance;
+    }, 30s);
+    return difference;
+}
+
+// What an export of the row on screen in the viewer's colours writes, at 8 bits; false when none was written.
+bool ExportedInViewerColours(testsupport::PlayerProcess& player, const std::filesystem::path& folder,
+                             testsupport::Rgb8Picture& exported) {
+    const std::filesystem::path written = testsupport::ExportPngInViewerColours(player, folder);
+    return !written.empty() && testsupport::ReadWithOiiotool(written, folder.parent_path(), exported);
+}
+
+class StudioFilesEndToEnd : public testsupport::SuitePlayerTest<StudioFilesEndToEnd> {
+protected:
+    static std::filesystem::path Script(const char* name) {
+        return std::filesystem::path(testsupport::kSourceDir) / "tests/app/end_to_end/studio_files" / name;
+    }
+};
+
+// The ten formats "open" used to refuse by their extension: each becomes a
+// row at once, and the picture on it is what oiiotool reads of the file.
+TEST_F(StudioFilesEndToEnd, PicturesTheImageLibraryReadsOpenAsRowsAndShowWhatOiiotoolReads) {
+    const testsupport::CapturedRun made =
+        testsupport::RunCaptured({"/usr/bin/python3", Script("make_pictures.py").string(), Dir().string()}, Dir());
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::istringstream names(made.out);
+    int opened = 0;
+    for (std::string name; names >> name; ++opened) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path file = Dir() / name;
+        const json answer = AskOk(*player_, {{"cmd", "open"}, {"path", file.string()}});
+        EXPECT_TRUE(answer.contains("playlist_idx")) << answer.dump();
+        testsupport::Rgb8Picture expected;
+        ASSERT_TRUE(testsupport::ReadWithOiiotool(file, Dir(), expected));
+        EXPECT_LE(ScreenshotDifference(*player_, Dir(), name, expected, 2), 2) << player_->Log();
+    }
+    EXPECT_EQ(opened, 10);
+}
+
+// "Auto" guesses the file's space again at once, after one space or a round
+// of them picked by hand, on the EXR oiiotool writes.
+TEST_F(StudioFilesEndToEnd, AutoGuessesTheInputSpaceAgainAfterSpacesPickedByHand) {
+    const std::filesystem::path plate = Dir() / "plate.exr";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.18,0.18,0.18", "64x32", "3", "-d",
+                                       "half", "-o", plate.string()}),
+              0);
+    AskOk(*player_, {{"cmd", "open"}, {"path", plate.string()}});
+    const auto input_space = [] { return Status().value("/color/input_space"_json_pointer, -100); };
+    const auto manual = [] { return Status().value("/color/input_space_manual"_json_pointer, true); };
+    // The file's own guess, once its first picture is read.
+    int guessed = -100;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (guessed = input_space()) >= 0 && !manual(); }, 30s));
+    for (const std::vector<std::string>& picked :
+         {std::vector<std::string>{"ACEScg"}, std::vector<std::string>{"sRGB", "LogC3", "AdobeRGB"}}) {
+        for (const std::string& space : picked) AskOk(*player_, {{"cmd", "set-colorspace"}, {"value", space}});
+        ASSERT_NE(input_space(), guessed) << picked.back() << " is the file's own guess: the case shows nothing";
+        AskOk(*player_, {{"cmd", "set-colorspace"}, {"value", "Auto"}});
+        EXPECT_EQ(input_space(), guessed) << "after " << picked.back();
+        EXPECT_FALSE(manual());
+    }
+}
+
+// A correction strong enough to carry the picture past float range shows it
+// white, as OpenColorIO does, on screen, in "screenshot" and in an export in
+// the viewer's colours alike; it used to turn black.
+TEST_F(StudioFilesEndToEnd, AnOverflowingCdlSaturatesOnScreenInScreenshotsAndExports) {
+    const std::filesystem::path plate = Dir() / "grey.exr";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.18,0.18,0.18", "320x240", "3", "-d",
+                                       "half", "-o", plate.string()}),
+              0);
+    AskOk(*player_, {{"cmd", "open"}, {"path", plate.string()}});
+    AskOk(*player_, {{"cmd", "set-cdl"}, {"slope", {100.0, 100.0, 100.0}}, {"power", {4.0, 4.0, 4.0}}});
+    const std::array<int, 3> white = {255, 255, 255};
+    int shown = 0;
+    testsupport::WaitFor([&] {
+        testsupport::Rgb8Picture screen;
+        return testsupport::GrabScreen(Dir(), screen) && (shown = testsupport::CountPixelsNear(screen, white, 2)) > 5000;
+    }, 30s);
+    EXPECT_GT(shown, 5000) << "the picture is not white on screen";
+    const std::filesystem::path shot = Dir() / "overflow_shot.png";
+    AskOk(*player_, {{"cmd", "screenshot"}, {"output", shot.string()}});
+    EXPECT_EQ(testsupport::OiiotoolFirstPixel(shot, {}, Dir()), white);
+    EXPECT_EQ(testsupport::OiiotoolFirstPixel(
+                  testsupport::ExportPngInViewerColours(*player_, Dir() / "overflow_export"), {}, Dir()),
+              white);
+    AskOk(*player_, {{"cmd", "set-cdl"}, {"clear", true}});
+}
+
+// A studio's configuration: its scene reference is ACEScg, plates come in
+// as sRGB textures by the file rules, and the display has a graded film view
+// the built-in conversions cannot make and a data view.
+constexpr const char* kStudioConfig = R"(ocio_profile_version: 2
+roles:
+  default: srgb_texture
+  scene_linear: ACEScg
+file_rules:
+  - !<Rule> {name: Default, colorspace: srgb_texture}
+displays:
+  sRGB:
+    - !<View> {name: Film, colorspace: film_out}
+    - !<View> {name: Raw, colorspace: raw}
+colorspaces:
+  - !<ColorSpace> {name: ACEScg}
+  - !<ColorSpace>
+    name: srgb_texture
+    to_scene_reference: !<GroupTransform>
+      children:
+        - !<ExponentWithLinearTransform> {gamma: 2.4, offset: 0.055}
+        - !<BuiltinTransform> {style: "UTILITY - ACES-AP1_to_LINEAR-REC709_BFD", direction: inverse}
+  - !<ColorSpace>
+    name: film_out
+    from_scene_reference: !<GroupTransform>
+      children:
+        - !<CDLTransform> {slope: [1.15, 1.0, 0.85], offset: [0.01, 0.0, -0.01], power: [1.0, 1.05, 1.1], sat: 0.8}
+        - !<BuiltinTransform> {style: "UTILITY - ACES-AP1_to_LINEAR-REC709_BFD"}
+        - !<ExponentTransform> {value: [2.2, 2.2, 2.2, 1.0], direction: inverse}
+  - !<ColorSpace> {name: raw, isdata: true}
+)";
+
+// The configuration's player, for the whole suite.
+class StudioConfigEndToEnd : public testsupport::SuitePlayerTest<StudioConfigEndToEnd> {
+public:
+    static json SuiteSettings(const std::filesystem::path& home) {
+        testsupport::WriteWholeFile(home / "studio.ocio", kStudioConfig);
+        return {{"ocio_config", {{"source", "file"}, {"path", (home / "studio.ocio").string()}}}};
+    }
+
+protected:
+    static std::filesystem::path Config() { return Dir() / "studio.ocio"; }
+
+    // The plates: a grey ramp over the whole range and a field of colours.
+    static std::vector<std::filesystem::path> MakePlates() {
+        const std::vector<std::pair<std::string, std::string>> patterns = {
+            {"ramp.png", "fill:left=0,0,0:right=1,1,1"},
+            {"chart.png", "fill:topleft=0.9,0.1,0.1:topright=0.1,0.8,0.2:bottomleft=0.2,0.3,0.9:bottomright=0.95,0.85,0.4"},
+        };
+        std::vector<std::filesystem::path> plates;
+        for (const auto& [name, pattern] : patterns) {
+            plates.push_back(Dir() / name);
+            if (testsupport::RunProgram({"oiiotool", "--pattern", pattern, "256x32", "3", "-d", "uint8", "-o",
+                                         plates.back().string()}) != 0)
+                return {};
+        }
+        return plates;
+    }
+
+    // OpenColorIO's processor (through oiiotool) from the plate's space to the display and view, at 8 bits.
+    static bool ReadThroughView(const std::filesystem::path& plate, const std::string& view,
+                                testsupport::Rgb8Picture& read) {
+        const std::filesystem::path out = Dir() / (plate.stem().string() + "." + view + ".reference.ppm");
+        return testsupport::RunProgram({"oiiotool", "--colorconfig", Config().string(), plate.string(), "--iscolorspace",
+                                        "srgb_texture", "--ociodisplay", "sRGB", view, "--ch", "R,G,B", "-d", "uint8",
+                                        "-o", out.string()}) == 0 &&
+               testsupport::ReadPpm(out, read);
+    }
+};
+
+// With a view in force, an export in the viewer's colours goes through the
+// view's input and output stages as the screen does: within one code value
+// of OpenColorIO's processor on a ramp and a field of colours, as the
+// screenshot is. The data view ("Raw") shows the stored values unchanged.
+TEST_F(StudioConfigEndToEnd, AViewerExportFollowsTheViewAsOpenColorIoConvertsIt) {
+    const std::vector<std::filesystem::path> plates = MakePlates();
+    ASSERT_EQ(plates.size(), 2u);
+    for (const char* view : {"Film", "Raw"}) {
+        testsupport::AskOk(*player_, {{"cmd", "set-ocio-view"}, {"display", "sRGB"}, {"view", view}});
+        for (const std::filesystem::path& plate : plates) {
+            SCOPED_TRACE(std::string(view) + " " + plate.filename().string());
+            testsupport::Rgb8Picture expected, exported;
+            ASSERT_TRUE(ReadThroughView(plate, view, expected));
+            testsupport::AskOk(*player_, {{"cmd", "open"}, {"path", plate.string()}});
+            const std::string name = plate.stem().string() + "_" + view;
+            EXPECT_LE(ScreenshotDifference(*player_, Dir(), name, expected, 1), 1) << "screenshot";
+            testsupport::KeepScreenGrab(Dir(), "studio_view_" + name);
+            ASSERT_TRUE(ExportedInViewerColours(*player_, Dir() / (name + "_export"), exported));
+            EXPECT_LE(testsupport::LargestSampleDifference(exported, expected), 1) << "export";
+        }
+    }
+    // A data view passes what is stored: OpenColorIO's reading is the plate itself.
+    testsupport::Rgb8Picture stored, raw;
+    ASSERT_TRUE(testsupport::ReadWithOiiotool(plates[1], Dir(), stored) && ReadThroughView(plates[1], "Raw", raw));
+    EXPECT_EQ(testsupport::LargestSampleDifference(stored, raw), 0);
+}
+
+// Bakes a warm look into a 17-point ".cube" with OpenColorIO's baker (what
+// ociobakelut runs): argv config, output.
+constexpr const char* kBakeCube = R"(import sys, PyOpenColorIO as O
+baker = O.Baker()
+baker.setConfig(O.Config.CreateFromFile(sys.argv[1]))
+baker.setFormat('resolve_cube')
+baker.setInputSpace('display_in')
+baker.setTargetSpace('display_warm')
+baker.setCubeSize(17)
+open(sys.argv[2], 'w').write(baker.bake())
+)";
+
+constexpr const char* kBakeConfig = R"(ocio_profile_version: 2
+roles:
+  default: display_in
+colorspaces:
+  - !<ColorSpace> {name: display_in}
+  - !<ColorSpace>
+    name: display_warm
+    from_scene_reference: !<CDLTransform> {slope: [1.2, 1.0, 0.75], offset: [0.02, 0.0, 0.0], power: [0.9, 1.0, 1.2], sat: 0.9}
+)";
+
+// Without an OpenColorIO configuration, the view's .cube LUT (loaded through
+// the "Load LUT" dialog, a stand-in zenity answering with its path) is in
+// "screenshot" and in an export in the viewer's colours, as on screen:
+// both agree with OpenColorIO's reading of the same LUT over the picture.
+TEST(StudioLutEndToEnd, TheViewLutIsInScreenshotsAndViewerExportsWithoutAConfiguration) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const std::filesystem::path config = dir / "bake.ocio", cube = dir / "warm.cube", plate = dir / "chart.png";
+    testsupport::WriteWholeFile(config, kBakeConfig);
+    ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c", kBakeCube, config.string(), cube.string()}), 0);
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern",
+                                       "fill:topleft=0.9,0.1,0.1:topright=0.1,0.8,0.2:bottomleft=0.2,0.3,0.9:"
+                                       "bottomright=0.95,0.85,0.4",
+                                       "256x32", "3", "-d", "uint8", "-o", plate.string()}),
+              0);
+    const std::filesystem::path reference = dir / "reference.ppm";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--colorconfig", config.string(), plate.string(),
+                                       "--ociofiletransform", cube.string(), "-d", "uint8", "-o", reference.string()}),
+              0);
+    testsupport::Rgb8Picture expected;
+    ASSERT_TRUE(testsupport::ReadPpm(reference, expected));
+
+    std::filesystem::create_directories(dir / "bin");
+    testsupport::WriteWholeFile(dir / "bin" / "zenity", "#!/bin/sh\necho '" + cube.string() + "'\n");
+    std::filesystem::permissions(dir / "bin" / "zenity", std::filesystem::perms::owner_all);
+    const std::filesystem::path profile = dir / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    testsupport::WriteWholeFile(profile / "keymap.json", R"({"60": {"key": 579}})");  // "Load .cube LUT..." on F8
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)},
+                                      {"PATH=" + (dir / "bin").string() + ":" + std::getenv("PATH")});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "open"}, {"path", plate.string()}});
+    // F8 is held until the dialog opened, so a busy frame cannot miss the press.
+    const bool opened = testsupport::RunProgram({"xdotool", "keydown", "F8"}) == 0 &&
+                        testsupport::WaitFor([&] { return player.Log().find("\"Load LUT\" opened") != std::string::npos; },
+                                             30s);
+    testsupport::RunProgram({"xdotool", "keyup", "F8"});
+    ASSERT_TRUE(opened) << player.Log();
+
+    // The LUT is loaded once the dialog's answer is taken.
+    EXPECT_LE(ScreenshotDifference(player, dir.Path(), "warm", expected, 2), 2) << "screenshot\n" << player.Log();
+    testsupport::KeepScreenGrab(dir.Path(), "studio_view_lut");
+    testsupport::Rgb8Picture exported;
+    ASSERT_TRUE(ExportedInViewerColours(player, dir / "export", exported));
+    EXPECT_LE(testsupport::LargestSampleDifference(exported, expected), 2) << "export";
+
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+}  // namespace
