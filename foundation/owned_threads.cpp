@@ -44,7 +44,7 @@ OwnedThreadsAtExit g_owned_threads_at_exit;
 
 WorkerPool& PoolOf(OwnedRegistry& registry, const std::string& name, std::size_t at_once) {
     std::unique_ptr<WorkerPool>& pool = registry.pools[name];
-    if (!pool) pool = std::make_unique<WorkerPool>(WorkerPool::Options{.thread_name = name, .workers = at_once});
+    if (!pool) pool = std::make_unique<WorkerPool>(WorkerPool::Options{.thread_name = name, .workers = at_once, .numbered = false});
     return *pool;
 }
 

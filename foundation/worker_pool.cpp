@@ -80,7 +80,7 @@ struct WorkerPool::State {
     }
 
     std::string NextThreadName() {
-        const int32_t index = options.workers > 1 ? static_cast<int32_t>(started) : -1;
+        const int32_t index = options.numbered && options.workers > 1 ? static_cast<int32_t>(started) : -1;
         return MakeThreadName(options.thread_name, index);
     }
 };

@@ -34,8 +34,11 @@ public:
     enum class Idle { kWorkersStay, kWorkersEnd };
 
     struct Options {
-        std::string thread_name;  // "-N" is added for the members of a pool of more than one
-        size_t workers = 1;       // at least 1
+        std::string thread_name;
+        size_t workers = 1;  // at least 1
+        // "-N" after the name of each member of a pool of more than one, or
+        // the one name for all (a kind of job rather than a pool's members).
+        bool numbered = true;
         Idle idle = Idle::kWorkersEnd;
         ThreadStarter starter = nullptr;        // unset: named threads of `thread_name`
         std::function<void()> wake = nullptr;  // runs on the worker after each job, once counted as ended

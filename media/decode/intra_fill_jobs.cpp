@@ -44,10 +44,8 @@ struct FillRegistry {
     // fills whose work is done end so the waiting paths get their turn.
     WorkerPool pool{{.thread_name = "qj-video-cache",
                      .workers = kFillWorkers,
-                     .idle = WorkerPool::Idle::kWorkersStay,
-                     .starter = [](std::function<void()> body) {
-                         return StartNamedThread("qj-video-cache", std::move(body));
-                     }}};
+                     .numbered = false,
+                     .idle = WorkerPool::Idle::kWorkersStay}};
 };
 
 FillRegistry& Registry() {
