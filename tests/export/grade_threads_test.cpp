@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <atomic>
@@ -77,13 +75,6 @@ TEST_F(ExportGradeThreads, EveryPixelIsGradedOnceAndSmallFramesStayOnTheCaller) 
         EXPECT_EQ(call.count % 7, 0u) << "bands are whole rows";
         EXPECT_LE(call.count, band * 7);
     }
-}
-
-int32_t ProcessThreadCount() {
-    int32_t count = 0;
-    std::error_code ignored;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task", ignored)) ++count;
-    return count;
 }
 
 // A frame's bands run on threads that were there before it: an export of a

@@ -9,34 +9,16 @@ extern "C" {
 }
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <future>
 #include <string>
 #include <vector>
 
 #include "foundation/owned_threads.h"
+#include "tests/support/thread_name.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-int32_t ProcessThreads() {
-    int32_t count = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-    return count;
-}
-
-int32_t ThreadsNamed(const std::string& name) {
-    int32_t count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string line;
-        std::getline(comm, line);
-        count += line == name ? 1 : 0;
-    }
-    return count;
-}
 
 // An opened decoder with frame threads, the kind whose free takes a while.
 AVCodecContext* FrameThreadedDecoder() {
@@ -70,13 +52,13 @@ TEST(CodecFreeWorker, ABurstOfFreesRunsOnOneWorkerThatTheCloseJoins) {
         },
         1);
     holding.get_future().wait();
-    const int32_t with_decoders = ProcessThreads();
+    const int32_t with_decoders = ProcessThreadCount();
     for (AVCodecContext* decoder : decoders) FreeCodecOffThread(decoder);
-    EXPECT_EQ(ThreadsNamed("qj-codec-free"), 1) << "one worker frees them in turn";
-    EXPECT_EQ(ProcessThreads(), with_decoders) << "no free ran beside the one under way";
+    EXPECT_EQ(ThreadIdsNamed("qj-codec-free").size(), 1u) << "one worker frees them in turn";
+    EXPECT_EQ(ProcessThreadCount(), with_decoders) << "no free ran beside the one under way";
     release.set_value();
     EXPECT_EQ(JoinOwnedThreadsAtClose(20s), 0) << "every free ended and its thread was joined";
-    EXPECT_EQ(ThreadsNamed("qj-codec-free"), 0);
+    EXPECT_TRUE(ThreadIdsNamed("qj-codec-free").empty());
 }
 
 }  // namespace
