@@ -227,10 +227,16 @@ bool WorkerPool::Close(std::chrono::milliseconds bound) {
 }
 
 void WorkerPool::Join() {
+    // A thread let go keeps its entry: it still marks the entry ended when
+    // it leaves, and the entry must be there (in the state it holds) then.
     std::list<WorkerPoolThread> threads;
     {
         std::lock_guard lock(state_->mutex);
-        threads.swap(state_->threads);
+        for (auto it = state_->threads.begin(); it != state_->threads.end();) {
+            auto next = std::next(it);
+            if (it->thread.joinable()) threads.splice(threads.end(), state_->threads, it);
+            it = next;
+        }
     }
     JoinThreads(threads);
 }
