@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "colour/colour_presets.h"
-#include "foundation/serial_job_worker.h"
+#include "foundation/worker_pool.h"
 
 struct PresetWorkDone {
     bool list_read = false;
@@ -34,7 +34,7 @@ PresetWork ExportPresetsWork(const std::string& path, std::vector<ColorPreset> p
 class ColorPresetWorker {
 public:
     // `wake` runs on the worker after each job.
-    explicit ColorPresetWorker(std::function<void()> wake = nullptr) : worker_("qj-presets", std::move(wake)) {}
+    explicit ColorPresetWorker(std::function<void()> wake = nullptr) : worker_({.thread_name = "qj-presets", .wake = std::move(wake)}) {}
     // Waits for the job that runs, however long it takes.
     ~ColorPresetWorker() = default;
     ColorPresetWorker(const ColorPresetWorker&) = delete;
@@ -43,17 +43,17 @@ public:
     // False (nothing queued) once the worker was stopped.
     bool Queue(PresetWork work);
     // Nothing queued and nothing running; every result is then waiting in TakeDone.
-    bool Idle() const { return worker_.Idle(); }
+    bool Idle() const { return worker_.Busy() == 0; }
     // Waits up to `wait` for Idle.
     bool WaitIdle(std::chrono::milliseconds wait) const { return worker_.WaitIdle(wait); }
     std::vector<PresetWorkDone> TakeDone();
     // Drops queued work and lets the running job end within `deadline_ms`;
     // true when the thread ended and was joined. A thread still busy then is
     // kept (never detached) and joined by the destructor.
-    bool Stop(int32_t deadline_ms) { return worker_.Stop(std::chrono::milliseconds(deadline_ms)); }
+    bool Stop(int32_t deadline_ms) { return worker_.Close(std::chrono::milliseconds(deadline_ms)); }
 
 private:
     std::mutex mutex_;
     std::vector<PresetWorkDone> done_;
-    SerialJobWorker worker_;  // last: its thread is joined before done_ goes
+    WorkerPool worker_;  // last: its thread is joined before done_ goes
 };

@@ -194,8 +194,7 @@ bool BandedScaler::Convert(const AVFrame* source, AVFrame* destination) {
         static_cast<std::size_t>(out_height_), band_rows_,
         [&](std::size_t band, std::size_t first, std::size_t count) {
             if (!ConvertBand(band, first, count, source, destination)) ok = false;
-        },
-        ExportRoundCaller::Helps);
+        });
     return ok.load();
 }
 

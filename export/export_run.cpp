@@ -273,8 +273,7 @@ private:
                 [&](std::size_t, std::size_t first, std::size_t rows_in_band) {
                     InterleaveGbraRows(planes, static_cast<int32_t>(first), static_cast<int32_t>(first + rows_in_band),
                                        interleaved_.data());
-                },
-                ExportRoundCaller::Helps);
+                });
             samples = interleaved_.data();
         }
         frame_.width = width;

@@ -2,23 +2,24 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <thread>
 
 #include "platform/thread_priority.h"
 #include "platform/threads.h"
 
 FlashRenderQueue::FlashRenderQueue(Render render, Notice notice, std::string cacheRoot, int workers)
-    : render_(std::move(render)), notice_(std::move(notice)), cacheRoot_(std::move(cacheRoot)), workerCount_(workers) {}
+    : render_(std::move(render)),
+      notice_(std::move(notice)),
+      cacheRoot_(std::move(cacheRoot)),
+      workers_({.thread_name = "qj-swf",
+                .workers = static_cast<size_t>(workers < 1 ? 1 : workers),
+                .numbered = false}) {}
 
-FlashRenderQueue::~FlashRenderQueue() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        waiting_.clear();
-    }
-    wake_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
-}
+// The workers' destructor drops the renders still waiting and waits for the
+// running ones, which cannot be cut short.
+FlashRenderQueue::~FlashRenderQueue() = default;
 
 std::string FlashProgressNotice(const std::string& name, int32_t written, const SwfHeaderInfo& header) {
     std::string text = name + ": rendering Flash frames " + std::to_string(written);
@@ -29,14 +30,17 @@ std::string FlashProgressNotice(const std::string& name, int32_t written, const 
 void FlashRenderQueue::Start(const std::string& swf, int32_t target) {
     {
         std::lock_guard lock(mutex_);
-        if (stopping_ || !inFlight_.insert(swf).second) return;
-        waiting_.push_back({swf, target});
-        // Workers are made on demand, never more than the limit.
-        if (workers_.size() < static_cast<std::size_t>(workerCount_) &&
-            static_cast<std::size_t>(running_) + waiting_.size() > workers_.size())
-            workers_.emplace_back([this] { Work(); });
+        if (!inFlight_.insert(swf).second) return;
     }
-    wake_.notify_one();
+    const FinishedSwfRender job{swf, target};
+    if (workers_.Post(swf, [this, job](const std::atomic<bool>&) {
+            SetCurrentThreadBackground();
+            RenderOne(job);
+        }) != WorkerPool::Posted::kQueued) {
+        std::lock_guard lock(mutex_);
+        inFlight_.erase(swf);
+        return;
+    }
     if (notice_) notice_(std::filesystem::path(swf).filename().string() + ": rendering Flash frames...");
 }
 
@@ -45,23 +49,6 @@ std::vector<FinishedSwfRender> FlashRenderQueue::TakeFinished() {
     std::lock_guard lock(mutex_);
     taken.swap(finished_);
     return taken;
-}
-
-void FlashRenderQueue::Work() {
-    SetCurrentThreadName("qj-swf");
-    SetCurrentThreadBackground();
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-        if (stopping_) return;
-        const FinishedSwfRender job = waiting_.front();
-        waiting_.pop_front();
-        ++running_;
-        lock.unlock();
-        RenderOne(job);
-        lock.lock();
-        --running_;
-    }
 }
 
 void FlashRenderQueue::RenderOne(const FinishedSwfRender& job) {

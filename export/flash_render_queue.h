@@ -2,17 +2,15 @@
 // Flash renders in the background: at most two exporters at once (others
 // wait their turn), one render per file at a time, progress notices while the
 // frames come, and the finished renders handed to the main loop.
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "export/flash_render.h"
+#include "foundation/worker_pool.h"
 
 struct FinishedSwfRender {
     std::string path;
@@ -36,21 +34,15 @@ public:
     std::vector<FinishedSwfRender> TakeFinished();
 
 private:
-    void Work();
     void RenderOne(const FinishedSwfRender& job);
 
     Render render_;
     Notice notice_;
     std::string cacheRoot_;
-    int workerCount_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
     std::set<std::string> inFlight_;
-    std::deque<FinishedSwfRender> waiting_;
     std::vector<FinishedSwfRender> finished_;
-    int32_t running_ = 0;
-    bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    WorkerPool workers_;  // last: its threads end before what they use goes
 };
 
 // The progress line of a render: "name: rendering Flash frames 12 / 300...".

@@ -1,15 +1,14 @@
 #include "export/frame_operations.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include "colour/thumbnail_colour.h"
-#include "foundation/thread_names.h"
+#include "foundation/concurrency.h"
 #include "media/readers/image_library.h"
+#include "platform/threads.h"
 
 namespace {
 
@@ -68,29 +67,16 @@ std::size_t ExportRowsPerBand(std::size_t rows, std::size_t align) {
     return (band + align - 1) / align * align;
 }
 
-void RunExportRowBands(std::size_t rows, std::size_t band_rows, const ExportRowBandBody& body,
-                       ExportRoundCaller caller) {
+void RunExportRowBands(std::size_t rows, std::size_t band_rows, const ExportRowBandBody& body) {
     if (band_rows == 0 || band_rows >= rows) {
         body(0, 0, rows);
         return;
     }
-    // Each round starts its threads and joins them before it returns, so no
-    // band thread outlives the frame it worked on (nor a cancelled export).
-    // They take the bands from a shared ticket: a thread that wakes late
-    // finds its band taken by one that woke in time.
     const std::size_t bands = (rows + band_rows - 1) / band_rows;
-    std::atomic<std::size_t> next{0};
-    const auto take_bands = [&] {
-        for (std::size_t band = next++; band < bands; band = next++)
-            body(band, band * band_rows, std::min(band_rows, rows - band * band_rows));
-    };
-    const bool helps = caller == ExportRoundCaller::Helps;
-    const std::size_t started = std::min(bands, kMostGradeThreads) - (helps ? 1 : 0);
-    std::vector<std::thread> workers;
-    for (std::size_t index = 0; index < started; ++index)
-        workers.push_back(StartNamedThread(MakeThreadName("qj-export-grade", static_cast<int32_t>(index)), take_bands));
-    if (helps) take_bands();
-    for (std::thread& worker : workers) worker.join();
+    RunParallelFor(bands, [&](uint64_t band) {
+        const std::size_t first = static_cast<std::size_t>(band) * band_rows;
+        body(static_cast<std::size_t>(band), first, std::min(band_rows, rows - first));
+    });
 }
 
 bool ResizeExportFrame(ExportFrame& frame, int32_t width, int32_t height) {

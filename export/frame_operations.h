@@ -38,7 +38,7 @@ using ExportGradeFunction = std::function<void(float* rgba, std::size_t count, c
 void SetExportGradeFunction(ExportGradeFunction grade);
 bool ExportGradeAvailable();
 // Grades in place with the function set, in bands of rows on up to 16
-// threads ("qj-export-grade-N"); a frame under 64 rows, or a machine of one
+// of the process's parallel threads; a frame under 64 rows, or a machine of one
 // core, is graded on the calling thread. False when no function is set.
 bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlValues* cdl,
                       const ExportViewerLook& look = {});
@@ -47,18 +47,15 @@ bool GradeExportFrame(ExportFrame& frame, const GradingParams& grade, const CdlV
 // shared out over the grade threads: a multiple of `align`, or all the rows
 // when the picture is under 64 rows or the machine has one core.
 std::size_t ExportRowsPerBand(std::size_t rows, std::size_t align);
-// Runs body(band, first_row, row_count) over bands of `band_rows` rows on the
-// grade threads ("qj-export-grade-N"), and returns when all have run; a
-// single band runs on the calling thread. The threads take the bands in
-// turn, so a thread that wakes late leaves its share to the others. The
-// caller of a grade only waits; the caller of a conversion (Helps) takes
-// bands too, so a round is never slower than the caller alone, however busy
-// the cores are. Each call starts its threads and joins them before it
-// returns.
+// Runs body(band, first_row, row_count) over bands of `band_rows` rows and
+// returns when all have run; a single band runs on the calling thread. The
+// bands go to the process's parallel threads (RunParallelFor), which stay
+// from frame to frame instead of being started for each, with the caller
+// taking bands too, so a round is never slower than the caller alone however
+// busy the cores are, and rounds started at once or from inside a band share
+// the cores.
 using ExportRowBandBody = std::function<void(std::size_t band, std::size_t first_row, std::size_t row_count)>;
-enum class ExportRoundCaller { Waits, Helps };
-void RunExportRowBands(std::size_t rows, std::size_t band_rows, const ExportRowBandBody& body,
-                       ExportRoundCaller caller = ExportRoundCaller::Waits);
+void RunExportRowBands(std::size_t rows, std::size_t band_rows, const ExportRowBandBody& body);
 
 // Resizes in place to width × height with a good filter; a frame that already
 // has the size is left alone. False when the size is not positive or the

@@ -10,7 +10,8 @@
 #include "export/frame_operations.h"
 #include "export/kvbx_writer.h"
 #include "export/source_reader.h"
-#include "foundation/thread_names.h"
+#include "foundation/concurrency.h"
+#include "platform/threads.h"
 
 namespace {
 
@@ -51,19 +52,15 @@ struct LayerSlot {
     std::string error;
 };
 
-// Decodes the slots, all but the first on their own threads.
+// Decodes the slots at once on the process's parallel threads, which stay
+// from frame to frame; the caller decodes too.
 void DecodeSlots(std::vector<LayerSlot>& slots, const ExportSourceReader& reader, int32_t source_frame) {
-    const auto decode = [&](LayerSlot& slot) {
+    RunParallelFor(slots.size(), [&](uint64_t index) {
+        LayerSlot& slot = slots[static_cast<std::size_t>(index)];
         if (!reader.DecodeLayer(source_frame, slot.layer, slot.frame))
             slot.error = "cannot decode layer '" + reader.layer_names[static_cast<std::size_t>(slot.layer)] +
                          "' of frame " + std::to_string(source_frame);
-    };
-    std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < slots.size(); ++i)
-        threads.push_back(StartNamedThread(MakeThreadName("qj-export-layer", static_cast<int32_t>(i)), decode,
-                                           std::ref(slots[i])));
-    decode(slots[0]);
-    for (std::thread& thread : threads) thread.join();
+    });
 }
 
 // Every layer but the main one, a batch at a time, in layer order.

@@ -427,8 +427,7 @@ bool MovieWriter::WriteVideoPlanes(const GbraPlanes& planes, std::string& error)
         [&](std::size_t, std::size_t first, std::size_t count) {
             InterleaveGbraRows(planes, static_cast<int32_t>(first), static_cast<int32_t>(first + count),
                                s.staging.data());
-        },
-        ExportRoundCaller::Helps);
+        });
     return WriteVideoSamples(s.staging.data(), s.width, s.height, error);
 }
 

@@ -230,8 +230,7 @@ bool PlanarRgbRoute::ConvertSplitting(const RowSplitter& split, AVFrame* destina
         static_cast<std::size_t>(height_), luma_.BandRows(),
         [&](std::size_t band, std::size_t first, std::size_t count) {
             if (!ConvertRowBand(split, band, first, count)) ok = false;
-        },
-        ExportRoundCaller::Helps);
+        });
     // Halved chroma rows take their filter from the neighbouring bands' rows too.
     return ok.load() && (!halved_rows_ || chroma_.Convert(pairs_.get(), chroma_view_.get()));
 }

@@ -321,8 +321,7 @@ private:
                     return;
                 }
                 InterleaveGbraRows(view, static_cast<int32_t>(first), static_cast<int32_t>(first + count), rgba_.data());
-            },
-            ExportRoundCaller::Helps);
+            });
         return ok.load();
     }
 
@@ -357,8 +356,7 @@ private:
                 const std::size_t from = first * static_cast<std::size_t>(out_width) * 4;
                 const std::size_t end = (first + rows) * static_cast<std::size_t>(out_width) * 4;
                 for (std::size_t i = from; i < end; ++i) rgba_[i] = static_cast<uint16_t>(bytes_[i] * 257u);
-            },
-            ExportRoundCaller::Helps);
+            });
         return ok.load();
     }
 

@@ -1,110 +1,95 @@
 #include "foundation/owned_threads.h"
 
-#include <condition_variable>
-#include <exception>
-#include <iterator>
-#include <list>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <thread>
+#include <system_error>
 #include <utility>
 
 #include "foundation/debug_log.h"
-#include "foundation/thread_names.h"
+#include "foundation/worker_pool.h"
 
 namespace {
 
-struct OwnedThread {
-    std::string name;
-    std::thread thread;
-    bool ended = false;
-};
+using OwnedPools = std::map<std::string, std::unique_ptr<WorkerPool>>;
 
-struct OwnedThreads {
+struct OwnedRegistry {
     std::mutex mutex;
-    std::condition_variable ended;
-    std::list<OwnedThread> threads;  // a list: each worker keeps its entry's address
+    OwnedPools pools;
 };
 
-// Never destroyed: workers may still finish while static destructors run.
-OwnedThreads& Owned() {
-    static OwnedThreads* owned = new OwnedThreads;
-    return *owned;
+// Never destroyed: jobs may still start or end while static destructors run.
+OwnedRegistry& Registry() {
+    static OwnedRegistry* registry = new OwnedRegistry;
+    return *registry;
 }
 
-// Takes out the entries whose thread ended, for joining outside the lock.
-std::list<OwnedThread> TakeEnded(OwnedThreads& owned) {
-    std::list<OwnedThread> ended;
-    for (auto it = owned.threads.begin(); it != owned.threads.end();) {
-        auto next = std::next(it);
-        if (it->ended) ended.splice(ended.end(), owned.threads, it);
-        it = next;
+// At the process's end the threads that ended are joined, so none is left
+// unjoined behind a run that never called the close (a test's, a tool's);
+// the ones still at work are let go.
+struct OwnedThreadsAtExit {
+    ~OwnedThreadsAtExit() {
+        OwnedRegistry& registry = Registry();
+        std::lock_guard lock(registry.mutex);
+        for (auto& [name, pool] : registry.pools) {
+            if (pool->Busy() == 0) {
+                pool->Join();
+            } else {
+                pool->Detach();
+            }
+        }
     }
-    return ended;
+};
+OwnedThreadsAtExit g_owned_threads_at_exit;
+
+WorkerPool& PoolOf(OwnedRegistry& registry, const std::string& name, std::size_t at_once) {
+    std::unique_ptr<WorkerPool>& pool = registry.pools[name];
+    if (!pool) pool = std::make_unique<WorkerPool>(WorkerPool::Options{.thread_name = name, .workers = at_once, .numbered = false});
+    return *pool;
 }
 
-void JoinAll(std::list<OwnedThread>& ended) {
-    for (OwnedThread& entry : ended)
-        if (entry.thread.joinable()) entry.thread.join();
-}
-
-void RunOwned(OwnedThread* entry, const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const std::exception& error) {
-        WriteDebugLog("[Thread] " + entry->name + " stopped by an error: " + error.what());
-    } catch (...) {
-        WriteDebugLog("[Thread] " + entry->name + " stopped by an unknown error");
+// Ends one name's pool at the close: how many of its jobs were let go.
+int32_t ClosePool(const std::string& name, WorkerPool& pool, std::chrono::milliseconds waited) {
+    const size_t busy = pool.Busy();
+    const size_t running = pool.Stop(std::chrono::milliseconds(0));
+    if (busy > running)
+        WriteDebugLog("[Close] dropped " + std::to_string(busy - running) + " " + name +
+                      " job(s) that had not started after " + std::to_string(waited.count()) + " ms");
+    if (running == 0) {
+        pool.Join();
+        return 0;
     }
-    OwnedThreads& owned = Owned();
-    std::lock_guard<std::mutex> lock(owned.mutex);
-    entry->ended = true;
-    owned.ended.notify_all();
+    pool.Detach();
+    WriteDebugLog("[Close] left to the end of the process: " + std::to_string(running) + " " + name +
+                  " thread(s) still running after " + std::to_string(waited.count()) + " ms");
+    return static_cast<int32_t>(running);
 }
 
 }  // namespace
 
-void StartOwnedThread(std::string name, std::function<void()> body) {
-    OwnedThreads& owned = Owned();
-    std::list<OwnedThread> ended;
-    {
-        std::lock_guard<std::mutex> lock(owned.mutex);
-        ended = TakeEnded(owned);
-        OwnedThread& entry = owned.threads.emplace_back();
-        entry.name = name;
-        try {
-            entry.thread = StartNamedThread(std::move(name), RunOwned, &entry, std::move(body));
-        } catch (...) {
-            owned.threads.pop_back();
-            throw;
-        }
-    }
-    JoinAll(ended);
+void StartOwnedThread(std::string name, std::function<void()> body, std::size_t at_once) {
+    OwnedRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    if (!PoolOf(registry, name, at_once).Queue(std::move(body)))
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                "no thread for " + name);
 }
 
 int32_t JoinOwnedThreadsAtClose(std::chrono::milliseconds limit) {
-    OwnedThreads& owned = Owned();
-    std::list<OwnedThread> ended;
-    std::map<std::string, int32_t> left;
+    // Taken out first: a job that starts another while the close waits gets
+    // a pool of its own instead of waiting on the close.
+    OwnedPools pools;
     {
-        std::unique_lock<std::mutex> lock(owned.mutex);
-        owned.ended.wait_for(lock, limit, [&] {
-            for (const OwnedThread& entry : owned.threads)
-                if (!entry.ended) return false;
-            return true;
-        });
-        ended = TakeEnded(owned);
-        for (OwnedThread& entry : owned.threads) {
-            ++left[entry.name];
-            entry.thread.detach();  // its entry stays: the worker still marks it ended
-        }
+        OwnedRegistry& registry = Registry();
+        std::lock_guard lock(registry.mutex);
+        pools.swap(registry.pools);
     }
-    JoinAll(ended);
-    int32_t count = 0;
-    for (const auto& [name, threads] : left) {
-        WriteDebugLog("[Close] left to the end of the process: " + std::to_string(threads) + " " + name +
-                      " thread(s) still running after " + std::to_string(limit.count()) + " ms");
-        count += threads;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (auto& [name, pool] : pools) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pool->WaitIdle(std::max(left, std::chrono::milliseconds(0)));
     }
-    return count;
+    int32_t let_go = 0;
+    for (auto& [name, pool] : pools) let_go += ClosePool(name, *pool, limit);
+    return let_go;
 }

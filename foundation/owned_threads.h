@@ -1,22 +1,30 @@
 #pragma once
-// Workers that run one job and end when it ends: a probe, a copy, a sign-in
-// exchange, a chooser dialog. They are started here rather than as detached
-// threads so that the close can account for every one of them: it waits a
-// bounded time, joins each that ended and names in the log each still
-// running, which is then left to the end of the process. A worker that ends
-// between two starts is joined by the next start, so finished threads never
-// pile up over a long day.
+// Workers that run one job each: a probe, a copy, a sign-in exchange, a
+// chooser dialog, a decoder's free. Each name is one worker pool of its own
+// (foundation/worker_pool.h), so a burst of jobs of one kind runs a bounded
+// number at once and the rest wait their turn, and the close can account for
+// every one of them: it waits a bounded time for the jobs to end, joins the
+// threads that did and names in the log each still running, which is then
+// left to the end of the process. A pool's threads end when it has nothing
+// to do, so an idle name holds no thread over a long day.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 
-// Starts `body` on a thread named `name`. An exception escaping the body is
-// logged and ends only that worker. Throws std::system_error like
-// std::thread when no thread can be made.
-void StartOwnedThread(std::string name, std::function<void()> body);
+// How many jobs of one name run at once unless its first start says less.
+inline constexpr std::size_t kOwnedJobsAtOnce = 4;
 
-// Waits up to `limit` for every owned worker to end and joins those that
-// did. Each still running is logged by name and let go. Returns how many
-// were let go.
+// Runs `body` on a thread named `name`, at once when fewer than `at_once`
+// jobs of that name are running, else after them in the order started. The
+// first start of a name fixes its bound until the close. An exception
+// escaping the body is logged and ends only that job. Throws
+// std::system_error like std::thread when no thread can be made.
+void StartOwnedThread(std::string name, std::function<void()> body, std::size_t at_once = kOwnedJobsAtOnce);
+
+// Waits up to `limit` for every owned job, queued ones included, to end and
+// joins the threads that did. Each still running is logged by name and let
+// go; a job that never started by then is dropped and logged. Returns how
+// many were let go. Names started afterwards begin afresh.
 int32_t JoinOwnedThreadsAtClose(std::chrono::milliseconds limit);

@@ -1,6 +1,7 @@
 #include "platform/companion_children.h"
 
 #include "platform/sigpipe_guard.h"
+#include "platform/threads.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -48,7 +49,12 @@ public:
     }
 
 private:
-    SpawnThread() { std::thread([this] { Loop(); }).detach(); }
+    SpawnThread() {
+        std::thread([this] {
+            SetCurrentThreadName("qj-spawn");
+            Loop();
+        }).detach();
+    }
     void Loop() {
         for (;;) {
             std::function<void()> job;

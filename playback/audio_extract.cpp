@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "foundation/serial_job_worker.h"
+#include "foundation/worker_pool.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "playback/audio_clip_decode.h"
 #include "playback/audio_playback.h"
@@ -32,8 +32,8 @@ std::mutex g_waiting_mutex;
 std::set<std::pair<std::string, int32_t>> g_waiting;
 std::atomic<bool> g_stopping{false};
 
-SerialJobWorker& ExtractionWorker() {
-    static SerialJobWorker worker("qj-audio-xtract");
+WorkerPool& ExtractionWorker() {
+    static WorkerPool worker({.thread_name = "qj-audio-xtract"});
     return worker;
 }
 
@@ -189,7 +189,7 @@ void StartAudioExtraction(const std::string& path, int32_t row, bool waveform_wa
 
 bool StopAudioExtraction(std::chrono::milliseconds deadline) {
     g_stopping.store(true);
-    if (ExtractionWorker().Stop(deadline)) return true;
+    if (ExtractionWorker().Close(deadline)) return true;
     WriteDebugLog("[Audio] the extraction worker did not stop in time; left behind");
     ExtractionWorker().Detach();
     return false;

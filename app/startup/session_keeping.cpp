@@ -11,7 +11,7 @@
 #include "app/loop/state/clip_facts.h"
 #include "app/launch/resume_offer_standing.h"
 #include "app/compare/track_b_keeping.h"
-#include "foundation/serial_job_worker.h"
+#include "foundation/worker_pool.h"
 #include "media/decode/film_thread_shared.h"
 #include "model/framing_guides.h"
 #include "playback/playlist_access.h"
@@ -33,8 +33,8 @@ namespace {
 // saved the settings: a first save writes every row's pictures, megabytes a
 // row, and a setting changed from the interface (Scopes opened, a layout
 // switched) would otherwise hold the frame that shows it until they are.
-SerialJobWorker& ThumbnailCacheWriter() {
-    static SerialJobWorker worker("qj-thumb-save");
+WorkerPool& ThumbnailCacheWriter() {
+    static WorkerPool worker({.thread_name = "qj-thumb-save"});
     return worker;
 }
 

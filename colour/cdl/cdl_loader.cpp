@@ -76,7 +76,7 @@ bool CdlLoader::ResultsReady() const {
 }
 
 bool CdlLoader::Stop(int32_t deadline_ms) {
-    const bool ended = reader_.Stop(std::chrono::milliseconds(deadline_ms));
+    const bool ended = reader_.Close(std::chrono::milliseconds(deadline_ms));
     if (!ended) reader_.Detach();
     return ended;
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "colour/cdl/cdl_file.h"
-#include "foundation/serial_job_worker.h"
+#include "foundation/worker_pool.h"
 
 inline constexpr int32_t kCdlLoadsInFlightLimit = 16;
 
@@ -41,7 +41,7 @@ CdlLoadResult ReadCdlFileText(const CdlLoadRequest& request);
 class CdlLoader {
 public:
     // `wake` runs on the reader thread after each result.
-    explicit CdlLoader(std::function<void()> wake = nullptr) : reader_("qj-cdl", std::move(wake)) {}
+    explicit CdlLoader(std::function<void()> wake = nullptr) : reader_({.thread_name = "qj-cdl", .wake = std::move(wake)}) {}
     // Stops without a wait; a reader still busy is left to end on its own.
     ~CdlLoader() { Stop(0); }
     CdlLoader(const CdlLoader&) = delete;
@@ -51,7 +51,7 @@ public:
     // False (nothing queued) once the loader was stopped.
     bool Queue(CdlLoadRequest request);
     // Queued requests, plus 1 while the reader runs.
-    int32_t Busy() const { return reader_.Busy(); }
+    int32_t Busy() const { return static_cast<int32_t>(reader_.Busy()); }
     std::vector<CdlLoadResult> TakeResults();
     bool ResultsReady() const;
     // Lets the reader finish its file within `deadline_ms`; true when it
@@ -68,7 +68,7 @@ private:
     };
 
     const std::shared_ptr<Results> results_ = std::make_shared<Results>();
-    SerialJobWorker reader_;
+    WorkerPool reader_;
 };
 
 // The player's one loader.

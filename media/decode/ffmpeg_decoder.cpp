@@ -13,23 +13,13 @@ extern "C" {
 }
 
 #include "foundation/frame_memory_state.h"
-#include "foundation/owned_threads.h"
 #include "platform/test_hooks.h"
 #include "foundation/thread_names.h"
+#include "media/decode/codec_free_worker.h"
 
 namespace {
 
 constexpr int32_t kMaxConversionThreads = 8;
-
-// Frees a frame-threaded codec off the caller's thread: its worker threads
-// may take a while to end, and nothing of the decoder waits for them.
-void FreeCodecInBackground(AVCodecContext* codec) {
-    try {
-        StartOwnedThread("qj-codec-free", [codec]() mutable { avcodec_free_context(&codec); });
-    } catch (...) {
-        avcodec_free_context(&codec);  // no thread to be had: free it here
-    }
-}
 
 template <typename T>
 void ReleaseVector(std::vector<T>& values) {
@@ -68,7 +58,7 @@ void FFmpegDecoder::Close() {
     avformat_close_input(&formatContext);
 
     if (videoCodec && (videoCodec->active_thread_type & FF_THREAD_FRAME) != 0) {
-        FreeCodecInBackground(videoCodec);
+        FreeCodecOffThread(videoCodec);
         videoCodec = nullptr;
     } else {
         avcodec_free_context(&videoCodec);

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "foundation/debug_log.h"
-#include "foundation/keyed_job_pool.h"
+#include "foundation/worker_pool.h"
 #include "foundation/paths.h"
 #include "foundation/thread_names.h"
 #include "media/cache/fill_status_texts.h"
@@ -42,9 +42,10 @@ struct FillRegistry {
     int32_t camera_raw_decoding = 0;  // at most 1: one camera-raw fill decodes at a time
     // Each fill is one job, keyed by its path. While fills wait in the queue,
     // fills whose work is done end so the waiting paths get their turn.
-    KeyedJobPool pool{kFillWorkers, [](std::function<void()> body) {
-                          return StartNamedThread("qj-video-cache", std::move(body));
-                      }};
+    WorkerPool pool{{.thread_name = "qj-video-cache",
+                     .workers = kFillWorkers,
+                     .numbered = false,
+                     .idle = WorkerPool::Idle::kWorkersStay}};
 };
 
 FillRegistry& Registry() {
@@ -110,10 +111,10 @@ void StartIntraFill(const std::string& path, bool on_screen) {
     // Held across the post so the job's first state comes after "queued".
     std::lock_guard lock(registry.mutex);
     if (!on_screen && RestsAfterDone(registry, path)) return;
-    const KeyedJobPool::Posted posted = registry.pool.Post(
+    const WorkerPool::Posted posted = registry.pool.Post(
         path, [path](const std::atomic<bool>& stop_asked) { RunLeader(path, stop_asked); }, on_screen);
-    if (posted == KeyedJobPool::Posted::kQueued) registry.states[path] = "waiting: queued for a fill worker";
-    if (posted == KeyedJobPool::Posted::kRefused)
+    if (posted == WorkerPool::Posted::kQueued) registry.states[path] = "waiting: queued for a fill worker";
+    if (posted == WorkerPool::Posted::kRefused)
         WriteDebugLog("[IntraFill] could not start the fill of " + FileNameOf(path) + ": no fill worker");
 }
 
@@ -127,7 +128,7 @@ void WaitIntraFillsAtEnd() {
     const size_t still_running = registry.pool.Stop(kCloseWait);
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
     WriteDebugLog(CloseFillWaitText(static_cast<int32_t>(still_running), waited.count()));
-    if (still_running == 0) registry.pool.JoinWorkers();
+    if (still_running == 0) registry.pool.Join();
 }
 
 namespace detail {
@@ -135,7 +136,7 @@ namespace detail {
 void StopIntraFillsForTest() {
     WaitIntraFillsAtEnd();
     // Asked to stop, a fill still decoding ends after its current frame.
-    Registry().pool.JoinWorkers();
+    Registry().pool.Join();
 }
 
 }  // namespace detail

@@ -1,10 +1,9 @@
 // The export's grade spread over threads: every pixel graded exactly once,
-// in bands of whole rows on named threads, small frames on the caller.
+// in bands of whole rows on the process's parallel threads, which stay from
+// frame to frame, small frames on the caller.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <atomic>
@@ -71,23 +70,31 @@ TEST_F(ExportGradeThreads, EveryPixelIsGradedOnceAndSmallFramesStayOnTheCaller) 
     }
     const std::size_t band = (100 + threads - 1) / threads;
     EXPECT_EQ(tall.size(), (100 + band - 1) / band);
-    // Pool members are named by index; from ten workers on the base gives up
-    // another letter for the second digit ("qj-export-gr-10").
-    std::vector<std::string> pool_names;
-    for (std::size_t i = 0; i < threads; ++i) pool_names.push_back(MakeThreadName("qj-export-grade", static_cast<int32_t>(i)));
     for (const GradeCall& call : tall) {
-        EXPECT_NE(std::find(pool_names.begin(), pool_names.end(), call.thread), pool_names.end()) << call.thread;
+        EXPECT_TRUE(call.thread == "grade-caller" || call.thread.rfind("qj-parallel-", 0) == 0) << call.thread;
         EXPECT_EQ(call.count % 7, 0u) << "bands are whole rows";
         EXPECT_LE(call.count, band * 7);
     }
-    // The frame's band threads were joined before the grade returned.
-    std::error_code ignored;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ignored)) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        EXPECT_EQ(std::find(pool_names.begin(), pool_names.end(), name), pool_names.end()) << name << " outlived its frame";
-    }
+}
+
+// A frame's bands run on threads that were there before it: an export of a
+// thousand frames starts no thread for each.
+TEST(ExportRowBands, LaterFramesStartNoThreads) {
+    if (UsableHardwareThreads() == 1) GTEST_SKIP() << "one core: every band runs on the caller";
+    constexpr std::size_t kRows = 200;
+    const auto frame = [](std::atomic<int32_t>* most_threads) {
+        RunExportRowBands(kRows, ExportRowsPerBand(kRows, 1), [most_threads](std::size_t, std::size_t, std::size_t) {
+            if (!most_threads) return;
+            const int32_t now = ProcessThreadCount();
+            int32_t seen = most_threads->load();
+            while (now > seen && !most_threads->compare_exchange_weak(seen, now)) {}
+        });
+    };
+    frame(nullptr);
+    const int32_t between_frames = ProcessThreadCount();
+    std::atomic<int32_t> most_threads{0};
+    for (int i = 0; i < 5; ++i) frame(&most_threads);
+    EXPECT_EQ(most_threads.load(), between_frames);
 }
 
 TEST_F(ExportGradeThreads, DamagedSamplesReachTheGradeAsBlackOrWhite) {
@@ -117,13 +124,12 @@ TEST_F(ExportGradeThreads, WithoutAGradeNothingIsTouched) {
 }
 
 // Rounds asked for at once from
-// several threads, rounds of more bands than threads, rounds whose caller
-// takes bands too, and bands that ask for bands of their own, still cover
+// several threads, rounds of more bands than threads, and bands that ask for bands of their own, still cover
 // every row once and return.
 TEST(ExportRowBands, ConcurrentAndNestedRoundsCoverEveryRowOnce) {
     constexpr std::size_t kRows = 200;
-    const auto count_round = [](std::size_t rows, std::size_t band_rows, ExportRoundCaller caller,
-                                std::vector<std::atomic<int>>& seen, bool nest) {
+    const auto count_round = [](std::size_t rows, std::size_t band_rows, std::vector<std::atomic<int>>& seen,
+                                bool nest) {
         RunExportRowBands(
             rows, band_rows,
             [&](std::size_t, std::size_t first, std::size_t count) {
@@ -136,20 +142,18 @@ TEST(ExportRowBands, ConcurrentAndNestedRoundsCoverEveryRowOnce) {
                     RunExportRowBands(kRows, ExportRowsPerBand(kRows, 1),
                                       [&](std::size_t, std::size_t f, std::size_t c) {
                                           for (std::size_t r = f; r < f + c; ++r) ++inner[r];
-                                      },
-                                      caller);
+                                      });
                     bool once = true;
                     for (const std::atomic<int>& value : inner) once = once && value == 1;
                     if (once) ++seen[row];
                     break;  // one nested round per band is enough
                 }
-            },
-            caller);
+            });
     };
     const auto rows_seen_once = [](const std::vector<std::atomic<int>>& rows) {
         return std::count_if(rows.begin(), rows.end(), [](const std::atomic<int>& v) { return v == 1; });
     };
-    for (const ExportRoundCaller caller : {ExportRoundCaller::Waits, ExportRoundCaller::Helps}) {
+    {
         for (const std::size_t band_rows : {ExportRowsPerBand(kRows, 1), std::size_t{1}, std::size_t{7}}) {
             SCOPED_TRACE(std::to_string(band_rows) + " rows a band");
             for (int repeat = 0; repeat < 20; ++repeat) {
@@ -157,14 +161,14 @@ TEST(ExportRowBands, ConcurrentAndNestedRoundsCoverEveryRowOnce) {
                 for (int i = 0; i < 4; ++i) seen.emplace_back(kRows);
                 std::vector<std::thread> callers;
                 for (int i = 0; i < 4; ++i)
-                    callers.emplace_back([&, i] { count_round(kRows, band_rows, caller, seen[i], false); });
+                    callers.emplace_back([&, i] { count_round(kRows, band_rows, seen[i], false); });
                 for (std::thread& thread : callers) thread.join();
                 for (const auto& rows : seen) EXPECT_EQ(rows_seen_once(rows), static_cast<std::ptrdiff_t>(kRows));
             }
         }
         std::vector<std::atomic<int>> nested(kRows);
         const std::size_t band = ExportRowsPerBand(kRows, 1);
-        count_round(kRows, band, caller, nested, true);
+        count_round(kRows, band, nested, true);
         for (std::size_t first = 0; first < kRows; first += band) EXPECT_EQ(nested[first], 1) << first;
     }
 }

@@ -1,13 +1,16 @@
-// Owned one-job workers: many in a row leave no threads behind, an error in
-// one ends only that one, and the close joins the ended ones and names each
-// still running instead of waiting for it.
+// Owned one-job workers: many in a row leave no threads behind, a burst of
+// one name runs only its bound at once, an error in one ends only that one,
+// and the close joins the ended ones and names each still running instead of
+// waiting for it.
 #include "foundation/owned_threads.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-#include <filesystem>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -31,6 +34,31 @@ TEST(OwnedThreads, TwoHundredJobsInARowLeaveNoThreadBehind) {
     EXPECT_EQ(ran.load(), 200);
     // By name: a sanitizer's own thread may come and go meanwhile.
     EXPECT_TRUE(ThreadIdsNamed("qj-test-owned").empty());
+}
+
+TEST(OwnedThreads, ABurstOfOneNameRunsItsBoundAtOnceAndTheRestInTurn) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int32_t inside = 0, most_inside = 0, ran = 0;
+    bool open = false;
+    const auto held = [&] {
+        std::unique_lock lock(mutex);
+        most_inside = std::max(most_inside, ++inside);
+        changed.notify_all();
+        changed.wait(lock, [&] { return open; });
+        --inside;
+        ++ran;
+    };
+    for (int i = 0; i < 10; ++i) StartOwnedThread("qj-test-burst", held, 3);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return inside == 3; }));
+        open = true;
+        changed.notify_all();
+    }
+    ASSERT_EQ(JoinOwnedThreadsAtClose(10s), 0) << "the waiting ones ran before the close let go";
+    EXPECT_EQ(ran, 10);
+    EXPECT_EQ(most_inside, 3);
 }
 
 TEST(OwnedThreads, AnErrorEndsOnlyItsWorkerAndIsLogged) {

@@ -24,3 +24,10 @@ std::vector<std::string> ThreadIdsNamed(const std::string& name) {
     }
     return ids;
 }
+
+int32_t ProcessThreadCount() {
+    int32_t count = 0;
+    std::error_code ignored;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task", ignored)) ++count;
+    return count;
+}

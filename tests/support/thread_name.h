@@ -1,6 +1,7 @@
 #pragma once
 // What the system holds as the calling thread's name, for tests that check
 // which thread did a piece of work.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,3 +10,5 @@ std::string CurrentThreadName();
 
 // The ids of this process's threads named `name` (as /proc/self/task lists them).
 std::vector<std::string> ThreadIdsNamed(const std::string& name);
+// The threads of this process now.
+int32_t ProcessThreadCount();

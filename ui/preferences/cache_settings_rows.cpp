@@ -1,3 +1,4 @@
+#include "ui/preferences/preferences_sections.h"
 #include "ui/preferences/cache_settings_rows.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include "ui/toolkit/settings_rows.h"
 
 namespace {
+
+using V = PreferenceValues;
 
 constexpr double kRowsGiB = 1024.0 * 1024.0 * 1024.0;
 constexpr const char* kPrecisionItems[3] = {"Auto (half float for EXR/DPX, 8-bit otherwise)",
@@ -38,7 +41,7 @@ bool RamLimitRow(const CacheRowsContext& c, PreferenceValues& v) {
     char right[64];
     std::snprintf(right, sizeof right, "of %d GB on this machine", ceiling);
     SliderRowSpec row;
-    row.label = "RAM Limit (GB)";
+    row.label = PreferenceLabel(&V::ram_limit_gb);
     row.id = "##RAM Limit (GB)";
     row.right_text = right;
     row.low = 1;
@@ -53,7 +56,7 @@ bool RamLimitRow(const CacheRowsContext& c, PreferenceValues& v) {
 
 bool PreloadRow(const CacheRowsContext& c, PreferenceValues& v) {
     ToggleRowSpec row;
-    row.label = "Preload Media to RAM (Ultra-smooth Reverse & Scrub)";
+    row.label = PreferenceLabel(&V::preload_all_to_ram);
     row.hint = "Reverse playback and scrubbing without waiting.";
     row.tooltip = "Continuously loads the entire video or image sequence into RAM.\nEnables smooth reverse playback, "
                   "real-time FPS scrubbing and zero latency.";
@@ -64,7 +67,7 @@ bool PreloadRow(const CacheRowsContext& c, PreferenceValues& v) {
 
 bool LookAheadRow(const CacheRowsContext& c, PreferenceValues& v) {
     SliderRowSpec row;
-    row.label = "Look-ahead (frames, paused)";
+    row.label = PreferenceLabel(&V::video_lookahead_frames);
     row.id = "##Look-ahead (frames, paused)";
     row.low = 0;
     row.high = 600;
@@ -80,7 +83,7 @@ bool LookAheadRow(const CacheRowsContext& c, PreferenceValues& v) {
 
 bool HardwareDecodeRow(const CacheRowsContext& c, PreferenceValues& v) {
     ToggleRowSpec row;
-    row.label = "Enable Hardware Decode (Beta)";
+    row.label = PreferenceLabel(&V::hardware_decode_enabled);
     row.hint = "Video through the GPU's decoder; RED RAW debayered through OpenCL.";
     row.tooltip =
         "Uses the GPU's native video decoder (D3D11VA/DXVA2, VideoToolbox, or VAAPI/VDPAU) instead of software "
@@ -101,7 +104,7 @@ bool CachePrecisionRow(const CacheRowsContext& c, PreferenceValues& v) {
                        TallerRowHint(kPrecisionHintOn, kPrecisionHintOff);
     int32_t shown = v.cache_bit_depth == 32 ? 2 : v.cache_bit_depth == 16 ? 1 : 0;
     ComboRowSpec row;
-    row.label = "Cache Precision";
+    row.label = PreferenceLabel(&V::cache_bit_depth);
     row.id = "##cache_precision";
     row.items = kPrecisionItems;
     row.count = 3;
@@ -119,7 +122,7 @@ bool CachePrecisionRow(const CacheRowsContext& c, PreferenceValues& v) {
 
 bool EightBitSavingRow(const CacheRowsContext& c, PreferenceValues& v) {
     ToggleRowSpec row;
-    row.label = "Cache 8-bit to save RAM when not grading";
+    row.label = PreferenceLabel(&V::cache_8bit_save_ram);
     row.hint = "Under Auto: EXR, DPX and KVOR at 8 bits, half the RAM, for a review that will not grade.";
     row.enabled = c.high_bit_depth && v.cache_bit_depth == 8 && !v.cache_float;
     const bool changed = DrawToggleRow(row, v.cache_8bit_save_ram, RowsScale(c));
@@ -130,7 +133,7 @@ bool EightBitSavingRow(const CacheRowsContext& c, PreferenceValues& v) {
 bool SlowDecodeRow(const CacheRowsContext& c, PreferenceValues& v) {
     int32_t shown = v.slow_decode_auto ? 0 : 1;
     ComboRowSpec row;
-    row.label = "When Decoding Is Too Slow";
+    row.label = PreferenceLabel(&V::slow_decode_auto);
     row.id = "##slow_decode_page";
     row.items = kSlowItems;
     row.count = 2;
@@ -153,7 +156,7 @@ bool LoadAlphaRow(const CacheRowsContext& c, PreferenceValues& v) {
                        std::max(RowHintHeight(kAlphaHintOn, column), RowHintHeight(kAlphaHintOff, column)) +
                        ImGui::GetStyle().ItemSpacing.y;
     ToggleRowSpec row;
-    row.label = "Load Alpha Channel";
+    row.label = PreferenceLabel(&V::load_alpha);
     row.enabled = c.has_alpha;
     row.hint = c.has_alpha ? kAlphaHintOn : kAlphaHintOff;
     const bool changed = DrawToggleRow(row, v.load_alpha, s);
@@ -167,7 +170,7 @@ bool VramRingLimitRow(const CacheRowsContext& c, PreferenceValues& v) {
     char right[64];
     std::snprintf(right, sizeof right, "Auto would allow %.1f GB now", static_cast<double>(c.vram_auto_bytes) / kRowsGiB);
     SliderRowSpec row;
-    row.label = "VRAM Ring Limit";
+    row.label = PreferenceLabel(&V::vram_ring_manual_gb);
     row.id = "##VRAM Ring Limit";
     row.right_text = right;
     row.low = 0;

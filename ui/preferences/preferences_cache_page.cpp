@@ -9,12 +9,15 @@
 #include <imgui.h>
 
 #include "ui/inspector/cache_inspector_texts.h"
+#include "ui/preferences/preferences_sections.h"
 #include "ui/preferences/cache_settings_rows.h"
 #include "ui/preferences/preferences_page.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/cards.h"
 
 namespace {
+
+using V = PreferenceValues;
 
 using prefs_page::Page;
 
@@ -218,11 +221,11 @@ void DecodingLeft(Page& p, PreferenceValues& v) {
     ImGui::Dummy(ImVec2(0, std::round(8 * p.s_)));
     p.Edited(LoadAlphaRow(c, v));
     ImGui::Dummy(ImVec2(0, std::round(8 * p.s_)));
-    Switch(p, "KVOR: BC6H companion in VRAM (1 byte/px)", v.kvbx_bc6h_vram, f.bptc_available,
+    Switch(p, PreferenceLabel(&V::kvbx_bc6h_vram), v.kvbx_bc6h_vram, f.bptc_available,
            f.bptc_available ? "For .kvbx frames written with a BC6H companion: decoded by the GPU."
                             : "This GPU's OpenGL has no BPTC texture compression.");
-    Switch(p, "GPU decode for KVOR (beta)", v.kvor_gpu_decode, true, f.kvor_gpu_status);
-    Switch(p, "GPU YUV upload for movies (beta)", v.gpu_yuv_upload, true, f.gpu_yuv_status);
+    Switch(p, PreferenceLabel(&V::kvor_gpu_decode), v.kvor_gpu_decode, true, f.kvor_gpu_status);
+    Switch(p, PreferenceLabel(&V::gpu_yuv_upload), v.gpu_yuv_upload, true, f.gpu_yuv_status);
 }
 
 void DecodingRight(Page& p, PreferenceValues& v) {
@@ -232,7 +235,7 @@ void DecodingRight(Page& p, PreferenceValues& v) {
     ImGui::Dummy(ImVec2(0, std::round(8 * p.s_)));
     bool force = v.cache_bit_depth == 32;
     ImGui::BeginDisabled(!f.clip_high_bit_depth);
-    p.Check("Force 32-bit Decode", force);
+    p.Check(PreferenceLabel(&V::cache_float), force);
     ImGui::EndDisabled();
     if (force != (v.cache_bit_depth == 32)) {
         v.cache_bit_depth = force ? 32 : 8;
@@ -243,8 +246,8 @@ void DecodingRight(Page& p, PreferenceValues& v) {
     ImGui::Dummy(ImVec2(0, std::round(8 * p.s_)));
     p.Edited(SlowDecodeRow(c, v));
     ImGui::Dummy(ImVec2(0, std::round(8 * p.s_)));
-    Switch(p, "GPU video decode (beta)", v.gpu_video_decode, true, f.gpu_video_decode_status);
-    Switch(p, "GPU ProRes decode (beta)", v.gpu_prores_decode, true, f.gpu_prores_status);
+    Switch(p, PreferenceLabel(&V::gpu_video_decode), v.gpu_video_decode, true, f.gpu_video_decode_status);
+    Switch(p, PreferenceLabel(&V::gpu_prores_decode), v.gpu_prores_decode, true, f.gpu_prores_status);
 }
 
 void DecodingCard(Page& p, PreferenceValues& v) {
@@ -277,10 +280,10 @@ bool DrawDiskCacheSettings(prefs_page::Page& p, PreferenceValues& v) {
     const PreferencesModel& f = p.facts_;
     const bool was_changed = p.requests_.changed;
     p.requests_.changed = false;
-    p.Check("Enable L2 NVMe Disk Cache", v.disk_cache_enabled);
+    p.Check(v, &V::disk_cache_enabled);
     RowHint(p, "Fast playlist and frame reloading.");
     ImGui::BeginDisabled(!v.disk_cache_enabled);
-    p.Int("Disk Quota (GB)", v.disk_cache_max_gb, 5, 250);
+    p.Int(v, &V::disk_cache_max_gb, 5, 250);
     ImGui::Dummy(ImVec2(0, std::round(4 * p.s_)));
     ImGui::TextUnformatted("Location: ");
     ImGui::SameLine(0.0f, 0.0f);
@@ -297,7 +300,7 @@ bool DrawDiskCacheSettings(prefs_page::Page& p, PreferenceValues& v) {
         ImGui::PopStyleColor();
     }
     bool clear_on_exit = !v.disk_cache_keep_across_sessions;
-    p.Check("Clear disk cache on exit", clear_on_exit);
+    p.Check(PreferenceLabel(&V::disk_cache_keep_across_sessions), clear_on_exit);
     v.disk_cache_keep_across_sessions = !clear_on_exit;
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("When enabled (default), temporary cached frames are wiped on quitting.\nWhen disabled "

@@ -12,6 +12,7 @@
 
 #include <imgui.h>
 
+#include "ui/preferences/preferences_sections.h"
 #include "ui/preferences/preferences_window.h"
 #include "ui/theme_palette.h"
 #include "ui/toolkit/caption_text.h"
@@ -72,6 +73,18 @@ public:
             return ImGui::SliderInt(id, &value, low, high, "%d", ImGuiSliderFlags_AlwaysClamp);
         }));
         Mark(label);
+    }
+    // The rows of one setting, labelled as the setting's entry names it.
+    void Check(PreferenceValues& v, bool PreferenceValues::*setting) { Check(PreferenceLabel(setting), v.*setting); }
+    void Int(PreferenceValues& v, int32_t PreferenceValues::*setting, int32_t low, int32_t high) {
+        Int(PreferenceLabel(setting), v.*setting, low, high);
+    }
+    void Float(PreferenceValues& v, float PreferenceValues::*setting, float low, float high, const char* format,
+               float room = 0.0f) {
+        Float(PreferenceLabel(setting), v.*setting, low, high, format, room);
+    }
+    void Choice(PreferenceValues& v, int32_t PreferenceValues::*setting, const std::vector<const char*>& items) {
+        Choice(PreferenceLabel(setting), v.*setting, items);
     }
     // `room` is kept free at the right for a button the caller puts beside it.
     void Float(const char* label, float& value, float low, float high, const char* format, float room = 0.0f) {

@@ -19,6 +19,8 @@
 
 namespace {
 
+using V = PreferenceValues;
+
 using prefs_page::Page;
 
 // The name and e-mail in the fields as typed, each empty one falling back to
@@ -54,14 +56,14 @@ std::string BracedTokenList(const std::vector<std::string>& names) {
 void GeneralPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_start", "Start and updates", nullptr);
     int32_t startup = v.startup_behavior == 2 ? 1 : 0;
-    p.Choice("Startup Behavior", startup, {"Offer to reopen the last session", "Start empty"});
+    p.Choice(PreferenceLabel(&V::startup_behavior), startup, {"Offer to reopen the last session", "Start empty"});
     v.startup_behavior = startup == 1 ? 2 : 0;
-    p.Check("Open files in the running player", v.open_in_running_player);
-    p.Check("Updates##check", v.check_for_updates);
+    p.Check(v, &V::open_in_running_player);
+    p.Check(PreferenceLabelWithId(&V::check_for_updates, "##check").c_str(), v.check_for_updates);
     if (!p.facts_.update_check_note.empty()) p.Hint(p.facts_.update_check_note.c_str());
     p.EndCardHere();
     p.BeginCardWith("##card_flash", "Flash", "The Ruffle exporter renders Flash animations into frames.");
-    p.Text("Ruffle exporter", p.state_.ruffle_path, p.state_.ruffle_taken, v.ruffle_exporter_path, "Not set",
+    p.Text(PreferenceLabel(&V::ruffle_exporter_path), p.state_.ruffle_path, p.state_.ruffle_taken, v.ruffle_exporter_path, "Not set",
            p.ButtonRoom("Browse..."));
     ImGui::SameLine();
     if (p.Button("Browse...##ruffle")) p.requests_.browse_ruffle_exporter = true;
@@ -69,8 +71,8 @@ void GeneralPage(Page& p, PreferenceValues& v) {
                                            : ("In use: " + p.facts_.flash_exporter).c_str());
     p.EndCardHere();
     p.BeginCardWith("##card_dictation", "Dictated notes", nullptr);
-    p.Check("Dictated notes (local AI)", v.dictation_on);
-    p.Choice("Dictation language", v.dictation_language_pos, {"Auto", "English", "French", "Spanish", "German"});
+    p.Check(v, &V::dictation_on);
+    p.Choice(v, &V::dictation_language_pos, {"Auto", "English", "French", "Spanish", "German"});
     p.EndCardHere();
     p.BeginCardWith("##card_identity", "You", "Your name and e-mail, for the watermark and your session guests.");
     // Empty fields show what is used in their place: the account's or the system's name.
@@ -84,22 +86,22 @@ void GeneralPage(Page& p, PreferenceValues& v) {
 
 void PlaybackPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_play", "Playing", nullptr);
-    p.Check("Resume playback from previous position", v.resume_playback_by_default);
-    p.Check("Start playback when a file is opened", v.start_playback_on_open);
-    p.Check("Real-Time Playback (Drop Frames)", v.realtime_playback);
-    p.Check("VSync (no tearing on fast camera moves)", v.vsync_enabled);
-    p.Check("Pre-load B's previous and next versions", v.preload_b_versions);
+    p.Check(v, &V::resume_playback_by_default);
+    p.Check(v, &V::start_playback_on_open);
+    p.Check(v, &V::realtime_playback);
+    p.Check(v, &V::vsync_enabled);
+    p.Check(v, &V::preload_b_versions);
     p.EndCardHere();
     p.BeginCardWith("##card_numbers", "Frames and sequences", nullptr);
-    p.Int("Default Start Frame", v.default_start_number, 0, 100000);
-    p.Float("Frame rate for image sequences without one", v.sequence_default_fps, 1.0f, 240.0f, "%.3f fps");
-    p.Check("Auto-Detect Sequence", v.auto_detect_sequence);
-    p.Choice("Still duration when playing a playlist##still_seconds_page", v.still_seconds,
+    p.Int(v, &V::default_start_number, 0, 100000);
+    p.Float(v, &V::sequence_default_fps, 1.0f, 240.0f, "%.3f fps");
+    p.Check(v, &V::auto_detect_sequence);
+    p.Choice(PreferenceLabelWithId(&V::still_seconds, "##still_seconds_page").c_str(), v.still_seconds,
              {"Off", "1 s", "2 s", "3 s", "4 s", "5 s", "6 s", "7 s", "8 s", "9 s", "10 s"});
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("How long Play shows a still (a picture of one frame) before the next shot, with Play All on. "
                           "Off: Play stays on the still; with Play All, Off goes on to the next shot at once, as before.");
-    p.Check("Drop-frame timecode at 29.97 and 59.94", v.timecode_drop_frame);
+    p.Check(v, &V::timecode_drop_frame);
     p.EndCardHere();
 }
 
@@ -114,11 +116,11 @@ void AppearancePage(Page& p, PreferenceValues& v) {
     p.Hint("Essential: the shots, the picture, notes, paint-overs and the session. Complete: every panel.");
     p.EndCardHere();
     p.BeginCardWith("##card_panels", "Panels and picture", nullptr);
-    p.Check("Show panel edge hover indicators", v.show_hover_indicators);
-    p.Check("Auto-Hide Panels (Fullscreen)", v.auto_hide_panels);
-    p.Check("Double-click on the picture: fullscreen", v.double_click_fullscreen);
-    p.Check("Bilinear Image Filtering (Smooth)", v.bilinear_filtering);
-    p.Float("Global UI Scale", v.dpi_scale, 0.5f, 3.0f, "%.2f", p.ButtonRoom("Reset"));
+    p.Check(v, &V::show_hover_indicators);
+    p.Check(v, &V::auto_hide_panels);
+    p.Check(v, &V::double_click_fullscreen);
+    p.Check(v, &V::bilinear_filtering);
+    p.Float(v, &V::dpi_scale, 0.5f, 3.0f, "%.2f", p.ButtonRoom("Reset"));
     ImGui::SameLine();
     if (p.Button("Reset##ui_scale")) {
         v.dpi_scale = 1.0f;
@@ -131,7 +133,7 @@ void AppearancePage(Page& p, PreferenceValues& v) {
 
 void InfoBarPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_info_bar", "Info bar", "Tokens such as {clip}, {frame}, {timecode} are filled in.");
-    p.Check("Show the info bar under the image", v.info_bar_enabled);
+    p.Check(v, &V::info_bar_enabled);
     static const char* kSlots[6] = {"Top Left", "Top Center", "Top Right", "Bottom Left", "Bottom Center", "Bottom Right"};
     for (int i = 0; i < 6; ++i)
         p.Text(kSlots[i], p.state_.info_bar_texts[static_cast<size_t>(i)],
@@ -141,11 +143,11 @@ void InfoBarPage(Page& p, PreferenceValues& v) {
         p.Edited(true);
     }
     p.Hint(("Tokens: " + BracedTokenList(p.facts_.burn_in_token_names)).c_str());
-    p.Float("Text size", v.info_bar_scale, 0.5f, 3.0f, "%.2f");
-    p.Check("Dark band behind the text", v.info_bar_background);
+    p.Float(v, &V::info_bar_scale, 0.5f, 3.0f, "%.2f");
+    p.Check(v, &V::info_bar_background);
     int32_t place = v.info_bar_on_top ? 1 : 0;
-    if (ImGui::RadioButton("Under the image", place == 0)) place = 0;
-    p.Mark("Under the image");
+    if (ImGui::RadioButton(PreferenceLabel(&V::info_bar_on_top), place == 0)) place = 0;
+    p.Mark(PreferenceLabel(&V::info_bar_on_top));
     ImGui::SameLine();
     if (ImGui::RadioButton("Above the image", place == 1)) place = 1;
     p.Mark("Above the image");
@@ -157,8 +159,8 @@ void InfoBarPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_ab", "A/B labels", nullptr);
     std::vector<const char*> modes;
     for (const std::string& mode : p.facts_.ab_label_modes) modes.push_back(mode.c_str());
-    p.Choice("A/B labels", v.ab_label_mode, modes);
-    p.Check("Show the clip name beside the A/B labels", v.ab_label_show_clip_name);
+    p.Choice(v, &V::ab_label_mode, modes);
+    p.Check(v, &V::ab_label_show_clip_name);
     p.Hint(("Versions on B: " + p.facts_.previous_version_shortcut + " / " + p.facts_.next_version_shortcut).c_str());
     p.EndCardHere();
 }
@@ -168,8 +170,8 @@ void ColorPage(Page& p, PreferenceValues& v) {
     std::vector<const char*> names;
     for (const std::string& name : p.facts_.input_space_names) names.push_back(name.c_str());
     if (!names.empty()) {
-        p.Choice("Scene-linear sources", v.default_space_scene_linear, names);
-        p.Choice("Everything else", v.default_space_display, names);
+        p.Choice(v, &V::default_space_scene_linear, names);
+        p.Choice(v, &V::default_space_display, names);
     }
     p.EndCardHere();
 }
@@ -202,19 +204,19 @@ void TrackersPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_trackers", "Trackers", "Kitsu, ftrack and Flow, and the previews they download.");
     if (p.Button("Open Tracker...")) p.requests_.open_tracker = true;
     p.Hint(p.facts_.tracker_label.empty() ? "No tracker connected." : ("Connected to " + p.facts_.tracker_label).c_str());
-    p.Int("Keep downloaded previews (days)", v.tracker_cache_days, 1, 365);
+    p.Int(v, &V::tracker_cache_days, 1, 365);
     p.EndCardHere();
 }
 
 void NotificationsPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_notifications", "Notifications", nullptr);
-    p.Check("Notifications##all", v.enable_chat_notifications);
+    p.Check(PreferenceLabelWithId(&V::enable_chat_notifications, "##all").c_str(), v.enable_chat_notifications);
     ImGui::BeginDisabled(!v.enable_chat_notifications);
-    p.Check("Chat Messages", v.notify_chat_messages);
-    p.Check("Hand Raises", v.notify_hand_raises);
-    p.Check("User Connections & Presence", v.notify_presence);
-    p.Check("Pilot Changes", v.notify_driver_changes);
-    p.Check("Emoji Reactions", v.notify_reactions);
+    p.Check(v, &V::notify_chat_messages);
+    p.Check(v, &V::notify_hand_raises);
+    p.Check(v, &V::notify_presence);
+    p.Check(v, &V::notify_driver_changes);
+    p.Check(v, &V::notify_reactions);
     ImGui::EndDisabled();
     if (p.Button("Reset Dismissed Notices")) p.requests_.reset_dismissed_notices = true;
     p.EndCardHere();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -21,47 +23,127 @@ constexpr std::array<PreferencesSection, kPreferencesSectionCount> kSections{{
     {10, "notifications", "Notifications", "Work", "Which events of a review session show a notification.", true},
 }};
 
-std::vector<PreferencesSearchEntry> BuildIndex() {
-    const std::vector<std::pair<int32_t, std::vector<const char*>>> labels = {
-        {0, {"Startup Behavior", "Open files in the running player", "Updates", "Ruffle exporter", "Browse...",
-             "Dictated notes (local AI)", "Dictation language", "Name", "E-mail"}},
-        {1, {"Resume playback from previous position", "Start playback when a file is opened",
-             "Real-Time Playback (Drop Frames)", "VSync (no tearing on fast camera moves)",
-             "Present through DWM (smooth screen sharing)", "Default Start Frame",
-             "Frame rate for image sequences without one", "Auto-Detect Sequence",
-             "Still duration when playing a playlist", "Drop-frame timecode at 29.97 and 59.94",
-             "Pre-load B's previous and next versions"}},
-        {2, {"Display mode", "Interface", "Show panel edge hover indicators", "Auto-Hide Panels (Fullscreen)",
-             "Double-click on the picture: fullscreen", "Bilinear Image Filtering (Smooth)", "Global UI Scale", "Reset"}},
-        {3, {"Show the info bar under the image", "Top Left", "Top Center", "Top Right", "Bottom Left", "Bottom Center",
-             "Bottom Right", "Text size", "Dark band behind the text", "Under the image", "Above the image",
-             "Reset to the Dailies Layout", "A/B labels", "Show the clip name beside the A/B labels"}},
-        {4, {"Scene-linear sources", "Everything else"}},
-        {5, {"Enable Watermark Overlay", "Watermark Type", "Content Source", "Show Name", "Show E-mail",
-             "Show IP Address", "Show Date/Time", "Custom Label", "Browse...", "Clear", "Position Mode",
-             "Fixed Position", "Scale", "Opacity", "Tile Angle", "Tile Spacing", "Legibility", "Presets",
-             "Apply Preset", "Update Preset", "Delete Preset", "Preset Name", "Save as New Preset", "Rename Preset"}},
-        {6, {"Player RAM", "VRAM Ring (Instant Scrub Cache)", "NVMe Scratch Disk", "VRAM Ring Limit", "RAM Limit (GB)",
-             "Preload Media to RAM (Ultra-smooth Reverse & Scrub)", "Look-ahead (frames, paused)",
-             "Enable L2 NVMe Disk Cache", "Disk Quota (GB)", "Clear Disk Cache Now", "Clear disk cache on exit",
-             "Proxy Resolution", "Enable Hardware Decode (Beta)", "Load Alpha Channel",
-             "KVOR: BC6H companion in VRAM (1 byte/px)", "GPU decode for KVOR (beta)",
-             "GPU YUV upload for movies (beta)", "GPU video decode (beta)", "GPU ProRes decode (beta)",
-             "Cache Precision", "Force 32-bit Decode", "Cache 8-bit to save RAM when not grading",
-             "When Decoding Is Too Slow"}},
-        {7, {"Open Keyboard Mapping..."}},
-        {8, {"Open Session Review"}},
-        {9, {"Open Tracker...", "Keep downloaded previews (days)"}},
-        {10, {"Notifications", "Reset Dismissed Notices", "Chat Messages", "Hand Raises", "User Connections & Presence",
-              "Pilot Changes", "Emoji Reactions"}},
+using V = PreferenceValues;
+
+// Every control of the sidebar layout's pages that the search finds and every
+// setting a page's reset puts back, in one place: the label as the page shows
+// it (none for a setting no control of its own names), the setting the
+// control edits (none for a button, and for the settings no reset touches:
+// the name, the e-mail, the level, the theme and the watermark presets), and
+// the one system the control exists on.
+const std::vector<PreferencesItem>& Items() {
+    static const std::vector<PreferencesItem> items = {
+        {kPrefsGeneral, "Startup Behavior", &V::startup_behavior},
+        {kPrefsGeneral, "Open files in the running player", &V::open_in_running_player},
+        {kPrefsGeneral, "Updates", &V::check_for_updates},
+        {kPrefsGeneral, "Ruffle exporter", &V::ruffle_exporter_path},
+        {kPrefsGeneral, "Browse..."},
+        {kPrefsGeneral, "Dictated notes (local AI)", &V::dictation_on},
+        {kPrefsGeneral, "Dictation language", &V::dictation_language_pos},
+        {kPrefsGeneral, "Name"},
+        {kPrefsGeneral, "E-mail"},
+        {kPrefsPlayback, "Resume playback from previous position", &V::resume_playback_by_default},
+        {kPrefsPlayback, "Start playback when a file is opened", &V::start_playback_on_open},
+        {kPrefsPlayback, "Real-Time Playback (Drop Frames)", &V::realtime_playback},
+        {kPrefsPlayback, "VSync (no tearing on fast camera moves)", &V::vsync_enabled},
+        {kPrefsPlayback, "Present through DWM (smooth screen sharing)", &V::present_through_dwm, "windows"},
+        {kPrefsPlayback, "Default Start Frame", &V::default_start_number},
+        {kPrefsPlayback, "Frame rate for image sequences without one", &V::sequence_default_fps},
+        {kPrefsPlayback, "Auto-Detect Sequence", &V::auto_detect_sequence},
+        {kPrefsPlayback, "Still duration when playing a playlist", &V::still_seconds},
+        {kPrefsPlayback, "Drop-frame timecode at 29.97 and 59.94", &V::timecode_drop_frame},
+        {kPrefsPlayback, "Pre-load B's previous and next versions", &V::preload_b_versions},
+        {kPrefsAppearance, "Display mode"},
+        {kPrefsAppearance, "Interface"},
+        {kPrefsAppearance, "Show panel edge hover indicators", &V::show_hover_indicators},
+        {kPrefsAppearance, "Auto-Hide Panels (Fullscreen)", &V::auto_hide_panels},
+        {kPrefsAppearance, "Double-click on the picture: fullscreen", &V::double_click_fullscreen},
+        {kPrefsAppearance, "Bilinear Image Filtering (Smooth)", &V::bilinear_filtering},
+        {kPrefsAppearance, "Global UI Scale", &V::dpi_scale},
+        {kPrefsAppearance, "Reset"},
+        {kPrefsInfoBar, "Show the info bar under the image", &V::info_bar_enabled},
+        {kPrefsInfoBar, "Top Left", &V::info_bar_texts},  // the six slots are one setting
+        {kPrefsInfoBar, "Top Center"},
+        {kPrefsInfoBar, "Top Right"},
+        {kPrefsInfoBar, "Bottom Left"},
+        {kPrefsInfoBar, "Bottom Center"},
+        {kPrefsInfoBar, "Bottom Right"},
+        {kPrefsInfoBar, "Text size", &V::info_bar_scale},
+        {kPrefsInfoBar, "Dark band behind the text", &V::info_bar_background},
+        {kPrefsInfoBar, "Under the image", &V::info_bar_on_top},  // with "Above the image", one setting
+        {kPrefsInfoBar, "Above the image"},
+        {kPrefsInfoBar, "Reset to the Dailies Layout"},
+        {kPrefsInfoBar, "A/B labels", &V::ab_label_mode},
+        {kPrefsInfoBar, "Show the clip name beside the A/B labels", &V::ab_label_show_clip_name},
+        {kPrefsColor, "Scene-linear sources", &V::default_space_scene_linear},
+        {kPrefsColor, "Everything else", &V::default_space_display},
+        {kPrefsWatermark, "Enable Watermark Overlay", &V::show_watermark},
+        {kPrefsWatermark, "Watermark Type", &V::watermark_type},
+        {kPrefsWatermark, "Content Source", &V::watermark_source},
+        {kPrefsWatermark, "Show Name", &V::watermark_show_name},
+        {kPrefsWatermark, "Show E-mail", &V::watermark_show_email},
+        {kPrefsWatermark, "Show IP Address", &V::watermark_show_ip},
+        {kPrefsWatermark, "Show Date/Time", &V::watermark_show_time},
+        {kPrefsWatermark, "Custom Label", &V::watermark_custom_text},
+        {kPrefsWatermark, "Browse...", &V::watermark_image_path},
+        {kPrefsWatermark, "Clear"},
+        {kPrefsWatermark, "Position Mode", &V::watermark_pos_mode},
+        {kPrefsWatermark, "Fixed Position", &V::watermark_fixed_pos},
+        {kPrefsWatermark, "Scale", &V::watermark_scale},
+        {kPrefsWatermark, "Opacity", &V::watermark_opacity},
+        {kPrefsWatermark, "Tile Angle", &V::watermark_tile_angle},
+        {kPrefsWatermark, "Tile Spacing", &V::watermark_tile_spacing},
+        {kPrefsWatermark, "Legibility", &V::watermark_legibility},
+        {kPrefsWatermark, "Presets"},
+        {kPrefsWatermark, "Apply Preset"},
+        {kPrefsWatermark, "Update Preset"},
+        {kPrefsWatermark, "Delete Preset"},
+        {kPrefsWatermark, "Preset Name"},
+        {kPrefsWatermark, "Save as New Preset"},
+        {kPrefsWatermark, "Rename Preset"},
+        {kPrefsWatermark, nullptr, &V::watermark_cell},  // the floating mark's cell, set on the preview
+        {kPrefsCache, "Player RAM"},
+        {kPrefsCache, "VRAM Ring (Instant Scrub Cache)"},
+        {kPrefsCache, "NVMe Scratch Disk"},
+        {kPrefsCache, "VRAM Ring Limit", &V::vram_ring_manual_gb},
+        {kPrefsCache, "RAM Limit (GB)", &V::ram_limit_gb},
+        {kPrefsCache, "Preload Media to RAM (Ultra-smooth Reverse & Scrub)", &V::preload_all_to_ram},
+        {kPrefsCache, "Look-ahead (frames, paused)", &V::video_lookahead_frames},
+        {kPrefsCache, "Enable L2 NVMe Disk Cache", &V::disk_cache_enabled},
+        {kPrefsCache, "Disk Quota (GB)", &V::disk_cache_max_gb},
+        {kPrefsCache, "Clear Disk Cache Now"},
+        {kPrefsCache, "Clear disk cache on exit", &V::disk_cache_keep_across_sessions},
+        {kPrefsCache, "Proxy Resolution"},
+        {kPrefsCache, "Enable Hardware Decode (Beta)", &V::hardware_decode_enabled},
+        {kPrefsCache, "Load Alpha Channel", &V::load_alpha},
+        {kPrefsCache, "KVOR: BC6H companion in VRAM (1 byte/px)", &V::kvbx_bc6h_vram},
+        {kPrefsCache, "GPU decode for KVOR (beta)", &V::kvor_gpu_decode},
+        {kPrefsCache, "GPU YUV upload for movies (beta)", &V::gpu_yuv_upload},
+        {kPrefsCache, "GPU video decode (beta)", &V::gpu_video_decode},
+        {kPrefsCache, "GPU ProRes decode (beta)", &V::gpu_prores_decode},
+        {kPrefsCache, "Cache Precision", &V::cache_bit_depth},
+        {kPrefsCache, "Force 32-bit Decode", &V::cache_float},
+        {kPrefsCache, "Cache 8-bit to save RAM when not grading", &V::cache_8bit_save_ram},
+        {kPrefsCache, "When Decoding Is Too Slow", &V::slow_decode_auto},
+        {kPrefsKeyboard, "Open Keyboard Mapping..."},
+        {kPrefsSessions, "Open Session Review"},
+        {kPrefsTrackers, "Open Tracker..."},
+        {kPrefsTrackers, "Keep downloaded previews (days)", &V::tracker_cache_days},
+        {kPrefsNotifications, "Notifications", &V::enable_chat_notifications},
+        {kPrefsNotifications, "Reset Dismissed Notices"},
+        {kPrefsNotifications, "Chat Messages", &V::notify_chat_messages},
+        {kPrefsNotifications, "Hand Raises", &V::notify_hand_raises},
+        {kPrefsNotifications, "User Connections & Presence", &V::notify_presence},
+        {kPrefsNotifications, "Pilot Changes", &V::notify_driver_changes},
+        {kPrefsNotifications, "Emoji Reactions", &V::notify_reactions},
     };
+    return items;
+}
+
+std::vector<PreferencesSearchEntry> BuildIndex() {
     std::vector<PreferencesSearchEntry> index;
-    for (const auto& [section, names] : labels) {
-        for (const char* label : names) {
-            const bool windows_only = std::string_view(label) == "Present through DWM (smooth screen sharing)";
-            index.push_back({section, label, windows_only ? "windows" : nullptr});
-        }
-    }
+    for (const PreferencesItem& item : Items())
+        if (item.label != nullptr) index.push_back({item.section, item.label, item.platform});
     return index;
 }
 
@@ -101,6 +183,16 @@ const std::vector<std::pair<const char*, std::vector<const char*>>>& Synonyms() 
 }  // namespace
 
 std::span<const PreferencesSection> PreferencesSections() { return kSections; }
+
+const char* PreferenceLabel(PreferencesSetting setting) {
+    for (const PreferencesItem& item : Items())
+        if (item.label != nullptr && item.setting == setting) return item.label;
+    return "";
+}
+
+std::string PreferenceLabelWithId(PreferencesSetting setting, std::string_view id) {
+    return PreferenceLabel(setting) + std::string(id);
+}
 
 std::span<const PreferencesSearchEntry> PreferencesSearchIndex() {
     static const std::vector<PreferencesSearchEntry> index = BuildIndex();
@@ -148,65 +240,18 @@ std::vector<int32_t> FilterPreferencesSections(std::string_view query, std::stri
     return ids;
 }
 
-namespace {
-
-template <typename T>
-void TakeDefault(T& field, const T& value, bool& differed) {
-    if (!(field == value)) differed = true;
-    field = value;
-}
-
-}  // namespace
-
-bool ResetPreferencesSection(int32_t section, PreferenceValues& v, const PreferenceValues& d) {
+bool ResetPreferencesSection(int32_t section, PreferenceValues& values, const PreferenceValues& defaults) {
     bool differed = false;
-#define DOVRANE_RESET(field) TakeDefault(v.field, d.field, differed);
-    switch (section) {
-        case kPrefsGeneral:
-            DOVRANE_RESET(startup_behavior) DOVRANE_RESET(open_in_running_player) DOVRANE_RESET(check_for_updates)
-            DOVRANE_RESET(ruffle_exporter_path) DOVRANE_RESET(dictation_on) DOVRANE_RESET(dictation_language_pos)
-            break;
-        case kPrefsPlayback:
-            DOVRANE_RESET(resume_playback_by_default) DOVRANE_RESET(start_playback_on_open)
-            DOVRANE_RESET(realtime_playback) DOVRANE_RESET(vsync_enabled) DOVRANE_RESET(present_through_dwm)
-            DOVRANE_RESET(default_start_number) DOVRANE_RESET(timecode_drop_frame) DOVRANE_RESET(sequence_default_fps)
-            DOVRANE_RESET(auto_detect_sequence) DOVRANE_RESET(still_seconds) DOVRANE_RESET(preload_b_versions)
-            break;
-        case kPrefsAppearance:
-            DOVRANE_RESET(show_hover_indicators) DOVRANE_RESET(auto_hide_panels) DOVRANE_RESET(double_click_fullscreen)
-            DOVRANE_RESET(bilinear_filtering) DOVRANE_RESET(dpi_scale)
-            break;
-        case kPrefsInfoBar:
-            DOVRANE_RESET(info_bar_enabled) DOVRANE_RESET(info_bar_texts) DOVRANE_RESET(info_bar_scale)
-            DOVRANE_RESET(info_bar_background) DOVRANE_RESET(info_bar_on_top) DOVRANE_RESET(ab_label_mode)
-            DOVRANE_RESET(ab_label_show_clip_name)
-            break;
-        case kPrefsColor: DOVRANE_RESET(default_space_scene_linear) DOVRANE_RESET(default_space_display) break;
-        case kPrefsWatermark:
-            DOVRANE_RESET(show_watermark) DOVRANE_RESET(watermark_type) DOVRANE_RESET(watermark_source)
-            DOVRANE_RESET(watermark_show_name) DOVRANE_RESET(watermark_show_email) DOVRANE_RESET(watermark_show_ip)
-            DOVRANE_RESET(watermark_show_time) DOVRANE_RESET(watermark_custom_text) DOVRANE_RESET(watermark_image_path)
-            DOVRANE_RESET(watermark_pos_mode) DOVRANE_RESET(watermark_fixed_pos) DOVRANE_RESET(watermark_scale)
-            DOVRANE_RESET(watermark_opacity) DOVRANE_RESET(watermark_cell) DOVRANE_RESET(watermark_tile_angle)
-            DOVRANE_RESET(watermark_tile_spacing) DOVRANE_RESET(watermark_legibility)
-            break;
-        case kPrefsCache:
-            DOVRANE_RESET(ram_limit_gb) DOVRANE_RESET(preload_all_to_ram) DOVRANE_RESET(slow_decode_auto)
-            DOVRANE_RESET(disk_cache_enabled) DOVRANE_RESET(disk_cache_keep_across_sessions)
-            DOVRANE_RESET(disk_cache_max_gb) DOVRANE_RESET(cache_bit_depth) DOVRANE_RESET(cache_float)
-            DOVRANE_RESET(cache_8bit_save_ram) DOVRANE_RESET(kvbx_bc6h_vram) DOVRANE_RESET(kvor_gpu_decode)
-            DOVRANE_RESET(gpu_yuv_upload) DOVRANE_RESET(gpu_video_decode) DOVRANE_RESET(gpu_prores_decode)
-            DOVRANE_RESET(hardware_decode_enabled) DOVRANE_RESET(load_alpha) DOVRANE_RESET(video_lookahead_frames)
-            DOVRANE_RESET(vram_ring_manual_gb)
-            break;
-        case kPrefsTrackers: DOVRANE_RESET(tracker_cache_days) break;
-        case kPrefsNotifications:
-            DOVRANE_RESET(enable_chat_notifications) DOVRANE_RESET(notify_chat_messages)
-            DOVRANE_RESET(notify_hand_raises) DOVRANE_RESET(notify_presence) DOVRANE_RESET(notify_driver_changes)
-            DOVRANE_RESET(notify_reactions)
-            break;
-        default: break;
+    for (const PreferencesItem& item : Items()) {
+        if (item.section != section) continue;
+        std::visit(
+            [&](auto member) {
+                if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
+                    if (!(values.*member == defaults.*member)) differed = true;
+                    values.*member = defaults.*member;
+                }
+            },
+            item.setting);
     }
-#undef DOVRANE_RESET
     return differed;
 }

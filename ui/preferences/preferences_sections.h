@@ -1,10 +1,12 @@
 #pragma once
 // The Preferences window's sections, its search index and the search over
 // them, and the reset of one page: plain data and functions, no drawing.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "model/preference_values.h"
@@ -24,6 +26,18 @@ struct PreferencesSearchEntry {
     const char* platform = nullptr;  // null: every platform
 };
 
+// The setting a control of a page edits, as a member of the working copy.
+using PreferencesSetting =
+    std::variant<std::monostate, bool PreferenceValues::*, int32_t PreferenceValues::*, float PreferenceValues::*,
+                 std::string PreferenceValues::*, std::array<std::string, 6> PreferenceValues::*>;
+
+struct PreferencesItem {
+    int32_t section = 0;
+    const char* label = nullptr;  // null: a setting no control of its own names, never found by the search
+    PreferencesSetting setting{};  // none: a button, or a setting no reset touches
+    const char* platform = nullptr;  // null: every platform
+};
+
 inline constexpr int32_t kPreferencesSectionCount = 11;
 inline constexpr int32_t kPrefsGeneral = 0, kPrefsPlayback = 1, kPrefsAppearance = 2, kPrefsInfoBar = 3,
                          kPrefsColor = 4, kPrefsWatermark = 5, kPrefsCache = 6, kPrefsKeyboard = 7,
@@ -31,6 +45,13 @@ inline constexpr int32_t kPrefsGeneral = 0, kPrefsPlayback = 1, kPrefsAppearance
 inline constexpr const char* kPreferencesGroups[3] = {"Player", "Image", "Work"};
 // The platform the search runs for: controls only another system has are not found.
 inline constexpr const char* kPreferencesPlatform = "linux";
+
+// The label of the control that edits `setting`, as its page shows it and the
+// search finds it; "" for a setting no control names.
+const char* PreferenceLabel(PreferencesSetting setting);
+// The label with an interface id after it ("##check"), for a control drawn
+// twice in one window or whose id must stay apart from another's.
+std::string PreferenceLabelWithId(PreferencesSetting setting, std::string_view id);
 
 std::span<const PreferencesSection> PreferencesSections();
 std::span<const PreferencesSearchEntry> PreferencesSearchIndex();

@@ -18,6 +18,8 @@
 
 namespace {
 
+using V = PreferenceValues;
+
 using prefs_page::SyncBuffer;
 
 constexpr const char* kTabNames[kPreferencesTabCount] = {"General", "Color", "Watermark", "Notifications",
@@ -93,7 +95,7 @@ void Tabs::General() {
     int32_t startup = v.startup_behavior == 2 ? 1 : 0;
     Combo("##startup", startup, {"Offer to reopen (default)", "Start empty"}, -1.0f);
     v.startup_behavior = startup == 1 ? 2 : 0;
-    Check("Open files in the running player", v.open_in_running_player);
+    Check(PreferenceLabel(&V::open_in_running_player), v.open_in_running_player);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Updates");
     ImGui::SameLine();
@@ -101,14 +103,14 @@ void Tabs::General() {
     Combo("##updates_choice", updates, {"Ask", "Never"}, 3 * ImGui::CalcTextSize("Never").x);
     v.check_for_updates = updates == 0;
     Heading("Playback Options");
-    Check("Resume playback from previous position", v.resume_playback_by_default);
-    Check("Start playback when a file is opened", v.start_playback_on_open);
-    Check("Real-Time Playback (Drop Frames)", v.realtime_playback);
-    Check("VSync (no tearing on fast camera moves)", v.vsync_enabled,
+    Check(PreferenceLabel(&V::resume_playback_by_default), v.resume_playback_by_default);
+    Check(PreferenceLabel(&V::start_playback_on_open), v.start_playback_on_open);
+    Check(PreferenceLabel(&V::realtime_playback), v.realtime_playback);
+    Check(PreferenceLabel(&V::vsync_enabled), v.vsync_enabled,
           "Waits for the monitor's refresh before showing a frame. Off, fast pans show a sweep\nacross the picture "
           "(tearing). Leave it on unless you are measuring raw decode speed.");
     Heading("Flash (SWF)");
-    Field("Ruffle exporter", state_.ruffle_path, state_.ruffle_taken, v.ruffle_exporter_path);
+    Field(PreferenceLabel(&V::ruffle_exporter_path), state_.ruffle_path, state_.ruffle_taken, v.ruffle_exporter_path);
     ImGui::SameLine();
     if (ImGui::Button("Browse...##ruffle")) requests_.browse_ruffle_exporter = true;
     Note("Browse...##ruffle");
@@ -122,14 +124,14 @@ void Tabs::General() {
                                            &v.sequence_default_fps, 0.0f, 0.0f, "%.3f");
     v.sequence_default_fps = ClampSequenceFps(v.sequence_default_fps);
     Note("Frame rate for image sequences without one:");
-    Check("Auto-Detect Sequence", v.auto_detect_sequence);
-    Check("Show panel edge hover indicators", v.show_hover_indicators);
-    Combo("A/B labels", v.ab_label_mode, {"Always", "On interaction", "Never"}, std::round(160 * s_));
-    Check("Show the clip name beside the A/B labels", v.ab_label_show_clip_name);
-    Check("Pre-load B's previous and next versions", v.preload_b_versions);
-    Check("Auto-Hide Panels (Fullscreen)", v.auto_hide_panels);
-    Check("Double-click on the picture: fullscreen", v.double_click_fullscreen);
-    Check("Bilinear Image Filtering (Smooth)", v.bilinear_filtering);
+    Check(PreferenceLabel(&V::auto_detect_sequence), v.auto_detect_sequence);
+    Check(PreferenceLabel(&V::show_hover_indicators), v.show_hover_indicators);
+    Combo(PreferenceLabel(&V::ab_label_mode), v.ab_label_mode, {"Always", "On interaction", "Never"}, std::round(160 * s_));
+    Check(PreferenceLabel(&V::ab_label_show_clip_name), v.ab_label_show_clip_name);
+    Check(PreferenceLabel(&V::preload_b_versions), v.preload_b_versions);
+    Check(PreferenceLabel(&V::auto_hide_panels), v.auto_hide_panels);
+    Check(PreferenceLabel(&V::double_click_fullscreen), v.double_click_fullscreen);
+    Check(PreferenceLabel(&V::bilinear_filtering), v.bilinear_filtering);
     Heading("Scaling");
     ImGui::TextUnformatted("Global UI Scale:");
     Slider("##ui_scale", v.dpi_scale, 1.0f, 4.0f, "%.2fx", 150.0f);
@@ -161,8 +163,8 @@ void Tabs::Color() {
     std::vector<const char*> names;
     for (const std::string& name : facts_.input_space_names) names.push_back(name.c_str());
     if (!names.empty()) {
-        Combo("Scene-linear sources", v.default_space_scene_linear, names, 240.0f);
-        Combo("Everything else", v.default_space_display, names, 240.0f);
+        Combo(PreferenceLabel(&V::default_space_scene_linear), v.default_space_scene_linear, names, 240.0f);
+        Combo(PreferenceLabel(&V::default_space_display), v.default_space_display, names, 240.0f);
     }
     ImGui::Spacing();
     ImGui::TextDisabled("Takes effect the next time a clip is loaded.");
@@ -180,35 +182,35 @@ void Tabs::Watermark() {
 
 void Tabs::Notifications() {
     Heading("Review Session Notifications");
-    Check("Notifications", v.enable_chat_notifications);
+    Check(PreferenceLabel(&V::enable_chat_notifications), v.enable_chat_notifications);
     if (ImGui::Button("Reset Dismissed Notices")) requests_.reset_dismissed_notices = true;
     Note("Reset Dismissed Notices");
     if (!v.enable_chat_notifications) return;
     ImGui::Spacing();
     ImGui::TextDisabled("Select Events to Notify:");
     ImGui::Indent(15.0f);
-    Check("Chat Messages", v.notify_chat_messages);
-    Check("Hand Raises", v.notify_hand_raises);
-    Check("User Connections & Presence", v.notify_presence);
-    Check("Pilot Changes", v.notify_driver_changes);
-    Check("Emoji Reactions", v.notify_reactions);
+    Check(PreferenceLabel(&V::notify_chat_messages), v.notify_chat_messages);
+    Check(PreferenceLabel(&V::notify_hand_raises), v.notify_hand_raises);
+    Check(PreferenceLabel(&V::notify_presence), v.notify_presence);
+    Check(PreferenceLabel(&V::notify_driver_changes), v.notify_driver_changes);
+    Check(PreferenceLabel(&V::notify_reactions), v.notify_reactions);
     ImGui::Unindent(15.0f);
 }
 
 void Tabs::InfoBar() {
     Heading("Info Bar Under the Image");
-    Check("Show the info bar under the image", v.info_bar_enabled);
+    Check(PreferenceLabel(&V::info_bar_enabled), v.info_bar_enabled);
     ImGui::TextDisabled("The same layout is burned into exports when \"Burn-in\" is checked in the Export window.");
     ImGui::Spacing();
     static const char* kSlots[6] = {"Top Left", "Top Center", "Top Right", "Bottom Left", "Bottom Center", "Bottom Right"};
     for (size_t i = 0; i < 6; ++i) Field(kSlots[i], state_.info_bar_texts[i], state_.info_bar_taken[i], v.info_bar_texts[i]);
-    Slider("Text size", v.info_bar_scale, 0.5f, 2.5f, "%.2fx", std::round(200 * s_));
-    Check("Dark band behind the text", v.info_bar_background);
-    if (ImGui::RadioButton("Under the image", !v.info_bar_on_top) && v.info_bar_on_top) {
+    Slider(PreferenceLabel(&V::info_bar_scale), v.info_bar_scale, 0.5f, 2.5f, "%.2fx", std::round(200 * s_));
+    Check(PreferenceLabel(&V::info_bar_background), v.info_bar_background);
+    if (ImGui::RadioButton(PreferenceLabel(&V::info_bar_on_top), !v.info_bar_on_top) && v.info_bar_on_top) {
         v.info_bar_on_top = false;
         requests_.changed = true;
     }
-    Note("Under the image");
+    Note(PreferenceLabel(&V::info_bar_on_top));
     ImGui::SameLine();
     if (ImGui::RadioButton("Above the image", v.info_bar_on_top) && !v.info_bar_on_top) {
         v.info_bar_on_top = true;
@@ -241,7 +243,7 @@ void Tabs::Cache() {
     ImGui::Text("RAM Limit (GB, %d GB available):", machine);
     SliderInt("##ram_limit", v.ram_limit_gb, 1, machine, "%d GB");
     v.ram_limit_gb = std::clamp(v.ram_limit_gb, 1, machine);
-    Check("Preload Media to RAM (Ultra-smooth Reverse & Scrub)", v.preload_all_to_ram,
+    Check(PreferenceLabel(&V::preload_all_to_ram), v.preload_all_to_ram,
           "Continuously loads the entire video or image sequence into RAM.\nEnables smooth reverse playback, real-time "
           "FPS scrubbing and zero latency.");
     Heading("When Decoding Is Too Slow");
@@ -279,9 +281,9 @@ void Tabs::Cache() {
     ImGui::Separator();
     ImGui::TextDisabled("Tracker Previews");
     ImGui::SetNextItemWidth(std::round(120 * s_));
-    requests_.changed |= ImGui::InputInt("Keep downloaded previews (days)", &v.tracker_cache_days, 1, 100);
+    requests_.changed |= ImGui::InputInt(PreferenceLabel(&V::tracker_cache_days), &v.tracker_cache_days, 1, 100);
     v.tracker_cache_days = std::clamp(v.tracker_cache_days, 1, 365);
-    Note("Keep downloaded previews (days)");
+    Note(PreferenceLabel(&V::tracker_cache_days));
 }
 
 }  // namespace

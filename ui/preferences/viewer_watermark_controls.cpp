@@ -1,3 +1,4 @@
+#include "ui/preferences/preferences_sections.h"
 #include "ui/preferences/viewer_watermark_controls.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "ui/viewport/watermark_cell_picker.h"
 
 namespace {
+
+using V = PreferenceValues;
 
 constexpr const char* kOverlayHelp =
     "Overlays the viewer's identity on the image: name, e-mail, IP and\ntime, a custom label, or a logo. Shown in and out "
@@ -88,7 +91,7 @@ void WatermarkControls::CustomLabel() {
 
 void WatermarkControls::Content(ViewerWatermarkControlsActions& actions) {
     ImGui::Separator();
-    Combo("Watermark Type", v.watermark_type, {"Text Watermark", "Image Logo Watermark"});
+    Combo(PreferenceLabel(&V::watermark_type), v.watermark_type, {"Text Watermark", "Image Logo Watermark"});
     if (v.watermark_type == 1) {
         ImGui::TextUnformatted("Watermark Image Path:");
         ImGui::TextUnformatted(v.watermark_image_path.empty() ? "(No image loaded)" : v.watermark_image_path.c_str());
@@ -100,23 +103,23 @@ void WatermarkControls::Content(ViewerWatermarkControlsActions& actions) {
         }
         return;
     }
-    Combo("Content Source", v.watermark_source, {"User Info", "Custom Text"});
+    Combo(PreferenceLabel(&V::watermark_source), v.watermark_source, {"User Info", "Custom Text"});
     if (v.watermark_source != 0) {
         CustomLabel();
         return;
     }
     const float indent = std::round(15 * s);
     ImGui::Indent(indent);
-    Check("Show Name", v.watermark_show_name);
-    Check("Show E-mail", v.watermark_show_email);
-    Check("Show IP Address", v.watermark_show_ip);
-    Check("Show Date/Time", v.watermark_show_time);
+    Check(PreferenceLabel(&V::watermark_show_name), v.watermark_show_name);
+    Check(PreferenceLabel(&V::watermark_show_email), v.watermark_show_email);
+    Check(PreferenceLabel(&V::watermark_show_ip), v.watermark_show_ip);
+    Check(PreferenceLabel(&V::watermark_show_time), v.watermark_show_time);
     ImGui::Unindent(indent);
 }
 
 void WatermarkControls::Position(bool card_layout) {
     ImGui::Separator();
-    Combo("Position Mode", v.watermark_pos_mode, {"Fixed Position", "Dynamic Random (Floating)", "Tiled (diagonal)"});
+    Combo(PreferenceLabel(&V::watermark_pos_mode), v.watermark_pos_mode, {"Fixed Position", "Dynamic Random (Floating)", "Tiled (diagonal)"});
     if (v.watermark_pos_mode == 0) {
         if (card_layout) {
             ImGui::TextUnformatted("Fixed Position");
@@ -155,16 +158,16 @@ void WatermarkControls::Layout(bool card_layout) {
     const bool tiled = v.watermark_pos_mode == 2;
     if (tiled || card_layout) {
         ImGui::BeginDisabled(!tiled);
-        if (Slider("Tile Angle", v.watermark_tile_angle, -90.0f, 90.0f, "%.0f deg"))
+        if (Slider(PreferenceLabel(&V::watermark_tile_angle), v.watermark_tile_angle, -90.0f, 90.0f, "%.0f deg"))
             v.watermark_tile_angle = ClampTileAngle(v.watermark_tile_angle);
-        if (Slider("Tile Spacing", v.watermark_tile_spacing, 0.5f, 8.0f, "%.1f"))
+        if (Slider(PreferenceLabel(&V::watermark_tile_spacing), v.watermark_tile_spacing, 0.5f, 8.0f, "%.1f"))
             v.watermark_tile_spacing = ClampTileSpacing(v.watermark_tile_spacing);
         ImGui::EndDisabled();
     }
     const bool text = v.watermark_type == 0;
     if (text || card_layout) {
         ImGui::BeginDisabled(!text);
-        Combo("Legibility", v.watermark_legibility, {"Off", "Outline", "Shadow"});
+        Combo(PreferenceLabel(&V::watermark_legibility), v.watermark_legibility, {"Off", "Outline", "Shadow"});
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", kLegibilityHelp);
         ImGui::EndDisabled();
     }
@@ -207,7 +210,7 @@ void WatermarkControls::Presets() {
 bool DrawViewerWatermarkPreferences(PreferenceValues& values, ViewerWatermarkControlsContext& context,
                                     ViewerWatermarkControlsActions& actions, bool card_layout) {
     WatermarkControls controls(values, context);
-    controls.Check("Enable Watermark Overlay", values.show_watermark);
+    controls.Check(PreferenceLabel(&V::show_watermark), values.show_watermark);
     ImGui::SameLine();
     ImGui::TextDisabled("(?)");
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", kOverlayHelp);

@@ -12,7 +12,7 @@
 #include "app/session/state/session_policy_sharing.h"
 #include "review/notes/note_picture_kinds.h"
 #include "foundation/debug_log.h"
-#include "foundation/serial_job_worker.h"
+#include "foundation/worker_pool.h"
 #include "foundation/url_helpers.h"
 #include "model/note_attachment.h"
 #include "net/httplib_transport.h"
@@ -49,7 +49,7 @@ public:
         return std::exchange(results_, {});
     }
     void Stop(std::chrono::milliseconds deadline) {
-        if (worker_.Stop(deadline)) return;
+        if (worker_.Close(deadline)) return;
         WriteDebugLog("[Session] note images: a relay call still running at the close is left behind");
         worker_.Detach();
     }
@@ -57,7 +57,7 @@ public:
 private:
     std::mutex mu_;
     std::deque<UploadResult> results_;
-    SerialJobWorker worker_{"qj-note-relay"};
+    WorkerPool worker_{{.thread_name = "qj-note-relay"}};
 };
 
 NoteRelayWorker& Worker() {

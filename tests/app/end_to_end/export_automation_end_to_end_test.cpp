@@ -61,7 +61,8 @@ protected:
     std::unique_ptr<PlayerProcess> player_;
 };
 
-// The player's threads whose name is a grade band's ("qj-export-gra-3").
+// The player's threads named as an export's own band threads ("qj-export-gra-3"): the bands run on the
+// process's parallel threads, and the export starts none of its own for them.
 std::vector<std::string> GradeBandThreads(pid_t pid) {
     std::vector<std::string> names;
     std::error_code ignored;
@@ -98,7 +99,7 @@ TEST_F(ExportAutomation, AnExportRunsOnItsThreadAndEndsWithItsEvent) {
     EXPECT_EQ(status["outputs"], json::array({output}));
     EXPECT_GT(testsupport::FramePsnrs({"-i", output}, source_, 0, dir_.Path()).size(), 23u);
     EXPECT_NE(player_->Log().find("[Export] done: " + output), std::string::npos);
-    EXPECT_EQ(GradeBandThreads(player_->Pid()), std::vector<std::string>{}) << "every round's band threads are joined";
+    EXPECT_EQ(GradeBandThreads(player_->Pid()), std::vector<std::string>{}) << "the export starts no band threads of its own";
 
     // A refusal is answered at once and starts nothing.
     const auto refused = player_->Ask({{"cmd", "export"}, {"source", source_}, {"output", (dir_ / "x.mp4").string()},

@@ -1,4 +1,4 @@
-#include "foundation/keyed_job_pool.h"
+#include "foundation/worker_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ std::thread PlainThread(std::function<void()> body) { return std::thread(std::mo
 struct CountedThreads {
     std::atomic<int32_t> started{0};
     std::atomic<int32_t> alive{0};
-    KeyedJobPool::ThreadStarter Starter() {
+    WorkerPool::ThreadStarter Starter() {
         return [this](std::function<void()> body) {
             ++started;
             ++alive;
@@ -44,7 +44,7 @@ struct Gate {
     int32_t most_inside = 0;
     std::vector<std::string> ran;
 
-    KeyedJobPool::Job Held(const std::string& key) {
+    WorkerPool::Job Held(const std::string& key) {
         return [this, key](const std::atomic<bool>&) {
             std::unique_lock lock(mutex);
             ran.push_back(key);
@@ -66,16 +66,16 @@ struct Gate {
     }
 };
 
-TEST(KeyedJobPool, NoMoreThanItsWorkersRunAndAKeyRunsOnce) {
+TEST(KeyedWorkerPool, NoMoreThanItsWorkersRunAndAKeyRunsOnce) {
     Gate gate;
     CountedThreads threads;
-    KeyedJobPool pool(3, threads.Starter());
+    WorkerPool pool({.thread_name = "test-keyed", .workers = 3, .idle = WorkerPool::Idle::kWorkersStay, .starter = threads.Starter()});
     for (int32_t i = 0; i < 20; ++i)
         EXPECT_EQ(pool.Post("clip" + std::to_string(i), gate.Held("clip" + std::to_string(i))),
-                  KeyedJobPool::Posted::kQueued);
+                  WorkerPool::Posted::kQueued);
     ASSERT_TRUE(gate.WaitFor([&] { return gate.inside == 3; }));
-    EXPECT_EQ(pool.Post("clip0", gate.Held("again")), KeyedJobPool::Posted::kAlreadyThere);   // running
-    EXPECT_EQ(pool.Post("clip19", gate.Held("again")), KeyedJobPool::Posted::kAlreadyThere);  // queued
+    EXPECT_EQ(pool.Post("clip0", gate.Held("again")), WorkerPool::Posted::kAlreadyThere);   // running
+    EXPECT_EQ(pool.Post("clip19", gate.Held("again")), WorkerPool::Posted::kAlreadyThere);  // queued
     EXPECT_TRUE(pool.HasWaiting());
     gate.Open();
     ASSERT_TRUE(gate.WaitFor([&] { return gate.ran.size() == 20 && gate.inside == 0; }));
@@ -87,13 +87,13 @@ TEST(KeyedJobPool, NoMoreThanItsWorkersRunAndAKeyRunsOnce) {
     // only after the job's body returned, which the gate saw a moment before.
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (pool.Running() > 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    EXPECT_EQ(pool.Post("clip0", [](const std::atomic<bool>&) {}), KeyedJobPool::Posted::kQueued);
+    EXPECT_EQ(pool.Post("clip0", [](const std::atomic<bool>&) {}), WorkerPool::Posted::kQueued);
     EXPECT_EQ(pool.Stop(10s), 0u);
 }
 
-TEST(KeyedJobPool, AJobPostedFirstGoesBeforeTheWaitingOnes) {
+TEST(KeyedWorkerPool, AJobPostedFirstGoesBeforeTheWaitingOnes) {
     Gate gate;
-    KeyedJobPool pool(1, PlainThread);
+    WorkerPool pool({.thread_name = "test-keyed", .workers = 1, .idle = WorkerPool::Idle::kWorkersStay, .starter = PlainThread});
     pool.Post("busy", gate.Held("busy"));
     ASSERT_TRUE(gate.WaitFor([&] { return gate.inside == 1; }));
     pool.Post("a", gate.Held("a"));
@@ -107,9 +107,9 @@ TEST(KeyedJobPool, AJobPostedFirstGoesBeforeTheWaitingOnes) {
     EXPECT_FALSE(pool.HasFirstWaiting());
 }
 
-TEST(KeyedJobPool, StopWaitsWithinItsBoundAndTheJoinWaitsForTheWorkers) {
+TEST(KeyedWorkerPool, StopWaitsWithinItsBoundAndTheJoinWaitsForTheWorkers) {
     CountedThreads threads;
-    KeyedJobPool pool(2, threads.Starter());
+    WorkerPool pool({.thread_name = "test-keyed", .workers = 2, .idle = WorkerPool::Idle::kWorkersStay, .starter = threads.Starter()});
     std::atomic<int32_t> running{0};
     std::atomic<bool> slow_ended{false}, queued_ran{false};
     pool.Post("heeds the stop", [&](const std::atomic<bool>& stop) {
@@ -127,29 +127,29 @@ TEST(KeyedJobPool, StopWaitsWithinItsBoundAndTheJoinWaitsForTheWorkers) {
     while (running < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
     ASSERT_EQ(running, 2);
     EXPECT_EQ(pool.Stop(50ms), 1u);  // the slow one was still at its frame
-    pool.JoinWorkers();
+    pool.Join();
     EXPECT_TRUE(slow_ended);  // joined, not left behind
     EXPECT_FALSE(queued_ran);
     EXPECT_EQ(threads.alive, 0);
-    EXPECT_EQ(pool.Post("late", [](const std::atomic<bool>&) {}), KeyedJobPool::Posted::kStopped);
+    EXPECT_EQ(pool.Post("late", [](const std::atomic<bool>&) {}), WorkerPool::Posted::kStopped);
 }
 
-TEST(KeyedJobPool, AJobNoWorkerCanTakeIsTakenBackOut) {
+TEST(KeyedWorkerPool, AJobNoWorkerCanTakeIsTakenBackOut) {
     int32_t starts_left = 0, started = 0;
-    KeyedJobPool pool(2, [&](std::function<void()> body) {
+    WorkerPool pool({.thread_name = "test-keyed", .workers = 2, .idle = WorkerPool::Idle::kWorkersStay, .starter = [&](std::function<void()> body) {
         if (starts_left-- <= 0) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         ++started;
         return std::thread(std::move(body));
-    });
-    EXPECT_EQ(pool.Post("clip", [](const std::atomic<bool>&) {}), KeyedJobPool::Posted::kRefused);
+    }});
+    EXPECT_EQ(pool.Post("clip", [](const std::atomic<bool>&) {}), WorkerPool::Posted::kRefused);
     EXPECT_FALSE(pool.Holds("clip"));
     EXPECT_FALSE(pool.HasWaiting());
     // With one worker alive a second that cannot start leaves the job queued for it.
     starts_left = 1;
     Gate gate;
-    EXPECT_EQ(pool.Post("clip", gate.Held("clip")), KeyedJobPool::Posted::kQueued);
+    EXPECT_EQ(pool.Post("clip", gate.Held("clip")), WorkerPool::Posted::kQueued);
     ASSERT_TRUE(gate.WaitFor([&] { return gate.inside == 1; }));
-    EXPECT_EQ(pool.Post("next", gate.Held("next")), KeyedJobPool::Posted::kQueued);
+    EXPECT_EQ(pool.Post("next", gate.Held("next")), WorkerPool::Posted::kQueued);
     EXPECT_EQ(started, 1);
     gate.Open();
     ASSERT_TRUE(gate.WaitFor([&] { return gate.ran.size() == 2; }));

@@ -1,8 +1,8 @@
-// The serial worker: jobs run one at a time, in the order queued, off the
+// The serial form of the worker pool: jobs run one at a time, in the order queued, off the
 // caller's thread; a stop drops pending jobs and waits only as long as it is
 // told; the destructor waits for a running job, and a thread let go ends on
 // its own after the worker is gone.
-#include "foundation/serial_job_worker.h"
+#include "foundation/worker_pool.h"
 #include "tests/support/late_rescue.h"
 
 #include <gtest/gtest.h>
@@ -18,20 +18,20 @@ namespace {
 using namespace std::chrono_literals;
 
 // Holds the worker until the gate opens; says when it began.
-SerialJobWorker::Job HeldJob(std::shared_future<void> gate, std::promise<void>& began) {
+std::function<void()> HeldJob(std::shared_future<void> gate, std::promise<void>& began) {
     return [gate, &began] {
         began.set_value();
         gate.wait();
     };
 }
 
-TEST(SerialJobWorker, RunsJobsInOrderOffTheCallerAndWakesOnceEachIsCounted) {
+TEST(SerialWorkerPool, RunsJobsInOrderOffTheCallerAndWakesOnceEachIsCounted) {
     std::mutex mutex;
     std::vector<int> order;
     std::vector<std::thread::id> threads;
     std::vector<int32_t> busy_at_wake;
-    SerialJobWorker* self = nullptr;
-    SerialJobWorker worker("test-serial", [&] { busy_at_wake.push_back(self->Busy()); });
+    WorkerPool* self = nullptr;
+    WorkerPool worker({.thread_name = "test-serial", .wake = [&] { busy_at_wake.push_back(self->Busy()); }});
     self = &worker;
     std::promise<void> open, began;
     ASSERT_TRUE(worker.Queue(HeldJob(open.get_future().share(), began)));
@@ -50,12 +50,12 @@ TEST(SerialJobWorker, RunsJobsInOrderOffTheCallerAndWakesOnceEachIsCounted) {
     for (const std::thread::id id : threads) EXPECT_NE(id, std::this_thread::get_id());
     // The last wake comes once the worker is idle. Stop joins the thread, so
     // every wake has run by then.
-    ASSERT_TRUE(worker.Stop(5s));
-    EXPECT_EQ(busy_at_wake, (std::vector<int32_t>{4, 3, 2, 0}));
+    ASSERT_TRUE(worker.Close(5s));
+    EXPECT_EQ(busy_at_wake, (std::vector<int32_t>{3, 2, 1, 0}));
 }
 
-TEST(SerialJobWorker, StartsAgainAfterFindingTheQueueEmpty) {
-    SerialJobWorker worker("test-serial");
+TEST(SerialWorkerPool, StartsAgainAfterFindingTheQueueEmpty) {
+    WorkerPool worker({.thread_name = "test-serial"});
     std::atomic<int> ran{0};
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(worker.Queue([&ran] { ++ran; }));
@@ -65,8 +65,8 @@ TEST(SerialJobWorker, StartsAgainAfterFindingTheQueueEmpty) {
     EXPECT_EQ(worker.Busy(), 0);
 }
 
-TEST(SerialJobWorker, AStopWithJobsPendingDropsThemAndWaitsOnlyItsDeadline) {
-    SerialJobWorker worker("test-serial");
+TEST(SerialWorkerPool, AStopWithJobsPendingDropsThemAndWaitsOnlyItsDeadline) {
+    WorkerPool worker({.thread_name = "test-serial"});
     std::promise<void> open, began;
     std::atomic<bool> later_ran{false};
     ASSERT_TRUE(worker.Queue(HeldJob(open.get_future().share(), began)));
@@ -74,18 +74,18 @@ TEST(SerialJobWorker, AStopWithJobsPendingDropsThemAndWaitsOnlyItsDeadline) {
     began.get_future().wait();
     // A stop that waited for the held job would end only once it is let go.
     testsupport::LateRescue rescue([&open] { open.set_value(); });
-    EXPECT_FALSE(worker.Stop(50ms));  // the held job runs on
+    EXPECT_FALSE(worker.Close(50ms));  // the held job runs on
     const bool in_time = rescue.CallOff();
     EXPECT_TRUE(in_time) << "the stop waited for the held job";
     EXPECT_EQ(worker.Busy(), 1);
     EXPECT_FALSE(worker.Queue([] {}));
     if (in_time) open.set_value();
-    EXPECT_TRUE(worker.Stop(5s));
+    EXPECT_TRUE(worker.Close(5s));
     EXPECT_FALSE(later_ran.load());
 }
 
-TEST(SerialJobWorker, DestructionWaitsForTheRunningJob) {
-    auto worker = std::make_unique<SerialJobWorker>("test-serial");
+TEST(SerialWorkerPool, DestructionWaitsForTheRunningJob) {
+    auto worker = std::make_unique<WorkerPool>(WorkerPool::Options{.thread_name = "test-serial"});
     std::promise<void> open, began;
     std::atomic<bool> finished{false}, destroyed{false};
     ASSERT_TRUE(worker->Queue([gate = open.get_future().share(), &began, &finished] {
@@ -106,13 +106,13 @@ TEST(SerialJobWorker, DestructionWaitsForTheRunningJob) {
     EXPECT_TRUE(finished.load());
 }
 
-TEST(SerialJobWorker, AThreadLetGoEndsOnItsOwnAfterTheWorkerIsGone) {
+TEST(SerialWorkerPool, AThreadLetGoEndsOnItsOwnAfterTheWorkerIsGone) {
     auto woken = std::make_shared<std::promise<void>>();
-    auto worker = std::make_unique<SerialJobWorker>("test-serial", [woken] { woken->set_value(); });
+    auto worker = std::make_unique<WorkerPool>(WorkerPool::Options{.thread_name = "test-serial", .wake = [woken] { woken->set_value(); }});
     std::promise<void> open, began;
     ASSERT_TRUE(worker->Queue(HeldJob(open.get_future().share(), began)));
     began.get_future().wait();
-    EXPECT_FALSE(worker->Stop(0ms));
+    EXPECT_FALSE(worker->Close(0ms));
     worker->Detach();
     worker.reset();  // returns at once: nothing left to join
     std::future<void> wake = woken->get_future();

@@ -1,0 +1,248 @@
+#include "foundation/worker_pool.h"
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <iterator>
+#include <list>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "foundation/debug_log.h"
+#include "foundation/thread_names.h"
+
+namespace {
+
+struct PoolEntry {
+    std::string key;
+    WorkerPool::Job job;
+    bool first = false;
+};
+
+}  // namespace
+
+struct WorkerPoolThread {
+    std::thread thread;
+    bool ended = false;
+};
+
+namespace {
+
+void JoinThreads(std::list<WorkerPoolThread>& threads) {
+    for (WorkerPoolThread& entry : threads)
+        if (entry.thread.joinable()) entry.thread.join();
+}
+
+}  // namespace
+
+struct WorkerPool::State {
+    explicit State(Options given) : options(std::move(given)) {
+        if (options.workers < 1) options.workers = 1;
+    }
+
+    Options options;
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;  // a job was queued or ended, or the pool stops
+    std::deque<PoolEntry> queue;
+    std::map<std::string, std::shared_ptr<std::atomic<bool>>> running;  // key -> its stop request
+    std::list<WorkerPoolThread> threads;  // a list: each worker keeps its entry's address
+    size_t alive = 0;               // threads not yet ended
+    size_t started = 0;
+    uint64_t unkeyed = 0;  // the jobs without a key get one of their own
+    bool stopping = false;
+    std::atomic<size_t> waiting{0};
+    std::atomic<size_t> first_waiting{0};
+
+    void CountWaitingLocked() {
+        size_t first = 0;
+        for (const PoolEntry& entry : queue) first += entry.first ? 1 : 0;
+        waiting.store(queue.size(), std::memory_order_relaxed);
+        first_waiting.store(first, std::memory_order_relaxed);
+    }
+
+    bool HoldsLocked(const std::string& key) const {
+        if (running.count(key) != 0) return true;
+        for (const PoolEntry& entry : queue)
+            if (entry.key == key) return true;
+        return false;
+    }
+
+    // The threads that ended, taken out for joining outside the lock.
+    std::list<WorkerPoolThread> TakeEndedLocked() {
+        std::list<WorkerPoolThread> ended;
+        for (auto it = threads.begin(); it != threads.end();) {
+            auto next = std::next(it);
+            if (it->ended) ended.splice(ended.end(), threads, it);
+            it = next;
+        }
+        return ended;
+    }
+
+    std::string NextThreadName() {
+        const int32_t index = options.numbered && options.workers > 1 ? static_cast<int32_t>(started) : -1;
+        return MakeThreadName(options.thread_name, index);
+    }
+};
+
+WorkerPool::WorkerPool(Options options) : state_(std::make_shared<State>(std::move(options))) {}
+
+WorkerPool::~WorkerPool() {
+    Stop(std::chrono::milliseconds(0));
+    Join();
+}
+
+void WorkerPool::WorkerMain(const std::shared_ptr<State>& state, WorkerPoolThread* self) {
+    std::unique_lock lock(state->mutex);
+    for (;;) {
+        if (state->options.idle == Idle::kWorkersStay)
+            state->changed.wait(lock, [&] { return state->stopping || !state->queue.empty(); });
+        if (state->stopping || state->queue.empty()) break;
+        PoolEntry entry = std::move(state->queue.front());
+        state->queue.pop_front();
+        state->CountWaitingLocked();
+        auto stop_asked = std::make_shared<std::atomic<bool>>(false);
+        state->running[entry.key] = stop_asked;
+        lock.unlock();
+        try {
+            entry.job(*stop_asked);
+        } catch (const std::exception& error) {
+            WriteDebugLog("[Thread] " + state->options.thread_name + " stopped by an error: " + error.what());
+        } catch (...) {
+            WriteDebugLog("[Thread] " + state->options.thread_name + " stopped by an unknown error");
+        }
+        entry.job = nullptr;  // what the job holds goes before the job counts as ended
+        lock.lock();
+        state->running.erase(entry.key);
+        state->changed.notify_all();
+        const std::function<void()> wake = state->options.wake;
+        lock.unlock();
+        if (wake) wake();
+        lock.lock();
+    }
+    // Counted as gone under the same lock that saw nothing to do, so a job
+    // queued from now on starts a thread of its own.
+    self->ended = true;
+    --state->alive;
+    state->changed.notify_all();
+}
+
+WorkerPool::Posted WorkerPool::Post(const std::string& key, Job job, bool first) {
+    State& state = *state_;
+    std::list<WorkerPoolThread> ended;
+    Posted posted = Posted::kQueued;
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.stopping) return Posted::kStopped;
+        if (state.HoldsLocked(key)) return Posted::kAlreadyThere;
+        PoolEntry entry{key, std::move(job), first};
+        if (first) {
+            state.queue.push_front(std::move(entry));
+        } else {
+            state.queue.push_back(std::move(entry));
+        }
+        ended = state.TakeEndedLocked();
+        // A thread more only when every one alive has a job of its own.
+        const size_t free_workers = state.alive - state.running.size();
+        if (free_workers < state.queue.size() && state.alive < state.options.workers) {
+            WorkerPoolThread& thread = state.threads.emplace_back();
+            try {
+                const auto body = [shared = state_, self = &thread] { WorkerMain(shared, self); };
+                thread.thread = state.options.starter ? state.options.starter(body)
+                                                      : StartNamedThread(state.NextThreadName(), body);
+                ++state.alive;
+                ++state.started;
+            } catch (...) {
+                state.threads.pop_back();
+                if (state.alive == 0) {
+                    if (first) {
+                        state.queue.pop_front();
+                    } else {
+                        state.queue.pop_back();
+                    }
+                    posted = Posted::kRefused;
+                }
+            }
+        }
+        state.CountWaitingLocked();
+        state.changed.notify_all();
+    }
+    JoinThreads(ended);
+    return posted;
+}
+
+bool WorkerPool::Queue(std::function<void()> job) {
+    std::string key;
+    {
+        std::lock_guard lock(state_->mutex);
+        key = "\x1f" + std::to_string(state_->unkeyed++);  // no caller's key starts with a control byte
+    }
+    return Post(key, [job = std::move(job)](const std::atomic<bool>&) { job(); }) == Posted::kQueued;
+}
+
+void WorkerPool::SetWake(std::function<void()> wake) {
+    std::lock_guard lock(state_->mutex);
+    state_->options.wake = std::move(wake);
+}
+
+bool WorkerPool::Holds(const std::string& key) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->HoldsLocked(key);
+}
+
+bool WorkerPool::HasWaiting() const { return state_->waiting.load(std::memory_order_relaxed) > 0; }
+
+bool WorkerPool::HasFirstWaiting() const { return state_->first_waiting.load(std::memory_order_relaxed) > 0; }
+
+size_t WorkerPool::Running() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->running.size();
+}
+
+size_t WorkerPool::Busy() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->queue.size() + state_->running.size();
+}
+
+bool WorkerPool::WaitIdle(std::chrono::milliseconds wait) const {
+    std::unique_lock lock(state_->mutex);
+    return state_->changed.wait_for(lock, wait, [this] { return state_->queue.empty() && state_->running.empty(); });
+}
+
+size_t WorkerPool::Stop(std::chrono::milliseconds bound) {
+    std::unique_lock lock(state_->mutex);
+    state_->stopping = true;
+    state_->queue.clear();
+    state_->CountWaitingLocked();
+    for (auto& [key, stop_asked] : state_->running) stop_asked->store(true);
+    state_->changed.notify_all();
+    state_->changed.wait_for(lock, bound, [this] { return state_->running.empty(); });
+    return state_->running.size();
+}
+
+bool WorkerPool::Close(std::chrono::milliseconds bound) {
+    if (Stop(bound) != 0) return false;
+    Join();
+    return true;
+}
+
+void WorkerPool::Join() {
+    // A thread let go keeps its entry: it still marks the entry ended when
+    // it leaves, and the entry must be there (in the state it holds) then.
+    std::list<WorkerPoolThread> threads;
+    {
+        std::lock_guard lock(state_->mutex);
+        for (auto it = state_->threads.begin(); it != state_->threads.end();) {
+            auto next = std::next(it);
+            if (it->thread.joinable()) threads.splice(threads.end(), state_->threads, it);
+            it = next;
+        }
+    }
+    JoinThreads(threads);
+}
+
+void WorkerPool::Detach() {
+    std::lock_guard lock(state_->mutex);
+    for (WorkerPoolThread& thread : state_->threads)
+        if (thread.thread.joinable()) thread.thread.detach();
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The one way work runs on threads of its own: a queue of jobs and at most a
+// fixed number of named threads taking them, started as jobs come. A job may
+// carry a key; a key is queued or running at most once, so asking again for
+// work already asked for costs nothing. The serial form is one worker, which
+// runs its jobs in the order queued.
+//
+// One stop rule for every user: Stop refuses new jobs, drops the queued ones,
+// asks the running ones to stop and waits a bounded time for them; Join then
+// waits for every thread, or Detach lets the ones still busy end on their
+// own (the pool's state outlives them). The destructor is Stop without a
+// wait, then Join.
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+struct WorkerPoolThread;
+
+class WorkerPool {
+public:
+    // The job's stop request, set by Stop; a long job looks at it often.
+    using Job = std::function<void(const std::atomic<bool>& stop_asked)>;
+    // Starts a thread running the body; may throw (std::system_error).
+    using ThreadStarter = std::function<std::thread(std::function<void()>)>;
+
+    enum class Posted { kQueued, kAlreadyThere, kRefused, kStopped };
+    // Whether a worker that finds the queue empty waits for the next job or
+    // ends, so that an idle pool holds no thread.
+    enum class Idle { kWorkersStay, kWorkersEnd };
+
+    struct Options {
+        std::string thread_name;
+        size_t workers = 1;  // at least 1
+        // "-N" after the name of each member of a pool of more than one, or
+        // the one name for all (a kind of job rather than a pool's members).
+        bool numbered = true;
+        Idle idle = Idle::kWorkersEnd;
+        ThreadStarter starter = nullptr;        // unset: named threads of `thread_name`
+        std::function<void()> wake = nullptr;  // runs on the worker after each job, once counted as ended
+    };
+
+    explicit WorkerPool(Options options);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // Queues the job unless its key is queued or running (kAlreadyThere) or
+    // the pool stopped (kStopped). `first` puts it before the jobs already
+    // waiting. When no worker is alive and none can start, the job is taken
+    // back out: kRefused, nothing left.
+    Posted Post(const std::string& key, Job job, bool first = false);
+    // A job without a key, queued last; false when it was not queued.
+    bool Queue(std::function<void()> job);
+
+    void SetWake(std::function<void()> wake);
+    bool Holds(const std::string& key) const;  // queued or running
+    // Jobs queued that no worker took yet; lock-free, for jobs that give way.
+    bool HasWaiting() const;
+    // A job posted first waits: long jobs with nothing to do make room.
+    bool HasFirstWaiting() const;
+    size_t Running() const;
+    size_t Busy() const;  // queued and running
+    // Waits up to `wait` for nothing to be queued or running.
+    bool WaitIdle(std::chrono::milliseconds wait) const;
+
+    // Refuses new jobs, drops the queued ones, asks the running ones to stop
+    // and waits up to `bound` for them. Returns the jobs still running.
+    size_t Stop(std::chrono::milliseconds bound);
+    // Stop, then the join when every job ended within `bound`: true. False
+    // leaves the threads still busy for Join or Detach.
+    bool Close(std::chrono::milliseconds bound);
+    // Waits for every thread to end (after Stop, jobs asked to stop end soon).
+    void Join();
+    // Lets the threads still running end on their own; nothing joins them.
+    void Detach();
+
+private:
+    struct State;
+    static void WorkerMain(const std::shared_ptr<State>& state, WorkerPoolThread* self);
+
+    const std::shared_ptr<State> state_;
+};
