@@ -39,7 +39,7 @@ packages=(
   # a software Vulkan driver (lavapipe) for the hardware-frame copy tests
   mesa-vulkan-drivers
   # independent readers that check our output, and scripted peers
-  python3-pyopencolorio libopenjp2-tools python3-websockets openssl
+  python3-pyopencolorio opencolorio-tools libopenjp2-tools python3-websockets openssl
   python3-html5lib poppler-utils poppler-data qpdf tesseract-ocr
   python3-pil
   # the desktop keyring, a session bus and a proxy for the tracker tests

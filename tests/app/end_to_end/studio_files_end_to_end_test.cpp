@@ -230,17 +230,6 @@ TEST_F(StudioConfigEndToEnd, AViewerExportFollowsTheViewAsOpenColorIoConvertsIt)
     EXPECT_EQ(testsupport::LargestSampleDifference(stored, raw), 0);
 }
 
-// Bakes a warm look into a 17-point ".cube" with OpenColorIO's baker (what
-// ociobakelut runs): argv config, output.
-constexpr const char* kBakeCube = R"(import sys, PyOpenColorIO as O
-baker = O.Baker()
-baker.setConfig(O.Config.CreateFromFile(sys.argv[1]))
-baker.setFormat('resolve_cube')
-baker.setInputSpace('display_in')
-baker.setTargetSpace('display_warm')
-baker.setCubeSize(17)
-open(sys.argv[2], 'w').write(baker.bake())
-)";
 
 constexpr const char* kBakeConfig = R"(ocio_profile_version: 2
 roles:
@@ -261,7 +250,11 @@ TEST(StudioLutEndToEnd, TheViewLutIsInScreenshotsAndViewerExportsWithoutAConfigu
     testsupport::TempDir dir;
     const std::filesystem::path config = dir / "bake.ocio", cube = dir / "warm.cube", plate = dir / "chart.png";
     testsupport::WriteWholeFile(config, kBakeConfig);
-    ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c", kBakeCube, config.string(), cube.string()}), 0);
+    // The warm look baked into a 17-point ".cube" as a colourist bakes one.
+    ASSERT_EQ(testsupport::RunProgram({"ociobakelut", "--iconfig", config.string(), "--inputspace", "display_in",
+                                       "--outputspace", "display_warm", "--format", "resolve_cube", "--cubesize", "17",
+                                       cube.string()}),
+              0);
     ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern",
                                        "fill:topleft=0.9,0.1,0.1:topright=0.1,0.8,0.2:bottomleft=0.2,0.3,0.9:"
                                        "bottomright=0.95,0.85,0.4",
