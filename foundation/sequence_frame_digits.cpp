@@ -62,6 +62,17 @@ std::string VersionTokenOf(std::string_view name) {
     return ToLowerAscii(name.substr(pos, length));
 }
 
+std::string SequenceNameOfFile(std::string_view file_name) {
+    const std::size_t dot = file_name.rfind('.');
+    const std::string_view stem = dot == std::string_view::npos || dot == 0 ? file_name : file_name.substr(0, dot);
+    const std::optional<FrameDigits> digits = FrameDigitsOfName(file_name);
+    if (!digits || digits->pos == 0) return std::string(stem);
+    std::size_t end = digits->pos;
+    const char before = file_name[end - 1];
+    if (end > 1 && (before == '.' || before == '_' || before == '-' || before == ' ')) --end;
+    return std::string(file_name.substr(0, end));
+}
+
 uint32_t FrameNumberOfName(std::string_view path, bool either_separator) {
     const std::string name = FileNameAfterSeparator(path, either_separator);
     const std::optional<FrameDigits> digits = FrameDigitsOfName(name);

@@ -33,6 +33,13 @@ bool FindVersionToken(std::string_view name, std::size_t& pos, std::size_t& leng
 // That token with A-Z lowered ("shot_V012.exr" gives "v012"); "" when none.
 std::string VersionTokenOf(std::string_view name);
 
+// What a sequence is called: its file name (no folder) without the frame
+// digits, the one '.', '_', '-' or ' ' before them, and the extension:
+// "sq010_sh030_plate_v001.1001.exr" is "sq010_sh030_plate_v001". A name
+// without frame digits loses only its extension; digits that are the whole
+// stem ("0001.exr") stay, a sequence needs some name.
+std::string SequenceNameOfFile(std::string_view file_name);
+
 // The frame digits of the path's file name read as a number; 0 when it has
 // none. The file name follows the last '/', or the last '/' or '\' with
 // `either_separator`.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "foundation/paths.h"
+#include "foundation/sequence_frame_digits.h"
 #include "foundation/text.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/kinds/media_kinds.h"
@@ -98,6 +99,10 @@ void ResolveSingleFrame(PlaylistItem& row) {
     const bool as_sequence =
         context_decides ? context.single_frame == 0 : Preferences().auto_detect_sequence.Load();
     row.single_frame = !as_sequence && !row.is_video && numbered;
+    // A sequence is named for all its frames, not for the first one found;
+    // a name the user or a tracker gave stays.
+    if (!row.is_video && numbered && as_sequence && row.display_name == SanitizeUtf8(StemOf(row.path)))
+        row.display_name = SanitizeUtf8(SequenceNameOfFile(name));
     SetSinglePicturePath(row.path, row.single_frame);
 }
 

@@ -215,16 +215,26 @@ std::vector<std::string> FallbackFacePaths() {
     for (const std::string& path :
          {FirstExistingFile(LinuxFontCandidates("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")),
           FirstExistingFile({"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
-                             "/usr/share/fonts/gdouros-symbola/Symbola.ttf", "/usr/share/fonts/TTF/Symbola.ttf"})}) {
+                             "/usr/share/fonts/gdouros-symbola/Symbola.ttf", "/usr/share/fonts/TTF/Symbola.ttf"}),
+          CjkFallbackFacePath()}) {
         if (!path.empty()) paths.push_back(path);
     }
     return paths;
 }
 
+std::string CjkFallbackFacePath() {
+    return FirstExistingFile({"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                              "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
+                              "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"});
+}
+
 void MergeFallbackFaces(ImFontAtlas* atlas, float size_pixels, float glyph_offset_y, const std::string& own_path) {
     if (atlas == nullptr || atlas->Fonts.empty()) return;
+    const std::string cjk = CjkFallbackFacePath();
     for (const std::string& path : FallbackFacePaths()) {
-        if (path == own_path) continue;
+        // The screen's atlas takes Chinese and Japanese glyphs only as texts
+        // ask for them (MergeAddedFace): merged whole they would fill it.
+        if (path == own_path || path == cjk) continue;
         const std::vector<char>* bytes = FallbackBytes(path);
         if (bytes == nullptr) continue;
         ImFontConfig config;

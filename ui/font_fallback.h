@@ -16,8 +16,12 @@ typedef unsigned short ImWchar16;
 const ImWchar16* InterfaceGlyphRanges(bool with_digits);
 
 // The faces that fill in what a face lacks, first wins: DejaVu Sans, then
-// Symbola for the dingbats DejaVu has not. Only the existing files.
+// Symbola for the dingbats DejaVu has not, then the CJK face, so that what
+// a user types in any script comes out in burn-ins and baked drawings. Only
+// the existing files.
 std::vector<std::string> FallbackFacePaths();
+// Noto Sans CJK (fonts-noto-cjk), else Droid Sans Fallback; "" without either.
+std::string CjkFallbackFacePath();
 
 // Merges the fallback faces into the face last added to `atlas` at the face's
 // size and glyph offset. A fallback that is the face's own file is skipped.

@@ -59,22 +59,18 @@
 #include "ui/media_panel/playlist_add_menu.h"
 #include "ui/media_panel/playlist_row_menu.h"
 #include "settings/preference_store.h"
+#include "foundation/paths.h"
+#include "foundation/sequence_frame_digits.h"
 
 namespace {
 
-
-std::string FileStemOf(const std::string& path) {
-    std::string name = path.substr(path.find_last_of("/\\") + 1);
-    if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
-    return name;
-}
 
 // One card of a row: its names as the review context gives them.
 EssentialShotCard ShotCardOf(int32_t row, const PlaylistItem& item, int32_t current) {
     EssentialShotCard card;
     card.row = row;
     const ReviewContext context = ShotContextOfRow(row);
-    card.title = context.shot.empty() ? FileStemOf(item.path) : context.shot;
+    card.title = context.shot.empty() ? SequenceNameOfFile(FileNameOf(item.path)) : context.shot;
     card.version = context.version;
     card.subtitle = context.sequence;
     if (!context.department.empty())

@@ -32,6 +32,9 @@
 #include "ui/toolkit/item_rect_trace.h"
 #include "app/loop/state/track_load_state.h"
 #include "playback/track_b_loading.h"
+#include "playback/clip_file_list.h"
+#include "foundation/paths.h"
+#include "foundation/sequence_frame_digits.h"
 #include "app/clip_switch/track_versions.h"
 #include "media/decode/track_movie_state.h"
 #include "media/decode/decode_records.h"
@@ -62,6 +65,24 @@ ShotContext ContextOfRow(int32_t row, std::vector<std::string>& versions, int32_
     return {review.project, review.sequence, review.shot, review.version, review.department, review.artist};
 }
 
+// Track B named as A is, by its row's shot and version, so the two chips
+// differ where the tracks do; a B that is no playlist row keeps its
+// sequence's or movie's name.
+std::string TrackBTitle() {
+    constexpr int track_b = 1;
+    const TrackMovieState& tracks = TrackMovies();
+    const std::string b_path = tracks.movie_b.load() ? tracks.MoviePath(track_b) : TrackClipFiles(track_b).FirstPath();
+    if (b_path.empty()) return {};
+    const std::string key = NormalizePathKey(b_path);
+    for (uint64_t row = 0; row < Playlist().size(); ++row) {
+        if (NormalizePathKey(Playlist().PathAt(row)) != key) continue;
+        const ReviewContext review = ShotContextOfRow(static_cast<int32_t>(row));
+        const std::string title = ShotTitleText(review.shot, review.version);
+        if (!title.empty()) return title;
+    }
+    return SequenceNameOfFile(FileNameOf(b_path));
+}
+
 float DrawEssentialContextLineFor(PlayerLoop& loop, ImVec2 position, float width) {
     const int32_t row = CurrentRowIndex();
     if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return 0.0f;
@@ -74,7 +95,7 @@ float DrawEssentialContextLineFor(PlayerLoop& loop, ImVec2 position, float width
     model.compare = loop.state.ab_compare_on;
     if (model.compare) {
         model.a_text = ShotTitleText(model.context.shot, model.context.version);
-        model.b_text = TrackBFileName();
+        model.b_text = TrackBTitle();
         const auto a_versions = KeptTrackVersionChoices(0), b_versions = KeptTrackVersionChoices(1);
         model.a_has_versions = a_versions && !a_versions->labels.empty();
         model.b_has_versions = b_versions && !b_versions->labels.empty();

@@ -227,6 +227,7 @@ TrackHeaderModel HeaderModelOf(const MainLoopState& state, const TimelineTrackRo
     model.ui_scale = state.ui_scale;
     model.track = call.track_index;
     model.title = call.clip_label;
+    model.title_distinct_start = call.clip_label_distinct_start;
     model.width = std::max(row.strip_left - row.content_left - 6.0f, 1.0f);
     model.height = height;
     model.title_band_height = height;

@@ -83,4 +83,19 @@ TEST(FrameDigitsTest, FrameNumbersAndSequenceKeysOfPaths) {
     EXPECT_EQ(SequenceKeyOfPath("noext"), "|noext");
 }
 
+// A sequence is named for all its frames: the frame number and the mark
+// before it go with the extension.
+TEST(FrameDigitsTest, ASequenceIsNamedWithoutItsFrameNumber) {
+    struct Case {
+        const char* file;
+        const char* name;
+    };
+    for (const Case& c : {Case{"sq010_sh030_plate_v001.1001.exr", "sq010_sh030_plate_v001"},
+                          Case{"plate_0001.dpx", "plate"}, Case{"plate 0001.exr", "plate"},
+                          Case{"comp_v0012.exr", "comp_v0012"}, Case{"0001.exr", "0001"},
+                          Case{"clip.mov", "clip"}, Case{"noext", "noext"}}) {
+        EXPECT_EQ(SequenceNameOfFile(c.file), c.name) << c.file;
+    }
+}
+
 }  // namespace

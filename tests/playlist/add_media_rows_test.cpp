@@ -84,16 +84,17 @@ TEST(ResolveSingleFrame, ContextForThisPathDecidesOtherwiseThePreference) {
         std::optional<AddContext> context;
         std::string path;
         bool single;
+        const char* name;  // a sequence is named without its frame number
     };
     const Case cases[] = {
-        {"preference off", false, std::nullopt, numbered, true},
-        {"preference on", true, std::nullopt, numbered, false},
-        {"context: part of its sequence", false, AddContext{numbered, 0}, numbered, false},
-        {"context: alone", true, AddContext{"C:/media/A_v012.0001.exr", 1}, numbered, true},
-        {"context for another path", false, AddContext{"C:/media/B.0001.exr", 0}, numbered, true},
-        {"context without a choice", false, AddContext{numbered, -1}, numbered, true},
-        {"a movie never stands alone", false, std::nullopt, "/m/clip.0001.mov", false},
-        {"a name without frame digits", false, std::nullopt, "/m/still.exr", false},
+        {"preference off", false, std::nullopt, numbered, true, "A_v012.0001"},
+        {"preference on", true, std::nullopt, numbered, false, "A_v012"},
+        {"context: part of its sequence", false, AddContext{numbered, 0}, numbered, false, "A_v012"},
+        {"context: alone", true, AddContext{"C:/media/A_v012.0001.exr", 1}, numbered, true, "A_v012.0001"},
+        {"context for another path", false, AddContext{"C:/media/B.0001.exr", 0}, numbered, true, "A_v012.0001"},
+        {"context without a choice", false, AddContext{numbered, -1}, numbered, true, "A_v012.0001"},
+        {"a movie never stands alone", false, std::nullopt, "/m/clip.0001.mov", false, "clip.0001"},
+        {"a name without frame digits", false, std::nullopt, "/m/still.exr", false, "still"},
     };
     for (const Case& c : cases) {
         Preferences().auto_detect_sequence = c.auto_detect;
@@ -101,6 +102,7 @@ TEST(ResolveSingleFrame, ContextForThisPathDecidesOtherwiseThePreference) {
         PlaylistItem row = MakeRowFromPath(c.path);
         ResolveSingleFrame(row);
         EXPECT_EQ(row.single_frame, c.single) << c.what;
+        EXPECT_EQ(row.display_name, c.name) << c.what;
         EXPECT_EQ(IsSinglePicturePath(row.path), c.single) << c.what;
         // The context serves one add only, used or not.
         EXPECT_TRUE(CurrentAddContext().path.empty()) << c.what;

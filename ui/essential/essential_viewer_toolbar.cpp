@@ -13,6 +13,7 @@
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/draw_primitives.h"
+#include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/essential_strip_pieces.h"
 #include "ui/toolkit/icon_button.h"
 #include "ui/toolkit/layout_helpers.h"
@@ -282,10 +283,15 @@ std::string ShotTitleText(const std::string& shot, const std::string& version) {
 
 // A track's chip, its right edge at `right`: the letter and the track's
 // text, with a chevron when the track has versions to choose from.
-static ItemRect DrawContextChip(ImDrawList* list, const std::string& text, bool has_versions, float right, float ym, float font,
-                                float s) {
+// The two tracks' names are cut by the name rule, each keeping what tells it
+// from the other (`distinct_start`, from DistinctNameStarts of both).
+static ItemRect DrawContextChip(ImDrawList* list, const std::string& letter, const std::string& name,
+                                std::size_t distinct_start, bool has_versions, float right, float ym, float font, float s) {
     const float chevron = has_versions ? VPx(12, s) : 0.0f;
-    const float width = VPx(12, s) + std::min(ImGui::CalcTextSize(text.c_str()).x, VPx(180, s)) + chevron;
+    const std::string prefix = letter + "  ";
+    const float prefix_width = ImGui::CalcTextSize(prefix.c_str()).x;
+    const std::string text = prefix + FitName(nullptr, ImGui::GetFontSize(), name, VPx(180, s) - prefix_width, distinct_start).shown;
+    const float width = VPx(12, s) + ImGui::CalcTextSize(text.c_str()).x + chevron;
     const ItemRect chip = RectAt(right - width, ym - font / 2.0f - VPx(2, s), right, ym + font / 2.0f + VPx(2, s));
     list->AddRectFilled(ImVec2(chip.min_x, chip.min_y), ImVec2(chip.max_x, chip.max_y),
                         ThemeColorU32(kThemeFieldBackground), VPx(4, s));
@@ -319,9 +325,10 @@ EssentialContextLineOutput DrawEssentialContextLine(const EssentialContextLineMo
         float xr = model.x + model.width - VPx(10, s);
         ImDrawList* list = ImGui::GetWindowDrawList();
         if (model.compare) {
-            out.label_b = DrawContextChip(list, "B  " + model.b_text, model.b_has_versions, xr, ym, font, s);
-            out.label_a =
-                DrawContextChip(list, "A  " + model.a_text, model.a_has_versions, out.label_b.min_x - VPx(6, s), ym, font, s);
+            const std::vector<std::size_t> starts = DistinctNameStarts({model.a_text, model.b_text});
+            out.label_b = DrawContextChip(list, "B", model.b_text, starts[1], model.b_has_versions, xr, ym, font, s);
+            out.label_a = DrawContextChip(list, "A", model.a_text, starts[0], model.a_has_versions,
+                                          out.label_b.min_x - VPx(6, s), ym, font, s);
             xr = out.label_a.min_x - VPx(6, s);
         }
         std::string path = JoinContextPath(model.context);

@@ -6,6 +6,7 @@
 // playback toolbar row falls back to RenderPlaybackToolbar).
 #include <cstdint>
 #include <functional>
+#include <cstddef>
 #include <string>
 
 #include "media/readers/sequence_watcher.h"  // SharedFileList
@@ -32,6 +33,7 @@ struct TimelineStripCall {
 struct TimelineTrackRowCall {
     const char* letter = "A";  // also the suffix of the row's control identifiers
     std::string clip_label;
+    std::size_t clip_label_distinct_start = 0;  // from DistinctNameStarts of both tracks' labels
     bool track_a = true;
     TrackViewFlags* flags = nullptr;  // the track's switches, read and written
     int32_t track_index = 0;

@@ -3,6 +3,7 @@
 // window lies above and below them.
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include <imgui.h>
 
@@ -23,6 +24,7 @@
 #include "ui/timeline/timeline_panel.h"
 #include "ui/timeline/timeline_panel_detail.h"
 #include "ui/timeline/timeline_panel_hooks.h"
+#include "ui/toolkit/fitted_caption.h"
 
 namespace timeline_panel_detail {
 namespace {
@@ -94,8 +96,19 @@ void DrawRows(TabFrame& frame, const TrackMedia& media_a, const TrackMedia& medi
     frame.rows_bottom = row.running_y;
     if (!frame.fit.fits || !hooks.track_row) return;
 
-    hooks.track_row(TrackRowCallOf(0, frame, media_a), row);
-    if (frame.fit.show_b) hooks.track_row(TrackRowCallOf(1, frame, media_b), row);
+    TimelineTrackRowCall call_a = TrackRowCallOf(0, frame, media_a);
+    if (!frame.fit.show_b) {
+        hooks.track_row(call_a, row);
+        frame.rows_bottom = row.running_y;
+        return;
+    }
+    // Both tracks shown: each name, when cut, keeps what tells it from the other.
+    TimelineTrackRowCall call_b = TrackRowCallOf(1, frame, media_b);
+    const std::vector<std::size_t> starts = DistinctNameStarts({call_a.clip_label, call_b.clip_label});
+    call_a.clip_label_distinct_start = starts[0];
+    call_b.clip_label_distinct_start = starts[1];
+    hooks.track_row(call_a, row);
+    hooks.track_row(call_b, row);
     frame.rows_bottom = row.running_y;
 }
 

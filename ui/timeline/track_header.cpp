@@ -283,8 +283,8 @@ void DrawTitle(const TrackHeaderModel& model, float left, float right, float ty,
     if (width <= 0.0f) return;
     ImFont* font = model.font != nullptr ? model.font : ImGui::GetFont();
     const float size = scale.R(12.0f);
-    // Track names of one shot differ at their end: the cut keeps the version.
-    const std::string shown = FitName(font, size, model.title, width).shown;
+    // Cut by the name rule, keeping what tells this track from the other.
+    const std::string shown = FitName(font, size, model.title, width, model.title_distinct_start).shown;
     const float text_height = font->CalcTextSizeA(size, FLT_MAX, 0.0f, "Ag").y;
     const ImVec4 clip(left, ty, right, ty + row_height);
     ImGui::GetWindowDrawList()->AddText(font, size, ImVec2(left, ty + (row_height - text_height) / 2.0f),

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@ struct TrackHeaderModel {
     ImFont* font = nullptr;  // null: the current interface font
     int32_t track = 0;       // 0 A, 1 B
     std::string title;
+    std::size_t title_distinct_start = 0;  // from DistinctNameStarts of the tracks' titles
     float width = 0.0f;
     float height = 0.0f;
     float title_band_height = 0.0f;

@@ -177,6 +177,26 @@ void AddTextSnapped(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2
                        text != nullptr ? text : "");
 }
 
+namespace {
+
+bool IsNumberDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A cut inside a number ("712 MB · 10" of "712 MB · 1024 px") would show a
+// wrong value: the cut moves back before the whole number (its digits and
+// the marks inside it, "1,024", "00:00:42:03") and the spaces before it.
+void DropCutNumber(std::string& kept, std::string_view text) {
+    if (kept.empty() || kept.size() >= text.size() || !IsNumberDigit(kept.back())) return;
+    const char next = text[kept.size()];
+    const bool inside = IsNumberDigit(next) || ((next == '.' || next == ',' || next == ':') &&
+                                          kept.size() + 1 < text.size() && IsNumberDigit(text[kept.size() + 1]));
+    if (!inside) return;
+    while (!kept.empty() && (IsNumberDigit(kept.back()) || kept.back() == '.' || kept.back() == ',' || kept.back() == ':'))
+        kept.pop_back();
+    while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+}
+
+}  // namespace
+
 std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text, float width,
                            std::string_view ellipsis, CutOverflow overflow) {
     ImFont* face = FontOrCurrent(font);
@@ -189,6 +209,7 @@ std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text,
     const float ellipsis_width = TextWidthWith(face, font_size, ellipsis);
     std::string kept(text);
     while (!kept.empty() && ellipsis_width + TextWidthWith(face, font_size, kept) > width) DropLastUtf8Character(kept);
+    DropCutNumber(kept, text);
     if (kept.empty() && ellipsis_width > width && overflow == CutOverflow::Nothing) return {};
     return kept + std::string(ellipsis);
 }

@@ -49,14 +49,6 @@ std::size_t VersionStart(std::string_view text) {
     return std::string_view::npos;
 }
 
-// Where the end that a cut keeps begins: the version when the name has one,
-// else the last third of its characters.
-std::size_t KeptEndStart(std::string_view text, const std::vector<std::size_t>& starts) {
-    if (const std::size_t version = VersionStart(text); version != std::string_view::npos) return version;
-    const std::size_t characters = starts.size() - 1;
-    return starts[characters - characters / 3];
-}
-
 std::size_t SharedStartLength(std::string_view a, std::string_view b) {
     const std::size_t most = std::min(a.size(), b.size());
     std::size_t n = 0;
@@ -88,80 +80,150 @@ std::size_t LongestStartWithin(std::string_view text, float max_width,
 }  // namespace
 
 std::vector<std::size_t> DistinctNameStarts(const std::vector<std::string>& names) {
-    // In sorted order the names alike in more than their version stand next
-    // to each one, and the most alike of the others just past them.
-    std::vector<std::size_t> order(names.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
+    // The words every name starts with (the sequence of a day's shots) tell
+    // no row from another; the first word where any two differ starts what
+    // each must keep. Measured against the names' common start so that a
+    // shot that differs only in its department still keeps its shot.
     std::vector<std::size_t> starts(names.size(), 0);
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const std::string& name = names[order[k]];
-        const std::size_t version = VersionStart(name);
-        // The shared start with the nearest name of another shot, -1 when there is none.
-        const auto other_shot = [&](std::size_t j) -> std::ptrdiff_t {
-            const std::string& other = names[order[j]];
-            const std::size_t shared = SharedStartLength(name, other);
-            if (other == name || (version != std::string_view::npos && shared >= version)) return -1;
-            return static_cast<std::ptrdiff_t>(shared);
-        };
-        std::ptrdiff_t shared = 0;
-        for (std::size_t j = k; j-- > 0;)
-            if (const std::ptrdiff_t s = other_shot(j); s >= 0) {
-                shared = s;
-                break;
-            }
-        for (std::size_t j = k + 1; j < order.size(); ++j)
-            if (const std::ptrdiff_t s = other_shot(j); s >= 0) {
-                shared = std::max(shared, s);
-                break;
-            }
-        starts[order[k]] = DistinctStartOf(name, static_cast<std::size_t>(shared));
+    if (names.size() < 2) return starts;
+    std::size_t common = names[0].size();
+    for (const std::string& name : names) common = std::min(common, SharedStartLength(names[0], name));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::size_t start = DistinctStartOf(names[i], common);
+        // Names that are all alike keep themselves whole.
+        if (common == names[i].size()) start = 0;
+        starts[i] = start;
     }
     return starts;
 }
 
+namespace {
+
+// One word of a name and the separator before it; a word holding a digit
+// (a shot, a version, a frame) is kept whole or dropped whole, a word of
+// letters (a department) may lose its end.
+struct NameWord {
+    std::string_view separator;
+    std::string_view text;
+    std::size_t begin = 0;  // byte of the word in the name
+    bool number = false;
+    bool dropped = false;
+    std::size_t kept = std::string_view::npos;  // bytes kept of a word of letters being cut
+};
+
+std::vector<NameWord> NameWords(std::string_view text) {
+    std::vector<NameWord> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t sep_begin = i;
+        while (i < text.size() && IsWordEnd(text[i])) ++i;
+        const std::size_t word_begin = i;
+        while (i < text.size() && !IsWordEnd(text[i])) ++i;
+        NameWord word{text.substr(sep_begin, word_begin - sep_begin), text.substr(word_begin, i - word_begin), word_begin};
+        // A " · " between a name and its version separates, like "_".
+        if (word.text == "\xC2\xB7" && i < text.size()) {
+            i = word_begin + word.text.size();
+            while (i < text.size() && IsWordEnd(text[i])) ++i;
+            const std::size_t next_begin = i;
+            while (i < text.size() && !IsWordEnd(text[i])) ++i;
+            word.separator = text.substr(sep_begin, next_begin - sep_begin);
+            word.text = text.substr(next_begin, i - next_begin);
+            word.begin = next_begin;
+        }
+        word.number = std::any_of(word.text.begin(), word.text.end(),
+                                  [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The words as shown: a run of dropped words is one "…" with no separator
+// beside it, a word cut short ends in "…".
+std::string JoinedName(const std::vector<NameWord>& words) {
+    std::string shown;
+    bool after_mark = false;
+    for (const NameWord& word : words) {
+        if (word.dropped) {
+            if (!after_mark) shown += kMiddleMark;
+            after_mark = true;
+            continue;
+        }
+        if (!after_mark) shown += word.separator;
+        const bool cut = word.kept < word.text.size();
+        shown += word.text.substr(0, cut ? word.kept : word.text.size());
+        if (cut) shown += kMiddleMark;
+        after_mark = cut;
+    }
+    return shown;
+}
+
+// The word holding the version, else the last word holding a number, else the last word.
+std::size_t KeptLastWord(std::string_view text, const std::vector<NameWord>& words) {
+    const std::size_t version = VersionStart(text);
+    for (std::size_t i = words.size(); i-- > 0;) {
+        if (version != std::string_view::npos && words[i].begin <= version + 1) return i;
+        if (version == std::string_view::npos && words[i].number) return i;
+    }
+    return words.empty() ? 0 : words.size() - 1;
+}
+
+// Cuts the longest word of letters among `words` by one character; false when
+// each is down to its first character.
+bool CutLongestLetterWord(std::vector<NameWord>& words) {
+    NameWord* longest = nullptr;
+    std::size_t longest_chars = 1;
+    for (NameWord& word : words) {
+        if (word.dropped || word.number) continue;
+        const std::string_view kept = word.text.substr(0, std::min(word.kept, word.text.size()));
+        const std::size_t chars = CharacterStarts(kept).size() - 1;
+        if (chars > longest_chars) {
+            longest = &word;
+            longest_chars = chars;
+        }
+    }
+    if (longest == nullptr) return false;
+    const std::string_view kept = longest->text.substr(0, std::min(longest->kept, longest->text.size()));
+    longest->kept = CharacterStarts(kept)[longest_chars - 1];
+    return true;
+}
+
+}  // namespace
+
 FittedCaption FitNameWith(std::string_view text, float max_width,
                           const std::function<float(std::string_view)>& width, std::size_t distinct_start) {
     FittedCaption fitted;
-    if (width(text) <= max_width) {
-        fitted.shown = std::string(text);
-        return fitted;
-    }
+    fitted.shown = std::string(text);
+    if (width(text) <= max_width) return fitted;
     fitted.shortened = true;
-    if (distinct_start > 0 && distinct_start < text.size() && !IsContinuationByte(text[distinct_start])) {
-        const float room = max_width - width(kMiddleMark);
-        const std::string_view tail = text.substr(distinct_start);
-        const FittedCaption rest = FitNameWith(tail, room, width);
-        // Too narrow for the distinct part with its end whole: the plain cut
-        // keeps at least the version.
-        const std::string_view end = tail.substr(KeptEndStart(tail, CharacterStarts(tail)));
-        if (rest.shown.size() > end.size() && std::string_view(rest.shown).ends_with(end)) {
-            fitted.shown = std::string(kMiddleMark) + rest.shown;
-            return fitted;
-        }
-    }
-    const std::vector<std::size_t> starts = CharacterStarts(text);
-    std::size_t end_start = KeptEndStart(text, starts);
-    const auto with = [&](std::size_t head, std::size_t tail_from) {
-        return std::string(text.substr(0, head)) + std::string(kMiddleMark) + std::string(text.substr(tail_from));
+    std::vector<NameWord> words = NameWords(text);
+    const std::size_t last = KeptLastWord(text, words);
+    const auto fits = [&] {
+        fitted.shown = JoinedName(words);
+        return width(fitted.shown) <= max_width;
     };
-    // The end is kept whole while one character of the start still fits
-    // before it; past that it loses its own first characters.
-    auto start_at = std::find(starts.begin(), starts.end(), end_start);
-    while (start_at + 1 < starts.end() && width(with(starts[1], *start_at)) > max_width) ++start_at;
-    end_start = *start_at;
-    std::size_t best = 0;
-    for (std::size_t lo = 1, hi = std::lower_bound(starts.begin(), starts.end(), end_start) - starts.begin(); lo <= hi;) {
-        const std::size_t mid = (lo + hi) / 2;
-        if (width(with(starts[mid], end_start)) <= max_width) {
-            best = mid;
-            lo = mid + 1;
-        } else {
-            if (mid == 0) break;
-            hi = mid - 1;
-        }
+    // What the name shares with the names beside it goes first; then what
+    // follows the version (an extension); then the ends of words of letters;
+    // then those words, then whole numbers from the start, the version last.
+    for (NameWord& word : words)
+        if (word.begin < distinct_start && &word != &words[last]) word.dropped = true;
+    if (fits()) return fitted;
+    for (std::size_t i = words.size(); i-- > last + 1;) {
+        words[i].dropped = true;
+        if (fits()) return fitted;
     }
-    fitted.shown = best > 0 ? with(starts[best], end_start) : with(0, end_start);
+    while (CutLongestLetterWord(words))
+        if (fits()) return fitted;
+    for (const bool numbers : {false, true})
+        for (std::size_t i = 0; i < last; ++i) {
+            if (words[i].number != numbers || words[i].dropped) continue;
+            words[i].dropped = true;
+            if (fits()) return fitted;
+        }
+    if (!words[last].number) {
+        while (CutLongestLetterWord(words))
+            if (fits()) return fitted;
+    }
+    fitted.shown = std::string(kMiddleMark);
     if (width(fitted.shown) > max_width) fitted.shown.clear();  // not even the mark fits
     return fitted;
 }

@@ -27,13 +27,13 @@ std::string_view VisibleLabelText(std::string_view label);
 // label goes through VisibleLabelText first.
 FittedCaption FitCaption(ImFont* font, float font_size, std::string_view text, float max_width);
 
-// A name (a clip, a shot, a metadata key) within `max_width`: names of one
-// sequence share their start and differ at the end, so a name too wide keeps
-// its start and its end (from the version, "_v003…", when it has one) and
-// loses its middle: "sq010_sh0…comp_v003.mov". `width` measures a text.
-// `distinct_start` (from DistinctNameStarts) is where the name stops sharing
-// its start with the names beside it: a name cut then drops that shared
-// start instead, "…sh020_li…_v003", so the part that tells it apart stays.
+// A name (a clip, a shot, a metadata key) within `max_width`, cut by its
+// words (split at "_", ".", "-", " " and "/"): first the start it shares with
+// the names beside it (`distinct_start`, from DistinctNameStarts), then what
+// follows its version (".exr"), then the ends of words of letters ("co…"),
+// then those words, then whole numbers from its start; the version goes last. A word holding a
+// digit (a shot, a version) is never cut in its middle, and every cut shows
+// "…": "…sh020_comp_v003", "…sh020_co…_v003". `width` measures a text.
 FittedCaption FitNameWith(std::string_view text, float max_width, const std::function<float(std::string_view)>& width,
                           std::size_t distinct_start = 0);
 // The same measured in `font` (current when null) at `font_size`.
@@ -54,11 +54,10 @@ FittedNameLines FitNameOnTwoLinesWith(std::string_view text, float max_width,
                                       std::size_t distinct_start = 0);
 
 // For each of `names` (shown together: a playlist's rows, a review's cards),
-// the byte where it stops sharing its start with the most alike name of
-// another shot, moved back to the start of the word holding the first
-// difference (words end at "_", ".", "-", " " and "/"). Names that differ from
-// it only from the version on, or not at all, do not count: the cut keeps the
-// version. 0 when it shares no whole word with any name that counts.
+// the byte of the first word where the names stop sharing their start: the
+// words before it (the sequence all of them belong to) are what a cut drops
+// first. Words end at "_", ".", "-", " " and "/". 0 when the names share no
+// whole word, when a name is all of the shared start, or for a name alone.
 std::vector<std::size_t> DistinctNameStarts(const std::vector<std::string>& names);
 
 // Where a fitted caption sits in its box: 0 at the left, 0.5 centred, 1 at the right.

@@ -133,7 +133,7 @@ TEST(RowCardsEndToEnd, CutNamesKeepTheShotThatTellsThemApartAndTheirVersions) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string shown = rows[i].value("title_shown", "");
         EXPECT_NE(shown, names[i]) << "the default panel is narrow enough to cut";
-        EXPECT_TRUE(ends_with(shown, names[i].substr(names[i].size() - 5))) << shown;
+        EXPECT_TRUE(ends_with(shown, names[i].substr(names[i].size() - 4))) << shown;
     }
     const std::string other_shot = rows[2].value("title_shown", "");
     EXPECT_EQ(other_shot.rfind("\xE2\x80\xA6sh020", 0), 0u) << other_shot;

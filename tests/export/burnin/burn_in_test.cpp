@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "export/burnin/burn_in_fonts.h"
+#include "ui/font_fallback.h"
 #include "export/burnin/burn_in_text.h"
 #include "export/burnin/burn_in_canvas.h"
 #include "export/burnin/watermark_layer.h"
@@ -216,4 +217,22 @@ TEST(BurnInFonts, ACharacterTheFaceLacksIsDrawnFromTheFallbackFace) {
                 0.01f);
     // Latin letters stay the face's own.
     EXPECT_NE(font->MeasureText("Wm", pixels), reference->MeasureText("Wm", pixels));
+}
+
+// Japanese and Chinese typed into a burn-in come from the CJK face, not as boxes.
+TEST(BurnInFonts, ChineseAndJapaneseComeFromTheCjkFace) {
+    const std::string liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+    const std::string cjk = CjkFallbackFacePath();
+    if (!std::filesystem::exists(liberation) || cjk.empty()) SKIP_MISSING() << "needs Liberation Sans and fonts-noto-cjk";
+    BurnInFontStore store([&](int, bool, bool) { return std::vector<std::string>{liberation}; });
+    const std::shared_ptr<BurnInFont> font = store.Get(0, false, false);
+    const std::shared_ptr<BurnInFont> reference = BurnInFont::Load(cjk);
+    ASSERT_TRUE(font && reference);
+    const float pixels = 40.0f;
+    for (const char32_t c : {U'\u65E5', U'\u672C', U'\u8A9E'}) {  // 日 本 語
+        const BurnInFont::Glyph drawn = font->Render(c, font->Scale(pixels), 0.0f);
+        const BurnInFont::Glyph expected = reference->Render(c, reference->Scale(pixels), 0.0f);
+        EXPECT_EQ(drawn.width, expected.width) << static_cast<uint32_t>(c);
+        EXPECT_EQ(drawn.coverage, expected.coverage) << static_cast<uint32_t>(c);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "review/annotations/text_coverage.h"
 #include "tests/support/skip_kind.h"
+#include "ui/font_fallback.h"
 
 namespace {
 
@@ -76,11 +77,17 @@ TEST(TextCoverage, ACharacterTheFaceLacksComesFromTheFallbackFaceOrIsTheBox) {
     // Liberation Sans has no check mark: it is DejaVu Sans's, as in the default family.
     const float check = ink_of(1, "\xE2\x9C\x93");
     EXPECT_NEAR(check, ink_of(0, "\xE2\x9C\x93"), 0.05f * check);
-    // A hiragana letter no face here has is Liberation's own replacement box, a different shape.
+    // A private-use character no face has is Liberation's own replacement box, a different shape.
     testing::internal::CaptureStdout();
-    const float box = ink_of(1, "\xE3\x81\x82");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const float box = ink_of(1, "\xF4\x8F\xBF\xBD");
+    std::string log = testing::internal::GetCapturedStdout();
     EXPECT_GT(box, 10.0f);
     EXPECT_GT(std::abs(box - check), 0.05f * check);
-    EXPECT_NE(log.find("missing glyph U+3042"), std::string::npos) << log;
+    EXPECT_NE(log.find("missing glyph U+10FFFD"), std::string::npos) << log;
+    // Japanese baked into a drawing comes from the CJK face, not as boxes.
+    if (CjkFallbackFacePath().empty()) return;
+    testing::internal::CaptureStdout();
+    EXPECT_GT(ink_of(1, "\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\x82"), 10.0f);  // 日本あ
+    log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("missing glyph"), std::string::npos) << log;
 }

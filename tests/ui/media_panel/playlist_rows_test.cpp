@@ -36,8 +36,9 @@ struct RowsRun {
     std::vector<TimelineThumbnailRequest> requests;
 };
 
-RowsRun DrawFrames(const PlaylistRowsModel& model, int frames, ImVec2 mouse = ImVec2(-100.0f, -100.0f)) {
-    testsupport::HeadlessFrames host(ImVec2(600.0f, 700.0f));
+RowsRun DrawFrames(const PlaylistRowsModel& model, int frames, ImVec2 mouse = ImVec2(-100.0f, -100.0f),
+                   float panel_width = 600.0f) {
+    testsupport::HeadlessFrames host(ImVec2(panel_width, 700.0f));
     RowsRun run;
     PlaylistRowsHooks hooks;
     hooks.interact_row = [&](const PlaylistRowDrawnArgs& args) { run.interactions.push_back(args); };
@@ -76,6 +77,43 @@ TEST(DrawPlaylistRowsTest, FilteredRowsAreLaidOutAtThePitchAndDrawn) {
     EXPECT_EQ(run.interactions[1].row, 2);
     EXPECT_FLOAT_EQ(run.interactions[1].row_min.y, second.row_rect.min_y);
     EXPECT_FLOAT_EQ(run.interactions[1].row_max.x, second.row_rect.max_x);
+}
+
+// A day of plate dailies: 24 rows that differ only in shot, department and
+// version, in the media panel's width at 1280 x 720 (about 232 pixels) and at
+// 1920 x 1080. Every row still names its shot and version whole, and no two
+// rows read alike.
+TEST(DrawPlaylistRowsTest, TwentyFourShotsStayApartInANarrowPanel) {
+    std::vector<PlaylistItem> rows;
+    const char* departments[] = {"comp", "roto", "paint"};
+    for (int shot = 1; shot <= 4; ++shot)
+        for (const char* department : departments)
+            for (int version = 1; version <= 2; ++version) {
+                const std::string name = "sq010_sh0" + std::to_string(shot) + "0_" + department + "_v00" + std::to_string(version);
+                PlaylistItem row = PlaylistItemForPath("/rows_test/dailies/" + name + ".mov");
+                row.display_name = name;
+                row.duration = 90;
+                row.is_video = true;
+                rows.push_back(row);
+            }
+    for (const float panel : {232.0f, 348.0f}) {
+        SCOPED_TRACE(panel);
+        PlaylistRowsModel model;
+        model.rows = &rows;
+        const RowsRun run = DrawFrames(model, 2, ImVec2(-100.0f, -100.0f), panel);
+        std::vector<std::string> shown;
+        for (const PlaylistPanelRowLayout& row : run.out.rows) {
+            if (row.title_text.empty()) continue;  // below the panel's fold: not drawn
+            const std::string& name = rows[static_cast<std::size_t>(row.row_index)].display_name;
+            const std::string& drawn = row.title_shown;
+            EXPECT_NE(drawn.find(name.substr(6, 5)), std::string::npos) << drawn;
+            EXPECT_NE(drawn.find(name.substr(name.size() - 4)), std::string::npos) << drawn;
+            shown.push_back(drawn);
+        }
+        ASSERT_GE(shown.size(), 6u) << "rows in sight";
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j) EXPECT_NE(shown[i], shown[j]);
+    }
 }
 
 // A click on a row's decision pill opens the decision choices; the row under

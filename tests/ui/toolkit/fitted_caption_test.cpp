@@ -96,39 +96,67 @@ TEST(FittedCaptionTest, TheCaptionStaysInItsBoxAndAShortenedOneShowsItsWholeText
     }
 }
 
-// Names keep their start and their end: one unit a character, the mark included.
-// Names shown together: each keeps from the word where it parts from the
-// most alike name of another shot; its own other versions do not count.
-TEST(DistinctNameStarts, StartAtTheWordWhereANameLeavesItsNeighbours) {
-    const std::vector<std::string> names = {
-        "sq010_sh010_comp_v001",     "sq010_sh010_comp_v002", "sq010_sh020_lighting_v003",
-        "\xD1\x81\xD1\x86\xD0\xB5\xD0\xBD\xD0\xB0_010_v001", "plate", "plate", "sq020"};
-    const std::vector<std::size_t> starts = DistinctNameStarts(names);
-    ASSERT_EQ(starts.size(), names.size());
-    // Its other version needs only the version; sh020 needs the shot.
-    EXPECT_EQ(starts[0], 6u) << "from sh010";
-    EXPECT_EQ(starts[1], 6u);
-    EXPECT_EQ(starts[2], 6u) << "from sh020";
-    EXPECT_EQ(starts[3], 0u) << "shares nothing";
-    EXPECT_EQ(starts[4], 0u) << "the same name twice";
-    EXPECT_EQ(starts[6], 0u) << "shares \"sq0\", not a whole word";
+// Names shown together keep from the first word where any of them differ.
+TEST(DistinctNameStarts, StartAtTheFirstWordTheNamesDoNotShare) {
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<std::size_t> starts;
+    };
+    const Case cases[] = {
+        // One shot's departments: the shot stays although the rows share it.
+        {{"sq010_sh010_comp_v001", "sq010_sh010_roto_v001", "sq010_sh020_comp_v002"}, {6, 6, 6}},
+        {{"sq010_sh010_comp_v001", "sq010_sh010_roto_v001"}, {12, 12}},
+        {{"sq010_sh010_comp_v001", "sq020"}, {0, 0}},  // shares "sq0", not a whole word
+        {{"sq010_sh010", "\xD1\x81\xD1\x86\xD0\xB5\xD0\xBD\xD0\xB0_010"}, {0, 0}},
+        {{"plate", "plate"}, {0, 0}},
+        {{"sq010_sh010_comp_v001"}, {0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DistinctNameStarts(c.names), c.starts) << c.names[0];
 }
 
+// A cut name gives up what it shares with its neighbours before the
+// words that tell it apart, and never halves a number.
 TEST(FitNameWith, ACutNameDropsTheStartItSharesWithTheOthers) {
     struct Case {
         float width;
         const char* shown;
     };
     const Case cases[] = {
-        {30.0f, "sq010_sh020_lighting_v003"},             // fits: whole
-        {20.0f, "\xE2\x80\xA6sh020_lighting_v003"},     // the shared start goes first
-        {14.0f, "\xE2\x80\xA6sh020_l\xE2\x80\xA6_v003"},  // then the middle of the rest
-        {7.0f, "s\xE2\x80\xA6_v003"},                  // no room for the rest: the plain cut
+        {30.0f, "sq010_sh020_lighting_v003"},                 // fits: whole
+        {20.0f, "\xE2\x80\xA6sh020_lighting_v003"},           // the shared start goes first
+        {14.0f, "\xE2\x80\xA6sh020_li\xE2\x80\xA6v003"},      // then the end of the department
+        {7.0f, "\xE2\x80\xA6v003"},                       // then the shot, whole: never "sh0"
     };
     for (const Case& c : cases) {
         const FittedCaption fitted = FitNameWith("sq010_sh020_lighting_v003", c.width, Characters, 6);
         EXPECT_EQ(fitted.shown, c.shown) << c.width;
         EXPECT_LE(Characters(fitted.shown), c.width);
+    }
+}
+
+// Twenty-four rows that differ only in shot, department and version: cut to
+// the room of a playlist row, every pair still tells its difference and no
+// number is halved.
+TEST(FitNameWith, RowsOfManyShotsStayApartWhenCut) {
+    std::vector<std::string> names;
+    const char* departments[] = {"comp", "roto", "paint"};
+    for (int shot = 1; shot <= 4; ++shot)
+        for (const char* department : departments)
+            for (int version = 1; version <= 2; ++version)
+                names.push_back("sq010_sh0" + std::to_string(shot) + "0_" + department + "_v00" + std::to_string(version));
+    ASSERT_EQ(names.size(), 24u);
+    const std::vector<std::size_t> starts = DistinctNameStarts(names);
+    for (const float width : {17.0f, 15.0f, 13.0f}) {
+        std::vector<std::string> shown;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const FittedCaption fitted = FitNameWith(names[i], width, Characters, starts[i]);
+            EXPECT_LE(Characters(fitted.shown), width) << names[i];
+            EXPECT_NE(fitted.shown.find(names[i].substr(6, 5)), std::string::npos) << "shot of " << fitted.shown;
+            EXPECT_EQ(fitted.shown.substr(fitted.shown.size() - 4), names[i].substr(names[i].size() - 4));
+            shown.push_back(fitted.shown);
+        }
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j) EXPECT_NE(shown[i], shown[j]) << width;
     }
 }
 
@@ -145,8 +173,8 @@ TEST(FitNameOnTwoLinesWith, BreaksAfterAWordAndCutsOnlyWhatTwoLinesCannotHold) {
     const Case cases[] = {
         {"sq010_sh020_comp \xC2\xB7 v002", 6, 30.0f, "sq010_sh020_comp \xC2\xB7 v002", ""},
         {"sq010_sh020_comp \xC2\xB7 v002", 6, 15.0f, "sq010_sh020_", "comp \xC2\xB7 v002"},
-        {"sq010_sh020_comp \xC2\xB7 v002", 6, 8.0f, "\xE2\x80\xA6sh020_", "co\xE2\x80\xA6 v002"},
-        {"sq010_sh010_comp \xC2\xB7 v001", 6, 8.0f, "\xE2\x80\xA6sh010_", "co\xE2\x80\xA6 v001"},
+        {"sq010_sh020_comp \xC2\xB7 v002", 6, 8.0f, "\xE2\x80\xA6sh020_", "com\xE2\x80\xA6v002"},
+        {"sq010_sh010_comp \xC2\xB7 v001", 6, 8.0f, "\xE2\x80\xA6sh010_", "com\xE2\x80\xA6v001"},
         {"averyveryverylongname_v001", 0, 14.0f, "averyveryveryl", "ongname_v001"},
         {"sq010_averyverylongname_v001", 0, 14.0f, "sq010_averyver", "ylongname_v001"},
         {"sq010_v003", 0, 0.5f, "", ""},
@@ -161,7 +189,7 @@ TEST(FitNameOnTwoLinesWith, BreaksAfterAWordAndCutsOnlyWhatTwoLinesCannotHold) {
     }
 }
 
-TEST(FitNameWith, CutsTheMiddleKeepingTheVersionAndTheEnd) {
+TEST(FitNameWith, CutsWholeWordsKeepingTheVersion) {
     struct Case {
         const char* name;
         float width;
@@ -169,11 +197,13 @@ TEST(FitNameWith, CutsTheMiddleKeepingTheVersionAndTheEnd) {
     };
     const Case cases[] = {
         {"sq010_sh010_comp_v003.mov", 40.0f, "sq010_sh010_comp_v003.mov"},
-        {"sq010_sh010_comp_v003.mov", 16.0f, "sq010_\xE2\x80\xA6_v003.mov"},
-        {"sq010_sh010_comp_v004.mov", 16.0f, "sq010_\xE2\x80\xA6_v004.mov"},
-        {"plate_background_clean", 12.0f, "plat\xE2\x80\xA6" "d_clean"},
-        {"sq010_sh010_comp_v003.mov", 6.0f, "s\xE2\x80\xA6.mov"},
-        {"Καλημέρα_κόσμε_v002", 12.0f, "Καλημέ\xE2\x80\xA6_v002"},
+        {"sq010_sh010_comp_v003.mov", 22.0f, "sq010_sh010_comp_v003\xE2\x80\xA6"},
+        {"sq010_sh010_comp_v003.mov", 19.0f, "sq010_sh010_c\xE2\x80\xA6v003\xE2\x80\xA6"},
+        {"sq010_sh010_comp_v003.mov", 13.0f, "\xE2\x80\xA6sh010\xE2\x80\xA6v003\xE2\x80\xA6"},
+        {"sq010_sh010_comp_v003.mov", 6.0f, "\xE2\x80\xA6v003\xE2\x80\xA6"},
+        {"plate_background_clean", 12.0f, "pla\xE2\x80\xA6" "bac\xE2\x80\xA6" "cle\xE2\x80\xA6"},
+        {"\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1_\xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xB5_v002", 14.0f,
+         "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xE2\x80\xA6\xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xE2\x80\xA6v002"},
         {"sq010_v003", 0.5f, ""},
     };
     for (const Case& c : cases) {
