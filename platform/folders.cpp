@@ -1,9 +1,31 @@
 #include "platform/folders.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
+
+namespace {
+
+std::string PasswordDatabaseHome() {
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 1024);
+    for (;;) {
+        passwd entry{};
+        passwd* found = nullptr;
+        const int error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0 || found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/') return {};
+        return found->pw_dir;
+    }
+}
+
+}  // namespace
 
 std::string GetEnvironmentValue(const EnvironmentReader& reader, const char* name) {
     const char* value = reader ? reader(name) : std::getenv(name);
@@ -16,7 +38,7 @@ std::string AppDataDir(const EnvironmentReader& reader) {
     // The base-directory convention says a relative value is invalid and must be ignored.
     std::string config_home = GetEnvironmentValue(reader, "XDG_CONFIG_HOME");
     if (!config_home.empty() && config_home.front() == '/') return config_home;
-    std::string home = GetEnvironmentValue(reader, "HOME");
+    const std::string home = UserHomeFolder(reader);
     if (!home.empty()) return home + "/.config";
     return {};
 }
@@ -24,9 +46,14 @@ std::string AppDataDir(const EnvironmentReader& reader) {
 std::string UserCacheDir(const EnvironmentReader& reader) {
     std::string cache_home = GetEnvironmentValue(reader, "XDG_CACHE_HOME");
     if (!cache_home.empty() && cache_home.front() == '/') return cache_home;
-    std::string home = GetEnvironmentValue(reader, "HOME");
+    const std::string home = UserHomeFolder(reader);
     if (!home.empty()) return home + "/.cache";
     return {};
+}
+
+std::string UserHomeFolder(const EnvironmentReader& reader) {
+    const std::string home = GetEnvironmentValue(reader, "HOME");
+    return home.empty() ? PasswordDatabaseHome() : home;
 }
 
 std::string ExecutablePath() {

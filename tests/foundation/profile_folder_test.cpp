@@ -2,6 +2,8 @@
 #include "foundation/profile_folder.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -248,14 +250,16 @@ TEST(ProfileFolder, FailsWithTheFolderAndReasonWhenItCannotBeCreated) {
     EXPECT_EQ(error.rfind("The profile folder " + expected + " cannot be created: ", 0), 0u) << error;
 }
 
-TEST(ProfileFolder, FallsBackToUserDataBesideTheProgram) {
+// A start with an empty environment (env -i) once made "UserData" beside an
+// installed program; the password database's home is the user's all the same.
+TEST(ProfileFolder, WithoutHomeVariablesIsInThePasswordDatabasesHome) {
     testsupport::ScopedEnv app_data("APPDATA", std::nullopt);
     testsupport::ScopedEnv config_home("XDG_CONFIG_HOME", std::nullopt);
     testsupport::ScopedEnv home("HOME", std::nullopt);
-    const std::string expected = ExecutableFolder() + "/UserData";
-    EXPECT_EQ(ProfileFolder(), expected);
-    EXPECT_TRUE(fs::is_directory(expected));
-    fs::remove_all(expected);
+    const passwd* entry = getpwuid(getuid());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(ProfileFolderPath(), std::string(entry->pw_dir) + "/.config/DovraneReview");
+    EXPECT_EQ(ProfileFolderPath().rfind(ExecutableFolder(), 0), std::string::npos);
 }
 
 }  // namespace
