@@ -1,31 +1,11 @@
 #include "platform/folders.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
-namespace {
-
-std::string PasswordDatabaseHome() {
-    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 1024);
-    for (;;) {
-        passwd entry{};
-        passwd* found = nullptr;
-        const int error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
-        if (error == ERANGE && buffer.size() < (1u << 20)) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (error != 0 || found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/') return {};
-        return found->pw_dir;
-    }
-}
-
-}  // namespace
+#include "platform/user_name.h"
 
 std::string GetEnvironmentValue(const EnvironmentReader& reader, const char* name) {
     const char* value = reader ? reader(name) : std::getenv(name);
