@@ -1,5 +1,5 @@
 #pragma once
-// Named, ready export jobs: fifteen built into the program and the user's
+// Named, ready export jobs: fourteen built into the program and the user's
 // own files in the profile folder's "export_presets".
 #include <string>
 #include <vector>
