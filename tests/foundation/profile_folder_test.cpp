@@ -220,9 +220,11 @@ TEST(ResolveProfileRoots, NamesBothFoldersUnderTheApplicationDataFolder) {
     EXPECT_EQ(roots.current, "/data/DovraneReview");
     roots = ResolveProfileRoots(ReaderWithOnly("HOME", "/home/me"));
     EXPECT_EQ(roots.current, "/home/me/.config/DovraneReview");
-    roots = ResolveProfileRoots(ReaderWithOnly("APPDATA", ""));  // the reader replaces the environment
-    EXPECT_EQ(roots.legacy, "");
-    EXPECT_EQ(roots.current, "");
+    // The reader replaces the environment; the password database still gives the home.
+    roots = ResolveProfileRoots(ReaderWithOnly("APPDATA", ""));
+    const std::string home = getpwuid(getuid())->pw_dir;
+    EXPECT_EQ(roots.legacy, home + "/.config/DovranePlayer");
+    EXPECT_EQ(roots.current, home + "/.config/DovraneReview");
     EXPECT_EQ(ResolveProfileRoots({}).current, "/from/process/DovraneReview");
 }
 

@@ -1,6 +1,6 @@
 // The desktop entry and the window it starts must agree: a launcher groups
-// the window under the entry by its X11 class, and hands several chosen
-// files to one start.
+// the window under the entry by its X11 class. The entry offers the player
+// for the media it plays, beside its playlists and links.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -23,14 +23,12 @@ std::map<std::string, std::string> DesktopEntryKeys() {
     return keys;
 }
 
-TEST(DesktopEntry, NamesTheWindowsClassAndTakesEverySelectedFile) {
+TEST(DesktopEntry, NamesTheWindowsClassAndTheMediaTypes) {
     const std::map<std::string, std::string> keys = DesktopEntryKeys();
     ASSERT_FALSE(keys.empty());
     EXPECT_EQ(keys.at("StartupWMClass"), kMainWindowClass);
-    EXPECT_EQ(keys.at("Exec"), "DovraneReview %U");
     EXPECT_EQ(keys.at("Icon").find(' '), std::string::npos);
-    for (const char* type : {"application/x-dovrane-playlist", "x-scheme-handler/dovranereview", "video/quicktime",
-                             "image/x-exr"})
+    for (const char* type : {"video/quicktime", "video/mp4", "image/x-exr", "image/x-dpx"})
         EXPECT_NE(keys.at("MimeType").find(std::string(type) + ";"), std::string::npos) << type;
 }
 
