@@ -98,14 +98,16 @@ CommandLineHelp MakePlayerCommandLine() {
         "drawings and notes, exports, syncs with production trackers and hosts live review sessions. A file given "
         "while a player of the same user runs is handed to that player. A dovranereview: link opens the link only.";
     help.options = PlayerOptions();
-    help.sections = {
-        {"Export options", "DovraneReview --export [JOB.json] [OPTION]... exports one job; the value of an option "
-                           "may also follow an \"=\" (--codec=h264).",
-         HeadlessExportOptions()},
-        {"Export with a recipe", "DovraneReview --export --recipe RECIPE.json --source CLIP [OPTION]... exports "
-                                 "every output of a recipe; it takes only these options.",
-         RecipeExportOptions()},
-    };
+    CommandLineSection exports{"Export options", "DovraneReview --export [JOB.json] [OPTION]... exports one job; "
+                                                 "the value of an option may also follow an \"=\" (--codec=h264).",
+                               {}};
+    exports.options = HeadlessExportOptions();
+    CommandLineSection recipes{"Export with a recipe", "DovraneReview --export --recipe RECIPE.json --source CLIP "
+                                                       "[OPTION]... exports every output of a recipe; it takes only "
+                                                       "these options.",
+                               {}};
+    recipes.options = RecipeExportOptions();
+    help.sections = {exports, recipes};
     help.environment = PlayerEnvironment();
     help.files = {
         "~/.config/DovraneReview/: the profile: session_config.json, keymap.json, naming_rules.json, trackers.json, "
