@@ -390,9 +390,7 @@ void ShutDownPlayer(const MainWindow& window, PlayerServices& services, int32_t 
     }
 }
 
-}  // namespace
-
-int RunPlayer(int argc, char** argv) {
+int RunPlayerWithArguments(int argc, char** argv) {
     const std::vector<std::string> arguments = CollectArguments(argc, argv);
     // Usage, version and unknown options are answered before anything of a run starts.
     if (const LaunchAnswerChoice answer = ChooseLaunchAnswer(arguments); answer.answer != LaunchAnswer::run)
@@ -437,4 +435,24 @@ int RunPlayer(int argc, char** argv) {
     // The close's last step ends the process with the close's status.
     ShutDownPlayer(window, services, state.current_frame);
     return 0;
+}
+
+// "--frame=20" is written as "--frame 20" once, here: every reader of the
+// arguments after this (the hand-off, the export, the single-shot launcher)
+// knows the one form.
+std::vector<std::string> SplitArgumentsOf(int argc, char** argv) {
+    std::vector<std::string> all{argc > 0 && argv[0] != nullptr ? argv[0] : "DovraneReview"};
+    const std::vector<std::string> split = SplitOptionValues(PlayerCommandLine(), CollectArguments(argc, argv));
+    all.insert(all.end(), split.begin(), split.end());
+    return all;
+}
+
+}  // namespace
+
+int RunPlayer(int argc, char** argv) {
+    std::vector<std::string> arguments = SplitArgumentsOf(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    return RunPlayerWithArguments(static_cast<int>(arguments.size()), pointers.data());
 }

@@ -86,16 +86,16 @@ std::vector<Icon> Icons() {
     return {
         {"A_B.png", false, [](float x, float y) { return Frame(x, y, 0.20f, 0.24f, 0.80f, 0.76f, kLine) || Box(x, y, 0.5f, 0.24f, 0.80f, 0.76f); }},
         {"Arrow.png", false, [](float x, float y) { return Stroke(x, y, 0.36f, 0.36f, 0.76f, 0.76f, kLine) || Triangle(x, y, 0.22f, 0.22f, 0.56f, 0.30f, 0.30f, 0.56f); }},
-        {"Backward play.png", false, [](float x, float y) { return PointRight(1.0f - x, y, 0.30f, 0.74f, 0.26f); }},
-        {"Flip Horizontal.png", false, [](float x, float y) {
+        {"Backward_play.png", false, [](float x, float y) { return PointRight(1.0f - x, y, 0.30f, 0.74f, 0.26f); }},
+        {"Flip_Horizontal.png", false, [](float x, float y) {
              const bool divider = Box(x, y, 0.48f, 0.18f, 0.52f, 0.82f) && std::fmod(y * 10.0f, 1.0f) < 0.6f;
              return divider || Triangle(x, y, 0.42f, 0.26f, 0.42f, 0.74f, 0.16f, 0.74f) || Triangle(x, y, 0.58f, 0.26f, 0.58f, 0.74f, 0.84f, 0.74f);
          }},
-        {"Full Screen.png", false, [](float x, float y) {
+        {"Full_Screen.png", false, [](float x, float y) {
              const float u = x < 0.5f ? x : 1.0f - x, v = y < 0.5f ? y : 1.0f - y;
              return Stroke(u, v, 0.20f, 0.20f, 0.38f, 0.20f, kLine) || Stroke(u, v, 0.20f, 0.20f, 0.20f, 0.38f, kLine);
          }},
-        {"Next video.png", false, [](float x, float y) { return PointRight(x, y, 0.20f, 0.48f, 0.24f) || PointRight(x, y, 0.44f, 0.72f, 0.24f) || Box(x, y, 0.72f, 0.26f, 0.80f, 0.74f); }},
+        {"Next_video.png", false, [](float x, float y) { return PointRight(x, y, 0.20f, 0.48f, 0.24f) || PointRight(x, y, 0.44f, 0.72f, 0.24f) || Box(x, y, 0.72f, 0.26f, 0.80f, 0.74f); }},
         {"Play.png", false, [](float x, float y) { return PointRight(x, y, 0.28f, 0.76f, 0.28f); }},
         {"Sound.png", false, [](float x, float y) { return Speaker(x, y, 2); }},
         {"Text.png", false, [](float x, float y) { return Box(x, y, 0.22f, 0.20f, 0.78f, 0.30f) || Box(x, y, 0.45f, 0.20f, 0.55f, 0.80f); }},
@@ -114,12 +114,12 @@ std::vector<Icon> Icons() {
         {"mouse.png", false, [](float x, float y) {
              return Triangle(x, y, 0.28f, 0.16f, 0.28f, 0.72f, 0.70f, 0.56f) || Stroke(x, y, 0.46f, 0.56f, 0.60f, 0.84f, 0.06f);
          }},
-        {"next image.png", false, [](float x, float y) { return PointRight(x, y, 0.30f, 0.64f, 0.24f) || Box(x, y, 0.64f, 0.26f, 0.72f, 0.74f); }},
+        {"next_image.png", false, [](float x, float y) { return PointRight(x, y, 0.30f, 0.64f, 0.24f) || Box(x, y, 0.64f, 0.26f, 0.72f, 0.74f); }},
         {"picker.png", false, [](float x, float y) {
              return Stroke(x, y, 0.24f, 0.76f, 0.58f, 0.42f, kLine) || Disc(x, y, 0.68f, 0.32f, 0.13f) || Stroke(x, y, 0.50f, 0.36f, 0.64f, 0.50f, 0.06f);
          }},
-        {"previous image.png", false, [](float x, float y) { return PointRight(1.0f - x, y, 0.30f, 0.64f, 0.24f) || Box(1.0f - x, y, 0.64f, 0.26f, 0.72f, 0.74f); }},
-        {"previous video.png", false, [](float x, float y) {
+        {"previous_image.png", false, [](float x, float y) { return PointRight(1.0f - x, y, 0.30f, 0.64f, 0.24f) || Box(1.0f - x, y, 0.64f, 0.26f, 0.72f, 0.74f); }},
+        {"previous_video.png", false, [](float x, float y) {
              const float u = 1.0f - x;
              return PointRight(u, y, 0.20f, 0.48f, 0.24f) || PointRight(u, y, 0.44f, 0.72f, 0.24f) || Box(u, y, 0.72f, 0.26f, 0.80f, 0.74f);
          }},

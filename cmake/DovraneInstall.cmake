@@ -62,3 +62,20 @@ foreach(doc IN LISTS dovrane_doc_files)
   install(FILES ${PROJECT_SOURCE_DIR}/${doc} DESTINATION share/doc/dovrane-review/${doc_folder})
 endforeach()
 add_custom_target(dovrane_documents ALL DEPENDS ${dovrane_doc_copies} COMMENT "Copying the documentation")
+
+# The same pages as HTML, which Help > User Guide and API Documentation open
+# in the browser: made by Debian's Python-Markdown (python3-markdown), with
+# Debian's own Python, whatever python3 comes first on the PATH.
+find_program(DOVRANE_DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+set(dovrane_html_folder ${dovrane_doc_folder}/html)
+set(dovrane_html_stamp ${CMAKE_BINARY_DIR}/share/guide_html.stamp)
+add_custom_command(OUTPUT ${dovrane_html_stamp}
+                   COMMAND ${CMAKE_COMMAND} -E rm -rf ${dovrane_html_folder}
+                   COMMAND ${DOVRANE_DEBIAN_PYTHON} ${PROJECT_SOURCE_DIR}/docs/generators/guide_html.py
+                           ${PROJECT_SOURCE_DIR} ${dovrane_html_folder}
+                   COMMAND ${CMAKE_COMMAND} -E touch ${dovrane_html_stamp}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/docs/generators/guide_html.py ${dovrane_doc_copies}
+                   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                   COMMENT "Writing the guide as HTML")
+add_custom_target(dovrane_guide_html ALL DEPENDS ${dovrane_html_stamp})
+install(DIRECTORY ${dovrane_html_folder} DESTINATION share/doc/dovrane-review)

@@ -3,6 +3,7 @@
 # libraries the programs link (dpkg-shlibdeps).
 set(CPACK_PACKAGE_NAME dovrane-review)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Dovrane Review developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "review player for film, animation and VFX")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -28,4 +29,6 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "zenity, xdg-utils, ffmpeg, fonts-dejavu-core, fonts-liberation, fonts-liberation2, fonts-symbola, fonts-comic-neue, fonts-noto-cjk, "
     "gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-nice, pocketsphinx-en-us")
 list(JOIN CPACK_DEBIAN_PACKAGE_RECOMMENDS "" CPACK_DEBIAN_PACKAGE_RECOMMENDS)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://dovrane.com/")
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DovraneDebScripts.cmake)
 include(CPack)

@@ -5,6 +5,7 @@
 
 #include "dictation/speech_model_facts.h"
 #include "foundation/url_helpers.h"
+#include "platform/folders.h"
 
 namespace {
 
@@ -109,7 +110,9 @@ std::string ModelFolderFor(const char* xdg_data_home, const char* home) {
     return "";
 }
 
-std::string DictationModelFolder() { return ModelFolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }
+std::string DictationModelFolder() {
+    return ModelFolderFor(std::getenv("XDG_DATA_HOME"), UserHomeFolder({}).c_str());
+}
 
 std::string FormatMegabytes(uint64_t bytes) {
     uint64_t tenths = (bytes + 50000) / 100000;

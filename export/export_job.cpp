@@ -5,14 +5,12 @@
 #include <string_view>
 #include <utility>
 
+#include "export/export_names.h"
 #include "foundation/text.h"
 
 namespace {
 
 constexpr std::array<std::string_view, 8> kFormatKeys = {"exr", "dpx", "tiff", "jpg", "png", "kvbx", "mov", "mp4"};
-constexpr std::array<std::string_view, 13> kCodecKeys = {
-    "prores_proxy", "prores_lt", "prores_422", "prores_hq", "prores_4444", "dnxhr_lb", "dnxhr_sq",
-    "dnxhr_hq",     "dnxhr_hqx", "dnxhr_444",  "h264",      "h265",        "mjpeg"};
 constexpr std::array<std::string_view, 13> kCodecLabels = {
     "ProRes 422 Proxy", "ProRes 422 LT", "ProRes 422", "ProRes 422 HQ", "ProRes 4444", "DNxHR LB", "DNxHR SQ",
     "DNxHR HQ",         "DNxHR HQX",     "DNxHR 444",  "H.264",         "HEVC",        "MJPEG"};
@@ -60,7 +58,7 @@ bool ExportJob::FormatFromOutput() {
 bool IsMovieExportFormat(int32_t format) { return format == kExportMov || format == kExportMp4; }
 
 std::string ExportFormatKey(int32_t format) { return KeyOf(kFormatKeys, format); }
-std::string ExportCodecKey(int32_t codec) { return KeyOf(kCodecKeys, codec); }
+std::string ExportCodecKey(int32_t codec) { return KeyOf(kExportCodecKeys, codec); }
 std::string ExportColorModeKey(int32_t color) { return KeyOf(kColorModeKeys, color); }
 std::string ExportCodecLabel(int32_t codec) { return KeyOf(kCodecLabels, codec); }
 

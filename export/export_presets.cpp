@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "export/export_job_json.h"
+#include "export/export_names.h"
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
 #include "foundation/text.h"
@@ -16,39 +17,26 @@ namespace {
 
 const char* const kSeparator = " \u00b7 ";
 
-struct BuiltIn {
-    const char* id;
-    const char* label;
-    const char* settings;  // the job JSON keys the preset changes
-};
-
-constexpr BuiltIn kBuiltIns[] = {
-    {"plates_exr_half_zip", "Plates \u00b7 EXR half", R"({"format":"exr","bit_depth":16,"compression":"zip"})"},
-    {"plates_exr_float_piz", "Plates \u00b7 EXR float", R"({"format":"exr","bit_depth":32,"compression":"piz"})"},
-    {"dpx_10bit", "Plates \u00b7 DPX 10-bit", R"({"format":"dpx","bit_depth":10})"},
-    {"kvbx_review", "Review \u00b7 KVOR",
-     R"({"format":"kvbx","bit_depth":16,"compression":"htj2k","quality":92})"},
-    {"kvbx_lossless", "Plates \u00b7 KVOR lossless", R"({"format":"kvbx","bit_depth":16,"compression":"lossless"})"},
-    {"tiff_16bit_viewer", "Master \u00b7 TIFF 16-bit",
-     R"({"format":"tiff","bit_depth":16,"compression":"zip","color":"viewer"})"},
-    {"jpg_review", "Review stills \u00b7 JPEG", R"({"format":"jpg","quality":92,"color":"viewer","burn_in":true})"},
-    {"dailies_prores_lt", "Dailies \u00b7 ProRes LT",
-     R"({"format":"mov","codec":"prores_lt","color":"viewer","audio":"pcm","burn_in":true})"},
-    {"master_prores_hq", "Master \u00b7 ProRes HQ",
-     R"({"format":"mov","codec":"prores_hq","color":"viewer","audio":"pcm"})"},
-    {"master_prores_4444", "Master \u00b7 ProRes 4444",
-     R"({"format":"mov","codec":"prores_4444","color":"viewer","audio":"pcm"})"},
-    {"master_dnxhr_444", "Master \u00b7 DNxHR 444",
-     R"({"format":"mov","codec":"dnxhr_444","color":"viewer","audio":"pcm"})"},
-    {"dailies_dnxhr_sq", "Dailies \u00b7 DNxHR SQ",
-     R"({"format":"mov","codec":"dnxhr_sq","color":"viewer","audio":"pcm","burn_in":true})"},
-    {"client_h264", "Client \u00b7 H.264", R"({"format":"mp4","codec":"h264","crf":18,"color":"viewer","audio":"aac"})"},
-    {"client_h265", "Client \u00b7 HEVC", R"({"format":"mp4","codec":"h265","crf":22,"color":"viewer","audio":"aac"})"},
-};
-
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
+}
+
+// A label as a person may type it: any letter case, the middle dot or
+// nothing between its parts, spaces run together.
+std::string ShownNameKey(const std::string& text) {
+    std::string key;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const bool dot = text.compare(at, 2, "\u00b7") == 0;
+        if (dot) ++at;
+        if (dot || text[at] == ' ' || text[at] == '\t') {
+            if (!key.empty() && key.back() != ' ') key += ' ';
+            continue;
+        }
+        key += static_cast<char>(std::tolower(static_cast<unsigned char>(text[at])));
+    }
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    return key;
 }
 
 void LoadPresetFile(const std::filesystem::path& file, std::vector<ExportPreset>& presets) {
@@ -114,10 +102,10 @@ bool SaveExportPreset(const std::string& name, const ExportJob& job, const std::
 
 std::vector<ExportPreset> BuiltInExportPresets() {
     std::vector<ExportPreset> presets;
-    for (const BuiltIn& built_in : kBuiltIns) {
-        ExportPreset preset{built_in.id, ExportJob{}};
+    for (const BuiltInExportPresetName& built_in : kBuiltInExportPresets) {
+        ExportPreset preset{std::string(built_in.id), ExportJob{}};
         std::vector<std::string> ignored;
-        ExportJobFromJson(nlohmann::json::parse(built_in.settings), preset.job, ignored);
+        ExportJobFromJson(nlohmann::json::parse(built_in.settings.begin(), built_in.settings.end()), preset.job, ignored);
         preset.job.preset = built_in.id;
         presets.push_back(std::move(preset));
     }
@@ -150,8 +138,9 @@ bool FindExportPreset(const std::string& name, const std::vector<ExportPreset>& 
             return true;
         }
     }
+    const std::string shown = ShownNameKey(name);
     for (const ExportPreset& preset : BuiltInExportPresets()) {
-        if (preset.name == name) {
+        if (preset.name == name || ShownNameKey(ExportPresetLabel(preset.name)) == shown) {
             job = preset.job;
             return true;
         }
@@ -159,9 +148,17 @@ bool FindExportPreset(const std::string& name, const std::vector<ExportPreset>& 
     return false;
 }
 
+std::string ExportPresetNamesText(const std::vector<ExportPreset>& user) {
+    std::string text;
+    for (const BuiltInExportPresetName& built_in : kBuiltInExportPresets)
+        text += (text.empty() ? "" : ", ") + std::string(built_in.id) + " (\"" + std::string(built_in.label) + "\")";
+    for (const ExportPreset& preset : user) text += ", " + preset.name;
+    return text;
+}
+
 std::string ExportPresetLabel(const std::string& id) {
-    for (const BuiltIn& built_in : kBuiltIns) {
-        if (id == built_in.id) return built_in.label;
+    for (const BuiltInExportPresetName& built_in : kBuiltInExportPresets) {
+        if (id == built_in.id) return std::string(built_in.label);
     }
     return id;
 }

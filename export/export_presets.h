@@ -19,8 +19,13 @@ std::string ExportPresetsFolder();
 // logged ("[Export] preset ... ignored: ...") and the others still load.
 std::vector<ExportPreset> LoadUserExportPresets();
 std::vector<ExportPreset> LoadUserExportPresetsFrom(const std::string& folder);
-// Looks the name up, user presets first; a match replaces the whole job.
+// Looks the name up, user presets first, then a built-in id or the label the
+// Export window shows ("Dailies · ProRes LT", any letter case, the dot may be
+// left out); a match replaces the whole job.
 bool FindExportPreset(const std::string& name, const std::vector<ExportPreset>& user, ExportJob& job);
+// Every name a preset may be asked by: the built-in ids with their labels,
+// then the user's own, for a refusal to list.
+std::string ExportPresetNamesText(const std::vector<ExportPreset>& user);
 // The label of a built-in id; any other text unchanged.
 std::string ExportPresetLabel(const std::string& id);
 // "EXR · half · ZIP", "MOV · ProRes 422 HQ · PCM" ...

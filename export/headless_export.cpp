@@ -529,7 +529,8 @@ bool ParseExportFlags(const std::vector<std::string>& arguments, const JobFileRe
     for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
         if (arguments[i] != "--preset") continue;
         const std::string& name = arguments[++i];
-        if (!FindExportPreset(name, presets, job)) errors.push_back("unknown preset '" + name + "'");
+        if (!FindExportPreset(name, presets, job))
+            errors.push_back("unknown preset '" + name + "'; the presets: " + ExportPresetNamesText(presets));
     }
     for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
         if (arguments[i] != "--export" || StartsWithDashes(arguments[i + 1])) continue;

@@ -5,14 +5,14 @@
 
 namespace {
 
-std::string ChosenProfileFolder() {
-    ProfileRoots roots = ResolveProfileRoots({});
-    return roots.current.empty() ? ExecutableFolder() + "/UserData" : roots.current;
-}
+// Never beside the program: an installed program's folder is not the user's
+// to write in, and a folder shared by every user is no profile.
+std::string ChosenProfileFolder() { return ResolveProfileRoots({}).current; }
 
 std::error_code CreateProfileFolder(std::string& folder) {
     MigrateProfileOnce();
     folder = ChosenProfileFolder();
+    if (folder.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
     std::error_code code;
     std::filesystem::create_directories(folder, code);
     return code;
@@ -38,7 +38,9 @@ std::string ProfileFolder() {
 bool FindProfileFolder(std::string& folder, std::string& error) {
     std::error_code code = CreateProfileFolder(folder);
     if (!code) return true;
-    error = "The profile folder " + folder + " cannot be created: " + code.message() + ".";
+    error = folder.empty() ? "No profile folder: neither APPDATA, XDG_CONFIG_HOME, HOME nor the password database "
+                             "names a home folder."
+                           : "The profile folder " + folder + " cannot be created: " + code.message() + ".";
     return false;
 }
 

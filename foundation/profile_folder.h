@@ -18,8 +18,8 @@ ProfileRoots ResolveProfileRoots(const EnvironmentReader& reader);
 
 // The profile folder, created with its parents, after the one-time migration.
 // Recomputed on every call, so a changed environment counts at the next call.
-// Falls back to "UserData" beside the program when no application-data folder
-// is known. Throws std::filesystem::filesystem_error ("create_directories",
+// Empty, and an error, when no application-data folder is known (never a
+// folder beside the program). Throws std::filesystem::filesystem_error ("create_directories",
 // the path and the system's reason) when the folder cannot be created.
 std::string ProfileFolder();
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/user_name.h"
+
 std::string GetEnvironmentValue(const EnvironmentReader& reader, const char* name) {
     const char* value = reader ? reader(name) : std::getenv(name);
     return value ? std::string(value) : std::string();
@@ -16,7 +18,7 @@ std::string AppDataDir(const EnvironmentReader& reader) {
     // The base-directory convention says a relative value is invalid and must be ignored.
     std::string config_home = GetEnvironmentValue(reader, "XDG_CONFIG_HOME");
     if (!config_home.empty() && config_home.front() == '/') return config_home;
-    std::string home = GetEnvironmentValue(reader, "HOME");
+    const std::string home = UserHomeFolder(reader);
     if (!home.empty()) return home + "/.config";
     return {};
 }
@@ -24,9 +26,14 @@ std::string AppDataDir(const EnvironmentReader& reader) {
 std::string UserCacheDir(const EnvironmentReader& reader) {
     std::string cache_home = GetEnvironmentValue(reader, "XDG_CACHE_HOME");
     if (!cache_home.empty() && cache_home.front() == '/') return cache_home;
-    std::string home = GetEnvironmentValue(reader, "HOME");
+    const std::string home = UserHomeFolder(reader);
     if (!home.empty()) return home + "/.cache";
     return {};
+}
+
+std::string UserHomeFolder(const EnvironmentReader& reader) {
+    const std::string home = GetEnvironmentValue(reader, "HOME");
+    return home.empty() ? PasswordDatabaseHome() : home;
 }
 
 std::string ExecutablePath() {

@@ -16,14 +16,21 @@ std::string GetEnvironmentValue(const EnvironmentReader& reader, const char* nam
 
 // The user's application-data folder: "APPDATA" when it has a value (kept so
 // that a launcher can point a child player at another profile), otherwise
-// "XDG_CONFIG_HOME" when it holds an absolute path, otherwise "$HOME/.config".
-// Empty when none of them gives a folder.
+// "XDG_CONFIG_HOME" when it holds an absolute path, otherwise the home
+// folder's ".config". Empty when none of them gives a folder.
 std::string AppDataDir(const EnvironmentReader& reader);
 
 // The user's cache folder for data that must be disk-backed and private:
-// "XDG_CACHE_HOME" when it holds an absolute path, otherwise "$HOME/.cache";
-// empty when neither gives a folder. Never a shared folder such as /tmp.
+// "XDG_CACHE_HOME" when it holds an absolute path, otherwise the home
+// folder's ".cache"; empty when neither gives a folder. Never a shared folder
+// such as /tmp.
 std::string UserCacheDir(const EnvironmentReader& reader);
+
+// "HOME" when it has a value, otherwise the home folder the password
+// database gives the user (a start with an empty environment still has a
+// home); empty when neither gives one. The database is asked whatever the
+// reader, since it is no part of the environment.
+std::string UserHomeFolder(const EnvironmentReader& reader);
 
 // The folder that holds the running program's file (read once from /proc/self/exe),
 // without a trailing separator; empty when it cannot be read.

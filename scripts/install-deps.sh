@@ -67,6 +67,8 @@ packages=(
   xclip openssl
   # the Debian package: its dependencies, its checks and the desktop's databases
   dpkg-dev fakeroot lintian desktop-file-utils shared-mime-info
+  # the guide and the automation reference as HTML, made at build time
+  python3-markdown
 )
 
 # npm fetches the ftrack client below; a Node.js that brings its own npm

@@ -19,6 +19,10 @@ std::atomic<bool> g_single_shot_child{false};
 
 std::filesystem::path SingleShotRealProfile(const EnvironmentReader& reader) {
     const std::string home = GetEnvironmentValue(reader, kHomeConfigVariable);
+    // Without the variable this is no child of a single-shot launch: the
+    // profile roots would fall back to the password database's home, which
+    // is the user's own profile, not a real profile to read.
+    if (home.empty()) return {};
     // The child's profile roots are resolved as usual, but with the real
     // user's folder in the place of the application-data folder and nothing
     // else of the environment: no variable means no real profile.

@@ -12,6 +12,7 @@
 #include <openssl/crypto.h>
 
 #include "foundation/build_version.h"
+#include "foundation/command_line_help.h"
 
 #include "platform/companion_children.h"
 #include "stream-companion/companion_log.h"
@@ -132,7 +133,7 @@ int RunCompanion(const std::vector<std::string>& args) {
     case ParseOutcome::help: return 0;
     case ParseOutcome::version: std::cout << CompanionVersionText(); return 0;
     case ParseOutcome::refused:
-        std::cerr << "dovrane-stream: " << error << std::endl;
+        std::cerr << RefusalLine("dovrane-stream", error) << std::endl;
         return 2;
     case ParseOutcome::ok: break;
     }

@@ -43,15 +43,14 @@ const std::vector<OptionSpec>& Specs() {
          "only: one WAV file per track)",
          "speakers", [](O& o, const std::string& s, int64_t) { o.guest_voice.mode = s; }},
         {"host-mic-format", Kind::text,
-         "publish the host's microphone: ffmpeg input format (dshow on Windows, pulse or alsa on Linux, avfoundation "
-         "on macOS); off when empty",
+         "publish the host's microphone: the ffmpeg input format, pulse or alsa; off when empty",
          "", [](O& o, const std::string& s, int64_t) { o.host_mic_format = s; }},
         {"host-mic-input", Kind::text,
-         "ffmpeg input of the host's microphone, e.g. audio=\"Microphone (USB)\" with dshow, default with pulse", "",
+         "ffmpeg input of the host's microphone, e.g. default with pulse, hw:1 with alsa", "",
          [](O& o, const std::string& s, int64_t) { o.host_mic_input = s; }},
         {"encoder", Kind::text,
-         "H.264 encoder: auto (the first that works of nvenc, qsv, amf, mf, then x264 on Windows; nvenc, vaapi, qsv, "
-         "then x264 on Linux), or one of nvenc, qsv, amf, mf, vaapi, x264",
+         "H.264 encoder: auto (the first that works of nvenc, vaapi, qsv, then x264), or one of nvenc, qsv, vaapi, "
+         "x264",
          "auto", [](O& o, const std::string& s, int64_t) { o.encoder = s; }},
         {"bitrate-kbps", Kind::integer, "video bitrate (default: 4000 up to 720p, 8000 up to 1080p, 16000 above)", "0",
          [](O& o, const std::string&, int64_t v) { o.bitrate_kbps = v; }},
@@ -79,7 +78,7 @@ const std::vector<OptionSpec>& Specs() {
          "", [](O& o, const std::string& s, int64_t) { o.frame_log = s; }},
         {"exit-on-stdin-eof", Kind::flag,
          "stop cleanly when standard input reaches end of file: the player holds the other end of a pipe and closes "
-         "it to stop the companion (Windows has no SIGTERM for a child)",
+         "it to stop the companion",
          "false", [](O& o, const std::string&, int64_t v) { o.exit_on_eof = v != 0; }},
         {"transfer", Kind::flag,
          "transfer mode: carry WebRTC data channels between players, driven by framed messages on standard input and "
@@ -111,10 +110,14 @@ CommandLineHelp MakeCompanionCommandLine() {
     help.description =
         "Streams the viewport of a running player to the web guests of a session, or carries data channels between "
         "players (--transfer). The player starts it; options take one dash or two, and a value after \"=\" or as "
-        "the next argument.";
+        "the next argument; a switch is turned off with =false.";
     for (const OptionSpec& spec : Specs()) {
         std::string text = spec.help;
-        if (spec.default_text[0] != '\0') text += std::string(" (default ") + spec.default_text + ")";
+        if (spec.kind == Kind::flag && std::string(spec.default_text) == "true") {
+            text += std::string(" (on by default; --") + spec.name + "=false turns it off)";
+        } else if (spec.default_text[0] != '\0') {
+            text += std::string(" (default ") + spec.default_text + ")";
+        }
         help.options.push_back({std::string("--") + spec.name, ValueName(spec.kind), text});
     }
     help.options.push_back({"--help", "", "Print this usage and exit."});
@@ -184,7 +187,7 @@ bool ReadArguments(const std::vector<std::string>& args, CompanionOptions& out, 
         }
         auto spec = std::find_if(Specs().begin(), Specs().end(), [&](const OptionSpec& s) { return name == s.name; });
         if (spec == Specs().end()) {
-            error = "flag provided but not defined: -" + name;
+            error = "unknown option " + arg;
             return false;
         }
         if (spec->kind == Kind::flag) {
@@ -260,9 +263,9 @@ bool CheckOptions(CompanionOptions& o, const std::vector<std::string>& rest, std
         return false;
     }
     const std::string encoder = LowercaseAscii(TrimSpaces(o.encoder));
-    static const char* kEncoders[] = {"auto", "nvenc", "qsv", "amf", "mf", "vaapi", "x264"};
+    static const char* kEncoders[] = {"auto", "nvenc", "qsv", "vaapi", "x264"};
     if (std::none_of(std::begin(kEncoders), std::end(kEncoders), [&](const char* e) { return encoder == e; })) {
-        error = "--encoder is one of auto, nvenc, qsv, amf, mf, vaapi, x264";
+        error = "--encoder is one of auto, nvenc, qsv, vaapi, x264";
         return false;
     }
     o.encoder = encoder;

@@ -18,7 +18,8 @@ CommandLineHelp MakeWaiterCommandLine() {
     help.description =
         "The player starts it at its close. It waits for the player to end, checks the archive against its size "
         "and SHA-256, unpacks it beside the program folder and swaps it in, writes one result line and starts the "
-        "player again. It logs to update_waiter.log beside the result file.";
+        "player again. It logs to update_waiter.log beside the result file. The value of an option may also "
+        "follow an \"=\" (--size=1024).";
     help.options = {
         {"--wait-pid", "PID", "The player to wait for (up to 15 minutes)."},
         {"--installer", "ARCHIVE", "The downloaded update archive."},
@@ -31,9 +32,14 @@ CommandLineHelp MakeWaiterCommandLine() {
         {"--no-reopen", "", "Do not start the player again."},
         {"--review-unsaved", "", "The closing player had an unsaved review: said in the result line."},
         {"--", "PLAYER ARGUMENTS", "The arguments of the player started again (at most 256)."},
-        {"--help", "", "Alone: print this usage and exit."},
+        {"--help", "", "Alone: print this usage and exit (also -h)."},
         {"--version", "", "Alone: print the version and the versions of the linked libraries and exit."},
     };
+    help.exit_statuses = {
+        {0, "The result line was written (whatever it says), or --help or --version answered."},
+        {2, "The arguments were refused; nothing was waited for or written."},
+    };
+    help.see_also = {"DovraneReview(1)"};
     return help;
 }
 
@@ -46,7 +52,7 @@ const CommandLineHelp& WaiterCommandLine() {
 
 std::optional<std::string> WaiterInfoAnswer(const std::vector<std::string>& arguments) {
     if (arguments.size() != 1) return std::nullopt;
-    if (arguments.front() == "--help") return UsageText(WaiterCommandLine());
+    if (arguments.front() == "--help" || arguments.front() == "-h") return UsageText(WaiterCommandLine());
     if (arguments.front() == "--version")
         return std::string("DovraneUpdateWaiter ") + kBuildVersion + "\n" + archive_version_details() + "\n" +
                OpenSSL_version(OPENSSL_VERSION) + "\n";

@@ -3,6 +3,7 @@
 #include "platform/detached_process.h"
 #include "platform/files.h"
 #include "update-waiter/archive_install.h"
+#include "foundation/command_line_help.h"
 #include "update-waiter/waiter_command_line.h"
 #include "update-waiter/waiter_formats.h"
 
@@ -118,7 +119,9 @@ WaiterResult Install(int fd, const WaiterOptions& options, const WaiterLog& log,
 
 }  // namespace
 
-int RunWaiter(const std::vector<std::string>& arguments, const WaiterLimits& limits) {
+int RunWaiter(const std::vector<std::string>& given, const WaiterLimits& limits) {
+    // "--size=123" is "--size 123"; the player's own arguments after "--" stay as they are.
+    const std::vector<std::string> arguments = SplitOptionValues(WaiterCommandLine(), given);
     WaiterOptions options;
     std::string message;
     if (const auto answer = WaiterInfoAnswer(arguments)) {

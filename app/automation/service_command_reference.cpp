@@ -8,7 +8,7 @@ std::vector<CommandReference> CompressionCacheReference() {
          "The compression cache on disk: where it is, its size, its rules and its entries. Answered from a "
          "thread of its own, so a long scan does not hold the player.",
          {{"entry", "text; optional", "lists only that entry"}}, R"j({"cmd":"cache-info"})j",
-         R"j({"cmd":"cache-info","disk":{"available":51521187840,"capacity":270553174016},"enabled":true,"entries":[],"entry_count":0,"last_maintenance":null,"max_bytes":54110634803,"policy":{...},"root":"/home/dana/.local/share/DovraneReview/CompressionCache","status":"ok","total_bytes":0})j"},
+         R"j({"cmd":"cache-info","disk":{"available":51521187840,"capacity":270553174016},"enabled":true,"entries":[],"entry_count":0,"last_maintenance":null,"max_bytes":54110634803,"policy":{...},"root":"/home/dana/.cache/DovraneReview/CompressionCache","status":"ok","total_bytes":0})j"},
         {"cache-purge",
          "Removes entries of the compression cache; entries in use are kept and counted in \"refused\".",
          {{"scope", "\"all\", \"sequence\", \"stale\" or \"older-than\", required", "what to remove"},

@@ -141,7 +141,10 @@ std::vector<CommandEntry> TransportCommands() {
         CommandEntry{"reverse-play", ReversePlay, {}, {},
                {"Plays backward.", R"({"cmd":"reverse-play"})", R"({"status":"ok","cmd":"reverse-play"})"}},
         CommandEntry{"seek", Seek,
-               {Int32Member("frame").Doc(frame, "the frame counted from 0"),
+               {Int32Member("frame").Doc(frame,
+                                         "the frame counted from 0, taken as it is with no range check: a frame "
+                                         "past the clip's end is answered \"ok\" and then has no picture (a later "
+                                         "screenshot of it answers \"failed to decode frame\")"),
                 DescribedMember("display_frame")
                     .Doc("integer, a frame number the ruler shows for the shot on screen",
                          "the frame as numbered on the ruler (a sequence's first number and on)")},

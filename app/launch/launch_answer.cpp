@@ -77,6 +77,9 @@ int AnswerLaunch(const LaunchAnswerChoice& choice) {
     case LaunchAnswer::unknown_option:
         std::fprintf(stderr, "%s\n", UnknownOptionLine("DovraneReview", choice.unknown_option).c_str());
         return 2;
+    case LaunchAnswer::refused:
+        std::fprintf(stderr, "%s\n", RefusalLine("DovraneReview", choice.refusal).c_str());
+        return 2;
     case LaunchAnswer::run: break;
     }
     return 0;

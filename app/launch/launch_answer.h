@@ -9,5 +9,6 @@
 std::string PlayerVersionText();
 
 // Prints the answer (usage and version to standard output, the refusal to
-// standard error) and gives the exit status: 0, or 2 for an unknown option.
+// standard error) and gives the exit status: 0, or 2 for an unknown option or
+// a refused value.
 int AnswerLaunch(const LaunchAnswerChoice& choice);

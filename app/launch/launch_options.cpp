@@ -48,13 +48,11 @@ std::optional<LeadingInteger> ReadLeadingInteger(std::string_view text) {
     return result;
 }
 
-// The automation port must be a whole number in 1..65535; anything else falls
-// back to the default rather than listening on a port the user never named.
+// A launch with a port that cannot be taken is refused before it gets here
+// (ChooseLaunchAnswer); the default only stands in for callers that read
+// the arguments again.
 int32_t ReadAutomationPort(std::string_view text) {
-    const auto number = ReadLeadingInteger(text);
-    if (!number || !number->whole_text) return LaunchOptions::kDefaultAutomationPort;
-    if (number->value < 1 || number->value > 65535) return LaunchOptions::kDefaultAutomationPort;
-    return number->value;
+    return ReadAutomationPortText(text).value_or(LaunchOptions::kDefaultAutomationPort);
 }
 
 // An empty text names no file (made absolute it would be the working folder).
@@ -64,6 +62,12 @@ void AddFile(LaunchOptions& options, const std::string& path) {
 }
 
 }  // namespace
+
+std::optional<int32_t> ReadAutomationPortText(std::string_view text) {
+    const auto number = ReadLeadingInteger(text);
+    if (!number || !number->whole_text || number->value < 1 || number->value > 65535) return std::nullopt;
+    return number->value;
+}
 
 std::vector<std::string> CollectArguments(int argc, char** argv) {
     std::vector<std::string> arguments;

@@ -3,7 +3,9 @@
 // scheme and a few options, read into one record the start-up works from.
 // Every text is UTF-8 (Linux hands the arguments over as bytes already).
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct LaunchOptions {
@@ -22,6 +24,10 @@ struct LaunchOptions {
 
     bool operator==(const LaunchOptions&) const = default;
 };
+
+// The port a "--ipc-port" value names: a whole number (white space around
+// it allowed) of 1 to 65535; empty for anything else.
+std::optional<int32_t> ReadAutomationPortText(std::string_view text);
 
 // argv[1] .. argv[argc - 1] as texts, in order; a null entry becomes an empty
 // text. Empty when argc <= 1 or argv is null.

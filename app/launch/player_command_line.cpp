@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/launch/launch_options.h"
 #include "export/headless_export_usage.h"
 #include "foundation/app_link_scheme.h"
 
@@ -12,21 +13,22 @@ std::vector<CommandLineOption> PlayerOptions() {
         {"--video", "FILE", "Open FILE, even when its name starts with a dash."},
         {"--frame", "N", "Start on frame N of the first clip."},
         {"--ipc-port", "PORT",
-         "Listen for automation commands on 127.0.0.1:PORT (1 to 65535; default 5556). A run given this option is "
-         "taken as scripted: no welcome question and no update offer."},
+         "Listen for automation commands on 127.0.0.1:PORT (1 to 65535; default 5556); any other value is refused "
+         "with exit status 2. A run given this option is taken as scripted: no welcome question and no update "
+         "offer. It also takes no part in the one-player hand-off: it hands nothing to a running player and is "
+         "handed nothing, so a file opened from the desktop meanwhile starts a player of its own on the same "
+         "profile."},
         {"--review-dir", "FOLDER",
-         "Write the review folder FOLDER at the close (staged in FOLDER.part, published whole); the exit status is "
-         "74 when it could not be completed."},
+         "Write the review folder FOLDER at the close (staged in FOLDER.part, published whole)."},
         {"--export", "[JOB.json] [EXPORT OPTIONS]",
-         "Export without a window and exit: 0 when all was exported, 1 when refused, 2 when an export failed. The "
-         "export options follow below."},
+         "Export without a window and exit (see the exit status). The export options follow below."},
         {"--singleshot", "",
          "Start a player of its own beside the user's, with a private profile that starts from a copy of the "
-         "user's settings, and end with its exit status (71 when it cannot start)."},
+         "user's settings, and end with its exit status."},
         {"--singleshot-child", "", "Used by --singleshot for the player it starts."},
         {"--fullscreen-test", "", "Toggle full screen during playback, then close the player."},
         {"--self-crash", "", "Crash on purpose once started, to check the crash report."},
-        {"--help", "", "Print this usage and exit."},
+        {"--help", "", "Print this usage and exit (also -h)."},
         {"--version", "", "Print the version and the versions of the linked libraries and exit."},
     };
 }
@@ -35,10 +37,14 @@ std::vector<EnvironmentVariable> PlayerEnvironment() {
     return {
         {"APPDATA, XDG_CONFIG_HOME, HOME",
          "The profile folder is $APPDATA/DovraneReview when APPDATA is set, else $XDG_CONFIG_HOME/DovraneReview, "
-         "else ~/.config/DovraneReview."},
+         "else ~/.config/DovraneReview; ~ is $HOME, else the home folder of the password database."},
         {"XDG_CACHE_HOME", "The cache folder: $XDG_CACHE_HOME/DovraneReview, else ~/.cache/DovraneReview."},
-        {"LOCALAPPDATA", "When set, the root of the compression cache in place of the cache folder."},
-        {"XDG_DATA_HOME, XDG_DATA_DIRS", "Where fonts and the dictation models are looked for."},
+        {"LOCALAPPDATA",
+         "When set, the root of the compression cache in place of the cache folder (for tests and launchers that "
+         "keep a player's files apart)."},
+        {"XDG_DATA_HOME", "The dictation models: $XDG_DATA_HOME/dovrane-review/models, else "
+                          "~/.local/share/dovrane-review/models. Fonts come from the system's font folders and "
+                          "fontconfig, whatever the environment."},
         {"XDG_RUNTIME_DIR",
          "The private folder of the single-instance channel and of single-shot profiles (else /tmp/dovrane-review-UID); "
          "also used to reach the desktop keyring."},
@@ -63,7 +69,9 @@ std::vector<EnvironmentVariable> PlayerEnvironment() {
         {"DOVRANE_R3D_OPENCL_DEVICE", "The OpenCL device that debayers R3D frames; \"first\" keeps the loader's order."},
         {"QJ_GPU_DECODE_API", "The GPU video decoder to open: nvdec or vaapi."},
         {"DOVRANE_NO_UPDATE_CHECK", "1, true, yes or on: no update check."},
-        {"DOVRANE_SEND_LOG_URL", "Where Help > Send Log sends the log."},
+        {"DOVRANE_SEND_LOG_URL",
+         "Where Help > Send Log sends the log, taken only when it names this machine (a test receiver); any other "
+         "address is ignored and the log goes to the built-in service."},
         {"DOVRANE_SHOW_WELCOME", "1: ask the first-launch question even under --ipc-port."},
         {"DOVRANE_SHOW_RELEASE_NOTES", "1: show What's New even under --ipc-port."},
         {"DOVRANEPLAYER_VERBOSE", "Any value but empty or 0: a verbose debug log."},
@@ -90,23 +98,51 @@ CommandLineHelp MakePlayerCommandLine() {
         "drawings and notes, exports, syncs with production trackers and hosts live review sessions. A file given "
         "while a player of the same user runs is handed to that player. A dovranereview: link opens the link only.";
     help.options = PlayerOptions();
-    help.sections = {{"Export options", std::string(kExportUsage) + kRecipeExportUsage}};
+    CommandLineSection exports{"Export options", "DovraneReview --export [JOB.json] [OPTION]... exports one job; "
+                                                 "the value of an option may also follow an \"=\" (--codec=h264).",
+                               {}};
+    exports.options = HeadlessExportOptions();
+    CommandLineSection recipes{"Export with a recipe", "DovraneReview --export --recipe RECIPE.json --source CLIP "
+                                                       "[OPTION]... exports every output of a recipe; it takes only "
+                                                       "these options.",
+                               {}};
+    recipes.options = RecipeExportOptions();
+    help.sections = {exports, recipes};
     help.environment = PlayerEnvironment();
     help.files = {
         "~/.config/DovraneReview/: the profile: session_config.json, keymap.json, naming_rules.json, trackers.json, "
         "layouts, the autosave and the debug log.",
-        "~/.cache/DovraneReview/: the disk caches (DovraneCache, swf_cache).",
+        "~/.cache/DovraneReview/: the disk caches (DovraneCache, CompressionCache, swf_cache).",
         "<prefix>/share/dovrane-review/: the logo, icons and licence notices.",
-        "<prefix>/share/doc/dovrane-review/: the README, the guide and the automation reference, which the Help "
-        "menu opens.",
+        "<prefix>/share/doc/dovrane-review/: the README, the guide (html/guide/index.html) and the automation reference "
+        "(html/automation.html), which the Help menu opens.",
         "<prefix>/lib/dovrane-review/dovrane-stream: the streaming companion.",
         "<prefix>/lib/dovrane-review/dovrane-images.so: the image library's module, loaded by the first picture "
         "that needs it.",
     };
+    help.exit_statuses = {
+        {0, "The player closed normally, the files were handed to the running player, --help or --version "
+            "answered, or every export was written."},
+        {1, "The window could not be opened, or every export was refused before it wrote anything."},
+        {2, "An unknown option or a refused value (such as --ipc-port 0), or an export that started and failed."},
+        {71, "--singleshot could not start its player."},
+        {74, "The review folder of --review-dir could not be completed."},
+        {75, "--review-dir was refused because a player is already open (start the review with --singleshot or "
+             "--ipc-port)."},
+    };
+    help.see_also = {"DovraneUpdateWaiter(1)", "the guide in <prefix>/share/doc/dovrane-review/html/guide/index.html",
+                     "the automation reference in <prefix>/share/doc/dovrane-review/html/automation.html"};
     return help;
 }
 
 bool TakesValue(const CommandLineOption& option) { return !option.value.empty() && option.name != "--export"; }
+
+// A script that names a port must reach that port, never the default one
+// another player may be listening on.
+std::string AutomationPortRefusal(const std::string& value) {
+    if (value.empty()) return "--ipc-port needs a port, 1 to 65535";
+    return "--ipc-port " + value + ": the port is a whole number from 1 to 65535";
+}
 
 bool IsOption(const std::string& argument) { return argument.size() > 2 && argument.starts_with("--"); }
 
@@ -122,15 +158,19 @@ LaunchAnswerChoice ChooseLaunchAnswer(const std::vector<std::string>& arguments)
     LaunchAnswerChoice choice;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--help") return {LaunchAnswer::help, ""};
-        if (argument == "--version") return {LaunchAnswer::version, ""};
+        if (argument == "--help" || argument == "-h") return {LaunchAnswer::help, "", ""};
+        if (argument == "--version") return {LaunchAnswer::version, "", ""};
         if (exporting || !IsOption(argument) || IsAppLink(argument)) continue;
         const auto option = FindOption(PlayerCommandLine(), argument);
-        if (!option) {
-            if (choice.answer == LaunchAnswer::run) choice = {LaunchAnswer::unknown_option, argument};
+        if (!option || !TakesValue(*option)) {
+            if (!option && choice.answer == LaunchAnswer::run) choice = {LaunchAnswer::unknown_option, argument, ""};
             continue;
         }
-        if (TakesValue(*option)) ++i;
+        const bool has_value = i + 1 < arguments.size();
+        if (argument == "--ipc-port" && choice.answer == LaunchAnswer::run &&
+            !(has_value && ReadAutomationPortText(arguments[i + 1])))
+            choice = {LaunchAnswer::refused, "", AutomationPortRefusal(has_value ? arguments[i + 1] : "")};
+        if (has_value) ++i;
     }
     return choice;
 }

@@ -10,15 +10,17 @@
 const CommandLineHelp& PlayerCommandLine();
 
 // What a launch answers before anything of a run starts.
-enum class LaunchAnswer { run, help, version, unknown_option };
+enum class LaunchAnswer { run, help, version, unknown_option, refused };
 
 struct LaunchAnswerChoice {
     LaunchAnswer answer = LaunchAnswer::run;
     std::string unknown_option;  // with unknown_option
+    std::string refusal;         // with refused: why a value cannot be taken
 };
 
 // "--help" (or "-h") and "--version" anywhere answer; otherwise the first
-// "--" option the table does not name is refused. A launch with "--export"
-// leaves its options to the export's own reader, and the value of a value
-// option is never read as an option.
+// "--" option the table does not name, or an "--ipc-port" without a port of
+// 1 to 65535, is refused. A launch with "--export" leaves its options to the
+// export's own reader, and the value of a value option is never read as an
+// option. The arguments are those after SplitOptionValues.
 LaunchAnswerChoice ChooseLaunchAnswer(const std::vector<std::string>& arguments);

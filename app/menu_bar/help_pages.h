@@ -11,9 +11,11 @@ struct HelpPage {
     const char* web_address;  // the same page online
 };
 
-// The README lists every page of the guide; the automation reference every command.
-inline constexpr HelpPage kUserGuidePage{"user guide", "README.md", "https://dovrane.com/docs/user_guide.html"};
-inline constexpr HelpPage kApiGuidePage{"automation reference", "docs/automation.md",
+// The guide's contents page and the automation reference, as the HTML the
+// build writes from them: a browser shows them, where Markdown is raw text.
+inline constexpr HelpPage kUserGuidePage{"user guide", "html/guide/index.html",
+                                         "https://dovrane.com/docs/user_guide.html"};
+inline constexpr HelpPage kApiGuidePage{"automation reference", "html/automation.html",
                                         "https://dovrane.com/docs/api_guide.html"};
 
 // "share/doc/dovrane-review" beside the program's folder: `<prefix>/share/...`

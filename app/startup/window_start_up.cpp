@@ -87,6 +87,8 @@ GLFWwindow* CreateFramelessWindow() {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     // The player draws its own title bar.
     glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, kMainWindowClass);
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, kMainWindowClass);
     return glfwCreateWindow(kMainWindowWidth, kMainWindowHeight, kMainWindowTitle, nullptr, nullptr);
 }
 

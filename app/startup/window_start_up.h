@@ -12,6 +12,9 @@ struct GLFWwindow;
 inline constexpr int kMainWindowWidth = 1280;
 inline constexpr int kMainWindowHeight = 720;
 inline constexpr char kMainWindowTitle[] = "Dovrane Review";
+// The X11 class of the main window: the desktop entry's StartupWMClass names
+// it, so a launcher groups the window under the entry and its icon.
+inline constexpr char kMainWindowClass[] = "DovraneReview";
 // The interface renderer's shader language line, matching the 3.0 context.
 inline constexpr char kInterfaceShaderVersion[] = "#version 130";
 inline constexpr char kInterfaceLayoutFileName[] = "imgui.ini";

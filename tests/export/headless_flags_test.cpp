@@ -42,6 +42,16 @@ TEST(HeadlessFlags, PresetsThenJobFilesThenFlags) {
     EXPECT_EQ(Parse({"--export", "--format", "exr", "--output", "o.mov"}).job.format, kExportExr);
 }
 
+// A preset is asked for by its id or by the name the Export window shows it under.
+TEST(HeadlessFlags, PresetsAreTakenByIdOrByTheirShownName) {
+    for (const char* name : {"dailies_prores_lt", "Dailies \u00b7 ProRes LT", "dailies  prores lt", "DAILIES \u00b7 PRORES LT"}) {
+        const Parsed parsed = Parse({"--export", "--preset", name, "--output", "o.mov"});
+        EXPECT_TRUE(parsed.ok) << name;
+        EXPECT_EQ(parsed.job.preset, "dailies_prores_lt") << name;
+    }
+    EXPECT_FALSE(Parse({"--export", "--preset", "Dailies ProRes", "--output", "o.mov"}).ok) << "a part is no name";
+}
+
 TEST(HeadlessFlags, ValuesSourcesAndResize) {
     const Parsed parsed = Parse({"--export", "--burn-in", "--source", "a.mov", "b.mov", "--resize", "1920X1080",
                                  "--start-number", "7", "--fps", "23.976abc"});
@@ -58,9 +68,15 @@ TEST(HeadlessFlags, ValuesSourcesAndResize) {
 }
 
 TEST(HeadlessFlags, ErrorsAreCollectedNotStoppedAt) {
-    EXPECT_EQ(Parse({"--export", "--bogus", "--codec", "vp9", "--preset", "nope", "--output"}).errors,
-              (std::vector<std::string>{"unknown preset 'nope'", "unknown export flag '--bogus'", "unknown codec 'vp9'",
-                                        "--output needs a value"}));
+    const std::vector<std::string> errors =
+        Parse({"--export", "--bogus", "--codec", "vp9", "--preset", "nope", "--output"}).errors;
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors[0].rfind("unknown preset 'nope'; the presets: plates_exr_half_zip (\"Plates \u00b7 EXR half\"), ", 0),
+              0u)
+        << errors[0];
+    EXPECT_NE(errors[0].find("client_h265 (\"Client \u00b7 HEVC\")"), std::string::npos) << errors[0];
+    EXPECT_EQ(std::vector<std::string>(errors.begin() + 1, errors.end()),
+              (std::vector<std::string>{"unknown export flag '--bogus'", "unknown codec 'vp9'", "--output needs a value"}));
     EXPECT_EQ(Parse({"--export", "missing.json"}).errors, std::vector<std::string>{"cannot read job file 'missing.json'"});
 }
 

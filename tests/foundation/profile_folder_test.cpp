@@ -2,6 +2,8 @@
 #include "foundation/profile_folder.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -218,9 +220,11 @@ TEST(ResolveProfileRoots, NamesBothFoldersUnderTheApplicationDataFolder) {
     EXPECT_EQ(roots.current, "/data/DovraneReview");
     roots = ResolveProfileRoots(ReaderWithOnly("HOME", "/home/me"));
     EXPECT_EQ(roots.current, "/home/me/.config/DovraneReview");
-    roots = ResolveProfileRoots(ReaderWithOnly("APPDATA", ""));  // the reader replaces the environment
-    EXPECT_EQ(roots.legacy, "");
-    EXPECT_EQ(roots.current, "");
+    // The reader replaces the environment; the password database still gives the home.
+    roots = ResolveProfileRoots(ReaderWithOnly("APPDATA", ""));
+    const std::string home = getpwuid(getuid())->pw_dir;
+    EXPECT_EQ(roots.legacy, home + "/.config/DovranePlayer");
+    EXPECT_EQ(roots.current, home + "/.config/DovraneReview");
     EXPECT_EQ(ResolveProfileRoots({}).current, "/from/process/DovraneReview");
 }
 
@@ -248,14 +252,16 @@ TEST(ProfileFolder, FailsWithTheFolderAndReasonWhenItCannotBeCreated) {
     EXPECT_EQ(error.rfind("The profile folder " + expected + " cannot be created: ", 0), 0u) << error;
 }
 
-TEST(ProfileFolder, FallsBackToUserDataBesideTheProgram) {
+// A start with an empty environment (env -i) once made "UserData" beside an
+// installed program; the password database's home is the user's all the same.
+TEST(ProfileFolder, WithoutHomeVariablesIsInThePasswordDatabasesHome) {
     testsupport::ScopedEnv app_data("APPDATA", std::nullopt);
     testsupport::ScopedEnv config_home("XDG_CONFIG_HOME", std::nullopt);
     testsupport::ScopedEnv home("HOME", std::nullopt);
-    const std::string expected = ExecutableFolder() + "/UserData";
-    EXPECT_EQ(ProfileFolder(), expected);
-    EXPECT_TRUE(fs::is_directory(expected));
-    fs::remove_all(expected);
+    const passwd* entry = getpwuid(getuid());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(ProfileFolderPath(), std::string(entry->pw_dir) + "/.config/DovraneReview");
+    EXPECT_EQ(ProfileFolderPath().rfind(ExecutableFolder(), 0), std::string::npos);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ TEST(DesktopLinkHandler, PassesTheLinkAsOneArgument) {
     std::ifstream file(std::string(testsupport::kSourceDir) + "/maintenance/dovranereview.desktop");
     std::stringstream text;
     text << file.rdbuf();
-    EXPECT_NE(text.str().find("\nExec=DovraneReview %u\n"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("\nMimeType=x-scheme-handler/dovranereview;application/x-dovrane-playlist;\n"),
+    EXPECT_NE(text.str().find("\nExec=DovraneReview %U\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\nMimeType=x-scheme-handler/dovranereview;application/x-dovrane-playlist;"),
               std::string::npos);
     EXPECT_EQ(text.str().find("sh -c"), std::string::npos);
 }

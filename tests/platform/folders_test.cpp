@@ -2,6 +2,8 @@
 #include "platform/folders.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -18,6 +20,12 @@ EnvironmentReader ReaderOf(std::map<std::string, std::string> values) {
         auto found = shared->find(name);
         return found == shared->end() ? nullptr : found->second.c_str();
     };
+}
+
+// Where a start without HOME finds the user's home.
+std::string PasswordHome() {
+    const passwd* entry = getpwuid(getuid());
+    return entry != nullptr ? entry->pw_dir : "";
 }
 
 TEST(EnvironmentValue, ReaderReplacesTheProcessEnvironment) {
@@ -45,8 +53,8 @@ TEST(AppDataDir, FollowsAppDataThenConfigHomeThenHome) {
         {{{"APPDATA", ""}, {"XDG_CONFIG_HOME", "/x"}, {"HOME", "/h"}}, "/x"},
         {{{"XDG_CONFIG_HOME", ""}, {"HOME", "/h"}}, "/h/.config"},
         {{{"XDG_CONFIG_HOME", "relative/conf"}, {"HOME", "/h"}}, "/h/.config"},
-        {{{"HOME", ""}}, ""},
-        {{}, ""},
+        {{{"HOME", ""}}, PasswordHome() + "/.config"},
+        {{}, PasswordHome() + "/.config"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AppDataDir(ReaderOf(c.environment)), c.expected) << "expected " << c.expected;
@@ -62,7 +70,7 @@ TEST(UserCacheDir, FollowsCacheHomeThenHomeAndNeverATemporaryFolder) {
         {{{"XDG_CACHE_HOME", "/c"}, {"HOME", "/h"}, {"TMPDIR", "/t"}}, "/c"},
         {{{"XDG_CACHE_HOME", "relative"}, {"HOME", "/h"}}, "/h/.cache"},
         {{{"HOME", "/h"}}, "/h/.cache"},
-        {{{"TMPDIR", "/t"}}, ""},
+        {{{"TMPDIR", "/t"}}, PasswordHome() + "/.cache"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(UserCacheDir(ReaderOf(c.environment)), c.expected) << "expected " << c.expected;

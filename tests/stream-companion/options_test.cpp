@@ -40,9 +40,11 @@ TEST(CompanionFlags, RefusesWithTheSentenceOfTheFirstBrokenRule) {
         {with({"--idle-fps", "61"}), ParseOutcome::refused, "--idle-fps is 0 (off) to 60"},
         {with({"--idle-fps", "0"}), ParseOutcome::ok, ""},
         {with({"--encoder", "h264_nvenc"}), ParseOutcome::refused,
-         "--encoder is one of auto, nvenc, qsv, amf, mf, vaapi, x264"},
+         "--encoder is one of auto, nvenc, qsv, vaapi, x264"},
+        {with({"--encoder", "amf"}), ParseOutcome::refused, "--encoder is one of auto, nvenc, qsv, vaapi, x264"},
         {with({"--player-pid", "x"}), ParseOutcome::refused, "invalid value \"x\" for flag -player-pid: parse error"},
-        {with({"--no-such"}), ParseOutcome::refused, "flag provided but not defined: -no-such"},
+        {with({"--no-such"}), ParseOutcome::refused, "unknown option --no-such"},
+        {with({"-no-such=1"}), ParseOutcome::refused, "unknown option -no-such=1"},
         {with({"-help"}), ParseOutcome::help, ""},
         {{"--version"}, ParseOutcome::version, ""},
     };

@@ -91,11 +91,13 @@ TEST_F(InstalledPlayer, RunsFromItsInstallOnAPlaylistAndAnswersItsAutomationChan
           "share/mime/packages/dovranereview.xml", "share/icons/hicolor/16x16/apps/dovranereview.png",
           "share/icons/hicolor/512x512/apps/dovranereview.png", "share/man/man1/DovraneReview.1.gz",
           "share/dovrane-review/logo.png", "share/dovrane-review/icons/emoji_smile.png",
-          "share/dovrane-review/icons/Full Screen.png", "share/dovrane-review/icons/eye.png",
+          "share/dovrane-review/icons/Full_Screen.png", "share/dovrane-review/icons/eye.png",
           "share/dovrane-review/licenses/THIRD_PARTY_LICENSES.md", "share/doc/dovrane-review/copyright",
           "share/doc/dovrane-review/README.md", "share/doc/dovrane-review/docs/automation.md",
           "share/doc/dovrane-review/docs/guide/opening-and-playing.md",
-          "share/doc/dovrane-review/docs/guide/images/opening-and-playing.png", "lib/dovrane-review/dovrane-images.so"})
+          "share/doc/dovrane-review/docs/guide/images/opening-and-playing.png",
+          "share/doc/dovrane-review/html/guide/index.html", "share/doc/dovrane-review/html/automation.html",
+          "lib/dovrane-review/dovrane-images.so"})
         EXPECT_TRUE(fs::is_regular_file(Installed(relative))) << relative;
     bool companion_found = false;
     for (const std::string& folder : CompanionFoldersOf(bin.string()))
@@ -120,7 +122,7 @@ TEST_F(InstalledPlayer, RunsFromItsInstallOnAPlaylistAndAnswersItsAutomationChan
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
     EXPECT_EQ(AskOk(player, {{"cmd", "seek"}, {"frame", 12}}).value("frame", -1), 12) << player.Log();
     EXPECT_EQ(IconFailures(player.Log()), std::set<std::string>{"icons/Sound.png"}) << player.Log();
-    EXPECT_EQ(OpenFromHelp(player, "Guide"), Installed("share/doc/dovrane-review/README.md").string() + "\n");
+    EXPECT_EQ(OpenFromHelp(player, "Guide"), Installed("share/doc/dovrane-review/html/guide/index.html").string() + "\n");
 
     const fs::path saved = dir_ / "saved.qjl";
     AskOk(player, {{"cmd", "save-playlist"}, {"path", saved.string()}});
@@ -140,8 +142,8 @@ TEST_F(InstalledPlayer, TheBuildsPlayerOpensTheDocumentationOfItsBuildFolder) {
                                       RecordingDesktop());
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
     const fs::path documents = BuildFolder() / "share" / "doc" / "dovrane-review";
-    EXPECT_EQ(OpenFromHelp(player, "Documentation"), (documents / "docs" / "automation.md").string() + "\n");
-    EXPECT_EQ(OpenFromHelp(player, "Guide"), (documents / "README.md").string() + "\n");
+    EXPECT_EQ(OpenFromHelp(player, "Documentation"), (documents / "html" / "automation.html").string() + "\n");
+    EXPECT_EQ(OpenFromHelp(player, "Guide"), (documents / "html" / "guide" / "index.html").string() + "\n");
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
 }

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
+#include "export/export_names.h"
 #include "foundation/build_version.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -33,6 +36,15 @@ const AnswerCase kAnswerCases[] = {
     {"ExportStillAnswersHelp", {"--export", "--help"}, LaunchAnswer::help, ""},
     {"LinksFilesAndDashesRun", {"DovraneReview://open?id=1", "-a.mov", "-", "--"}, LaunchAnswer::run, ""},
     {"OptionsAreCaseSensitive", {"--Frame", "1"}, LaunchAnswer::unknown_option, "--Frame"},
+    {"ShortHelp", {"a.mov", "-h"}, LaunchAnswer::help, ""},
+    {"PortNotANumber", {"--ipc-port", "abc"}, LaunchAnswer::refused, ""},
+    {"PortTooLarge", {"--ipc-port", "70000"}, LaunchAnswer::refused, ""},
+    {"PortZero", {"--ipc-port", "0"}, LaunchAnswer::refused, ""},
+    {"PortWithTrailingLetters", {"--ipc-port", "6000x"}, LaunchAnswer::refused, ""},
+    {"PortMissing", {"a.mov", "--ipc-port"}, LaunchAnswer::refused, ""},
+    {"PortAtTheTop", {"--ipc-port", " 65535 "}, LaunchAnswer::run, ""},
+    {"UnknownOptionBeforeABadPort", {"--bogus", "--ipc-port", "0"}, LaunchAnswer::unknown_option, "--bogus"},
+    {"ExportReadsItsOwnArguments", {"--export", "--ipc-port", "abc"}, LaunchAnswer::run, ""},
 };
 
 class LaunchAnswerTable : public ::testing::TestWithParam<AnswerCase> {};
@@ -46,61 +58,123 @@ TEST_P(LaunchAnswerTable, ChoosesTheAnswer) {
 INSTANTIATE_TEST_SUITE_P(CommandLines, LaunchAnswerTable, ::testing::ValuesIn(kAnswerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The export's own options are part of the player's usage.
-TEST(PlayerCommandLine, UsageCarriesTheExportOptions) {
-    const std::string usage = UsageText(PlayerCommandLine());
-    for (const char* name : {"--export [JOB.json]", "--preset NAME", "--recipe RECIPE.json", "--watermark-opacity"})
-        EXPECT_NE(usage.find(name), std::string::npos) << name;
+TEST(PlayerCommandLine, APortRefusalSaysTheRange) {
+    EXPECT_EQ(ChooseLaunchAnswer({"--ipc-port", "abc"}).refusal, "--ipc-port abc: the port is a whole number from 1 to 65535");
+    EXPECT_EQ(ChooseLaunchAnswer({"--ipc-port"}).refusal, "--ipc-port needs a port, 1 to 65535");
+}
+
+// The usage says what the code does: every codec and preset the export
+// takes, the hand-off a scripted player stays out of, and no variable that
+// nothing reads.
+TEST(PlayerCommandLine, UsageSaysWhatTheCodeDoes) {
+    // Read as one line: the usage wraps its texts at any space.
+    std::string usage;
+    for (const char c : UsageText(PlayerCommandLine()))
+        if (!(std::isspace(static_cast<unsigned char>(c)) && !usage.empty() && usage.back() == ' '))
+            usage += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+    for (const char* text :
+         {"--export [JOB.json]", "--preset NAME", "--recipe RECIPE.json", "--watermark-opacity", "prores_proxy",
+          "dnxhr_hqx", "mjpeg", "dailies_prores_lt", "(\"Client \u00b7 HEVC\")", "one-player hand-off",
+          "Exit status: 0", " 74 ", "password database", "names this machine"})
+        EXPECT_NE(usage.find(text), std::string::npos) << text;
+    EXPECT_EQ(usage.find("XDG_DATA_DIRS"), std::string::npos);
+    for (std::string_view codec : kExportCodecKeys) EXPECT_NE(usage.find(std::string(codec)), std::string::npos) << codec;
 }
 
 struct ProgramRun {
     std::string out;
+    std::string errors;
     int exit_code = -1;
 };
 
-// The program's standard output (or error, with `errors`) and exit status,
-// with no display to reach.
-ProgramRun RunWithoutDisplay(const std::string& program, const std::string& argument, bool errors = false) {
-    const std::string streams = errors ? " 2>&1 >/dev/null" : " 2>/dev/null";
-    const std::string text = testsupport::ShellOutput("env -u DISPLAY -u WAYLAND_DISPLAY '" + program + "' " +
-                                                      argument + streams + "; echo \"exit=$?\"");
+// The program's standard output, standard error and exit status, with no
+// display to reach and its files in `home`.
+ProgramRun RunWithoutDisplay(const std::string& program, const std::string& arguments, const std::string& home) {
+    const std::string errors_file = home + "/errors.txt";
+    const std::string text = testsupport::ShellOutput(
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u APPDATA -u LOCALAPPDATA HOME='" + home + "' XDG_CONFIG_HOME='" + home +
+        "/config' XDG_CACHE_HOME='" + home + "/cache' '" + program + "' " + arguments + " 2>'" + errors_file +
+        "' </dev/null; echo \"exit=$?\"");
     ProgramRun run;
     const std::size_t mark = text.rfind("exit=");
     if (mark == std::string::npos) return run;
     run.out = text.substr(0, mark);
     run.exit_code = std::stoi(text.substr(mark + 5));
+    run.errors = testsupport::ShellOutput("cat '" + errors_file + "'");
     return run;
 }
 
 struct ProgramCase {
     const char* program_path;
-    std::string name;
-    std::string refusal_start;
+    std::string arguments;
+    int exit_code;
+    std::string out_start;     // the start of standard output; empty: anything
+    std::string errors_start;  // the start of standard error; empty: nothing written
 };
 
-TEST(ProgramsCommandLine, AnswerHelpVersionAndUnknownOptionsWithoutADisplay) {
-    const ProgramCase programs[] = {
-        {testsupport::kPlayerPath, "DovraneReview", "DovraneReview: unknown option --no-such-option"},
-        {testsupport::kStreamPath, "dovrane-stream", "dovrane-stream: flag provided but not defined: -no-such-option"},
-        {testsupport::kWaiterPath, "DovraneUpdateWaiter", "DovraneUpdateWaiter: unknown argument --no-such-option"},
+// What each program answers on its own command line, before it needs a
+// display or a player: the usage, the refusals with their pointer to --help,
+// and "--name=value" read as "--name value".
+TEST(ProgramsCommandLine, AnswerWithoutADisplay) {
+    using namespace testsupport;
+    const ProgramCase cases[] = {
+        {kPlayerPath, "--help", 0, "Usage: DovraneReview ", ""},
+        {kPlayerPath, "-h", 0, "Usage: DovraneReview ", ""},
+        {kPlayerPath, "--no-such-option", 2, "",
+         "DovraneReview: unknown option --no-such-option (DovraneReview --help lists the options)\n"},
+        {kPlayerPath, "--ipc-port abc", 2, "",
+         "DovraneReview: --ipc-port abc: the port is a whole number from 1 to 65535 (DovraneReview --help lists the "
+         "options)\n"},
+        {kPlayerPath, "--ipc-port 70000", 2, "", "DovraneReview: --ipc-port 70000: the port is a whole number from 1 to"},
+        {kPlayerPath, "--ipc-port=0", 2, "", "DovraneReview: --ipc-port 0: the port is a whole number from 1 to"},
+        {kPlayerPath, "--frame=20 --no-such-option", 2, "", "DovraneReview: unknown option --no-such-option "},
+        {kPlayerPath, "--export --preset nope --source a.mov --output o.mov", 1, "",
+         "export: unknown preset 'nope'; the presets: plates_exr_half_zip (\"Plates \u00b7 EXR half\"), "},
+        // The preset's colour ("viewer") is what the start of the export reports.
+        {kPlayerPath, "--export '--preset=Dailies \u00b7 ProRes LT' --source=missing.mov --output=o.mov", 2, "",
+         "export: no window or playlist in headless mode, color 'viewer' becomes 'custom'"},
+        {kStreamPath, "--help", 0, "Usage: dovrane-stream ", ""},
+        {kStreamPath, "-h", 0, "Usage: dovrane-stream ", ""},
+        {kStreamPath, "--no-such-option", 2, "",
+         "dovrane-stream: unknown option --no-such-option (dovrane-stream --help lists the options)\n"},
+        {kStreamPath, "--player-pid=x", 2, "",
+         "dovrane-stream: invalid value \"x\" for flag -player-pid: parse error (dovrane-stream --help lists"},
+        {kWaiterPath, "--help", 0, "Usage: DovraneUpdateWaiter ", ""},
+        {kWaiterPath, "-h", 0, "Usage: DovraneUpdateWaiter ", ""},
+        {kWaiterPath, "--no-such-option", 2, "",
+         "DovraneUpdateWaiter: unknown argument --no-such-option (DovraneUpdateWaiter --help lists the options)\n"},
+        {kWaiterPath, "--wait-pid=abc", 2, "", "DovraneUpdateWaiter: not a process id: abc "},
     };
-    for (const ProgramCase& program : programs) {
-        SCOPED_TRACE(program.name);
-        const ProgramRun help = RunWithoutDisplay(program.program_path, "--help");
-        EXPECT_EQ(help.exit_code, 0);
-        EXPECT_EQ(help.out.rfind("Usage: " + program.name + " ", 0), 0u) << help.out;
-        EXPECT_NE(help.out.find("  --version\n"), std::string::npos);
+    testsupport::TempDir home;
+    for (const ProgramCase& c : cases) {
+        SCOPED_TRACE(std::string(c.program_path) + " " + c.arguments);
+        const ProgramRun run = RunWithoutDisplay(c.program_path, c.arguments, home.Path().string());
+        EXPECT_EQ(run.exit_code, c.exit_code) << run.errors;
+        EXPECT_EQ(run.out.rfind(c.out_start, 0), 0u) << run.out;
+        if (c.errors_start.empty()) EXPECT_EQ(run.errors, "");
+        else EXPECT_EQ(run.errors.rfind(c.errors_start, 0), 0u) << run.errors;
+    }
+}
 
-        const ProgramRun version = RunWithoutDisplay(program.program_path, "--version");
+TEST(ProgramsCommandLine, VersionNamesTheBuildAndTheLibraries) {
+    testsupport::TempDir home;
+    for (const char* program : {testsupport::kPlayerPath, testsupport::kStreamPath, testsupport::kWaiterPath}) {
+        SCOPED_TRACE(program);
+        const ProgramRun version = RunWithoutDisplay(program, "--version", home.Path().string());
         EXPECT_EQ(version.exit_code, 0);
         EXPECT_NE(version.out.find(kBuildVersion), std::string::npos) << version.out;
         EXPECT_GE(std::count(version.out.begin(), version.out.end(), '\n'), 3) << "and the libraries' versions";
-
-        const ProgramRun unknown = RunWithoutDisplay(program.program_path, "--no-such-option", true);
-        EXPECT_EQ(unknown.exit_code, 2);
-        EXPECT_EQ(unknown.out.rfind(program.refusal_start, 0), 0u) << unknown.out;
-        EXPECT_EQ(std::count(unknown.out.begin(), unknown.out.end(), '\n'), 1) << unknown.out;
     }
+}
+
+// The companion runs on Linux only: its usage names no other system's
+// devices, and a switch that is on by default says how to turn it off.
+TEST(ProgramsCommandLine, CompanionUsageIsThisSystemsOwn) {
+    testsupport::TempDir home;
+    const std::string usage = RunWithoutDisplay(testsupport::kStreamPath, "--help", home.Path().string()).out;
+    for (const char* foreign : {"Windows", "dshow", "macOS", "avfoundation", "amf", "SIGTERM"})
+        EXPECT_EQ(usage.find(foreign), std::string::npos) << foreign;
+    EXPECT_NE(usage.find("--pace=false turns it off"), std::string::npos) << usage;
 }
 
 }  // namespace

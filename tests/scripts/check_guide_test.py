@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""The guide check on a page of claims, right and wrong, against the facts
+the program prints: check_guide_test.py FACTS_PROGRAM"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "check_guide.py")
+FACTS = sys.argv.pop(1) if len(sys.argv) > 1 else ""
+
+PAGE = """# Claims
+
+- View \u203a Contact Sheet Layout (Ctrl+Shift+L) and File \u203a Open File or Sequence... (Ctrl+O).
+- "Enlarge Panel Under the Mouse (or Put It Back)" (Ctrl+Shift+Space); Ctrl+click picks.
+- Edit \u203a Preferences... \u203a General is inside the window; `DOVRANE_RELAY_URL`, `$HOME` and `--ipc-port`.
+- View \u203a Contact Sheet Layout (Ctrl+Shift+M) is wrong.
+- "Toggle Console Window" (Ctrl+Shift+E) is wrong.
+- Ctrl+Shift+J is no key.
+- File \u203a Export Everything... is no menu entry.
+- `DOVRANE_NO_SUCH_VARIABLE` and `--no-such-option` are read nowhere.
+
+    File \u203a Inside a code block is no claim (Ctrl+Shift+J).
+"""
+
+
+class GuideCheck(unittest.TestCase):
+    def test_reports_each_wrong_claim_and_nothing_else(self):
+        with tempfile.TemporaryDirectory() as folder:
+            page = os.path.join(folder, "page.md")
+            with open(page, "w", encoding="utf-8") as file:
+                file.write(PAGE)
+            run = subprocess.run([sys.executable, SCRIPT, FACTS, page], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+        wrong = [line.split(": ", 1)[1] for line in run.stdout.splitlines() if ": " in line and "page.md" in line]
+        self.assertEqual(sorted(wrong), sorted([
+            "View \u203a Contact Sheet Layout is Ctrl+Shift+L, not Ctrl+Shift+M",
+            "Ctrl+Shift+E is not the key of Toggle Console Window (Ctrl+Shift+C)",
+            "Ctrl+Shift+J is no default key",
+            "no menu entry File \u203a Export Everything... is no menu entry.",
+            "the variable DOVRANE_NO_SUCH_VARIABLE is read nowhere",
+            "the option --no-such-option is read nowhere",
+        ]), run.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
