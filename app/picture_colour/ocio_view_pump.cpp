@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <GLFW/glfw3.h>
@@ -113,7 +114,9 @@ struct ViewPipeline {
     uint64_t join_made_for = ~uint64_t{0};
     // The output of the last view that built: its files answered, so the
     // thumbnails' twins may read them too.
-    std::string answered_output_key;
+    // The outputs (display, view, look) whose build has come back once: a view
+    // switched back to is taken from its entry, so no second answer comes.
+    std::unordered_set<std::string> answered_output_keys;
 };
 
 ViewPipeline& Pipeline() {
@@ -284,6 +287,7 @@ void ResetForNewConfig(ViewPipeline& p, uint64_t generation) {
     p.entries.clear();
     p.programs_by_id.clear();
     p.built.clear();
+    p.answered_output_keys.clear();
     p.active_key.clear();
     p.prefetch_row = -1;
     p.last = LastInputs{};
@@ -413,7 +417,7 @@ void TakeBuiltViews(ViewPipeline& p) {
         }
         found->second.twin_a = result.twin_a;
         found->second.twin_b = result.twin_b;
-        p.answered_output_key = found->second.output_key;
+        p.answered_output_keys.insert(found->second.output_key);
         p.built.push_back(std::move(result));
     }
 }
@@ -498,7 +502,7 @@ void UpdateOcioTwins() {
     const ViewPipeline& p = Pipeline();
     const OcioViewSpec spec = MakeOcioViewSpec();
     const std::string output = OutputKeyOf(spec);
-    const bool wanted = state.loaded && !spec.display.empty() && p.answered_output_key == output;
+    const bool wanted = state.loaded && !spec.display.empty() && p.answered_output_keys.count(output) != 0;
     const std::string base = wanted ? output + std::to_string(p.view_generation) : std::string();
     if (base == last_base) return;
     last_base = base;

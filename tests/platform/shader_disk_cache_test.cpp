@@ -1,6 +1,7 @@
 // The driver's shader disk cache is turned off for a run whose cache disk is
 // short of room, and only then.
 #include "platform/shader_disk_cache.h"
+#include "platform/folders.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,11 @@ TEST(ShaderDiskCache, TheFolderFollowsTheDriversOwnRules) {
         {{"XDG_CACHE_HOME", "relative"}, {"HOME", "/home/u"}},
         {},
     };
-    const char* const expected[] = {"/chosen", "/cache/mesa_shader_cache", "/home/u/.cache/mesa_shader_cache", ""};
+    // With no variable at all the home is the password database's, as the driver's own fallback takes it.
+    const auto none = [](const char*) -> const char* { return nullptr; };
+    const std::string account_cache = UserHomeFolder(none) + "/.cache/mesa_shader_cache";
+    const std::string expected[] = {"/chosen", "/cache/mesa_shader_cache", "/home/u/.cache/mesa_shader_cache",
+                                    account_cache};
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto reader = [&](const char* name) -> const char* {
             const auto found = cases[i].find(name);

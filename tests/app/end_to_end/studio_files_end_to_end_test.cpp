@@ -206,18 +206,22 @@ protected:
 // With a view in force, an export in the viewer's colours goes through the
 // view's input and output stages as the screen does: within one code value
 // of OpenColorIO's processor on a ramp and a field of colours, as the
-// screenshot is. The data view ("Raw") shows the stored values unchanged.
+// screenshot is, also after switching back to a view shown before. The data
+// view ("Raw") shows the stored values unchanged.
 TEST_F(StudioConfigEndToEnd, AViewerExportFollowsTheViewAsOpenColorIoConvertsIt) {
     const std::vector<std::filesystem::path> plates = MakePlates();
     ASSERT_EQ(plates.size(), 2u);
-    for (const char* view : {"Film", "Raw"}) {
+    // Film again after Raw: a view switched back to, whose build came back long before.
+    int pass = 0;
+    for (const char* view : {"Film", "Raw", "Film"}) {
+        ++pass;
         testsupport::AskOk(*player_, {{"cmd", "set-ocio-view"}, {"display", "sRGB"}, {"view", view}});
         for (const std::filesystem::path& plate : plates) {
             SCOPED_TRACE(std::string(view) + " " + plate.filename().string());
             testsupport::Rgb8Picture expected, exported;
             ASSERT_TRUE(ReadThroughView(plate, view, expected));
             testsupport::AskOk(*player_, {{"cmd", "open"}, {"path", plate.string()}});
-            const std::string name = plate.stem().string() + "_" + view;
+            const std::string name = plate.stem().string() + "_" + view + "_" + std::to_string(pass);
             EXPECT_LE(ScreenshotDifference(*player_, Dir(), name, expected, 1), 1) << "screenshot";
             testsupport::KeepScreenGrab(Dir(), "studio_view_" + name);
             ASSERT_TRUE(ExportedInViewerColours(*player_, Dir() / (name + "_export"), exported));
