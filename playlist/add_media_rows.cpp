@@ -139,6 +139,9 @@ std::string FileKindNotice(const std::optional<ContentFacts>& content, const Cli
     }
     if (facts.is_video && !facts.ok && !IsSwfPath(path)) return NotReadableText(path);
     if (content) return ContentNoticeOf(*content, path);
+    // A picture a shot list names that is not on disk still becomes a row;
+    // the notice says which one cannot be read.
+    if (!facts.is_video && ReadFileIdentity(path).type == FileEntryType::Missing) return NotReadableText(path);
     return {};
 }
 

@@ -176,6 +176,8 @@ TEST(FileKindNotice, WordsWhyAFileIsNotShownAsItsExtensionSays) {
         {"pipe", pipe, unread_movie, "/m/p.mov",
          "This is not a regular file (a pipe, device or socket), so it is not opened: p.mov"},
         {"readable movie", std::nullopt, read_movie, "/m/a.mov", ""},
+        {"picture not on disk", std::nullopt, ClipProbeFacts{}, "/no/such/folder/shot_v002.exr",
+         "This file is not a picture or a movie Dovrane Review can read: shot_v002.exr"},
     };
     for (const Case& c : cases) EXPECT_EQ(FileKindNotice(c.content, c.facts, c.path), c.notice) << c.what;
 }
