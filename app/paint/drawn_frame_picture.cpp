@@ -9,7 +9,6 @@
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
-#include "playlist/row_thumbnail_cache.h"
 #include "playlist/row_thumbnail_worker.h"
 
 namespace {
