@@ -4,7 +4,11 @@
 // made and drew meanwhile. Needs a display: run it under xvfb-run. Starts the
 // player built beside it with a private profile (DOVRANE_BENCH_PLAYER names
 // another: run two at once, one per build, and compare the ratios).
-// DOVRANE_BENCH_IDLE_SECONDS shortens or lengthens the idle minute.
+// DOVRANE_BENCH_IDLE_SECONDS shortens or lengthens the idle minute (600 for
+// the ten-minute watch of a long playlist); DOVRANE_BENCH_IDLE_ROWS opens a
+// playlist of that many rows of the clip instead of the clip alone, and the
+// resident memory is printed each minute and at the end, so a player whose
+// strips and thumbnails keep growing while paused shows it.
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,6 +66,23 @@ struct Counts {
     json wakes = json::object();
 };
 
+int64_t ResidentKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atoll(line.c_str() + 6);
+    return -1;
+}
+
+// Sleeps `seconds`, printing the resident memory every minute of it.
+void RestWatchingMemory(int seconds) {
+    for (int done = 0; done < seconds; done += 60) {
+        std::this_thread::sleep_for(std::chrono::seconds(std::min(60, seconds - done)));
+        std::printf("after %4d s paused: resident %8lld kB, %s\n", std::min(done + 60, seconds),
+                    static_cast<long long>(ResidentKb(benchplayer::gPlayer)), benchmedia::LoadAverages().c_str());
+        std::fflush(stdout);
+    }
+}
+
 Counts FrameCounts() {
     const json status = gClient.Ask({{"cmd", "status"}});
     if (!status.is_object() || !status.contains("redraw")) return {};
@@ -106,8 +127,15 @@ int main() {
                                 "-c:v", "libx264", "-pix_fmt", "yuv420p", clip.string()},
                                benchmedia::ErrorOutput::Show) != 0)
         return 1;
+    const char* rows_text = std::getenv("DOVRANE_BENCH_IDLE_ROWS");
+    const int rows = rows_text != nullptr ? std::max(1, std::atoi(rows_text)) : 1;
+    std::string opened = clip.string();
+    if (rows > 1) {
+        if (!benchplayer::WriteLinkedPlaylist(home, clip, rows, nullptr)) return 1;
+        opened = (home / "rows.qjl").string();
+    }
     const uint16_t port = benchplayer::FreePort();
-    if (!benchplayer::StartPlayer(home, clip.string(), port) || !gClient.Connect(port, std::chrono::seconds(60))) {
+    if (!benchplayer::StartPlayer(home, opened, port) || !gClient.Connect(port, std::chrono::seconds(60))) {
         std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
         return 1;
     }
@@ -127,7 +155,8 @@ int main() {
     const std::string load_before = benchmedia::LoadAverages();
     const Counts idle_start = FrameCounts();
     const double idle_from = ProcessorSeconds(benchplayer::gPlayer);
-    std::this_thread::sleep_for(std::chrono::seconds(idle_seconds));
+    const int64_t resident_before = ResidentKb(benchplayer::gPlayer);
+    RestWatchingMemory(idle_seconds);
     const double idle = ProcessorSeconds(benchplayer::gPlayer) - idle_from;
     const Counts idle_end = FrameCounts();
 
@@ -139,8 +168,11 @@ int main() {
     const Counts answers_end = FrameCounts();
 
     std::printf("load averages before: %s, after: %s\n", load_before.c_str(), benchmedia::LoadAverages().c_str());
-    const std::string idle_name = "paused, idle " + std::to_string(idle_seconds) + " s";
+    const std::string idle_name = "paused, idle " + std::to_string(idle_seconds) + " s, " + std::to_string(rows) + " rows";
     Report(idle_name.c_str(), idle, idle_start, idle_end);
+    std::printf("%-28s %.1f %% of a core; resident %lld kB at the start, %lld kB at the end\n", "",
+                100.0 * idle / idle_seconds, static_cast<long long>(resident_before),
+                static_cast<long long>(ResidentKb(benchplayer::gPlayer)));
     Report("200 \"status\" answers", answers, idle_end, answers_end);
     std::printf("%-28s %8.3f ms processor each, %.1f ms apart\n", "", 1e3 * answers / kStatusAnswers,
                 1e3 * answers_wall / kStatusAnswers);

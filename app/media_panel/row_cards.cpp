@@ -94,7 +94,7 @@ void RenewTrackBStripWhenStale() {
     strip.stale = false;
 }
 
-void TakeStripPictures(PlayerLoop& loop) {
+StripPicturesTaken TakeStripPictures(PlayerLoop& loop, int32_t limit) {
     RenewTrackBStripWhenStale();
     ThumbnailIntakeFacts facts;
     facts.current_row = CurrentRowIndex();
@@ -104,13 +104,14 @@ void TakeStripPictures(PlayerLoop& loop) {
     facts.grade_b = &MainViewerDrawState().grade_b;
     ThumbnailIntakeResult result;
     FileTimelineThumbnails(Playlist(), ShownTimelineThumbnails(),
-                           TakeUpTo(TakeStripAsTimelineThumbnail, kTimelineThumbnailsPerTick), facts,
+                           TakeUpTo(TakeStripAsTimelineThumbnail, limit), facts,
                            GlThumbnailTextures(), result);
-    FileStripThumbnails(ShownTrackBTextures(), TakeUpTo(TakeTrackBStripThumbnail, kStripThumbnailsPerTick), facts,
+    FileStripThumbnails(ShownTrackBTextures(), TakeUpTo(TakeTrackBStripThumbnail, limit), facts,
                         GlThumbnailTextures(), result);
     NoteTimelineThumbnailAspect(0, result.aspect_a);
     NoteTimelineThumbnailAspect(1, result.aspect_b);
     if (result.strip_behind_grade) RequestStripRegrade(ShownRegradeLoop().schedule);
+    return {result.timeline_taken + result.strip_taken, result.strip_filed > 0, std::move(result.timeline_rows_filed)};
 }
 
 
@@ -133,7 +134,8 @@ std::vector<HandledCard> HandleRowCards(PlayerLoop& loop, const std::vector<Thum
 void TakeRowCards(PlayerLoop& loop) {
     EndCardRowsFrame();
     NoteThumbnailStripLayers(loop.facts.layer_a, loop.facts.layer_b);
-    TakeStripPictures(loop);
+    static_assert(kTimelineThumbnailsPerTick == kStripThumbnailsPerTick);
+    TakeStripPictures(loop, kTimelineThumbnailsPerTick);
     HandleRowCards(loop, TakeUpTo(TakeRowThumbnailResult, kThumbnailResultsPerTick));
 }
 
@@ -141,5 +143,8 @@ bool TakeRowCardsBetweenFrames(PlayerLoop& loop) {
     const auto shown = [](int32_t row) { return row == CurrentRowIndex() || CardRowShown(row); };
     // The worker stops at its result limit: taking twice that drains it.
     constexpr int kLimit = 2 * static_cast<int>(RowThumbnailWorker::kResultLimit);
-    return CardsChangeScreen(HandleRowCards(loop, TakeUpTo(TakeRowThumbnailResult, kLimit)), shown);
+    // The strip pre-generator wakes the loop too: its pictures are taken
+    // here, so one for a row nobody sees asks for no frame.
+    StripPicturesTaken strips = TakeStripPictures(loop, kLimit);
+    return PicturesChangeScreen(HandleRowCards(loop, TakeUpTo(TakeRowThumbnailResult, kLimit)), strips, shown);
 }

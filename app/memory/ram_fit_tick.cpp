@@ -42,6 +42,7 @@ struct TickMemory {
     int32_t frame = -1;
     bool reverse = false;
     double last_count_ms = -1e9;
+    uint64_t logged_cap = kUnknownCap;  // the cap the last console line stated
     uint64_t signature = 0;
     uint64_t inputs = 0;  // InputsOf at the last walk of the rows; 0 walks on the next tick
     bool unmeasured = false;  // the last walk met a clip without its size
@@ -130,6 +131,7 @@ void KeepSystemCap(const RAMCache& cache, const RamFitTickInputs& in, bool clip_
     std::atomic<uint64_t>& cap = RamFitSystemCap();
     const uint64_t c = cap.load();
     const uint64_t k = cache.ShortageCap();
+    TickMemory& memory = RamFitMemory();
     bool take = false;
     if (clip_changed && k != c) take = true;
     else if (k == kUnknownCap) take = false;
@@ -138,13 +140,13 @@ void KeepSystemCap(const RAMCache& cache, const RamFitTickInputs& in, bool clip_
     else take = k < 0.9 * static_cast<double>(c) || k > 1.1 * static_cast<double>(c);
     if (take) {
         cap.store(k);
-        if (k != kUnknownCap) {
+        if (k != kUnknownCap && CapWorthALine(memory.logged_cap, k, clip_changed)) {
             const char* why = clip_changed || c == kUnknownCap ? " (clip opened)" : in.playing ? " (loop)" : " (paused)";
             WriteDebugLog("[RamFit] system cap taken: " + SixDecimalGb(k) + " GB" + why);
+            memory.logged_cap = k;
         }
         return;
     }
-    TickMemory& memory = RamFitMemory();
     const double now = SteadyMs();
     if (clip_changed || memory.screen_key.empty() || (in.playing && !wrapped)) return;
     if (now - memory.last_count_ms < kCountEveryMs || c == kUnknownCap || k <= c) return;
@@ -152,8 +154,10 @@ void KeepSystemCap(const RAMCache& cache, const RamFitTickInputs& in, bool clip_
     const uint64_t held = std::min<uint64_t>(k, cache.BytesOfClip(in.screen_path));
     if (held > c) {
         cap.store(held);
+        if (!CapWorthALine(memory.logged_cap, held, false)) return;
         WriteDebugLog("[RamFit] system cap counted: " + SixDecimalGb(held) +
                       " GB (what the cache holds for the clip on screen)");
+        memory.logged_cap = held;
     }
 }
 
@@ -434,6 +438,13 @@ void Refit(std::vector<FitEntry>& entries, RAMCache* cache, const RamFitTickInpu
 }
 
 }  // namespace
+
+bool CapWorthALine(uint64_t last_logged, uint64_t cap, bool clip_opened) {
+    if (clip_opened || last_logged == kUnknownCap) return true;
+    const double last = static_cast<double>(last_logged);
+    const double now = static_cast<double>(cap);
+    return now < 0.9 * last || now > 1.1 * last;
+}
 
 void UpdateRamFit(PlaylistManager& playlist, RAMCache* cache, const RamFitTickInputs& in) {
     TickMemory& memory = RamFitMemory();

@@ -31,6 +31,12 @@ struct RamFitTickInputs {
 
 void UpdateRamFit(PlaylistManager& playlist, RAMCache* cache, const RamFitTickInputs& inputs);
 
+// Whether the system cap the tick now holds is worth a console line: on a
+// clip opening, for the first cap (`last_logged` UINT64_MAX: no line yet), or when it lies more than a tenth from the
+// cap the last line stated. Paused, the cap the cache counts creeps with every
+// frame the fill adds, and a line for each creep would repeat every pass.
+bool CapWorthALine(uint64_t last_logged, uint64_t cap, bool clip_opened);
+
 // The media panel's "Apply" and "ram-fit-apply": every row whose fixed tier is
 // finer than the tier nearest `scale` takes that tier; the current row's
 // playback tier follows and other rows shed their frames at the old scale.

@@ -9,7 +9,6 @@
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
-#include "playlist/row_thumbnail_cache.h"
 #include "playlist/row_thumbnail_worker.h"
 
 namespace {
@@ -61,16 +60,9 @@ bool KeepDrawnFramePicture(PlaylistManager& playlist, int32_t row, int32_t layer
     if (!cpu) return false;
     const FloatThumbnail small = ThumbnailFromFrame(*cpu, ChannelsOf(*cpu));
     if (small.empty()) return false;
-    std::lock_guard lock(playlist.RowMutex);
-    if (static_cast<uint64_t>(row) >= playlist.size()) return false;
-    PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
-    int64_t old_bytes = 0;
-    if (HoldsPicture(item, layer, frame))
-        old_bytes = static_cast<int64_t>(item.kept_thumb_pixels[layer][frame].size() * sizeof(float));
-    const int64_t new_bytes = static_cast<int64_t>(small.rgba.size() * sizeof(float));
-    const int64_t all_rows = static_cast<int64_t>(playlist.SumRowHeldBytes());
-    if (all_rows - old_bytes + new_bytes > kKeptThumbnailBytesLimit) return false;
-    KeepTimelineThumbnailPicture(item, layer, frame, small.rgba, small.width, small.height);
+    if (!KeepTimelineThumbnailPicture(playlist, static_cast<uint64_t>(row), layer, frame, small.rgba, small.width,
+                                      small.height))
+        return false;
     KeptRecord& kept = Kept();
     kept = {kept.count + 1, row, layer, frame, small.width, small.height};
     return true;

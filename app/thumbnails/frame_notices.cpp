@@ -8,6 +8,7 @@
 #include "model/thumbnail_acceptance.h"
 #include "playlist/import_directory.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/row_thumbnail_cache.h"  // kKeptThumbnailBytesLimit
 
 namespace {
 
@@ -103,20 +104,38 @@ HandledCard HandleThumbnailCard(const ThumbnailResult& card, PlaylistManager& pl
     return handled;
 }
 
-bool CardsChangeScreen(const std::vector<HandledCard>& handled, const std::function<bool(int32_t row)>& row_shown) {
-    if (handled.empty()) return true;
-    for (const HandledCard& card : handled) {
+bool PicturesChangeScreen(const std::vector<HandledCard>& cards, const StripPicturesTaken& strips,
+                          const std::function<bool(int32_t row)>& row_shown) {
+    if (cards.empty() && strips.taken == 0) return true;
+    if (strips.track_b_filed) return true;
+    for (const int32_t row : strips.rows_filed) {
+        if (!row_shown || row_shown(row)) return true;
+    }
+    for (const HandledCard& card : cards) {
         if (CardChangesScreen(card, row_shown)) return true;
     }
     return false;
 }
 
-void KeepTimelineThumbnailPicture(PlaylistItem& row, int32_t layer, int32_t frame, const std::vector<float>& pixels,
-                                  int32_t width, int32_t height) {
-    if (!AcceptKeptPixels("timeline", pixels, width, height)) return;
+bool KeepTimelineThumbnailPicture(PlaylistManager& playlist, uint64_t index, int32_t layer, int32_t frame,
+                                  const std::vector<float>& pixels, int32_t width, int32_t height) {
+    if (!AcceptKeptPixels("timeline", pixels, width, height)) return false;
+    std::lock_guard lock(playlist.RowMutex);
+    if (index >= playlist.size()) return false;
+    PlaylistItem& row = playlist.at(index);
+    int64_t old_bytes = 0;
+    if (const auto layer_found = row.kept_thumb_pixels.find(layer); layer_found != row.kept_thumb_pixels.end()) {
+        if (const auto found = layer_found->second.find(frame); found != layer_found->second.end())
+            old_bytes = static_cast<int64_t>(found->second.size()) * 4;
+    }
+    const int64_t new_bytes = static_cast<int64_t>(pixels.size()) * 4;
+    // Every row's strip adds its pictures: without the budget a long
+    // playlist's memory grows for as long as the pre-generator runs.
+    if (static_cast<int64_t>(playlist.SumRowHeldBytes()) - old_bytes + new_bytes > kKeptThumbnailBytesLimit)
+        return false;
     std::vector<float>& kept = row.kept_thumb_pixels[layer][frame];
-    row.kept_thumb_bytes -= static_cast<int64_t>(kept.size()) * 4;
+    row.kept_thumb_bytes += new_bytes - old_bytes;
     kept = pixels;
-    row.kept_thumb_bytes += static_cast<int64_t>(kept.size()) * 4;
     row.kept_thumb_sizes[layer][frame] = {width, height};
+    return true;
 }

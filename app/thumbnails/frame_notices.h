@@ -36,15 +36,27 @@ bool ReleaseOldCardTexture(uint32_t old_texture, uint32_t new_texture, bool othe
 HandledCard HandleThumbnailCard(const ThumbnailResult& card, PlaylistManager& playlist, ImportDirectoryState& import,
                                 ThumbnailTextures& textures);
 
-// Paused, between frames: whether the cards handled change what is shown, so
-// a frame must follow: one of them is for a row `row_shown` names (every row
-// when it is empty) or for the import list, or no card was waiting (the wake
-// came from another picture maker). Cards dropped or asked again change
-// nothing shown.
-bool CardsChangeScreen(const std::vector<HandledCard>& handled, const std::function<bool(int32_t row)>& row_shown);
+// The strip pictures a pass between frames took off their queues: how many,
+// whether track B's strip filed one, and the rows whose timeline filed one.
+struct StripPicturesTaken {
+    int32_t taken = 0;
+    bool track_b_filed = false;
+    std::vector<int32_t> rows_filed;
+};
 
-// Keeps a timeline thumbnail's ungraded pixels with the row for later
-// re-grades, keeping the row's byte count; pixels whose length does not fit
-// their size are not kept. Call under the playlist's mutex.
-void KeepTimelineThumbnailPicture(PlaylistItem& row, int32_t layer, int32_t frame, const std::vector<float>& pixels,
-                                  int32_t width, int32_t height);
+// Paused, between frames: whether the pictures taken change what is shown,
+// so a frame must follow: a card or a timeline picture of a row `row_shown`
+// names (every row when it is empty), a card for the import list, a picture
+// of track B's strip, or nothing waiting at all (the wake came from another
+// picture maker). Cards dropped or asked again, and the pre-generator's
+// pictures of rows nobody sees, change nothing shown.
+bool PicturesChangeScreen(const std::vector<HandledCard>& cards, const StripPicturesTaken& strips,
+                          const std::function<bool(int32_t row)>& row_shown);
+
+// Keeps a timeline thumbnail's ungraded pixels with row `index` for later
+// re-grades, keeping the row's byte count. Nothing is kept, and false
+// answered, for pixels whose length does not fit their size or when all
+// rows' kept pictures would pass their budget together (a replaced picture
+// counts only the difference). Takes the playlist's mutex.
+bool KeepTimelineThumbnailPicture(PlaylistManager& playlist, uint64_t index, int32_t layer, int32_t frame,
+                                  const std::vector<float>& pixels, int32_t width, int32_t height);

@@ -38,7 +38,8 @@ bool SetRowThumbnailFrame(PlaylistManager& playlist, TimelineThumbnailMap& shown
     std::lock_guard lock(playlist.RowMutex);
     // The manager refuses a row that is gone or shows other media now.
     if (!playlist.AddTimelineThumbnail(index, thumbnail.path, thumbnail.layer, thumbnail.frame, texture)) return false;
-    KeepTimelineThumbnailPicture(playlist.at(index), thumbnail.layer, thumbnail.frame, thumbnail.kept_pixels,
+    // The texture is shown whatever the budget says; only its ungraded copy is refused.
+    KeepTimelineThumbnailPicture(playlist, index, thumbnail.layer, thumbnail.frame, thumbnail.kept_pixels,
                                  thumbnail.kept_width, thumbnail.kept_height);
     // The row owns the texture; the shown map only points at it.
     if (thumbnail.row == facts.current_row && thumbnail.layer == facts.layer_a) StoreTimelineTexture(shown, thumbnail.frame, texture);
@@ -122,6 +123,7 @@ void FileTimelineThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& sho
         if (texture == 0) continue;
         if (SetRowThumbnailFrame(playlist, shown, facts, thumbnail, texture)) {
             ++result.timeline_filed;
+            result.timeline_rows_filed.push_back(thumbnail.row);
         } else {
             DeleteUnownedTexture(textures, texture);
         }

@@ -64,6 +64,7 @@ struct ThumbnailIntakeResult {
     int32_t timeline_filed = 0;
     int32_t strip_taken = 0;
     int32_t strip_filed = 0;
+    std::vector<int32_t> timeline_rows_filed;  // one entry a filed timeline picture
     // Width / height of the last picture taken for A's row and for B; 0 none.
     float aspect_a = 0.0f;
     float aspect_b = 0.0f;

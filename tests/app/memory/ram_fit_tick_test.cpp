@@ -92,4 +92,25 @@ TEST_F(RamFitTick, ASmallerBudgetIsWeighedWithoutARowEdit) {
     EXPECT_LT(ReadRamFit().plan.budget, before);
 }
 
+TEST(RamFitConsole, ACapLineOnlyWhenTheCapMovedMoreThanATenth) {
+    constexpr uint64_t kGb = 1000000000;
+    struct Case {
+        const char* name;
+        uint64_t last_logged;
+        uint64_t cap;
+        bool clip_opened;
+        bool line;
+    };
+    const Case cases[] = {
+        {"the first cap", UINT64_MAX, 8 * kGb, false, true},
+        {"the same cap again", 8 * kGb, 8 * kGb, false, false},
+        {"a creep of a few megabytes", 8 * kGb, 8 * kGb + 5000000, false, false},
+        {"within a tenth below", 10 * kGb, 9 * kGb, false, false},
+        {"more than a tenth below", 10 * kGb, 9 * kGb - 1, false, true},
+        {"more than a tenth above", 10 * kGb, 11 * kGb + 1, false, true},
+        {"a clip opened with the same cap", 8 * kGb, 8 * kGb, true, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CapWorthALine(c.last_logged, c.cap, c.clip_opened), c.line) << c.name;
+}
+
 }  // namespace

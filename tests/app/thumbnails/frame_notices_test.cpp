@@ -89,7 +89,7 @@ TEST_F(ThumbnailCardsTest, NewCardReplacesTheRowCardAndFreesTheOldOneWhenUnshare
     EXPECT_EQ(playlist.at(0).thumb_width, 2);
 }
 
-TEST_F(ThumbnailCardsTest, CardsTakenBetweenFramesAskForAFrameOnlyWhenOneIsOnScreen) {
+TEST_F(ThumbnailCardsTest, PicturesTakenBetweenFramesAskForAFrameOnlyWhenOneIsOnScreen) {
     playlist.at(1).path = "/shots/new.mov";  // row 1's cards are stale: asked again
     import.paths = {"/import/x.exr"};
     import.textures = {0};
@@ -97,28 +97,34 @@ TEST_F(ThumbnailCardsTest, CardsTakenBetweenFramesAskForAFrameOnlyWhenOneIsOnScr
     struct Case {
         const char* name;
         std::vector<int32_t> rows;  // rows of the waiting cards; -1 is import entry 0
+        StripPicturesTaken strips;
         bool frame;
     };
     const Case cases[] = {
-        {"nothing waiting: another picture maker woke the loop", {}, true},
-        {"a card of a row on screen", {0}, true},
-        {"off screen, asked again or dropped", {2, 1, 9}, false},
-        {"off screen then on screen", {2, 0}, true},
-        {"an import list entry", {-1}, true},
+        {"nothing waiting: another picture maker woke the loop", {}, {}, true},
+        {"a card of a row on screen", {0}, {}, true},
+        {"off screen, asked again or dropped", {2, 1, 9}, {}, false},
+        {"off screen then on screen", {2, 0}, {}, true},
+        {"an import list entry", {-1}, {}, true},
+        {"strip pictures of rows nobody sees", {}, {3, false, {2, 2, 1}}, false},
+        {"strip pictures taken but refused", {}, {2, false, {}}, false},
+        {"a strip picture of the row on screen", {2}, {2, false, {2, 0}}, true},
+        {"a picture of track B's strip", {}, {1, true, {}}, true},
     };
     playlist.AppendRowAsIs(PlaylistItemForPath("/shots/c.mov"));
     const std::string paths[] = {"/shots/a.mov", "/shots/b.mov", "/shots/c.mov"};
     for (const Case& c : cases) {
         for (const int32_t row : c.rows)
             queue.push_back(Card(row, row >= 0 && row < 3 ? paths[row] : std::string("/import/x.exr")));
-        EXPECT_EQ(CardsChangeScreen(HandleUpTo(16), row_zero_shown), c.frame) << c.name;
+        EXPECT_EQ(PicturesChangeScreen(HandleUpTo(16), c.strips, row_zero_shown), c.frame) << c.name;
         EXPECT_TRUE(queue.empty()) << c.name << ": every card is taken";
     }
     EXPECT_NE(playlist.at(2).thumb_texture, 0u) << "an off-screen card still reaches its row";
+    EXPECT_TRUE(PicturesChangeScreen({}, {1, false, {2}}, nullptr)) << "no shown-rows rule: every row is shown";
 
     queue.push_back(Card(2, "/shots/c.mov"));
     queue.push_back(Card(2, "/shots/c.mov"));
-    EXPECT_FALSE(CardsChangeScreen(HandleUpTo(1), row_zero_shown));
+    EXPECT_FALSE(PicturesChangeScreen(HandleUpTo(1), {}, row_zero_shown));
     EXPECT_EQ(queue.size(), 1u) << "the limit holds";
 }
 

@@ -11,6 +11,7 @@
 #include "app/thumbnails/thumbnail_strips.h"
 #include "model/playlist_item.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/row_thumbnail_cache.h"  // kKeptThumbnailBytesLimit
 #include "tests/app/fake_thumbnail_textures.h"
 
 namespace {
@@ -100,6 +101,29 @@ TEST_F(ThumbnailIntakeTest, ThumbnailOfTheShownRowAndLayerAlsoEntersTheShownMap)
     EXPECT_EQ(shown.textures, (FrameValueMap{{4, 100}}));  // other layer and row stay out
     EXPECT_EQ(playlist.at(0).timeline_textures[0].AtFrame(4, 0), 100u);
     EXPECT_EQ(playlist.at(0).kept_thumb_pixels[0][4].size(), 8u);
+}
+
+TEST_F(ThumbnailIntakeTest, UngradedCopiesStopAtTheRowsBudgetButTheirPicturesStillShow) {
+    const auto with_copy = [](int32_t row, const std::string& path, int32_t frame) {
+        ReadyTimelineThumbnail thumbnail = Timeline(row, path, frame);
+        thumbnail.kept_pixels.assign(2 * 1 * 4, 0.5f);  // 32 bytes
+        thumbnail.kept_width = 2;
+        thumbnail.kept_height = 1;
+        return thumbnail;
+    };
+    // Row 0 holds a copy of frame 1 already; row 1 holds all of the budget but 32 bytes.
+    timeline = {with_copy(0, "/shots/a.mov", 1)};
+    ASSERT_EQ(TakeAll().timeline_filed, 1);
+    playlist.at(1).kept_thumb_bytes = kKeptThumbnailBytesLimit - 64;
+
+    timeline = {with_copy(0, "/shots/a.mov", 2), with_copy(0, "/shots/a.mov", 3), with_copy(0, "/shots/a.mov", 1)};
+    EXPECT_EQ(TakeAll().timeline_filed, 3) << "every picture reaches the timeline";
+    const PlaylistItem& row = playlist.at(0);
+    EXPECT_EQ(row.kept_thumb_pixels.at(0).count(2), 1u) << "exactly the budget fits";
+    EXPECT_EQ(row.kept_thumb_pixels.at(0).count(3), 0u) << "past the budget: no copy";
+    EXPECT_EQ(row.kept_thumb_pixels.at(0).count(1), 1u) << "a replaced copy counts only the difference";
+    EXPECT_EQ(row.kept_thumb_bytes, 64);
+    EXPECT_EQ(row.timeline_textures.at(0).size(), 3u);
 }
 
 TEST_F(ThumbnailIntakeTest, ThumbnailOfARemovedOrReplacedRowIsRefusedAndDeleted) {
