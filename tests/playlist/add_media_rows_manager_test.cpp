@@ -169,6 +169,7 @@ TEST_F(AddMediaRows, MissingAndEmptyFilesStillBecomeRowsWithTheirNotice) {
     EXPECT_EQ(playlist_.CopyItemAt(1).duration, 0);
     EXPECT_EQ(notices_, (std::vector<std::string>{
                             "This file is not a picture or a movie Dovrane Review can read: gone.mov",
+                            "This file is not a picture or a movie Dovrane Review can read: gone.0001.exr",
                             "This file is empty, there is nothing to show: empty.png",
                         }));
     EXPECT_FALSE(held_during_notice_);
