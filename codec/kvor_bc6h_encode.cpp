@@ -183,7 +183,7 @@ void FitLine(const Float3* points, int count, Float3& x, Float3& y) {
             } else if (t >= static_cast<float>(kSteps - 1)) {
                 k = kSteps - 1;
             } else {
-                k = static_cast<int>(t + 0.5f);
+                k = static_cast<int>(t + 0.5f);  // NOLINT(bugprone-incorrect-roundings): t is above 0 here
             }
             d2X += kC[k] * kC[k] / 8.0f;
             d2Y += kE[k] * kE[k] / 8.0f;

@@ -23,7 +23,7 @@ std::thread StartNamedThread(std::string name, Body&& body, Args&&... args) {
     return std::thread(
         [name = std::move(name)](auto&& run, auto&&... values) {
             SetCurrentThreadName(name);
-            std::invoke(std::move(run), std::move(values)...);
+            std::invoke(std::forward<decltype(run)>(run), std::forward<decltype(values)>(values)...);
         },
         std::forward<Body>(body), std::forward<Args>(args)...);
 }

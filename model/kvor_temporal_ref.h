@@ -36,8 +36,8 @@ struct KvorTemporalRef {
     // Moving takes the name, the coded layers and the values and leaves them
     // empty in the source, so the writer starts its next frame clean; the
     // dimensions, frame facts and counters are copied.
-    KvorTemporalRef(KvorTemporalRef&& other);
-    KvorTemporalRef& operator=(KvorTemporalRef&& other);
+    KvorTemporalRef(KvorTemporalRef&& other) noexcept;
+    KvorTemporalRef& operator=(KvorTemporalRef&& other) noexcept;
     ~KvorTemporalRef() = default;
 
     bool operator==(const KvorTemporalRef&) const = default;

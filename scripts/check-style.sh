@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The tree's style and its static checks: every C++ file as .clang-format
+# lays it out, and the product's units free of .clang-tidy's findings.
+# Takes the build folder (default build/) whose compile_commands.json names
+# the units; run it after scripts/build.sh.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+cd "$root"
+
+status=0
+if ! git ls-files -z -- '*.cpp' '*.h' '*.inc' | xargs -0 clang-format --dry-run --Werror 2> /tmp/dovrane-format.log; then
+  grep -m 20 'error:' /tmp/dovrane-format.log >&2 || true
+  echo "check-style: files not laid out as .clang-format says (clang-format -i fixes them)" >&2
+  status=1
+fi
+
+# Product units only: each unity unit holds several source files, so this
+# parses the product once; test, benchmark and fuzz units are left out. The
+# units' commands name GCC's precompiled header, which clang cannot read, so
+# they include the header it was made from instead.
+tidy_db="$(mktemp -d)"
+trap 'rm -rf "$tidy_db"' EXIT
+python3 - "$build/compile_commands.json" "$tidy_db" > /tmp/dovrane-tidy-units <<'PY'
+import json, re, sys
+entries = []
+for entry in json.load(open(sys.argv[1])):
+    if any(part in entry["file"] for part in ("/tests/", "/bench/", "/fuzz/")):
+        continue
+    def made_from(match):
+        text = open(match.group(1)).read()
+        return "-include " + re.search(r'#include "([^"]+)"', text).group(1)
+    entry["command"] = re.sub(r"-include (\S+/cmake_pch\.hxx)", made_from,
+                              entry["command"].replace("-Winvalid-pch ", ""))
+    entries.append(entry)
+    print(entry["file"])
+json.dump(entries, open(sys.argv[2] + "/compile_commands.json", "w"))
+PY
+if ! xargs -P "$(nproc)" -n 1 clang-tidy -p "$tidy_db" --quiet < /tmp/dovrane-tidy-units > /tmp/dovrane-tidy.log 2>&1; then
+  grep -E 'error:|warning:' /tmp/dovrane-tidy.log | sort -u | head -40 >&2
+  echo "check-style: clang-tidy found the above (.clang-tidy lists the checks)" >&2
+  status=1
+fi
+[ $status -eq 0 ] && echo "check-style: layout and static checks clean"
+exit $status
