@@ -93,7 +93,7 @@ constexpr const char* kPlayerVersion = kBuildVersion;
 // A launch with "--export" exports without a window and ends with the
 // export's status; it takes no part in the single-instance hand-off.
 bool WantsHeadlessExport(const std::vector<std::string>& arguments) {
-    return std::find(arguments.begin(), arguments.end(), "--export") != arguments.end();
+    return GivesOption(arguments, "--export");
 }
 
 int RunHeadless(int argc, char** argv) {

@@ -7,7 +7,8 @@
 #   share/icons/hicolor/NxN/apps/ the icon in each size
 #   share/man/man1/               the man pages (from docs/generators)
 #   share/dovrane-review/         logo, icon and emoji pictures and licence notices (from app/)
-#   share/doc/dovrane-review/     copyright, changelog, the README and docs/ (guide, automation reference)
+#   share/doc/dovrane-review/     copyright (with the text of LICENSE), changelog, the README and docs/
+#                                 (guide, automation reference)
 include(GNUInstallDirs)
 
 install(TARGETS DovraneReview DovraneUpdateWaiter RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -44,7 +45,15 @@ file(CONFIGURE OUTPUT ${dovrane_changelog} @ONLY CONTENT
 add_custom_command(OUTPUT ${dovrane_changelog}.gz COMMAND gzip -9nkf ${dovrane_changelog}
                    DEPENDS ${dovrane_changelog} COMMENT "Compressing the package's changelog")
 add_custom_target(dovrane_changelog ALL DEPENDS ${dovrane_changelog}.gz)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${dovrane_changelog}.gz DESTINATION share/doc/dovrane-review)
+# Debian's copyright file in its machine-readable form: the licence paragraph
+# is the text of LICENSE, one space in, a blank line as " .", so the two never differ.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE dovrane_licence_paragraph)
+string(STRIP "${dovrane_licence_paragraph}" dovrane_licence_paragraph)
+string(REPLACE "\n\n" "\n.\n" dovrane_licence_paragraph "${dovrane_licence_paragraph}")
+string(REPLACE "\n" "\n " dovrane_licence_paragraph " ${dovrane_licence_paragraph}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${CMAKE_BINARY_DIR}/packaging/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright ${dovrane_changelog}.gz DESTINATION share/doc/dovrane-review)
 
 # The documents the Help menu opens, in the same place under the build folder
 # as under the prefix, so that the player run from build/app/ finds them too.

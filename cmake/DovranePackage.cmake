@@ -4,7 +4,7 @@
 set(CPACK_PACKAGE_NAME dovrane-review)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Dovrane Review developers")
+set(CPACK_PACKAGE_VENDOR "Ynsel Lab")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "review player for film, animation and VFX")
 set(CPACK_PACKAGE_DESCRIPTION
     "Dovrane Review plays movies, image sequences, camera-raw clips and pictures\n"

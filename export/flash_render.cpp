@@ -18,6 +18,7 @@
 #include "platform/disk_space.h"
 #include "platform/folders.h"
 #include "platform/private_folder.h"
+#include "foundation/working_folder_names.h"
 
 namespace fs = std::filesystem;
 
@@ -294,7 +295,7 @@ std::string SwfCacheFolder(const std::string& cache_root, const std::string& swf
     const auto h32 = static_cast<uint32_t>((h >> 32) ^ (h & 0xFFFFFFFFull));
     char hash[16];
     std::snprintf(hash, sizeof hash, "%08x", h32);
-    return cache_root + "/swf_cache/" + fs::path(key).stem().string() + "_" + hash;
+    return cache_root + "/" + kFlashRendersFolderName + "/" + fs::path(key).stem().string() + "_" + hash;
 }
 
 std::string FirstSwfFrameFile(const std::string& folder, const std::string& stem) {
@@ -318,7 +319,7 @@ bool FindCachedSwfRender(const std::string& given, const std::string& cache_root
     if (!IsRegularSwf(swf)) return false;
     const std::string stem = fs::path(swf).stem().string();
     const std::string folder = SwfCacheFolder(cache_root, swf);
-    if (!IsPrivateFolder(cache_root + "/swf_cache") || !IsPrivateFolder(folder)) return false;
+    if (!IsPrivateFolder(cache_root + "/" + kFlashRendersFolderName) || !IsPrivateFolder(folder)) return false;
     const SwfStamp stamp = StampOf(swf);
     std::ifstream in(folder + "/render.json");
     if (!in) return false;
@@ -354,7 +355,7 @@ SwfRenderResult RenderSwfToFrames(const SwfRenderRequest& request) {
         return result;
     }
     const std::string stem = fs::path(swf).stem().string();
-    const std::string cache = request.cacheRoot + "/swf_cache";
+    const std::string cache = request.cacheRoot + "/" + kFlashRendersFolderName;
     const std::string folder = SwfCacheFolder(request.cacheRoot, swf);
     const SwfStamp stamp = StampOf(swf);
     const SwfHeaderInfo header = ReadSwfHeader(swf);

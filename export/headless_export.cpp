@@ -526,8 +526,12 @@ bool ReadJsonFile(const std::string& path, json& value, std::string* error) {
 bool ParseExportFlags(const std::vector<std::string>& arguments, const JobFileReader& read_job_file,
                       const std::vector<ExportPreset>& presets, ExportJob& job, std::vector<std::string>& errors) {
     const std::size_t before = errors.size();
-    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] != "--preset") continue;
+        if (i + 1 == arguments.size()) {
+            errors.push_back("--preset needs a name; the presets: " + ExportPresetNamesText(presets));
+            break;
+        }
         const std::string& name = arguments[++i];
         if (!FindExportPreset(name, presets, job))
             errors.push_back("unknown preset '" + name + "'; the presets: " + ExportPresetNamesText(presets));

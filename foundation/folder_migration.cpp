@@ -7,6 +7,7 @@
 #include "platform/disk_space.h"
 #include "platform/files_query.h"
 #include "platform/folder_tree_copy.h"
+#include "foundation/working_folder_names.h"
 
 namespace fs = std::filesystem;
 
@@ -70,7 +71,7 @@ FolderMigrationReport Failed(std::string text) {
 FolderMigrationPlan ProfileMigrationPlan() {
     FolderMigrationPlan plan;
     plan.tag = "[Profile]";
-    plan.skipped_names = {"proxies", "swf_cache", "crashes", "player_debug.log", "player_debug.log.1"};
+    plan.skipped_names = {"proxies", kFlashRendersFolderName, "crashes", "player_debug.log", "player_debug.log.1"};
     return plan;
 }
 

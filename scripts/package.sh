@@ -7,7 +7,8 @@
 # everyday build keeps its own flags and cache.
 # Usage: scripts/package.sh [extra cmake -D options]
 #   DOVRANE_PACKAGE_JOBS  compile jobs (default: every processor)
-#   DEBFULLNAME, DEBEMAIL the maintainer (else the checkout's git identity)
+#   -DDOVRANE_PACKAGE_MAINTAINER='Name <address>'  the maintainer, given on each run
+#                         (default: the one CMakeLists.txt names)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -21,10 +22,10 @@ cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOVRANE
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   -DCMAKE_SHARED_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" "$@" >/dev/null
+  -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" -UDOVRANE_PACKAGE_MAINTAINER "$@" >/dev/null
 maintainer="$(sed -n 's/^DOVRANE_PACKAGE_MAINTAINER:STRING=//p' "$tree/CMakeCache.txt")"
 if [[ ! "$maintainer" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]]; then
-  echo "package.sh: no maintainer: set DEBFULLNAME and DEBEMAIL, or -DDOVRANE_PACKAGE_MAINTAINER='Name <address>'" >&2
+  echo "package.sh: the maintainer '$maintainer' is no 'Name <address>': set -DDOVRANE_PACKAGE_MAINTAINER='Name <address>'" >&2
   exit 1
 fi
 cmake --build "$tree" --parallel "${DOVRANE_PACKAGE_JOBS:-$(nproc)}"

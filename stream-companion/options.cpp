@@ -127,6 +127,16 @@ CommandLineHelp MakeCompanionCommandLine() {
          "The host's credentials when no --credentials-file is given."},
         {"PATH", "Where ffmpeg and ffplay are looked for."},
     };
+    help.exit_statuses = {
+        {0, "Stopped as asked (a stop signal, the end of standard input with --exit-on-stdin-eof or --transfer), "
+            "the player ended, --check read its frame or saw no frame within 5 s, or --help or --version "
+            "answered."},
+        {1, "A failure after the start: the credentials, the relay, the shared memory, the media room, the frame "
+            "log, or ffmpeg failing more than three times in a minute."},
+        {2, "The options were refused; nothing was started."},
+        {3, "No H.264 encoder that works was found (--encoder auto tries them all)."},
+    };
+    help.see_also = {"DovraneReview(1)"};
     return help;
 }
 
@@ -192,7 +202,7 @@ bool ReadArguments(const std::vector<std::string>& args, CompanionOptions& out, 
         }
         if (spec->kind == Kind::flag) {
             if (has_value && value != "true" && value != "false") {
-                error = "invalid boolean value " + Quote(value) + " for -" + name;
+                error = "--" + name + " " + Quote(value) + ": a switch takes =true or =false";
                 return false;
             }
             spec->set(out, "", !has_value || value == "true" ? 1 : 0);
@@ -200,18 +210,18 @@ bool ReadArguments(const std::vector<std::string>& args, CompanionOptions& out, 
         }
         if (!has_value) {
             if (i + 1 >= args.size()) {
-                error = "flag needs an argument: -" + name;
+                error = "--" + name + " needs a value (" + ValueName(spec->kind) + ")";
                 return false;
             }
             value = args[++i];
         }
         int64_t number = 0;
         if (spec->kind == Kind::integer && !ParseInteger(value, number)) {
-            error = "invalid value " + Quote(value) + " for flag -" + name + ": parse error";
+            error = "--" + name + " " + Quote(value) + ": not a whole number";
             return false;
         }
         if (spec->kind == Kind::duration && !ParseDurationMs(value, number)) {
-            error = "invalid value " + Quote(value) + " for flag -" + name + ": parse error";
+            error = "--" + name + " " + Quote(value) + ": not a duration such as 60s, 1m30s or 250ms";
             return false;
         }
         spec->set(out, value, number);

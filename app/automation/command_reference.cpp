@@ -21,7 +21,9 @@ std::vector<CommandReference> MediaAndReviewCommandReference() {
          "(with \"output\" and the system's reason in \"error\") when it cannot; the file appears whole or not at "
          "all, and only a regular file (or a new name) is written.",
          {{"output", "text, required", "the PNG file to write"},
-          {"frame", "integer; default the playhead", "the frame counted from 0; one outside the clip is refused"},
+          {"frame", "integer; default the playhead",
+           "the frame counted from 0; one outside the clip has no picture to write and is answered \"failed to "
+           "decode frame\" (with \"frame\"), as a frame that cannot be read is"},
           {"annotations", "true or false; default false",
            "draws the frame's drawings on the picture; the answer then counts them in \"annotations\""},
           {"track", "0; default 0", "the track; any other value is refused"}},

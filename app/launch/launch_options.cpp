@@ -1,6 +1,7 @@
 #include "app/launch/launch_options.h"
 #include "foundation/app_link_scheme.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <optional>
@@ -63,6 +64,17 @@ void AddFile(LaunchOptions& options, const std::string& path) {
 
 }  // namespace
 
+bool GivesOption(const std::vector<std::string>& arguments, std::string_view option) {
+    const auto options_end = std::find(arguments.begin(), arguments.end(), kEndOfOptions);
+    return std::find(arguments.begin(), options_end, option) != options_end;
+}
+
+std::optional<int32_t> ReadStartFrameText(std::string_view text) {
+    const auto number = ReadLeadingInteger(text);
+    if (!number || !number->whole_text || number->value < 0) return std::nullopt;
+    return number->value;
+}
+
 std::optional<int32_t> ReadAutomationPortText(std::string_view text) {
     const auto number = ReadLeadingInteger(text);
     if (!number || !number->whole_text || number->value < 1 || number->value > 65535) return std::nullopt;
@@ -80,6 +92,10 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& arguments) {
     LaunchOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (argument == kEndOfOptions) {
+            for (++i; i < arguments.size(); ++i) AddFile(options, arguments[i]);
+            break;
+        }
         const bool has_value = i + 1 < arguments.size();
         if (has_value && argument == "--video") {
             AddFile(options, arguments[++i]);

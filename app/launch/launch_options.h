@@ -25,6 +25,17 @@ struct LaunchOptions {
     bool operator==(const LaunchOptions&) const = default;
 };
 
+// Every argument after a lone "--" is a file, even one whose name starts
+// with a dash.
+inline constexpr const char* kEndOfOptions = "--";
+
+// Whether `option` is given as an option: among the arguments before a lone "--".
+bool GivesOption(const std::vector<std::string>& arguments, std::string_view option);
+
+// The frame a "--frame" value names: a whole number (white space around it
+// allowed) of 0 or more; empty for anything else.
+std::optional<int32_t> ReadStartFrameText(std::string_view text);
+
 // The port a "--ipc-port" value names: a whole number (white space around
 // it allowed) of 1 to 65535; empty for anything else.
 std::optional<int32_t> ReadAutomationPortText(std::string_view text);
@@ -34,7 +45,8 @@ std::optional<int32_t> ReadAutomationPortText(std::string_view text);
 std::vector<std::string> CollectArguments(int argc, char** argv);
 
 // Reads the arguments (without the program name) into a record. Never fails:
-// unknown options and values that cannot be read are skipped. A launch that
+// unknown options and values that cannot be read are skipped (a launch with
+// them is refused before, by ChooseLaunchAnswer). A launch that
 // carries a link opens the link only, so files and the review folder are
 // dropped when any link is present.
 LaunchOptions ParseLaunchOptions(const std::vector<std::string>& arguments);

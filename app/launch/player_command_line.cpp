@@ -1,17 +1,20 @@
 #include "app/launch/player_command_line.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "app/launch/launch_options.h"
 #include "export/headless_export_usage.h"
 #include "foundation/app_link_scheme.h"
+#include "foundation/working_folder_names.h"
+#include "platform/shader_disk_cache.h"
 
 namespace {
 
 std::vector<CommandLineOption> PlayerOptions() {
     return {
         {"--video", "FILE", "Open FILE, even when its name starts with a dash."},
-        {"--frame", "N", "Start on frame N of the first clip."},
+        {"--frame", "N", "Start on frame N of the first clip, counted from 0; any other value is refused with exit "
+                         "status 2."},
         {"--ipc-port", "PORT",
          "Listen for automation commands on 127.0.0.1:PORT (1 to 65535; default 5556); any other value is refused "
          "with exit status 2. A run given this option is taken as scripted: no welcome question and no update "
@@ -30,6 +33,8 @@ std::vector<CommandLineOption> PlayerOptions() {
         {"--self-crash", "", "Crash on purpose once started, to check the crash report."},
         {"--help", "", "Print this usage and exit (also -h)."},
         {"--version", "", "Print the version and the versions of the linked libraries and exit."},
+        {"--", "", "Every argument after it is a file, even one whose name starts with a dash (./-name opens such a "
+                   "file too; -x before it is refused as an unknown option)."},
     };
 }
 
@@ -52,6 +57,14 @@ std::vector<EnvironmentVariable> PlayerEnvironment() {
         {"XDG_DOCUMENTS_DIR", "Where notes files are offered to be saved."},
         {"DBUS_SESSION_BUS_ADDRESS", "The desktop keyring (Secret Service) that keeps tracker secrets."},
         {"DISPLAY, WAYLAND_DISPLAY", "The display of the window and of the zenity file choosers."},
+        {"XRDP_SESSION",
+         "Set (as xrdp sets it): a remote desktop session, where full screen leaves the picture to the compositor, "
+         "as it does when DISPLAY names another machine."},
+        {"MESA_SHADER_CACHE_DIR, MESA_SHADER_CACHE_DISABLE, MESA_GLSL_CACHE_DISABLE",
+         "The OpenGL driver's shader disk cache (Mesa's own variables): when the disk of its folder has less than " +
+             std::to_string(kShaderCacheMinimumFreeBytes >> 20) +
+             " MB free, the player turns the cache off for the run; nothing is checked when either switch is "
+             "already 1, true or yes."},
         {"USER", "The user's name, before the password database."},
         {"PATH", "Where ffmpeg, zenity, xdg-open, gsettings, xclip, python3 and Ruffle's exporter are looked for."},
         {"LC_ALL, LC_MESSAGES, LANG", "The language named in a sent log."},
@@ -111,8 +124,12 @@ CommandLineHelp MakePlayerCommandLine() {
     help.environment = PlayerEnvironment();
     help.files = {
         "~/.config/DovraneReview/: the profile: session_config.json, keymap.json, naming_rules.json, trackers.json, "
-        "layouts, the autosave and the debug log.",
-        "~/.cache/DovraneReview/: the disk caches (DovraneCache, CompressionCache, swf_cache).",
+        "layouts, the autosave, the debug log and the player's Flash renders (" +
+            std::string(kFlashRendersFolderName) + ").",
+        "~/.cache/DovraneReview/: the disk caches (DovraneCache, CompressionCache) and the Flash renders of a "
+        "headless export (" + std::string(kFlashRendersFolderName) + ").",
+        "~/.cache/" + std::string(kNotesStagingCacheName) + "/" + kNotesStagingFolderName +
+            "/: where the review of a notes file is staged before it is published.",
         "<prefix>/share/dovrane-review/: the logo, icons and licence notices.",
         "<prefix>/share/doc/dovrane-review/: the README, the guide (html/guide/index.html) and the automation reference "
         "(html/automation.html), which the Help menu opens.",
@@ -144,7 +161,29 @@ std::string AutomationPortRefusal(const std::string& value) {
     return "--ipc-port " + value + ": the port is a whole number from 1 to 65535";
 }
 
-bool IsOption(const std::string& argument) { return argument.size() > 2 && argument.starts_with("--"); }
+// A start frame that cannot be read would start the clip at its head as if
+// no frame had been asked.
+std::string StartFrameRefusal(const std::string& value) {
+    if (value.empty()) return "--frame needs a frame number, 0 or more";
+    return "--frame " + value + ": the frame is a whole number, 0 or more";
+}
+
+// Why `value` cannot follow `option`; empty when it can. A missing or empty
+// value is refused too: a value option never stands alone.
+std::string ValueRefusal(const CommandLineOption& option, const std::string& value) {
+    if (option.name == "--ipc-port") return ReadAutomationPortText(value) ? "" : AutomationPortRefusal(value);
+    if (option.name == "--frame") return ReadStartFrameText(value) ? "" : StartFrameRefusal(value);
+    if (value.empty()) return option.name + " needs a value (" + option.value + ")";
+    return "";
+}
+
+bool IsLongOption(const std::string& argument) { return argument.size() > 2 && argument.starts_with("--"); }
+
+// "-x": the player has no short option but -h, and a file whose name starts
+// with a dash is given after "--" or as ./-name.
+bool IsShortOption(const std::string& argument) {
+    return argument.size() >= 2 && argument[0] == '-' && argument[1] != '-';
+}
 
 }  // namespace
 
@@ -154,22 +193,25 @@ const CommandLineHelp& PlayerCommandLine() {
 }
 
 LaunchAnswerChoice ChooseLaunchAnswer(const std::vector<std::string>& arguments) {
-    const bool exporting = std::find(arguments.begin(), arguments.end(), "--export") != arguments.end();
+    const bool exporting = GivesOption(arguments, "--export");
     LaunchAnswerChoice choice;
+    const auto keep_first = [&choice](LaunchAnswerChoice problem) {
+        if (choice.answer == LaunchAnswer::run) choice = std::move(problem);
+    };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (argument == kEndOfOptions) break;
         if (argument == "--help" || argument == "-h") return {LaunchAnswer::help, "", ""};
         if (argument == "--version") return {LaunchAnswer::version, "", ""};
-        if (exporting || !IsOption(argument) || IsAppLink(argument)) continue;
+        if (exporting || IsAppLink(argument)) continue;
+        if (IsShortOption(argument)) keep_first({LaunchAnswer::unknown_option, argument, ""});
+        if (!IsLongOption(argument)) continue;
         const auto option = FindOption(PlayerCommandLine(), argument);
-        if (!option || !TakesValue(*option)) {
-            if (!option && choice.answer == LaunchAnswer::run) choice = {LaunchAnswer::unknown_option, argument, ""};
-            continue;
-        }
+        if (!option) keep_first({LaunchAnswer::unknown_option, argument, ""});
+        if (!option || !TakesValue(*option)) continue;
         const bool has_value = i + 1 < arguments.size();
-        if (argument == "--ipc-port" && choice.answer == LaunchAnswer::run &&
-            !(has_value && ReadAutomationPortText(arguments[i + 1])))
-            choice = {LaunchAnswer::refused, "", AutomationPortRefusal(has_value ? arguments[i + 1] : "")};
+        const std::string refusal = ValueRefusal(*option, has_value ? arguments[i + 1] : "");
+        if (!refusal.empty()) keep_first({LaunchAnswer::refused, "", refusal});
         if (has_value) ++i;
     }
     return choice;

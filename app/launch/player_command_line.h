@@ -18,9 +18,12 @@ struct LaunchAnswerChoice {
     std::string refusal;         // with refused: why a value cannot be taken
 };
 
-// "--help" (or "-h") and "--version" anywhere answer; otherwise the first
-// "--" option the table does not name, or an "--ipc-port" without a port of
-// 1 to 65535, is refused. A launch with "--export" leaves its options to the
-// export's own reader, and the value of a value option is never read as an
-// option. The arguments are those after SplitOptionValues.
+// "--help" (or "-h") and "--version" anywhere before a lone "--" answer;
+// otherwise the first problem is refused: an option the table does not name
+// (a short one such as "-x" too), a value option without its value, or a
+// value that cannot be taken ("--ipc-port" without a port of 1 to 65535,
+// "--frame" without a whole number of 0 or more). A launch with "--export"
+// leaves its options to the export's own reader, the value of a value option
+// is never read as an option, and every argument after "--" is a file. The
+// arguments are those after SplitOptionValues.
 LaunchAnswerChoice ChooseLaunchAnswer(const std::vector<std::string>& arguments);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/launch/launch_options.h"
 #include "foundation/profile_folder.h"
 #include "platform/folders.h"
 #include "platform/single_shot_profile.h"
@@ -66,13 +67,14 @@ int Refuse(const std::string& reason) {
 }  // namespace
 
 bool IsSingleShotLaunch(const std::vector<std::string>& arguments) {
-    if (std::find(arguments.begin(), arguments.end(), kChildOption) != arguments.end()) return false;
-    return std::find(arguments.begin(), arguments.end(), kLauncherOption) != arguments.end();
+    return !GivesOption(arguments, kChildOption) && GivesOption(arguments, kLauncherOption);
 }
 
 std::vector<std::string> SingleShotChildArguments(const std::vector<std::string>& arguments) {
+    // A file after "--" that happens to be called "--singleshot" stays a file.
     std::vector<std::string> child = arguments;
-    std::replace(child.begin(), child.end(), std::string(kLauncherOption), std::string(kChildOption));
+    const auto options_end = std::find(child.begin(), child.end(), kEndOfOptions);
+    std::replace(child.begin(), options_end, std::string(kLauncherOption), std::string(kChildOption));
     return child;
 }
 

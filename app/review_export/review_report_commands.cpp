@@ -26,6 +26,7 @@
 #include "ui/shell/dialog_service.h"
 #include "ui/shell/dialog_works.h"
 #include "foundation/json_text.h"
+#include "foundation/working_folder_names.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ NotesFileJob NotesJobOfPlaylist(PlaylistManager& playlist, NotesFileFormat forma
         job.csv.frame_rates.push_back(FpsPresetValue(row.target_fps_idx, row.custom_fps));
     job.csv.exporting_user = InterfaceState().typed_identity.name;
     job.html = {PlaylistFileStem(), TodayText()};
-    job.private_cache = UserCacheDir({}).empty() ? "" : UserCacheDir({}) + "/dovrane-review";
+    job.private_cache = UserCacheDir({}).empty() ? "" : UserCacheDir({}) + "/" + kNotesStagingCacheName;
     return job;
 }
 

@@ -3,6 +3,8 @@
 //   key<TAB>chord<TAB>command      a default chord (US layout) and its command
 //   menu<TAB>File › Open...<TAB>Ctrl+O   a menu path of the main menu bar and its keys
 //   option<TAB>--ipc-port          an option one of the three programs reads
+//   variable<TAB>XDG_CACHE_HOME    a variable one of the three programs' --help lists
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -47,6 +49,18 @@ void PrintOptions(const CommandLineHelp& help) {
         for (const CommandLineOption& option : section.options) std::printf("option\t%s\n", option.name.c_str());
 }
 
+// An entry of the environment may name several variables: "LC_ALL, LC_MESSAGES, LANG".
+void PrintVariables(const CommandLineHelp& help) {
+    for (const EnvironmentVariable& variable : help.environment) {
+        std::size_t start = 0;
+        while (start < variable.name.size()) {
+            const std::size_t comma = std::min(variable.name.find(", ", start), variable.name.size());
+            std::printf("variable\t%s\n", variable.name.substr(start, comma - start).c_str());
+            start = comma + 2;
+        }
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -72,8 +86,9 @@ int main() {
         PrintMenus(menu.entries, menu.title);
         if (menu.open_entries) PrintMenus(menu.open_entries(), menu.title);
     }
-    PrintOptions(PlayerCommandLine());
-    PrintOptions(CompanionCommandLine());
-    PrintOptions(WaiterCommandLine());
+    for (const CommandLineHelp* help : {&PlayerCommandLine(), &CompanionCommandLine(), &WaiterCommandLine()}) {
+        PrintOptions(*help);
+        PrintVariables(*help);
+    }
     return 0;
 }

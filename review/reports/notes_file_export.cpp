@@ -19,6 +19,7 @@
 #include "platform/private_folder.h"
 #include "review/reports/report_runner.h"
 #include "review/reports/review_publication.h"
+#include "foundation/working_folder_names.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ ReportRunner<NotesFileExportResult>& Runner() {
 
 // A fresh folder only this user can enter, made inside the private cache.
 std::string MakeTemporaryFolder(const std::string& cache, std::string& problem) {
-    const std::string parent = cache + "/notes-export";
+    const std::string parent = cache + "/" + kNotesStagingFolderName;
     const PrivateFolderCheck check = EnsurePrivateFolder(parent);
     if (!check.usable) {
         problem = check.problem;

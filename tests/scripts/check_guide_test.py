@@ -43,6 +43,49 @@ class GuideCheck(unittest.TestCase):
             "the option --no-such-option is read nowhere",
         ]), run.stdout)
 
+    def test_a_variable_the_code_reads_is_listed_in_help_and_one_listed_is_read(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for relative, text in CODE.items():
+                os.makedirs(os.path.join(folder, os.path.dirname(relative)), exist_ok=True)
+                with open(os.path.join(folder, relative), "w", encoding="utf-8") as file:
+                    file.write(text)
+            facts = os.path.join(folder, "facts.sh")
+            with open(facts, "w", encoding="utf-8") as file:
+                file.write("#!/bin/sh\n" + "".join(f"printf 'variable\\t%s\\n' '{name}'\n" for name in LISTED))
+            os.chmod(facts, 0o755)
+            page = os.path.join(folder, "page.md")
+            open(page, "w").close()
+            run = subprocess.run([sys.executable, SCRIPT, facts, "--code", folder, page], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+        self.assertEqual(run.stdout.splitlines()[:-1], [
+            "platform/reads.cpp: reads DOVRANE_UNLISTED, which no --help lists",
+            "--help lists DOVRANE_LISTED_ONLY, which the code reads nowhere",
+        ], run.stdout)
+
+
+# A program's reads in each form the check follows; what tests read is no
+# business of --help, and a lambda that stands in for the environment names nothing.
+CODE = {
+    "platform/reads.cpp": """
+const char* kNamed = "DOVRANE_NAMED";
+std::string Setting(const char* fallback, const char* name) { return std::getenv(name); }
+std::string SecretName(const std::string& site) { return "DOVRANE_SITE_" + site + "_SECRET"; }
+void Reads(const std::string& site) {
+    std::getenv("DOVRANE_LISTED");
+    std::getenv(kNamed);
+    for (const char* name : {"LC_ALL", "LANG"}) std::getenv(name);
+    Setting("x", "DOVRANE_PASSED_ON");
+    std::getenv(SecretName(site).c_str());
+    GetEnvironmentValue(reader, "https_proxy");
+    GetEnvironmentValue({}, "DOVRANE_UNLISTED");
+    const EnvironmentReader reader = [](const char* name) { return std::getenv(name); };
+}
+""",
+    "tests/platform/reads_test.cpp": 'std::getenv("DOVRANE_TEST_ONLY");',
+}
+LISTED = ["DOVRANE_LISTED", "DOVRANE_NAMED", "LC_ALL", "LANG", "DOVRANE_PASSED_ON", "DOVRANE_SITE_<SITE>_SECRET",
+          "HTTPS_PROXY", "DOVRANE_LISTED_ONLY"]
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/export_names.h"
+#include "export/flash_render.h"
 #include "foundation/build_version.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
@@ -34,7 +37,11 @@ const AnswerCase kAnswerCases[] = {
     {"AValueIsNeverAnOption", {"--video", "--help", "--review-dir", "--x"}, LaunchAnswer::run, ""},
     {"ExportOptionsAreTheExportsOwn", {"--export", "--preset", "web", "--output", "o.mov"}, LaunchAnswer::run, ""},
     {"ExportStillAnswersHelp", {"--export", "--help"}, LaunchAnswer::help, ""},
-    {"LinksFilesAndDashesRun", {"DovraneReview://open?id=1", "-a.mov", "-", "--"}, LaunchAnswer::run, ""},
+    {"LinksFilesAndDashesRun", {"DovraneReview://open?id=1", "./-a.mov", "-", "--"}, LaunchAnswer::run, ""},
+    {"AfterTheEndOfOptionsAllAreFiles", {"a.mov", "--", "-x", "--help", "--frame", "--bogus"}, LaunchAnswer::run, ""},
+    {"ShortOptionIsUnknown", {"a.mov", "-x"}, LaunchAnswer::unknown_option, "-x"},
+    {"ShortOptionBeforeTheEndOfOptions", {"-a.mov", "--", "-b.mov"}, LaunchAnswer::unknown_option, "-a.mov"},
+    {"ExportLeavesShortOptionsToTheExport", {"--export", "-o", "o.mov"}, LaunchAnswer::run, ""},
     {"OptionsAreCaseSensitive", {"--Frame", "1"}, LaunchAnswer::unknown_option, "--Frame"},
     {"ShortHelp", {"a.mov", "-h"}, LaunchAnswer::help, ""},
     {"PortNotANumber", {"--ipc-port", "abc"}, LaunchAnswer::refused, ""},
@@ -45,6 +52,17 @@ const AnswerCase kAnswerCases[] = {
     {"PortAtTheTop", {"--ipc-port", " 65535 "}, LaunchAnswer::run, ""},
     {"UnknownOptionBeforeABadPort", {"--bogus", "--ipc-port", "0"}, LaunchAnswer::unknown_option, "--bogus"},
     {"ExportReadsItsOwnArguments", {"--export", "--ipc-port", "abc"}, LaunchAnswer::run, ""},
+    {"AFileCalledExportAfterTheEndOfOptions", {"--bogus", "--", "--export"}, LaunchAnswer::unknown_option, "--bogus"},
+    {"FrameNotANumber", {"--frame", "abc"}, LaunchAnswer::refused, ""},
+    {"FrameNegative", {"--frame", "-3"}, LaunchAnswer::refused, ""},
+    {"FrameWithTrailingLetters", {"--frame", "20x"}, LaunchAnswer::refused, ""},
+    {"FrameBeyond32Bits", {"--frame", "2147483648"}, LaunchAnswer::refused, ""},
+    {"FrameMissing", {"a.mov", "--frame"}, LaunchAnswer::refused, ""},
+    {"FrameEmpty", {"--frame", ""}, LaunchAnswer::refused, ""},
+    {"FrameZeroAndSpaces", {"--frame", " 0 ", "--frame", "+12"}, LaunchAnswer::run, ""},
+    {"ReviewFolderMissing", {"a.mov", "--review-dir"}, LaunchAnswer::refused, ""},
+    {"VideoEmpty", {"--video", "", "a.mov"}, LaunchAnswer::refused, ""},
+    {"FirstProblemWins", {"--frame", "x", "--bogus"}, LaunchAnswer::refused, ""},
 };
 
 class LaunchAnswerTable : public ::testing::TestWithParam<AnswerCase> {};
@@ -58,9 +76,17 @@ TEST_P(LaunchAnswerTable, ChoosesTheAnswer) {
 INSTANTIATE_TEST_SUITE_P(CommandLines, LaunchAnswerTable, ::testing::ValuesIn(kAnswerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PlayerCommandLine, APortRefusalSaysTheRange) {
-    EXPECT_EQ(ChooseLaunchAnswer({"--ipc-port", "abc"}).refusal, "--ipc-port abc: the port is a whole number from 1 to 65535");
-    EXPECT_EQ(ChooseLaunchAnswer({"--ipc-port"}).refusal, "--ipc-port needs a port, 1 to 65535");
+// A refusal names the option, the value given and what it takes.
+TEST(PlayerCommandLine, ARefusalSaysWhatTheOptionTakes) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--ipc-port", "abc"}, "--ipc-port abc: the port is a whole number from 1 to 65535"},
+        {{"--ipc-port"}, "--ipc-port needs a port, 1 to 65535"},
+        {{"--frame", "20x"}, "--frame 20x: the frame is a whole number, 0 or more"},
+        {{"--frame"}, "--frame needs a frame number, 0 or more"},
+        {{"--review-dir"}, "--review-dir needs a value (FOLDER)"},
+        {{"--video", ""}, "--video needs a value (FILE)"},
+    };
+    for (const auto& [arguments, refusal] : cases) EXPECT_EQ(ChooseLaunchAnswer(arguments).refusal, refusal);
 }
 
 // The usage says what the code does: every codec and preset the export
@@ -75,9 +101,20 @@ TEST(PlayerCommandLine, UsageSaysWhatTheCodeDoes) {
     for (const char* text :
          {"--export [JOB.json]", "--preset NAME", "--recipe RECIPE.json", "--watermark-opacity", "prores_proxy",
           "dnxhr_hqx", "mjpeg", "dailies_prores_lt", "(\"Client \u00b7 HEVC\")", "one-player hand-off",
-          "Exit status: 0", " 74 ", "password database", "names this machine"})
+          "Exit status: 0", " 74 ", "password database", "names this machine", "XRDP_SESSION",
+          "MESA_SHADER_CACHE_DIR", "-- Every argument after it is a file"})
         EXPECT_NE(usage.find(text), std::string::npos) << text;
     EXPECT_EQ(usage.find("XDG_DATA_DIRS"), std::string::npos);
+    // The folders the code writes: the player's Flash renders in the profile
+    // and a notes file's review staged in the cache.
+    const std::string profile_renders = SwfCacheFolder("~/.config/DovraneReview", "/shots/a.swf");
+    const std::string renders_folder = profile_renders.substr(0, profile_renders.rfind('/'));
+    EXPECT_EQ(renders_folder, "~/.config/DovraneReview/swf_cache");
+    EXPECT_NE(usage.find("~/.config/DovraneReview/: the profile:"), std::string::npos);
+    EXPECT_NE(usage.find("the player's Flash renders (swf_cache)"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("~/.cache/dovrane-review/notes-export/: where the review of a notes file is staged"),
+              std::string::npos)
+        << usage;
     for (std::string_view codec : kExportCodecKeys) EXPECT_NE(usage.find(std::string(codec)), std::string::npos) << codec;
 }
 
@@ -128,6 +165,16 @@ TEST(ProgramsCommandLine, AnswerWithoutADisplay) {
         {kPlayerPath, "--ipc-port 70000", 2, "", "DovraneReview: --ipc-port 70000: the port is a whole number from 1 to"},
         {kPlayerPath, "--ipc-port=0", 2, "", "DovraneReview: --ipc-port 0: the port is a whole number from 1 to"},
         {kPlayerPath, "--frame=20 --no-such-option", 2, "", "DovraneReview: unknown option --no-such-option "},
+        {kPlayerPath, "-x", 2, "", "DovraneReview: unknown option -x (DovraneReview --help lists the options)\n"},
+        {kPlayerPath, "--frame abc", 2, "",
+         "DovraneReview: --frame abc: the frame is a whole number, 0 or more (DovraneReview --help lists the "
+         "options)\n"},
+        {kPlayerPath, "--frame -3", 2, "", "DovraneReview: --frame -3: the frame is a whole number, 0 or more "},
+        {kPlayerPath, "--frame=20x", 2, "", "DovraneReview: --frame 20x: the frame is a whole number, 0 or more "},
+        {kPlayerPath, "a.mov --frame", 2, "", "DovraneReview: --frame needs a frame number, 0 or more "},
+        {kPlayerPath, "a.mov --ipc-port", 2, "", "DovraneReview: --ipc-port needs a port, 1 to 65535 "},
+        {kPlayerPath, "--review-dir", 2, "", "DovraneReview: --review-dir needs a value (FOLDER) "},
+        {kPlayerPath, "--export --preset", 1, "", "export: --preset needs a name; the presets: plates_exr_half_zip "},
         {kPlayerPath, "--export --preset nope --source a.mov --output o.mov", 1, "",
          "export: unknown preset 'nope'; the presets: plates_exr_half_zip (\"Plates \u00b7 EXR half\"), "},
         // The preset's colour ("viewer") is what the start of the export reports.
@@ -138,12 +185,19 @@ TEST(ProgramsCommandLine, AnswerWithoutADisplay) {
         {kStreamPath, "--no-such-option", 2, "",
          "dovrane-stream: unknown option --no-such-option (dovrane-stream --help lists the options)\n"},
         {kStreamPath, "--player-pid=x", 2, "",
-         "dovrane-stream: invalid value \"x\" for flag -player-pid: parse error (dovrane-stream --help lists"},
+         "dovrane-stream: --player-pid \"x\": not a whole number (dovrane-stream --help lists the options)\n"},
+        {kStreamPath, "-x", 2, "", "dovrane-stream: unknown option -x (dovrane-stream --help lists the options)\n"},
+        {kStreamPath, "--player-pid", 2, "", "dovrane-stream: --player-pid needs a value (N) "},
+        {kStreamPath, "--attach-timeout=soon", 2, "",
+         "dovrane-stream: --attach-timeout \"soon\": not a duration such as 60s, 1m30s or 250ms "},
+        {kStreamPath, "--pace=maybe", 2, "", "dovrane-stream: --pace \"maybe\": a switch takes =true or =false "},
         {kWaiterPath, "--help", 0, "Usage: DovraneUpdateWaiter ", ""},
         {kWaiterPath, "-h", 0, "Usage: DovraneUpdateWaiter ", ""},
         {kWaiterPath, "--no-such-option", 2, "",
          "DovraneUpdateWaiter: unknown argument --no-such-option (DovraneUpdateWaiter --help lists the options)\n"},
         {kWaiterPath, "--wait-pid=abc", 2, "", "DovraneUpdateWaiter: not a process id: abc "},
+        {kWaiterPath, "-x", 2, "", "DovraneUpdateWaiter: unknown argument -x (DovraneUpdateWaiter --help lists"},
+        {kWaiterPath, "--wait-pid", 2, "", "DovraneUpdateWaiter: no value after --wait-pid "},
     };
     testsupport::TempDir home;
     for (const ProgramCase& c : cases) {
@@ -168,13 +222,40 @@ TEST(ProgramsCommandLine, VersionNamesTheBuildAndTheLibraries) {
 }
 
 // The companion runs on Linux only: its usage names no other system's
-// devices, and a switch that is on by default says how to turn it off.
+// devices, a switch that is on by default says how to turn it off, and its
+// exit statuses are told as the player's are.
 TEST(ProgramsCommandLine, CompanionUsageIsThisSystemsOwn) {
     testsupport::TempDir home;
     const std::string usage = RunWithoutDisplay(testsupport::kStreamPath, "--help", home.Path().string()).out;
     for (const char* foreign : {"Windows", "dshow", "macOS", "avfoundation", "amf", "SIGTERM"})
         EXPECT_EQ(usage.find(foreign), std::string::npos) << foreign;
     EXPECT_NE(usage.find("--pace=false turns it off"), std::string::npos) << usage;
+    for (const char* status : {"\nExit status:\n  0\n", "\n  2\n      The options were refused", "\n  3\n"})
+        EXPECT_NE(usage.find(status), std::string::npos) << status << usage;
+}
+
+// `cmake --install --prefix` puts its prefix into the man pages: a reader of
+// `man` sees the folders of this install, never a "<prefix>" to work out.
+TEST(ProgramsCommandLine, InstalledManPagesNameTheInstallsFolders) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir root;
+    const std::string build = fs::path(testsupport::kPlayerPath).parent_path().parent_path().string();
+    const std::string prefix = "/opt/dovrane-review-test";
+    const std::string install = testsupport::ShellOutput("DESTDIR='" + root.Path().string() + "' cmake --install '" +
+                                                         build + "' --prefix " + prefix + " --component man 2>&1; echo \"exit=$?\"");
+    ASSERT_TRUE(install.ends_with("exit=0\n")) << install;
+    for (const char* program : {"DovraneReview", "DovraneUpdateWaiter"}) {
+        SCOPED_TRACE(program);
+        const fs::path page = root.Path() / ("." + prefix) / "share/man/man1" / (std::string(program) + ".1.gz");
+        ASSERT_TRUE(fs::is_regular_file(page));
+        const std::string shown =
+            testsupport::ShellOutput("MANWIDTH=200 man --nh --nj -l '" + page.string() + "' 2>&1");
+        EXPECT_NE(shown.find("EXIT STATUS"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("<prefix>"), std::string::npos) << shown;
+        if (std::string(program) == "DovraneReview")
+            EXPECT_NE(shown.find(prefix + "/share/doc/dovrane-review/html/guide/index.html"), std::string::npos)
+                << shown;
+    }
 }
 
 }  // namespace

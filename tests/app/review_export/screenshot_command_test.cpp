@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/automation/command_reference.h"
 #include "playlist/playlist_manager.h"
 #include "tests/support/skip_kind.h"
 #include "tests/support/run_program.h"
@@ -144,6 +145,17 @@ TEST_F(ScreenshotCommandTest, AFrameOutsideTheClipIsRefusedAndWritesNothing) {
                                              {"reason", "failed to decode frame"}, {"frame", frame}}));
         EXPECT_FALSE(std::filesystem::exists(output));
     }
+    // The automation reference tells a script this answer, not a refusal of its own.
+    const auto& commands = AutomationCommandReference();
+    const auto screenshot = std::find_if(commands.begin(), commands.end(),
+                                         [](const CommandReference& command) { return command.name == "screenshot"; });
+    ASSERT_NE(screenshot, commands.end());
+    const auto frame = std::find_if(screenshot->members.begin(), screenshot->members.end(),
+                                    [](const ReferenceMember& member) { return member.name == "frame"; });
+    ASSERT_NE(frame, screenshot->members.end());
+    EXPECT_NE(frame->text.find("outside the clip has no picture to write and is answered \"failed to decode frame\""),
+              std::string::npos)
+        << frame->text;
 }
 
 TEST_F(ScreenshotCommandTest, ImageSequenceFramesComeFromTheirOwnFiles) {
