@@ -141,7 +141,8 @@ CommandLineHelp MakePlayerCommandLine() {
         {0, "The player closed normally, the files were handed to the running player, --help or --version "
             "answered, or every export was written."},
         {1, "The window could not be opened, or every export was refused before it wrote anything."},
-        {2, "An unknown option or a refused value (such as --ipc-port 0), or an export that started and failed."},
+        {2, "An unknown option, a value option without its value or a value refused (such as --ipc-port 0 or "
+            "--frame abc), or an export that started and failed."},
         {71, "--singleshot could not start its player."},
         {74, "The review folder of --review-dir could not be completed."},
         {75, "--review-dir was refused because a player is already open (start the review with --singleshot or "
