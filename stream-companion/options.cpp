@@ -14,91 +14,88 @@ enum class Kind { text, integer, duration, flag };
 struct OptionSpec {
     const char* name;
     Kind kind;
-    const char* help;
-    const char* default_text;
+    const char* value;  // what the value is, as the usage names it; empty for a switch
+    const char* help;   // sentences, each default told where it applies
     std::function<void(CompanionOptions&, const std::string&, int64_t)> set;
 };
 
 const std::vector<OptionSpec>& Specs() {
     using O = CompanionOptions;
     static const std::vector<OptionSpec> specs = {
-        {"player-pid", Kind::integer, "PID of the DovraneReview whose viewport is streamed", "0",
+        {"player-pid", Kind::integer, "PID",
+         "The process id of the player whose viewport is streamed; needed but with --transfer.",
          [](O& o, const std::string&, int64_t v) { o.player_pid = static_cast<uint64_t>(v); }},
-        {"relay-url", Kind::text, "relay base URL (https://..., http:// only to loopback)", "",
+        {"relay-url", Kind::text, "URL", "The relay's address: https://, or http:// to this machine only.",
          [](O& o, const std::string& s, int64_t) { o.relay_url = s; }},
-        {"session", Kind::text, "session id (SESS-...)", "", [](O& o, const std::string& s, int64_t) { o.session = s; }},
-        {"session-name", Kind::text, "session name for the watermark (default: the session id)", "",
+        {"session", Kind::text, "ID", "The session's id (SESS-...).",
+         [](O& o, const std::string& s, int64_t) { o.session = s; }},
+        {"session-name", Kind::text, "NAME", "The session's name in the watermark; the session's id by default.",
          [](O& o, const std::string& s, int64_t) { o.session_name = s; }},
-        {"credentials-file", Kind::text,
-         "JSON file {\"host_jwt\",\"host_token\"}, mode 0600 (default: DOVRANE_STREAM_HOST_JWT and "
-         "DOVRANE_STREAM_HOST_TOKEN)",
-         "", [](O& o, const std::string& s, int64_t) { o.creds_file = s; }},
-        {"ffmpeg-path", Kind::text, "ffmpeg executable (default: PATH)", "",
+        {"credentials-file", Kind::text, "FILE",
+         "A JSON file {\"host_jwt\", \"host_token\"} of mode 0600 with the host's credentials; without it they "
+         "come from DOVRANE_STREAM_HOST_JWT and DOVRANE_STREAM_HOST_TOKEN.",
+         [](O& o, const std::string& s, int64_t) { o.creds_file = s; }},
+        {"ffmpeg-path", Kind::text, "PROGRAM", "The ffmpeg program; looked for on the PATH by default.",
          [](O& o, const std::string& s, int64_t) { o.ffmpeg_path = s; }},
-        {"ffplay-path", Kind::text,
-         "ffplay executable that plays the guests' voice (default: next to ffmpeg, else PATH)", "",
+        {"ffplay-path", Kind::text, "PROGRAM",
+         "The ffplay program that plays the guests' voices; by default the one beside ffmpeg, else on the PATH.",
          [](O& o, const std::string& s, int64_t) { o.ffplay_path = s; }},
-        {"guest-voice", Kind::text,
-         "guests' voice: speakers (default audio device, through ffplay), off (not subscribed), or wav:<dir> (tests "
-         "only: one WAV file per track)",
-         "speakers", [](O& o, const std::string& s, int64_t) { o.guest_voice.mode = s; }},
-        {"host-mic-format", Kind::text,
-         "publish the host's microphone: the ffmpeg input format, pulse or alsa; off when empty",
-         "", [](O& o, const std::string& s, int64_t) { o.host_mic_format = s; }},
-        {"host-mic-input", Kind::text,
-         "ffmpeg input of the host's microphone, e.g. default with pulse, hw:1 with alsa", "",
+        {"guest-voice", Kind::text, "MODE",
+         "The guests' voices: speakers (the default: the default sound device, through ffplay), off (not "
+         "received), or wav:FOLDER (for tests: one WAV file per track).",
+         [](O& o, const std::string& s, int64_t) { o.guest_voice.mode = s; }},
+        {"host-mic-format", Kind::text, "FORMAT",
+         "Publish the host's microphone through this ffmpeg input format, pulse or alsa; with --host-mic-input. "
+         "Not published by default.",
+         [](O& o, const std::string& s, int64_t) { o.host_mic_format = s; }},
+        {"host-mic-input", Kind::text, "INPUT",
+         "The ffmpeg input of the host's microphone, as default with pulse or hw:1 with alsa.",
          [](O& o, const std::string& s, int64_t) { o.host_mic_input = s; }},
-        {"encoder", Kind::text,
-         "H.264 encoder: auto (the first that works of nvenc, vaapi, qsv, then x264), or one of nvenc, qsv, vaapi, "
-         "x264",
-         "auto", [](O& o, const std::string& s, int64_t) { o.encoder = s; }},
-        {"bitrate-kbps", Kind::integer, "video bitrate (default: 4000 up to 720p, 8000 up to 1080p, 16000 above)", "0",
+        {"encoder", Kind::text, "ENCODER",
+         "The H.264 encoder: auto (the default: the first of nvenc, vaapi, qsv and x264 that works), nvenc, qsv, "
+         "vaapi or x264.",
+         [](O& o, const std::string& s, int64_t) { o.encoder = s; }},
+        {"bitrate-kbps", Kind::integer, "KBPS",
+         "The video's bit rate in kbit/s; by default 4000 up to 720p, 8000 up to 1080p and 16000 above.",
          [](O& o, const std::string&, int64_t v) { o.bitrate_kbps = v; }},
-        {"idle-fps", Kind::integer,
-         "while the player publishes no new picture (paused: one a second), send the current one again this many "
-         "times a second, so that the browser shows a change at once; 0: off",
-         "12", [](O& o, const std::string&, int64_t v) { o.idle_fps = v; }},
-        {"attach-timeout", Kind::duration,
-         "how long to wait for the player's shared memory (start and after a re-creation)", "1m0s",
+        {"idle-fps", Kind::integer, "N",
+         "While the player publishes no new picture (paused, it publishes one a second), send the shown one again "
+         "N times a second, so that a browser shows a change at once: 0 (off) to 60, 12 by default.",
+         [](O& o, const std::string&, int64_t v) { o.idle_fps = v; }},
+        {"attach-timeout", Kind::duration, "DURATION",
+         "How long to wait for the player's shared memory at the start and after the player makes it again, as "
+         "60s (the default), 1m30s or 250ms.",
          [](O& o, const std::string&, int64_t v) { o.attach_timeout_ms = v; }},
-        {"check", Kind::flag, "attach, validate the shared memory, read one frame and exit (no network, no credentials)",
-         "false", [](O& o, const std::string&, int64_t v) { o.check = v != 0; }},
-        {"rtp-clock", Kind::text,
-         "picture timestamps while playing: media (the frame's place at the playback rate, smooth) or capture (the "
-         "time the companion read it, as before 2026-09)",
-         "media", [](O& o, const std::string& s, int64_t) { o.rtp_clock = s; }},
-        {"pace", Kind::flag,
-         "with --rtp-clock media, send each picture at its timestamp plus a small adaptive delay (a jitter buffer on "
-         "the companion's side: smooth playback in the browser, about 20 ms more latency while playing, none while "
-         "paused)",
-         "true", [](O& o, const std::string&, int64_t v) { o.pace = v != 0; }},
-        {"frame-log", Kind::text,
-         "diagnostics: write one JSON line per picture sent (frame number, timings, size) to this file; no pixel, no "
-         "secret",
-         "", [](O& o, const std::string& s, int64_t) { o.frame_log = s; }},
-        {"exit-on-stdin-eof", Kind::flag,
-         "stop cleanly when standard input reaches end of file: the player holds the other end of a pipe and closes "
-         "it to stop the companion",
-         "false", [](O& o, const std::string&, int64_t v) { o.exit_on_eof = v != 0; }},
-        {"transfer", Kind::flag,
-         "transfer mode: carry WebRTC data channels between players, driven by framed messages on standard input and "
-         "output (no shared memory, no relay seat, no credentials); stops when standard input closes",
-         "false", [](O& o, const std::string&, int64_t v) { o.transfer = v != 0; }},
-        {"verbose", Kind::flag,
-         "log the media-room client and the WebRTC stack at level info (their lines list local network addresses)",
-         "false", [](O& o, const std::string&, int64_t v) { o.verbose = v != 0; }},
+        {"check", Kind::flag, "",
+         "Attach, check the shared memory, read one frame and exit: no network and no credentials.",
+         [](O& o, const std::string&, int64_t v) { o.check = v != 0; }},
+        {"rtp-clock", Kind::text, "CLOCK",
+         "The pictures' timestamps while playing: media (the default: the frame's place at the playback rate, "
+         "smooth) or capture (the time the companion read the picture).",
+         [](O& o, const std::string& s, int64_t) { o.rtp_clock = s; }},
+        {"pace", Kind::flag, "",
+         "With --rtp-clock media, send each picture at its timestamp plus a small adaptive delay (a jitter buffer "
+         "on the companion's side): smooth playback in the browser for about 20 ms more latency while playing, "
+         "none while paused. On by default; --pace=false turns it off.",
+         [](O& o, const std::string&, int64_t v) { o.pace = v != 0; }},
+        {"frame-log", Kind::text, "FILE",
+         "For diagnostics: write one JSON line per picture sent (its frame number, timings and size) to FILE; no "
+         "pixel and no secret.",
+         [](O& o, const std::string& s, int64_t) { o.frame_log = s; }},
+        {"exit-on-stdin-eof", Kind::flag, "",
+         "Stop cleanly when standard input ends: the player holds the other end of a pipe and closes it to stop "
+         "the companion.",
+         [](O& o, const std::string&, int64_t v) { o.exit_on_eof = v != 0; }},
+        {"transfer", Kind::flag, "",
+         "Transfer mode: carry WebRTC data channels between players, driven by framed messages on standard input "
+         "and output (no shared memory, no relay seat, no credentials); stops when standard input closes.",
+         [](O& o, const std::string&, int64_t v) { o.transfer = v != 0; }},
+        {"verbose", Kind::flag, "",
+         "Log the media room's client and the WebRTC stack at level info (their lines list the machine's network "
+         "addresses).",
+         [](O& o, const std::string&, int64_t v) { o.verbose = v != 0; }},
     };
     return specs;
-}
-
-const char* ValueName(Kind kind) {
-    switch (kind) {
-    case Kind::text: return "TEXT";
-    case Kind::integer: return "N";
-    case Kind::duration: return "DURATION";
-    case Kind::flag: break;
-    }
-    return "";
 }
 
 CommandLineHelp MakeCompanionCommandLine() {
@@ -111,16 +108,9 @@ CommandLineHelp MakeCompanionCommandLine() {
         "Streams the viewport of a running player to the web guests of a session, or carries data channels between "
         "players (--transfer). The player starts it; options take one dash or two, and a value after \"=\" or as "
         "the next argument; a switch is turned off with =false.";
-    for (const OptionSpec& spec : Specs()) {
-        std::string text = spec.help;
-        if (spec.kind == Kind::flag && std::string(spec.default_text) == "true") {
-            text += std::string(" (on by default; --") + spec.name + "=false turns it off)";
-        } else if (spec.default_text[0] != '\0') {
-            text += std::string(" (default ") + spec.default_text + ")";
-        }
-        help.options.push_back({std::string("--") + spec.name, ValueName(spec.kind), text});
-    }
-    help.options.push_back({"--help", "", "Print this usage and exit."});
+    for (const OptionSpec& spec : Specs())
+        help.options.push_back({std::string("--") + spec.name, spec.value, spec.help});
+    help.options.push_back({"--help", "", "Print this usage and exit (also -h)."});
     help.options.push_back({"--version", "", "Print the version and the versions of the linked libraries and exit."});
     help.environment = {
         {"DOVRANE_STREAM_HOST_JWT, DOVRANE_STREAM_HOST_TOKEN",
@@ -210,7 +200,7 @@ bool ReadArguments(const std::vector<std::string>& args, CompanionOptions& out, 
         }
         if (!has_value) {
             if (i + 1 >= args.size()) {
-                error = "--" + name + " needs a value (" + ValueName(spec->kind) + ")";
+                error = "--" + name + " needs a value (" + spec->value + ")";
                 return false;
             }
             value = args[++i];

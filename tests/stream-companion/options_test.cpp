@@ -43,7 +43,7 @@ TEST(CompanionFlags, RefusesWithTheSentenceOfTheFirstBrokenRule) {
          "--encoder is one of auto, nvenc, qsv, vaapi, x264"},
         {with({"--encoder", "amf"}), ParseOutcome::refused, "--encoder is one of auto, nvenc, qsv, vaapi, x264"},
         {with({"--player-pid", "x"}), ParseOutcome::refused, "--player-pid \"x\": not a whole number"},
-        {with({"--relay-url"}), ParseOutcome::refused, "--relay-url needs a value (TEXT)"},
+        {with({"--relay-url"}), ParseOutcome::refused, "--relay-url needs a value (URL)"},
         {with({"-pace=1"}), ParseOutcome::refused, "--pace \"1\": a switch takes =true or =false"},
         {with({"-x"}), ParseOutcome::refused, "unknown option -x"},
         {with({"--no-such"}), ParseOutcome::refused, "unknown option --no-such"},

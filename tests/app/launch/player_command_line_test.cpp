@@ -187,7 +187,7 @@ TEST(ProgramsCommandLine, AnswerWithoutADisplay) {
         {kStreamPath, "--player-pid=x", 2, "",
          "dovrane-stream: --player-pid \"x\": not a whole number (dovrane-stream --help lists the options)\n"},
         {kStreamPath, "-x", 2, "", "dovrane-stream: unknown option -x (dovrane-stream --help lists the options)\n"},
-        {kStreamPath, "--player-pid", 2, "", "dovrane-stream: --player-pid needs a value (N) "},
+        {kStreamPath, "--player-pid", 2, "", "dovrane-stream: --player-pid needs a value (PID) "},
         {kStreamPath, "--attach-timeout=soon", 2, "",
          "dovrane-stream: --attach-timeout \"soon\": not a duration such as 60s, 1m30s or 250ms "},
         {kStreamPath, "--pace=maybe", 2, "", "dovrane-stream: --pace \"maybe\": a switch takes =true or =false "},
@@ -222,13 +222,17 @@ TEST(ProgramsCommandLine, VersionNamesTheBuildAndTheLibraries) {
 }
 
 // The companion runs on Linux only: its usage names no other system's
-// devices, a switch that is on by default says how to turn it off, and its
-// exit statuses are told as the player's are.
+// devices, tells each option in sentences of its own, says how to turn off
+// a switch that is on by default, and tells its exit statuses as the
+// player's does.
 TEST(ProgramsCommandLine, CompanionUsageIsThisSystemsOwn) {
     testsupport::TempDir home;
     const std::string usage = RunWithoutDisplay(testsupport::kStreamPath, "--help", home.Path().string()).out;
     for (const char* foreign : {"Windows", "dshow", "macOS", "avfoundation", "amf", "SIGTERM"})
         EXPECT_EQ(usage.find(foreign), std::string::npos) << foreign;
+    // Its own texts, not a flag library's defaults of every type.
+    for (const char* flag_default : {"(default false)", "(default 0)", "1m0s", " TEXT\n"})
+        EXPECT_EQ(usage.find(flag_default), std::string::npos) << flag_default;
     EXPECT_NE(usage.find("--pace=false turns it off"), std::string::npos) << usage;
     for (const char* status : {"\nExit status:\n  0\n", "\n  2\n      The options were refused", "\n  3\n"})
         EXPECT_NE(usage.find(status), std::string::npos) << status << usage;
@@ -241,8 +245,9 @@ TEST(ProgramsCommandLine, InstalledManPagesNameTheInstallsFolders) {
     testsupport::TempDir root;
     const std::string build = fs::path(testsupport::kPlayerPath).parent_path().parent_path().string();
     const std::string prefix = "/opt/dovrane-review-test";
-    const std::string install = testsupport::ShellOutput("DESTDIR='" + root.Path().string() + "' cmake --install '" +
-                                                         build + "' --prefix " + prefix + " --component man 2>&1; echo \"exit=$?\"");
+    const std::string install =
+        testsupport::ShellOutput("DESTDIR='" + root.Path().string() + "' cmake --install '" + build + "' --prefix " +
+                                 prefix + " --component man 2>&1; echo \"exit=$?\"");
     ASSERT_TRUE(install.ends_with("exit=0\n")) << install;
     for (const char* program : {"DovraneReview", "DovraneUpdateWaiter"}) {
         SCOPED_TRACE(program);
