@@ -92,9 +92,7 @@ constexpr const char* kPlayerVersion = kBuildVersion;
 
 // A launch with "--export" exports without a window and ends with the
 // export's status; it takes no part in the single-instance hand-off.
-bool WantsHeadlessExport(const std::vector<std::string>& arguments) {
-    return GivesOption(arguments, "--export");
-}
+bool WantsHeadlessExport(const std::vector<std::string>& arguments) { return GivesOption(arguments, "--export"); }
 
 int RunHeadless(int argc, char** argv) {
     QuietMovieLibrary();

@@ -118,11 +118,13 @@ CommandLineHelp MakeCompanionCommandLine() {
         {"PATH", "Where ffmpeg and ffplay are looked for."},
     };
     help.exit_statuses = {
-        {0, "Stopped as asked (a stop signal, the end of standard input with --exit-on-stdin-eof or --transfer), "
-            "the player ended, --check read its frame or saw no frame within 5 s, or --help or --version "
-            "answered."},
-        {1, "A failure after the start: the credentials, the relay, the shared memory, the media room, the frame "
-            "log, or ffmpeg failing more than three times in a minute."},
+        {0,
+         "Stopped as asked (a stop signal, the end of standard input with --exit-on-stdin-eof or --transfer), "
+         "the player ended, --check read its frame or saw no frame within 5 s, or --help or --version "
+         "answered."},
+        {1,
+         "A failure after the start: the credentials, the relay, the shared memory, the media room, the frame "
+         "log, or ffmpeg failing more than three times in a minute."},
         {2, "The options were refused; nothing was started."},
         {3, "No H.264 encoder that works was found (--encoder auto tries them all)."},
     };

@@ -11,9 +11,9 @@
 struct LaunchOptions {
     static constexpr int32_t kDefaultAutomationPort = 5556;
 
-    std::vector<std::string> files;  // media paths, in the order given
-    std::vector<std::string> links;  // "dovranereview:" links, scheme in any letter case
-    int32_t start_frame = -1;        // "--frame"; -1: none asked
+    std::vector<std::string> files;                    // media paths, in the order given
+    std::vector<std::string> links;                    // "dovranereview:" links, scheme in any letter case
+    int32_t start_frame = -1;                          // "--frame"; -1: none asked
     int32_t automation_port = kDefaultAutomationPort;  // "--ipc-port", always 1..65535
     bool automation_port_given = false;                // "--ipc-port" was present
     bool headless_export = false;                      // "--export"

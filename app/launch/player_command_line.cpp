@@ -13,8 +13,9 @@ namespace {
 std::vector<CommandLineOption> PlayerOptions() {
     return {
         {"--video", "FILE", "Open FILE, even when its name starts with a dash."},
-        {"--frame", "N", "Start on frame N of the first clip, counted from 0; any other value is refused with exit "
-                         "status 2."},
+        {"--frame", "N",
+         "Start on frame N of the first clip, counted from 0; any other value is refused with exit "
+         "status 2."},
         {"--ipc-port", "PORT",
          "Listen for automation commands on 127.0.0.1:PORT (1 to 65535; default 5556); any other value is refused "
          "with exit status 2. A run given this option is taken as scripted: no welcome question and no update "
@@ -33,8 +34,9 @@ std::vector<CommandLineOption> PlayerOptions() {
         {"--self-crash", "", "Crash on purpose once started, to check the crash report."},
         {"--help", "", "Print this usage and exit (also -h)."},
         {"--version", "", "Print the version and the versions of the linked libraries and exit."},
-        {"--", "", "Every argument after it is a file, even one whose name starts with a dash (./-name opens such a "
-                   "file too; -x before it is refused as an unknown option)."},
+        {"--", "",
+         "Every argument after it is a file, even one whose name starts with a dash (./-name opens such a "
+         "file too; -x before it is refused as an unknown option)."},
     };
 }
 
@@ -47,12 +49,13 @@ std::vector<EnvironmentVariable> PlayerEnvironment() {
         {"LOCALAPPDATA",
          "When set, the root of the compression cache in place of the cache folder (for tests and launchers that "
          "keep a player's files apart)."},
-        {"XDG_DATA_HOME", "The dictation models: $XDG_DATA_HOME/dovrane-review/models, else "
-                          "~/.local/share/dovrane-review/models. Fonts come from the system's font folders and "
-                          "fontconfig, whatever the environment."},
+        {"XDG_DATA_HOME",
+         "The dictation models: $XDG_DATA_HOME/dovrane-review/models, else "
+         "~/.local/share/dovrane-review/models. Fonts come from the system's font folders and "
+         "fontconfig, whatever the environment."},
         {"XDG_RUNTIME_DIR",
-         "The private folder of the single-instance channel and of single-shot profiles (else /tmp/dovrane-review-UID); "
-         "also used to reach the desktop keyring."},
+         "The private folder of the single-instance channel and of single-shot profiles (else "
+         "/tmp/dovrane-review-UID); also used to reach the desktop keyring."},
         {"XDG_SESSION_ID", "Keeps the single-instance channel of one desktop session apart from another's."},
         {"XDG_DOCUMENTS_DIR", "Where notes files are offered to be saved."},
         {"DBUS_SESSION_BUS_ADDRESS", "The desktop keyring (Secret Service) that keeps tracker secrets."},
@@ -79,7 +82,8 @@ std::vector<EnvironmentVariable> PlayerEnvironment() {
          "Other addresses of the sign-in's provider (https, or this machine)."},
         {"DOVRANE_RUFFLE_EXPORTER", "Ruffle's exporter program, which draws Flash (.swf) files."},
         {"DOVRANE_KEYBOARD_LAYOUT", "Use the us, fr, de or gb layout in place of the one XKB reports."},
-        {"DOVRANE_R3D_OPENCL_DEVICE", "The OpenCL device that debayers R3D frames; \"first\" keeps the loader's order."},
+        {"DOVRANE_R3D_OPENCL_DEVICE",
+         "The OpenCL device that debayers R3D frames; \"first\" keeps the loader's order."},
         {"QJ_GPU_DECODE_API", "The GPU video decoder to open: nvdec or vaapi."},
         {"DOVRANE_NO_UPDATE_CHECK", "1, true, yes or on: no update check."},
         {"DOVRANE_SEND_LOG_URL",
@@ -111,13 +115,15 @@ CommandLineHelp MakePlayerCommandLine() {
         "drawings and notes, exports, syncs with production trackers and hosts live review sessions. A file given "
         "while a player of the same user runs is handed to that player. A dovranereview: link opens the link only.";
     help.options = PlayerOptions();
-    CommandLineSection exports{"Export options", "DovraneReview --export [JOB.json] [OPTION]... exports one job; "
-                                                 "the value of an option may also follow an \"=\" (--codec=h264).",
+    CommandLineSection exports{"Export options",
+                               "DovraneReview --export [JOB.json] [OPTION]... exports one job; "
+                               "the value of an option may also follow an \"=\" (--codec=h264).",
                                {}};
     exports.options = HeadlessExportOptions();
-    CommandLineSection recipes{"Export with a recipe", "DovraneReview --export --recipe RECIPE.json --source CLIP "
-                                                       "[OPTION]... exports every output of a recipe; it takes only "
-                                                       "these options.",
+    CommandLineSection recipes{"Export with a recipe",
+                               "DovraneReview --export --recipe RECIPE.json --source CLIP "
+                               "[OPTION]... exports every output of a recipe; it takes only "
+                               "these options.",
                                {}};
     recipes.options = RecipeExportOptions();
     help.sections = {exports, recipes};
@@ -131,22 +137,25 @@ CommandLineHelp MakePlayerCommandLine() {
         "~/.cache/" + std::string(kNotesStagingCacheName) + "/" + kNotesStagingFolderName +
             "/: where the review of a notes file is staged before it is published.",
         "<prefix>/share/dovrane-review/: the logo, icons and licence notices.",
-        "<prefix>/share/doc/dovrane-review/: the README, the guide (html/guide/index.html) and the automation reference "
-        "(html/automation.html), which the Help menu opens.",
+        "<prefix>/share/doc/dovrane-review/: the README, the guide (html/guide/index.html) and the automation "
+        "reference (html/automation.html), which the Help menu opens.",
         "<prefix>/lib/dovrane-review/dovrane-stream: the streaming companion.",
         "<prefix>/lib/dovrane-review/dovrane-images.so: the image library's module, loaded by the first picture "
         "that needs it.",
     };
     help.exit_statuses = {
-        {0, "The player closed normally, the files were handed to the running player, --help or --version "
-            "answered, or every export was written."},
+        {0,
+         "The player closed normally, the files were handed to the running player, --help or --version "
+         "answered, or every export was written."},
         {1, "The window could not be opened, or every export was refused before it wrote anything."},
-        {2, "An unknown option, a value option without its value or a value refused (such as --ipc-port 0 or "
-            "--frame abc), or an export that started and failed."},
+        {2,
+         "An unknown option, a value option without its value or a value refused (such as --ipc-port 0 or "
+         "--frame abc), or an export that started and failed."},
         {71, "--singleshot could not start its player."},
         {74, "The review folder of --review-dir could not be completed."},
-        {75, "--review-dir was refused because a player is already open (start the review with --singleshot or "
-             "--ipc-port)."},
+        {75,
+         "--review-dir was refused because a player is already open (start the review with --singleshot or "
+         "--ipc-port)."},
     };
     help.see_also = {"DovraneUpdateWaiter(1)", "the guide in <prefix>/share/doc/dovrane-review/html/guide/index.html",
                      "the automation reference in <prefix>/share/doc/dovrane-review/html/automation.html"};

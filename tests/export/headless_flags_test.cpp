@@ -79,7 +79,8 @@ TEST(HeadlessFlags, ErrorsAreCollectedNotStoppedAt) {
               (std::vector<std::string>{"unknown export flag '--bogus'", "unknown codec 'vp9'", "--output needs a value"}));
     EXPECT_EQ(Parse({"--export", "missing.json"}).errors, std::vector<std::string>{"cannot read job file 'missing.json'"});
     // A preset named last with no name is refused, not left to the defaults.
-    const std::vector<std::string> no_name = Parse({"--export", "--source", "a.mov", "--output", "o.mov", "--preset"}).errors;
+    const std::vector<std::string> no_name =
+        Parse({"--export", "--source", "a.mov", "--output", "o.mov", "--preset"}).errors;
     ASSERT_EQ(no_name.size(), 1u);
     EXPECT_EQ(no_name[0].rfind("--preset needs a name; the presets: plates_exr_half_zip (", 0), 0u) << no_name[0];
 }

@@ -98,11 +98,10 @@ TEST(PlayerCommandLine, UsageSaysWhatTheCodeDoes) {
     for (const char c : UsageText(PlayerCommandLine()))
         if (!(std::isspace(static_cast<unsigned char>(c)) && !usage.empty() && usage.back() == ' '))
             usage += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
-    for (const char* text :
-         {"--export [JOB.json]", "--preset NAME", "--recipe RECIPE.json", "--watermark-opacity", "prores_proxy",
-          "dnxhr_hqx", "mjpeg", "dailies_prores_lt", "(\"Client \u00b7 HEVC\")", "one-player hand-off",
-          "Exit status: 0", " 74 ", "password database", "names this machine", "XRDP_SESSION",
-          "MESA_SHADER_CACHE_DIR", "-- Every argument after it is a file"})
+    for (const char* text : {"--export [JOB.json]", "--preset NAME", "--recipe RECIPE.json", "--watermark-opacity",
+                             "prores_proxy", "dnxhr_hqx", "mjpeg", "dailies_prores_lt", "(\"Client \u00b7 HEVC\")",
+                             "one-player hand-off", "Exit status: 0", " 74 ", "password database", "names this machine",
+                             "XRDP_SESSION", "MESA_SHADER_CACHE_DIR", "-- Every argument after it is a file"})
         EXPECT_NE(usage.find(text), std::string::npos) << text;
     EXPECT_EQ(usage.find("XDG_DATA_DIRS"), std::string::npos);
     // The folders the code writes: the player's Flash renders in the profile
@@ -162,7 +161,8 @@ TEST(ProgramsCommandLine, AnswerWithoutADisplay) {
         {kPlayerPath, "--ipc-port abc", 2, "",
          "DovraneReview: --ipc-port abc: the port is a whole number from 1 to 65535 (DovraneReview --help lists the "
          "options)\n"},
-        {kPlayerPath, "--ipc-port 70000", 2, "", "DovraneReview: --ipc-port 70000: the port is a whole number from 1 to"},
+        {kPlayerPath, "--ipc-port 70000", 2, "",
+         "DovraneReview: --ipc-port 70000: the port is a whole number from 1 to"},
         {kPlayerPath, "--ipc-port=0", 2, "", "DovraneReview: --ipc-port 0: the port is a whole number from 1 to"},
         {kPlayerPath, "--frame=20 --no-such-option", 2, "", "DovraneReview: unknown option --no-such-option "},
         {kPlayerPath, "-x", 2, "", "DovraneReview: unknown option -x (DovraneReview --help lists the options)\n"},
