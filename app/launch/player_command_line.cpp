@@ -104,6 +104,10 @@ std::vector<EnvironmentVariable> PlayerEnvironment() {
     };
 }
 
+// A file or folder of the install, which only the install knows the prefix
+// of: the installed man page has it put in (cmake/DovraneInstallManPage.cmake).
+std::string UnderPrefix(const std::string& path, const std::string& text) { return "<prefix>/" + path + ": " + text; }
+
 CommandLineHelp MakePlayerCommandLine() {
     CommandLineHelp help;
     help.program = "DovraneReview";
@@ -133,15 +137,17 @@ CommandLineHelp MakePlayerCommandLine() {
         "layouts, the autosave, the debug log and the player's Flash renders (" +
             std::string(kFlashRendersFolderName) + ").",
         "~/.cache/DovraneReview/: the disk caches (DovraneCache, CompressionCache) and the Flash renders of a "
-        "headless export (" + std::string(kFlashRendersFolderName) + ").",
+        "headless export (" +
+            std::string(kFlashRendersFolderName) + ").",
         "~/.cache/" + std::string(kNotesStagingCacheName) + "/" + kNotesStagingFolderName +
             "/: where the review of a notes file is staged before it is published.",
-        "<prefix>/share/dovrane-review/: the logo, icons and licence notices.",
-        "<prefix>/share/doc/dovrane-review/: the README, the guide (html/guide/index.html) and the automation "
-        "reference (html/automation.html), which the Help menu opens.",
-        "<prefix>/lib/dovrane-review/dovrane-stream: the streaming companion.",
-        "<prefix>/lib/dovrane-review/dovrane-images.so: the image library's module, loaded by the first picture "
-        "that needs it.",
+        UnderPrefix("share/dovrane-review/", "the logo, icons and licence notices."),
+        UnderPrefix("share/doc/dovrane-review/",
+                    "the README, the guide (html/guide/index.html) and the automation "
+                    "reference (html/automation.html), which the Help menu opens."),
+        UnderPrefix("lib/dovrane-review/dovrane-stream", "the streaming companion."),
+        UnderPrefix("lib/dovrane-review/dovrane-images.so",
+                    "the image library's module, loaded by the first picture that needs it."),
     };
     help.exit_statuses = {
         {0,
