@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string_view>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -19,19 +22,13 @@
 #include "platform/folders.h"
 #include "platform/regular_file_reader.h"
 #include "foundation/json_text.h"
+#include "foundation/number_text.h"
 
 using nlohmann::json;
 
 namespace {
 
 bool StartsWithDashes(const std::string& text) { return text.rfind("--", 0) == 0; }
-
-int32_t LeadingInt(const std::string& text) {
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
-}
-
-double LeadingDouble(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 // Walks the arguments with the flag table; a flag's value is the next
 // argument, whatever it is.
@@ -68,10 +65,30 @@ private:
         if (Take(value) && !parse(value, target)) errors_.push_back(std::string("unknown ") + what + " '" + value + "'");
     }
 
-    void Int(int32_t& target) {
+    // A number is the whole value: "12abc" is refused, where the C library
+    // would export from frame 12.
+    template <typename Number>
+    bool TakeNumber(Number& target) {
+        const std::string flag = args_[i_];
         std::string value;
-        if (Take(value)) target = LeadingInt(value);
+        if (!Take(value)) return false;
+        if constexpr (std::is_integral_v<Number>) {
+            if (const auto number = ReadWholeInteger(value)) {
+                target = *number;
+                return true;
+            }
+            errors_.push_back(flag + " '" + value + "' is not a whole number");
+        } else {
+            if (const auto number = ReadWholeDecimal(value)) {
+                target = static_cast<Number>(*number);
+                return true;
+            }
+            errors_.push_back(flag + " '" + value + "' is not a number");
+        }
+        return false;
     }
+
+    void Int(int32_t& target) { TakeNumber(target); }
 
     void Text(std::string& target) {
         std::string value;
@@ -82,8 +99,15 @@ private:
         std::string value;
         if (!Take(value)) return;
         const std::size_t cut = value.find_first_of("xX*");
-        job_.resize_w = LeadingInt(value.substr(0, cut));
-        job_.resize_h = cut == std::string::npos ? 0 : LeadingInt(value.substr(cut + 1));
+        const auto width = ReadWholeInteger(std::string_view(value).substr(0, cut));
+        const auto height = cut == std::string::npos ? std::optional<int32_t>(0)
+                                                     : ReadWholeInteger(std::string_view(value).substr(cut + 1));
+        if (!width || !height) {
+            errors_.push_back("--resize '" + value + "' is not WxH");
+            return;
+        }
+        job_.resize_w = *width;
+        job_.resize_h = *height;
     }
 
     void BurnIn() {
@@ -131,7 +155,7 @@ private:
         } else if (a == "--audio") {
             Named(ParseAudioName, job_.audio, "audio");
         } else if (a == "--fps") {
-            if (Take(value)) job_.fps = LeadingDouble(value);
+            TakeNumber(job_.fps);
         } else if (a == "--color") {
             Named(ParseColorModeName, job_.color, "color mode");
         } else if (a == "--cc") {
@@ -158,7 +182,7 @@ private:
         } else if (a == "--padding") {
             Int(job_.padding);
         } else if (a == "--proxy-scale") {
-            if (Take(value)) job_.proxy_scale = static_cast<float>(LeadingDouble(value));
+            TakeNumber(job_.proxy_scale);
         } else if (a == "--resize") {
             Resize();
         } else if (a == "--burn-in") {
@@ -194,15 +218,9 @@ private:
                 mark.enabled = true;
             }
         } else if (a == "--watermark-opacity") {
-            if (Take(value)) {
-                mark.opacity = LeadingInt(value);
-                mark.enabled = true;
-            }
+            if (TakeNumber(mark.opacity)) mark.enabled = true;
         } else if (a == "--watermark-size") {
-            if (Take(value)) {
-                mark.size = static_cast<float>(LeadingDouble(value));
-                mark.enabled = true;
-            }
+            if (TakeNumber(mark.size)) mark.enabled = true;
         } else if (a == "--recipient") {
             Text(job_.identity.recipient);
         } else if (a == "--studio") {
@@ -497,7 +515,9 @@ std::vector<std::string> ParseBurnInSpecText(const std::string& text, BurnInSpec
         if (const int slot = BurnInSlotIndex(key); slot >= 0) {
             spec.slots[static_cast<std::size_t>(slot)] = value;
         } else if (key == "scale") {
-            spec.scale = std::clamp(static_cast<float>(LeadingDouble(value)), 0.25f, 4.0f);
+            const auto scale = ReadWholeDecimal(value);
+            if (scale) spec.scale = std::clamp(static_cast<float>(*scale), 0.25f, 4.0f);
+            else unknown.push_back(item);
         } else if (key == "background" || key == "bg") {
             spec.background = !(value == "0" || value == "false" || value == "off" || value == "no");
         } else {

@@ -26,6 +26,8 @@ std::string TrimSpaces(std::string_view text);
 
 // ---- Tests ----------------------------------------------------------------------
 
+// One of the six white-space bytes of the "C" locale.
+bool IsCSpace(char c);
 // True when some byte is not one of the six white-space bytes of TrimSpaces.
 bool HasNonSpace(std::string_view text);
 // True when the text ends with `lower_suffix` once its bytes are lowered;

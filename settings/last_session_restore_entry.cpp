@@ -123,10 +123,6 @@ void ReadDrawings(const nlohmann::json& entry, PlaylistItem& row) {
     }
 }
 
-bool IsCSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 }  // namespace
 
 void ReadItemStateJson(const nlohmann::json& entry, PlaylistItem& row) {

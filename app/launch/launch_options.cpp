@@ -2,50 +2,15 @@
 #include "foundation/app_link_scheme.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstddef>
 #include <optional>
 #include <string_view>
-#include <system_error>
 
 #include "foundation/file_url.h"
+#include "foundation/number_text.h"
 #include "foundation/text.h"
 
 namespace {
-
-bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-struct LeadingInteger {
-    int32_t value = 0;
-    bool whole_text = false;  // nothing but white space came after the digits
-};
-
-// Reads a base-10 integer the way the C library does (leading white space and
-// one sign allowed, reading stops at the first other character). Empty when
-// no digit was read or the value does not fit 32 bits, so an oversized number
-// is never cut down to an unrelated one.
-std::optional<LeadingInteger> ReadLeadingInteger(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size() && IsCSpace(text[at])) ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    const char* first = text.data() + at;
-    const char* last = text.data() + text.size();
-    if (first == last || *first < '0' || *first > '9') return std::nullopt;  // from_chars would take a second sign
-    int64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(first, last, magnitude);
-    if (error != std::errc()) return std::nullopt;
-    const int64_t value = negative ? -magnitude : magnitude;
-    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-    std::string_view rest(end, static_cast<std::size_t>(last - end));
-    LeadingInteger result;
-    result.value = static_cast<int32_t>(value);
-    result.whole_text = !HasNonSpace(rest);
-    return result;
-}
 
 // A launch with a port that cannot be taken is refused before it gets here
 // (ChooseLaunchAnswer); the default only stands in for callers that read
@@ -68,15 +33,15 @@ bool GivesOption(const std::vector<std::string>& arguments, std::string_view opt
 }
 
 std::optional<int32_t> ReadStartFrameText(std::string_view text) {
-    const auto number = ReadLeadingInteger(text);
-    if (!number || !number->whole_text || number->value < 0) return std::nullopt;
-    return number->value;
+    const auto number = ReadWholeInteger(text);
+    if (!number || *number < 0) return std::nullopt;
+    return number;
 }
 
 std::optional<int32_t> ReadAutomationPortText(std::string_view text) {
-    const auto number = ReadLeadingInteger(text);
-    if (!number || !number->whole_text || number->value < 1 || number->value > 65535) return std::nullopt;
-    return number->value;
+    const auto number = ReadWholeInteger(text);
+    if (!number || *number < 1 || *number > 65535) return std::nullopt;
+    return number;
 }
 
 std::vector<std::string> CollectArguments(int argc, char** argv) {

@@ -54,7 +54,7 @@ TEST(HeadlessFlags, PresetsAreTakenByIdOrByTheirShownName) {
 
 TEST(HeadlessFlags, ValuesSourcesAndResize) {
     const Parsed parsed = Parse({"--export", "--burn-in", "--source", "a.mov", "b.mov", "--resize", "1920X1080",
-                                 "--start-number", "7", "--fps", "23.976abc"});
+                                 "--start-number", "7", "--fps", "23.976"});
     ASSERT_TRUE(parsed.ok);
     EXPECT_TRUE(parsed.job.burn_in);
     EXPECT_EQ(parsed.job.source, "a.mov");
@@ -83,6 +83,37 @@ TEST(HeadlessFlags, ErrorsAreCollectedNotStoppedAt) {
         Parse({"--export", "--source", "a.mov", "--output", "o.mov", "--preset"}).errors;
     ASSERT_EQ(no_name.size(), 1u);
     EXPECT_EQ(no_name[0].rfind("--preset needs a name; the presets: plates_exr_half_zip (", 0), 0u) << no_name[0];
+}
+
+// A number that is not wholly a number is refused by name: the C library
+// would read "12abc" as 12 and export another range than the one asked.
+TEST(HeadlessFlags, ANumberMustBeTheWholeValue) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{"--in", "12abc"}, "--in '12abc' is not a whole number"},
+        {{"--out", ""}, "--out '' is not a whole number"},
+        {{"--crf", "1.5"}, "--crf '1.5' is not a whole number"},
+        {{"--bitrate", "99999999999"}, "--bitrate '99999999999' is not a whole number"},
+        {{"--fps", "23.976abc"}, "--fps '23.976abc' is not a number"},
+        {{"--fps", "nan"}, "--fps 'nan' is not a number"},
+        {{"--proxy-scale", "half"}, "--proxy-scale 'half' is not a number"},
+        {{"--watermark-opacity", "50%"}, "--watermark-opacity '50%' is not a whole number"},
+        {{"--resize", "1920x1080p"}, "--resize '1920x1080p' is not WxH"},
+        {{"--burn-in", "tl={clip};scale=big"}, "burn-in: unknown slot 'scale=big'"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--export", "--source", "a.mov", "--output", "o.mov"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(Parse(arguments).errors, std::vector<std::string>{c.error}) << c.arguments[0];
+    }
+    const Parsed good = Parse({"--in", " 12 ", "--fps", "+25", "--watermark-size", "2.5"});
+    EXPECT_TRUE(good.errors.empty());
+    EXPECT_EQ(good.job.in, 12);
+    EXPECT_DOUBLE_EQ(good.job.fps, 25.0);
+    EXPECT_FLOAT_EQ(good.job.watermark.size, 2.5f);
 }
 
 TEST(HeadlessFlags, BurnInTextSetsSlotsScaleAndBackground) {
