@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "session/session_tls.h"
 #include "tests/app/end_to_end/loopback_seat_link.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/process_figures.h"
@@ -81,8 +82,8 @@ struct Seat {
 // The guests and the thread that pumps their links, as a player's main loop would.
 class Guests {
 public:
-    Guests(std::string session_id, std::string password)
-        : session_id_(std::move(session_id)), password_(std::move(password)) {
+    Guests(std::string session_id, std::string password, std::string fingerprint)
+        : session_id_(std::move(session_id)), password_(std::move(password)), fingerprint_(std::move(fingerprint)) {
         for (int i = 0; i < kSeats; ++i) seats_[i].index = i;
         pump_ = std::thread([this] { Pump(); });
     }
@@ -112,7 +113,7 @@ public:
         seat.pilot.clear();
         seat.last_frame = -1;
         seat.lost.clear();
-        EXPECT_TRUE(seat.client->Connect(GuestAddress(index), kSessionPort)) << seat.client->CloseReason();
+        EXPECT_TRUE(seat.client->Connect(GuestAddress(index), kSessionPort, fingerprint_)) << seat.client->CloseReason();
     }
 
     // As a leaving player does: the last presence, then the link closes.
@@ -133,12 +134,14 @@ public:
         extra.index = index;
         extra.sender_id = "soak-extra-" + std::to_string(index);
         LoopbackSeatLink link;
-        EXPECT_TRUE(link.Connect(GuestAddress(index), kSessionPort)) << link.CloseReason();
+        EXPECT_TRUE(link.Connect(GuestAddress(index), kSessionPort, fingerprint_)) << link.CloseReason();
         EXPECT_TRUE(WaitFor([&] { return link.IsConnected() || link.Finished(); }, 30s));
         link.Send(Presence(extra, true, false).dump());
         EXPECT_TRUE(WaitFor([&] { return link.Finished(); }, 30s));
         return link.CloseReason();
     }
+
+    const std::string& Fingerprint() const { return fingerprint_; }
 
     int LastFrame(int index) {
         std::lock_guard lock(mutex_);
@@ -228,6 +231,7 @@ private:
     }
 
     const std::string session_id_;
+    const std::string fingerprint_;  // the invitation's pin of the host's certificate
     const std::string password_;
     std::mutex mutex_;
     Seat seats_[kSeats];
@@ -277,7 +281,7 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
     ASSERT_TRUE(WaitFor([&] { return HostFrame() >= 230; }, 120s)) << host_->Log();
     AskOk(*host_, {{"cmd", "seek"}, {"frame", 0}});
 
-    Guests guests(session_id, created.value("password", ""));
+    Guests guests(session_id, created.value("password", ""), SyncTls::LinkFingerprint(created.value("link", "")));
     // Who left longest ago joins first, who joined longest ago leaves first.
     std::deque<int> out, in;
     for (int i = 0; i < kSeats; ++i) out.push_back(i);
@@ -349,7 +353,7 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
             std::vector<std::unique_ptr<LoopbackSeatLink>> same_address;
             for (int k = 0; k < 9; ++k) {
                 same_address.push_back(std::make_unique<LoopbackSeatLink>());
-                ASSERT_TRUE(same_address.back()->Connect(GuestAddress(kSeats + 1), kSessionPort));
+                ASSERT_TRUE(same_address.back()->Connect(GuestAddress(kSeats + 1), kSessionPort, guests.Fingerprint()));
                 EXPECT_TRUE(WaitFor([&] { return same_address.back()->IsConnected() || same_address.back()->Finished(); },
                                     30s));
             }
