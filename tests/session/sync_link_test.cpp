@@ -301,8 +301,14 @@ TEST_F(SyncLink, NeitherThePasswordNorTheReviewCrossTheNetworkInTheClear) {
                            [&](const std::string& text) { return text.find(marker) != std::string::npos; });
     }, 20s)) << guest->CloseReason();
     const std::string seen = tap.Seen();
-    EXPECT_GT(seen.size(), 1000u);
-    for (const std::string secret : {std::string(kPassword), marker, std::string(kSession), std::string("presence")})
+    // The seat speaks first, and its first bytes open a TLS handshake.
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0], '\x16') << seen.substr(0, 40);
+    // A seat's own frames are masked, so its password would not show as it is
+    // even in the clear; the WebSocket handshake (after which every frame
+    // could be unmasked) and the host's unmasked frames would.
+    for (const std::string secret : {std::string(kPassword), marker, std::string(kSession), std::string("presence"),
+                                     std::string("Upgrade: websocket")})
         EXPECT_EQ(seen.find(secret), std::string::npos) << secret << " crossed the network in the clear";
     host->DisconnectAsync();
     guest->DisconnectAsync();

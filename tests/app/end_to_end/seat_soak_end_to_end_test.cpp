@@ -143,6 +143,17 @@ public:
 
     const std::string& Fingerprint() const { return fingerprint_; }
 
+    // The seats that joined but never introduced themselves, with why.
+    std::string NotIntroduced() {
+        std::lock_guard lock(mutex_);
+        std::string text;
+        for (const Seat& seat : seats_)
+            if (seat.client && !seat.introduced)
+                text += "seat " + std::to_string(seat.index) + ": " +
+                        (seat.client->Finished() ? "ended, " + seat.client->CloseReason() : std::string("connecting")) + "\n";
+        return text;
+    }
+
     int LastFrame(int index) {
         std::lock_guard lock(mutex_);
         return seats_[index].last_frame;
@@ -231,8 +242,8 @@ private:
     }
 
     const std::string session_id_;
-    const std::string fingerprint_;  // the invitation's pin of the host's certificate
     const std::string password_;
+    const std::string fingerprint_;  // the invitation's pin of the host's certificate
     std::mutex mutex_;
     Seat seats_[kSeats];
     std::vector<std::unique_ptr<LoopbackSeatLink>> retired_;
@@ -333,7 +344,7 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
             }
             ASSERT_TRUE(WaitFor([&] { return Participants() == joined + 1; }, 60s))
                 << wave << ": the host lists " << Participants() << " seats, " << joined + 1 << " are in\n"
-                << host_->Log();
+                << guests.NotIntroduced() << host_->Log();
         }
         most_in = std::max(most_in, joined + 1);
         // The seats watch the pilot play for a while, then it stops and steps a frame.

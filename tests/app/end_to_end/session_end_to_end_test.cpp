@@ -336,6 +336,23 @@ TEST_F(SessionEndToEnd, HostileSeatsAreClosedWhileBothPlayersStayResponsive) {
     const std::string session_id = created.value("session_id", "");
     EXPECT_FALSE(created.contains("password"));  // the host chose it
 
+    // Only the invitation the host gives now opens the door: an old plain link
+    // is refused at once, one naming another certificate at the host's door.
+    const auto pin_at = link.find("?fp=");
+    ASSERT_NE(pin_at, std::string::npos) << link;
+    const std::optional<json> old = guest->Ask({{"cmd", "session-join"}, {"address", "ws://127.0.0.1:9000/" + session_id},
+                                               {"password", "s3cret-pw"}}, 20s);
+    ASSERT_TRUE(old.has_value());
+    EXPECT_EQ(old->value("status", ""), "error");
+    EXPECT_NE(old->value("message", "").find("ask the host for a new invitation"), std::string::npos) << old->dump();
+    std::string forged = link;
+    forged[pin_at + 4] = forged[pin_at + 4] == '0' ? '1' : '0';
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", forged}, {"password", "s3cret-pw"}});
+    ASSERT_TRUE(WaitFor([&] {
+        return SeatStatus(*guest).value("error", "").find("does not match this invitation") != std::string::npos;
+    }, 30s)) << SeatStatus(*guest).dump();
+    EXPECT_EQ(SeatStatus(*host)["participants"].size(), 1u);
+
     // A wrong password is refused, and the guest is told why rather than shown a silent session.
     AskOk(*guest, {{"cmd", "session-join"}, {"address", link}, {"password", "wrong"}});
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("link_down_reason", "") == "auth"; }, 30s)) << guest->Log();
@@ -365,44 +382,6 @@ TEST_F(SessionEndToEnd, HostileSeatsAreClosedWhileBothPlayersStayResponsive) {
     // The password never reaches a log.
     EXPECT_EQ(host->Log().find("s3cret-pw"), std::string::npos);
     EXPECT_EQ(guest->Log().find("s3cret-pw"), std::string::npos);
-    AskOk(*host, {{"cmd", "quit"}});
-    AskOk(*guest, {{"cmd", "quit"}});
-}
-
-// A guest gets in only with the invitation the host gives now: an old plain
-// link is refused at once, and one that names another certificate is refused
-// at the host's door, each with what to do.
-TEST_F(SessionEndToEnd, AGuestJoinsOnlyWithTheInvitationsCertificate) {
-    uint16_t host_port = 0, guest_port = 0;
-    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
-    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
-    ConnectSeat(*host, host_port);
-    ConnectSeat(*guest, guest_port);
-    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"password", "s3cret-pw"}});
-    const std::string link = created.value("link", "");
-    const std::string session_id = created.value("session_id", "");
-    const auto pin_at = link.find("?fp=");
-    ASSERT_NE(pin_at, std::string::npos) << link;
-
-    const std::optional<json> old = guest->Ask({{"cmd", "session-join"}, {"address", "ws://127.0.0.1:9000/" + session_id},
-                                               {"password", "s3cret-pw"}}, 20s);
-    ASSERT_TRUE(old.has_value());
-    EXPECT_EQ(old->value("status", ""), "error");
-    EXPECT_NE(old->value("message", "").find("ask the host for a new invitation"), std::string::npos) << old->dump();
-
-    std::string forged = link;
-    forged[pin_at + 4] = forged[pin_at + 4] == '0' ? '1' : '0';
-    AskOk(*guest, {{"cmd", "session-join"}, {"address", forged}, {"password", "s3cret-pw"}});
-    ASSERT_TRUE(WaitFor([&] { return !SeatStatus(*guest).value("link_down_reason", "").empty(); }, 30s))
-        << SeatStatus(*guest).dump();
-    EXPECT_TRUE(WaitFor([&] {
-        return SeatStatus(*guest).value("error", "").find("does not match this invitation") != std::string::npos;
-    }, 30s)) << SeatStatus(*guest).dump();
-    EXPECT_EQ(SeatStatus(*host)["participants"].size(), 1u);
-
-    AskOk(*guest, {{"cmd", "session-join"}, {"address", link}, {"password", "s3cret-pw"}});
-    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["participants"].size() == 2; }, 30s)) << host->Log();
-    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("live", false); }, 30s)) << guest->Log();
     AskOk(*host, {{"cmd", "quit"}});
     AskOk(*guest, {{"cmd", "quit"}});
 }
