@@ -100,6 +100,10 @@ std::shared_ptr<asio::ssl::context> CreateSessionServerContext(const std::string
                                                                const std::string& private_key_pem, std::string* error) {
     auto context = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_server);
     RequireModernTls(*context);
+    // A link ends with the WebSocket close handshake; waiting on top of it for
+    // the guest's TLS close alert would keep a leaver's seat taken a while
+    // longer, and a full room would turn the next guest away meanwhile.
+    SSL_CTX_set_quiet_shutdown(context->native_handle(), 1);
     asio::error_code failed;
     context->use_certificate_chain(asio::buffer(certificate_pem), failed);
     if (!failed) context->use_private_key(asio::buffer(private_key_pem), asio::ssl::context::pem, failed);

@@ -107,7 +107,7 @@ bool LoopbackSeatLink::SecureHandshake() {
 int LoopbackSeatLink::ReadSome(char* out, std::size_t count) {
     {
         std::lock_guard lock(tls_mutex_);
-        if (SSL_pending(tls_) > 0) return SSL_read(tls_, out, static_cast<int>(count));
+        if (SSL_has_pending(tls_) == 1) return SSL_read(tls_, out, static_cast<int>(count));
     }
     // Waits outside the lock, so a send is never held up by a read.
     pollfd wait{socket_, POLLIN, 0};

@@ -143,6 +143,13 @@ public:
 
     const std::string& Fingerprint() const { return fingerprint_; }
 
+    // True once the host has closed the link of every seat that left.
+    bool LeaversGone() {
+        std::lock_guard lock(mutex_);
+        Sweep();
+        return retired_.empty();
+    }
+
     // The seats that joined but never introduced themselves, with why.
     std::string NotIntroduced() {
         std::lock_guard lock(mutex_);
@@ -334,6 +341,8 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
             in.pop_front();
             --joined;
         }
+        // A full room frees a leaver's seat once its link is closed.
+        ASSERT_TRUE(WaitFor([&] { return guests.LeaversGone(); }, 30s)) << wave << ": the leavers' links stay open";
         ExpectHostAnswers();
         while (static_cast<int>(in.size()) < kRoom && !out.empty()) {
             for (int k = 0; k < kJoinStep && static_cast<int>(in.size()) < kRoom && !out.empty(); ++k) {
@@ -344,7 +353,7 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
             }
             ASSERT_TRUE(WaitFor([&] { return Participants() == joined + 1; }, 60s))
                 << wave << ": the host lists " << Participants() << " seats, " << joined + 1 << " are in\n"
-                << guests.NotIntroduced() << host_->Log();
+                << guests.NotIntroduced() << testing::PrintToString(guests.Lost()) << "\n" << host_->Log();
         }
         most_in = std::max(most_in, joined + 1);
         // The seats watch the pilot play for a while, then it stops and steps a frame.
