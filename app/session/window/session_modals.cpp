@@ -253,7 +253,7 @@ JoinModalOutput DrawJoinSessionModal(SessionState& session, JoinForm& form, floa
     ImGui::SetNextItemWidth(-1);
     // The link is what a joiner has in hand: the field takes the keyboard when the dialog opens.
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-    ImGui::InputTextWithHint("##join_link", "wss://host:9000/SESS-...?fp=...  or  wss://relay/s/SESS-...", form.link,
+    ImGui::InputTextWithHint("##join_link", "wss://host:9000/SESS-...?fp=...  or  wss://relay/s/...", form.link,
                              sizeof form.link);
     out.link_recognised = ParseSessionAddress(form.link).ok;
     out.insecure = out.link_recognised ? InsecureAddressWarning(false, form.link, kInsecureJoinWarning) : "";
