@@ -8,11 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/redaction.h"
+#include "foundation/url_helpers.h"
+#include "session/session_certificate.h"
+#include "session/session_tls.h"
 
 namespace {
 
 constexpr std::string_view kAddressHint =
-    "Enter the session address (ws://host:9000/SESS-... or wss://relay/s/SESS-...)";
+    "Enter the session address (wss://host:9000/SESS-...?fp=... or wss://relay/s/SESS-...)";
 
 SessionAddress Failed(SessionAddress address, std::string error) {
     address.ok = false;
@@ -108,6 +111,10 @@ SessionAddress ParseSessionAddress(std::string_view text) {
     if (address.session_id.find("..") != std::string::npos) return Failed(address, "Invalid character in the session id");
     const std::string host = bracketed ? "[" + address.host + "]" : address.host;
     if (secure) {
+        address.fingerprint = SyncTls::LinkFingerprint(path);
+        const bool names_pin = path.find("?fp=") != std::string_view::npos || path.find("&fp=") != std::string_view::npos;
+        if (names_pin && !IsCertificateFingerprint(address.fingerprint))
+            return Failed(address, "The invitation's certificate fingerprint is damaged: ask the host for a new invitation");
         address.url = "wss://" + host + (address.port == 443 ? "" : ":" + std::to_string(address.port)) +
                       (path.empty() ? std::string("/") : std::string(path));
     } else {
@@ -115,6 +122,24 @@ SessionAddress ParseSessionAddress(std::string_view text) {
     }
     address.ok = true;
     return address;
+}
+
+std::string HostedSessionLink(std::string_view address, uint16_t port, std::string_view session_id,
+                              std::string_view fingerprint) {
+    std::string link = "wss://" + std::string(address) + ":" + std::to_string(port) + "/" + std::string(session_id);
+    if (!fingerprint.empty()) link += "?fp=" + std::string(fingerprint);
+    return link;
+}
+
+bool IsRelaySessionUrl(std::string_view url) {
+    return url.rfind("wss://", 0) == 0 && SyncTls::LinkFingerprint(url).empty();
+}
+
+std::string OldInvitationRefusal(const SessionAddress& address) {
+    if (!address.ok || address.url.rfind("ws://", 0) != 0) return {};
+    // The session port of this computer speaks TLS now; other loopback ports are test relays.
+    if (IsLoopbackHost(address.host) && address.port != kSessionPort) return {};
+    return kOldInvitationText;
 }
 
 RandomBytesSource SecureRandomBytes() {

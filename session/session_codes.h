@@ -16,11 +16,27 @@ struct SessionAddress {
     uint16_t port = 0;       // 9000 for ws, 443 for wss unless given
     std::string session_id;  // from the path; may be empty
     std::string url;         // what the client connects to
+    std::string fingerprint; // a hosted session's certificate pin ("fp="); empty for a relay
     std::string error;       // empty on success
 };
 
-// Parses "ws://host:9000/SESS-..." or "wss://relay/s/SESS-..." (or a bare host).
+// Parses "wss://host:9000/SESS-...?fp=<fingerprint>" (a hosted session),
+// "wss://relay/s/SESS-..." (a relay), or the plain "ws://host:9000/SESS-..."
+// (or a bare host) that only a test relay on this computer still serves.
 SessionAddress ParseSessionAddress(std::string_view text);
+
+// The invitation link of a hosted session on one address.
+std::string HostedSessionLink(std::string_view address, uint16_t port, std::string_view session_id,
+                              std::string_view fingerprint);
+
+// True for a wss:// address of the relay service: one that names no
+// hosted session's certificate.
+bool IsRelaySessionUrl(std::string_view url);
+
+// Why a parsed address cannot be joined, or empty: a plain ws:// address is
+// an invitation from before hosted sessions spoke TLS unless it leads to a
+// test relay on this computer.
+std::string OldInvitationRefusal(const SessionAddress& address);
 
 // Fills the buffer with random bytes; true on success.
 using RandomBytesSource = std::function<bool(unsigned char* buffer, std::size_t length)>;
@@ -59,3 +75,7 @@ nlohmann::json SessionJoinStatusJson(bool joined, std::string_view session_id, s
                                      bool is_host, std::string_view error);
 
 inline constexpr uint16_t kSessionPort = 9000;
+
+inline constexpr const char* kOldInvitationText =
+    "This invitation is from before sessions were encrypted and has no certificate fingerprint: ask the host for "
+    "a new invitation (its link begins with wss:// and ends with ?fp=...)";

@@ -1,6 +1,7 @@
 #include "session/session_panel_texts.h"
 #include "foundation/redaction.h"
 #include "foundation/url_helpers.h"
+#include "session/session_codes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -248,7 +249,7 @@ std::vector<JoinRoute> DrawJoinRouteChoices(bool hosts_local_session, const std:
 std::vector<JoinRoute> InviteRoutes(bool hosts_local_session, const std::string& joined_address,
                                     const std::vector<ReachEntry>& reach) {
     const std::string lowered = Lowered(joined_address);
-    const bool secure = lowered.rfind("wss://", 0) == 0 || lowered.rfind("https://", 0) == 0;
+    const bool secure = IsRelaySessionUrl(lowered) || lowered.rfind("https://", 0) == 0;
     if (!hosts_local_session && secure)
         return {{JoinRouteKind::Online, "Online", "",
                  "Invite guests with the browser link of Online review (Copy link in its window)"}};

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "session/session_codes.h"
+
 namespace {
 
 // The four numbers of a dotted quad; false for any other text.
@@ -55,10 +57,8 @@ const char* AddressKindWord(AddressKind kind) {
 }
 
 std::vector<ReachEntry> BuildReachList(const std::vector<std::string>& addresses, uint16_t port,
-                                       std::string_view session_id) {
-    const auto link = [&](const std::string& address) {
-        return "ws://" + address + ":" + std::to_string(port) + "/" + std::string(session_id);
-    };
+                                       std::string_view session_id, std::string_view fingerprint) {
+    const auto link = [&](const std::string& address) { return HostedSessionLink(address, port, session_id, fingerprint); };
     std::vector<ReachEntry> entries;
     for (AddressKind kind : {AddressKind::Lan, AddressKind::Vpn, AddressKind::Public})
         for (const std::string& address : addresses)

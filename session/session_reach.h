@@ -16,13 +16,14 @@ const char* AddressKindWord(AddressKind kind);
 struct ReachEntry {
     std::string address;
     AddressKind kind = AddressKind::Public;
-    std::string link;  // ws://address:port/session id
+    std::string link;  // wss://address:port/session id?fp=certificate fingerprint
 };
 
 // Studio network first, then VPN, then public; the single 127.0.0.1 entry
-// when no address qualifies.
+// when no address qualifies. Each link carries the session certificate's
+// fingerprint so the guest can check the host.
 std::vector<ReachEntry> BuildReachList(const std::vector<std::string>& addresses, uint16_t port,
-                                       std::string_view session_id);
+                                       std::string_view session_id, std::string_view fingerprint);
 nlohmann::json ReachListJson(const std::vector<ReachEntry>& entries);
 
 enum class SessionReach : int32_t { Network = 0, ThisComputer = 1 };

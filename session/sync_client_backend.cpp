@@ -1,5 +1,6 @@
 // The WebSocket side of the session client, over websocketpp and asio: one
-// template serves plain ws:// and verified wss:// links.
+// template serves plain ws:// and verified wss:// links (a relay's checked
+// against the system's trust, a hosted session's against its invitation's pin).
 #include <openssl/ssl.h>
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/owned_threads.h"
 #include "platform/threads.h"
+#include "session/session_certificate.h"
 #include "session/session_tls.h"
 #include "session/sync_client.h"
 
@@ -55,7 +57,7 @@ public:
 
     bool Connect(const std::string& url, const std::string& host, std::string& error) override {
         Stop();
-        if (!PrepareTls(host, error)) {
+        if (!PrepareTls(url, host, error)) {
             WriteDebugLog("SyncClient connect error: " + error);
             return false;
         }
@@ -107,7 +109,8 @@ public:
     bool Finished() const override { return !thread_.joinable() && (!finished_ || finished_->load()); }
 
 private:
-    bool PrepareTls(const std::string& host, std::string& error);
+    bool PrepareTls(const std::string& url, const std::string& host, std::string& error);
+    bool PreparePinnedTls(const std::string& fingerprint, std::string& error);
 
     void Run() {
         SetCurrentThreadName("qj-sync-client");
@@ -162,12 +165,28 @@ private:
 };
 
 template <>
-bool ClientBackend<websocketpp::config::asio_client>::PrepareTls(const std::string&, std::string&) {
+bool ClientBackend<websocketpp::config::asio_client>::PrepareTls(const std::string&, const std::string&, std::string&) {
     return true;
 }
 
 template <>
-bool ClientBackend<websocketpp::config::asio_tls_client>::PrepareTls(const std::string& host, std::string& error) {
+bool ClientBackend<websocketpp::config::asio_tls_client>::PreparePinnedTls(const std::string& fingerprint,
+                                                                           std::string& error) {
+    if (!IsCertificateFingerprint(fingerprint)) {
+        error = "the invitation's certificate fingerprint is damaged: ask the host for a new invitation";
+        return false;
+    }
+    SetLocalError({});
+    endpoint_.set_tls_init_handler([this, fingerprint](websocketpp::connection_hdl) {
+        return SyncTls::CreatePinnedClientContext(fingerprint, [this](const std::string& why) { SetLocalError(why); });
+    });
+    return true;
+}
+
+template <>
+bool ClientBackend<websocketpp::config::asio_tls_client>::PrepareTls(const std::string& url, const std::string& host,
+                                                                     std::string& error) {
+    if (const std::string pin = SyncTls::LinkFingerprint(url); !pin.empty()) return PreparePinnedTls(pin, error);
     error = SyncTls::CheckVerifiableHost(host);
     if (!error.empty()) return false;
     endpoint_.set_tls_init_handler([host](websocketpp::connection_hdl) {

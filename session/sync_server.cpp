@@ -7,17 +7,19 @@
 #include <set>
 #include <thread>
 
-#include <websocketpp/config/asio_no_tls.hpp>
+#include <websocketpp/config/asio.hpp>
 #include <websocketpp/server.hpp>
 
 #include "foundation/debug_log.h"
 #include "foundation/owned_threads.h"
 #include "platform/threads.h"
+#include "session/session_certificate.h"
+#include "session/session_tls.h"
 #include "session/sync_room.h"
 
 namespace {
 
-using Endpoint = websocketpp::server<websocketpp::config::asio>;
+using Endpoint = websocketpp::server<websocketpp::config::asio_tls>;
 using Handle = websocketpp::connection_hdl;
 namespace close_status = websocketpp::close::status;
 
@@ -39,6 +41,8 @@ struct SyncServer::Impl {
     std::set<Handle, std::owner_less<Handle>> connections;
     std::map<Handle, int32_t, std::owner_less<Handle>> connection_ids;
     std::unique_ptr<SessionRoom> room;
+    std::shared_ptr<asio::ssl::context> tls;  // this session's certificate and key
+    std::string fingerprint;
     int32_t next_connection_id = 1;
     mutable std::mutex mutex;
     std::thread thread;
@@ -52,6 +56,7 @@ struct SyncServer::Impl {
     std::atomic<int64_t> listen_generation{0};
 
     Endpoint& EndpointFor(std::size_t index);
+    bool MakeSessionIdentity();
     bool ValidateHandshake(Endpoint& endpoint, Handle handle);
     void OnOpen(Endpoint& endpoint, Handle handle);
     void OnClose(Handle handle);
@@ -79,6 +84,7 @@ Endpoint& SyncServer::Impl::EndpointFor(std::size_t index) {
             acceptor->set_option(asio::ip::v6_only(false), ignored);
             return asio::error_code();
         });
+        e.set_tls_init_handler([this](Handle) { return tls; });
         e.set_validate_handler([this, &e](Handle h) { return ValidateHandshake(e, h); });
         e.set_open_handler([this, &e](Handle h) { OnOpen(e, h); });
         e.set_close_handler([this](Handle h) { OnClose(h); });
@@ -89,6 +95,19 @@ Endpoint& SyncServer::Impl::EndpointFor(std::size_t index) {
         endpoints.push_back(std::move(endpoint));
     }
     return *endpoints[index];
+}
+
+// Every hosted session gets a key pair of its own: its guests learn the
+// certificate's fingerprint from the invitation and accept no other.
+bool SyncServer::Impl::MakeSessionIdentity() {
+    std::string error;
+    SessionCertificate certificate = MakeSessionCertificate(&error);
+    if (certificate.Made()) tls = SyncTls::CreateSessionServerContext(certificate.certificate_pem,
+                                                                      certificate.private_key_pem, &error);
+    certificate.ForgetPrivateKey();
+    fingerprint = tls ? certificate.fingerprint : std::string();
+    if (!tls) WriteDebugLog("[Session] not started: " + error);
+    return tls != nullptr;
 }
 
 bool SyncServer::Impl::ValidateHandshake(Endpoint& endpoint, Handle handle) {
@@ -311,6 +330,7 @@ bool SyncServer::ListenLoop(uint16_t port) {
         s.dropped = 0;
         s.stopping = false;
     }
+    if (!s.MakeSessionIdentity()) return false;
     ++s.listen_generation;  // a shutdown still queued from the last session must not end this one
     const std::vector<std::string> addresses = listen_addresses.empty() ? std::vector<std::string>{"::"} : listen_addresses;
     s.bound.clear();
@@ -381,6 +401,7 @@ void SyncServer::DetachServiceThread() {
 bool SyncServer::Finished() const { return !impl_->thread.joinable() && impl_->finished->load(); }
 bool SyncServer::Running() const { return impl_->running; }
 std::vector<std::string> SyncServer::BoundAddresses() const { return impl_->bound; }
+std::string SyncServer::CertificateFingerprint() const { return impl_->fingerprint; }
 int64_t SyncServer::DroppedByServer() const { return impl_->dropped; }
 int64_t SyncServer::RefusedHandshakes() const { return impl_->refused_handshakes; }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The hosting player's session server: a plain WebSocket server on port 9000
-// of the chosen local addresses. It refuses handshakes of web pages, admits
+// The hosting player's session server: a WebSocket server over TLS on port
+// 9000 of the chosen local addresses, with a certificate made for each
+// session (no plain ws:// client gets in). It refuses handshakes of web pages, admits
 // connections within the seat and address limits, passes every received text
 // through the room's gate and relays what it accepts to every other
 // authenticated seat. One service thread ("qj-sync-server") runs it all.
@@ -24,9 +25,10 @@ public:
     std::string session_id;
     std::vector<std::string> listen_addresses;  // empty: "::"
 
-    // Listens on every usable address; false (with nothing listening) when
-    // the first address, or any address for another reason than being
-    // absent from this computer, cannot be bound.
+    // Makes the session's certificate and listens on every usable address;
+    // false (with nothing listening) when the certificate cannot be made, or
+    // the first address, or any address for another reason than being absent
+    // from this computer, cannot be bound.
     bool ListenLoop(uint16_t port);
     // Closes every connection with "session ended", stops listening, and
     // stops the service once they are gone (at most 500 ms later). Does not wait.
@@ -39,6 +41,9 @@ public:
 
     bool Running() const;
     std::vector<std::string> BoundAddresses() const;
+    // The SHA-256 fingerprint (64 lower-case hex digits) of this session's
+    // certificate, which the invitation carries; empty before ListenLoop.
+    std::string CertificateFingerprint() const;
     int64_t DroppedByServer() const;
     int64_t RefusedHandshakes() const;
     std::map<std::string, uint64_t> RefusalCounts() const;

@@ -177,13 +177,16 @@ std::vector<CommandReference> MediaAndReviewCommandReference() {
         {"session-join",
          "Joins a review session; answered before the connection is made, so \"session-status\" (\"connected\", "
          "\"error\") tells how it went. One that cannot start answers \"error\" with the reason in \"message\".",
-         {{"address", "text", "the session's address or link"},
+         {{"address", "text",
+           "the session's address or link: a hosted session's invitation `wss://host:9000/SESS-...?fp=<certificate "
+           "fingerprint>` (a plain `ws://` address is refused as an old invitation unless it leads to a test relay "
+           "on another port of this computer), or a relay's `wss://` address"},
           {"password", "text; default none", "the session's password"},
           {"user_name", "text; default the local name", "the name the others see"},
           {"user_email", "text; default the local e-mail address", "the e-mail address"},
           {"host_token", "text, optional", "the host's token, to join as the host"}},
-         R"({"cmd":"session-join","address":"127.0.0.1:9020","password":"dailies"})",
-         R"({"cmd":"session-join","is_host":false,"session_id":"Session","status":"ok","url":"ws://127.0.0.1:9020"})"},
+         R"({"cmd":"session-join","address":"wss://10.0.0.5:9000/SESS-...?fp=...","password":"dailies"})",
+         R"({"cmd":"session-join","is_host":false,"session_id":"SESS-...","status":"ok","url":"wss://10.0.0.5:9000/SESS-...?fp=..."})"},
         {"session-status",
          "The review session as one object: whether it is active, connected and hosted, the participants, the "
          "driver, the pilot's frame, the shared look, links, proxies, voice and the last error.",

@@ -135,12 +135,14 @@ bool HostSyncSession(SessionState& session, const std::string& name, const std::
     links.joined_url.clear();
     links.link_down_reason.clear();
     links.session_title = name.empty() ? "Review " + session_id : name;
+    const std::string fingerprint = links.server->CertificateFingerprint();
     links.session_link = BuildReachList(plan.on_network ? ListLocalIPv4Addresses() : std::vector<std::string>{}, kSessionPort,
-                                        session_id)
+                                        session_id, fingerprint)
                              .front()
                              .link;
 
-    const SessionAddress own = ParseSessionAddress("ws://127.0.0.1:" + std::to_string(kSessionPort));
+    // The host's own seat checks its server like any guest does.
+    const SessionAddress own = ParseSessionAddress(HostedSessionLink("127.0.0.1", kSessionPort, session_id, fingerprint));
     std::string connect_error;
     links.client = ConnectNewClient(links, own, connect_error);
     if (!links.client) WriteDebugLog("[Session] the host's own link could not start: " + SanitizeUtf8(connect_error));
@@ -156,6 +158,11 @@ bool JoinSyncSession(SessionState& session, const std::string& address_text, con
     const SessionAddress address = ParseSessionAddress(address_text);
     if (!address.ok) {
         error = address.error;
+        return false;
+    }
+    if (const std::string refusal = OldInvitationRefusal(address); !refusal.empty()) {
+        WriteDebugLog("[Session] not joined: " + refusal);
+        error = refusal;
         return false;
     }
     SessionLinks& links = CurrentSessionLinks();
@@ -185,8 +192,8 @@ bool JoinSyncSession(SessionState& session, const std::string& address_text, con
     session.session_active = true;
     session.runs_session_server = false;
     links.hosting = false;
-    links.joined_over_relay = address.url.rfind("wss://", 0) == 0;
-    session.secure_relay = IsSecureUrl(session.runs_session_server, address.url);
+    links.joined_over_relay = IsRelaySessionUrl(address.url);
+    session.secure_relay = links.joined_over_relay && IsSecureUrl(session.runs_session_server, address.url);
     links.joined_host = address.host;
     links.joined_url = address.url;
     links.session_link = SessionDisplayAddress(address, session.local.session_id);
@@ -237,7 +244,7 @@ void LeaveSyncSession(SessionState& session) {
 std::string SessionCloseSentence(const std::string& reason) {
     if (reason == "session")
         return "the host refused this link: it does not name this session. Paste the whole link the host sent "
-               "(ws://host:9000/SESS-...).";
+               "(wss://host:9000/SESS-...?fp=...).";
     if (reason == "auth") return "the password is wrong or missing (reason: auth)";
     if (reason == "full") return "the session is full (reason: full)";
     if (reason == "busy") return "too many seats are joining at once; try again in a moment (reason: busy)";
@@ -285,8 +292,10 @@ json SessionLinksJson(const SessionState& session) {
 }
 
 std::vector<ReachEntry> BuildLocalReachList(const std::string& session_id) {
-    const bool network = CurrentSessionLinks().listening_on_network;
-    return BuildReachList(network ? ListLocalIPv4Addresses() : std::vector<std::string>{}, kSessionPort, session_id);
+    const SessionLinks& links = CurrentSessionLinks();
+    const std::string fingerprint = links.server ? links.server->CertificateFingerprint() : std::string();
+    return BuildReachList(links.listening_on_network ? ListLocalIPv4Addresses() : std::vector<std::string>{}, kSessionPort,
+                          session_id, fingerprint);
 }
 
 std::string FirstReachLink(const std::string& session_id) {

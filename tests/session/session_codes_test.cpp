@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr const char* kPin = "abababababababababababababababababababababababababababababababab";
+
 struct AddressCase {
     const char* text;
     const char* host;
@@ -39,7 +41,7 @@ TEST(SessionAddress, ParsesLocalAndRelayForms) {
 
 TEST(SessionAddress, RefusesWithTheSentenceForEachFault) {
     const std::pair<const char*, const char*> cases[] = {
-        {" \t ", "Enter the session address (ws://host:9000/SESS-... or wss://relay/s/SESS-...)"},
+        {" \t ", "Enter the session address (wss://host:9000/SESS-...?fp=... or wss://relay/s/SESS-...)"},
         {"FTP://host/x", "Unsupported scheme \"ftp://\": a session address starts with ws:// or wss://"},
         {"ws:///SESS-A", "No host in the address"},
         {"ws://[::1/SESS-A", "Unbalanced [ ] around the IPv6 address"},
@@ -113,17 +115,50 @@ TEST(SessionCodes, LinksGiveTheirTokenAndSessionId) {
     EXPECT_FALSE(IsValidNoteId("short"));
 }
 
+// A hosted session's invitation names its certificate; a relay's does not;
+// a plain ws:// one is from before sessions were encrypted.
+TEST(SessionAddress, TellsHostedSessionsRelaysAndOldInvitationsApart) {
+    const std::string pin = kPin;
+    const SessionAddress hosted = ParseSessionAddress("wss://10.0.0.5:9000/SESS-ABC?fp=" + pin);
+    ASSERT_TRUE(hosted.ok) << hosted.error;
+    EXPECT_EQ(hosted.fingerprint, pin);
+    EXPECT_EQ(hosted.session_id, "SESS-ABC");
+    EXPECT_EQ(hosted.url, "wss://10.0.0.5:9000/SESS-ABC?fp=" + pin);
+    EXPECT_FALSE(IsRelaySessionUrl(hosted.url));
+    EXPECT_EQ(OldInvitationRefusal(hosted), "");
+    EXPECT_EQ(HostedSessionLink("10.0.0.5", 9000, "SESS-ABC", pin), hosted.url);
+
+    const SessionAddress relay = ParseSessionAddress("wss://relay.example/s/SESS-ABC?t=abc");
+    ASSERT_TRUE(relay.ok);
+    EXPECT_EQ(relay.fingerprint, "");
+    EXPECT_TRUE(IsRelaySessionUrl(relay.url));
+
+    const std::vector<std::string> damaged_links = {"wss://h:9000/S?fp=" + pin.substr(1), "wss://h:9000/S?fp=",
+                                                    "wss://h:9000/S?x=1&fp=zz", "wss://h:9000/S?fp=" + pin.substr(2) + "g0"};
+    for (const std::string& damaged : damaged_links) {
+        const SessionAddress address = ParseSessionAddress(damaged);
+        EXPECT_FALSE(address.ok) << damaged;
+        EXPECT_EQ(address.error, "The invitation's certificate fingerprint is damaged: ask the host for a new invitation");
+    }
+    // Plain links: only a test relay on another port of this computer is still joined.
+    const std::pair<const char*, bool> plain[] = {{"ws://10.0.0.5:9000/SESS-ABC", true}, {"ws://studio-pc", true},
+                                                  {"ws://127.0.0.1:9000/SESS-ABC", true}, {"ws://127.0.0.1:8123/SESS-A", false},
+                                                  {"ws://localhost:8123/SESS-A", false}};
+    for (const auto& [text, refused] : plain)
+        EXPECT_EQ(OldInvitationRefusal(ParseSessionAddress(text)), refused ? kOldInvitationText : "") << text;
+}
+
 TEST(SessionReach, SortsAddressesByHowFarTheyReach) {
     const auto entries = BuildReachList({"192.168.4.7", "100.101.102.103", "10.0.0.5", "127.0.0.1", "169.254.1.1"}, 9000,
-                                        "SESS-ABC");
+                                        "SESS-ABC", kPin);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].address, "192.168.4.7");
     EXPECT_EQ(entries[1].address, "10.0.0.5");
     EXPECT_EQ(entries[2].kind, AddressKind::Vpn);
-    EXPECT_EQ(entries[1].link, "ws://10.0.0.5:9000/SESS-ABC");
-    const auto alone = BuildReachList({"169.254.10.20"}, 9000, "S");
+    EXPECT_EQ(entries[1].link, "wss://10.0.0.5:9000/SESS-ABC?fp=" + std::string(kPin));
+    const auto alone = BuildReachList({"169.254.10.20"}, 9000, "S", kPin);
     ASSERT_EQ(alone.size(), 1u);
-    EXPECT_EQ(alone[0].link, "ws://127.0.0.1:9000/S");
+    EXPECT_EQ(alone[0].link, "wss://127.0.0.1:9000/S?fp=" + std::string(kPin));
     for (const char* text : {"172.32.0.1", "100.63.0.1", "256.1.1.1", "1.2.3", "1.2.3.4.5", "1..2.3", "10.0.0.1000"})
         EXPECT_EQ(AddressKindOf(text), AddressKind::Public) << text;
     EXPECT_EQ(AddressKindOf("172.31.255.255"), AddressKind::Lan);

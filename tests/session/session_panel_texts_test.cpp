@@ -99,32 +99,34 @@ TEST(SessionPanelTexts, JoinRoutesFollowTheReachList) {
         for (const JoinRoute& route : routes) joined += route.label + "|";
         return joined;
     };
-    const std::vector<ReachEntry> studio = BuildReachList({"10.0.0.5", "100.64.1.1", "192.168.1.2"}, 9000, "SESS-A");
+    const std::vector<ReachEntry> studio = BuildReachList({"10.0.0.5", "100.64.1.1", "192.168.1.2"}, 9000, "SESS-A", "");
     const std::vector<JoinRoute> routes = DrawJoinRouteChoices(true, studio);
     EXPECT_EQ(labels(routes), "Studio network|Studio network 2|VPN|");
-    EXPECT_EQ(routes[1].link, "ws://192.168.1.2:9000/SESS-A");
-    EXPECT_EQ(labels(DrawJoinRouteChoices(true, BuildReachList({"8.8.8.8", "9.9.9.9", "10.1.1.1"}, 9000, "S"))),
+    EXPECT_EQ(routes[1].link, "wss://192.168.1.2:9000/SESS-A");
+    EXPECT_EQ(labels(DrawJoinRouteChoices(true, BuildReachList({"8.8.8.8", "9.9.9.9", "10.1.1.1"}, 9000, "S", ""))),
               "Studio network|Public address|Public address 2|");
-    const std::vector<JoinRoute> alone = DrawJoinRouteChoices(true, BuildReachList({"169.254.1.1"}, 9000, "S"));
+    const std::vector<JoinRoute> alone = DrawJoinRouteChoices(true, BuildReachList({"169.254.1.1"}, 9000, "S", ""));
     ASSERT_EQ(alone.size(), 1u);
     EXPECT_EQ(alone[0].explanation, "No network found: only this computer can join.");
-    EXPECT_EQ(alone[0].link, "ws://127.0.0.1:9000/S");
+    EXPECT_EQ(alone[0].link, "wss://127.0.0.1:9000/S");
     const std::vector<JoinRoute> online = InviteRoutes(false, "wss://relay.example/s/SESS-A", studio);
     ASSERT_EQ(online.size(), 1u);
     EXPECT_EQ(online[0].kind, JoinRouteKind::Online);
     EXPECT_TRUE(online[0].link.empty());
     EXPECT_TRUE(InviteRoutes(false, "ws://10.0.0.5:9000/SESS-A", studio).empty());
+    // A guest of a hosted session joined over wss:// too, but with the host's pin: no Online route.
+    EXPECT_TRUE(InviteRoutes(false, "wss://10.0.0.5:9000/SESS-A?fp=abababababababababababababababababababababababababababababababab", studio).empty());
 }
 
 std::vector<ReachEntry> CountingBuild(const std::string& session_id) {
-    return BuildReachList({"192.168.4.7", "100.101.102.103", "10.0.0.5"}, 9000, session_id);
+    return BuildReachList({"192.168.4.7", "100.101.102.103", "10.0.0.5"}, 9000, session_id, "");
 }
 
 TEST(SessionPanelTexts, ReachSummaryAndTheCachedList) {
     const std::vector<ReachEntry> entries = CountingBuild("SESS-ABC");
     EXPECT_EQ(RouteSummaryLabel(entries, 9000), "Studio network + VPN \u00b7 port 9000");
-    EXPECT_EQ(RouteSummaryLabel(BuildReachList({"169.254.10.20"}, 9000, "S"), 9000), "This computer only \u00b7 port 9000");
-    EXPECT_EQ(RouteSummaryLabel(BuildReachList({"8.8.8.8", "10.0.0.1"}, 9000, "S"), 9000),
+    EXPECT_EQ(RouteSummaryLabel(BuildReachList({"169.254.10.20"}, 9000, "S", ""), 9000), "This computer only \u00b7 port 9000");
+    EXPECT_EQ(RouteSummaryLabel(BuildReachList({"8.8.8.8", "10.0.0.1"}, 9000, "S", ""), 9000),
               "Studio network + Public address \u00b7 port 9000");
 
     ReachListCache cache;
@@ -133,7 +135,7 @@ TEST(SessionPanelTexts, ReachSummaryAndTheCachedList) {
     EXPECT_EQ(cache.Get(true, "SESS-ABC", 1.0, CountingBuild).size(), 3u);
     for (double now : {1.5, 2.0, 5.9}) cache.Get(true, "SESS-ABC", now, CountingBuild);
     EXPECT_EQ(cache.Builds(), 1u) << "the adapters are read once per 5 seconds";
-    EXPECT_EQ(cache.Get(true, "SESS-NEW", 3.0, CountingBuild).front().link, "ws://192.168.4.7:9000/SESS-NEW");
+    EXPECT_EQ(cache.Get(true, "SESS-NEW", 3.0, CountingBuild).front().link, "wss://192.168.4.7:9000/SESS-NEW");
     EXPECT_EQ(cache.Builds(), 2u) << "a new session id rebuilds at once";
     cache.Get(true, "SESS-NEW", 6.0, CountingBuild);
     EXPECT_EQ(cache.Builds(), 3u) << "five seconds after the last timed read, whatever the id did";

@@ -41,7 +41,7 @@ TEST(SessionSummary, TheWaitingHandComesFromTheQueueOnly) {
 
 TEST(SessionSummary, RoutesOfHostsAndGuests) {
     EXPECT_EQ(SessionRouteOf(true, {}, false, ""), SessionRoute::ThisComputer) << "a host with no reach list";
-    EXPECT_EQ(SessionRouteOf(true, BuildReachList({"10.1.2.3"}, 9000, "S"), false, ""), SessionRoute::Lan);
+    EXPECT_EQ(SessionRouteOf(true, BuildReachList({"10.1.2.3"}, 9000, "S", ""), false, ""), SessionRoute::Lan);
     EXPECT_EQ(SessionRouteOf(false, {}, true, "10.1.2.3"), SessionRoute::Online) << "joined over wss";
     EXPECT_EQ(SessionRouteOf(false, {}, false, "localhost"), SessionRoute::ThisComputer);
     EXPECT_EQ(SessionRouteOf(false, {}, false, "::1"), SessionRoute::ThisComputer);

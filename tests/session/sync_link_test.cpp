@@ -1,9 +1,11 @@
 // The session server and client over real sockets on 127.0.0.1, with
 // scripted peers (python3-websockets) playing web pages, wrong passwords,
-// seats that never read, rooms that flood, and TLS rooms.
+// seats that never read, rooms that flood, and TLS rooms; a tap between a
+// seat and the server keeps every byte that crosses the network.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "session/session_tls.h"
 #include "session/sync_client.h"
 #include "session/sync_server.h"
 #include "tests/support/run_program.h"
@@ -30,6 +33,7 @@ using nlohmann::json;
 using testsupport::ScriptedPeer;
 
 constexpr const char* kSession = "SESS-LINKTEST";
+constexpr const char* kPassword = "pw-Kq7v-x2Lm";
 
 bool WaitUntil(const std::function<bool()>& holds, std::chrono::seconds patience) {
     const auto end = std::chrono::steady_clock::now() + patience;
@@ -61,6 +65,88 @@ uint16_t FreePort() {
     return ntohs(address.sin_port);
 }
 
+int ConnectToLoopback(uint16_t port) {
+    const int socket_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return socket_fd;
+    close(socket_fd);
+    return -1;
+}
+
+// Forwards each TCP connection made to its own port of 127.0.0.1 on to
+// `target` and keeps every byte that passes, both ways: what anyone on the
+// network between a seat and the host could read.
+class ByteTap {
+public:
+    explicit ByteTap(uint16_t target) : target_(target) {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener_, 8);
+        socklen_t size = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+        threads_.emplace_back([this] { AcceptLoop(); });
+    }
+    ~ByteTap() {
+        stop_ = true;
+        for (std::thread& thread : threads_) thread.join();
+        for (const int fd : sockets_) close(fd);
+        close(listener_);
+    }
+    uint16_t Port() const { return port_; }
+    std::string Seen() const {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+
+private:
+    static bool Readable(int fd) {
+        pollfd wait{fd, POLLIN, 0};
+        return poll(&wait, 1, 100) > 0;
+    }
+    void AcceptLoop() {
+        while (!stop_) {
+            if (!Readable(listener_)) continue;
+            const int seat = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            const int host = ConnectToLoopback(target_);
+            if (seat < 0 || host < 0) continue;
+            sockets_.push_back(seat);
+            sockets_.push_back(host);
+            threads_.emplace_back([this, seat, host] { Pump(seat, host); });
+            threads_.emplace_back([this, seat, host] { Pump(host, seat); });
+        }
+    }
+    void Pump(int from, int to) {
+        char buffer[16384];
+        while (!stop_) {
+            if (!Readable(from)) continue;
+            const ssize_t got = read(from, buffer, sizeof buffer);
+            if (got <= 0) break;
+            {
+                std::lock_guard lock(mutex_);
+                seen_.append(buffer, static_cast<std::size_t>(got));
+            }
+            if (send(to, buffer, static_cast<std::size_t>(got), MSG_NOSIGNAL) != got) break;
+        }
+        shutdown(to, SHUT_WR);
+    }
+
+    uint16_t target_;
+    uint16_t port_ = 0;
+    int listener_ = -1;
+    std::vector<int> sockets_;     // written by the accepting thread only, read after it ends
+    std::vector<std::thread> threads_;  // the accepting thread adds pumps; joined in order at the end
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::string seen_;
+};
+
 std::string PresenceText(const std::string& sender, const std::string& password, const std::string& token = {}) {
     json message{{"type", "presence"}, {"session_id", kSession}, {"sender_id", sender}, {"name", sender},
                  {"password", password}};
@@ -78,20 +164,24 @@ class SyncLink : public ::testing::Test {
 protected:
     void SetUp() override {
         port_ = FreePort();
-        server_.password = "pw";
+        server_.password = kPassword;
         server_.host_token = "token";
         server_.session_id = kSession;
         server_.listen_addresses = {"127.0.0.1"};
         ASSERT_TRUE(server_.ListenLoop(port_));
     }
 
-    std::string Url() const { return "ws://127.0.0.1:" + std::to_string(port_); }
+    // The invitation's link: the server's certificate named by its fingerprint.
+    std::string Url(uint16_t port = 0, const std::string& pin = {}) const {
+        return "wss://127.0.0.1:" + std::to_string(port == 0 ? port_ : port) + "/" + kSession +
+               "?fp=" + (pin.empty() ? server_.CertificateFingerprint() : pin);
+    }
 
-    std::unique_ptr<SyncClient> Seat(const std::string& sender, const std::string& token = {}) {
+    std::unique_ptr<SyncClient> Seat(const std::string& sender, const std::string& token = {}, uint16_t port = 0) {
         auto client = std::make_unique<SyncClient>();
-        EXPECT_TRUE(client->Connect(Url(), "127.0.0.1"));
+        EXPECT_TRUE(client->Connect(Url(port), "127.0.0.1"));
         EXPECT_TRUE(WaitUntil([&] { return client->IsConnected(); }, 10s)) << client->CloseReason();
-        client->Send(PresenceText(sender, "pw", token));
+        client->Send(PresenceText(sender, kPassword, token));
         return client;
     }
 
@@ -156,7 +246,7 @@ TEST_F(SyncLink, ASilentConnectionLosesItsSeatAfterTheFirstMessagesWait) {
 }
 
 TEST_F(SyncLink, HostileSeatsAreRefusedWithTheGatesReasons) {
-    const std::string port = std::to_string(port_);
+    const std::string port = Url();
     struct Case {
         std::vector<std::string> arguments;
         const char* expected;
@@ -166,7 +256,7 @@ TEST_F(SyncLink, HostileSeatsAreRefusedWithTheGatesReasons) {
         {{"seat", port, (dir_ / "password").string(), PresenceText("a", "wrong")}, "1008 auth"},
         {{"seat", port, (dir_ / "chat").string(), ChatText("a", 10)}, "1008 auth"},
         {{"seat", port, (dir_ / "other").string(),
-          json{{"type", "presence"}, {"session_id", "SESS-OTHER"}, {"sender_id", "a"}, {"password", "pw"}}.dump()},
+          json{{"type", "presence"}, {"session_id", "SESS-OTHER"}, {"sender_id", "a"}, {"password", kPassword}}.dump()},
          "1008 session"},
     };
     for (const Case& c : cases) {
@@ -181,7 +271,7 @@ TEST_F(SyncLink, HostileSeatsAreRefusedWithTheGatesReasons) {
 TEST_F(SyncLink, ASeatThatNeverReadsIsCutOffAtTheBacklogLimit) {
     auto host = Seat("host", "token");
     const std::filesystem::path ready = dir_ / "silent";
-    ScriptedPeer silent({"silent", std::to_string(port_), ready.string(), kSession, "pw", "silent"});
+    ScriptedPeer silent({"silent", Url(), ready.string(), kSession, kPassword, "silent"});
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(ready); }, 30s));
     std::this_thread::sleep_for(200ms);  // its presence has been gated
     // Chat of 60 KB at the rate the gate allows: the silent seat's queue passes 16 MiB.
@@ -192,6 +282,88 @@ TEST_F(SyncLink, ASeatThatNeverReadsIsCutOffAtTheBacklogLimit) {
         return server_.RefusalCounts().count("backlog") > 0;
     }, 60s));
     EXPECT_TRUE(host->IsConnected());  // the others go on
+}
+
+// What crosses the network between a guest and the host is TLS: neither the
+// password of its sign-in nor the review's texts can be read on the way.
+TEST_F(SyncLink, NeitherThePasswordNorTheReviewCrossTheNetworkInTheClear) {
+    ByteTap tap(port_);
+    auto host = Seat("host", "token");
+    auto guest = Seat("guest", {}, tap.Port());
+    const std::string marker = "the sky needs two stops more, Q7Z4";
+    json chat = json::parse(ChatText("host", 1));
+    chat["text"] = marker;
+    std::vector<std::string> at_guest;
+    ASSERT_TRUE(WaitUntil([&] {
+        host->Send(chat.dump());  // again until the guest has signed in and hears it
+        for (auto& text : guest->TakeAllReceived()) at_guest.push_back(text);
+        return std::any_of(at_guest.begin(), at_guest.end(),
+                           [&](const std::string& text) { return text.find(marker) != std::string::npos; });
+    }, 20s)) << guest->CloseReason();
+    const std::string seen = tap.Seen();
+    // The seat speaks first, and its first bytes open a TLS handshake.
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0], '\x16') << seen.substr(0, 40);
+    // A seat's own frames are masked, so its password would not show as it is
+    // even in the clear; the WebSocket handshake (after which every frame
+    // could be unmasked) and the host's unmasked frames would.
+    for (const std::string secret : {std::string(kPassword), marker, std::string(kSession), std::string("presence"),
+                                     std::string("Upgrade: websocket")})
+        EXPECT_EQ(seen.find(secret), std::string::npos) << secret << " crossed the network in the clear";
+    host->DisconnectAsync();
+    guest->DisconnectAsync();
+    ASSERT_TRUE(WaitUntil([&] { return host->Finished() && guest->Finished(); }, 10s));
+}
+
+// A certificate other than the invitation's is refused before anything is
+// sent; every session has a key pair of its own, so an old invitation's pin
+// does not open a new session either.
+TEST_F(SyncLink, AGuestWhoseInvitationNamesAnotherCertificateIsRefused) {
+    SyncServer next;
+    next.password = kPassword;
+    next.session_id = kSession;
+    next.listen_addresses = {"127.0.0.1"};
+    const uint16_t next_port = FreePort();
+    ASSERT_TRUE(next.ListenLoop(next_port));
+    ASSERT_EQ(next.CertificateFingerprint().size(), 64u);
+    ASSERT_NE(next.CertificateFingerprint(), server_.CertificateFingerprint());
+    SyncClient guest;
+    ASSERT_TRUE(guest.Connect(Url(next_port, server_.CertificateFingerprint()), "127.0.0.1"));
+    ASSERT_TRUE(WaitUntil([&] { return !guest.CloseReason().empty(); }, 20s));
+    EXPECT_EQ(guest.CloseReason(), SyncTls::FingerprintMismatchText());
+    EXPECT_FALSE(guest.IsConnected());
+    guest.DisconnectAsync();
+
+    SyncClient damaged;
+    EXPECT_FALSE(damaged.Connect(Url(0, "12ab"), "127.0.0.1"));
+    EXPECT_EQ(damaged.CloseReason(), "the invitation's certificate fingerprint is damaged: ask the host for a new invitation");
+    ASSERT_TRUE(WaitUntil([&] { return guest.Finished(); }, 10s));
+}
+
+// A client without TLS gets no WebSocket at all, password or not.
+TEST_F(SyncLink, APlainClientIsRefusedAtTheDoor) {
+    const int socket_fd = ConnectToLoopback(port_);
+    ASSERT_GE(socket_fd, 0);
+    const std::string upgrade = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                "Sec-WebSocket-Key: cGxhaW4tY2xpZW50LWtleQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    ASSERT_EQ(send(socket_fd, upgrade.data(), upgrade.size(), MSG_NOSIGNAL), static_cast<ssize_t>(upgrade.size()));
+    std::string answer;
+    char buffer[4096];
+    pollfd wait{socket_fd, POLLIN, 0};
+    while (poll(&wait, 1, 10000) > 0) {
+        const ssize_t got = read(socket_fd, buffer, sizeof buffer);
+        if (got <= 0) break;  // the server closed the connection
+        answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(socket_fd);
+    EXPECT_EQ(answer.find("HTTP/1.1 101"), std::string::npos) << answer;
+
+    SyncClient plain;
+    ASSERT_TRUE(plain.Connect("ws://127.0.0.1:" + std::to_string(port_), "127.0.0.1"));
+    ASSERT_TRUE(WaitUntil([&] { return !plain.CloseReason().empty(); }, 20s));
+    EXPECT_FALSE(plain.IsConnected());
+    plain.DisconnectAsync();
+    ASSERT_TRUE(WaitUntil([&] { return plain.Finished(); }, 10s));
 }
 
 TEST(SyncClientLimits, ARoomThatFloodsItsClientIsCutOffAndReported) {

@@ -1,7 +1,11 @@
 """Scripted peers of a review session for the tests: hostile seats, a seat
-that pilots with a playlist of its own, a room that floods its client, and a TLS room. Each mode writes what it saw to OUT."""
+that pilots with a playlist of its own, a room that floods its client, and a TLS room. Each mode writes what it saw to OUT.
+A seat's TARGET is a port of a plain room on this computer (a test relay) or a hosted session's invitation link
+(wss://host:port/SESS-...?fp=<fingerprint>), whose certificate the seat checks against the fingerprint."""
 import asyncio
 import base64
+import contextlib
+import hashlib
 import io
 import json
 import os
@@ -20,6 +24,46 @@ def write(path, text):
     os.replace(path + ".tmp", path)
 
 
+def link_pin(target):
+    return target.split("fp=", 1)[1][:64]
+
+
+def unverified_tls():
+    """The certificate is self-signed for one session: it is checked by its pin, not by a chain."""
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_CLIENT)
+    context.check_hostname = False
+    context.verify_mode = ssl.CERT_NONE
+    return context
+
+
+def check_pin(ssl_object, target):
+    seen = hashlib.sha256(ssl_object.getpeercert(binary_form=True)).hexdigest()
+    if seen != link_pin(target):
+        raise ssl.SSLError(f"the host's certificate {seen} is not the invitation's")
+
+
+@contextlib.asynccontextmanager
+async def connect(target, **options):
+    if target.isdigit():
+        async with websockets.connect(f"ws://127.0.0.1:{target}", **options) as ws:
+            yield ws
+        return
+    async with websockets.connect(target, ssl=unverified_tls(), **options) as ws:
+        check_pin(ws.transport.get_extra_info("ssl_object"), target)
+        yield ws
+
+
+def raw_socket(target):
+    """A byte stream to TARGET: plain for a port, TLS with the pin checked for a link."""
+    if target.isdigit():
+        return socket.create_connection(("127.0.0.1", int(target))), f"127.0.0.1:{target}"
+    host_port = target.split("://", 1)[1].split("/", 1)[0]
+    host, port = host_port.rsplit(":", 1)
+    s = unverified_tls().wrap_socket(socket.create_connection((host, int(port))))
+    check_pin(s, target)
+    return s, host_port
+
+
 def presence(session, password, sender):
     return json.dumps({"type": "presence", "session_id": session, "sender_id": sender, "name": sender,
                        "password": password, "timestamp": 0})
@@ -27,14 +71,14 @@ def presence(session, password, sender):
 
 async def origin(port, out):
     try:
-        async with websockets.connect(f"ws://127.0.0.1:{port}", origin="http://evil.example"):
+        async with connect(port, origin="http://evil.example"):
             write(out, "opened")
     except websockets.exceptions.InvalidStatusCode as error:
         write(out, str(error.status_code))
 
 
 async def seat(port, out, first):
-    async with websockets.connect(f"ws://127.0.0.1:{port}") as ws:
+    async with connect(port) as ws:
         await ws.send(first)
         try:
             while True:
@@ -45,7 +89,7 @@ async def seat(port, out, first):
 
 async def flood_chat(port, out, session, password, sender, seconds):
     """Authenticates, then sends large chat messages as fast as the gate lets them through."""
-    async with websockets.connect(f"ws://127.0.0.1:{port}", max_size=None) as ws:
+    async with connect(port, max_size=None) as ws:
         await ws.send(presence(session, password, sender))
         chat = json.dumps({"type": "chat_message", "session_id": session, "sender_id": sender,
                            "sender_name": sender, "text": "z" * 60000})
@@ -71,7 +115,7 @@ async def pilot_playlist(port, out, session, password, sender, paths_file):
     playlist of PATHS_FILE (one path a line) and stays."""
     with open(paths_file) as f:
         paths = f.read().split("\n")
-    async with websockets.connect(f"ws://127.0.0.1:{port}", max_size=None) as ws:
+    async with connect(port, max_size=None) as ws:
         await ws.send(full_presence(session, password, sender))
         write(out, "joined")
         async for text in ws:
@@ -85,7 +129,7 @@ async def pilot_playlist(port, out, session, password, sender, paths_file):
 async def refusing_pilot(port, out, session, password, sender, reason):
     """Joins as a full seat; once it pilots, answers every proposal with a
     refusal for REASON and writes how many it refused."""
-    async with websockets.connect(f"ws://127.0.0.1:{port}", max_size=None) as ws:
+    async with connect(port, max_size=None) as ws:
         await ws.send(full_presence(session, password, sender))
         write(out, "joined")
         refused = 0
@@ -207,7 +251,7 @@ async def review_guest(port, out, session, email):
     "allowed", then "states N" for each host state answering its request."""
     sender = "review-guest"
     envelope = {"session_id": session, "sender_id": sender, "timestamp": 1.0}
-    async with websockets.connect(f"ws://127.0.0.1:{port}", max_size=None) as ws:
+    async with connect(port, max_size=None) as ws:
         await ws.send(json.dumps(dict(envelope, type="presence", name="Mira", initials="MI", email=email,
                                       notes_taker=True, is_driver=False, hand_raised=False, is_muted=False,
                                       is_synced=True, color_r=1, color_g=1, color_b=1, color_a=1)))
@@ -252,7 +296,7 @@ async def note_taker(port, out, session, attachments):
     with open(os.path.join(attachments, attachment_id), "wb") as f:
         f.write(png)
     write(out + ".png_sha256", digest)
-    async with websockets.connect(f"ws://127.0.0.1:{port}", max_size=None) as ws:
+    async with connect(port, max_size=None) as ws:
         await ws.send(json.dumps(dict(envelope, type="presence", name="Noor", initials="NO", email="", notes_taker=True,
                                       is_driver=False, hand_raised=False, is_muted=False, is_synced=True,
                                       color_r=1, color_g=1, color_b=1, color_a=1)))
@@ -291,10 +335,10 @@ def masked_text_frame(text):
 
 def silent(port, out, session, password, sender):
     """Authenticates, then never reads again: the server's queue for it grows."""
-    s = socket.create_connection(("127.0.0.1", port))
+    s, host = raw_socket(port)
     s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
     key = base64.b64encode(os.urandom(16)).decode()
-    s.sendall((f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+    s.sendall((f"GET / HTTP/1.1\r\nHost: {host}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n\r\n").encode())
     answer = b""
     while b"\r\n\r\n" not in answer:
@@ -337,7 +381,7 @@ async def tls_server(port, cert, key, out, newest_only):
 
 
 def main():
-    mode, port, out = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    mode, port, out = sys.argv[1], sys.argv[2], sys.argv[3]
     rest = sys.argv[4:]
     if mode == "origin":
         asyncio.run(origin(port, out))
@@ -354,13 +398,13 @@ def main():
     elif mode == "note-taker":
         asyncio.run(note_taker(port, out, *rest))
     elif mode == "relay-room":
-        asyncio.run(relay_room(port, out, rest[0]))
+        asyncio.run(relay_room(int(port), out, rest[0]))
     elif mode == "silent":
         silent(port, out, *rest)
     elif mode == "flood-server":
-        asyncio.run(flood_server(port, out, rest[0]))
+        asyncio.run(flood_server(int(port), out, rest[0]))
     elif mode == "tls-server":
-        asyncio.run(tls_server(port, out=out, cert=rest[0], key=rest[1], newest_only=rest[2]))
+        asyncio.run(tls_server(int(port), out=out, cert=rest[0], key=rest[1], newest_only=rest[2]))
 
 
 main()

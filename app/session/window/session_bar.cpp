@@ -26,6 +26,7 @@
 #include "online/stream/viewport_shm_writer.h"
 #include "platform/local_addresses.h"
 #include "playback/timecode_texts.h"
+#include "session/session_codes.h"
 #include "session/session_panel_texts.h"
 #include "session/session_reach.h"
 #include "session/session_summary.h"
@@ -102,7 +103,7 @@ SessionSummary SummaryOfThisFrame(const SessionState& session, float scale) {
     facts.session_id = session.local.session_id;
     facts.listed_title = &stored_name;
     const std::vector<ReachEntry>& reach = CachedReachList(session);
-    facts.route = SessionRouteOf(session.runs_session_server, reach, links.joined_url.rfind("wss://", 0) == 0,
+    facts.route = SessionRouteOf(session.runs_session_server, reach, IsRelaySessionUrl(links.joined_url),
                                  links.joined_host);
     facts.elapsed = FormatHms(glfwGetTime() - ui.session_started);
     facts.stream_size = StreamSizeText();

@@ -24,6 +24,7 @@
 #include "net/one_shot_request.h"
 #include "platform/local_addresses.h"
 #include "session/session_invitations.h"
+#include "session/session_codes.h"
 #include "session/session_panel_texts.h"
 #include "session/session_reach.h"
 #include "ui/theme_colour_lookup.h"
@@ -338,7 +339,8 @@ InviteModalOutput DrawInviteModal(const SessionState& session, InviteForm& form,
     const std::string title = id.empty() ? std::string("Review session") : id;
     const bool close_asked = session_ui::DialogHeader(kInviteModal, title, s, true, out.close);
     DrawRouteChoice(form, out, routes, s);
-    if (IsSecureUrl(session.runs_session_server, CurrentSessionLinks().joined_url))
+    const std::string& joined = CurrentSessionLinks().joined_url;
+    if (IsRelaySessionUrl(joined) && IsSecureUrl(session.runs_session_server, joined))
         out.blocked = "Invite guests with the browser link of Online review (Copy link in its window)";
     const std::string full_link = out.route >= 0 && out.blocked.empty() ? routes[static_cast<size_t>(out.route)].link : "";
     if (!out.blocked.empty()) out.shown_link.clear();

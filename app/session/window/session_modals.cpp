@@ -253,7 +253,7 @@ JoinModalOutput DrawJoinSessionModal(SessionState& session, JoinForm& form, floa
     ImGui::SetNextItemWidth(-1);
     // The link is what a joiner has in hand: the field takes the keyboard when the dialog opens.
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-    ImGui::InputTextWithHint("##join_link", "wss://relay/s/SESS-...  or  ws://host:9000/SESS-...", form.link,
+    ImGui::InputTextWithHint("##join_link", "wss://host:9000/SESS-...?fp=...  or  wss://relay/s/...", form.link,
                              sizeof form.link);
     out.link_recognised = ParseSessionAddress(form.link).ok;
     out.insecure = out.link_recognised ? InsecureAddressWarning(false, form.link, kInsecureJoinWarning) : "";
@@ -549,7 +549,7 @@ void DrawSessionModals(PlayerLoop& loop) {
     const bool create_open = ImGui::IsPopupOpen(kCreateModal);
     // The addresses and the network profile are worked out once per opening.
     if (create_open && !ui.create_was_open) {
-        ui.preview = BuildReachList(ListLocalIPv4Addresses(), session_ui::kServerPort, "SESS-PREVIEW");
+        ui.preview = BuildReachList(ListLocalIPv4Addresses(), session_ui::kServerPort, "SESS-PREVIEW", "");
         ui.network_profile = NetworkCategoryNow();
     }
     ui.create_was_open = create_open;

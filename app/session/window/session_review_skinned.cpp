@@ -20,7 +20,7 @@ using session_ui::Px;
 using session_ui::Rect;
 
 constexpr const char* kCopyLinkTip = "Invite guests with the browser link of Online review (Copy link in its window)";
-constexpr const char* kJoinHint = "ws://192.168.1.20:9000/SESS-\xE2\x80\xA6";
+constexpr const char* kJoinHint = "wss://192.168.1.20:9000/SESS-\xE2\x80\xA6?fp=\xE2\x80\xA6";
 
 ImFont* Brand() { return LockupFont600() != nullptr ? LockupFont600() : ImGui::GetFont(); }
 ImFont* Secondary() { return UiFontPlain() != nullptr ? UiFontPlain() : ImGui::GetFont(); }

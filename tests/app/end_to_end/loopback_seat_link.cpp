@@ -3,12 +3,17 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <poll.h>
 #include <sys/time.h>
 #include <unistd.h>
+
+#include <openssl/ssl.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+
+#include "session/session_certificate.h"
 
 namespace testsupport {
 
@@ -22,10 +27,13 @@ constexpr auto kCloseWait = std::chrono::seconds(3);  // a server that never ans
 LoopbackSeatLink::~LoopbackSeatLink() {
     Close();
     if (thread_.joinable()) thread_.join();
+    if (tls_ != nullptr) SSL_free(tls_);
+    if (tls_context_ != nullptr) SSL_CTX_free(tls_context_);
     if (socket_ >= 0) ::close(socket_);
 }
 
-bool LoopbackSeatLink::Connect(const std::string& local_address, uint16_t port) {
+bool LoopbackSeatLink::Connect(const std::string& local_address, uint16_t port, const std::string& fingerprint) {
+    fingerprint_ = fingerprint;
     socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in local{};
     local.sin_family = AF_INET;
@@ -49,7 +57,7 @@ void LoopbackSeatLink::Run(uint16_t port) {
     server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(socket_, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
         Ended(std::string("could not connect: ") + std::strerror(errno));
-    } else if (Handshake()) {
+    } else if (SecureHandshake() && Handshake()) {
         connected_ = true;
         int opcode = 0;
         std::string payload;
@@ -71,12 +79,55 @@ void LoopbackSeatLink::Run(uint16_t port) {
     finished_ = true;
 }
 
+// TLS first; the certificate counts only when it is the invitation's.
+bool LoopbackSeatLink::SecureHandshake() {
+    tls_context_ = SSL_CTX_new(TLS_client_method());
+    tls_ = tls_context_ != nullptr ? SSL_new(tls_context_) : nullptr;
+    if (tls_ == nullptr || SSL_set_fd(tls_, socket_) != 1) {
+        Ended("no TLS connection could be made");
+        return false;
+    }
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int result = 0;
+    while ((result = SSL_connect(tls_)) != 1) {
+        const int why = SSL_get_error(tls_, result);
+        if ((why != SSL_ERROR_WANT_READ && why != SSL_ERROR_WANT_WRITE) || std::chrono::steady_clock::now() > give_up) {
+            Ended("the TLS handshake failed");
+            return false;
+        }
+    }
+    X509* certificate = SSL_get1_peer_certificate(tls_);
+    const std::string seen = CertificateFingerprint(certificate);
+    X509_free(certificate);
+    if (seen == fingerprint_) return true;
+    Ended("the host's certificate is not the invitation's");
+    return false;
+}
+
+int LoopbackSeatLink::ReadSome(char* out, std::size_t count) {
+    {
+        std::lock_guard lock(tls_mutex_);
+        if (SSL_has_pending(tls_) == 1) return SSL_read(tls_, out, static_cast<int>(count));
+    }
+    // Waits outside the lock, so a send is never held up by a read.
+    pollfd wait{socket_, POLLIN, 0};
+    if (::poll(&wait, 1, 50) <= 0) return 0;
+    std::lock_guard lock(tls_mutex_);
+    const int got = SSL_read(tls_, out, static_cast<int>(count));
+    if (got > 0) return got;
+    const int why = SSL_get_error(tls_, got);
+    return why == SSL_ERROR_WANT_READ || why == SSL_ERROR_WANT_WRITE ? 0 : -1;
+}
+
 bool LoopbackSeatLink::Handshake() {
     const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                                 "Sec-WebSocket-Key: c2VhdC1zb2FrLWxpbmsxMg==\r\nSec-WebSocket-Version: 13\r\n\r\n";
-    if (::send(socket_, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
-        Ended("the handshake could not be sent");
-        return false;
+    {
+        std::lock_guard lock(tls_mutex_);
+        if (SSL_write(tls_, request.data(), static_cast<int>(request.size())) != static_cast<int>(request.size())) {
+            Ended("the handshake could not be sent");
+            return false;
+        }
     }
     std::string head;
     char c = 0;
@@ -92,14 +143,13 @@ bool LoopbackSeatLink::Handshake() {
 bool LoopbackSeatLink::ReadExactly(char* out, std::size_t count) {
     const auto asked_to_close = std::chrono::steady_clock::now();
     while (count > 0) {
-        const ssize_t got = ::recv(socket_, out, count, 0);
+        const int got = ReadSome(out, count);
         if (got > 0) {
             out += got;
             count -= static_cast<std::size_t>(got);
             continue;
         }
-        const bool waiting = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
-        if (!waiting || (closing_ && std::chrono::steady_clock::now() - asked_to_close > kCloseWait)) return false;
+        if (got < 0 || (closing_ && std::chrono::steady_clock::now() - asked_to_close > kCloseWait)) return false;
     }
     return true;
 }
@@ -135,8 +185,9 @@ bool LoopbackSeatLink::SendFrame(int opcode, const std::string& payload) {
     }
     frame.append(4, '\0');
     frame += payload;
-    std::lock_guard lock(write_mutex_);
-    return ::send(socket_, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size());
+    std::lock_guard lock(tls_mutex_);
+    if (tls_ == nullptr) return false;
+    return SSL_write(tls_, frame.data(), static_cast<int>(frame.size())) == static_cast<int>(frame.size());
 }
 
 bool LoopbackSeatLink::Send(const std::string& text) { return connected_ && SendFrame(kText, text); }

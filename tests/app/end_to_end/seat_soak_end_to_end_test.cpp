@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "session/session_tls.h"
 #include "tests/app/end_to_end/loopback_seat_link.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/process_figures.h"
@@ -81,8 +82,8 @@ struct Seat {
 // The guests and the thread that pumps their links, as a player's main loop would.
 class Guests {
 public:
-    Guests(std::string session_id, std::string password)
-        : session_id_(std::move(session_id)), password_(std::move(password)) {
+    Guests(std::string session_id, std::string password, std::string fingerprint)
+        : session_id_(std::move(session_id)), password_(std::move(password)), fingerprint_(std::move(fingerprint)) {
         for (int i = 0; i < kSeats; ++i) seats_[i].index = i;
         pump_ = std::thread([this] { Pump(); });
     }
@@ -112,7 +113,7 @@ public:
         seat.pilot.clear();
         seat.last_frame = -1;
         seat.lost.clear();
-        EXPECT_TRUE(seat.client->Connect(GuestAddress(index), kSessionPort)) << seat.client->CloseReason();
+        EXPECT_TRUE(seat.client->Connect(GuestAddress(index), kSessionPort, fingerprint_)) << seat.client->CloseReason();
     }
 
     // As a leaving player does: the last presence, then the link closes.
@@ -133,11 +134,31 @@ public:
         extra.index = index;
         extra.sender_id = "soak-extra-" + std::to_string(index);
         LoopbackSeatLink link;
-        EXPECT_TRUE(link.Connect(GuestAddress(index), kSessionPort)) << link.CloseReason();
+        EXPECT_TRUE(link.Connect(GuestAddress(index), kSessionPort, fingerprint_)) << link.CloseReason();
         EXPECT_TRUE(WaitFor([&] { return link.IsConnected() || link.Finished(); }, 30s));
         link.Send(Presence(extra, true, false).dump());
         EXPECT_TRUE(WaitFor([&] { return link.Finished(); }, 30s));
         return link.CloseReason();
+    }
+
+    const std::string& Fingerprint() const { return fingerprint_; }
+
+    // True once the host has closed the link of every seat that left.
+    bool LeaversGone() {
+        std::lock_guard lock(mutex_);
+        Sweep();
+        return retired_.empty();
+    }
+
+    // The seats that joined but never introduced themselves, with why.
+    std::string NotIntroduced() {
+        std::lock_guard lock(mutex_);
+        std::string text;
+        for (const Seat& seat : seats_)
+            if (seat.client && !seat.introduced)
+                text += "seat " + std::to_string(seat.index) + ": " +
+                        (seat.client->Finished() ? "ended, " + seat.client->CloseReason() : std::string("connecting")) + "\n";
+        return text;
     }
 
     int LastFrame(int index) {
@@ -229,6 +250,7 @@ private:
 
     const std::string session_id_;
     const std::string password_;
+    const std::string fingerprint_;  // the invitation's pin of the host's certificate
     std::mutex mutex_;
     Seat seats_[kSeats];
     std::vector<std::unique_ptr<LoopbackSeatLink>> retired_;
@@ -277,7 +299,7 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
     ASSERT_TRUE(WaitFor([&] { return HostFrame() >= 230; }, 120s)) << host_->Log();
     AskOk(*host_, {{"cmd", "seek"}, {"frame", 0}});
 
-    Guests guests(session_id, created.value("password", ""));
+    Guests guests(session_id, created.value("password", ""), SyncTls::LinkFingerprint(created.value("link", "")));
     // Who left longest ago joins first, who joined longest ago leaves first.
     std::deque<int> out, in;
     for (int i = 0; i < kSeats; ++i) out.push_back(i);
@@ -319,6 +341,8 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
             in.pop_front();
             --joined;
         }
+        // A full room frees a leaver's seat once its link is closed.
+        ASSERT_TRUE(WaitFor([&] { return guests.LeaversGone(); }, 30s)) << wave << ": the leavers' links stay open";
         ExpectHostAnswers();
         while (static_cast<int>(in.size()) < kRoom && !out.empty()) {
             for (int k = 0; k < kJoinStep && static_cast<int>(in.size()) < kRoom && !out.empty(); ++k) {
@@ -329,7 +353,7 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
             }
             ASSERT_TRUE(WaitFor([&] { return Participants() == joined + 1; }, 60s))
                 << wave << ": the host lists " << Participants() << " seats, " << joined + 1 << " are in\n"
-                << host_->Log();
+                << guests.NotIntroduced() << testing::PrintToString(guests.Lost()) << "\n" << host_->Log();
         }
         most_in = std::max(most_in, joined + 1);
         // The seats watch the pilot play for a while, then it stops and steps a frame.
@@ -349,7 +373,7 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
             std::vector<std::unique_ptr<LoopbackSeatLink>> same_address;
             for (int k = 0; k < 9; ++k) {
                 same_address.push_back(std::make_unique<LoopbackSeatLink>());
-                ASSERT_TRUE(same_address.back()->Connect(GuestAddress(kSeats + 1), kSessionPort));
+                ASSERT_TRUE(same_address.back()->Connect(GuestAddress(kSeats + 1), kSessionPort, guests.Fingerprint()));
                 EXPECT_TRUE(WaitFor([&] { return same_address.back()->IsConnected() || same_address.back()->Finished(); },
                                     30s));
             }

@@ -249,7 +249,8 @@ TEST_F(SessionEndToEnd, AFollowerKeepsToThePilotLooksAroundAndTakesControl) {
     ASSERT_EQ(password.size(), 14u) << created.dump();
     EXPECT_EQ(created["listen"]["reach"], "this_computer");
     const std::string link = created.value("link", "");
-    ASSERT_EQ(link.rfind("ws://127.0.0.1:9000/SESS-", 0), 0u) << link;
+    ASSERT_EQ(link.rfind("wss://127.0.0.1:9000/SESS-", 0), 0u) << link;
+    EXPECT_NE(link.find("?fp="), std::string::npos) << link;
     EXPECT_FALSE(testsupport::LoopbackPortFree(kSessionPort));
 
     const json joined = AskOk(*guest, {{"cmd", "session-join"}, {"address", link}, {"password", password},
@@ -335,6 +336,23 @@ TEST_F(SessionEndToEnd, HostileSeatsAreClosedWhileBothPlayersStayResponsive) {
     const std::string session_id = created.value("session_id", "");
     EXPECT_FALSE(created.contains("password"));  // the host chose it
 
+    // Only the invitation the host gives now opens the door: an old plain link
+    // is refused at once, one naming another certificate at the host's door.
+    const auto pin_at = link.find("?fp=");
+    ASSERT_NE(pin_at, std::string::npos) << link;
+    const std::optional<json> old = guest->Ask({{"cmd", "session-join"}, {"address", "ws://127.0.0.1:9000/" + session_id},
+                                               {"password", "s3cret-pw"}}, 20s);
+    ASSERT_TRUE(old.has_value());
+    EXPECT_EQ(old->value("status", ""), "error");
+    EXPECT_NE(old->value("message", "").find("ask the host for a new invitation"), std::string::npos) << old->dump();
+    std::string forged = link;
+    forged[pin_at + 4] = forged[pin_at + 4] == '0' ? '1' : '0';
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", forged}, {"password", "s3cret-pw"}});
+    ASSERT_TRUE(WaitFor([&] {
+        return SeatStatus(*guest).value("error", "").find("does not match this invitation") != std::string::npos;
+    }, 30s)) << SeatStatus(*guest).dump();
+    EXPECT_EQ(SeatStatus(*host)["participants"].size(), 1u);
+
     // A wrong password is refused, and the guest is told why rather than shown a silent session.
     AskOk(*guest, {{"cmd", "session-join"}, {"address", link}, {"password", "wrong"}});
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("link_down_reason", "") == "auth"; }, 30s)) << guest->Log();
@@ -344,7 +362,8 @@ TEST_F(SessionEndToEnd, HostileSeatsAreClosedWhileBothPlayersStayResponsive) {
     AskOk(*guest, {{"cmd", "session-join"}, {"address", link}, {"password", "s3cret-pw"}});
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["participants"].size() == 2; }, 30s)) << host->Log();
 
-    const std::string port = std::to_string(kSessionPort);
+    // The scripted seats come in through the invitation, checking the host's certificate.
+    const std::string port = link;
     testsupport::ScriptedPeer web_page({"origin", port, (dir_ / "origin").string()});
     testsupport::ScriptedPeer silent({"silent", port, (dir_ / "silent").string(), session_id, "s3cret-pw", "silent"});
     ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "origin", "403"); }, 30s));
@@ -587,7 +606,7 @@ TEST_F(SessionEndToEnd, AFollowerTakesTheFirstTenThousandClipsOfAPilotsPlaylist)
     const std::string password = created.value("password", "");
     AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")}, {"password", password}});
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
-    testsupport::ScriptedPeer pilot({"pilot-playlist", std::to_string(kSessionPort), (dir_ / "pilot").string(),
+    testsupport::ScriptedPeer pilot({"pilot-playlist", created.value("link", ""), (dir_ / "pilot").string(),
                                      created.value("session_id", ""), password, "pilot-seat",
                                      (dir_ / "pilot_paths").string()});
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["participants"].size() == 3; }, 30s)) << host->Log();
@@ -617,7 +636,10 @@ TEST_F(SessionEndToEnd, ANetworkSessionIsReachedFromAnotherComputerAndALocalOneI
     neighbour.BackHere();
 
     const json local = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}});
-    const std::string local_link = "ws://10.77.0.1:9000/" + local.value("session_id", "");
+    // The this-computer session's own invitation, aimed at the host's network address.
+    std::string local_link = local.value("link", "");
+    ASSERT_EQ(local_link.rfind("wss://127.0.0.1:9000/", 0), 0u) << local_link;
+    local_link.replace(0, std::string("wss://127.0.0.1").size(), "wss://10.77.0.1");
     AskOk(*guest, {{"cmd", "session-join"}, {"address", local_link}, {"password", local.value("password", "")}});
     ASSERT_TRUE(WaitFor([&] { return !SeatStatus(*guest).value("link_down_reason", "").empty(); }, 30s))
         << SeatStatus(*guest).dump();
@@ -629,7 +651,7 @@ TEST_F(SessionEndToEnd, ANetworkSessionIsReachedFromAnotherComputerAndALocalOneI
     ASSERT_FALSE(network["links"].empty());
     EXPECT_EQ(network["links"][0]["kind"], "lan");
     const std::string link = network["links"][0].value("link", "");
-    EXPECT_EQ(link, "ws://10.77.0.1:9000/" + network.value("session_id", ""));
+    EXPECT_EQ(link.rfind("wss://10.77.0.1:9000/" + network.value("session_id", "") + "?fp=", 0), 0u) << link;
     AskOk(*guest, {{"cmd", "session-join"}, {"address", link}, {"password", network.value("password", "")}});
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["participants"].size() == 2; }, 30s)) << host->Log();
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("live", false); }, 30s)) << guest->Log();
@@ -842,7 +864,7 @@ TEST_F(SessionExchangeEndToEnd, AfterAHandOverTheHostsDrawingsReachThePilotAndAR
     EXPECT_EQ(AskOk(*guest, {{"cmd", "status"}})["paint_over"]["proposals"].value("applied", 0), 1);
 
     // A scripted seat takes control and refuses the guest's drawing.
-    testsupport::ScriptedPeer pilot({"refusing-pilot", std::to_string(kSessionPort), (dir_ / "pilot").string(),
+    testsupport::ScriptedPeer pilot({"refusing-pilot", created.value("link", ""), (dir_ / "pilot").string(),
                                      created.value("session_id", ""), password, "pilot-seat", "budget"});
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["participants"].size() == 3; }, 30s)) << host->Log();
     AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", "pilot-seat"}});
@@ -1248,7 +1270,8 @@ TEST_F(SessionFromTheWindowEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndI
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host).value("in_session", false); }, 20s)) << host->Log();
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*host)["create"].is_null(); }, 20s));
     const std::string link = SeatStatus(*host).value("link", "");
-    ASSERT_EQ(link.rfind("ws://127.0.0.1:9000/SESS-", 0), 0u) << link;
+    ASSERT_EQ(link.rfind("wss://127.0.0.1:9000/SESS-", 0), 0u) << link;
+    EXPECT_NE(link.find("?fp="), std::string::npos) << link;
 
     json bar;
     ASSERT_TRUE(WaitFor([&] { return (bar = SessionUi(*host)["bar"]).is_object(); }, 20s));

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/url_helpers.h"
 #include "tests/app/end_to_end/export_readback.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
@@ -179,7 +180,7 @@ TEST_F(SessionInviteEndToEnd, WithoutAnAccountTheAddressesGoToTheMailProgramAsOn
     EXPECT_EQ(mail.rfind("mailto:ann@studio.example,bob@studio.example?subject=Dovrane%20Review%20session%20invitation&body=", 0),
               0u)
         << mail;
-    EXPECT_NE(mail.find("Link%20to%20connect:%20" + link), std::string::npos) << mail;
+    EXPECT_NE(mail.find("Link%20to%20connect:%20" + PercentEncode(link)), std::string::npos) << mail;
     EXPECT_EQ(std::count(mail.begin(), mail.end(), '\n'), 1) << "one link for all";
     Click(Ui()["invite"]["rects"]["done"]);
     ASSERT_TRUE(WaitFor([&] { return Ui()["invite"].is_null(); }, 20s));
