@@ -17,6 +17,7 @@
 #include "platform/thread_priority_switch.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/ram_strip_picture.h"
+#include "playlist/row_thumbnail_cache.h"  // kKeptThumbnailBytesLimit
 #include "playlist/sequence_files.h"
 
 namespace {
@@ -126,6 +127,8 @@ void StripPreGenerator::Work(const std::atomic<bool>& running) {
 }
 
 bool StripPreGenerator::QueueNextRow() {
+    if (static_cast<int64_t>(playlist_.SumRowHeldBytes()) > kKeptThumbnailBytesLimit - kKeptRoomForOpenedRows)
+        return false;
     std::vector<Job> rows;
     {
         std::lock_guard rows_lock(playlist_.RowMutex);

@@ -40,6 +40,12 @@ inline constexpr int32_t kStripWorkers = 2;
 inline constexpr size_t kStripResultLimit = 64;  // a job waits while this many are untaken
 // Single frames asked for and not yet read; beyond this the oldest is dropped.
 inline constexpr size_t kFrameAskLimit = 256;
+// The scheduler starts no unseen row while the rows' kept pictures leave less
+// than this of their budget: a strip made past the budget keeps only its
+// textures, which no re-grade can reach and which, never counted, grew
+// without end on a long playlist. The room left is for the rows a reviewer
+// opens, whose strips still start.
+inline constexpr int64_t kKeptRoomForOpenedRows = 64ll << 20;
 
 // The frames of a movie of `frames` frames a strip shows.
 std::vector<int32_t> MovieStripFrames(int32_t frames);
@@ -75,7 +81,9 @@ public:
     void Stop();  // ends the jobs and joins every thread
 
     // Queues the first row whose strip is not made or making, through the
-    // starters below at layer 0; false when none (the scheduler's step).
+    // starters below at layer 0; false when none, or when the rows' kept
+    // pictures are within kKeptRoomForOpenedRows of their budget (the
+    // scheduler's step).
     bool QueueNextRow();
     // A picture sequence's strip of row `row` at `layer`, read from `files`:
     // nothing unless the row exists and the list holds files, or when the

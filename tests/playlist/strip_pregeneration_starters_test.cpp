@@ -15,6 +15,7 @@
 #include "model/playlist_item.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/pregeneration_keys.h"
+#include "playlist/row_thumbnail_cache.h"
 #include "playlist/strip_pregeneration.h"
 #include "tests/playlist/plain_thumbnail_hooks.h"
 #include "tests/support/run_program.h"
@@ -179,6 +180,30 @@ TEST_F(StripStarters, ASingleFrameThatGivesNoPictureIsRememberedAsUnmade) {
     EXPECT_FALSE(strips.FrameUnmade(missing, 5)) << "only the frame asked for";
     EXPECT_FALSE(strips.FrameUnmade(files_.front(), 1)) << "a frame that gave its picture";
     EXPECT_TRUE(strips.TakePicture().has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// The rows' kept pictures near their budget stop the unseen rows' strips
+// (their textures were never counted and grew with every row made); the
+// row a reviewer opens still starts, and freed room starts the walk again.
+TEST_F(StripStarters, TheWalkOverUnseenRowsStopsNearTheKeptPicturesBudget) {
+    PlaylistItem full = PlaylistItemForPath((dir_ / "held.mov").string());
+    full.is_video = true;
+    full.duration = 10;
+    full.kept_thumb_bytes = kKeptThumbnailBytesLimit - kKeptRoomForOpenedRows + 1;
+    playlist_.AppendRowAsIs(full);
+    StripPreGenerator strips(playlist_, PlainHooks(playing_));
+    EXPECT_FALSE(strips.QueueNextRow()) << "the sequence row waits while the budget is near full";
+    EXPECT_TRUE(strips.StartSequence(0, 0, Files(), true)) << "an opened row starts whatever the budget";
+    EXPECT_TRUE(strips.RunOneJob());
+    {
+        std::lock_guard lock(playlist_.RowMutex);
+        playlist_.at(1).kept_thumb_bytes = kKeptThumbnailBytesLimit - kKeptRoomForOpenedRows;
+    }
+    EXPECT_TRUE(strips.QueueNextRow()) << "room again: the unseen movie row is queued";
 }
 
 }  // namespace
