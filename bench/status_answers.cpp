@@ -3,6 +3,8 @@
 // of the row on screen are cached; held against a "pause" asked of the same
 // player at the same moment (the least a request costs there). Each is
 // timed from the answer of a "pause" written just before it (see Measure).
+// "status" is also timed as a script sees it: written alone to the resting
+// player, from the write until the whole answer line is read (MeasureAlone).
 // Needs a display: run it under xvfb-run. Starts the player built beside it
 // with a private profile (DOVRANE_BENCH_PLAYER names another).
 #include <benchmark/benchmark.h>
@@ -39,6 +41,7 @@ constexpr double kRamInfoGoalSeconds = 0.050;
 constexpr const char* kStatus = "status_1000_rows/player";
 constexpr const char* kRamInfo = "ram_info_frames_1000_rows/player";
 constexpr const char* kPause = "pause/player";
+constexpr const char* kStatusAlone = "status_1000_rows/alone";
 
 LineClient gClient;
 std::map<std::string, std::vector<double>> gTimes;
@@ -66,7 +69,33 @@ void Measure(benchmark::State& state, const char* name, const std::string& reque
     }
 }
 
+// A script's "status": written alone after a rest (the player asleep), timed
+// from the write until its whole line is read.
+void MeasureAlone(benchmark::State& state, const char* name, const std::string& request) {
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::string line;
+        const auto start = Clock::now();
+        if (!gClient.Send(request) || !gClient.NextAnswer(line)) state.SkipWithError("no answer");
+        const double whole = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(whole);
+        state.counters["answer_bytes"] = static_cast<double>(line.size());
+        gTimes[name].push_back(whole);
+    }
+}
+
 using benchstats::Median;
+
+// Median, fastest and slowest of one measure's runs, in milliseconds.
+void PrintSpread(const char* name, double goal) {
+    std::vector<double> times = gTimes[name];
+    if (times.empty()) return;
+    const auto [low, high] = std::minmax_element(times.begin(), times.end());
+    const double middle = Median(times), pause = Median(gTimes[std::string(kPause) + "/whole"]);
+    std::printf("%-34s %8.3f ms median of %zu (%.3f to %.3f), %.1f x a \"pause\" from its write  goal <= %.0f ms: %s\n",
+                name, middle * 1e3, times.size(), *low * 1e3, *high * 1e3, pause > 0.0 ? middle / pause : 0.0,
+                goal * 1e3, middle <= goal ? "met" : "NOT met");
+}
 
 void PrintLine(const char* ours, double goal) {
     const double a = Median(gTimes[ours]), b = Median(gTimes[kPause]);
@@ -151,6 +180,9 @@ int main(int argc, char** argv) {
     })->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(kPause, [](benchmark::State& s) { Measure(s, kPause, "{\"cmd\":\"pause\"}\n"); })
         ->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kStatusAlone, [](benchmark::State& s) {
+        MeasureAlone(s, kStatusAlone, "{\"cmd\":\"status\"}\n");
+    })->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
     const std::string load_before = benchmedia::LoadAverages();
     benchmark::RunSpecifiedBenchmarks();
@@ -158,6 +190,7 @@ int main(int argc, char** argv) {
                 benchmedia::LoadAverages().c_str());
     PrintLine(kStatus, kStatusGoalSeconds);
     PrintLine(kRamInfo, kRamInfoGoalSeconds);
+    PrintSpread(kStatusAlone, kStatusGoalSeconds);
     benchmark::Shutdown();
     gClient.Ask({{"cmd", "quit"}});
     benchplayer::StopPlayer();
