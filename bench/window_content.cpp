@@ -6,8 +6,11 @@
 // from the X server, so nothing but the opening wakes the player. A window has
 // settled at the last change of the screen before it stays still for 1.5 s;
 // its content is checked in "status" after that, so the asking cannot draw it.
-// Goal: settled within 0.5 s on an idle machine. DOVRANE_BENCH_BEFORE names a
-// second build of the player, measured in turn with this one in the same run.
+// The edit and steps layouts of the viewer are opened the same way.
+// Goal: settled within 0.35 s. DOVRANE_BENCH_BEFORE names a second build of
+// the player, measured in turn with this one in the same run;
+// DOVRANE_BENCH_WINDOW_ROWS the playlist's rows (6 unless set: 1000 for a
+// long playlist, run beside a 10-row run for the ratio).
 // Needs a display: xvfb-run -s "-screen 0 1280x720x24 -r" (the File menu's
 // place is that of a 1280x720 screen).
 #include <sys/wait.h>
@@ -34,9 +37,9 @@ namespace {
 using nlohmann::json;
 using WcClock = std::chrono::steady_clock;
 
-constexpr int kRows = 6;
 constexpr int kRounds = 3;
-constexpr double kGoalSeconds = 0.5;
+constexpr double kGoalSeconds = 0.35;
+int gRows = 6;
 constexpr auto kFallAsleep = std::chrono::milliseconds(1600);  // past the loop's input hold
 constexpr auto kStill = std::chrono::milliseconds(1500);
 constexpr auto kGiveUp = std::chrono::seconds(30);
@@ -113,8 +116,12 @@ void Rest(Display* display) {
 bool SheetShown(benchplayer::LineClient& client) {
     const json sheet = Ask(client, {{"cmd", "contact-sheet"}});
     const json& cells = sheet["cells"];
-    if (!cells.is_array() || cells.size() != kRows || !sheet.value("layout_view", false)) return false;
+    if (!cells.is_array() || cells.size() != static_cast<std::size_t>(gRows) || !sheet.value("layout_view", false)) return false;
     return std::all_of(cells.begin(), cells.end(), [](const json& c) { return c.value("state", "") == "exact"; });
+}
+
+bool LayoutShown(benchplayer::LineClient& client, const char* layout) {
+    return Ask(client, {{"cmd", "view"}}).value("layout", "") == layout;
 }
 
 bool ScopesShown(benchplayer::LineClient& client) {
@@ -151,6 +158,16 @@ std::vector<Window> Windows() {
         {"contact-sheet layout",
          [](benchplayer::LineClient& c) { Ask(c, {{"cmd", "view"}, {"layout", "contact-sheet"}}); },
          [](benchplayer::LineClient& c) { Ask(c, {{"cmd", "view"}, {"layout", "picture"}}); }, SheetShown},
+        {"edit layout", [](benchplayer::LineClient& c) { Ask(c, {{"cmd", "view"}, {"layout", "edit"}}); },
+         [](benchplayer::LineClient& c) { Ask(c, {{"cmd", "view"}, {"layout", "picture"}}); },
+         [](benchplayer::LineClient& c) { return LayoutShown(c, "edit"); }},
+        {"steps layout",
+         [](benchplayer::LineClient& c) {
+             Ask(c, {{"cmd", "steps"}, {"action", "build"}, {"steps", json::array({{{"current", true}}})}});
+             Ask(c, {{"cmd", "view"}, {"layout", "steps"}});
+         },
+         [](benchplayer::LineClient& c) { Ask(c, {{"cmd", "view"}, {"layout", "picture"}}); },
+         [](benchplayer::LineClient& c) { return LayoutShown(c, "steps"); }},
         {"Scopes", [](benchplayer::LineClient& c) { Ask(c, {{"cmd", "scopes"}, {"open", true}}); },
          [](benchplayer::LineClient& c) { Ask(c, {{"cmd", "scopes"}, {"open", false}}); }, ScopesShown},
         {"inspector (F1)", [](benchplayer::LineClient&) { Xdotool({"key", "F1"}); },
@@ -178,12 +195,20 @@ bool MeasurePlayer(Display* display, const benchplayer::fs::path& home, const ch
     if (!benchplayer::StartPlayer(home, "", port) || !client.Connect(port, std::chrono::seconds(60))) return false;
     Ask(client, {{"cmd", "load-playlist"}, {"path", (home / "rows.qjl").string()}});
     Ask(client, {{"cmd", "pause"}});
-    // Every row's card and strip made, the technical check's card come: the screen at rest.
+    // Every row probed (a long playlist takes a while), then every card and
+    // strip made and the technical check's card come: the screen at rest.
+    benchplayer::WaitUntil(
+        [&client] {
+            const json items = Ask(client, {{"cmd", "ram-info"}}).value("items", json::array());
+            return items.size() == static_cast<std::size_t>(gRows) &&
+                   std::all_of(items.begin(), items.end(), [](const json& row) { return row.value("duration", 0) > 0; });
+        },
+        std::chrono::seconds(300), std::chrono::milliseconds(500));
     std::this_thread::sleep_for(std::chrono::seconds(8));
     Rest(display);
     const std::vector<Window> windows = Windows();
     for (std::size_t w = 0; w < windows.size(); ++w) {
-        if (w == 3) {  // the File menu opened first, the time taken from the entry's click
+        if (std::string(windows[w].name).rfind("Export", 0) == 0) {  // the File menu opened first, the time taken from the entry's click
             Xdotool({"mousemove", std::to_string(kFileMenuX), std::to_string(kMenuY), "click", "1"});
             Rest(display);
         }
@@ -222,10 +247,11 @@ int main() {
     if (mkdtemp(pattern) == nullptr) return 1;
     const benchplayer::fs::path home = pattern;
     const std::string clip = (home / "clip.mp4").string();
+    if (const char* rows = std::getenv("DOVRANE_BENCH_WINDOW_ROWS")) gRows = std::max(1, std::atoi(rows));
     if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=10",
                                 "-c:v", "libx264", "-pix_fmt", "yuv420p", clip},
                                benchmedia::ErrorOutput::Show) != 0 ||
-        !benchplayer::WriteLinkedPlaylist(home, clip, kRows, nullptr)) {
+        !benchplayer::WriteLinkedPlaylist(home, clip, gRows, nullptr)) {
         std::fprintf(stderr, "The clip or its playlist could not be made.\n");
         return 1;
     }
@@ -234,7 +260,7 @@ int main() {
     const char* before = std::getenv("DOVRANE_BENCH_BEFORE");
     const bool both = before != nullptr && *before != '\0';
     std::vector<Figures> after_figures(Windows().size()), before_figures(Windows().size());
-    std::printf("load at the start: %s\n", benchmedia::LoadAverages().c_str());
+    std::printf("%d rows; load at the start: %s\n", gRows, benchmedia::LoadAverages().c_str());
     std::fflush(stdout);  // the players are forked: an unwritten buffer would be written by each
     for (int round = 0; round < kRounds; ++round) {
         if (both && !MeasurePlayer(display, home, before, before_figures)) return 1;
