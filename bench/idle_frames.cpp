@@ -73,14 +73,26 @@ int64_t ResidentKb(pid_t pid) {
     return -1;
 }
 
-// Sleeps `seconds`, printing the resident memory every minute of it.
-void RestWatchingMemory(int seconds) {
-    for (int done = 0; done < seconds; done += 60) {
-        std::this_thread::sleep_for(std::chrono::seconds(std::min(60, seconds - done)));
-        std::printf("after %4d s paused: resident %8lld kB, %s\n", std::min(done + 60, seconds),
-                    static_cast<long long>(ResidentKb(benchplayer::gPlayer)), benchmedia::LoadAverages().c_str());
+// Sleeps `seconds`, printing the resident memory and the share of a core
+// spent in each minute of it; answers the share of the last half, once the
+// strips made at the start of a long playlist's rest are behind it.
+double RestWatchingMemory(int seconds) {
+    const double from = ProcessorSeconds(benchplayer::gPlayer);
+    double half_from = from;
+    for (int done = 0; done < seconds;) {
+        const int step = std::min(60, seconds - done);
+        const double minute_from = ProcessorSeconds(benchplayer::gPlayer);
+        std::this_thread::sleep_for(std::chrono::seconds(step));
+        done += step;
+        const double spent = ProcessorSeconds(benchplayer::gPlayer) - minute_from;
+        std::printf("after %4d s paused: resident %8lld kB, %5.1f %% of a core this minute, %s\n", done,
+                    static_cast<long long>(ResidentKb(benchplayer::gPlayer)), 100.0 * spent / step,
+                    benchmedia::LoadAverages().c_str());
         std::fflush(stdout);
+        if (done <= seconds / 2) half_from = ProcessorSeconds(benchplayer::gPlayer);
     }
+    const int half = seconds - (seconds / 2 / 60) * 60;
+    return 100.0 * (ProcessorSeconds(benchplayer::gPlayer) - half_from) / std::max(1, half);
 }
 
 Counts FrameCounts() {
@@ -156,7 +168,7 @@ int main() {
     const Counts idle_start = FrameCounts();
     const double idle_from = ProcessorSeconds(benchplayer::gPlayer);
     const int64_t resident_before = ResidentKb(benchplayer::gPlayer);
-    RestWatchingMemory(idle_seconds);
+    const double last_half_share = RestWatchingMemory(idle_seconds);
     const double idle = ProcessorSeconds(benchplayer::gPlayer) - idle_from;
     const Counts idle_end = FrameCounts();
 
@@ -170,8 +182,8 @@ int main() {
     std::printf("load averages before: %s, after: %s\n", load_before.c_str(), benchmedia::LoadAverages().c_str());
     const std::string idle_name = "paused, idle " + std::to_string(idle_seconds) + " s, " + std::to_string(rows) + " rows";
     Report(idle_name.c_str(), idle, idle_start, idle_end);
-    std::printf("%-28s %.1f %% of a core; resident %lld kB at the start, %lld kB at the end\n", "",
-                100.0 * idle / idle_seconds, static_cast<long long>(resident_before),
+    std::printf("%-28s %.1f %% of a core (%.1f %% in the last half); resident %lld kB at the start, %lld kB at the end\n",
+                "", 100.0 * idle / idle_seconds, last_half_share, static_cast<long long>(resident_before),
                 static_cast<long long>(ResidentKb(benchplayer::gPlayer)));
     Report("200 \"status\" answers", answers, idle_end, answers_end);
     std::printf("%-28s %8.3f ms processor each, %.1f ms apart\n", "", 1e3 * answers / kStatusAnswers,
