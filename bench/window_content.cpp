@@ -229,7 +229,7 @@ void Report(const char* build, const std::vector<Figures>& figures) {
     const std::vector<Window> windows = Windows();
     for (std::size_t w = 0; w < windows.size(); ++w) {
         const double settled = Median(figures[w].settled, -1.0);
-        std::printf("%-7s %-26s first change %6.2f s, settled %6.2f s, content %d/%d (goal settled <= %.1f s: %s)\n",
+        std::printf("%-7s %-26s first change %6.2f s, settled %6.2f s, content %d/%d (goal settled <= %.2f s: %s)\n",
                     build, windows[w].name, Median(figures[w].first, -1.0), settled, figures[w].shown, figures[w].tries,
                     kGoalSeconds, settled >= 0.0 && settled <= kGoalSeconds ? "met" : "NOT met");
     }

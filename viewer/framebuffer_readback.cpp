@@ -108,3 +108,8 @@ bool FenceSignalled(GLsync fence) {
     const GLenum wait = Gl().glClientWaitSync(fence, 0, 0);
     return wait == GL_ALREADY_SIGNALED || wait == GL_CONDITION_SATISFIED;
 }
+
+bool FenceSignalledWithin(GLsync fence, uint64_t nanoseconds) {
+    const GLenum wait = Gl().glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, nanoseconds);
+    return wait == GL_ALREADY_SIGNALED || wait == GL_CONDITION_SATISFIED;
+}

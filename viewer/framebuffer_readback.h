@@ -2,7 +2,8 @@
 // What the screen read-backs share (the scopes and the guest stream): the
 // entry points beyond the viewer's table, the bindings and pack state saved
 // around a read-back, an RGBA8 render target, and the asynchronous read into
-// a pixel-pack buffer with a fence that is polled, never waited on.
+// a pixel-pack buffer with a fence that is polled (waited on only for the
+// read-back a newly opened window shows).
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -55,3 +56,7 @@ GLsync ReadIntoPackBuffer(GLuint pack, int32_t width, int32_t height);
 // flush in the middle of the frame being drawn would split it in two for a
 // software renderer. A fence set in the frame being drawn signals after its swap.
 bool FenceSignalled(GLsync fence);
+// Waits up to `nanoseconds` for the fence, flushing first: for the one
+// read-back a newly opened window shows, which is worth finishing the picture
+// drawn so far rather than waiting two frames for it.
+bool FenceSignalledWithin(GLsync fence, uint64_t nanoseconds);

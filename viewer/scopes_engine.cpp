@@ -53,8 +53,10 @@ void ScopesEngine::CaptureViewport(const int32_t rect[4], double now, uint64_t p
         saved.Save();
         if (collect) CollectReadback();
         const bool occupied = pending_ == 1 || busy_.load(std::memory_order_acquire);
-        if (!occupied && due && picture != captured_picture_ && IssueReadback(rect, now, t0))
+        if (!occupied && due && picture != captured_picture_ && IssueReadback(rect, now, t0)) {
             captured_picture_ = picture;
+            CollectOpeningReadback();
+        }
         saved.Restore();
     }
     AskForFramesUntilCaught();
@@ -69,6 +71,14 @@ void ScopesEngine::AskForFramesUntilCaught() {
     if (pending_ == 1) RequestAnimation("scopes read-back");
     else if (drawn_picture_ != captured_picture_ && !busy_.load(std::memory_order_acquire))
         RequestRedrawAt(last_capture_time_ + 1.0 / kHzMax);
+}
+
+void ScopesEngine::CollectOpeningReadback() {
+    if (!opening_capture_) return;
+    opening_capture_ = false;
+    constexpr uint64_t kOpeningWaitNs = 50'000'000;
+    if (!busy_.load(std::memory_order_acquire) && FenceSignalledWithin(static_cast<GLsync>(fence_), kOpeningWaitNs))
+        CollectReadback();
 }
 
 bool ScopesEngine::ReadbackReady() const {
@@ -219,6 +229,7 @@ void ScopesEngine::SetEnabled(bool on, uint32_t mask) {
     if (on) {
         enabled_ = true;
         gl_failed_ = false;
+        opening_capture_ = true;
         captured_picture_ = kNoPicture;
         return;
     }

@@ -4,7 +4,9 @@
 // drawn (so after the viewer's colour pipeline), shrinks it on the graphics
 // card, and hands it to the worker "qj-scopes", whose results the interface
 // takes once per frame. The render thread never waits for the card: the read
-// goes through a pixel-pack buffer and a fence polled with a zero time-out.
+// goes through a pixel-pack buffer and a fence polled with a zero time-out,
+// but for the first read-back after switching on, taken in its own frame so
+// the window that just opened shows its scopes on the next.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -74,6 +76,8 @@ private:
     bool ReadbackReady() const;
     void CollectReadback();
     bool IssueReadback(const int32_t rect[4], double now, double t0);
+    // The opening read-back waits for its fence (bounded) and goes to the worker at once.
+    void CollectOpeningReadback();
     // The frame requests that bring the latest picture's results to the interface.
     void AskForFramesUntilCaught();
 
@@ -84,6 +88,7 @@ private:
     uint32_t scope_mask_ = 0;
     bool gl_failed_ = false;
     bool start_failed_logged_ = false;
+    bool opening_capture_ = false;  // the next read-back is the first since switching on
 
     uint32_t framebuffer_ = 0, texture_ = 0, pack_buffer_ = 0;
     int32_t fb_width_ = 0, fb_height_ = 0;

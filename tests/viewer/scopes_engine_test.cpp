@@ -166,10 +166,14 @@ private:
 
 }  // namespace fake_gl
 
-// Frames between read-backs leave GL alone, and the fence of a read-back is
-// polled without a flush, which would cut the frame being drawn in two.
+// Frames between read-backs leave GL alone. The first read-back after
+// switching on is waited for (with a flush) and handed to the worker in its
+// own frame, so a window that just opened shows its scopes on the next frame;
+// later ones are polled without a flush, which would cut the frame being
+// drawn in two, and taken a frame later.
 TEST(ScopesEngine, OnlyTheFramesThatStartOrTakeAReadBackTouchGl) {
     const fake_gl::Installed fakes;
+    fake_gl::g_poll_flags.clear();
     ScopesEngine engine;
     engine.SetEnabled(true, kScopeHistogramBit);
     const int32_t rect[4] = {0, 0, 640, 360};
@@ -180,13 +184,16 @@ TEST(ScopesEngine, OnlyTheFramesThatStartOrTakeAReadBackTouchGl) {
     };
     EXPECT_GT(frame(0.0), 0) << "the first frame reads back";
     EXPECT_EQ(fake_gl::g_read_backs, 1);
-    EXPECT_GT(frame(0.01), 0) << "the next takes the read-back to the worker";
-    ASSERT_TRUE(WaitForComputes(engine, 1));
+    ASSERT_TRUE(WaitForComputes(engine, 1)) << "the opening read-back reached the worker with no second frame";
+    EXPECT_EQ(fake_gl::g_poll_flags, std::vector<GLbitfield>{GL_SYNC_FLUSH_COMMANDS_BIT});
+    fake_gl::g_poll_flags.clear();
     EXPECT_EQ(frame(0.02), 0) << "too soon for another: nothing to do";
     EXPECT_EQ(frame(0.03), 0);
     EXPECT_EQ(frame(0.1), 0) << "due, but the picture was read already";
     EXPECT_GT(frame(0.11, 2), 0) << "a new picture, due";
     EXPECT_EQ(fake_gl::g_read_backs, 2);
+    EXPECT_GT(frame(0.12, 2), 0) << "the next takes the read-back to the worker";
+    ASSERT_TRUE(WaitForComputes(engine, 2));
     ASSERT_FALSE(fake_gl::g_poll_flags.empty());
     for (const GLbitfield flags : fake_gl::g_poll_flags) EXPECT_EQ(flags, 0u);
     ASSERT_TRUE(engine.TakeResults());
@@ -210,10 +217,9 @@ TEST(ScopesEngine, AsksForFramesUntilTheLatestPictureIsMeasured) {
     };
     const uint32_t results_wake = uint32_t{1} << static_cast<int>(WakeReason::Other);
 
-    EXPECT_TRUE(frame(0.0, 1).animation) << "a read-back in flight is polled on the next frame";
-    const FrameRedrawRequests handed = frame(0.01, 1);
-    EXPECT_FALSE(handed.animation) << "the worker has it and wakes the loop itself";
-    EXPECT_LT(handed.wake_time, 0.0);
+    const FrameRedrawRequests opened = frame(0.0, 1);
+    EXPECT_FALSE(opened.animation) << "the opening read-back went to the worker in its own frame";
+    EXPECT_LT(opened.wake_time, 0.0);
     ASSERT_TRUE(WaitForComputes(engine, 1));
     EXPECT_NE(TakeMainLoopWakeWord() & results_wake, 0u);
     ASSERT_TRUE(engine.TakeResults());
@@ -223,9 +229,11 @@ TEST(ScopesEngine, AsksForFramesUntilTheLatestPictureIsMeasured) {
     const FrameRedrawRequests owed = frame(0.02, 2);
     EXPECT_FALSE(owed.animation);
     EXPECT_NEAR(owed.wake_time, 1.0 / 15.0, 1e-9);
-    EXPECT_TRUE(frame(0.07, 2).animation) << "due: the new picture is read back";
+    EXPECT_TRUE(frame(0.07, 2).animation) << "due: the new picture is read back, its fence polled on the next frame";
     EXPECT_EQ(fake_gl::g_read_backs, 2);
-    frame(0.08, 2);
+    const FrameRedrawRequests handed = frame(0.08, 2);
+    EXPECT_FALSE(handed.animation) << "the worker has it and wakes the loop itself";
+    EXPECT_LT(handed.wake_time, 0.0);
     ASSERT_TRUE(WaitForComputes(engine, 2));
     ASSERT_TRUE(engine.TakeResults());
 
