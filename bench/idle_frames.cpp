@@ -182,9 +182,10 @@ int main() {
     std::printf("load averages before: %s, after: %s\n", load_before.c_str(), benchmedia::LoadAverages().c_str());
     const std::string idle_name = "paused, idle " + std::to_string(idle_seconds) + " s, " + std::to_string(rows) + " rows";
     Report(idle_name.c_str(), idle, idle_start, idle_end);
-    std::printf("%-28s %.1f %% of a core (%.1f %% in the last half); resident %lld kB at the start, %lld kB at the end\n",
-                "", 100.0 * idle / idle_seconds, last_half_share, static_cast<long long>(resident_before),
-                static_cast<long long>(ResidentKb(benchplayer::gPlayer)));
+    std::printf(
+        "%-28s %.1f %% of a core (%.1f %% in the last half); resident %lld kB at the start, %lld kB at the end\n", "",
+        100.0 * idle / idle_seconds, last_half_share, static_cast<long long>(resident_before),
+        static_cast<long long>(ResidentKb(benchplayer::gPlayer)));
     Report("200 \"status\" answers", answers, idle_end, answers_end);
     std::printf("%-28s %8.3f ms processor each, %.1f ms apart\n", "", 1e3 * answers / kStatusAnswers,
                 1e3 * answers_wall / kStatusAnswers);

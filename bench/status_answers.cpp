@@ -92,9 +92,10 @@ void PrintSpread(const char* name, double goal) {
     if (times.empty()) return;
     const auto [low, high] = std::minmax_element(times.begin(), times.end());
     const double middle = Median(times), pause = Median(gTimes[std::string(kPause) + "/whole"]);
-    std::printf("%-34s %8.3f ms median of %zu (%.3f to %.3f); two \"pause\"s written together %.3f ms  goal <= %.0f ms: %s\n",
-                name, middle * 1e3, times.size(), *low * 1e3, *high * 1e3, pause * 1e3, goal * 1e3,
-                middle <= goal ? "met" : "NOT met");
+    std::printf(
+        "%-34s %8.3f ms median of %zu (%.3f to %.3f); two \"pause\"s written together %.3f ms  goal <= %.0f ms: %s\n",
+        name, middle * 1e3, times.size(), *low * 1e3, *high * 1e3, pause * 1e3, goal * 1e3,
+        middle <= goal ? "met" : "NOT met");
 }
 
 void PrintLine(const char* ours, double goal) {
@@ -180,9 +181,11 @@ int main(int argc, char** argv) {
     })->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(kPause, [](benchmark::State& s) { Measure(s, kPause, "{\"cmd\":\"pause\"}\n"); })
         ->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kStatusAlone, [](benchmark::State& s) {
-        MeasureAlone(s, kStatusAlone, "{\"cmd\":\"status\"}\n");
-    })->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kStatusAlone,
+                                 [](benchmark::State& s) { MeasureAlone(s, kStatusAlone, "{\"cmd\":\"status\"}\n"); })
+        ->UseManualTime()
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
 
     const std::string load_before = benchmedia::LoadAverages();
     benchmark::RunSpecifiedBenchmarks();

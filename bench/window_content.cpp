@@ -116,7 +116,8 @@ void Rest(Display* display) {
 bool SheetShown(benchplayer::LineClient& client) {
     const json sheet = Ask(client, {{"cmd", "contact-sheet"}});
     const json& cells = sheet["cells"];
-    if (!cells.is_array() || cells.size() != static_cast<std::size_t>(gRows) || !sheet.value("layout_view", false)) return false;
+    if (!cells.is_array() || cells.size() != static_cast<std::size_t>(gRows) || !sheet.value("layout_view", false))
+        return false;
     return std::all_of(cells.begin(), cells.end(), [](const json& c) { return c.value("state", "") == "exact"; });
 }
 
@@ -156,24 +157,51 @@ void OpenExportFromFileMenu(benchplayer::LineClient& client) {
 std::vector<Window> Windows() {
     return {
         {"contact-sheet layout",
-         [](benchplayer::LineClient& c) { Ask(c, {{"cmd", "view"}, {"layout", "contact-sheet"}}); },
-         [](benchplayer::LineClient& c) { Ask(c, {{"cmd", "view"}, {"layout", "picture"}}); }, SheetShown},
-        {"edit layout", [](benchplayer::LineClient& c) { Ask(c, {{"cmd", "view"}, {"layout", "edit"}}); },
-         [](benchplayer::LineClient& c) { Ask(c, {{"cmd", "view"}, {"layout", "picture"}}); },
+         [](benchplayer::LineClient& c) {
+             Ask(c, {{"cmd", "view"}, {"layout", "contact-sheet"}});
+         },
+         [](benchplayer::LineClient& c) {
+             Ask(c, {{"cmd", "view"}, {"layout", "picture"}});
+         },
+         SheetShown},
+        {"edit layout",
+         [](benchplayer::LineClient& c) {
+             Ask(c, {{"cmd", "view"}, {"layout", "edit"}});
+         },
+         [](benchplayer::LineClient& c) {
+             Ask(c, {{"cmd", "view"}, {"layout", "picture"}});
+         },
          [](benchplayer::LineClient& c) { return LayoutShown(c, "edit"); }},
         {"steps layout",
          [](benchplayer::LineClient& c) {
              Ask(c, {{"cmd", "steps"}, {"action", "build"}, {"steps", json::array({{{"current", true}}})}});
              Ask(c, {{"cmd", "view"}, {"layout", "steps"}});
          },
-         [](benchplayer::LineClient& c) { Ask(c, {{"cmd", "view"}, {"layout", "picture"}}); },
+         [](benchplayer::LineClient& c) {
+             Ask(c, {{"cmd", "view"}, {"layout", "picture"}});
+         },
          [](benchplayer::LineClient& c) { return LayoutShown(c, "steps"); }},
-        {"Scopes", [](benchplayer::LineClient& c) { Ask(c, {{"cmd", "scopes"}, {"open", true}}); },
-         [](benchplayer::LineClient& c) { Ask(c, {{"cmd", "scopes"}, {"open", false}}); }, ScopesShown},
-        {"inspector (F1)", [](benchplayer::LineClient&) { Xdotool({"key", "F1"}); },
-         [](benchplayer::LineClient&) { Xdotool({"key", "F1"}); }, InspectorShown},
+        {"Scopes",
+         [](benchplayer::LineClient& c) {
+             Ask(c, {{"cmd", "scopes"}, {"open", true}});
+         },
+         [](benchplayer::LineClient& c) {
+             Ask(c, {{"cmd", "scopes"}, {"open", false}});
+         },
+         ScopesShown},
+        {"inspector (F1)",
+         [](benchplayer::LineClient&) {
+             Xdotool({"key", "F1"});
+         },
+         [](benchplayer::LineClient&) {
+             Xdotool({"key", "F1"});
+         },
+         InspectorShown},
         {"Export (File menu entry)", OpenExportFromFileMenu,
-         [](benchplayer::LineClient&) { Xdotool({"key", "Escape"}); }, ExportShown},
+         [](benchplayer::LineClient&) {
+             Xdotool({"key", "Escape"});
+         },
+         ExportShown},
     };
 }
 
@@ -201,14 +229,16 @@ bool MeasurePlayer(Display* display, const benchplayer::fs::path& home, const ch
         [&client] {
             const json items = Ask(client, {{"cmd", "ram-info"}}).value("items", json::array());
             return items.size() == static_cast<std::size_t>(gRows) &&
-                   std::all_of(items.begin(), items.end(), [](const json& row) { return row.value("duration", 0) > 0; });
+                   std::all_of(items.begin(), items.end(),
+                               [](const json& row) { return row.value("duration", 0) > 0; });
         },
         std::chrono::seconds(300), std::chrono::milliseconds(500));
     std::this_thread::sleep_for(std::chrono::seconds(8));
     Rest(display);
     const std::vector<Window> windows = Windows();
     for (std::size_t w = 0; w < windows.size(); ++w) {
-        if (std::string(windows[w].name).rfind("Export", 0) == 0) {  // the File menu opened first, the time taken from the entry's click
+        if (std::string(windows[w].name).rfind("Export", 0) ==
+            0) {  // the File menu opened first, the time taken from the entry's click
             Xdotool({"mousemove", std::to_string(kFileMenuX), std::to_string(kMenuY), "click", "1"});
             Rest(display);
         }
