@@ -154,33 +154,25 @@ void OpenExportFromFileMenu(benchplayer::LineClient& client) {
              std::to_string(static_cast<int>((item[1].get<double>() + item[3].get<double>()) / 2)), "click", "1"});
 }
 
+// The opener or closer that switches the viewer to `layout`.
+std::function<void(benchplayer::LineClient&)> SwitchLayout(const char* layout) {
+    return [layout](benchplayer::LineClient& c) { Ask(c, {{"cmd", "view"}, {"layout", layout}}); };
+}
+
+std::function<bool(benchplayer::LineClient&)> LayoutIs(const char* layout) {
+    return [layout](benchplayer::LineClient& c) { return LayoutShown(c, layout); };
+}
+
 std::vector<Window> Windows() {
     return {
-        {"contact-sheet layout",
-         [](benchplayer::LineClient& c) {
-             Ask(c, {{"cmd", "view"}, {"layout", "contact-sheet"}});
-         },
-         [](benchplayer::LineClient& c) {
-             Ask(c, {{"cmd", "view"}, {"layout", "picture"}});
-         },
-         SheetShown},
-        {"edit layout",
-         [](benchplayer::LineClient& c) {
-             Ask(c, {{"cmd", "view"}, {"layout", "edit"}});
-         },
-         [](benchplayer::LineClient& c) {
-             Ask(c, {{"cmd", "view"}, {"layout", "picture"}});
-         },
-         [](benchplayer::LineClient& c) { return LayoutShown(c, "edit"); }},
+        {"contact-sheet layout", SwitchLayout("contact-sheet"), SwitchLayout("picture"), SheetShown},
+        {"edit layout", SwitchLayout("edit"), SwitchLayout("picture"), LayoutIs("edit")},
         {"steps layout",
          [](benchplayer::LineClient& c) {
              Ask(c, {{"cmd", "steps"}, {"action", "build"}, {"steps", json::array({{{"current", true}}})}});
-             Ask(c, {{"cmd", "view"}, {"layout", "steps"}});
+             SwitchLayout("steps")(c);
          },
-         [](benchplayer::LineClient& c) {
-             Ask(c, {{"cmd", "view"}, {"layout", "picture"}});
-         },
-         [](benchplayer::LineClient& c) { return LayoutShown(c, "steps"); }},
+         SwitchLayout("picture"), LayoutIs("steps")},
         {"Scopes",
          [](benchplayer::LineClient& c) {
              Ask(c, {{"cmd", "scopes"}, {"open", true}});
