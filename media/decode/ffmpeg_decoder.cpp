@@ -76,6 +76,7 @@ void FFmpegDecoder::Close() {
     secondScaler = nullptr;
     scalerIsThreaded = false;
     av_frame_free(&rgbaFrame);
+    av_frame_free(&widenedFrame);
     swr_free(&resampler);
 
     scaledJpegAllowed = false;

@@ -132,6 +132,7 @@ public:
     void ResizeFrameBuffer(std::size_t bytes);
     bool ScaleFrame(const AVFrame* source, int format, std::size_t bytes);
     bool ScaleFrameViaRgba(const AVFrame* source);
+    const AVFrame* ConversionInput(const AVFrame* source);
     bool PackYuvFrame(const AVFrame* source, uint64_t token, std::vector<uint8_t>& out);
     void SetConversionThreads(int32_t count);
     SwsContext* MakeScaler(int32_t sw, int32_t sh, int sourceFormat, int targetFormat, int flags);
@@ -215,6 +216,7 @@ public:
     SwsContext* scaler = nullptr;
     SwsContext* secondScaler = nullptr;
     AVFrame* rgbaFrame = nullptr;
+    AVFrame* widenedFrame = nullptr;  // the frame's chroma at full width (widened_chroma.h)
     std::vector<uint8_t> rgbaPixels;
     int32_t conversionThreads = 1;
     bool threadedConversionFailed = false;

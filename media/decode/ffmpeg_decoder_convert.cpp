@@ -19,6 +19,7 @@ extern "C" {
 #include "media/decode/gpu_yuv_layout.h"
 #include "media/decode/gpu_yuv_pack.h"
 #include "media/decode/media_container.h"
+#include "media/decode/widened_chroma.h"
 #include "media/gpu/gpu_yuv_frame_verdict.h"
 
 namespace {
@@ -102,6 +103,7 @@ bool FFmpegDecoder::ConvertFrame(std::vector<uint8_t>& out, int32_t& width, int3
         }
     }
 
+    source = ConversionInput(source);
     const AVPixelFormat format = hasAlpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
     const int size = av_image_get_buffer_size(format, outWidth, outHeight, 1);
     if (size < 0) return false;
@@ -118,7 +120,8 @@ bool FFmpegDecoder::ConvertFrame(std::vector<uint8_t>& out, int32_t& width, int3
         scaler = nullptr;
         secondScaler = nullptr;
         const bool smaller = outWidth > 0 && outHeight > 0 && (outWidth < source->width || outHeight < source->height);
-        const int flags = (smaller ? SWS_AREA : SWS_BILINEAR) | SWS_ACCURATE_RND;
+        const int chroma = source == widenedFrame ? SWS_FULL_CHR_H_INT : 0;
+        const int flags = (smaller ? SWS_AREA : SWS_BILINEAR) | SWS_ACCURATE_RND | chroma;
         const auto sourceFormat = static_cast<AVPixelFormat>(source->format);
         if (allowRgbaIntermediate && intraOnly && WantsRgbaIntermediate(desc)) {
             scaler = MakeScaler(source->width, source->height, sourceFormat, AV_PIX_FMT_RGBA, flags);
@@ -141,6 +144,16 @@ bool FFmpegDecoder::ConvertFrame(std::vector<uint8_t>& out, int32_t& width, int3
     if (!converted) return false;
     TakeFramePixels(out, width, height);
     return true;
+}
+
+// A same-size picture whose chroma is halved across is converted from its
+// widened form, whose full-chroma output lands on the colour matrix.
+const AVFrame* FFmpegDecoder::ConversionInput(const AVFrame* source) {
+    if (hasAlpha || outWidth != source->width || outHeight != source->height) return source;
+    if (WidenedChromaFormat(source->format) < 0) return source;
+    if (!widenedFrame) widenedFrame = av_frame_alloc();
+    if (!widenedFrame || !WidenChroma(*source, *widenedFrame)) return source;
+    return widenedFrame;
 }
 
 bool FFmpegDecoder::ScaleFrame(const AVFrame* source, int format, std::size_t bytes) {

@@ -271,12 +271,13 @@ ScreenDifference Compare(const testsupport::Rgb8Picture& a, const testsupport::R
 }  // namespace
 
 // A film of sharp vertical bars of blue-difference whose colours change
-// smoothly from row to row looks the same on screen whether the processor or
-// the card converts it. The card mixes chroma rows 3/4 + 1/4 where the
-// processor's scaler places them otherwise, which on smooth rows is under a
-// code; the scaler also lands a code or two below the exact scale. A wrong
-// matrix, a wrong range, a chroma column shift or a missing plane each move
-// the picture by 15 codes or more.
+// smoothly from row to row, paused on frame 10, looks the same on screen
+// whether the processor or the card converts it: within 2 codes. The card
+// mixes chroma rows 3/4 + 1/4 where the processor's scaler places them
+// otherwise, which on smooth rows is under a code. A wrong matrix, a wrong
+// range, a chroma column shift or a missing plane each move the picture by 15
+// codes or more; a processor conversion through the scaler's packed-RGB
+// lookup tables (black at luma 17, red up to 3 codes low) by 3.
 TEST_F(GpuYuvEndToEnd, AFilmLooksTheSameOnScreenFromTheCardAsFromTheProcessor) {
     const char* film = "nullsrc=s=320x180:r=24:d=2,format=yuv420p,"
                        "geq=lum='30+1.1*Y':cb='if(lt(mod(X\\,40)\\,20)\\,70\\,190)':cr='60+0.75*Y'";
@@ -287,11 +288,13 @@ TEST_F(GpuYuvEndToEnd, AFilmLooksTheSameOnScreenFromTheCardAsFromTheProcessor) {
     // The pointer off the picture, so that no pixel readout covers it.
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "0", "0"}), 0);
     Open(*player, "bars.mp4");
-    // A still screen on frame 0: two grabs in a row that agree.
+    AskOk(*player, {{"cmd", "pause"}});
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 10}});
+    // A still screen on frame 10: two grabs in a row that agree.
     const auto settled = [&](testsupport::Rgb8Picture& screen) {
         testsupport::Rgb8Picture previous;
         return WaitFor([&] {
-            if (Status(*player, "viewport").value("frame_a", -1) != 0) return false;
+            if (Status(*player, "viewport").value("frame_a", -1) != 10) return false;
             if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
             const bool same = screen.pixels == previous.pixels;
             previous = screen;
@@ -317,9 +320,9 @@ TEST_F(GpuYuvEndToEnd, AFilmLooksTheSameOnScreenFromTheCardAsFromTheProcessor) {
         return yuv.value("clip", "") == "planes" && yuv.value("frames_gpu", 0ull) > 2;
     }, 30s)) << Status(*player, "gpu_yuv").dump() << player->Log();
     AskOk(*player, {{"cmd", "pause"}});
-    // Every frame of this film now travels as planes, so frame 0 on screen
+    // Every frame of this film now travels as planes, so frame 10 on screen
     // is the card's picture (converted again or kept in the video memory ring).
-    AskOk(*player, {{"cmd", "seek"}, {"frame", 0}});
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 10}});
     testsupport::Rgb8Picture gpu;
     ASSERT_TRUE(settled(gpu)) << player->Log();
     EXPECT_EQ(Status(*player, "gpu_yuv").value("clip", ""), "planes");
@@ -327,6 +330,6 @@ TEST_F(GpuYuvEndToEnd, AFilmLooksTheSameOnScreenFromTheCardAsFromTheProcessor) {
     const ScreenDifference difference = Compare(gpu, cpu, *box);
     std::printf("on screen, card against processor: max %d/255, 99th percentile %d/255, mean %.2f/255\n",
                 difference.worst, difference.p99, difference.mean);
-    EXPECT_LE(difference.worst, 5) << "99th percentile " << difference.p99 << ", mean " << difference.mean;
+    EXPECT_LE(difference.worst, 2) << "99th percentile " << difference.p99 << ", mean " << difference.mean;
     Quit(*player);
 }

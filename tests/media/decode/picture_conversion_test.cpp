@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -10,6 +12,8 @@ extern "C" {
 
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/decode/gpu_yuv_layout.h"
+#include "media/gpu/gpu_yuv_converter.h"
+#include "media/gpu/plane_layout.h"
 #include "tests/media/decode/movie_fixtures.h"
 
 using moviefixtures::Clip;
@@ -166,6 +170,44 @@ TEST(PictureConversion, GpuYuvUploadPacksPlanesBehindTheHeader) {
     ASSERT_TRUE(alpha.Open(PathOf(Clip::ProRes4444Alpha), 0, 1.0f, false));
     FirstFrame(alpha);
     EXPECT_EQ(alpha.gpuYuvRefusal, kYuvAlpha);
+}
+
+// The largest difference in codes between the decoder's RGB of a clip's
+// first picture and the colour matrix of its YUV planes (the formula the
+// graphics card is held to), over every pixel and channel.
+int DistanceFromTheMatrix(Clip clip) {
+    FFmpegDecoder planes_decoder;
+    planes_decoder.gpuYuvWanted = true;
+    planes_decoder.gpuYuvToken = 5;
+    EXPECT_TRUE(planes_decoder.Open(PathOf(clip), 0, 1.0f, false));
+    const Picture planes = FirstFrame(planes_decoder);
+    PlaneLayout header;
+    if (!ParsePlanesBuffer(planes.pixels.data(), planes.pixels.size(), header)) return 256;
+    FFmpegDecoder rgb_decoder;
+    EXPECT_TRUE(rgb_decoder.Open(PathOf(clip), 0, 1.0f, false));
+    const Picture rgb = FirstFrame(rgb_decoder);
+    if (rgb.width != planes.width || rgb.height != planes.height) return 256;
+    int worst = 0;
+    for (uint32_t y = 0; y < static_cast<uint32_t>(rgb.height); ++y) {
+        for (uint32_t x = 0; x < static_cast<uint32_t>(rgb.width); ++x) {
+            double exact[3];
+            ReferenceYuvToRgb(header, planes.pixels.data(), x, y, exact);
+            const uint8_t* shown = &rgb.pixels[(static_cast<size_t>(y) * rgb.width + x) * 3];
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(static_cast<int>(std::lround(exact[c] * 255.0)) - shown[c]));
+        }
+    }
+    return worst;
+}
+
+// What the processor shows is what the card shows: the conversion of 8-bit
+// 4:2:0 and 10-bit 4:2:2 films lands on the matrix within rounding (through
+// the scaler's packed-RGB lookup tables it lands up to 3 codes low).
+TEST(PictureConversion, MovieColoursLandOnTheColourMatrix) {
+    for (const Clip clip : {Clip::SolidColour8Bit, Clip::SolidColour10Bit}) {
+        SCOPED_TRACE(static_cast<int>(clip));
+        EXPECT_LE(DistanceFromTheMatrix(clip), 1);
+    }
 }
 
 TEST(GpuYuvLayout, RefusalCodes) {
