@@ -180,6 +180,53 @@ TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickOnAPausedClipLeavesItPause
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
+// The same pair of clicks on a clip left playing or paused, with the pointer
+// resting on the picture first or arriving with the pair: full screen comes
+// and playback stays as it was (a paused clip on its frame) on every frame
+// drawn after the pair.
+TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickLeavesPlaybackAsItWas) {
+    const std::filesystem::path movie = dir_ / "plate.mp4";
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=24",
+                                       "-frames:v", "240", "-pix_fmt", "yuv420p", movie.string()}),
+              0);
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"double_click_fullscreen", true}});
+    AskOk(*player, {{"cmd", "open"}, {"path", movie.string()}});
+    AskOk(*player, {{"cmd", "pause"}});
+    struct Case {
+        bool playing;
+        bool resting;
+    };
+    for (const Case c : {Case{false, true}, Case{true, true}, Case{false, false}, Case{true, false}}) {
+        SCOPED_TRACE(std::string(c.playing ? "playing" : "paused") + (c.resting ? ", resting" : ", arriving"));
+        AskOk(*player, {{"cmd", "set-fullscreen"}, {"value", false}});
+        ASSERT_TRUE(WaitFor([&] { return !FullScreen(*player); }, 20s));
+        testsupport::PicturePlace place;
+        ASSERT_TRUE(testsupport::AwaitPicturePlace(*player, place, 16.0, 9.0, 60s)) << player->Log();
+        rect_ = place.rect;
+        corner_ = place.corner;
+        AskOk(*player, {{"cmd", c.playing ? "play" : "pause"}});
+        ASSERT_TRUE(WaitFor([&] { return Playing(*player) == c.playing; }, 20s));
+        const auto middle = At(0.5, 0.5);
+        if (c.resting) {
+            MoveTo(*player, 0.5, 0.5);
+            ASSERT_TRUE(PointerTool({"click", "--repeat", "2", "--delay", "80", "1"}));
+        } else {
+            ASSERT_TRUE(PointerTool({"mousemove", "0", "0"}));
+            ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+            ASSERT_TRUE(PointerTool({"mousemove", middle[0], middle[1], "click", "--repeat", "2", "--delay", "80", "1"}));
+        }
+        EXPECT_TRUE(WaitFor([&] { return FullScreen(*player); }, 20s)) << Status(*player)["redraw"]["pointer_input"].dump(1);
+        const int at = Frame(*player);
+        for (int check = 0; check < 5; ++check) {
+            ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+            EXPECT_EQ(Playing(*player), c.playing) << "check " << check;
+            if (!c.playing) EXPECT_EQ(Frame(*player), at) << "check " << check;
+        }
+    }
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
 // The watermark stands in its fixed place over the picture: white text where the grey was.
 TEST_F(ViewportPointerEndToEnd, TheWatermarkStandsInItsFixedPlace) {
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x202020:s=320x240:r=24",
