@@ -56,20 +56,10 @@ void WriteViewSettings(nlohmann::json& entry, const PlaylistItem& row,
     }
 }
 
-nlohmann::json StrokesToJson(const std::vector<Stroke>& strokes) {
-    nlohmann::json array = nlohmann::json::array();
-    for (const Stroke& stroke : strokes) {
-        nlohmann::json object;
-        WriteStrokeShape(object, stroke);
-        array.push_back(std::move(object));
-    }
-    return array;
-}
-
 nlohmann::json AnnotationsToJson(const PlaylistItem& row) {
     nlohmann::json object = nlohmann::json::object();
     for (const auto& [frame, drawings] : row.annotations) {
-        object[std::to_string(frame)] = {{"strokes", StrokesToJson(drawings.strokes)}};
+        object[std::to_string(frame)] = {{"strokes", StrokeShapesJson(drawings.strokes)}};
     }
     return object;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -132,6 +133,16 @@ void WriteStrokeShape(json& value, const Stroke& stroke) {
     if (!stroke.author.name.empty()) WriteAuthorJson(value["author"], stroke.author);
     if (stroke.hold > 1) value["hold"] = stroke.hold;
     if (stroke.proposed) value["proposed"] = true;
+}
+
+json StrokeShapesJson(const std::vector<Stroke>& strokes) {
+    json array = json::array();
+    for (const Stroke& stroke : strokes) {
+        json object;
+        WriteStrokeShape(object, stroke);
+        array.push_back(std::move(object));
+    }
+    return array;
 }
 
 void ReadStrokeShape(const json& value, Stroke& stroke) {

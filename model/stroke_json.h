@@ -19,6 +19,8 @@ void WriteAuthorJson(nlohmann::json& value, const AuthorStamp& author);
 int32_t ReadStrokeTrack(const nlohmann::json& stroke);
 
 void WriteStrokeShape(nlohmann::json& value, const Stroke& stroke);
+// A frame's "strokes" array: each stroke's shape, in order.
+nlohmann::json StrokeShapesJson(const std::vector<Stroke>& strokes);
 // `stroke` starts from the defaults; throws nlohmann::json::exception on a
 // member of the wrong type.
 void ReadStrokeShape(const nlohmann::json& value, Stroke& stroke);

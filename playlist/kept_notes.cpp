@@ -57,22 +57,12 @@ void MergeElementAnnotations(RowDrawings& drawings, const nlohmann::json& annota
     }
 }
 
-nlohmann::json KeptStrokesJson(const std::vector<Stroke>& strokes) {
-    nlohmann::json array = nlohmann::json::array();
-    for (const Stroke& stroke : strokes) {
-        nlohmann::json object;
-        WriteStrokeShape(object, stroke);
-        array.push_back(std::move(object));
-    }
-    return array;
-}
-
 // Only frames with strokes are saved for kept notes.
 nlohmann::json KeptAnnotationsJson(const RowDrawings& drawings) {
     nlohmann::json object = nlohmann::json::object();
     for (const auto& [frame, record] : drawings) {
         if (record.strokes.empty()) continue;
-        object[std::to_string(frame)] = {{"strokes", KeptStrokesJson(record.strokes)}};
+        object[std::to_string(frame)] = {{"strokes", StrokeShapesJson(record.strokes)}};
     }
     return object;
 }
