@@ -29,16 +29,11 @@ struct ArriSdkContext {
     bool EnsureStarted();
 };
 
-class ArriDecoderHandles : public CameraRawBackend {
+class ArriDecoderHandles : public CameraRawClipFacts<uint64_t, int64_t> {
 public:
     explicit ArriDecoderHandles(ArriSdkContext& context) : context_(context) {}
     ~ArriDecoderHandles() override;
     bool Open(const std::string& path, float proxyScale, bool hardwareDecode) override;
-    int32_t OutputWidth() const override { return static_cast<int32_t>(width_); }
-    int32_t OutputHeight() const override { return static_cast<int32_t>(height_); }
-    int64_t FrameCount() const override { return frameCount_; }
-    double FrameRate() const override { return frameRate_; }
-    std::map<std::string, std::string> ClipInformation() const override { return clipInfo_; }
     bool DecodeFrame(int32_t index, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) override;
     void Release() override;
 
@@ -49,11 +44,6 @@ private:
     void FillClipInfo(const std::string& path, uint64_t fullWidth, uint64_t fullHeight);
 
     ArriSdkContext& context_;
-    uint64_t width_ = 0;
-    uint64_t height_ = 0;
-    int64_t frameCount_ = 0;
-    float frameRate_ = 24.0f;
-    std::map<std::string, std::string> clipInfo_;
     std::unique_ptr<ArriSdkClip> clip_;
     std::string containerKind_;
     bool isArriCore_ = false;

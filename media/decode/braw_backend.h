@@ -19,7 +19,7 @@ inline constexpr uint32_t kBrawScaleEighth = 0x65697468;
 
 uint32_t BrawResolutionScale(float proxyScale);
 
-class BRawDecoderBackend : public CameraRawBackend {
+class BRawDecoderBackend : public CameraRawClipFacts<uint32_t, uint64_t> {
 public:
     // What the SDK's threads call; outlives the back end's release, which
     // detaches it, so a read finishing late starts no processing.
@@ -35,11 +35,6 @@ public:
     explicit BRawDecoderBackend(BrawSdk* sdk) : sdk_(sdk) {}
     ~BRawDecoderBackend() override;
     bool Open(const std::string& path, float proxyScale, bool hardwareDecode) override;
-    int32_t OutputWidth() const override { return static_cast<int32_t>(width_); }
-    int32_t OutputHeight() const override { return static_cast<int32_t>(height_); }
-    int64_t FrameCount() const override { return static_cast<int64_t>(frameCount_); }
-    double FrameRate() const override { return frameRate_; }
-    std::map<std::string, std::string> ClipInformation() const override { return clipInfo_; }
     bool DecodeFrame(int32_t index, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) override;
     void Release() override;
 
@@ -50,11 +45,6 @@ private:
     void TakeProcessedFrame(const BrawFrameResult& result);
 
     BrawSdk* sdk_;
-    uint32_t width_ = 0;
-    uint32_t height_ = 0;
-    uint64_t frameCount_ = 0;
-    float frameRate_ = 24.0f;
-    std::map<std::string, std::string> clipInfo_;
     std::unique_ptr<BrawSdkCodec> codec_;
     std::unique_ptr<BrawSdkClip> clip_;
     std::shared_ptr<FrameCallback> callback_ = std::make_shared<FrameCallback>();

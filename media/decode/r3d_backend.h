@@ -90,16 +90,11 @@ struct R3dAsyncDecode {
     ~R3dAsyncDecode();
 };
 
-class R3dDecoderBackend : public CameraRawBackend {
+class R3dDecoderBackend : public CameraRawClipFacts<uint64_t, uint64_t> {
 public:
     explicit R3dDecoderBackend(RedSdkSharedState& process) : process_(process) {}
     ~R3dDecoderBackend() override;
     bool Open(const std::string& path, float proxyScale, bool hardwareDecode) override;
-    int32_t OutputWidth() const override { return static_cast<int32_t>(width_); }
-    int32_t OutputHeight() const override { return static_cast<int32_t>(height_); }
-    int64_t FrameCount() const override { return static_cast<int64_t>(frameCount_); }
-    double FrameRate() const override { return frameRate_; }
-    std::map<std::string, std::string> ClipInformation() const override { return clipInfo_; }
     bool DecodeFrame(int32_t index, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) override;
     void Release() override;
     void SetPlaybackDecode(bool playback) override { playbackDecode_ = playback; }
@@ -116,11 +111,6 @@ private:
     void TellOfSlowCpuPlayback();
 
     RedSdkSharedState& process_;
-    uint64_t width_ = 0;
-    uint64_t height_ = 0;
-    uint64_t frameCount_ = 0;
-    float frameRate_ = 24.0f;
-    std::map<std::string, std::string> clipInfo_;
     R3dAsyncDecode slots_[2];
     int nextSlot_ = 0;
     std::unique_ptr<R3dSdkClip> clip_;

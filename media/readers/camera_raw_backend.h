@@ -27,3 +27,23 @@ public:
     // lets them go first. Kept across Release.
     virtual void SetPlaybackDecode(bool playback) { (void)playback; }
 };
+
+// The clip facts the back ends tell the same way, kept in the integer types
+// their SDKs hand out (`Side` for the picture's width and height, `Count` for
+// its frames); each back end fills them when it opens a clip.
+template <typename Side, typename Count>
+class CameraRawClipFacts : public CameraRawBackend {
+public:
+    int32_t OutputWidth() const override { return static_cast<int32_t>(width_); }
+    int32_t OutputHeight() const override { return static_cast<int32_t>(height_); }
+    int64_t FrameCount() const override { return static_cast<int64_t>(frameCount_); }
+    double FrameRate() const override { return frameRate_; }
+    std::map<std::string, std::string> ClipInformation() const override { return clipInfo_; }
+
+protected:
+    Side width_ = 0;
+    Side height_ = 0;
+    Count frameCount_ = 0;
+    float frameRate_ = 24.0f;
+    std::map<std::string, std::string> clipInfo_;
+};
