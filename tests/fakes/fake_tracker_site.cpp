@@ -1,13 +1,9 @@
 #include "tests/fakes/fake_tracker_site.h"
 
-#include <httplib.h>
-
-#include <cstdlib>
 #include <fstream>
 
 #include "tests/fakes/fake_process.h"
 #include "tests/support/build_paths.h"
-#include "tests/support/run_program.h"
 
 namespace testsupport {
 
@@ -22,15 +18,9 @@ FakeTrackerSite FakeTrackerSite::Ftrack(const std::filesystem::path& folder, con
 FakeTrackerSite::FakeTrackerSite(const std::filesystem::path& folder, const std::string& script,
                                  const std::vector<std::string>& arguments)
     : folder_(folder) {
-    std::filesystem::create_directories(folder);
-    if (RunProgram({"python3", script, "--make-ca", (folder / "ca").string()}) != 0) return;
-    const std::filesystem::path port_file = folder / "port";
-    std::vector<std::string> command = {"python3", script, "--cert-dir", (folder / "ca").string(), "--port-file",
-                                        port_file.string()};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    pid_ = SpawnWith(command, {}, (folder / "site.log").string());
-    const std::string port = WaitForFile(port_file);
-    port_ = port.empty() ? 0 : std::atoi(port.c_str());
+    const LocalSite site = StartLocalSite(folder, script, arguments, "site.log");
+    pid_ = site.pid;
+    port_ = site.port;
 }
 
 FakeTrackerSite::FakeTrackerSite(FakeTrackerSite&& other) noexcept
@@ -41,13 +31,7 @@ FakeTrackerSite::FakeTrackerSite(FakeTrackerSite&& other) noexcept
 FakeTrackerSite::~FakeTrackerSite() { EndGroup(pid_); }
 
 nlohmann::json FakeTrackerSite::Control(const std::string& method, const std::string& path) const {
-    httplib::SSLClient client("127.0.0.1", port_);
-    client.set_ca_cert_path(CaFile().c_str());
-    client.enable_server_certificate_verification(true);
-    client.set_read_timeout(10);
-    const httplib::Result result = method == "POST" ? client.Post(path.c_str(), "", "text/plain") : client.Get(path.c_str());
-    if (!result || result->status != 200) return nlohmann::json();
-    return nlohmann::json::parse(result->body, nullptr, false);
+    return AskLocalSite(port_, CaFile(), method, path);
 }
 
 std::filesystem::path FakeTrackerSite::ScriptFolder() { return std::filesystem::path(kFakeFtrackScript).parent_path(); }
