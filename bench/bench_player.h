@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/bench_media.h"
 #include "platform/tcp_socket.h"
 #include "tests/support/loopback_client.h"
 
@@ -27,6 +28,16 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 inline pid_t gPlayer = -1;
+
+// Moves the pointer to (x, y) and, when `click`, clicks there: a hand's pace,
+// a rest before the click (the interface answers a pointer it has seen hover)
+// and one after it.
+inline void PointAt(bool click, int x, int y) {
+    benchmedia::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    if (click) benchmedia::RunProgram({"xdotool", "click", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+}
 
 // Asks `done` every `poll` until it holds or `patience` ran out.
 inline bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds patience,

@@ -31,20 +31,7 @@ constexpr int kMessages = 500;
 constexpr int kPictureEvery = 25;
 constexpr int kMeasureSeconds = 4;
 
-json Ask(benchplayer::LineClient& player, const json& command) {
-    std::string line;
-    if (!player.Send(command.dump() + "\n") || !player.NextAnswer(line)) return nullptr;
-    return json::parse(line, nullptr, false);
-}
-
-void Pointer(bool click, int x, int y) {
-    benchmedia::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    if (click) benchmedia::RunProgram({"xdotool", "click", "1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-}
-
-json SessionUi(benchplayer::LineClient& player) { return Ask(player, {{"cmd", "status"}})["session_ui"]; }
+json SessionUi(benchplayer::LineClient& player) { return player.Ask({{"cmd", "status"}})["session_ui"]; }
 
 bool ClickChatButton(benchplayer::LineClient& player) {
     const json bar = SessionUi(player)["bar"];
@@ -52,7 +39,7 @@ bool ClickChatButton(benchplayer::LineClient& player) {
     for (const json& button : bar["buttons"]) {
         if (button.value("id", "") != "chat" || !button["rect"].is_array()) continue;
         const json& r = button["rect"];
-        Pointer(true, static_cast<int>((r[0].get<double>() + r[2].get<double>()) / 2),
+        benchplayer::PointAt(true, static_cast<int>((r[0].get<double>() + r[2].get<double>()) / 2),
                 static_cast<int>((r[1].get<double>() + r[3].get<double>()) / 2));
         return true;
     }
@@ -61,10 +48,10 @@ bool ClickChatButton(benchplayer::LineClient& player) {
 
 // Mean build time of the frames drawn over the next seconds, in ms; the pointer rests off the windows.
 double MeasureFrames(benchplayer::LineClient& player) {
-    Pointer(false, 600, 700);
-    const json before = Ask(player, {{"cmd", "status"}})["redraw"]["ui_ms"];
+    benchplayer::PointAt(false, 600, 700);
+    const json before = player.Ask({{"cmd", "status"}})["redraw"]["ui_ms"];
     std::this_thread::sleep_for(std::chrono::seconds(kMeasureSeconds));
-    const json after = Ask(player, {{"cmd", "status"}})["redraw"]["ui_ms"];
+    const json after = player.Ask({{"cmd", "status"}})["redraw"]["ui_ms"];
     const double frames = after.value("count", 0.0) - before.value("count", 0.0);
     return frames > 0 ? (after.value("total", 0.0) - before.value("total", 0.0)) / frames : 0.0;
 }
@@ -87,7 +74,7 @@ bool FillChat(benchplayer::LineClient& player) {
     for (int k = 0; k < kMessages; ++k) {
         std::string text = "Shot " + std::to_string(k) + " looks good " + kEmoji[k % 8] + " the grade holds";
         if (k % kPictureEvery == 0) text += " [File: still_" + std::to_string(k / kPictureEvery) + ".png]";
-        if (Ask(player, {{"cmd", "chat-send"}, {"text", text}}).value("status", "") != "ok") return false;
+        if (player.Ask({{"cmd", "chat-send"}, {"text", text}}).value("status", "") != "ok") return false;
     }
     return true;
 }
@@ -116,7 +103,7 @@ int main() {
         std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
         return 1;
     }
-    const json created = Ask(player, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Bench"}});
+    const json created = player.Ask({{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Bench"}});
     std::this_thread::sleep_for(std::chrono::seconds(3));  // playing, the session bar up
     if (created.value("status", "") != "ok" || !FillChat(player)) {
         std::fprintf(stderr, "The session or its chat could not be set up; see %s/player.log.\n", home.c_str());
@@ -131,7 +118,7 @@ int main() {
         if (opened) open.push_back(MeasureFrames(player));
         ClickChatButton(player);
     }
-    Ask(player, {{"cmd", "quit"}});
+    player.Ask({{"cmd", "quit"}});
     benchplayer::StopPlayer();
     if (!opened) {
         std::fprintf(stderr, "The chat did not open; see %s/player.log.\n", home.c_str());

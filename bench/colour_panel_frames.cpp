@@ -29,20 +29,7 @@ constexpr double kGoal = 1.5;
 constexpr int kFrames = 8;
 constexpr int kMeasureSeconds = 4;
 
-json Ask(benchplayer::LineClient& player, const json& command) {
-    std::string line;
-    if (!player.Send(command.dump() + "\n") || !player.NextAnswer(line)) return nullptr;
-    return json::parse(line, nullptr, false);
-}
-
-void Pointer(bool click, int x, int y) {
-    benchmedia::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    if (click) benchmedia::RunProgram({"xdotool", "click", "1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-}
-
-json Panel(benchplayer::LineClient& player) { return Ask(player, {{"cmd", "status"}})["color_panel"]; }
+json Panel(benchplayer::LineClient& player) { return player.Ask({{"cmd", "status"}})["color_panel"]; }
 
 // Shows or hides the tab with its key and opens or closes the Curves window.
 bool ShowPanelAndCurves(benchplayer::LineClient& player, bool shown) {
@@ -50,7 +37,7 @@ bool ShowPanelAndCurves(benchplayer::LineClient& player, bool shown) {
         benchmedia::RunProgram({"xdotool", "key", "F1"});
         std::this_thread::sleep_for(std::chrono::seconds(2));
     }
-    Ask(player, {{"cmd", "color-panel"}, {"curves_window", shown}});
+    player.Ask({{"cmd", "color-panel"}, {"curves_window", shown}});
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const json panel = Panel(player);
     return panel.value("inspector_shown", !shown) == shown && panel["curves"].value("window_open", !shown) == shown;
@@ -58,10 +45,10 @@ bool ShowPanelAndCurves(benchplayer::LineClient& player, bool shown) {
 
 // Mean build time of the frames drawn over the next seconds, in ms; the pointer rests off the windows.
 double MeasureFrames(benchplayer::LineClient& player) {
-    Pointer(false, 600, 700);
-    const json before = Ask(player, {{"cmd", "status"}})["redraw"]["ui_ms"];
+    benchplayer::PointAt(false, 600, 700);
+    const json before = player.Ask({{"cmd", "status"}})["redraw"]["ui_ms"];
     std::this_thread::sleep_for(std::chrono::seconds(kMeasureSeconds));
-    const json after = Ask(player, {{"cmd", "status"}})["redraw"]["ui_ms"];
+    const json after = player.Ask({{"cmd", "status"}})["redraw"]["ui_ms"];
     const double frames = after.value("count", 0.0) - before.value("count", 0.0);
     return frames > 0 ? (after.value("total", 0.0) - before.value("total", 0.0)) / frames : 0.0;
 }
@@ -101,7 +88,7 @@ int main() {
         std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
         return 1;
     }
-    Ask(player, {{"cmd", "play"}});
+    player.Ask({{"cmd", "play"}});
     std::this_thread::sleep_for(std::chrono::seconds(3));  // playing, the frames in the cache
     std::vector<double> closed, open;
     bool opened = true;
@@ -111,7 +98,7 @@ int main() {
         if (opened) open.push_back(MeasureFrames(player));
         ShowPanelAndCurves(player, false);
     }
-    Ask(player, {{"cmd", "quit"}});
+    player.Ask({{"cmd", "quit"}});
     benchplayer::StopPlayer();
     if (!opened) {
         std::fprintf(stderr, "The tab or the Curves window did not open; see %s/player.log.\n", home.c_str());

@@ -34,12 +34,6 @@ constexpr double kPublishedGoal = 0.95;
 constexpr double kCostGoal = 0.25;
 constexpr auto kMeasure = 20s;
 
-json Ask(benchplayer::LineClient& player, const json& command) {
-    std::string line;
-    if (!player.Send(command.dump() + "\n") || !player.NextAnswer(line)) return nullptr;
-    return json::parse(line, nullptr, false);
-}
-
 // The companion's words in the player's section, kept fresh on a thread.
 class WatchingGuest {
 public:
@@ -84,14 +78,14 @@ struct Run {
 
 // Plays the clip from its start for the measure and counts what came out.
 bool Measure(benchplayer::LineClient& player, bool stream, Run& run) {
-    Ask(player, {{"cmd", "pause"}});
-    Ask(player, {{"cmd", "seek"}, {"frame", 0}});
+    player.Ask({{"cmd", "pause"}});
+    player.Ask({{"cmd", "seek"}, {"frame", 0}});
     std::this_thread::sleep_for(1s);
-    const json before = Ask(player, {{"cmd", "stream-status"}});
+    const json before = player.Ask({{"cmd", "stream-status"}});
     player.Send("{\"cmd\":\"play\"}\n");
     run.presented = player.CountEvents("frame_changed", kMeasure);  // the play answer passes by
-    const json after = Ask(player, {{"cmd", "stream-status"}});
-    Ask(player, {{"cmd", "pause"}});
+    const json after = player.Ask({{"cmd", "stream-status"}});
+    player.Ask({{"cmd", "pause"}});
     if (!stream) return true;
     if (!after.is_object() || after.value("state", "") != "streaming") {
         std::fprintf(stderr, "The stream did not stream: %s\n", after.dump().c_str());
@@ -118,12 +112,12 @@ bool PlayOnce(const fs::path& home, const std::string& clip, bool stream, Run& r
     WatchingGuest guest;
     bool ok = true;
     if (stream) {
-        const json status = Ask(player, {{"cmd", "stream-status"}});
+        const json status = player.Ask({{"cmd", "stream-status"}});
         ok = status.is_object() && guest.Open(status.value("shm_name", ""));
         if (ok) std::this_thread::sleep_for(2s);  // the writer sees the guest and commits its slots
     }
     ok = ok && Measure(player, stream, run);
-    Ask(player, {{"cmd", "quit"}});
+    player.Ask({{"cmd", "quit"}});
     benchplayer::StopPlayer();
     return ok;
 }

@@ -55,12 +55,6 @@ Figures Measure(pid_t pid) {
     return figures;
 }
 
-json Ask(benchplayer::LineClient& player, const json& command) {
-    std::string line;
-    if (!player.Send(command.dump() + "\n") || !player.NextAnswer(line)) return nullptr;
-    return json::parse(line, nullptr, false);
-}
-
 bool MakeMedia(const fs::path& folder, std::vector<std::string>& rows) {
     const std::string source = "testsrc2=size=640x360:rate=24:duration=4";
     const fs::path movie = folder / "movie.mp4", sequence = folder / "seq.1001.png", still = folder / "still.png";
@@ -83,22 +77,22 @@ bool MakeMedia(const fs::path& folder, std::vector<std::string>& rows) {
 // One round; false when the player stopped answering.
 bool Round(benchplayer::LineClient& player, const std::vector<std::string>& rows) {
     for (const std::string& row : rows)
-        if (Ask(player, {{"cmd", "playlist-add"}, {"path", row}}).value("status", "") != "ok") return false;
+        if (player.Ask({{"cmd", "playlist-add"}, {"path", row}}).value("status", "") != "ok") return false;
     for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
-        Ask(player, {{"cmd", "playlist-play"}, {"index", row}});
-        Ask(player, {{"cmd", "play"}});
+        player.Ask({{"cmd", "playlist-play"}, {"index", row}});
+        player.Ask({{"cmd", "play"}});
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        for (int frame : {12, 3, 20}) Ask(player, {{"cmd", "seek"}, {"frame", frame}});
-        Ask(player, {{"cmd", "set-ab-mode"}, {"value", true}});
+        for (int frame : {12, 3, 20}) player.Ask({{"cmd", "seek"}, {"frame", frame}});
+        player.Ask({{"cmd", "set-ab-mode"}, {"value", true}});
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        Ask(player, {{"cmd", "set-ab-mode"}, {"value", false}});
-        Ask(player, {{"cmd", "pause"}});
+        player.Ask({{"cmd", "set-ab-mode"}, {"value", false}});
+        player.Ask({{"cmd", "pause"}});
     }
-    return Ask(player, {{"cmd", "playlist-clear"}}).value("status", "") == "ok";
+    return player.Ask({{"cmd", "playlist-clear"}}).value("status", "") == "ok";
 }
 
 Accounts ReadAccounts(benchplayer::LineClient& player) {
-    const json answer = Ask(player, {{"cmd", "ram-info"}});
+    const json answer = player.Ask({{"cmd", "ram-info"}});
     Accounts accounts;
     if (!answer.is_object()) return accounts;
     const json posts = answer.value("memory", json::object()).value("posts", json::object());
@@ -169,7 +163,7 @@ int main(int argc, char** argv) {
                 static_cast<long long>(last.resident_kb - first.resident_kb),
                 static_cast<long long>(highest.resident_kb), static_cast<long long>(last.descriptors - first.descriptors),
                 static_cast<long long>(highest.descriptors));
-    Ask(player, {{"cmd", "quit"}});
+    player.Ask({{"cmd", "quit"}});
     benchplayer::StopPlayer();
     return 0;
 }

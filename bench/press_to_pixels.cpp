@@ -66,15 +66,9 @@ void Xdotool(const std::vector<std::string>& arguments) {
     benchmedia::RunProgram(command);
 }
 
-json Ask(benchplayer::LineClient& client, const json& command) {
-    std::string line;
-    if (!client.Send(command.dump() + "\n") || !client.NextAnswer(line)) return nullptr;
-    return json::parse(line, nullptr, false);
-}
-
 double SteadySeconds() { return std::chrono::duration<double>(PtClock::now().time_since_epoch()).count(); }
 
-json Redraw(benchplayer::LineClient& client) { return Ask(client, {{"cmd", "status"}})["redraw"]; }
+json Redraw(benchplayer::LineClient& client) { return client.Ask({{"cmd", "status"}})["redraw"]; }
 
 struct PressMeasure {
     double ms = -1.0;    // from the press to the first changed pixel; negative when nothing changed
@@ -115,7 +109,7 @@ PressMeasure PressToPixels(benchplayer::LineClient& client, Display* display, co
 bool AboutPlaces(benchplayer::LineClient& client, ScreenArea& window, int& close_x, int& close_y) {
     json last;
     for (const auto deadline = PtClock::now() + std::chrono::seconds(10); PtClock::now() < deadline;) {
-        const json about = Ask(client, {{"cmd", "status"}})["windows"]["about"];
+        const json about = client.Ask({{"cmd", "status"}})["windows"]["about"];
         const bool settled = about == last;
         last = about;
         if (settled && about.is_object() && about["window"].is_array() && about["close"].is_array()) {
@@ -175,7 +169,7 @@ int main() {
         std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
         return 1;
     }
-    Ask(client, {{"cmd", "pause"}});
+    client.Ask({{"cmd", "pause"}});
     std::this_thread::sleep_for(std::chrono::seconds(3));  // first pictures up, the clip paused
 
     std::vector<PressMeasure> menu, button, key;
@@ -200,7 +194,7 @@ int main() {
         Xdotool({"mousemove", "640", "300"});
         key.push_back(PressToPixels(client, display, {}, [] { Xdotool({"key", "Right"}); }));
     }
-    Ask(client, {{"cmd", "quit"}});
+    client.Ask({{"cmd", "quit"}});
     waitpid(benchplayer::gPlayer, nullptr, 0);
     XCloseDisplay(display);
     if (!placed) {

@@ -68,13 +68,7 @@ void Xdotool(const std::vector<std::string>& arguments) {
     benchmedia::RunProgram(command);
 }
 
-json Ask(benchplayer::LineClient& client, const json& command) {
-    std::string line;
-    if (!client.Send(command.dump() + "\n") || !client.NextAnswer(line)) return nullptr;
-    return json::parse(line, nullptr, false);
-}
-
-json StatusOf(benchplayer::LineClient& client) { return Ask(client, {{"cmd", "status"}}); }
+json StatusOf(benchplayer::LineClient& client) { return client.Ask({{"cmd", "status"}}); }
 
 struct Settling {
     double first = -1.0;    // seconds to the first change of the screen
@@ -114,7 +108,7 @@ void Rest(Display* display) {
 }
 
 bool SheetShown(benchplayer::LineClient& client) {
-    const json sheet = Ask(client, {{"cmd", "contact-sheet"}});
+    const json sheet = client.Ask({{"cmd", "contact-sheet"}});
     const json& cells = sheet["cells"];
     if (!cells.is_array() || cells.size() != static_cast<std::size_t>(gRows) || !sheet.value("layout_view", false))
         return false;
@@ -122,11 +116,11 @@ bool SheetShown(benchplayer::LineClient& client) {
 }
 
 bool LayoutShown(benchplayer::LineClient& client, const char* layout) {
-    return Ask(client, {{"cmd", "view"}}).value("layout", "") == layout;
+    return client.Ask({{"cmd", "view"}}).value("layout", "") == layout;
 }
 
 bool ScopesShown(benchplayer::LineClient& client) {
-    const json scopes = Ask(client, {{"cmd", "scopes"}});
+    const json scopes = client.Ask({{"cmd", "scopes"}});
     return scopes.value("visible", false) && scopes.value("captures", 0) > 0;
 }
 
@@ -156,7 +150,7 @@ void OpenExportFromFileMenu(benchplayer::LineClient& client) {
 
 // The opener or closer that switches the viewer to `layout`.
 std::function<void(benchplayer::LineClient&)> SwitchLayout(const char* layout) {
-    return [layout](benchplayer::LineClient& c) { Ask(c, {{"cmd", "view"}, {"layout", layout}}); };
+    return [layout](benchplayer::LineClient& c) { c.Ask({{"cmd", "view"}, {"layout", layout}}); };
 }
 
 std::function<bool(benchplayer::LineClient&)> LayoutIs(const char* layout) {
@@ -169,16 +163,16 @@ std::vector<Window> Windows() {
         {"edit layout", SwitchLayout("edit"), SwitchLayout("picture"), LayoutIs("edit")},
         {"steps layout",
          [](benchplayer::LineClient& c) {
-             Ask(c, {{"cmd", "steps"}, {"action", "build"}, {"steps", json::array({{{"current", true}}})}});
+             c.Ask({{"cmd", "steps"}, {"action", "build"}, {"steps", json::array({{{"current", true}}})}});
              SwitchLayout("steps")(c);
          },
          SwitchLayout("picture"), LayoutIs("steps")},
         {"Scopes",
          [](benchplayer::LineClient& c) {
-             Ask(c, {{"cmd", "scopes"}, {"open", true}});
+             c.Ask({{"cmd", "scopes"}, {"open", true}});
          },
          [](benchplayer::LineClient& c) {
-             Ask(c, {{"cmd", "scopes"}, {"open", false}});
+             c.Ask({{"cmd", "scopes"}, {"open", false}});
          },
          ScopesShown},
         {"inspector (F1)",
@@ -213,13 +207,13 @@ bool MeasurePlayer(Display* display, const benchplayer::fs::path& home, const ch
     benchplayer::fs::remove_all(home / ".config");
     benchplayer::fs::remove_all(home / ".local");
     if (!benchplayer::StartPlayer(home, "", port) || !client.Connect(port, std::chrono::seconds(60))) return false;
-    Ask(client, {{"cmd", "load-playlist"}, {"path", (home / "rows.qjl").string()}});
-    Ask(client, {{"cmd", "pause"}});
+    client.Ask({{"cmd", "load-playlist"}, {"path", (home / "rows.qjl").string()}});
+    client.Ask({{"cmd", "pause"}});
     // Every row probed (a long playlist takes a while), then every card and
     // strip made and the technical check's card come: the screen at rest.
     benchplayer::WaitUntil(
         [&client] {
-            const json items = Ask(client, {{"cmd", "ram-info"}}).value("items", json::array());
+            const json items = client.Ask({{"cmd", "ram-info"}}).value("items", json::array());
             return items.size() == static_cast<std::size_t>(gRows) &&
                    std::all_of(items.begin(), items.end(),
                                [](const json& row) { return row.value("duration", 0) > 0; });
@@ -242,7 +236,7 @@ bool MeasurePlayer(Display* display, const benchplayer::fs::path& home, const ch
         windows[w].close(client);
         Rest(display);
     }
-    Ask(client, {{"cmd", "quit"}});
+    client.Ask({{"cmd", "quit"}});
     waitpid(benchplayer::gPlayer, nullptr, 0);
     return true;
 }
