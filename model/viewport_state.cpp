@@ -58,38 +58,15 @@ bool CdlDiffers(bool present_a, const CdlValues& a, bool present_b, const CdlVal
 }  // namespace
 
 ViewportState::ViewportState(const ViewportCapture& capture)
-    : kind(kViewportStateFromLiveView),
-      session_id(SanitizeUtf8(capture.session_id)),
-      sender_id(SanitizeUtf8(capture.sender_id)),
-      timestamp(capture.timestamp),
-      zoom(capture.zoom),
-      pan_x(capture.pan_x),
-      pan_y(capture.pan_y),
+    : ViewportCommon(capture),
+      kind(kViewportStateFromLiveView),
       has_normalised_pan(capture.viewport_width > 0.0f && capture.viewport_height > 0.0f),
       pan_nx(capture.viewport_width > 0.0f ? capture.pan_x / capture.viewport_width : 0.0f),
       pan_ny(capture.viewport_height > 0.0f ? capture.pan_y / capture.viewport_height : 0.0f),
-      fit_mode(capture.fit_mode),
-      flip_h(capture.flip_h),
-      flip_v(capture.flip_v),
-      ab_mode(capture.ab_mode),
-      ab_swipe(capture.ab_swipe),
-      ab_angle(capture.ab_angle),
-      edit_target(capture.edit_target),
-      active_layer_idx(capture.active_layer_idx),
-      active_layer_idx_b(capture.active_layer_idx_b),
-      video_path_b(SanitizeUtf8(capture.video_path_b)),
-      sequence_first_path_b(SanitizeUtf8(capture.sequence_first_path_b)),
-      ab_view(capture.ab_mode ? AbViewName(capture.compare_view) : "wipe"),
-      input_space_name_a(SanitizeUtf8(capture.input_space_name_a)),
-      input_space_name_b(SanitizeUtf8(capture.input_space_name_b)),
-      ocio_config_id(SanitizeUtf8(capture.ocio_config_id)),
-      ocio_display(SanitizeUtf8(capture.ocio_display)),
-      ocio_view(SanitizeUtf8(capture.ocio_view)),
-      ocio_look(SanitizeUtf8(capture.ocio_look)),
-      cdl_a_present(capture.cdl_a_present),
-      cdl_b_present(capture.cdl_b_present),
-      cdl_a(capture.cdl_a),
-      cdl_b(capture.cdl_b) {
+      ab_view(capture.ab_mode ? AbViewName(capture.compare_view) : "wipe") {
+    for (std::string* text : {&session_id, &sender_id, &video_path_b, &sequence_first_path_b, &input_space_name_a,
+                              &input_space_name_b, &ocio_config_id, &ocio_display, &ocio_view, &ocio_look})
+        *text = SanitizeUtf8(*text);
     SetViewportTrackGrade(*this, kViewportTrackA, capture.grade_a);
     SetViewportTrackGrade(*this, kViewportTrackB, capture.grade_b);
 }

@@ -18,27 +18,21 @@ inline constexpr int32_t kViewportStateFromLiveView = 3;
 
 enum ViewportTrack : int32_t { kViewportTrackA = 0, kViewportTrackB = 1 };
 
-// What the live view shows at capture time, gathered by the playback layer;
-// every member is filled before use.
-struct ViewportCapture {
-    std::string session_id;  // this seat's session and sender ids
+// What the live view and the shared state both hold, under the same names.
+struct ViewportCommon {
+    std::string session_id;  // the sending seat's session and sender ids
     std::string sender_id;
     double timestamp = 0.0;  // the player's clock
     float zoom = 0.0f;
     float pan_x = 0.0f;
     float pan_y = 0.0f;
-    float viewport_width = 0.0f;  // the viewer's size in pixels
-    float viewport_height = 0.0f;
     bool fit_mode = false;
     bool flip_h = false;
     bool flip_v = false;
-    bool ab_mode = false;       // compare is on
-    int32_t compare_view = 0;   // 0 A alone, 1 wipe, 2 B alone
+    bool ab_mode = false;  // compare is on
     float ab_swipe = 0.0f;
     float ab_angle = 0.0f;
-    int32_t edit_target = 0;    // 0 both tracks, 1 A, 2 B
-    GradingParams grade_a;
-    GradingParams grade_b;
+    int32_t edit_target = 0;  // 0 both tracks, 1 A, 2 B
     int32_t active_layer_idx = 0;
     int32_t active_layer_idx_b = 0;
     std::string video_path_b;
@@ -55,7 +49,17 @@ struct ViewportCapture {
     CdlValues cdl_b;
 };
 
-struct ViewportState {
+// What the live view shows at capture time, gathered by the playback layer;
+// every member is filled before use.
+struct ViewportCapture : ViewportCommon {
+    float viewport_width = 0.0f;  // the viewer's size in pixels
+    float viewport_height = 0.0f;
+    int32_t compare_view = 0;  // 0 A alone, 1 wipe, 2 B alone
+    GradingParams grade_a;
+    GradingParams grade_b;
+};
+
+struct ViewportState : ViewportCommon {
     ViewportState() = default;
     // Fills the state from the live view: kind 3, pan normalised by the
     // viewport's size, the compare view as "a", "b" or "wipe", both grades,
@@ -64,22 +68,9 @@ struct ViewportState {
     explicit ViewportState(const ViewportCapture& capture);
 
     int32_t kind = 0;
-    std::string session_id;
-    std::string sender_id;
-    double timestamp = 0.0;
-    float zoom = 0.0f;
-    float pan_x = 0.0f;
-    float pan_y = 0.0f;
     bool has_normalised_pan = false;  // pan_nx and pan_ny are valid
     float pan_nx = 0.0f;              // pan over the viewport's width and height
     float pan_ny = 0.0f;
-    bool fit_mode = false;
-    bool flip_h = false;
-    bool flip_v = false;
-    bool ab_mode = false;
-    float ab_swipe = 0.0f;
-    float ab_angle = 0.0f;
-    int32_t edit_target = 0;  // 0 both, 1 A, 2 B
 
     // Grade of track A, under the names of GradingParams with the suffix "_a".
     float exposure_a = 0.0f;
@@ -131,21 +122,7 @@ struct ViewportState {
     GradeCurves curves_b;
     HueRanges hue_ranges_a;
     HueRanges hue_ranges_b;
-    int32_t active_layer_idx = 0;
-    int32_t active_layer_idx_b = 0;
-    std::string video_path_b;
-    std::string sequence_first_path_b;
     std::string ab_view;  // "a", "b" or "wipe"
-    std::string input_space_name_a;
-    std::string input_space_name_b;
-    std::string ocio_config_id;
-    std::string ocio_display;
-    std::string ocio_view;
-    std::string ocio_look;
-    bool cdl_a_present = false;
-    bool cdl_b_present = false;
-    CdlValues cdl_a;
-    CdlValues cdl_b;
     std::string cdl_a_error;  // never sent: why a received track-A CDL was refused
     std::string cdl_b_error;
 };
