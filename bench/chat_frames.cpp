@@ -40,7 +40,7 @@ bool ClickChatButton(benchplayer::LineClient& player) {
         if (button.value("id", "") != "chat" || !button["rect"].is_array()) continue;
         const json& r = button["rect"];
         benchplayer::PointAt(true, static_cast<int>((r[0].get<double>() + r[2].get<double>()) / 2),
-                static_cast<int>((r[1].get<double>() + r[3].get<double>()) / 2));
+                             static_cast<int>((r[1].get<double>() + r[3].get<double>()) / 2));
         return true;
     }
     return false;

@@ -122,7 +122,7 @@ struct ViewportState : ViewportCommon {
     GradeCurves curves_b;
     HueRanges hue_ranges_a;
     HueRanges hue_ranges_b;
-    std::string ab_view;  // "a", "b" or "wipe"
+    std::string ab_view;      // "a", "b" or "wipe"
     std::string cdl_a_error;  // never sent: why a received track-A CDL was refused
     std::string cdl_b_error;
 };

@@ -36,10 +36,11 @@ void WidenPlane(const AVFrame& source, AVFrame& widened, int plane, int rows, in
     for (int y = 0; y < rows; ++y) {
         const uint8_t* from = source.data[plane] + static_cast<ptrdiff_t>(y) * source.linesize[plane];
         uint8_t* to = widened.data[plane] + static_cast<ptrdiff_t>(y) * widened.linesize[plane];
-        if (bytes_per_sample == 1)
+        if (bytes_per_sample == 1) {
             WidenRow(from, to, source.width);
-        else
+        } else {
             WidenRow(reinterpret_cast<const uint16_t*>(from), reinterpret_cast<uint16_t*>(to), source.width);
+        }
     }
 }
 

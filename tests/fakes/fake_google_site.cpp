@@ -1,6 +1,5 @@
 #include "tests/fakes/fake_google_site.h"
 
-
 #include "tests/fakes/fake_process.h"
 #include "tests/support/build_paths.h"
 

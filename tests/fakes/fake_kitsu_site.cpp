@@ -18,10 +18,10 @@ namespace testsupport {
 FakeKitsuSite::FakeKitsuSite(const std::filesystem::path& folder, const std::string& password,
                              const std::filesystem::path& preview)
     : folder_(folder) {
-    const LocalSite site = StartLocalSite(folder, kFakeKitsuScript,
-                                          {"--password", password, "--preview", preview.string(), "--upload-dir",
-                                           UploadDir().string()},
-                                          "fake_kitsu.log");
+    const LocalSite site =
+        StartLocalSite(folder, kFakeKitsuScript,
+                       {"--password", password, "--preview", preview.string(), "--upload-dir", UploadDir().string()},
+                       "fake_kitsu.log");
     pid_ = site.pid;
     port_ = site.port;
 }

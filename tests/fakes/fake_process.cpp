@@ -56,8 +56,8 @@ LocalSite StartLocalSite(const std::filesystem::path& folder, const std::string&
     std::filesystem::create_directories(folder);
     if (RunProgram({"python3", script, "--make-ca", (folder / "ca").string()}) != 0) return site;
     const std::filesystem::path port_file = folder / "port";
-    std::vector<std::string> command = {"python3", script, "--cert-dir", (folder / "ca").string(), "--port-file",
-                                        port_file.string()};
+    std::vector<std::string> command = {
+        "python3", script, "--cert-dir", (folder / "ca").string(), "--port-file", port_file.string()};
     command.insert(command.end(), arguments.begin(), arguments.end());
     site.pid = SpawnWith(command, {}, (folder / log_name).string());
     const std::string port = WaitForFile(port_file);
@@ -71,7 +71,8 @@ nlohmann::json AskLocalSite(int port, const std::string& ca_file, const std::str
     client.set_ca_cert_path(ca_file.c_str());
     client.enable_server_certificate_verification(true);
     client.set_read_timeout(10);
-    const httplib::Result result = method == "POST" ? client.Post(path.c_str(), body, "text/plain") : client.Get(path.c_str());
+    const httplib::Result result =
+        method == "POST" ? client.Post(path.c_str(), body, "text/plain") : client.Get(path.c_str());
     if (!result || result->status != 200) return nlohmann::json();
     return nlohmann::json::parse(result->body, nullptr, false);
 }

@@ -213,9 +213,11 @@ TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickLeavesPlaybackAsItWas) {
         } else {
             ASSERT_TRUE(PointerTool({"mousemove", "0", "0"}));
             ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
-            ASSERT_TRUE(PointerTool({"mousemove", middle[0], middle[1], "click", "--repeat", "2", "--delay", "80", "1"}));
+            ASSERT_TRUE(
+                PointerTool({"mousemove", middle[0], middle[1], "click", "--repeat", "2", "--delay", "80", "1"}));
         }
-        EXPECT_TRUE(WaitFor([&] { return FullScreen(*player); }, 20s)) << Status(*player)["redraw"]["pointer_input"].dump(1);
+        EXPECT_TRUE(WaitFor([&] { return FullScreen(*player); }, 20s))
+            << Status(*player)["redraw"]["pointer_input"].dump(1);
         const int at = Frame(*player);
         for (int check = 0; check < 5; ++check) {
             ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
