@@ -137,6 +137,17 @@ private:
     std::string buffer_;
 };
 
+// The mean build time of the interface frames drawn over `span`, in ms, from
+// "status" "redraw" "ui_ms"; the pointer rests off the windows meanwhile.
+inline double MeanInterfaceFrameMs(LineClient& player, std::chrono::seconds span) {
+    PointAt(false, 600, 700);
+    const nlohmann::json before = player.Ask({{"cmd", "status"}})["redraw"]["ui_ms"];
+    std::this_thread::sleep_for(span);
+    const nlohmann::json after = player.Ask({{"cmd", "status"}})["redraw"]["ui_ms"];
+    const double frames = after.value("count", 0.0) - before.value("count", 0.0);
+    return frames > 0 ? (after.value("total", 0.0) - before.value("total", 0.0)) / frames : 0.0;
+}
+
 // The player to run: `build` when given, else DOVRANE_BENCH_PLAYER when set
 // (another build, to compare two side by side), else the one built beside the bench.
 inline fs::path PlayerProgram(const fs::path& build) {

@@ -29,7 +29,7 @@ using nlohmann::json;
 constexpr double kGoal = 1.5;
 constexpr int kMessages = 500;
 constexpr int kPictureEvery = 25;
-constexpr int kMeasureSeconds = 4;
+constexpr std::chrono::seconds kMeasureSpan{4};
 
 json SessionUi(benchplayer::LineClient& player) { return player.Ask({{"cmd", "status"}})["session_ui"]; }
 
@@ -44,16 +44,6 @@ bool ClickChatButton(benchplayer::LineClient& player) {
         return true;
     }
     return false;
-}
-
-// Mean build time of the frames drawn over the next seconds, in ms; the pointer rests off the windows.
-double MeasureFrames(benchplayer::LineClient& player) {
-    benchplayer::PointAt(false, 600, 700);
-    const json before = player.Ask({{"cmd", "status"}})["redraw"]["ui_ms"];
-    std::this_thread::sleep_for(std::chrono::seconds(kMeasureSeconds));
-    const json after = player.Ask({{"cmd", "status"}})["redraw"]["ui_ms"];
-    const double frames = after.value("count", 0.0) - before.value("count", 0.0);
-    return frames > 0 ? (after.value("total", 0.0) - before.value("total", 0.0)) / frames : 0.0;
 }
 
 using benchstats::Median;
@@ -113,9 +103,9 @@ int main() {
     std::vector<double> closed, open;
     bool opened = true;
     for (int round = 0; round < 3 && opened; ++round) {
-        closed.push_back(MeasureFrames(player));
+        closed.push_back(benchplayer::MeanInterfaceFrameMs(player, kMeasureSpan));
         opened = ClickChatButton(player) && SessionUi(player)["chat"].is_object();
-        if (opened) open.push_back(MeasureFrames(player));
+        if (opened) open.push_back(benchplayer::MeanInterfaceFrameMs(player, kMeasureSpan));
         ClickChatButton(player);
     }
     player.Ask({{"cmd", "quit"}});

@@ -27,7 +27,7 @@ using nlohmann::json;
 
 constexpr double kGoal = 1.5;
 constexpr int kFrames = 8;
-constexpr int kMeasureSeconds = 4;
+constexpr std::chrono::seconds kMeasureSpan{4};
 
 json Panel(benchplayer::LineClient& player) { return player.Ask({{"cmd", "status"}})["color_panel"]; }
 
@@ -41,16 +41,6 @@ bool ShowPanelAndCurves(benchplayer::LineClient& player, bool shown) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const json panel = Panel(player);
     return panel.value("inspector_shown", !shown) == shown && panel["curves"].value("window_open", !shown) == shown;
-}
-
-// Mean build time of the frames drawn over the next seconds, in ms; the pointer rests off the windows.
-double MeasureFrames(benchplayer::LineClient& player) {
-    benchplayer::PointAt(false, 600, 700);
-    const json before = player.Ask({{"cmd", "status"}})["redraw"]["ui_ms"];
-    std::this_thread::sleep_for(std::chrono::seconds(kMeasureSeconds));
-    const json after = player.Ask({{"cmd", "status"}})["redraw"]["ui_ms"];
-    const double frames = after.value("count", 0.0) - before.value("count", 0.0);
-    return frames > 0 ? (after.value("total", 0.0) - before.value("total", 0.0)) / frames : 0.0;
 }
 
 using benchstats::Median;
@@ -93,9 +83,9 @@ int main() {
     std::vector<double> closed, open;
     bool opened = true;
     for (int round = 0; round < 3 && opened; ++round) {
-        closed.push_back(MeasureFrames(player));
+        closed.push_back(benchplayer::MeanInterfaceFrameMs(player, kMeasureSpan));
         opened = ShowPanelAndCurves(player, true);
-        if (opened) open.push_back(MeasureFrames(player));
+        if (opened) open.push_back(benchplayer::MeanInterfaceFrameMs(player, kMeasureSpan));
         ShowPanelAndCurves(player, false);
     }
     player.Ask({{"cmd", "quit"}});
