@@ -224,7 +224,8 @@ namespace {
 
 // The picture's box in the viewer: the bounding box of lit pixels inside the
 // viewer panel (short of the side handle on its right edge), less its top
-// quarter, where the decode-time overlay and the technical check's notice sit.
+// half, where the decode-time overlay and the technical check's card sit (the
+// card grows a line for each finding while the check reads the clip through).
 std::optional<testsupport::Box> PictureBox(const testsupport::Rgb8Picture& screen) {
     int x0 = screen.width, y0 = screen.height, x1 = -1, y1 = -1;
     for (int y = 75; y < 505 && y < screen.height; ++y) {
@@ -235,7 +236,7 @@ std::optional<testsupport::Box> PictureBox(const testsupport::Rgb8Picture& scree
         }
     }
     if (x1 - x0 < 200 || y1 - y0 < 100) return std::nullopt;
-    const int skip = (y1 - y0) / 4;
+    const int skip = (y1 - y0) / 2;
     return testsupport::Box{x0 + 2, y0 + skip, x1 - x0 - 4, y1 - y0 - skip - 2};
 }
 

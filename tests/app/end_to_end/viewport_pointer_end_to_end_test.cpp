@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,19 @@ protected:
         if (shift) ASSERT_TRUE(PointerTool({"keyup", "shift"}));
     }
 
+    // A 1920x1080 plate of ten seconds, opened and paused in a player whose
+    // double-click on the picture goes full screen; null when ffmpeg failed.
+    std::unique_ptr<PlayerProcess> OpenPausedPlate() {
+        const std::filesystem::path movie = dir_ / "plate.mp4";
+        if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=24",
+                                     "-frames:v", "240", "-pix_fmt", "yuv420p", movie.string()}) != 0)
+            return nullptr;
+        auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"double_click_fullscreen", true}});
+        AskOk(*player, {{"cmd", "open"}, {"path", movie.string()}});
+        AskOk(*player, {{"cmd", "pause"}});
+        return player;
+    }
+
     bool Playing(PlayerProcess& player) { return Status(player)["playback"]["state"] == "playing"; }
     int Frame(PlayerProcess& player) { return Status(player)["playback"]["currentFrame"].get<int>(); }
     bool FullScreen(PlayerProcess& player) { return Status(player)["viewport"].value("fullscreen", false); }
@@ -149,13 +163,8 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
 // of clicks 80 ms apart in the middle of the picture. Full screen comes and
 // the clip stays paused, on every frame drawn after the pair.
 TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickOnAPausedClipLeavesItPaused) {
-    const std::filesystem::path movie = dir_ / "plate.mp4";
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=24",
-                                       "-frames:v", "96", "-pix_fmt", "yuv420p", movie.string()}),
-              0);
-    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"double_click_fullscreen", true}});
-    AskOk(*player, {{"cmd", "open"}, {"path", movie.string()}});
-    AskOk(*player, {{"cmd", "pause"}});
+    auto player = OpenPausedPlate();
+    ASSERT_TRUE(player);
     testsupport::PicturePlace place;
     ASSERT_TRUE(testsupport::AwaitPicturePlace(*player, place, 16.0, 9.0, 60s)) << player->Log();
     rect_ = place.rect;
@@ -185,13 +194,8 @@ TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickOnAPausedClipLeavesItPause
 // and playback stays as it was (a paused clip on its frame) on every frame
 // drawn after the pair.
 TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickLeavesPlaybackAsItWas) {
-    const std::filesystem::path movie = dir_ / "plate.mp4";
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=24",
-                                       "-frames:v", "240", "-pix_fmt", "yuv420p", movie.string()}),
-              0);
-    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"double_click_fullscreen", true}});
-    AskOk(*player, {{"cmd", "open"}, {"path", movie.string()}});
-    AskOk(*player, {{"cmd", "pause"}});
+    auto player = OpenPausedPlate();
+    ASSERT_TRUE(player);
     struct Case {
         bool playing;
         bool resting;
