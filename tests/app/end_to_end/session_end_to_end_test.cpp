@@ -1319,10 +1319,10 @@ TEST_F(SessionFromTheWindowEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndI
     ASSERT_TRUE(WaitFor([&] {
         const json seats = SeatStatus(*host)["participants"];
         return std::any_of(seats.begin(), seats.end(), [](const json& seat) {
-            return seat.value("name", "") == "Mira Okafor" && seat.value("initials", "") == "MI";
+            return seat.value("name", "") == "Mira Okafor" && seat.value("initials", "") == "MO";
         });
     }, 30s)) << SeatStatus(*host)["participants"].dump();
-    EXPECT_EQ(SeatStatus(*guest).value("local_initials", ""), "MI");
+    EXPECT_EQ(SeatStatus(*guest).value("local_initials", ""), "MO");
     EXPECT_EQ(guest->Log().find("Mira Okafor"), std::string::npos) << "the name stays out of the log";
     EXPECT_TRUE(bar["sync"].value("padlock", false));
     EXPECT_TRUE(bar.value("mic_muted", false)) << "joined with the microphone muted";
