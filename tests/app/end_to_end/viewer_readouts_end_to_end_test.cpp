@@ -64,6 +64,22 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     const std::array<int, 2> black = place.At(0.75, 0.5);
     ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(black[0]), std::to_string(black[1])}) == 0);
     EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "Black (0.0)"); }, 20s)) << probe().dump();
+    // At the picture's right edge, which here is the viewport's, the readout
+    // stands left of the pointer, whole on the viewport.
+    const std::array<int, 2> right_edge = place.At(0.99, 0.5);
+    ASSERT_TRUE(testsupport::RunProgram(
+                    {"xdotool", "mousemove", std::to_string(right_edge[0]), std::to_string(right_edge[1])}) == 0);
+    const json picture_box = Viewport(*player)["picture_rect"];
+    const double picture_right = picture_box[0].get<double>() + picture_box[2].get<double>();
+    json at_edge;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            at_edge = probe();
+            return at_edge.value("shown", false) && at_edge["rect"][2].get<double>() <= picture_right + 1.0 &&
+                   at_edge["rect"][0].get<double>() < at_edge["rect"][2].get<double>();
+        },
+        20s))
+        << at_edge.dump() << " right edge " << picture_right;
 
     // Half size by the user's own pick: the values are that picture's, and
     // no original is read for them (only the automatic scale is undone).
