@@ -1328,6 +1328,11 @@ TEST_F(SessionFromTheWindowEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndI
     EXPECT_TRUE(bar.value("mic_muted", false)) << "joined with the microphone muted";
     EXPECT_EQ(ButtonIds(bar), (std::vector<std::string>{"mic", "chat", "hand", "leave"}));
     EXPECT_EQ(bar["avatars"].value("shown", 0), 2);
+    // Two avatars side by side, never one over the other ("ДМAN"): at scale 1
+    // two discs of 24 and a gap.
+    const json avatar_row = bar["avatars"]["rect"];
+    ASSERT_TRUE(avatar_row.is_array()) << bar.dump();
+    EXPECT_GE(avatar_row[2].get<double>() - avatar_row[0].get<double>(), 2 * 24.0 + 2.0) << avatar_row.dump();
     // The buttons stay inside the seat's window however long the session's name.
     const json window = BarNode(*guest)["bar"];
     for (const json& button : bar["buttons"]) EXPECT_LE(button["rect"][2].get<double>(), window[2].get<double>());
