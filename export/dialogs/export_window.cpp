@@ -27,6 +27,21 @@ ControlRect WindowRect() {
     return {{p.x, p.y, p.x + s.x, p.y + s.y}, true};
 }
 
+// The windows' close button: a cross drawn in two strokes, the same in every
+// export window, rather than the letter "X" of the interface font.
+bool DrawExportCloseButton(const char* id, float size, float scale) {
+    const float s = scale > 0.0f ? scale : 1.0f;
+    const bool clicked = ImGui::InvisibleButton(id, ImVec2(size, size));
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    if (ImGui::IsItemHovered()) draw->AddRectFilled(a, b, ThemeColorU32(3), std::round(8.0f * s));
+    const ImVec2 c(std::round((a.x + b.x) / 2.0f), std::round((a.y + b.y) / 2.0f));
+    const float r = std::round(6.0f * s), thickness = std::max(1.5f * s, 1.0f);
+    draw->AddLine(ImVec2(c.x - r, c.y - r), ImVec2(c.x + r, c.y + r), ThemeColorU32(9), thickness);
+    draw->AddLine(ImVec2(c.x - r, c.y + r), ImVec2(c.x + r, c.y - r), ThemeColorU32(9), thickness);
+    return clicked;
+}
+
 std::string PresetLabel(const ExportForm& form, const ExportSettingsView& view) {
     if (form.preset_index < 0 || form.preset_index >= static_cast<int32_t>(view.presets.size())) return "Custom";
     return ExportPresetLabel(view.presets[static_cast<std::size_t>(form.preset_index)].name);
@@ -39,7 +54,7 @@ void DrawOutputHeader(const ExportSettingsView& view, ExportWindowLayout& layout
     ImGui::TextDisabled("%s", view.output_title.c_str());
     layout.header_summary = view.output_title;
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 30);
-    close = ImGui::Button("X##export_close", ImVec2(30, 0));
+    close = DrawExportCloseButton("##export_close", 30.0f, view.scale);
     layout.close = WindowLastItem();
     ImGui::Separator();
 }
@@ -73,7 +88,7 @@ void DrawHeader(ExportForm& form, const ExportSettingsView& view, ExportWindowLa
     ImGui::SameLine(0, 16);
     ImGui::TextDisabled("%s", layout.header_summary.c_str());
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 30);
-    close = ImGui::Button("X##export_close", ImVec2(30, 0));
+    close = DrawExportCloseButton("##export_close", 30.0f, view.scale);
     layout.close = WindowLastItem();
     ImGui::Separator();
 }
@@ -521,7 +536,7 @@ void DrawQueueHeader(bool& close, const std::vector<ExportTask>& tasks, const Ex
     ImGui::SetCursorPos(ImVec2(kEdge, (kHeader - ImGui::GetTextLineHeight()) / 2));
     ImGui::TextUnformatted(layout.header.c_str());
     ImGui::SetCursorPos(ImVec2(width - kEdge - kButton, (kHeader - kButton) / 2));
-    close = ImGui::Button("X##export_queue_close", ImVec2(kButton, kButton));
+    close = DrawExportCloseButton("##export_queue_close", kButton, 1.0f);
     layout.close = WindowLastItem();
     const float clear_width = ImGui::CalcTextSize("Clear Finished").x + 20.0f;
     ImGui::SetCursorPos(ImVec2(width - kEdge - kButton - 10.0f - clear_width, (kHeader - kButton) / 2));
