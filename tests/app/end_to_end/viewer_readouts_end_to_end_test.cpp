@@ -127,6 +127,26 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     Shot("banner");
     const json drawn = line(), edge = Viewport(*player)["picture_rect"];
     EXPECT_NEAR(drawn["box"][0].get<double>(), std::max(edge[0].get<double>(), 5.0), 6.0) << drawn.dump();
+    // On its own opaque card, never straight on the picture (white here).
+    {
+        const json& box = drawn["box"];
+        const auto window = testsupport::WindowBox();
+        ASSERT_TRUE(window.has_value());
+        testsupport::Rgb8Picture screen;
+        // The banner stands at the line's left end: its first 150 pixels.
+        int card = 0;
+        const int left = box[0].get<int>(), right = std::min(left + 150, box[2].get<int>());
+        const int area = (right - left) * (box[3].get<int>() - box[1].get<int>());
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                if (!testsupport::GrabScreen(dir.Path(), screen)) return false;
+                card = testsupport::CountPixelsNearIn(screen, window->x + left, window->y + box[1].get<int>(),
+                                                      window->x + right, window->y + box[3].get<int>(), {14, 14, 16}, 4);
+                return card * 2 > area;
+            },
+            20s))
+            << card << " card pixels of " << area << " in " << box.dump();
+    }
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
     EXPECT_TRUE(WaitFor([&] { return line().value("banner", "x").empty(); }, 20s)) << line().dump();
     // A channel view is named there too, until the picture is whole again.
