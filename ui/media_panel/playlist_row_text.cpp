@@ -168,7 +168,8 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 
         out.first_fact = line.Run({}, model.first_fact, muted, model.first_fact_tooltip);
         out.second_fact = line.Run(separator, model.second_fact, muted, model.second_fact_tooltip);
         if (model.third_fact_shown) out.third_fact = line.Run(separator, model.third_fact, muted, model.dot_tooltip);
-        out.facts = TextRectOf(x + 2.0f * radius + gap, y3, line.x, y3 + facts_size);
+        const float facts_left = out.first_fact.drawn ? out.first_fact.min_x : x + 2.0f * radius + gap;
+        out.facts = TextRectOf(facts_left, y3, line.x, y3 + facts_size);
     }
     if (model.upload_shown) {
         if (model.facts_shown) line.x += gap;
