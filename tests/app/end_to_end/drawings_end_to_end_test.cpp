@@ -271,7 +271,9 @@ TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreens
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
     Drag(*player, {0.1, 0.2}, {0.4, 0.3}, 6);
     const int unmarked = marked;
-    EXPECT_TRUE(WaitFor([&] { return (marked = MarkedOnScreen(*player)) > unmarked + 500; }, 20s)) << "brush line shown: " << marked;
+    // The thin line itself (about 150 by 2 pixels); the paint banner, which
+    // counted here while it stood straight on the picture, is on its card.
+    EXPECT_TRUE(WaitFor([&] { return (marked = MarkedOnScreen(*player)) > unmarked + 200; }, 20s)) << "brush line shown: " << marked;
 
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "arrow"}});
     Drag(*player, {0.6, 0.1}, {0.9, 0.4}, 3);
