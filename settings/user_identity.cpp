@@ -89,7 +89,10 @@ constexpr std::array<std::string_view, 2> kPublicGoogleMailDomains{"gmail.com", 
 
 }  // namespace
 
-std::string InitialsOf(std::string_view name) {
+namespace {
+
+// The first two visible characters of `name`, upper-cased; "ME" for none.
+std::string FirstTwoVisibleCharacters(std::string_view name) {
     std::string initials;
     int collected = 0;
     for (std::size_t at = 0; at < name.size() && collected < 2;) {
@@ -102,7 +105,11 @@ std::string InitialsOf(std::string_view name) {
     return collected == 0 ? "ME" : initials;
 }
 
-std::string ChatInitials(std::string_view name) {
+}  // namespace
+
+std::string InitialsOf(std::string_view name) {
+    // A person is known by the first letters of the names they go by ("Ana
+    // Müller" is "AM", never "AN"); a single word keeps its first two.
     std::string firsts;
     int words = 0;
     bool in_word = false;
@@ -117,7 +124,7 @@ std::string ChatInitials(std::string_view name) {
         in_word = !blank;
         at += length;
     }
-    return InitialsOf(firsts);
+    return FirstTwoVisibleCharacters(words >= 2 ? std::string_view(firsts) : name);
 }
 
 AuthorStamp MakeAuthorStamp(std::string_view display_name, int32_t rgb, std::string_view system_user_name) {

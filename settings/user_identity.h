@@ -10,13 +10,11 @@
 #include "model/stroke.h"
 #include "settings/interface_state_identity.h"
 
-// The first two visible characters of the name, upper-cased ("Anna" gives
-// "AN"); "ME" for an empty or blank name.
+// The initials on a person's avatar, in the session bar, the chat and the
+// people lists alike: the first character of each of the first two words,
+// upper-cased ("Mira Okafor" gives "MO"); a single word gives its first two
+// ("Anna" gives "AN"); "ME" for an empty or blank name.
 std::string InitialsOf(std::string_view name);
-
-// The chat's avatar text: the initials of the first character of each of the
-// first two words of the name ("Mira Okafor" gives "MO").
-std::string ChatInitials(std::string_view name);
 
 // No explicit name for the local user under his own system name (or none);
 // else the name without control, direction and replacement characters, cut

@@ -1,5 +1,6 @@
 // The context line and the toolbar over the Essential viewer.
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include <imgui.h>
@@ -65,22 +66,34 @@ ShotContext ContextOfRow(int32_t row, std::vector<std::string>& versions, int32_
     return {review.project, review.sequence, review.shot, review.version, review.department, review.artist};
 }
 
-// Track B named as A is, by its row's shot and version, so the two chips
-// differ where the tracks do; a B that is no playlist row keeps its
-// sequence's or movie's name.
-std::string TrackBTitle() {
+// Track B's row, when a playlist row shows what B plays.
+std::optional<ReviewContext> TrackBRowContext(std::string& b_path) {
     constexpr int track_b = 1;
     const TrackMovieState& tracks = TrackMovies();
-    const std::string b_path = tracks.movie_b.load() ? tracks.MoviePath(track_b) : TrackClipFiles(track_b).FirstPath();
-    if (b_path.empty()) return {};
+    b_path = tracks.movie_b.load() ? tracks.MoviePath(track_b) : TrackClipFiles(track_b).FirstPath();
+    if (b_path.empty()) return std::nullopt;
     const std::string key = NormalizePathKey(b_path);
-    for (uint64_t row = 0; row < Playlist().size(); ++row) {
-        if (NormalizePathKey(Playlist().PathAt(row)) != key) continue;
-        const ReviewContext review = ShotContextOfRow(static_cast<int32_t>(row));
-        const std::string title = ShotTitleText(review.shot, review.version);
-        if (!title.empty()) return title;
+    for (uint64_t row = 0; row < Playlist().size(); ++row)
+        if (NormalizePathKey(Playlist().PathAt(row)) == key) return ShotContextOfRow(static_cast<int32_t>(row));
+    return std::nullopt;
+}
+
+// The two chips' names: A and B by their rows' shot and version, as A's
+// title is, so the chips differ where the tracks do; with their shot and
+// version alike, their departments tell them apart (comp against lighting).
+// A B that is no playlist row keeps its sequence's or movie's name.
+void NameCompareChips(const ShotContext& a, EssentialContextLineModel& model) {
+    model.a_text = ShotTitleText(a.shot, a.version);
+    std::string b_path;
+    const std::optional<ReviewContext> b = TrackBRowContext(b_path);
+    model.b_text = b ? ShotTitleText(b->shot, b->version) : std::string();
+    if (model.b_text.empty()) {
+        model.b_text = b_path.empty() ? std::string() : SequenceNameOfFile(FileNameOf(b_path));
+        return;
     }
-    return SequenceNameOfFile(FileNameOf(b_path));
+    if (model.a_text != model.b_text || a.department == b->department) return;
+    model.a_text = ShotTitleText(ShotTitleText(a.shot, a.department), a.version);
+    model.b_text = ShotTitleText(ShotTitleText(b->shot, b->department), b->version);
 }
 
 float DrawEssentialContextLineFor(PlayerLoop& loop, ImVec2 position, float width) {
@@ -94,8 +107,7 @@ float DrawEssentialContextLineFor(PlayerLoop& loop, ImVec2 position, float width
     model.context = ContextOfRow(row, model.versions, model.current_version);
     model.compare = loop.state.ab_compare_on;
     if (model.compare) {
-        model.a_text = ShotTitleText(model.context.shot, model.context.version);
-        model.b_text = TrackBTitle();
+        NameCompareChips(model.context, model);
         const auto a_versions = KeptTrackVersionChoices(0), b_versions = KeptTrackVersionChoices(1);
         model.a_has_versions = a_versions && !a_versions->labels.empty();
         model.b_has_versions = b_versions && !b_versions->labels.empty();

@@ -137,10 +137,15 @@ void DrawReadout(ProbeState& probe, const float rgb[3]) {
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const ImVec2 size = ImGui::CalcTextSize(probe.text.c_str());
     const bool light = ProbeOnLight(rgb);
-    probe.x0 = mouse.x + 15.0f;
-    probe.y0 = mouse.y + 15.0f;
-    probe.x1 = probe.x0 + size.x + 8.0f;
-    probe.y1 = probe.y0 + size.y + 8.0f;
+    // Below and right of the pointer, or on the other side of it where the
+    // viewport's edge would cut the readout.
+    const ImVec2 box(size.x + 8.0f, size.y + 8.0f);
+    const ImVec2 edge_min = ImGui::GetWindowPos();
+    const ImVec2 edge_max(edge_min.x + ImGui::GetWindowSize().x, edge_min.y + ImGui::GetWindowSize().y);
+    probe.x0 = mouse.x + 15.0f + box.x <= edge_max.x ? mouse.x + 15.0f : std::max(mouse.x - 15.0f - box.x, edge_min.x);
+    probe.y0 = mouse.y + 15.0f + box.y <= edge_max.y ? mouse.y + 15.0f : std::max(mouse.y - 15.0f - box.y, edge_min.y);
+    probe.x1 = probe.x0 + box.x;
+    probe.y1 = probe.y0 + box.y;
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->AddRectFilled(ImVec2(probe.x0, probe.y0), ImVec2(probe.x1, probe.y1),
                         ThemeColor(light ? kThemeText : kThemeDeepestBackground, 230), 4.0f);

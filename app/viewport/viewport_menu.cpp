@@ -279,10 +279,11 @@ void DrawModeBanner(const PlayerLoop& loop) {
     // A banner wider than the viewer is cut with an ellipsis at its right edge.
     const float shown_width = std::min(text.x, size.x);
     const float x = window.x + (size.x - shown_width) * 0.5f, y = window.y + 30.0f;
-    // A dark pill keeps the light text readable over a bright picture.
+    // An opaque dark card keeps the text readable over any picture (the
+    // orange alert on a red or yellow one above all).
     const float pad = 0.5f * text.y;
     ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(x - pad, y - 0.25f * text.y),
-                                              ImVec2(x + shown_width + pad, y + 1.25f * text.y), IM_COL32(0, 0, 0, 160),
+                                              ImVec2(x + shown_width + pad, y + 1.25f * text.y), IM_COL32(14, 14, 16, 255),
                                               0.5f * text.y);
     DrawTwoToneLine({ImGui::GetWindowDrawList(), x, window.y, 30.0f, size.x}, banner.text, colour, -1);
 }

@@ -203,6 +203,19 @@ void DrawInfoLine(const PlayerLoop& loop) {
     const float gap = std::round(4.0f * loop.state.ui_scale);
     LowerInfoLine(placed, InfoLineLift({placed.x0, placed.y0, placed.x1, placed.y1}, InfoLineObstacles(), gap));
     ImDrawList* list = ImGui::GetWindowDrawList();
+    // Each text on an opaque card of its own: straight on the picture the
+    // orange banner could not be read on a red or yellow one, nor the light
+    // size label on a bright one.
+    const float pad = std::round(3.0f * loop.state.ui_scale);
+    const auto card = [&](const auto& slot, const std::string& text) {
+        if (!slot.placed || text.empty()) return;
+        const float right = std::min(slot.x + width(text), slot.right);
+        list->AddRectFilled(ImVec2(slot.x - pad, slot.y - pad), ImVec2(right + pad, slot.y + size + pad),
+                            IM_COL32(14, 14, 16, 255), pad);
+    };
+    card(placed.banner, banner.text);
+    card(placed.info, texts.info);
+    card(placed.decode, texts.decode);
     if (placed.banner.placed)
         DrawTextEllipsized(list, font, size, ImVec2(placed.banner.x, placed.banner.y),
                            ThemeColor(banner.alert ? kThemeOrange : kThemeText, 255), banner.text, placed.banner.right);

@@ -10,7 +10,9 @@
 #include "export/dialogs/export_summaries.h"
 #include "export/export_preset_groups.h"
 #include "foundation/text.h"
+#include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/escape_closes_menus.h"
+#include "ui/toolkit/themed_buttons.h"
 
 namespace {
 
@@ -25,6 +27,21 @@ ControlRect WindowRect() {
     return {{p.x, p.y, p.x + s.x, p.y + s.y}, true};
 }
 
+// The windows' close button: a cross drawn in two strokes, the same in every
+// export window, rather than the letter "X" of the interface font.
+bool DrawExportCloseButton(const char* id, float size, float scale) {
+    const float s = scale > 0.0f ? scale : 1.0f;
+    const bool clicked = ImGui::InvisibleButton(id, ImVec2(size, size));
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    if (ImGui::IsItemHovered()) draw->AddRectFilled(a, b, ThemeColorU32(3), std::round(8.0f * s));
+    const ImVec2 c(std::round((a.x + b.x) / 2.0f), std::round((a.y + b.y) / 2.0f));
+    const float r = std::round(6.0f * s), thickness = std::max(1.5f * s, 1.0f);
+    draw->AddLine(ImVec2(c.x - r, c.y - r), ImVec2(c.x + r, c.y + r), ThemeColorU32(9), thickness);
+    draw->AddLine(ImVec2(c.x - r, c.y + r), ImVec2(c.x + r, c.y - r), ThemeColorU32(9), thickness);
+    return clicked;
+}
+
 std::string PresetLabel(const ExportForm& form, const ExportSettingsView& view) {
     if (form.preset_index < 0 || form.preset_index >= static_cast<int32_t>(view.presets.size())) return "Custom";
     return ExportPresetLabel(view.presets[static_cast<std::size_t>(form.preset_index)].name);
@@ -37,7 +54,7 @@ void DrawOutputHeader(const ExportSettingsView& view, ExportWindowLayout& layout
     ImGui::TextDisabled("%s", view.output_title.c_str());
     layout.header_summary = view.output_title;
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 30);
-    close = ImGui::Button("X##export_close", ImVec2(30, 0));
+    close = DrawExportCloseButton("##export_close", 30.0f, view.scale);
     layout.close = WindowLastItem();
     ImGui::Separator();
 }
@@ -71,7 +88,7 @@ void DrawHeader(ExportForm& form, const ExportSettingsView& view, ExportWindowLa
     ImGui::SameLine(0, 16);
     ImGui::TextDisabled("%s", layout.header_summary.c_str());
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 30);
-    close = ImGui::Button("X##export_close", ImVec2(30, 0));
+    close = DrawExportCloseButton("##export_close", 30.0f, view.scale);
     layout.close = WindowLastItem();
     ImGui::Separator();
 }
@@ -105,14 +122,11 @@ bool DrawPresetEntry(int32_t index, const std::string& label, const std::string&
 }
 
 // A child's height, negative to end that far above the window's bottom: the
-// footer's share, with room for its status line and buttons in the player's
-// own font, is kept below the body.
+// footer's band is kept below the body.
 float BodyChildHeight(const ExportWindowLayout& layout) {
     // Separator, summary, status line and the 38-pixel button row, each
     // followed by the item spacing, so the buttons end inside the window.
-    const float spacing = ImGui::GetStyle().ItemSpacing.y;
-    const float footer_rows = 1.0f + 2.0f * ImGui::GetTextLineHeight() + 38.0f + 4.0f * spacing;
-    return -std::max({90.0f, layout.footer_height + 18.0f, footer_rows + spacing});
+    return -(layout.footer_height + ImGui::GetStyle().ItemSpacing.y);
 }
 
 void DrawPresets(ExportForm& form, const ExportSettingsView& view, ExportWindowLayout& layout) {
@@ -205,9 +219,8 @@ void DrawSavePresetPopup(ExportForm& form, const ExportHooks& hooks, ExportWindo
     ImGui::EndPopup();
 }
 
-void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHooks& hooks, ExportWindowLayout& layout,
-                bool& close) {
-    ImGui::Separator();
+// The footer's texts and the main button's state, from the form.
+void FillFooterTexts(const ExportForm& form, const ExportSettingsView& view, ExportWindowLayout& layout) {
     const auto* offered = WindowOfferedFor(view, form.job.codec);
     // An output is checked again when its recipe runs: the playlist may be
     // empty now, and OK stays enabled whatever the blocker says.
@@ -230,47 +243,87 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
                                 form.whole_playlist, view.clip_count, ResolveClipRange(form.job, view.clip),
                                 form.job.step, form.job.burn_in);
     }
-    ImGui::TextUnformatted(layout.summary.c_str());
-    const std::string& line = layout.blocker.empty() ? form.status : layout.blocker;
     layout.blocker_is_error = !layout.blocker.empty() && form.output_text[0] != '\0';
-    if (!line.empty()) {
-        const bool error = layout.blocker.empty() ? form.status_is_error : layout.blocker_is_error;
-        ImGui::TextColored(error ? ImVec4(1.0f, 0.45f, 0.4f, 1.0f) : ImVec4(0.7f, 0.7f, 0.7f, 1.0f), "%s", line.c_str());
+}
+
+void StartExport(ExportForm& form, const ExportSettingsView& view, const ExportHooks& hooks, ExportWindowLayout& layout,
+                 bool& close) {
+    int32_t queued = 0;
+    std::string error;
+    layout.confirmed = hooks.start(form, queued, error);
+    form.status_is_error = !layout.confirmed;
+    if (view.recipe_output) {
+        form.status = layout.confirmed ? "" : error;
+        if (layout.confirmed) close = true;
+    } else {
+        form.status = !layout.confirmed ? "Cannot start: " + error
+                      : form.whole_playlist
+                          ? std::to_string(queued) + (queued == 1 ? " export queued" : " exports queued")
+                          : "Export queued";
     }
-    if (view.queued_tasks > 0 && !view.recipe_output) {
-        if (ImGui::Button("Exports##export_show_queue") && hooks.show_queue) hooks.show_queue();
-        layout.queue = WindowLastItem();
-        if (ImGui::IsItemHovered() && !view.queue_summary.empty()) ImGui::SetTooltip("%s", view.queue_summary.c_str());
-        ImGui::SameLine();
-    }
-    if (ImGui::Button("Save as Preset...##export_save")) OpenSavePresetPopup(form, view);
-    layout.save_preset = WindowLastItem();
-    DrawSavePresetPopup(form, hooks, layout);
-    ImGui::SameLine();
-    if (ImGui::Button("Cancel##export_cancel")) close = true;
-    layout.cancel = WindowLastItem();
-    ImGui::SameLine();
-    ImGui::BeginDisabled(!layout.blocker.empty() && !view.recipe_output);
-    const bool go = ImGui::Button((layout.export_label + "##export_go").c_str(), ImVec2(0, 38));
-    ImGui::EndDisabled();
+}
+
+// The footer is a band of fixed height at the window's foot: the buttons,
+// one height, stand right to left from its right end, centred on its height,
+// and the summary and the status line share what is left of it. Nothing in
+// it moves as the status line comes and goes (a click aimed at Export while
+// a path was typed used to land where the button had been).
+void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHooks& hooks, ExportWindowLayout& layout,
+                bool& close) {
+    FillFooterTexts(form, view, layout);
+    const float s = view.scale > 0.0f ? view.scale : 1.0f;
+    const auto px = [s](float length) { return std::round(length * s); };
+    const ImVec2 win = ImGui::GetWindowPos(), win_size = ImGui::GetWindowSize();
+    const float top = win.y + win_size.y - layout.footer_height, bottom = win.y + win_size.y;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddLine(ImVec2(win.x, top), ImVec2(win.x + win_size.x, top), ThemeColorU32(5), std::max(s, 1.0f));
+    const float height = px(38.0f), gap = px(10.0f);
+    const float button_y = std::round(top + (layout.footer_height - height) / 2.0f);
+    float right = win.x + win_size.x - px(24.0f);
+    // Each button at its place from the right: its width, then it.
+    const auto place = [&](const char* label, float pad) {
+        const float width = pad * s + ImGui::CalcTextSize(label, nullptr, true).x;
+        right -= width;
+        ImGui::SetCursorScreenPos(ImVec2(right, button_y));
+        const ImVec2 size(width, height);
+        right -= gap;
+        return size;
+    };
+    const bool can_start = layout.blocker.empty() || view.recipe_output;
+    const std::string go_label = layout.export_label + "##export_go";
+    const bool go = MainActionButton(go_label.c_str(), place(go_label.c_str(), 40.0f), can_start);
     layout.main_button = WindowLastItem();
     if (!layout.blocker.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%s", layout.blocker.c_str());
-    if (go && hooks.start) {
-        int32_t queued = 0;
-        std::string error;
-        layout.confirmed = hooks.start(form, queued, error);
-        form.status_is_error = !layout.confirmed;
-        if (view.recipe_output) {
-            form.status = layout.confirmed ? "" : error;
-            if (layout.confirmed) close = true;
-        } else {
-            form.status = !layout.confirmed ? "Cannot start: " + error
-                          : form.whole_playlist
-                              ? std::to_string(queued) + (queued == 1 ? " export queued" : " exports queued")
-                              : "Export queued";
-        }
+    if (OutlineToggleButton("Cancel##export_cancel", place("Cancel##export_cancel", 32.0f), false)) close = true;
+    layout.cancel = WindowLastItem();
+    if (OutlineToggleButton("Save as Preset...##export_save", place("Save as Preset...##export_save", 28.0f), false))
+        OpenSavePresetPopup(form, view);
+    layout.save_preset = WindowLastItem();
+    DrawSavePresetPopup(form, hooks, layout);
+    if (view.queued_tasks > 0 && !view.recipe_output) {
+        if (OutlineToggleButton("Exports##export_show_queue", place("Exports##export_show_queue", 28.0f), false) &&
+            hooks.show_queue)
+            hooks.show_queue();
+        layout.queue = WindowLastItem();
+        if (ImGui::IsItemHovered() && !view.queue_summary.empty()) ImGui::SetTooltip("%s", view.queue_summary.c_str());
     }
+    if (go && hooks.start) StartExport(form, view, hooks, layout, close);
+
+    const float font = ImGui::GetFontSize();
+    const float summary_size = 0.85f * font, status_size = 0.78f * font;
+    const std::string& line = layout.blocker.empty() ? form.status : layout.blocker;
+    const bool error = layout.blocker.empty() ? form.status_is_error : layout.blocker_is_error;
+    const int status_slot = !layout.blocker.empty() ? 45 : error ? 42 : 9;
+    const float text_x = win.x + px(24.0f), text_width = std::max(right - text_x, 0.0f);
+    // The two lines are centred together, the second kept even while empty.
+    const float block = summary_size + px(3.0f) + status_size;
+    const float summary_y = std::round(top + (layout.footer_height - block) / 2.0f);
+    const ImVec4 box(text_x, top, text_x + text_width, bottom);
+    DrawCutText(summary_size, ImVec2(text_x, summary_y), ThemeColorU32(7), layout.summary, text_width, box);
+    if (!line.empty())
+        DrawCutText(status_size, ImVec2(text_x, summary_y + summary_size + px(3.0f)), ThemeColorU32(status_slot), line,
+                    text_width, box);
     layout.status = form.status;
     layout.status_is_error = form.status_is_error;
     layout.output = form.output_text.data();
@@ -336,10 +389,8 @@ ExportWindowLayout DrawExportWindow(bool& open, ExportForm& form, const ExportSe
         ImGui::SameLine();
         DrawSettings(form, view, hooks, layout);
         layout.body = {{left, body_top, right, ImGui::GetItemRectMax().y}, true};
-        ImGui::BeginGroup();
         DrawFooter(form, view, hooks, layout, close);
-        ImGui::EndGroup();
-        layout.footer = {{left, ImGui::GetItemRectMin().y, right, ImGui::GetItemRectMax().y}, true};
+        layout.footer = {{left, layout.window.box[3] - layout.footer_height, right, layout.window.box[3]}, true};
         layout.job = form.job;
         layout.dpi_scale = view.scale;
         layout.work_area = {view.viewport[0], view.viewport[1], view.viewport[0] + view.viewport[2],
@@ -485,7 +536,7 @@ void DrawQueueHeader(bool& close, const std::vector<ExportTask>& tasks, const Ex
     ImGui::SetCursorPos(ImVec2(kEdge, (kHeader - ImGui::GetTextLineHeight()) / 2));
     ImGui::TextUnformatted(layout.header.c_str());
     ImGui::SetCursorPos(ImVec2(width - kEdge - kButton, (kHeader - kButton) / 2));
-    close = ImGui::Button("X##export_queue_close", ImVec2(kButton, kButton));
+    close = DrawExportCloseButton("##export_queue_close", kButton, 1.0f);
     layout.close = WindowLastItem();
     const float clear_width = ImGui::CalcTextSize("Clear Finished").x + 20.0f;
     ImGui::SetCursorPos(ImVec2(width - kEdge - kButton - 10.0f - clear_width, (kHeader - kButton) / 2));

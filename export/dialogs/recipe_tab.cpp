@@ -168,7 +168,7 @@ void DrawRunButton(RecipeFrame& f, float bar_right, float bar_top, float bar_hei
     const float width = ImGui::CalcTextSize(layout.run_label.c_str()).x + f.Px(48);
     const float height = f.Px(34);
     ImGui::SetCursorScreenPos(ImVec2(bar_right - f.Px(16) - width, bar_top + (bar_height - height) / 2));
-    const bool clicked = PrimaryButton((layout.run_label + "##tab_run").c_str(), ImVec2(width, height), layout.run_enabled);
+    const bool clicked = MainActionButton((layout.run_label + "##tab_run").c_str(), ImVec2(width, height), layout.run_enabled);
     PopFontScaled();
     layout.run = ItemBox();
     ImDrawList* draw = ImGui::GetWindowDrawList();

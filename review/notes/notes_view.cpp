@@ -197,6 +197,16 @@ void DrawTitleAndSummary(const NotesShotCard& card, const NotesShotView& view, I
         ImGui::SetTooltip("%s", card.title.c_str());
 }
 
+// Whether the card's title, on its two lines of `room`, loses part of its name.
+bool CardTitleCutIn(const NotesShotCard& card, const NotesShotView& view, float room) {
+    ImFont* title_font = view.title_font != nullptr ? view.title_font : ImGui::GetFont();
+    const float size = ImGui::GetFontSize();
+    return FitNameOnTwoLinesWith(
+               card.title, room, [&](std::string_view text) { return TextWidthWith(title_font, size, text); },
+               card.title_distinct_start)
+        .shortened;
+}
+
 // The title's room a card keeps beside its picture before the picture narrows.
 constexpr float kCardTitleRoom = 110.0f;
 
@@ -222,11 +232,19 @@ void DrawHeader(const NotesShotCard& card, const NotesShotView& view, const Note
     const ImVec2 pill(inner.x + inner_width - pill_size.x, inner.y + std::round((header - pill_size.y) * 0.5f));
     // In a narrow card the picture gives way to the title, which alone tells
     // the shots apart, down to a width that still scrubs.
+    // Narrower still, where even two lines beside the least picture would cut
+    // the name (its shot or department), the picture gives way whole: the
+    // playlist's row shows it.
     const float beside = pill.x - gap - picture.x - gap;
     const float picture_width = std::clamp(beside - Px(kCardTitleRoom, s), Px(48, s), Px(80, s));
-    const ImVec2 picture_end(picture.x + picture_width, picture.y + header);
-    out.row_pictures.push_back(DrawNotesRowThumbnail(hooks, card, picture.x, picture.y, picture_width, header, s));
-    const float text_x = picture_end.x + gap;
+    const bool picture_shown = !CardTitleCutIn(card, view, beside - picture_width);
+    float text_x = picture.x;
+    if (picture_shown) {
+        out.row_pictures.push_back(DrawNotesRowThumbnail(hooks, card, picture.x, picture.y, picture_width, header, s));
+        text_x = picture.x + picture_width + gap;
+    } else {
+        out.row_pictures.push_back({});
+    }
     DrawStatusPill(card, view, hooks, pill, pill_size, compact_pill, out);
 
     const float clip_x = std::max(text_x, pill.x - gap);

@@ -10,8 +10,10 @@ namespace {
 
 using nlohmann::json;
 
+// The faces a Linux desk has first (DejaVu for Latin, Greek and Cyrillic,
+// Noto CJK for Chinese and Japanese), the generic family last.
 constexpr const char* kStyle =
-    "body{font-family:'Segoe UI',Helvetica,Arial,sans-serif;background:#fff;color:#222;margin:32px}"
+    "body{font-family:'DejaVu Sans','Noto Sans','Noto Sans CJK JP',Helvetica,Arial,sans-serif;background:#fff;color:#222;margin:32px}"
     "h1{font-size:22px;margin:0 0 24px}"
     ".shot{border-left:5px solid #4da6ff;padding:12px 16px;margin:0 0 28px;page-break-inside:avoid}"
     ".head{display:flex;align-items:center;gap:14px}"

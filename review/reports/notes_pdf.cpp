@@ -324,6 +324,17 @@ std::string SavedBytes(PdfNotesDoc& d) {
     return bytes;
 }
 
+// The title as a hex string of its UTF-16 bytes: the library's own setter
+// takes a C string, which ends at the first zero byte of UTF-16 and, with no
+// encoder, writes one byte per character, turning other scripts into "?".
+// The Info dictionary exists once the creator is set.
+void SetInfoTitle(HPDF_Doc doc, const std::string& utf16) {
+    if (doc->info == nullptr) return;
+    HPDF_Binary title = HPDF_Binary_New(doc->mmgr, reinterpret_cast<HPDF_BYTE*>(const_cast<char*>(utf16.data())),
+                                        static_cast<HPDF_UINT>(utf16.size()));
+    if (title != nullptr) HPDF_Dict_Add(doc->info, "Title", title);
+}
+
 }  // namespace
 
 std::string WriteNotesPdf(const json& document, const NotesPictureLoader& loader, const NotesHtmlOptions& options) {
@@ -345,8 +356,8 @@ std::string WriteNotesPdf(const json& document, const NotesPictureLoader& loader
         return "";  // no face to write text with
     }
     d.page_title = NotesPageTitle(options);
-    HPDF_SetInfoAttr(d.doc, HPDF_INFO_TITLE, PdfInfoText(d.page_title).c_str());
     HPDF_SetInfoAttr(d.doc, HPDF_INFO_CREATOR, "Dovrane Review");
+    SetInfoTitle(d.doc, PdfInfoText(d.page_title));
     if (document.is_object() && document.contains("shots") && document["shots"].is_array())
         for (const json& shot : document["shots"])
             if (shot.is_object() && d.error == 0) WritePdfShot(d, shot, loader);

@@ -36,8 +36,18 @@ std::vector<PdfGlyph> PdfGlyphItems(const std::string& text, const PdfFaceFinder
 }
 
 std::string PdfInfoText(const std::string& text) {
-    std::string bytes;
-    for (char32_t c : DecodeUtf8CodePoints(text))
-        bytes += (c >= 32 && c <= 126) || (c >= 160 && c <= 255) ? static_cast<char>(c) : '?';
+    std::string bytes = "\xFE\xFF";
+    const auto unit = [&bytes](uint32_t u) {
+        bytes.push_back(static_cast<char>(u >> 8));
+        bytes.push_back(static_cast<char>(u & 0xFF));
+    };
+    for (const char32_t c : DecodeUtf8CodePoints(text)) {
+        if (c < 0x10000) {
+            unit(c);
+        } else {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
     return bytes;
 }

@@ -20,5 +20,7 @@ struct PdfGlyph {
 using PdfFaceFinder = std::function<int32_t(char32_t code_point)>;
 std::vector<PdfGlyph> PdfGlyphItems(const std::string& text, const PdfFaceFinder& face_of);
 
-// One byte per character for the title attribute: Latin-1 or "?".
+// A text string of the document's Info dictionary (its title): UTF-16BE
+// behind the byte-order mark FE FF, every character kept (those past U+FFFF
+// as surrogate pairs), so a reader shows every script the title holds.
 std::string PdfInfoText(const std::string& text);

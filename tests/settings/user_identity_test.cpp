@@ -7,13 +7,16 @@
 
 namespace {
 
-TEST(UserIdentityTexts, InitialsAreTheFirstTwoVisibleCharactersUpperCased) {
+TEST(UserIdentityTexts, InitialsAreTheFirstLettersOfTwoWordsOrOfOneWordUpperCased) {
     struct Case {
         const char* name;
         const char* initials;
     } const cases[] = {
         {"Anna", "AN"},
-        {"Mira Okafor", "MI"},
+        {"Mira Okafor", "MO"},
+        {"Ana M\xC3\xBCller", "AM"},
+        {"  \xC3\xA9lise  du Pont", "\xC3\x89" "D"},  // a two-byte letter stays whole
+        {"\xD0\x94\xD0\xB0\xD1\x80\xD1\x8C\xD1\x8F \xD0\xBC\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB7", "\xD0\x94\xD0\x9C"},  // Дарья мороз -> ДМ
         {" \xC3\x9F" "x", "\xC3\x9F" "X"},  // ß has no capital here
         {"", "ME"},
         {" \xC2\xA0\t", "ME"},
@@ -25,13 +28,6 @@ TEST(UserIdentityTexts, InitialsAreTheFirstTwoVisibleCharactersUpperCased) {
         {"\xEF\xBC\xA1\xEF\xBD\x82", "\xEF\xBC\xA1\xEF\xBC\xA2"},           // full-width Ab -> AB
     };
     for (const Case& c : cases) EXPECT_EQ(InitialsOf(c.name), c.initials) << c.name;
-}
-
-TEST(UserIdentityTexts, ChatAvatarsTakeEachWordsFirstCharacter) {
-    EXPECT_EQ(ChatInitials("Mira Okafor"), "MO");
-    EXPECT_EQ(ChatInitials("  \xC3\xA9lise  du Pont"), "\xC3\x89" "D");  // a two-byte letter stays whole
-    EXPECT_EQ(ChatInitials("ana"), "A");
-    EXPECT_EQ(ChatInitials(""), "ME");
 }
 
 TEST(UserIdentityTexts, AuthorStampsNameOnlyOthersThanTheSystemUser) {

@@ -9,14 +9,14 @@
 
 namespace testsupport {
 
-OwnXServer::OwnXServer() {
+OwnXServer::OwnXServer(const std::string& size) {
     std::mt19937 draw(std::random_device{}());
     std::uniform_int_distribution<int> numbers(100, 30099);
     for (int attempt = 0; attempt < 20 && display_.empty(); ++attempt) {
         const std::string number = std::to_string(numbers(draw));
         if (std::filesystem::exists("/tmp/.X" + number + "-lock") || std::filesystem::exists("/tmp/.X11-unix/X" + number))
             continue;
-        if (Start(number)) display_ = ":" + number;
+        if (Start(number, size)) display_ = ":" + number;
     }
 }
 
@@ -30,7 +30,7 @@ void OwnXServer::Stop() {
 // Starts Xvfb on display :`number`; true once it takes clients (it writes its
 // number to -displayfd then), false when it ended first, as it does when
 // another server took that number a moment before.
-bool OwnXServer::Start(const std::string& number) {
+bool OwnXServer::Start(const std::string& number, const std::string& size) {
     int ends[2];
     if (::pipe(ends) != 0) return false;
     pid_ = ::fork();
@@ -38,7 +38,8 @@ bool OwnXServer::Start(const std::string& number) {
         ::close(ends[0]);
         const std::string fd = std::to_string(ends[1]);
         const std::string display = ":" + number;
-        ::execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
+        const std::string screen = size + "x24";
+        ::execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
                  "tcp", static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -4,7 +4,8 @@
 // client leaves, unlike the suites' displays, which run with -noreset). Its
 // number is drawn at random from a wide range, as the suites' own displays'
 // are: the first free one is what the same case in a second test run asks
-// for at the same moment.
+// for at the same moment. Its screen is 1280x720 unless another size is
+// asked for ("1920x1080").
 #include <sys/types.h>
 
 #include <string>
@@ -13,7 +14,7 @@ namespace testsupport {
 
 class OwnXServer {
 public:
-    OwnXServer();
+    explicit OwnXServer(const std::string& size = "1280x720");
     ~OwnXServer() { Stop(); }
     OwnXServer(const OwnXServer&) = delete;
     OwnXServer& operator=(const OwnXServer&) = delete;
@@ -23,7 +24,7 @@ public:
     void Stop();
 
 private:
-    bool Start(const std::string& number);
+    bool Start(const std::string& number, const std::string& size);
 
     pid_t pid_ = -1;
     std::string display_;

@@ -41,7 +41,9 @@ void TooltipOver(const std::string& tooltip, float x0, float y0, float x1, float
     if (!tooltip.empty() && TextMouseOver(x0, y0, x1, y1)) ImGui::SetTooltip("%s", tooltip.c_str());
 }
 
-// One line of runs drawn left to right inside a clip edge.
+// One line of runs drawn left to right inside a clip edge. A run that would
+// cross the edge is not drawn in part (a figure cut in its middle reads as
+// another figure): "…" stands for it and for every run after it.
 struct RunLine {
     ImDrawList* draw_list;
     ImFont* font;
@@ -49,17 +51,36 @@ struct RunLine {
     float top;
     float clip_right;
     float x;
+    bool full = false;
 
-    ItemRect Run(std::string_view text, uint32_t colour, const std::string& tooltip) {
+    // `lead` (a separator) is drawn before the text only when the text follows it.
+    ItemRect Run(std::string_view lead, std::string_view text, uint32_t colour, const std::string& tooltip) {
+        if (full) return {};
+        const float lead_width = RowTextWidth(font, size, lead);
         const float width = RowTextWidth(font, size, text);
-        const float left = x;
+        if (x + lead_width + width > clip_right) {
+            full = true;
+            constexpr std::string_view kMark = "\xE2\x80\xA6";
+            if (x + RowTextWidth(font, size, kMark) <= clip_right)
+                draw_list->AddText(font, size, ImVec2(x, top), colour, kMark.data(), kMark.data() + kMark.size());
+            return {};
+        }
+        if (!lead.empty()) draw_list->AddText(font, size, ImVec2(x, top), colour, lead.data(), lead.data() + lead.size());
+        const float left = x + lead_width;
         draw_list->AddText(font, size, ImVec2(left, top), colour, text.data(), text.data() + text.size());
-        // The tooltip only answers over the part left visible by the clip.
-        TooltipOver(tooltip, left, top, std::min(left + width, clip_right), top + size);
-        x += width;
+        TooltipOver(tooltip, left, top, left + width, top + size);
+        x = left + width;
         return TextRectOf(left, top, left + width, top + size);
     }
 };
+
+// The title on its one line, or on two where the row keeps room for them.
+FittedNameLines FitRowTitle(const PlaylistRowFacts& model, ImFont* font, float size, float room) {
+    const auto width = [&](std::string_view text) { return RowTextWidth(font, size, text); };
+    if (model.title_two_lines) return FitNameOnTwoLinesWith(model.title, room, width, model.title_distinct_start);
+    const FittedCaption one = FitNameWith(model.title, room, width, model.title_distinct_start);
+    return {one.shown, "", one.shortened};
+}
 
 }  // namespace
 
@@ -94,14 +115,20 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 
     }
     // Rows of one shot differ by their version, at the end of the name: the cut
     // keeps it; rows of other shots differ earlier, and the cut keeps that part.
-    const FittedCaption fitted_title = FitName(font, title_size, model.title, std::max(title_room, 0.0f), model.title_distinct_start);
+    const FittedNameLines fitted_title = FitRowTitle(model, font, title_size, std::max(title_room, 0.0f));
     out.title_cut = fitted_title.shortened;
-    out.title_shown = fitted_title.shown;
-    const std::string& title = fitted_title.shown;
+    const std::string& title = fitted_title.first;
+    const uint32_t ink = ThemeColorU32(kThemeText);
+    draw_list->AddText(font, title_size, ImVec2(x, y), ink, title.c_str());
+    const std::string& second_title = fitted_title.second;
+    if (!second_title.empty()) draw_list->AddText(font, title_size, ImVec2(x, y + title_size), ink, second_title.c_str());
+    out.title_shown = second_title.empty() ? title : title + "\n" + second_title;
+    // The badge stands beside the first line.
     const float title_width = RowTextWidth(font, title_size, title);
-    draw_list->AddText(font, title_size, ImVec2(x, y), ThemeColorU32(kThemeText), title.c_str());
-    out.title = TextRectOf(x, y, x + title_width, y + title_size);
-    if (out.title_cut) TooltipOver(model.title, x, y, x + title_width, y + title_size);
+    const float title_lines = model.title_two_lines ? 2.0f : 1.0f;
+    const float widest_line = std::max(title_width, RowTextWidth(font, title_size, second_title));
+    out.title = TextRectOf(x, y, x + widest_line, y + title_size * (second_title.empty() ? 1.0f : 2.0f));
+    if (out.title_cut) TooltipOver(model.title, out.title.min_x, out.title.min_y, out.title.max_x, out.title.max_y);
 
     if (model.playing && badge_as_dot) {
         const float left = x + title_width + gap * 0.5f;
@@ -120,7 +147,7 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 
         out.badge = TextRectOf(left, top, max.x, max.y);
     }
 
-    const float y2 = y + title_size + line_gap;
+    const float y2 = y + title_size * title_lines + line_gap;
     const std::string second = FitTextToWidth(model.second_line, font, second_size, std::max(width, 0.0f));
     draw_list->AddText(font, second_size, ImVec2(x, y2), ThemeColorU32(kThemeSecondaryText), second.c_str());
     out.second_line = TextRectOf(x, y2, x + RowTextWidth(font, second_size, second), y2 + second_size);
@@ -137,19 +164,16 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 
         TooltipOver(model.dot_tooltip, x, y3, std::min(x + 2.0f * radius, clip_right), y3 + facts_size);
         out.dot = TextRectOf(x, y3, x + 2.0f * radius, y3 + facts_size);
         line.x = x + 2.0f * radius + gap;
-        const std::string separator(kSummarySeparator);
-        out.first_fact = line.Run(model.first_fact, muted, model.first_fact_tooltip);
-        line.Run(separator, muted, {});
-        out.second_fact = line.Run(model.second_fact, muted, model.second_fact_tooltip);
-        if (model.third_fact_shown) {
-            line.Run(separator, muted, {});
-            out.third_fact = line.Run(model.third_fact, muted, model.dot_tooltip);
-        }
-        out.facts = TextRectOf(out.first_fact.min_x, y3, line.x, y3 + facts_size);
+        const std::string_view separator(kSummarySeparator);
+        out.first_fact = line.Run({}, model.first_fact, muted, model.first_fact_tooltip);
+        out.second_fact = line.Run(separator, model.second_fact, muted, model.second_fact_tooltip);
+        if (model.third_fact_shown) out.third_fact = line.Run(separator, model.third_fact, muted, model.dot_tooltip);
+        const float facts_left = out.first_fact.drawn ? out.first_fact.min_x : x + 2.0f * radius + gap;
+        out.facts = TextRectOf(facts_left, y3, line.x, y3 + facts_size);
     }
     if (model.upload_shown) {
         if (model.facts_shown) line.x += gap;
-        out.upload = line.Run(model.upload_text, model.upload_colour, model.upload_tooltip);
+        out.upload = line.Run({}, model.upload_text, model.upload_colour, model.upload_tooltip);
     }
     draw_list->PopClipRect();
     return out;

@@ -21,6 +21,7 @@ struct PlaylistRowFacts {
     ImFont* small_font = nullptr;  // null: the current font
     std::string title;
     std::size_t title_distinct_start = 0;  // where it stops sharing its start with the other rows'
+    bool title_two_lines = false;  // the block keeps a second line for a title too wide for one
     bool playing = false;
     std::string badge_text;
     std::string second_line;
@@ -40,7 +41,7 @@ struct PlaylistRowFacts {
 };
 
 struct PlaylistRowTextOutput {
-    std::string title_shown;  // the title as drawn, cut to its room
+    std::string title_shown;  // the title as drawn, cut to its room; its two lines joined by "\n"
     ItemRect title;
     ItemRect second_line;
     ItemRect facts;  // first fact to the end of the last text, without the dot

@@ -87,6 +87,7 @@ struct RowPass {
     float row_height = 0.0f;
     bool list_hovered = false;
     const std::vector<std::size_t>* title_starts = nullptr;  // DistinctNameStarts of the rows' titles
+    bool title_two_lines = false;  // some title is wider than its line: every title may take two
 };
 
 void DrawRowBackground(ImDrawList* draw_list, ImVec2 min, ImVec2 max, bool current, bool hovered, float s) {
@@ -239,6 +240,7 @@ void DrawSkinnedTexts(RowPass& pass, const PlaylistItem& row, int32_t r, bool cu
     PlaylistRowFacts text = BuildPlaylistRowFacts(row, current, fit, context);
     if (pass.title_starts != nullptr && r >= 0 && static_cast<std::size_t>(r) < pass.title_starts->size())
         text.title_distinct_start = (*pass.title_starts)[static_cast<std::size_t>(r)];
+    text.title_two_lines = pass.title_two_lines;
     const SkinnedRowLayout& g = pass.skinned;
     const PlaylistRowTextOutput drawn = DrawPlaylistRowText(text, ImVec2(row_min.x + g.text_x, row_min.y + g.text_top),
                                                             g.text_width, g.facts_width, g.line_gap);
@@ -571,6 +573,31 @@ const std::vector<std::size_t>& RowTitleStarts(const PlaylistRowsModel& model) {
     return kept;
 }
 
+// The widest of the rows' titles at `size` in `font`, measured again only
+// when the rows, the font or its size change.
+float WidestRowTitle(const PlaylistRowsModel& model, ImFont* font, float size) {
+    static std::optional<RowsChangeKey> kept_key;
+    static const ImFont* kept_font = nullptr;
+    static float kept_size = 0.0f;
+    static std::size_t kept_count = 0;
+    static float kept = 0.0f;
+    const PlaylistManager& playlist = Playlist();
+    std::optional<RowsChangeKey> key;
+    if (model.rows == &playlist.rows()) key = RowsChangeKeyOf(playlist);
+    if (key && kept_key == key && kept_font == font && kept_size == size && kept_count == model.rows->size())
+        return kept;
+    kept = 0.0f;
+    for (const PlaylistItem& row : *model.rows) {
+        const std::string title = ShotTitleOf(row);
+        kept = std::max(kept, font->CalcTextSizeA(size, FLT_MAX, 0.0f, title.c_str()).x);
+    }
+    kept_key = key;
+    kept_font = font;
+    kept_size = size;
+    kept_count = model.rows->size();
+    return kept;
+}
+
 }  // namespace
 
 PlaylistRowsOutput DrawPlaylistRows(const PlaylistRowsModel& model, const PlaylistRowsHooks& hooks) {
@@ -606,6 +633,14 @@ PlaylistRowsOutput DrawPlaylistRows(const PlaylistRowsModel& model, const Playli
         input.pill_width = PillWidthForText("Not Approved", font, RoundScaled(12.0f, pass.s), pass.s);
         input.compact_width = RoundScaled(14.0f, pass.s) + CaptionBadgeSize(0, pass.s, font).x;
         pass.skinned = PlaylistRowGeometry(input);
+        // A name too wide for its line gets a second one in every row, so
+        // rows of one day, alike but for their department or version, still
+        // show the words that tell them apart in a narrow panel.
+        if (WidestRowTitle(model, font, input.line1_height) > pass.skinned.text_width) {
+            pass.title_two_lines = true;
+            input.line1_height = 2.0f * input.line1_height;
+            pass.skinned = PlaylistRowGeometry(input);
+        }
         pass.title_starts = &RowTitleStarts(model);
         pass.row_height = pass.skinned.row_height;
         pitch = pass.skinned.pitch;

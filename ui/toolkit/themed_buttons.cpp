@@ -110,6 +110,14 @@ bool OutlineToggleButton(const char* label, const ImVec2& size, bool selected) {
 
 bool OutlineButton(const char* label, const ImVec2& size) { return OutlineToggleButton(label, size, false); }
 
+bool MainActionButton(const char* label, const ImVec2& size, bool enabled) {
+    if (enabled) return PrimaryButton(label, size, true);
+    ImGui::BeginDisabled();
+    OutlineToggleButton(label, size, false);
+    ImGui::EndDisabled();
+    return false;
+}
+
 void PushPillButtonStyle(float height, float scale) {
     const float vertical = std::max(std::floor((height - ImGui::GetFontSize()) * 0.5f), 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ScaledPixels(12.0f, scale), vertical));

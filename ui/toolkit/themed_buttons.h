@@ -19,6 +19,10 @@ inline constexpr int kButtonDanger = 2;
 
 // A library button in the accent colours; never true while disabled.
 bool PrimaryButton(const char* label, const ImVec2& size, bool enabled = true);
+// A window's main action: PrimaryButton while it can run; while it cannot,
+// the outlined button at the disabled alpha, so that a disabled "Export 0
+// files" no longer reads as the button to press.
+bool MainActionButton(const char* label, const ImVec2& size, bool enabled);
 // A transparent button with a one-pixel border.
 bool OutlineButton(const char* label, const ImVec2& size);
 // The outlined button with a filled face and primary text while selected.

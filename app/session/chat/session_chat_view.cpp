@@ -34,6 +34,7 @@
 #include "session/session_people_rules.h"
 #include "session/sync_client.h"
 #include "settings/user_identity.h"
+#include "ui/toolkit/packed_colour_math.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/caption_text.h"
 
@@ -147,7 +148,7 @@ void DrawMessagePicture(const SessionState& session, const std::string& name, co
 // bar shows; a seat that has left keeps initials made from its name.
 std::string SenderInitials(const SessionState& session, const ChatMessage& entry) {
     const Participant* seat = FindParticipant(session.participants, entry.sender_id);
-    return seat != nullptr && !seat->initials.empty() ? seat->initials : ChatInitials(entry.sender_name);
+    return seat != nullptr && !seat->initials.empty() ? seat->initials : InitialsOf(entry.sender_name);
 }
 
 DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, int index, bool group, float s,
@@ -170,11 +171,13 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, 
         } else {
             const ImVec4 c(entry.colour[0], entry.colour[1], entry.colour[2], entry.colour[3]);
             const ImVec2 centre(left + avatar / 2, top + avatar / 2);
-            draw->AddCircleFilled(centre, avatar / 2, ImGui::ColorConvertFloat4ToU32(c));
+            const ImU32 fill = ImGui::ColorConvertFloat4ToU32(c);
+            draw->AddCircleFilled(centre, avatar / 2, fill);
             const std::string initials = SenderInitials(session, entry);
             drawn.initials = initials;
             const ImVec2 size = ImGui::CalcTextSize(initials.c_str());
-            draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), PaletteSlotU32(74), initials.c_str());
+            draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), ReadableInkOn(fill, PaletteSlotU32(74)),
+                          initials.c_str());
             ImGui::SetCursorScreenPos(ImVec2(left + avatar + Px(8, s), top));
             ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(PaletteSlotU32(8)), "%s", entry.sender_name.c_str());
             ImGui::SameLine();

@@ -1,5 +1,6 @@
 #include "app/session/ui_parts/session_ui_parts.h"
 #include "playback/track_a_seek.h"
+#include "ui/toolkit/packed_colour_math.h"
 #include "ui/microphone_glyph.h"
 
 #include <algorithm>
@@ -121,7 +122,8 @@ void DrawAvatarDisc(ImDrawList* draw, ImVec2 centre, float diameter, float scale
     const ImU32 fill = ImGui::ColorConvertFloat4ToU32(ImVec4(row.colour[0], row.colour[1], row.colour[2], row.colour[3]));
     draw->AddCircleFilled(centre, diameter / 2 - Px(2, scale), fill);
     const ImVec2 size = ImGui::CalcTextSize(row.initials.c_str());
-    draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), ThemeColorU32(74), row.initials.c_str());
+    draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), ReadableInkOn(fill, ThemeColorU32(74)),
+                  row.initials.c_str());
     if (row.hand_up) DrawHandBadge(draw, ImVec2(centre.x + 0.36f * diameter, centre.y + 0.36f * diameter), scale);
 }
 
@@ -134,8 +136,9 @@ void DrawOverflowDisc(ImDrawList* draw, ImVec2 centre, float diameter, float sca
     draw->AddText(ImVec2(centre.x - text.x / 2, centre.y - text.y / 2), ThemeColorU32(8), more.c_str());
 }
 
-// Each avatar overlaps the previous one by 5 s, clear of its centred initials.
-float AvatarStep(float s) { return Px(24, s) - Px(5, s); }
+// Avatars stand side by side, 3 s apart: overlapped, two people's initials
+// ran together into one word.
+float AvatarStep(float s) { return Px(24, s) + Px(3, s); }
 float AvatarRowWidth(int discs, float s) {
     return discs > 0 ? Px(24, s) + AvatarStep(s) * static_cast<float>(discs - 1) : 0.0f;
 }

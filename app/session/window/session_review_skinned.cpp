@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "app/session/state/session_state.h"
+#include "ui/toolkit/packed_colour_math.h"
 #include "ui/fonts.h"
 #include "ui/microphone_glyph.h"
 #include "ui/theme_colour_lookup.h"
@@ -191,8 +192,8 @@ void DrawRow(const ParticipantsPanelModel& model, const RowFacts& facts, float s
     draw->AddCircleFilled(centre, diameter / 2 - Px(2, s), colour);
     const float initials_size = Px(12, s);
     const ImVec2 initials = Brand()->CalcTextSizeA(initials_size, FLT_MAX, 0.0f, seat.initials.c_str());
-    draw->AddText(Brand(), initials_size, ImVec2(centre.x - initials.x / 2, centre.y - initials.y / 2), ThemeColorU32(74),
-                  seat.initials.c_str());
+    draw->AddText(Brand(), initials_size, ImVec2(centre.x - initials.x / 2, centre.y - initials.y / 2),
+                  ReadableInkOn(colour, ThemeColorU32(74)), seat.initials.c_str());
     if (seat.hand_raised) {
         const ImVec2 badge(centre.x + 0.36f * diameter, centre.y + 0.36f * diameter);
         DrawHandBadge(draw, badge, s);

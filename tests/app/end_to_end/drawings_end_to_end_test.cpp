@@ -152,11 +152,18 @@ protected:
         const auto a = At(0.0, 0.0), b = At(1.0, 0.7);
         const int x0 = a[0] + 2, y0 = a[1] + 2, x1 = b[0] - 2, y1 = b[1] - 2;
         int marked = MarkedPixels(screen, x0, y0, x1, y1);
-        const json bar = Status(player)["paint_over"]["bar"]["rect"];
-        if (bar.is_array()) {
-            const int bx0 = corner_[0] + bar[0].get<int>(), by0 = corner_[1] + bar[1].get<int>();
-            const int bx1 = corner_[0] + bar[2].get<int>(), by1 = corner_[1] + bar[3].get<int>();
-            marked -= MarkedPixels(screen, std::max(x0, bx0), std::max(y0, by0), std::min(x1, bx1), std::min(y1, by1));
+        // The paint bar and the info line's cards (the picture's size) lie
+        // over the picture: what they cover is no drawing.
+        const json status = Status(player);
+        const json bar = status["paint_over"]["bar"]["rect"];
+        const json line = status.value("/viewport/info_line_state/box"_json_pointer, json());
+        // The cards reach a few pixels past the line's box.
+        for (const auto& [over, grow] : {std::pair{bar, 0}, std::pair{line, 4}}) {
+            if (!over.is_array() || over.size() < 4) continue;
+            const int bx0 = corner_[0] + over[0].get<int>(), by0 = corner_[1] + over[1].get<int>();
+            const int bx1 = corner_[0] + over[2].get<int>(), by1 = corner_[1] + over[3].get<int>();
+            marked -= MarkedPixels(screen, std::max(x0, bx0 - grow), std::max(y0, by0 - grow), std::min(x1, bx1 + grow),
+                                   std::min(y1, by1 + grow));
         }
         return marked;
     }
@@ -264,7 +271,9 @@ TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreens
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
     Drag(*player, {0.1, 0.2}, {0.4, 0.3}, 6);
     const int unmarked = marked;
-    EXPECT_TRUE(WaitFor([&] { return (marked = MarkedOnScreen(*player)) > unmarked + 500; }, 20s)) << "brush line shown: " << marked;
+    // The thin line itself (about 150 by 2 pixels); the paint banner, which
+    // counted here while it stood straight on the picture, is on its card.
+    EXPECT_TRUE(WaitFor([&] { return (marked = MarkedOnScreen(*player)) > unmarked + 200; }, 20s)) << "brush line shown: " << marked;
 
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "arrow"}});
     Drag(*player, {0.6, 0.1}, {0.9, 0.4}, 3);

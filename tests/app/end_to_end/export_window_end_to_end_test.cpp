@@ -248,6 +248,13 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     EXPECT_EQ(window["blocker"], "Choose where to save: a folder and a file name (Browse...).");
     EXPECT_FALSE(window["blocker_is_error"]) << "nothing is wrong yet: the step to take is a hint, not red";
 
+    // The footer's three buttons share one height and one top.
+    const json buttons = window["buttons"];
+    for (const char* button : {"cancel", "save_preset"}) {
+        EXPECT_EQ(buttons[button][1], buttons["export"][1]) << buttons.dump();
+        EXPECT_EQ(buttons[button][3], buttons["export"][3]) << buttons.dump();
+    }
+
     const std::string movie = (dir_ / "out" / "review.mov").string();
     std::filesystem::create_directories(dir_ / "out");
     ASSERT_TRUE(Click(player, "export_window", "/save_to/field"));
@@ -256,6 +263,9 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     ASSERT_TRUE(WaitFor([&] { return Window(player)["output"] == movie; }, 20s));
     ASSERT_TRUE(WaitFor([&] { return Window(player)["blocker"] == ""; }, 20s))
         << Window(player).dump();
+    // With the blocker gone the footer stays where it was: a click aimed at
+    // Export while the path was typed still lands on it.
+    EXPECT_EQ(Window(player)["buttons"]["export"], buttons["export"]) << Window(player)["buttons"].dump();
     window = WindowAfterClick(player, "/toggles/Burn-in", [](const json& w) { return w.value("summary", "").find("burn-in on") != std::string::npos; });
     window = WindowAfterClick(player, "/watermark/toggle", [](const json& w) { return w["watermark"]["edit"].is_array(); });
     EXPECT_EQ(window["watermark"]["line"], "recipient \xC2\xB7 date \xC2\xB7 CONFIDENTIAL") << "tokens by their bare names";

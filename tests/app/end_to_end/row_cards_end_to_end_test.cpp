@@ -2,12 +2,17 @@
 // the list shows: the cards of rows out of view reach their rows between
 // frames (the loop takes them in its wait without drawing for them), and the
 // list scrolled down to the last rows draws them. Rows of several shots whose
-// names are too long for the panel keep, when cut, the word where each parts
-// from the others, and their versions. A linear picture's card reads its
-// pixels as linear light before the row was ever shown.
+// names are too long for the panel take two lines and keep, when cut, the
+// word where each parts from the others, and their versions. A linear picture's card reads its
+// pixels as linear light before the row was ever shown. A day of rows alike
+// but for shot, department and version reads each row's three on screen at
+// 1280x720 and at 1920x1080.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -15,6 +20,7 @@
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/own_x_server.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
@@ -98,7 +104,7 @@ TEST(RowCardsEndToEnd, CardsOfRowsOutOfViewLandWhilePausedAndShowWhenScrolledTo)
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
 
-TEST(RowCardsEndToEnd, CutNamesKeepTheShotThatTellsThemApartAndTheirVersions) {
+TEST(RowCardsEndToEnd, LongNamesKeepTheShotThatTellsThemApartAndTheirVersions) {
     if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string clip = RowCardsClip();
@@ -130,15 +136,121 @@ TEST(RowCardsEndToEnd, CutNamesKeepTheShotThatTellsThemApartAndTheirVersions) {
     const auto ends_with = [](const std::string& text, const std::string& end) {
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     };
+    // Too long for one line of the default panel, each name takes two, cut
+    // (when at all) to the word where it parts from the others.
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string shown = rows[i].value("title_shown", "");
-        EXPECT_NE(shown, names[i]) << "the default panel is narrow enough to cut";
+        std::string shown = rows[i].value("title_shown", "");
+        const std::size_t line_break = shown.find('\n');
+        EXPECT_NE(line_break, std::string::npos) << shown;
+        if (line_break != std::string::npos) shown.erase(line_break, 1);
         EXPECT_TRUE(ends_with(shown, names[i].substr(names[i].size() - 4))) << shown;
+        EXPECT_NE(shown.find(names[i].substr(6, 5)), std::string::npos) << shown;
     }
-    const std::string other_shot = rows[2].value("title_shown", "");
-    EXPECT_EQ(other_shot.rfind("\xE2\x80\xA6sh020", 0), 0u) << other_shot;
     testsupport::AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+// A text as tesseract's reading of it is compared: without spaces, lower
+// case, and the letters it takes for digits ("O" for 0, "l" for 1) as digits,
+// the "5" it takes for an "s" as that letter.
+std::string AsRead(std::string text) {
+    std::string kept;
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c))) continue;
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c == 'o') c = '0';
+        if (c == 'l' || c == 'i' || c == '|') c = '1';
+        if (c == '5' || c == '$') c = 's';  // the names hold no 5
+        kept.push_back(c);
+    }
+    return kept;
+}
+
+// The test process reads the screen of $DISPLAY: pointed at a display of a
+// case's own for as long as it lives.
+class DisplayInUse {
+public:
+    explicit DisplayInUse(const std::string& display) {
+        if (const char* old = std::getenv("DISPLAY")) old_ = old;
+        ::setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~DisplayInUse() {
+        if (old_.empty()) ::unsetenv("DISPLAY");
+        else ::setenv("DISPLAY", old_.c_str(), 1);
+    }
+    DisplayInUse(const DisplayInUse&) = delete;
+    DisplayInUse& operator=(const DisplayInUse&) = delete;
+
+private:
+    std::string old_;
+};
+
+// 24 rows of four shots, three departments and two versions: in the panel
+// of a window filling the screen, each row in sight shows (as read off the
+// screen) the shot, the department and the version that tell it from the
+// rows beside it; cut to one line, two rows read "…sh010_l…v001" alike.
+TEST(RowCardsEndToEnd, ADaysRowsShowTheirShotDepartmentAndVersionAtBothSizes) {
+    for (const char* program : {"Xvfb", "tesseract", "xdotool"})
+        if (testsupport::ShellOutput(std::string("command -v ") + program).empty()) SKIP_MISSING() << "needs " << program;
+    testsupport::TempDir dir;
+    const std::string clip = testsupport::SharedSample(
+        "row_cards_grey.mp4", testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x505050:s=320x180:r=24:d=1",
+                                                         "-c:v", "mpeg4", "-q:v", "10", testsupport::kSampleOut}));
+    ASSERT_FALSE(clip.empty());
+    std::vector<std::string> names, paths;
+    for (const char* shot : {"sh010", "sh020", "sh030", "sh040"})
+        for (const char* department : {"comp", "plate", "lighting"})
+            for (const char* version : {"v001", "v002"}) {
+                names.push_back(std::string("sq010_") + shot + "_" + department + "_" + version);
+                const fs::path link = dir / (names.back() + ".mp4");
+                std::error_code linked;
+                fs::create_hard_link(clip, link, linked);
+                if (linked) fs::copy_file(clip, link);
+                paths.push_back(link.string());
+            }
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(size);
+        testsupport::OwnXServer server(size);
+        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+        const DisplayInUse in_use(server.Display());
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        std::vector<std::string> arguments = {"--ipc-port", std::to_string(port)};
+        arguments.insert(arguments.end(), paths.begin(), paths.end());
+        testsupport::PlayerProcess player(dir.Path() / size, arguments,
+                                          {"DISPLAY=" + server.Display(), "LIBGL_ALWAYS_SOFTWARE=1"});
+        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+        testsupport::AskOk(player, {{"cmd", "pause"}});
+        testsupport::AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
+
+        std::vector<std::string> misread;
+        const auto rows_read_apart = [&] {
+            misread.clear();
+            testsupport::WaitForDrawnFrames(player, 2);
+            const json rows = testsupport::AskOk(player, {{"cmd", "status"}})
+                                  .value("/review_notes_ui/playlist_rows"_json_pointer, json::array());
+            const auto window = testsupport::WindowBox();
+            if (!window || rows.size() != names.size()) return false;
+            int read = 0;
+            for (const json& row : rows) {
+                if (!row.value("in_view", false)) continue;
+                const json& r = row["rect"];
+                const testsupport::Box box{window->x + r[0].get<int>(), window->y + r[1].get<int>(),
+                                           r[2].get<int>() - r[0].get<int>(), r[3].get<int>() - r[1].get<int>()};
+                const std::string text = AsRead(testsupport::ReadScreenText(dir.Path(), box));
+                const std::string& name = names[row.value("row", 0)];
+                ++read;
+                for (const std::string& part : {name.substr(6, 5), name.substr(12, name.size() - 17),
+                                                name.substr(name.size() - 4)})
+                    if (text.find(AsRead(part)) == std::string::npos) misread.push_back(name + ": " + text);
+            }
+            return read >= 3 && misread.empty();
+        };
+        EXPECT_TRUE(testsupport::WaitFor(rows_read_apart, 60s)) << ::testing::PrintToString(misread);
+        testsupport::KeepScreenGrab(dir.Path(), "day_of_rows_" + size);
+        testsupport::AskOk(player, {{"cmd", "quit"}});
+        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+    }
 }
 
 // A mid grey as linear light in an EXR and as display values in a PNG: the

@@ -1319,15 +1319,20 @@ TEST_F(SessionFromTheWindowEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndI
     ASSERT_TRUE(WaitFor([&] {
         const json seats = SeatStatus(*host)["participants"];
         return std::any_of(seats.begin(), seats.end(), [](const json& seat) {
-            return seat.value("name", "") == "Mira Okafor" && seat.value("initials", "") == "MI";
+            return seat.value("name", "") == "Mira Okafor" && seat.value("initials", "") == "MO";
         });
     }, 30s)) << SeatStatus(*host)["participants"].dump();
-    EXPECT_EQ(SeatStatus(*guest).value("local_initials", ""), "MI");
+    EXPECT_EQ(SeatStatus(*guest).value("local_initials", ""), "MO");
     EXPECT_EQ(guest->Log().find("Mira Okafor"), std::string::npos) << "the name stays out of the log";
     EXPECT_TRUE(bar["sync"].value("padlock", false));
     EXPECT_TRUE(bar.value("mic_muted", false)) << "joined with the microphone muted";
     EXPECT_EQ(ButtonIds(bar), (std::vector<std::string>{"mic", "chat", "hand", "leave"}));
     EXPECT_EQ(bar["avatars"].value("shown", 0), 2);
+    // Two avatars side by side, never one over the other ("ДМAN"): at scale 1
+    // two discs of 24 and a gap.
+    const json avatar_row = bar["avatars"]["rect"];
+    ASSERT_TRUE(avatar_row.is_array()) << bar.dump();
+    EXPECT_GE(avatar_row[2].get<double>() - avatar_row[0].get<double>(), 2 * 24.0 + 2.0) << avatar_row.dump();
     // The buttons stay inside the seat's window however long the session's name.
     const json window = BarNode(*guest)["bar"];
     for (const json& button : bar["buttons"]) EXPECT_LE(button["rect"][2].get<double>(), window[2].get<double>());

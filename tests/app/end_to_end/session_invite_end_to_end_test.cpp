@@ -76,7 +76,7 @@ protected:
         const json status = AskOk(*player_, {{"cmd", "status"}});
         const json create = status["session_ui"]["create"];
         const json& appear = create["appear_as"];
-        EXPECT_EQ(appear["initials"], "MI") << create.dump();
+        EXPECT_EQ(appear["initials"], "MO") << create.dump();
         const json avatar = appear["avatar"], card = appear["card"];
         ASSERT_TRUE(avatar.is_array() && card.is_array()) << create.dump();
         const double scale = status["window"].value("ui_scale", 1.0);

@@ -181,7 +181,7 @@ TEST_F(SignInEndToEnd, ATypedNameNamesTheSeatWithoutASignIn) {
     json identity;
     ASSERT_TRUE(WaitFor([&] { return (identity = Identity(*player)).value("name", "") != ""; }, 30s)) << identity.dump();
     EXPECT_EQ(identity["name"], "Ana Reviewer");
-    EXPECT_EQ(identity["initials"], "AN");
+    EXPECT_EQ(identity["initials"], "AR");
     EXPECT_EQ(identity["email"], "ana@studio.example");
     EXPECT_FALSE(identity.value("signed_in", true));
     Quit(*player);
@@ -304,7 +304,7 @@ TEST_F(SignInEndToEnd, ANewUserSignsInWithGoogleWorkspaceAndIsThatNameAfterARest
     identity = Identity(*player);
     EXPECT_EQ(identity["name"], "Mira Okafor");
     EXPECT_EQ(identity["email"], "mira@studio.example");
-    EXPECT_EQ(identity["initials"], "MI");  // the first two visible characters
+    EXPECT_EQ(identity["initials"], "MO");  // the first letters of its two words
     EXPECT_EQ(identity["identity_label"], "Google Workspace");
     EXPECT_EQ(identity["contacts"], 2);
     EXPECT_NE(testsupport::ReadWholeFile(BrowserPage()).find("Authentication Successful!"), std::string::npos);

@@ -64,6 +64,22 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     const std::array<int, 2> black = place.At(0.75, 0.5);
     ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(black[0]), std::to_string(black[1])}) == 0);
     EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "Black (0.0)"); }, 20s)) << probe().dump();
+    // At the picture's right edge, which here is the viewport's, the readout
+    // stands left of the pointer, whole on the viewport.
+    const std::array<int, 2> right_edge = place.At(0.99, 0.5);
+    ASSERT_TRUE(testsupport::RunProgram(
+                    {"xdotool", "mousemove", std::to_string(right_edge[0]), std::to_string(right_edge[1])}) == 0);
+    const json picture_box = Viewport(*player)["picture_rect"];
+    const double picture_right = picture_box[0].get<double>() + picture_box[2].get<double>();
+    json at_edge;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            at_edge = probe();
+            return at_edge.value("shown", false) && at_edge["rect"][2].get<double>() <= picture_right + 1.0 &&
+                   at_edge["rect"][0].get<double>() < at_edge["rect"][2].get<double>();
+        },
+        20s))
+        << at_edge.dump() << " right edge " << picture_right;
 
     // Half size by the user's own pick: the values are that picture's, and
     // no original is read for them (only the automatic scale is undone).
@@ -111,6 +127,26 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     Shot("banner");
     const json drawn = line(), edge = Viewport(*player)["picture_rect"];
     EXPECT_NEAR(drawn["box"][0].get<double>(), std::max(edge[0].get<double>(), 5.0), 6.0) << drawn.dump();
+    // On its own opaque card, never straight on the picture (white here).
+    {
+        const json& box = drawn["box"];
+        const auto window = testsupport::WindowBox();
+        ASSERT_TRUE(window.has_value());
+        testsupport::Rgb8Picture screen;
+        // The banner stands at the line's left end: its first 150 pixels.
+        int card = 0;
+        const int left = box[0].get<int>(), right = std::min(left + 150, box[2].get<int>());
+        const int area = (right - left) * (box[3].get<int>() - box[1].get<int>());
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                if (!testsupport::GrabScreen(dir.Path(), screen)) return false;
+                card = testsupport::CountPixelsNearIn(screen, window->x + left, window->y + box[1].get<int>(),
+                                                      window->x + right, window->y + box[3].get<int>(), {14, 14, 16}, 4);
+                return card * 2 > area;
+            },
+            20s))
+            << card << " card pixels of " << area << " in " << box.dump();
+    }
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
     EXPECT_TRUE(WaitFor([&] { return line().value("banner", "x").empty(); }, 20s)) << line().dump();
     // A channel view is named there too, until the picture is whole again.

@@ -145,9 +145,9 @@ TEST(NotesViewTitles, ACardOfAnotherShotKeepsItsShotWhenCut) {
     EXPECT_NE(third.find("sh020"), std::string::npos) << third;
     EXPECT_EQ(third.substr(third.size() - 4), "v003") << third;
     EXPECT_EQ(out.shown_titles[0].substr(out.shown_titles[0].size() - 4), "v001") << out.shown_titles[0];
-    const ItemRect picture = out.row_pictures.at(0).rect;
-    EXPECT_LT(picture.max_x - picture.min_x, 80.0f) << "the picture gave way to the title";
-    EXPECT_GE(picture.max_x - picture.min_x, 48.0f) << "and still scrubs";
+    // Cut even on two lines beside the least picture, the name takes the
+    // picture's room: the playlist's row still shows the picture.
+    EXPECT_FALSE(out.row_pictures.at(0).rect.drawn) << "the picture gave way to the title";
 }
 
 // The notes panel at its narrowest: three cards of two shots, two of them
@@ -180,6 +180,9 @@ TEST(NotesViewTitles, TitlesOfTwoShotsAndTheirVersionsShowWholeInTheNarrowPanel)
             if (line_break != std::string::npos) joined.erase(line_break, 1);
             EXPECT_EQ(joined, titles[i]) << "whole, broken after a word: " << shown;
             if (line_break != std::string::npos) EXPECT_EQ(shown[line_break - 1], '_') << shown;
+            // Whole on two lines beside it, the name leaves the picture its place, one that still scrubs.
+            const ItemRect picture = out.row_pictures.at(i).rect;
+            EXPECT_GE(picture.max_x - picture.min_x, 48.0f) << shown;
         }
     }
 }

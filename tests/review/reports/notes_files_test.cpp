@@ -112,8 +112,14 @@ TEST(PdfText, EachCharacterGoesToTheFaceThatHoldsIt) {
     EXPECT_TRUE(items[5].replaced);
     EXPECT_EQ(items[5].bytes, "?");
     EXPECT_EQ(items[6].face, 0);
-    EXPECT_EQ(PdfInfoText("\xC3\x89t\xC3\xA9 \xE2\x80\x94 x"), "\xC9t\xE9 ? x");
+    // UTF-16BE behind its mark; a character past U+FFFF (an emoji) as a surrogate pair.
+    EXPECT_EQ(PdfInfoText("\xC3\x89t \xE2\x80\x94 \xF0\x9F\x8E\xAC"),
+              std::string("\xFE\xFF\x00\xC9\x00t\x00 \x20\x14\x00 \xD8\x3C\xDF\xAC", 16));
 }
+
+// A playlist named in four scripts, as the PDF's title must keep it.
+constexpr const char* kDayTitle = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC "
+                                  "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9 \xC3\x89t\xC3\xA9";
 
 TEST(NotesPdf, PagesTextAndPicturesReadBackWithPoppler) {
     testsupport::TempDir dir;
@@ -127,13 +133,13 @@ TEST(NotesPdf, PagesTextAndPicturesReadBackWithPoppler) {
         bytes = name == "broken.jpg" ? std::string("\xFF\xD8\xFF\xC0 not a jpeg", 16) : "RIFF";
         return true;
     };
-    const std::string pdf = WriteNotesPdf(json{{"shots", {first, Shot("sh020", "")}}}, loader, {"\xC3\x89t\xC3\xA9", ""});
+    const std::string pdf = WriteNotesPdf(json{{"shots", {first, Shot("sh020", "")}}}, loader, {kDayTitle, ""});
     ASSERT_FALSE(pdf.empty());
     const auto path = dir / "notes.pdf";
     std::ofstream(path, std::ios::binary) << pdf;
     const std::string quoted = "'" + path.string() + "'";
     const std::string info = testsupport::ShellOutput("pdfinfo " + quoted);
-    EXPECT_NE(info.find("Title:           Review ? \xC3\x89t\xC3\xA9\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Title:           Review \xE2\x80\x94 " + std::string(kDayTitle) + "\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Pages:           3"), std::string::npos) << "the long note continues on a page" << info;
     const std::string text = testsupport::ShellOutput("pdftotext -layout " + quoted + " -");
     EXPECT_NE(text.find("sh010 (continued)"), std::string::npos) << text;

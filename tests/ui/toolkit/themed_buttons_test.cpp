@@ -79,6 +79,25 @@ TEST_F(ThemedButtons, PrimaryButtonClicksOnlyWhileEnabled) {
     EXPECT_FALSE(disabled.colours.count(accent));
 }
 
+// A main action that cannot run leaves the accent: outlined, at the disabled alpha.
+TEST_F(ThemedButtons, AMainActionThatCannotRunIsOutlinedNotAccented) {
+    EXPECT_TRUE(Click([] { return MainActionButton("Export 1 file", kSize, true); }));
+    EXPECT_FALSE(Click([] { return MainActionButton("Export 0 files", kSize, false); }));
+    const Drawn disabled = Draw(kOutside, false, [] { return MainActionButton("Export 0 files", kSize, false); });
+    EXPECT_TRUE(disabled.stacks_balanced);
+    const ThemeColour border = ThemeStyleColor(6);
+    const uint32_t faded_border =
+        ImGui::ColorConvertFloat4ToU32(ImVec4(border.r, border.g, border.b, border.a * ImGui::GetStyle().DisabledAlpha));
+    EXPECT_TRUE(disabled.colours.count(faded_border)) << disabled.colours.size();
+    for (const uint32_t colour : disabled.colours) {
+        const ImVec4 c = ImGui::ColorConvertU32ToFloat4(colour);
+        const ThemeColour accent = ThemeStyleColor(12);
+        EXPECT_FALSE(std::abs(c.x - accent.r) < 0.01f && std::abs(c.y - accent.g) < 0.01f &&
+                     std::abs(c.z - accent.b) < 0.01f)
+            << "no accent face";
+    }
+}
+
 TEST_F(ThemedButtons, OutlineButtonsHaveATransparentFaceAndASlotSixBorder) {
     for (const int32_t theme : {kThemeDark, kThemeLight, kThemeNeon}) {
         SetActiveThemeId(theme);
