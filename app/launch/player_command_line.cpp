@@ -161,7 +161,7 @@ CommandLineHelp MakePlayerCommandLine() {
          "The command line was refused: an unknown option or export flag, an option without its value, a player "
          "option's value refused (such as --ipc-port 0 or --frame abc), an export value that is not a number or "
          "a name its flag knows (such as --crf high or an unknown --preset or --codec), or a job or recipe file "
-         "that cannot be read; or an export started and failed."},
+         "that cannot be read or holds a value of the wrong kind; or an export started and failed."},
         {71, "--singleshot could not start its player."},
         {74, "The review folder of --review-dir could not be completed."},
         {75,
