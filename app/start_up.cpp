@@ -113,9 +113,11 @@ void LogProfileMigration() {
     if (!report.text.empty()) WriteDebugLog(report.text);
 }
 
+// The start line's tail: ", profile folder <path>", or the sentence that
+// says why there is none.
 std::string DescribeProfileFolder() {
     std::string folder, error;
-    return FindProfileFolder(folder, error) ? folder : error;
+    return FindProfileFolder(folder, error) ? ", profile folder " + folder : ". " + error;
 }
 
 void LoadSettingsAndLists() {
@@ -399,7 +401,7 @@ int RunPlayerWithArguments(int argc, char** argv) {
     SetCurrentThreadName("qj-main");
     InstallCrashHandlerWhenWanted();
     LogProfileMigration();
-    WriteDebugLog(std::string("[Startup] Dovrane Review ") + kPlayerVersion + ", profile folder " + DescribeProfileFolder());
+    WriteDebugLog(std::string("[Startup] Dovrane Review ") + kPlayerVersion + DescribeProfileFolder());
     InstallExportGrade();
     if (WantsHeadlessExport(arguments)) return RunHeadless(argc, argv);
     if (HandLaunchOfArguments(argc, argv)) {

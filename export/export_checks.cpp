@@ -124,6 +124,9 @@ void CheckMovie(const ExportJob& job, std::vector<std::string>& problems) {
     if ((job.codec == kCodecH264 || job.codec == kCodecH265) && (job.crf < 0 || job.crf > 51))
         problems.push_back("crf must be 0..51");
     if (job.fps < 0) problems.push_back("fps must not be negative");
+    // The movie writer would store any rate it is given: a mistyped 1e9 is
+    // a file no player can show.
+    if (job.fps > kMaxExportFps) problems.push_back("fps must be at most 1000 (0 takes the source's rate)");
     if (HasFramePlaceholder(job.output)) problems.push_back("a movie output is one file, not a #### pattern");
 }
 
@@ -170,6 +173,10 @@ std::vector<std::string> CheckExportJob(const ExportJob& job, bool strict) {
     if (job.output.empty())
         problems.push_back("no output: a file for a movie, a pattern (shot.####.exr) or a directory for a sequence");
     if (job.step < 1) problems.push_back("step must be at least 1");
+    // -1 stands for the clip's own first or last frame; any other negative
+    // frame is a typing slip, not a frame.
+    if (job.in < -1) problems.push_back("in frame must be 0 or more (-1 takes the clip's first frame)");
+    if (job.out < -1) problems.push_back("out frame must be 0 or more (-1 takes the clip's last frame)");
     if (job.in >= 0 && job.out >= 0 && job.out < job.in) problems.push_back("out frame is before in frame");
     if (!(job.proxy_scale > 0.0f && job.proxy_scale <= 1.0f)) problems.push_back("proxy_scale must be in (0, 1]");
     if (job.resize_w < 0 || job.resize_h < 0) problems.push_back("resize must not be negative");

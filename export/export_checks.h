@@ -14,6 +14,9 @@ std::vector<std::string> CheckExportJob(const ExportJob& job, bool strict);
 // The largest output side a resize may ask for.
 inline constexpr int kMaxExportSide = 16384;
 
+// The highest frame rate a movie export writes.
+inline constexpr double kMaxExportFps = 1000.0;
+
 // The grade applies to the pictures: the colour mode grades and the grade or
 // its named spaces change something. A neutral grade with no named space
 // leaves the pixels as decoded.

@@ -92,6 +92,11 @@ void OutputSize(const ExportJob& job, int32_t sw, int32_t sh, bool movie, int32_
     height = std::max(height, 2);
 }
 
+std::string PastTheEndWarning(const char* point, int32_t frame, int32_t last, const char* verb) {
+    return std::string(point) + " frame " + std::to_string(frame) + " is past the clip's last frame " +
+           std::to_string(last) + ": the export " + verb + " at " + std::to_string(last);
+}
+
 // Everything one run holds; its members live for one call.
 class ExportRun {
 public:
@@ -141,6 +146,10 @@ private:
         const int32_t last = reader_->frame_count - 1;
         first_ = job_.in < 0 ? 0 : std::min(job_.in, last);
         last_ = job_.out < 0 || job_.out > last ? last : job_.out;
+        // A frame past the clip is moved to its last frame: said, so that a
+        // script that asked for another range learns what it got.
+        if (job_.in > last) result_.warnings.push_back(PastTheEndWarning("in", job_.in, last, "starts"));
+        if (job_.out > last) result_.warnings.push_back(PastTheEndWarning("out", job_.out, last, "ends"));
         if (last_ < first_) {
             error = "the range is empty";
             return false;

@@ -30,6 +30,15 @@ namespace {
 
 bool StartsWithDashes(const std::string& text) { return text.rfind("--", 0) == 0; }
 
+// What follows "--export" is its job file unless it is an option: "-o" is
+// the output flag, never a file to read.
+bool CanBeJobFile(const std::string& text) { return !text.starts_with('-'); }
+
+// The exit statuses of a refused command line: the line itself could not be
+// read, or the export's checks refused the job it describes.
+constexpr int kCommandLineRefused = 2;
+constexpr int kJobRefused = 1;
+
 // Walks the arguments with the flag table; a flag's value is the next
 // argument, whatever it is.
 class FlagWalk {
@@ -130,7 +139,7 @@ private:
     void Apply(const std::string& a) {
         std::string value;
         if (a == "--export") {
-            if (i_ + 1 < args_.size() && !StartsWithDashes(args_[i_ + 1])) ++i_;
+            if (i_ + 1 < args_.size() && CanBeJobFile(args_[i_ + 1])) ++i_;
         } else if (a == "--preset") {
             ++i_;
         } else if (a == "--source") {
@@ -303,11 +312,11 @@ int HeadlessExitStatus(const std::vector<ExportResult>& results) {
     return 2;
 }
 
-int Refuse(const std::vector<std::string>& messages, bool with_usage) {
+int Refuse(const std::vector<std::string>& messages, int status) {
     for (const std::string& message : messages) std::fprintf(stderr, "export: %s\n", message.c_str());
-    if (with_usage) std::fputs(kExportUsage, stderr);
+    if (status == kCommandLineRefused) std::fputs(kExportUsage, stderr);
     std::fflush(stderr);
-    return 1;
+    return status;
 }
 
 std::string OutputDescription(const ExportJob& job) {
@@ -331,7 +340,7 @@ int RunEach(const ExportJob& job) {
     std::vector<std::string> clips{job.source};
     clips.insert(clips.end(), job.sources.begin(), job.sources.end());
     if (IsMovieExportFormat(job.format) && job.output.find("<clip>") == std::string::npos)
-        return Refuse({"several sources need <clip> in the output name"}, false);
+        return Refuse({"several sources need <clip> in the output name"}, kJobRefused);
     std::vector<ExportJob> jobs;
     for (const std::string& clip : clips) {
         ExportJob one = job;
@@ -339,7 +348,7 @@ int RunEach(const ExportJob& job) {
         one.sources.clear();
         jobs.push_back(std::move(one));
     }
-    if (const std::string clash = FindExportOutputClash(jobs); !clash.empty()) return Refuse({clash}, false);
+    if (const std::string clash = FindExportOutputClash(jobs); !clash.empty()) return Refuse({clash}, kJobRefused);
     std::printf("export: %zu clips -> %s\n", jobs.size(), job.output.c_str());
     std::fflush(stdout);
     ExportProgress progress;
@@ -408,12 +417,12 @@ void WalkRecipeArguments(const std::vector<std::string>& arguments, RecipeArgume
     }
 }
 
-int RefuseRecipe(const std::vector<std::string>& errors, const std::string& recipient) {
+int RefuseRecipe(const std::vector<std::string>& errors, const std::string& recipient, int status) {
     for (const std::string& error : errors)
         std::fprintf(stderr, "export: %s\n", (recipient.empty() ? error : ScrubRecipient(error, recipient)).c_str());
     std::fputs(kRecipeExportUsage, stderr);
     std::fflush(stderr);
-    return 1;
+    return status;
 }
 
 int RunHeadlessRecipe(const std::vector<std::string>& arguments) {
@@ -431,13 +440,14 @@ int RunHeadlessRecipe(const std::vector<std::string>& arguments) {
             ReadExportRecipe(value, recipe, errors, LoadUserExportPresets());
         }
     }
-    if (errors.empty() && walked.clips.empty()) errors.push_back("a recipe names no clip: give them with --source");
+    if (!errors.empty()) return RefuseRecipe(errors, walked.identity.recipient, kCommandLineRefused);
+    if (walked.clips.empty()) errors.push_back("a recipe names no clip: give them with --source");
     if (errors.empty()) {
         const std::string problem = CheckRecipeOutputs(recipe, static_cast<int32_t>(walked.clips.size()),
                                                        !walked.identity.recipient.empty());
         if (!problem.empty()) errors.push_back(problem);
     }
-    if (!errors.empty()) return RefuseRecipe(errors, walked.identity.recipient);
+    if (!errors.empty()) return RefuseRecipe(errors, walked.identity.recipient, kJobRefused);
 
     BurnInValues stamp;
     BurnInValues::StampNow(stamp);
@@ -456,7 +466,7 @@ int RunHeadlessRecipe(const std::vector<std::string>& arguments) {
         }
     }
     if (const std::string clash = FindExportOutputClash(jobs); !clash.empty())
-        return RefuseRecipe({clash}, walked.identity.recipient);
+        return RefuseRecipe({clash}, walked.identity.recipient, kJobRefused);
 
     std::printf("export: recipe %s: %s\n", recipe.name.c_str(),
                 RecipeCountSummary(static_cast<int32_t>(walked.clips.size()), static_cast<int32_t>(recipe.outputs.size()))
@@ -557,7 +567,7 @@ bool ParseExportFlags(const std::vector<std::string>& arguments, const JobFileRe
             errors.push_back("unknown preset '" + name + "'; the presets: " + ExportPresetNamesText(presets));
     }
     for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
-        if (arguments[i] != "--export" || StartsWithDashes(arguments[i + 1])) continue;
+        if (arguments[i] != "--export" || !CanBeJobFile(arguments[i + 1])) continue;
         const std::string& path = arguments[++i];
         json value;
         if (!read_job_file(path, value)) {
@@ -598,7 +608,7 @@ int RunHeadlessExport(const std::vector<std::string>& all) {
         }
         return false;
     };
-    if (!ParseExportFlags(arguments, read_job_file, presets, job, errors)) return Refuse(errors, true);
+    if (!ParseExportFlags(arguments, read_job_file, presets, job, errors)) return Refuse(errors, kCommandLineRefused);
     job.program_folder = ExecutableFolder();
     if (job.color == kColorViewer || job.color == kColorClip) {
         std::fprintf(stderr,
@@ -608,6 +618,6 @@ int RunHeadlessExport(const std::vector<std::string>& all) {
         job.color = kColorCustom;
     }
     if (const std::vector<std::string> problems = CheckExportJob(job, true); !problems.empty())
-        return Refuse(problems, false);
+        return Refuse(problems, kJobRefused);
     return job.sources.empty() ? RunOne(job) : RunEach(job);
 }

@@ -80,7 +80,7 @@ void OpenLogFile(LogWriter& writer) {
     if (!FindProfileFolder(folder, error)) {
         std::cerr << "[Profile] " << error
                   << " The debug log is written to standard output and the console only in this run;"
-                     " point APPDATA or XDG_CONFIG_HOME at a writable folder to keep it in a file.\n";
+                     " point XDG_CONFIG_HOME (or HOME) at a writable folder to keep it in a file.\n";
         writer.stream.setstate(std::ios::failbit);
         return;
     }

@@ -56,7 +56,8 @@ const std::vector<OptionSpec>& Specs() {
          "vaapi or x264.",
          [](O& o, const std::string& s, int64_t) { o.encoder = s; }},
         {"bitrate-kbps", Kind::integer, "KBPS",
-         "The video's bit rate in kbit/s; by default 4000 up to 720p, 8000 up to 1080p and 16000 above.",
+         "The video's bit rate in kbit/s; 0 or less (the default) takes 4000 up to 720p, 8000 up to 1080p "
+         "and 16000 above.",
          [](O& o, const std::string&, int64_t v) { o.bitrate_kbps = v; }},
         {"idle-fps", Kind::integer, "N",
          "While the player publishes no new picture (paused, it publishes one a second), send the shown one again "
@@ -160,9 +161,23 @@ bool ParseInteger(const std::string& text, int64_t& value) {
     return used == text.size();
 }
 
-// The reader's own pass: options and their values, up to the first plain argument.
+// Why `value` cannot follow the option `spec`; empty when it can.
+std::string ValueRefusal(const OptionSpec& spec, const std::string& value, int64_t& number) {
+    const std::string flag = std::string("--") + spec.name;
+    if (spec.kind == Kind::integer && !ParseInteger(value, number)) return flag + " " + Quote(value) + ": not a whole number";
+    if (spec.kind == Kind::duration && !ParseDurationMs(value, number))
+        return flag + " " + Quote(value) + ": not a duration such as 60s, 1m30s or 250ms";
+    return "";
+}
+
+// The reader's own pass: options and their values, up to the first plain
+// argument. A refusal is kept and the walk goes on, so that a help or
+// version request later on the line is still answered.
 bool ReadArguments(const std::vector<std::string>& args, CompanionOptions& out, std::vector<std::string>& rest,
                    ParseOutcome& answer, std::string& error) {
+    const auto refuse = [&error](const std::string& reason) {
+        if (error.empty()) error = reason;
+    };
     size_t i = 0;
     for (; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -179,47 +194,40 @@ bool ReadArguments(const std::vector<std::string>& args, CompanionOptions& out, 
             name = name.substr(0, eq);
             has_value = true;
         }
-        if (name == "h" || name == "help") {
-            answer = ParseOutcome::help;
-            return false;
-        }
-        if (name == "version") {
-            answer = ParseOutcome::version;
+        if (name == "h" || name == "help" || name == "version") {
+            answer = name == "version" ? ParseOutcome::version : ParseOutcome::help;
+            error.clear();
             return false;
         }
         auto spec = std::find_if(Specs().begin(), Specs().end(), [&](const OptionSpec& s) { return name == s.name; });
         if (spec == Specs().end()) {
-            error = "unknown option " + arg;
-            return false;
+            refuse("unknown option " + arg);
+            continue;
         }
         if (spec->kind == Kind::flag) {
             if (has_value && value != "true" && value != "false") {
-                error = "--" + name + " " + Quote(value) + ": a switch takes =true or =false";
-                return false;
+                refuse("--" + name + " " + Quote(value) + ": a switch takes =true or =false");
+                continue;
             }
             spec->set(out, "", !has_value || value == "true" ? 1 : 0);
             continue;
         }
         if (!has_value) {
             if (i + 1 >= args.size()) {
-                error = "--" + name + " needs a value (" + spec->value + ")";
-                return false;
+                refuse("--" + name + " needs a value (" + spec->value + ")");
+                continue;
             }
             value = args[++i];
         }
         int64_t number = 0;
-        if (spec->kind == Kind::integer && !ParseInteger(value, number)) {
-            error = "--" + name + " " + Quote(value) + ": not a whole number";
-            return false;
-        }
-        if (spec->kind == Kind::duration && !ParseDurationMs(value, number)) {
-            error = "--" + name + " " + Quote(value) + ": not a duration such as 60s, 1m30s or 250ms";
-            return false;
+        if (const std::string refusal = ValueRefusal(*spec, value, number); !refusal.empty()) {
+            refuse(refusal);
+            continue;
         }
         spec->set(out, value, number);
     }
     rest.assign(args.begin() + static_cast<long>(i), args.end());
-    return true;
+    return error.empty();
 }
 
 bool CheckOptions(CompanionOptions& o, const std::vector<std::string>& rest, std::string& error) {

@@ -32,7 +32,7 @@ CommandLineHelp MakeWaiterCommandLine() {
         {"--no-reopen", "", "Do not start the player again."},
         {"--review-unsaved", "", "The closing player had an unsaved review: said in the result line."},
         {"--", "PLAYER ARGUMENTS", "The arguments of the player started again (at most 256)."},
-        {"--help", "", "Alone: print this usage and exit (also -h)."},
+        {"--help", "", "Print this usage and exit, wherever it stands (also -h)."},
         {"--version", "", "Alone: print the version and the versions of the linked libraries and exit."},
     };
     help.exit_statuses = {
@@ -43,6 +43,19 @@ CommandLineHelp MakeWaiterCommandLine() {
     return help;
 }
 
+// "--help" or "-h" stands among the options, not as an option's value.
+bool AsksForHelp(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--") return false;
+        if (argument == "--help" || argument == "-h") return true;
+        // An option's value is never an option: "--result --help" names a file.
+        const auto option = FindOption(WaiterCommandLine(), argument);
+        if (option && !option->value.empty()) ++i;
+    }
+    return false;
+}
+
 }  // namespace
 
 const CommandLineHelp& WaiterCommandLine() {
@@ -51,8 +64,8 @@ const CommandLineHelp& WaiterCommandLine() {
 }
 
 std::optional<std::string> WaiterInfoAnswer(const std::vector<std::string>& arguments) {
+    if (AsksForHelp(arguments)) return UsageText(WaiterCommandLine());
     if (arguments.size() != 1) return std::nullopt;
-    if (arguments.front() == "--help" || arguments.front() == "-h") return UsageText(WaiterCommandLine());
     if (arguments.front() == "--version")
         return std::string("DovraneUpdateWaiter ") + kBuildVersion + "\n" + archive_version_details() + "\n" +
                OpenSSL_version(OPENSSL_VERSION) + "\n";

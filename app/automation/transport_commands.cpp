@@ -142,9 +142,13 @@ std::vector<CommandEntry> TransportCommands() {
                {"Plays backward.", R"({"cmd":"reverse-play"})", R"({"status":"ok","cmd":"reverse-play"})"}},
         CommandEntry{"seek", Seek,
                {Int32Member("frame").Doc(frame,
-                                         "the frame counted from 0, taken as it is with no range check: a frame "
-                                         "past the clip's end is answered \"ok\" and then has no picture (a later "
-                                         "screenshot of it answers \"failed to decode frame\")"),
+                                         "the frame counted from 0, stored as it is with no range check and "
+                                         "answered \"ok\". Paused, the playhead stays there: a frame before 0 "
+                                         "or past the clip's end has no picture (a later screenshot answers "
+                                         "\"failed to decode frame\"). Playing, the next step of playback "
+                                         "brings it into the in-to-out range: before the in point it plays on "
+                                         "from the in point, past the out point the pass ends there as at the "
+                                         "clip's end (with looping on, back to the in point)"),
                 DescribedMember("display_frame")
                     .Doc("integer, a frame number the ruler shows for the shot on screen",
                          "the frame as numbered on the ruler (a sequence's first number and on)")},

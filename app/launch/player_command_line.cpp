@@ -153,10 +153,15 @@ CommandLineHelp MakePlayerCommandLine() {
         {0,
          "The player closed normally, the files were handed to the running player, --help or --version "
          "answered, or every export was written."},
-        {1, "The window could not be opened, or every export was refused before it wrote anything."},
+        {1,
+         "The window could not be opened, or the export's checks refused every job before it wrote anything: "
+         "no source or no output, an export setting out of its range (such as --fps 5000, --step 0 or --in -3) or "
+         "settings that do not go together (such as PCM sound in MP4)."},
         {2,
-         "An unknown option, a value option without its value or a value refused (such as --ipc-port 0 or "
-         "--frame abc), or an export that started and failed."},
+         "The command line was refused: an unknown option or export flag, an option without its value, a player "
+         "option's value refused (such as --ipc-port 0 or --frame abc), an export value that is not a number or "
+         "a name its flag knows (such as --crf high or an unknown --preset or --codec), or a job or recipe file "
+         "that cannot be read or holds a value of the wrong kind; or an export started and failed."},
         {71, "--singleshot could not start its player."},
         {74, "The review folder of --review-dir could not be completed."},
         {75,

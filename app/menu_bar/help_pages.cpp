@@ -47,8 +47,8 @@ void OpenHelpPage(const HelpPage& page) {
         OpenURLInBrowser(target);
         return;
     }
-    // The documents are Markdown: the desktop's program for them shows them,
-    // where a browser would only offer to download them.
+    // The documents are HTML pages made at build time: the desktop's program
+    // for them (a browser) shows them as a local file.
     WriteDebugLog("[Help] Opening " + target);
     const DesktopLaunch launch = OpenWithDesktop(target);
     if (!launch.started) {

@@ -81,7 +81,9 @@ TEST_F(PlayerRun, ALaunchBesideARunningPlayerHandsItsFileOverAndOpensNoWindow) {
 // file that cannot be read is refused with status 1, before any window.
 TEST_F(PlayerRun, AnExportLaunchTakesNoPartInTheHandOff) {
     RunningPeer peer;
-    EXPECT_EQ(Run({"--ipc-port", "6000", "--export", "job.json"}), 1);
+    // The export refuses the line it reads (no job.json, no flag --ipc-port):
+    // the export's own answer, not a hand-off.
+    EXPECT_EQ(Run({"--ipc-port", "6000", "--export", "job.json"}), 2);
     std::vector<std::string> batch;
     EXPECT_FALSE(peer.server.TakeReceived(batch));
     EXPECT_EQ(Log().find(kNoWindowLine), std::string::npos);

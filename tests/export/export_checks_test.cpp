@@ -40,6 +40,10 @@ TEST(ExportChecks, EveryProblemIsNamedInOrder) {
 TEST(ExportChecks, SettingsOutsideTheirRangeAreRefused) {
     const std::pair<std::function<void(ExportJob&)>, const char*> cases[] = {
         {[](ExportJob& j) { j.in = 10, j.out = 9; }, "out frame is before in frame"},
+        {[](ExportJob& j) { j.in = -3; }, "in frame must be 0 or more (-1 takes the clip's first frame)"},
+        {[](ExportJob& j) { j.out = -2; }, "out frame must be 0 or more (-1 takes the clip's last frame)"},
+        {[](ExportJob& j) { j.format = kExportMov, j.output = "/o.mov", j.fps = 1e9; },
+         "fps must be at most 1000 (0 takes the source's rate)"},
         {[](ExportJob& j) { j.proxy_scale = 1.5f; }, "proxy_scale must be in (0, 1]"},
         {[](ExportJob& j) { j.resize_w = 16385; }, "resize sides are at most 16384 pixels"},
         {[](ExportJob& j) { j.chroma = "none"; }, "chroma is 444, 422 or 420"},
@@ -83,6 +87,9 @@ TEST(ExportChecks, SettingsOutsideTheirRangeAreRefused) {
 TEST(ExportChecks, AcceptedVariantsPass) {
     const std::function<void(ExportJob&)> cases[] = {
         [](ExportJob& j) { j.in = 10, j.out = 10; },
+        [](ExportJob& j) { j.in = -1, j.out = -1; },
+        [](ExportJob& j) { j.format = kExportMov, j.output = "/o.mov", j.fps = 1000.0; },
+        [](ExportJob& j) { j.format = kExportMov, j.output = "/o.mov", j.fps = 0.0; },
         [](ExportJob& j) { j.format = kExportMov, j.output = "/o.mov", j.chroma = "4:2:2"; },
         [](ExportJob& j) { j.format = kExportMp4, j.output = "/o.mp4", j.codec = kCodecH265, j.chroma = "420", j.audio = kAudioAac; },
         [](ExportJob& j) { j.format = kExportTiff, j.compression = "Deflate"; },

@@ -140,6 +140,22 @@ TEST_F(ExportRunDrawings, TheDrawingsOfAFrameAreBurntIntoThatFrameOnly) {
     EXPECT_NEAR(Written(1002, 80, 45)[0], 0.5f, 0.01f);
 }
 
+// The Export window's range and a script's are cut to the clip; the run says
+// where, so that a mistyped out point is not taken for the whole clip.
+TEST_F(ExportRunDrawings, ARangePastTheClipIsCutToItsLastFrameWithAWarning) {
+    job_.annotations = false;
+    job_.out = 1000;
+    const ExportResult result = RunExportJob(job_, nullptr, {});
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.frames_written, 3);
+    EXPECT_EQ(result.warnings,
+              std::vector<std::string>{"out frame 1000 is past the clip's last frame 2: the export ends at 2"});
+    job_.in = 7;
+    EXPECT_EQ(RunExportJob(job_, nullptr, {}).warnings,
+              (std::vector<std::string>{"in frame 7 is past the clip's last frame 2: the export starts at 2",
+                                        "out frame 1000 is past the clip's last frame 2: the export ends at 2"}));
+}
+
 TEST_F(ExportRunDrawings, DrawingsAreLaidOverTheResizedFrame) {
     job_.resize_w = 320;
     job_.drawings[1].push_back(Text("note", {1.0f, 1.0f, 1.0f, 1.0f}));

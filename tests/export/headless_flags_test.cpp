@@ -40,6 +40,10 @@ TEST(HeadlessFlags, PresetsThenJobFilesThenFlags) {
     EXPECT_EQ(parsed.job.output, "b.mov");
     EXPECT_EQ(parsed.job.format, kExportMov);
     EXPECT_EQ(Parse({"--export", "--format", "exr", "--output", "o.mov"}).job.format, kExportExr);
+    // The job file after --export is optional: a short flag there is a flag.
+    const Parsed short_output = Parse({"--export", "-o", "x.mov"});
+    EXPECT_TRUE(short_output.errors.empty()) << short_output.errors.front();
+    EXPECT_EQ(short_output.job.output, "x.mov");
 }
 
 // A preset is asked for by its id or by the name the Export window shows it under.

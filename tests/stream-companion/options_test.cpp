@@ -49,6 +49,12 @@ TEST(CompanionFlags, RefusesWithTheSentenceOfTheFirstBrokenRule) {
         {with({"--no-such"}), ParseOutcome::refused, "unknown option --no-such"},
         {with({"-no-such=1"}), ParseOutcome::refused, "unknown option -no-such=1"},
         {with({"-help"}), ParseOutcome::help, ""},
+        {with({"--no-such", "--help"}), ParseOutcome::help, ""},
+        {{"--player-pid", "x", "-h"}, ParseOutcome::help, ""},
+        {{"--idle-fps", "--version"}, ParseOutcome::refused, "--idle-fps \"--version\": not a whole number"},
+        {{"--attach-timeout=soon", "--version"}, ParseOutcome::version, ""},
+        // 0 or less is the automatic rate, as the usage says.
+        {with({"--bitrate-kbps", "-5"}), ParseOutcome::ok, ""},
         {{"--version"}, ParseOutcome::version, ""},
     };
     for (const ParseCase& c : cases) {

@@ -357,8 +357,8 @@ TEST_F(HeadlessExport, BadInputGetsItsMessageAndStatusAndWritesNothing) {
     testsupport::WriteWholeFile(dir_ / "broken.json", "{\"output\": ");
     testsupport::WriteWholeFile(dir_ / "typed.json", R"({"source": "{src}", "output": "x.mov", "cc": {"exposure": "1"}})");
     const RefusalCase cases[] = {
-        {"unknown flag", {"--bogus"}, 1, "export: unknown export flag '--bogus'\nusage: "},
-        {"flag without value", {"--source", "{src}", "--output"}, 1, "export: --output needs a value\n"},
+        {"unknown flag", {"--bogus"}, 2, "export: unknown export flag '--bogus'\nusage: "},
+        {"flag without value", {"--source", "{src}", "--output"}, 2, "export: --output needs a value\n"},
         {"pcm in mp4", {"--source", "{src}", "--output", "{dir}/a.mp4", "--codec", "h264"}, 1, "export: mp4 takes AAC sound"},
         {"prores in mp4", {"--source", "{src}", "--output", "{dir}/a.mp4", "--audio", "aac"}, 1,
          "export: codec prores_hq does not go in mp4 (ProRes and DNxHR need MOV)\n"},
@@ -368,9 +368,9 @@ TEST_F(HeadlessExport, BadInputGetsItsMessageAndStatusAndWritesNothing) {
          "export: watermark opacity is 10 to 100 (percent)\n"},
         {"huge resize", {"--source", "{src}", "--output", "{dir}/r.mov", "--resize", "20000x10"}, 1,
          "export: resize sides are at most 16384 pixels"},
-        {"job file not json", {"{dir}/broken.json"}, 1, "is not valid JSON"},
-        {"wrong-typed grade", {"{dir}/typed.json"}, 1, "export: cc: 'exposure' must be a number, not string\n"},
-        {"grade not finite", {"--cc", "gamma=inf", "--output", "{dir}/n.mov", "{src}"}, 1, "export: cc: unknown key 'gamma'\n"},
+        {"job file not json", {"{dir}/broken.json"}, 2, "is not valid JSON"},
+        {"wrong-typed grade", {"{dir}/typed.json"}, 2, "export: cc: 'exposure' must be a number, not string\n"},
+        {"grade not finite", {"--cc", "gamma=inf", "--output", "{dir}/n.mov", "{src}"}, 2, "export: cc: unknown key 'gamma'\n"},
         {"movie batch without <clip>", {"--output", "{dir}/b.mov", "{src}", "{src}"}, 1,
          "export: several sources need <clip> in the output name\n"},
         {"batch writing one folder twice", {"--output", "{dir}/seq/", "{src}", "{dir}/sub/source.mov"}, 1, "would both write"},
@@ -438,13 +438,13 @@ TEST_F(HeadlessExport, ARecipeRunsEveryOutputForEveryClipAndHidesTheRecipient) {
               kMatchingFrame);
 
     const CapturedRun refused = Export({"--recipe", (dir_ / "dailies.json").string(), "--codec", "h264"});
-    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.status, 2) << "a command line the recipe run cannot read";
     EXPECT_NE(refused.err.find("export: a recipe run takes --recipe, --source, --recipient, --studio and --session, not "
                                "--codec\nusage (a recipe): "),
               std::string::npos)
         << refused.err;
     const CapturedRun unnamed = Export({"--recipe", (dir_ / "dailies.json").string(), source_});
-    EXPECT_EQ(unnamed.status, 1);
+    EXPECT_EQ(unnamed.status, 1) << "a job the checks refuse";
     EXPECT_NE(unnamed.err.find("Say who receives the export"), std::string::npos) << unnamed.err;
 }
 

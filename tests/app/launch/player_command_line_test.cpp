@@ -125,12 +125,14 @@ struct ProgramRun {
 
 // The program's standard output, standard error and exit status, with no
 // display to reach and its files in `home`.
-ProgramRun RunWithoutDisplay(const std::string& program, const std::string& arguments, const std::string& home) {
+// `environment` ("NAME=value ...") is set over those.
+ProgramRun RunWithoutDisplay(const std::string& program, const std::string& arguments, const std::string& home,
+                             const std::string& environment = "") {
     const std::string errors_file = home + "/errors.txt";
     const std::string text = testsupport::ShellOutput(
         "env -u DISPLAY -u WAYLAND_DISPLAY -u APPDATA -u LOCALAPPDATA HOME='" + home + "' XDG_CONFIG_HOME='" + home +
-        "/config' XDG_CACHE_HOME='" + home + "/cache' '" + program + "' " + arguments + " 2>'" + errors_file +
-        "' </dev/null; echo \"exit=$?\"");
+        "/config' XDG_CACHE_HOME='" + home + "/cache' " + environment + " '" + program + "' " + arguments + " 2>'" +
+        errors_file + "' </dev/null; echo \"exit=$?\"");
     ProgramRun run;
     const std::size_t mark = text.rfind("exit=");
     if (mark == std::string::npos) return run;
@@ -146,6 +148,7 @@ struct ProgramCase {
     int exit_code;
     std::string out_start;     // the start of standard output; empty: anything
     std::string errors_start;  // the start of standard error; empty: nothing written
+    std::string environment = "";  // set for this run; "<home>" stands for the run's home
 };
 
 // What each program answers on its own command line, before it needs a
@@ -174,9 +177,28 @@ TEST(ProgramsCommandLine, AnswerWithoutADisplay) {
         {kPlayerPath, "a.mov --frame", 2, "", "DovraneReview: --frame needs a frame number, 0 or more "},
         {kPlayerPath, "a.mov --ipc-port", 2, "", "DovraneReview: --ipc-port needs a port, 1 to 65535 "},
         {kPlayerPath, "--review-dir", 2, "", "DovraneReview: --review-dir needs a value (FOLDER) "},
-        {kPlayerPath, "--export --preset", 1, "", "export: --preset needs a name; the presets: plates_exr_half_zip "},
-        {kPlayerPath, "--export --preset nope --source a.mov --output o.mov", 1, "",
+        {kPlayerPath, "--export --preset", 2, "", "export: --preset needs a name; the presets: plates_exr_half_zip "},
+        {kPlayerPath, "--export --preset nope --source a.mov --output o.mov", 2, "",
          "export: unknown preset 'nope'; the presets: plates_exr_half_zip (\"Plates \u00b7 EXR half\"), "},
+        // A command line the export cannot read exits 2, as --help says; a
+        // job its checks refuse exits 1.
+        {kPlayerPath, "--export --bogus --source a.mov --output o.mov", 2, "", "export: unknown export flag '--bogus'\n"},
+        {kPlayerPath, "--export --step abc --source a.mov --output o.mov", 2, "",
+         "export: --step 'abc' is not a whole number\n"},
+        {kPlayerPath, "--export --source a.mov --output o.mov --codec vp9", 2, "", "export: unknown codec 'vp9'\n"},
+        {kPlayerPath, "--export -o x.mov", 1, "",
+         "export: no source: give a video, RAW clip or a frame of an image sequence\n"},
+        {kPlayerPath, "--export --in=-3 --source a.mov --output o.mov", 1, "",
+         "export: in frame must be 0 or more (-1 takes the clip's first frame)\n"},
+        {kPlayerPath, "--export --fps 1e9 --source a.mov --output o.mov", 1, "",
+         "export: fps must be at most 1000 (0 takes the source's rate)\n"},
+        // A profile folder that cannot be made is said in one sentence, with
+        // the variables that move it on this system.
+        {kPlayerPath, "--ipc-port 20190", 1, "[Startup] Dovrane Review " + std::string(kBuildVersion) +
+         ". The profile folder <home>/file/DovraneReview cannot be created: Not a directory.\n",
+         "[Profile] The profile folder <home>/file/DovraneReview cannot be created: Not a directory. The debug log is "
+         "written to standard output and the console only in this run; point XDG_CONFIG_HOME (or HOME) at a "
+         "writable folder to keep it in a file.\n", "XDG_CONFIG_HOME=<home>/file"},
         // The preset's colour ("viewer") is what the start of the export reports.
         {kPlayerPath, "--export '--preset=Dailies \u00b7 ProRes LT' --source=missing.mov --output=o.mov", 2, "",
          "export: no window or playlist in headless mode, color 'viewer' becomes 'custom'"},
@@ -191,6 +213,7 @@ TEST(ProgramsCommandLine, AnswerWithoutADisplay) {
         {kStreamPath, "--attach-timeout=soon", 2, "",
          "dovrane-stream: --attach-timeout \"soon\": not a duration such as 60s, 1m30s or 250ms "},
         {kStreamPath, "--pace=maybe", 2, "", "dovrane-stream: --pace \"maybe\": a switch takes =true or =false "},
+        {kStreamPath, "--bogus --help", 0, "Usage: dovrane-stream ", ""},
         {kWaiterPath, "--help", 0, "Usage: DovraneUpdateWaiter ", ""},
         {kWaiterPath, "-h", 0, "Usage: DovraneUpdateWaiter ", ""},
         {kWaiterPath, "--no-such-option", 2, "",
@@ -198,15 +221,25 @@ TEST(ProgramsCommandLine, AnswerWithoutADisplay) {
         {kWaiterPath, "--wait-pid=abc", 2, "", "DovraneUpdateWaiter: not a process id: abc "},
         {kWaiterPath, "-x", 2, "", "DovraneUpdateWaiter: unknown argument -x (DovraneUpdateWaiter --help lists"},
         {kWaiterPath, "--wait-pid", 2, "", "DovraneUpdateWaiter: no value after --wait-pid "},
+        {kWaiterPath, "--help --bogus", 0, "Usage: DovraneUpdateWaiter ", ""},
+        {kWaiterPath, "--wait-pid 1 -h", 0, "Usage: DovraneUpdateWaiter ", ""},
+        {kWaiterPath, "--result --help", 2, "", "DovraneUpdateWaiter: an argument is missing "},
     };
     testsupport::TempDir home;
+    testsupport::WriteWholeFile(home / "file", "a file where a folder is looked for");
+    const auto in_home = [&home](std::string text) {
+        for (std::size_t at = text.find("<home>"); at != std::string::npos; at = text.find("<home>"))
+            text.replace(at, 6, home.Path().string());
+        return text;
+    };
     for (const ProgramCase& c : cases) {
         SCOPED_TRACE(std::string(c.program_path) + " " + c.arguments);
-        const ProgramRun run = RunWithoutDisplay(c.program_path, c.arguments, home.Path().string());
+        const ProgramRun run =
+            RunWithoutDisplay(c.program_path, c.arguments, home.Path().string(), in_home(c.environment));
         EXPECT_EQ(run.exit_code, c.exit_code) << run.errors;
-        EXPECT_EQ(run.out.rfind(c.out_start, 0), 0u) << run.out;
+        EXPECT_EQ(run.out.rfind(in_home(c.out_start), 0), 0u) << run.out;
         if (c.errors_start.empty()) EXPECT_EQ(run.errors, "");
-        else EXPECT_EQ(run.errors.rfind(c.errors_start, 0), 0u) << run.errors;
+        else EXPECT_EQ(run.errors.rfind(in_home(c.errors_start), 0), 0u) << run.errors;
     }
 }
 
