@@ -13,9 +13,11 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "app/automation/dispatch/command_entry.h"
 
 class CompressionCache;
-struct CommandTable;
 
 inline constexpr std::size_t kCacheCommandsWaiting = 16;
 
@@ -54,5 +56,8 @@ private:
     std::thread thread_;
 };
 
-// Registers "cache-info" and "cache-purge" on the runner.
-void RegisterCacheCommands(CommandTable& table, CacheCommandRunner& runner);
+// "cache-info" and "cache-purge" posted to the loop's runner.
+std::vector<CommandEntry> CacheCommands();
+// The same posted to `runner`.
+std::vector<CommandEntry> CacheCommandsOn(CacheCommandRunner& runner);
+

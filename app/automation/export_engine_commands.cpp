@@ -142,21 +142,107 @@ std::string ExportPresetsAnswer() {
                  {"presets_dir", ExportPresetsFolder()}});
 }
 
-void RegisterExportEngineCommands(CommandTable& table) {
-    RegisterCommand(table, "export", [](IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
-        SetExportEventSink(AutomationEventSender(services.ipc));
-        return HandleExportEngineCommand(request.Json(), services.playlist, CurrentRowIndex());
-    });
-    RegisterCommand(table, "export-status",
-                    [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) { return ExportStatusAnswer(); });
-    RegisterCommand(table, "export-cancel", [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
-        RequestExportCancel();
-        return std::string(R"({"status":"ok","cmd":"export-cancel"})");
-    });
-    RegisterCommand(table, "export-recipe", [](IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
-        SetExportEventSink(AutomationEventSender(services.ipc));
-        return HandleExportRecipeIpc(request.Json(), services.playlist, CurrentRowIndex());
-    });
-    RegisterCommand(table, "export-presets",
-                    [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) { return ExportPresetsAnswer(); });
+namespace {
+
+std::string ExportCommand(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
+    SetExportEventSink(AutomationEventSender(services.ipc));
+    return HandleExportEngineCommand(request.Json(), services.playlist, CurrentRowIndex());
+}
+
+std::string ExportStatusCommand(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
+    return ExportStatusAnswer();
+}
+
+std::string ExportCancelCommand(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
+    RequestExportCancel();
+    return std::string(R"({"status":"ok","cmd":"export-cancel"})");
+}
+
+std::string ExportRecipeCommand(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
+    SetExportEventSink(AutomationEventSender(services.ipc));
+    return HandleExportRecipeIpc(request.Json(), services.playlist, CurrentRowIndex());
+}
+
+std::string ExportPresetsCommand(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
+    return ExportPresetsAnswer();
+}
+
+}  // namespace
+
+std::vector<CommandEntry> ExportEngineCommands() {
+
+    return {
+        {"export", ExportCommand,
+         {DescribedMember("source").Doc("text; default the clip on screen", "the media to export"),
+          DescribedMember("playlist").Doc("true or false; default false",
+                                          "one job for each clip of the playlist; the output then names <clip> "
+                                          "(dailies_<clip>.mov) or is a folder"),
+          DescribedMember("output").Doc("text, required",
+                                        "a file for a movie, a pattern (shot.####.exr) or a folder for a sequence"),
+          DescribedMember("format").Doc("\"exr\", \"dpx\", \"tiff\", \"jpg\", \"png\", \"kvbx\", \"mov\" or "
+                                        "\"mp4\"; default from the output's extension",
+                                        "the kind of output"),
+          DescribedMember("codec").Doc("\"prores_proxy\", \"prores_lt\", \"prores_422\", \"prores_hq\", "
+                                       "\"prores_4444\", \"dnxhr_lb\", \"dnxhr_sq\", \"dnxhr_hq\", \"dnxhr_hqx\", "
+                                       "\"dnxhr_444\", \"h264\", \"h265\" or \"mjpeg\"; default prores_hq",
+                                       "a movie's codec"),
+          DescribedMember("color").Doc("\"source\", \"viewer\", \"clip\" or \"custom\"; default source",
+                                       "the colours: as filed, as the viewer shows them, the clip's saved grade, "
+                                       "or the job's own"),
+          DescribedMember("in").Doc("integer; default the first frame", "the first frame to export"),
+          DescribedMember("out").Doc("integer, not before \"in\"; default the last frame",
+                                     "the last frame to export"),
+          DescribedMember("step").Doc("integer, at least 1; default 1", "every how many frames"),
+          DescribedMember("padding").Doc("integer, 1 to 10; default 4", "digits of a sequence's frame numbers"),
+          DescribedMember("audio").Doc("\"none\", \"pcm\" or \"aac\"; default pcm",
+                                       "a movie's sound"),
+          DescribedMember("preset").Doc("text, optional",
+                                        "a built-in or user preset the other members then change"),
+          DescribedMember("annotations").Doc("true or false", "draws the drawings on the frames")},
+         {"color", "format", "jobs", "output", "source", "codec?"},
+         {"Exports a clip, or each clip of the playlist, as a movie or an image sequence in the background; "
+          "\"export-status\" follows it and an \"export-done\" event ends it. A member it cannot read is refused "
+          "with its reason (several in \"reasons\"), and so is a job that cannot start: \"no clip on screen and no "
+          "source given\", \"no output: ...\", \"an export is already running\" and others. Further members "
+          "(grade, burn-in, watermark, spaces, layers, encoder settings) are read as the export dialog's job file "
+          "has them.",
+          R"j({"cmd":"export","output":"/out/sh010.mov","codec":"prores_hq"})j",
+          R"j({"cmd":"export","codec":"prores_hq","color":"source","format":"mov","jobs":1,"output":"/out/sh010.mov","source":"/shots/sh010.mov","status":"ok"})j"}},
+        {"export-status", ExportStatusCommand,
+         {},
+         {"format", "frames_done", "frames_total", "jobs_done", "jobs_total", "output", "queue", "source",
+          "state", "encoder?", "encoder_options?", "error?", "frames_written?", "height?", "ok?", "outputs?",
+          "seconds?", "warnings?", "width?"},
+         {"The export in progress or the last one: \"state\" is \"idle\", \"running\", \"done\", \"cancelled\" or "
+          "\"failed\", with frames and jobs done and in all, and the output, source and format of the current job.",
+          R"j({"cmd":"export-status"})j",
+          R"j({"cmd":"export-status","format":"mov","frames_done":0,"frames_total":48,"jobs_done":0,"jobs_total":1,"output":"/out/sh010.mov","queue":[],"source":"/shots/sh010.mov","state":"running","status":"ok"})j"}},
+        {"export-cancel", ExportCancelCommand,
+         {},
+         {},
+         {"Asks the export in progress to stop; answered at once, running or not.",
+          R"j({"cmd":"export-cancel"})j",
+          R"j({"status":"ok","cmd":"export-cancel"})j"}},
+        {"export-recipe", ExportRecipeCommand,
+         {DescribedMember("action").Doc("\"list\" or \"run\", required", "what to do"),
+          DescribedMember("name").Doc("text; for \"run\", one of the three", "a saved recipe"),
+          DescribedMember("file").Doc("text; for \"run\", one of the three", "a recipe file"),
+          DescribedMember("recipe").Doc("object; for \"run\", one of the three", "the recipe itself"),
+          DescribedMember("clips").Doc("array of row indices; default every row", "the rows"),
+          DescribedMember("recipient").Doc("text; optional",
+                                           "who the export is for, for its burn-in and watermark"),
+          DescribedMember("session").Doc("text; optional", "the session's name, likewise"),
+          DescribedMember("studio").Doc("text; optional", "the studio's name, likewise")},
+         {"action", "recipes", "recipes_dir"},
+         {"Lists the saved export recipes, or runs one on the playlist's rows; an \"export-done\" event follows "
+          "each run.",
+          R"j({"cmd":"export-recipe","action":"list"})j",
+          R"j({"action":"list","cmd":"export-recipe","recipes":[],"recipes_dir":"/home/dana/.config/DovraneReview/export_recipes","status":"ok"})j"}},
+        {"export-presets", ExportPresetsCommand,
+         {},
+         {"builtin", "presets_dir", "user"},
+         {"The names of the built-in and the user's export presets and the user's presets folder.",
+          R"j({"cmd":"export-presets"})j",
+          R"j({"builtin":["plates_exr_half_zip","plates_exr_float_piz","dpx_10bit","kvbx_review","kvbx_lossless","tiff_16bit_viewer","jpg_review","dailies_prores_lt","master_prores_hq","master_prores_4444","master_dnxhr_444","dailies_dnxhr_sq","client_h264","client_h265"],"cmd":"export-presets","presets_dir":"/home/dana/.config/DovraneReview/export_presets","status":"ok","user":[]})j"}},
+    };
 }

@@ -10,7 +10,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-struct CommandTable;
+#include "app/automation/dispatch/command_entry.h"
+
+
 class PlaylistManager;
 
 // The answer of "export", given the playlist and the row on screen.
@@ -23,4 +25,4 @@ std::string HandleExportRecipeIpc(const nlohmann::json& request, const PlaylistM
 std::string ExportStatusAnswer();
 std::string ExportPresetsAnswer();
 
-void RegisterExportEngineCommands(CommandTable& table);
+std::vector<CommandEntry> ExportEngineCommands();

@@ -14,6 +14,8 @@
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/dispatch/command_readers.h"
 #include "app/loop/player_loop/player_loop.h"
+#include "app/loop/player_loop/window_full_screen.h"
+
 #include "app/layout/window_layout.h"
 #include "app/panel_chrome/panel_window_frame.h"
 #include "automation/ipc_arguments.h"
@@ -314,26 +316,75 @@ std::string IpcWindows(GLFWwindow* window) {
                                  {"frame", context != nullptr ? context->FrameCount : 0}});
 }
 
+std::string SetWindowSizeOfLoop(IpcRequest& request, PlayerLoop& loop) {
+    return IpcSetWindowSize(request, loop.window, WindowFullScreen().on);
+}
+
+std::string CloseWindowOfLoop(IpcRequest& request, PlayerLoop&) { return IpcCloseWindow(request); }
+
+std::string WindowsOfLoop(IpcRequest&, PlayerLoop& loop) { return IpcWindows(loop.window); }
+
+std::string ResetLayoutOfLoop(IpcRequest&, PlayerLoop& loop) {
+    ResetLayoutToFactory(loop);
+    return CommandOk("reset-layout", json::object());
+}
+
 }  // namespace
 
-void RegisterWindowCommands(CommandTable& table, PlayerLoop& loop, std::function<bool()> full_screen) {
-    RegisterCommand(table, "set-window-size",
-                    [&loop, full_screen](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-                        return IpcSetWindowSize(request, loop.window, full_screen && full_screen());
-                    });
-    RegisterCommand(table, "set-ui-scale", IpcSetUiScale);
-    RegisterCommand(table, "set-ui-level", IpcSetUiLevel);
-    RegisterCommand(table, "new-window", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-        return IpcNewWindow(request, loop);
-    });
-    RegisterCommand(table, "close-window", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-        return IpcCloseWindow(request);
-    });
-    RegisterCommand(table, "windows", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
-        return IpcWindows(loop.window);
-    });
-    RegisterCommand(table, "reset-layout", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
-        ResetLayoutToFactory(loop);
-        return CommandOk("reset-layout", json::object());
-    });
+std::vector<CommandEntry> WindowCommands() {
+    return {
+        {"set-window-size", OnLoop(SetWindowSizeOfLoop),
+         {DescribedMember("width").Doc("integer, required; 640 to the work area's width",
+                                       "pixels"),
+          DescribedMember("height").Doc("integer, required; 480 to the work area's height",
+                                        "pixels")},
+         {"asked", "framebuffer", "height", "left_maximized", "pos", "width", "work_area"},
+         {"Resizes the main window (a maximized one is restored first) and keeps it on its screen; refused in full "
+          "screen. The answer waits up to half a second for the window manager.",
+          R"j({"cmd":"set-window-size","width":1280,"height":720})j",
+          R"j({"asked":[1280,720],"cmd":"set-window-size","framebuffer":[1280,720],"height":720,"left_maximized":false,"pos":[0,0],"status":"ok","width":1280,"work_area":[0,0,1280,720]})j"}},
+        {"set-ui-scale", IpcSetUiScale,
+         {DescribedMember("percent").Doc("100, 125, 150 or 200; optional", "the interface's size")},
+         {"font_scale_percent", "percent", "previous_percent", "restart_for_fonts", "saved", "ui_scale"},
+         {"Scales the interface and saves the choice; without \"percent\" only answers the scale. A save that "
+          "fails answers an error with the reason, \"saved\" false and the scale in force.",
+          R"j({"cmd":"set-ui-scale","percent":125})j",
+          R"j({"cmd":"set-ui-scale","font_scale_percent":100,"percent":125,"previous_percent":100,"restart_for_fonts":true,"saved":true,"status":"ok","ui_scale":1.25})j"}},
+        {"set-ui-level", IpcSetUiLevel,
+         {DescribedMember("value").Doc("\"essential\" or \"complete\"; optional", "the level")},
+         {"value"},
+         {"Chooses the Essential or the Complete interface and saves it; without \"value\" only answers the level.",
+          R"j({"cmd":"set-ui-level","value":"essential"})j",
+          R"j({"cmd":"set-ui-level","status":"ok","value":"essential"})j"}},
+        {"new-window", OnLoop(IpcNewWindow),
+         {DescribedMember("view").Doc("\"media-session\", \"inspector\", \"timeline\", \"contact-sheet\", "
+                                      "\"review-session\", \"session-review\", \"chat\", \"console\" or "
+                                      "\"viewport\", required",
+                                      "the view")},
+         {"number", "rect", "title", "view"},
+         {"Opens a copy of a view in a window of its own, as a view's menu does; at most four copies of a view.",
+          R"j({"cmd":"new-window","view":"inspector"})j",
+          R"j({"cmd":"new-window","number":1,"rect":{"h":390.0,"w":320.0,"x":900.0,"y":130.0},"status":"ok","title":"Inspector & Tools (Copy 1)","view":"inspector"})j"}},
+        {"close-window", OnLoop(CloseWindowOfLoop),
+         {DescribedMember("title").Doc("text", "the copy's title as \"windows\" lists it"),
+          DescribedMember("all").Doc("true; instead of \"title\"", "closes every copy")},
+         {"closed"},
+         {"Closes one copy of a view by its title, or all of them.",
+          R"j({"cmd":"close-window","title":"Inspector & Tools (Copy 1)"})j",
+          R"j({"closed":1,"cmd":"close-window","status":"ok"})j"}},
+        {"windows", OnLoop(WindowsOfLoop),
+         {},
+         {"copies", "dpi_scale", "frame", "hovered", "max_copies_per_view", "monitor", "popups", "views",
+          "window"},
+         {"The main window, its screen's work area, every view with its place on screen and its copies, the open "
+          "pop-ups and what the pointer is over.",
+          R"j({"cmd":"windows"})j",
+          R"j({"cmd":"windows","copies":[],"dpi_scale":1.0,"frame":211,"hovered":{"id":0,"window":""},"max_copies_per_view":4,"monitor":{"h":720,"w":1280,"x":0,"y":0},"popups":[],"status":"ok","views":[{"copies":0,"duplicable":true,"on_screen":true,"rect":{"h":692.0,"w":256.0,"x":0.0,"y":28.0},"title":"Media & Session","view":"media-session"},...],"window":{"h":720,"w":1280,"x":0,"y":0}})j"}},
+        {"reset-layout", OnLoop(ResetLayoutOfLoop),
+         {},
+         {},
+         {"Puts the panels back where a new installation has them and closes the views' copies.",
+          R"j({"cmd":"reset-layout"})j",
+          R"j({"cmd":"reset-layout","status":"ok"})j"}},
+    };
 }

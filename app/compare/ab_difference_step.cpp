@@ -23,7 +23,7 @@ DifferenceStepKept& Kept() {
     return kept;
 }
 
-int64_t InterfaceFrame() { return ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0; }
+int64_t DifferenceInterfaceFrame() { return ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0; }
 
 }  // namespace
 
@@ -66,7 +66,7 @@ void RefreshAbDifferenceBand(MainLoopState& state, const ClipFacts& facts, const
     AbDifferenceUpkeepInput input;
     input.ram_cache = cache;
     input.config = AbDifferenceRequestOf(facts, cache);
-    input.interface_frame = InterfaceFrame();
+    input.interface_frame = DifferenceInterfaceFrame();
     input.band_drawn_frame = Kept().drawn_frame;
     input.busy = busy;
     input.playhead = state.current_frame;
@@ -75,7 +75,7 @@ void RefreshAbDifferenceBand(MainLoopState& state, const ClipFacts& facts, const
 
 const AbDifferenceRuns& DifferenceRunsShown() { return Kept().upkeep.runs; }
 
-void NoteDifferenceBandDrawn() { Kept().drawn_frame = InterfaceFrame(); }
+void NoteDifferenceBandDrawn() { Kept().drawn_frame = DifferenceInterfaceFrame(); }
 
 std::optional<AbDifferenceBandSummary> DifferenceBandSummary() {
     const AbDifferenceBand* band = Kept().upkeep.band;

@@ -47,21 +47,47 @@ void StoreCompare(MainLoopState& state, const AbCompareState& compare) {
 
 namespace {
 
-void Register(CommandTable& table, const char* name, CompareHandler handler) {
-    RegisterCommand(table, name, [handler](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+// The shared handlers work on a copy of the loop's compare, carried back.
+CommandHandler OnCompare(CompareHandler handler) {
+    return [handler](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
         AbCompareState compare = CompareOf(state);
         const nlohmann::json answer = handler(compare, request.Json());
         StoreCompare(state, compare);
         return JsonText(answer);
-    });
+    };
 }
+
 
 }  // namespace
 
-void RegisterCompareCommands(CommandTable& table) {
-    Register(table, "set-ab-mode", HandleSetAbModeCommand);
-    Register(table, "set-ab-view", HandleSetAbViewCommand);
-    Register(table, "set-wipe", HandleSetWipeCommand);
+std::vector<CommandEntry> CompareCommands() {
+    return {
+        {"set-ab-mode", OnCompare(HandleSetAbModeCommand),
+         {DescribedMember("value").Doc("true or false, required", "compare on")},
+         {"value"},
+         {"Switches A/B compare on or off.",
+          R"j({"cmd":"set-ab-mode","value":true})j",
+          R"j({"cmd":"set-ab-mode","status":"ok","value":true})j"}},
+        {"set-ab-view", OnCompare(HandleSetAbViewCommand),
+         {DescribedMember("value").Doc("\"a\", \"wipe\", \"b\", \"difference\" or \"true_difference\", required",
+                                       "the view"),
+          DescribedMember("gain").Doc("whole number, 1 to 16, optional",
+                                      "checked and answered in \"gain\", which is otherwise 1; the viewer's "
+                                      "difference gain stays as it was")},
+         {"gain", "value"},
+         {"Chooses what compare shows; refused with \"A/B mode is off (set-ab-mode first)\" while compare is off.",
+          R"j({"cmd":"set-ab-view","value":"wipe"})j",
+          R"j({"cmd":"set-ab-view","gain":1,"status":"ok","value":"wipe"})j"}},
+        {"set-wipe", OnCompare(HandleSetWipeCommand),
+         {DescribedMember("position").Doc("number, optional; held to 0 to 1, 0.5 when not finite",
+                                          "where the line crosses"),
+          DescribedMember("angle").Doc("number, optional; kept in 0 to 360 (-90 gives 270)",
+                                       "the line's angle in degrees")},
+         {"angle", "position"},
+         {"Moves or turns the wipe line and answers both as they now are.",
+          R"j({"cmd":"set-wipe","position":0.25,"angle":90})j",
+          R"j({"angle":90.0,"cmd":"set-wipe","position":0.25,"status":"ok"})j"}},
+    };
 }
 
 bool LoadPathOnTrackB(MainLoopState& state, RAMCache& cache, const std::string& path, std::string& reason) {

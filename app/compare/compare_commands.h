@@ -2,6 +2,9 @@
 // The automation commands of the A/B compare on the running player:
 // "set-ab-mode", "set-ab-view" and "set-wipe".
 #include <string>
+#include <vector>
+
+#include "app/automation/dispatch/command_entry.h"
 
 struct CommandTable;
 struct MainLoopState;
@@ -9,7 +12,8 @@ class RAMCache;
 
 struct AbCompareState;
 
-void RegisterCompareCommands(struct CommandTable& table);
+std::vector<CommandEntry> CompareCommands();
+
 
 // The loop keeps the compare in its own fields: the shared handlers work on
 // a copy that is carried back.

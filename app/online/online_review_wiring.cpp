@@ -42,31 +42,47 @@ std::string ReviewNameOf(const json& request) {
     return name.empty() ? "Online review" : name;
 }
 
+std::string OnlineReviewCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
+    const json& r = request.Json();
+    const std::string action = Member(r, "action");
+    OnlineReview& client = OnlineReviewHost();
+    if (!OnlineReviewActionAllowed(action, client.RelayBase() != kBuiltInRelayUrl))
+        return Answer(action, false);
+    bool accepted = false;
+    if (action == "send-code") accepted = client.SendCode(Member(r, "email"));
+    else if (action == "verify") accepted = client.Verify(Member(r, "code"));
+    else if (action == "sign-out") accepted = client.SignOut();
+    else if (action == "open") {
+        OpenOnlineReviewWindow(ReviewNameOf(r));
+        accepted = true;
+    } else if (action == "start") {
+        // What the window's Start does: refused while a local session is open.
+        OpenOnlineReviewWindow(ReviewNameOf(r));
+        accepted = LocalSessionRefusal(loop.session).empty() && client.Start(ReviewNameOf(r));
+    } else if (action == "end" && client.End()) {
+        LeaveSyncSession(loop.session);
+        accepted = true;
+    }
+    return Answer(action, accepted);
+}
+
 }  // namespace
 
-void RegisterOnlineReviewCommand(PlayerLoop& loop) {
-    RegisterCommand(loop.commands, "online-review",
-                    [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-                        const json& r = request.Json();
-                        const std::string action = Member(r, "action");
-                        OnlineReview& client = OnlineReviewHost();
-                        if (!OnlineReviewActionAllowed(action, client.RelayBase() != kBuiltInRelayUrl))
-                            return Answer(action, false);
-                        bool accepted = false;
-                        if (action == "send-code") accepted = client.SendCode(Member(r, "email"));
-                        else if (action == "verify") accepted = client.Verify(Member(r, "code"));
-                        else if (action == "sign-out") accepted = client.SignOut();
-                        else if (action == "open") {
-                            OpenOnlineReviewWindow(ReviewNameOf(r));
-                            accepted = true;
-                        } else if (action == "start") {
-                            // What the window's Start does: refused while a local session is open.
-                            OpenOnlineReviewWindow(ReviewNameOf(r));
-                            accepted = LocalSessionRefusal(loop.session).empty() && client.Start(ReviewNameOf(r));
-                        } else if (action == "end" && client.End()) {
-                            LeaveSyncSession(loop.session);
-                            accepted = true;
-                        }
-                        return Answer(action, accepted);
-                    });
+std::vector<CommandEntry> OnlineReviewCommands() {
+    return {
+        {"online-review", OnlineReviewCommand,
+         {DescribedMember("action").Doc("\"open\", \"start\", \"end\", \"send-code\", \"verify\" or \"sign-out\", "
+                                        "required",
+                                        "the step"),
+          DescribedMember("name").Doc("text; default \"Online review\"",
+                                      "the review's name, for \"open\" and \"start\""),
+          DescribedMember("email").Doc("text", "for \"send-code\""),
+          DescribedMember("code").Doc("text", "for \"verify\"")},
+         {"action"},
+         {"Works the online review as its window does. \"open\", \"start\" and \"end\" are always allowed; "
+          "\"send-code\", \"verify\" and \"sign-out\" only against a relay named by the environment. A step that "
+          "does not fit the review's state is answered \"not accepted: not at this step\".",
+          R"j({"cmd":"online-review","action":"open","name":"Dailies"})j",
+          R"j({"action":"open","cmd":"online-review","status":"ok"})j"}},
+    };
 }

@@ -1,10 +1,12 @@
 #pragma once
-#include <string>
 // The player's side of the online review client: the "online-review"
 // automation command. The client itself is built on first use.
-class PlayerLoop;
+#include <string>
+#include <vector>
 
-void RegisterOnlineReviewCommand(PlayerLoop& loop);
+#include "app/automation/dispatch/command_entry.h"
+
+std::vector<CommandEntry> OnlineReviewCommands();
 
 // Whether the automation command "online-review" may perform `action`.
 bool OnlineReviewActionAllowed(const std::string& action, bool custom_relay);

@@ -239,12 +239,28 @@ void ConnectPaintLayer() {
     DrawingCommits().mark_changed = MarkDrawingsChanged;
 }
 
-void RegisterPaintCommands(PlayerLoop& loop) {
-    RegisterDebugMouseCommand(loop.commands);
-    RegisterCommand(loop.commands, "set-tool",
-                    [&loop](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-                        return RegisterSetTool(request, state, loop.keys);
-                    });
+namespace {
+
+std::string SetToolOfLoop(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
+    return RegisterSetTool(request, state, loop.keys);
+}
+
+}  // namespace
+
+std::vector<CommandEntry> PaintCommands() {
+
+    return {
+        {"set-tool", SetToolOfLoop,
+         {DescribedMember("tool").Doc("\"pen\" (\"brush\"), \"text\", \"arrow\", \"rect\" (\"rectangle\", "
+                                      "\"square\", \"shape\"), \"circle\" (\"ellipse\"), \"laser\", \"eraser\", "
+                                      "\"pipette\" (\"eyedropper\") or \"select\" (\"move\"); optional",
+                                      "the tool")},
+         {"tool"},
+         {"Takes up a drawing tool, as the paint bar does. Any other name, or none, puts the tool down; it is "
+          "answered \"ok\" all the same.",
+          R"j({"cmd":"set-tool","tool":"pen"})j",
+          R"j({"status":"ok","cmd":"set-tool","tool":"pen"})j"}},
+    };
 }
 
 bool RunPaintCanvas(PlayerLoop& loop) {

@@ -5,13 +5,17 @@
 // wipe divider, the laser and the paint bar.
 
 #include <cstdint>
+#include <vector>
+
+#include "app/automation/dispatch/command_entry.h"
+
 
 struct PlayerLoop;
 
 // Fills the commit hooks.
 void ConnectPaintLayer();
-// "set-tool" and "debug-mouse".
-void RegisterPaintCommands(PlayerLoop& loop);
+// "set-tool".
+std::vector<CommandEntry> PaintCommands();
 // Inside the viewer window, after the picture: pointer input and the drawings.
 // True while the A/B divider has the pointer (hovered or dragged).
 bool RunPaintCanvas(PlayerLoop& loop);

@@ -1,7 +1,8 @@
 #pragma once
 // The automation commands of the session's tools: the chat, the laser
 // pointer and its report, and the picture stream to web guests.
-struct CommandTable;
-struct PlayerLoop;
+#include <vector>
 
-void RegisterSessionToolCommands(CommandTable& table, PlayerLoop& loop);
+#include "app/automation/dispatch/command_entry.h"
+
+std::vector<CommandEntry> SessionToolCommands();

@@ -279,87 +279,160 @@ json SessionStatusJson(const PlayerLoop& loop) {
     return status;
 }
 
+std::string SessionCreateCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
+    const json& r = request.Json();
+    const std::string reach_text = TextOr(r, "reach", "");
+    SessionReach reach = SessionReach::Network;
+    if (reach_text == "this_computer") reach = SessionReach::ThisComputer;
+    else if (!reach_text.empty() && reach_text != "network")
+        return Error("session-create", "reach must be \"network\" or \"this_computer\"");
+    // No password given: the session gets a generated one, never none by accident.
+    const bool given = r.contains("password") && r["password"].is_string();
+    const std::string password = given ? r["password"].get<std::string>() : MakeSessionPassword(SecureRandomBytes());
+    std::string error;
+    SessionState& session = loop.session;
+    // The New review session dialog's proxy choice, for scripts.
+    if (r.contains("transcode_proxies") && r["transcode_proxies"].is_boolean())
+        TranscodeProxiesForUpload() = r["transcode_proxies"].get<bool>();
+    if (!HostSyncSession(session, TextOr(r, "name", "Review Session"), TextOr(r, "user_name", session.local.name),
+                         TextOr(r, "user_email", session.local.email), password, reach, error))
+        return Error("session-create", error);
+    json answer{{"session_id", session.local.session_id},
+                {"links", SessionLinksJson(session)},
+                {"link", CurrentSessionLinks().session_link},
+                {"password_set", !password.empty()},
+                {"listen", ListenStateJson()}};
+    // Only the script that asked learns a password it did not choose.
+    if (!given) answer["password"] = password;
+    return Ok("session-create", answer);
+}
+
+std::string SessionJoinCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
+    const json& r = request.Json();
+    SessionState& session = loop.session;
+    const std::string address = TextOr(r, "address", "");
+    std::string error;
+    const bool joined = JoinSyncSession(session, address, TextOr(r, "user_name", session.local.name),
+                                        TextOr(r, "user_email", session.local.email), TextOr(r, "password", ""),
+                                        TextOr(r, "host_token", ""), error);
+    return JsonText(
+        SessionJoinStatusJson(joined, session.local.session_id, address, joined && LocalSeatHosts(session), error));
+}
+
+std::string SessionLeaveCommand(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
+    LeaveSyncSession(loop.session);
+    return OkLiteral("session-leave");
+}
+
+std::string VoiceTestCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+    const json& r = request.Json();
+    double seconds = r.contains("seconds") && r["seconds"].is_number() ? r["seconds"].get<double>() : 1.0;
+    std::string error;
+    if (!PlayVoiceTestTone(seconds, error)) return Error("voice-test", error);
+    return Ok("voice-test", {{"seconds", seconds}, {"backend", VoiceAudioBackendName()}});
+}
+
+std::string SessionStatusCommand(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
+    return Ok("session-status", SessionStatusJson(loop));
+}
+
+std::string SessionPassBatonCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
+    const std::string target = TextOr(request.Json(), "participant_id", "");
+    if (!loop.session.session_active || !LocalSeatHosts(loop.session))
+        return Error("session-pass-baton", "only the host can pass the baton");
+    if (target.empty() || !GiveControlTo(loop.session, target, ImGui::GetTime()))
+        return Error("session-pass-baton", "no participant with id " + target);
+    return Ok("session-pass-baton");
+}
+
+std::string SessionSetSyncCommand(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
+    const auto locked_member = request.Json().find("locked");
+    const bool locked = locked_member == request.Json().end() || !locked_member->is_boolean() || locked_member->get<bool>();
+    SessionState& session = loop.session;
+    session.sync_locked = locked;
+    if (!locked) {
+        GiveRowsTheirGradesBack(session);
+        ShowOwnLook();
+    }
+    if (locked && session.session_active && !WiringLocalDrives(session)) {
+        // Back to the pilot at once, without waiting for its next message.
+        state.current_frame = session.pilot.frame;
+        state.playing = session.pilot.playing;
+        state.reverse = session.pilot.reverse;
+        ReseekTrackA(loop.owner.outlets, loop.state.current_frame);
+    }
+    return OkLiteral("session-set-sync", std::string(",\"locked\":") + (locked ? "true" : "false"));
+}
+
 }  // namespace
 
-void RegisterSessionCommands(PlayerLoop& loop) {
-    RegisterCommand(loop.commands, "session-create", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-        const json& r = request.Json();
-        const std::string reach_text = TextOr(r, "reach", "");
-        SessionReach reach = SessionReach::Network;
-        if (reach_text == "this_computer") reach = SessionReach::ThisComputer;
-        else if (!reach_text.empty() && reach_text != "network")
-            return Error("session-create", "reach must be \"network\" or \"this_computer\"");
-        // No password given: the session gets a generated one, never none by accident.
-        const bool given = r.contains("password") && r["password"].is_string();
-        const std::string password = given ? r["password"].get<std::string>() : MakeSessionPassword(SecureRandomBytes());
-        std::string error;
-        SessionState& session = loop.session;
-        // The New review session dialog's proxy choice, for scripts.
-        if (r.contains("transcode_proxies") && r["transcode_proxies"].is_boolean())
-            TranscodeProxiesForUpload() = r["transcode_proxies"].get<bool>();
-        if (!HostSyncSession(session, TextOr(r, "name", "Review Session"), TextOr(r, "user_name", session.local.name),
-                             TextOr(r, "user_email", session.local.email), password, reach, error))
-            return Error("session-create", error);
-        json answer{{"session_id", session.local.session_id},
-                    {"links", SessionLinksJson(session)},
-                    {"link", CurrentSessionLinks().session_link},
-                    {"password_set", !password.empty()},
-                    {"listen", ListenStateJson()}};
-        // Only the script that asked learns a password it did not choose.
-        if (!given) answer["password"] = password;
-        return Ok("session-create", answer);
-    });
-    RegisterCommand(loop.commands, "session-join", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-        const json& r = request.Json();
-        SessionState& session = loop.session;
-        const std::string address = TextOr(r, "address", "");
-        std::string error;
-        const bool joined = JoinSyncSession(session, address, TextOr(r, "user_name", session.local.name),
-                                            TextOr(r, "user_email", session.local.email), TextOr(r, "password", ""),
-                                            TextOr(r, "host_token", ""), error);
-        return JsonText(
-            SessionJoinStatusJson(joined, session.local.session_id, address, joined && LocalSeatHosts(session), error));
-    });
-    RegisterCommand(loop.commands, "session-leave", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
-        LeaveSyncSession(loop.session);
-        return OkLiteral("session-leave");
-    });
-    RegisterCommand(loop.commands, "voice-test", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-        const json& r = request.Json();
-        double seconds = r.contains("seconds") && r["seconds"].is_number() ? r["seconds"].get<double>() : 1.0;
-        std::string error;
-        if (!PlayVoiceTestTone(seconds, error)) return Error("voice-test", error);
-        return Ok("voice-test", {{"seconds", seconds}, {"backend", VoiceAudioBackendName()}});
-    });
-    RegisterCommand(loop.commands, "session-status", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
-        return Ok("session-status", SessionStatusJson(loop));
-    });
-    RegisterCommand(loop.commands, "session-pass-baton", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-        const std::string target = TextOr(request.Json(), "participant_id", "");
-        if (!loop.session.session_active || !LocalSeatHosts(loop.session))
-            return Error("session-pass-baton", "only the host can pass the baton");
-        if (target.empty() || !GiveControlTo(loop.session, target, ImGui::GetTime()))
-            return Error("session-pass-baton", "no participant with id " + target);
-        return Ok("session-pass-baton");
-    });
-    RegisterCommand(loop.commands, "session-set-sync", [&loop](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-        const auto locked_member = request.Json().find("locked");
-        const bool locked = locked_member == request.Json().end() || !locked_member->is_boolean() || locked_member->get<bool>();
-        SessionState& session = loop.session;
-        session.sync_locked = locked;
-        if (!locked) {
-            GiveRowsTheirGradesBack(session);
-            ShowOwnLook();
-        }
-        if (locked && session.session_active && !WiringLocalDrives(session)) {
-            // Back to the pilot at once, without waiting for its next message.
-            state.current_frame = session.pilot.frame;
-            state.playing = session.pilot.playing;
-            state.reverse = session.pilot.reverse;
-            ReseekTrackA(loop.owner.outlets, loop.state.current_frame);
-        }
-        return OkLiteral("session-set-sync", std::string(",\"locked\":") + (locked ? "true" : "false"));
-    });
+std::vector<CommandEntry> SessionCommands() {
+    return {
+        {"session-create", SessionCreateCommand,
+         {DescribedMember("reach").Doc("\"network\" or \"this_computer\"; default network",
+                                       "who can join"),
+          DescribedMember("password").Doc("text, optional", "the session's password"),
+          DescribedMember("name").Doc("text; default \"Review Session\"", "the session's name"),
+          DescribedMember("user_name").Doc("text; default the local name", "the host's name"),
+          DescribedMember("user_email").Doc("text; default the local e-mail address", "the host's e-mail address"),
+          DescribedMember("transcode_proxies").Doc("true or false, optional", "makes proxies for upload")},
+         {"link", "links", "listen", "password_set", "session_id", "password?"},
+         {"Hosts a review session. Without a password one is made and answered in \"password\"; a session that "
+          "cannot start answers its reason in \"reason\" and \"message\".",
+          R"j({"cmd":"session-create","reach":"this_computer","password":"dailies"})j",
+          R"j({"cmd":"session-create","link":"...","links":{...},"listen":{...},"password_set":true,"session_id":"...","status":"ok"})j"}},
+        {"session-join", SessionJoinCommand,
+         {DescribedMember("address").Doc("text", "the session's address or link"),
+          DescribedMember("password").Doc("text; default none", "the session's password"),
+          DescribedMember("user_name").Doc("text; default the local name", "the name the others see"),
+          DescribedMember("user_email").Doc("text; default the local e-mail address", "the e-mail address"),
+          DescribedMember("host_token").Doc("text, optional", "the host's token, to join as the host")},
+         {"is_host", "session_id", "url"},
+         {"Joins a review session; answered before the connection is made, so \"session-status\" (\"connected\", "
+          "\"error\") tells how it went. One that cannot start answers \"error\" with the reason in \"message\".",
+          R"j({"cmd":"session-join","address":"127.0.0.1:9020","password":"dailies"})j",
+          R"j({"cmd":"session-join","is_host":false,"session_id":"Session","status":"ok","url":"ws://127.0.0.1:9020"})j"}},
+        {"session-leave", SessionLeaveCommand,
+         {},
+         {},
+         {"Leaves the review session, hosted or joined.",
+          R"j({"cmd":"session-leave"})j",
+          R"j({"status":"ok","cmd":"session-leave"})j"}},
+        {"voice-test", VoiceTestCommand,
+         {DescribedMember("seconds").Doc("number; default 1", "how long")},
+         {},
+         {"Plays a test tone on the voice chat's output device and answers the seconds and the sound backend; "
+          "without a running device it answers why.",
+          R"j({"cmd":"voice-test","seconds":1})j",
+          R"j({"cmd":"voice-test","message":"the voice playback device is not running","reason":"the voice playback device is not running","status":"error"})j"}},
+        {"session-status", SessionStatusCommand,
+         {},
+         {"active", "auth_error", "authenticated", "connected", "decisions_not_delivered", "decisions_waiting",
+          "distrib", "driver_id", "dropped_by_server", "error", "guest_decides", "hosting", "in_session",
+          "is_driver", "is_host", "link", "link_down_reason", "links", "listen", "live", "local_id",
+          "local_initials", "local_ipv4", "local_name", "local_view", "look", "missing_clips", "note_takers",
+          "notes_kept_aside", "participants", "pilot", "playhead", "proxies", "raised_hands", "retired",
+          "sender_id", "server_guard", "session_id", "sync_locked", "thumbs", "title", "view",
+          "viewport_synced", "voice"},
+         {"The review session as one object: whether it is active, connected and hosted, the participants, the "
+          "driver, the pilot's frame, the shared look, links, proxies, voice and the last error.",
+          R"j({"cmd":"session-status"})j",
+          R"j({"active":false,"cmd":"session-status","connected":false,"error":"","in_session":false,"is_host":false,"participants":[],...,"status":"ok"})j"}},
+        {"session-pass-baton", SessionPassBatonCommand,
+         {DescribedMember("participant_id").Doc("text", "the participant")},
+         {},
+         {"Hands control to another participant; answers \"only the host can pass the baton\" or \"no participant "
+          "with id ...\" when it cannot (the text is in \"reason\" and \"message\").",
+          R"j({"cmd":"session-pass-baton","participant_id":"p2"})j",
+          R"j({"cmd":"session-pass-baton","status":"ok"})j"}},
+        {"session-set-sync", SessionSetSyncCommand,
+         {DescribedMember("locked").Doc("true or false; default true (also for a value that is not true or false)",
+                                        "follow")},
+         {"locked"},
+         {"Follows the session's driver, or plays on one's own; unlocked, the rows get their own grades back.",
+          R"j({"cmd":"session-set-sync","locked":false})j",
+          R"j({"status":"ok","cmd":"session-set-sync","locked":false})j"}},
+    };
 }
 
 void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {

@@ -2,11 +2,16 @@
 // Joins the review session to the player's loop: the session client the
 // message step reads, the pilot's sending and the follower's view after the
 // panels, and the session's automation commands.
+#include <vector>
+
+#include "app/automation/dispatch/command_entry.h"
+
 struct PlayerLoop;
 
 void ConnectSessionLinks(PlayerLoop& loop);
 // The session's commands ("session-create", "session-join" and the others).
-void RegisterSessionCommands(PlayerLoop& loop);
+std::vector<CommandEntry> SessionCommands();
+
 // What a seat that just arrived needs, or after this seat's opening presence
 // (`skip_presence`) what the room needs of it: by role its presence, the
 // playlist, the decisions, the shown item, frame and view; then always the

@@ -170,8 +170,30 @@ std::string HandleSetStageIpc(IpcRequest& request, MainLoopState&, PlayerService
 
 }  // namespace
 
-void RegisterColourPanelCommand(CommandTable& table) {
-    RegisterCommand(table, "color-panel", HandleColorPanelIpc);
+std::vector<CommandEntry> ColourPanelCommands() {
+    return {
+        {"color-panel", HandleColorPanelIpc,
+         {DescribedMember("target").Doc("\"A\", \"B\" or \"A+B\"; optional",
+                                        "the track graded; B needs a clip on track B"),
+          DescribedMember("before_after").Doc("true or false; optional", "shows the picture without its grade"),
+          DescribedMember("picker").Doc("\"black\", \"grey\", \"white\" or \"none\"; optional",
+                                        "the level picker taken up"),
+          DescribedMember("levels_auto").Doc("true or false; optional",
+                                             "runs Auto levels from the scopes' histogram"),
+          DescribedMember("curves_window").Doc("true or false; optional", "the Curves window"),
+          DescribedMember("hue_ranges_window").Doc("true or false; optional", "the Hue ranges window"),
+          DescribedMember("preset_save").Doc("text; optional", "saves the grade as a preset of that name"),
+          DescribedMember("preset_apply").Doc("text; optional", "applies the preset of that name")},
+         {"auto_why", "before_after", "before_badge", "body", "cdl_note", "curves", "drawn", "exposure",
+          "footer", "grade_copied", "groups", "groups_folded", "highlight_clipping", "hue_ranges",
+          "inspector_shown", "levels", "levels_handles", "notice", "options_lines", "pick_why", "picker",
+          "pipeline", "pipette", "presets", "presets_folder", "rects", "rgb_gain", "save_preset_open",
+          "scope_folded", "scope_tabs", "stack", "stages", "target", "tooltip"},
+         {"Works the Colour panel as a person does: which track it grades, before/after, the level pickers, Auto "
+          "levels, the Curves and Hue ranges windows, and saving or applying a preset. Answers the panel's state.",
+          R"j({"cmd":"color-panel","before_after":true})j",
+          R"j({"before_after":true,"cmd":"color-panel","curves":{...},"exposure":0.0,"groups":{...},"status":"ok",...})j"}},
+    };
 }
 
 std::vector<CommandEntry> StageCommands() {

@@ -31,7 +31,8 @@ struct ColorPanelRequest {
 // request, or the refusal and nothing else.
 ColorPanelRequest ParseColorPanelRequest(const nlohmann::json& body);
 
-// Registers "color-panel" (the Color panel needs its window to answer).
-void RegisterColourPanelCommand(CommandTable& table);
+// "color-panel" (the Color panel needs its window to answer).
+std::vector<CommandEntry> ColourPanelCommands();
+
 // "set-stage": one stage of a track's grade on or off.
 std::vector<CommandEntry> StageCommands();

@@ -88,7 +88,9 @@ struct CommandEntry {
     CommandHandler handler{};
     std::vector<CommandMember> members{};
     // The members of the ok answer beside "cmd" and "status", in any order;
-    // a name ending in "?" is there only for some requests.
+    // a name ending in "?" is there only for some requests, and "..." says
+    // the answer holds more, named where it is written (the "status" snapshot).
+
     std::vector<std::string> answer{};
     CommandDoc doc{};
     // The layout of the refusals the dispatcher gives for the entry, as the

@@ -111,7 +111,3 @@ std::string PipelinePathRefusal(const std::string& path) {
     return {};
 }
 
-void RegisterLoopCommand(CommandTable& table, const char* name, PlayerLoop& loop, LoopCommandHandler handler) {
-    RegisterCommand(table, name, [&loop, handler](IpcRequest& request, MainLoopState&, PlayerServices&,
-                                                 PlayerLoop&) { return handler(request, loop); });
-}

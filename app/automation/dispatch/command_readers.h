@@ -24,14 +24,6 @@ bool ReadRowArg(const nlohmann::json& request, int32_t count, int32_t current, i
 // A text; absent leaves `out` unset.
 std::string ReadText(const nlohmann::json& request, std::string_view member, std::optional<std::string>& out);
 
-class IpcRequest;
-struct CommandTable;
-struct PlayerLoop;
-
-// A handler that reads the player loop beside the request.
-using LoopCommandHandler = std::string (*)(IpcRequest& request, PlayerLoop& loop);
-// Registers `handler` under `name`, handed `loop` on every call.
-void RegisterLoopCommand(CommandTable& table, const char* name, PlayerLoop& loop, LoopCommandHandler handler);
 
 #include "app/automation/dispatch/command_answer.h"
 

@@ -324,7 +324,10 @@ std::vector<CommandEntry> StepsCommands() {
           DescribedMember("name").Doc("for \"rename\" and \"send\": text", "the step's name"),
           DescribedMember("by").Doc("for \"move\": -1 or 1", "the way it moves"),
           DescribedMember("lines").Doc("for \"send\": 1 to 5000 integers, 0 to 4999", "the playlist lines to send")},
-         {"active", "current", "display", "look", "max_steps", "panes"},
+         {"active", "b", "b_next", "bar", "clock", "current", "display", "gate", "generation", "grade_table",
+          "leaving", "line", "line_mark", "loading", "look", "marks", "max_steps", "panes", "refusal", "send",
+          "sound", "steps"},
+
          {"Works the steps view: a stack of up to six steps (the playlist on screen, a playlist file, or a list of "
          "media), the step shown, its look, and sending lines of the playlist to a step. Answers the view's "
          "state; a playlist file is read in the background.",

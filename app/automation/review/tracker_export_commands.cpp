@@ -27,7 +27,6 @@ constexpr std::array<std::string_view, 9> kTrackerCommands = {
     "tracker-sites",    "tracker-connect",         "tracker-disconnect",     "tracker-projects", "tracker-playlists",
     "tracker-load-playlist", "tracker-publish", "tracker-download-media", "tracker-cancel"};
 
-constexpr std::array<std::string_view, 2> kExportCommands = {"export-notes", "export-notes-file"};
 
 constexpr std::array<std::string_view, 15> kSecretKeys = {
     "key",           "apikey",         "api_key", "api-key",   "password",        "token",
@@ -88,21 +87,141 @@ std::string HandleExportCommand(std::string_view command, const nlohmann::json& 
     return IpcErrorAnswer(command, kNotAvailableInThisBuild);
 }
 
-void RegisterTrackerExportCommands(CommandTable& table) {
-    for (std::string_view name : kTrackerCommands) {
-        RegisterCommand(table, std::string(name),
-                        [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-                            return HandleTrackerCommand(request.Command(), request.Json());
-                        });
-    }
-    for (std::string_view name : kExportCommands) {
-        RegisterCommand(table, std::string(name),
-                        [](IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
-                            return HandleExportCommand(request.Command(), request.Json(), services.playlist);
-                        });
-    }
-    RegisterCommand(table, "screenshot",
-                    [](IpcRequest& request, MainLoopState& state, PlayerServices& services, PlayerLoop&) {
-                        return HandleScreenshotCommand(request.Json(), ScreenshotSourceOf(state, services));
-                    });
+namespace {
+
+std::string TrackerCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+    return HandleTrackerCommand(request.Command(), request.Json());
+}
+
+std::string ExportNotesCommand(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
+    return HandleExportCommand(request.Command(), request.Json(), services.playlist);
+}
+
+std::string ScreenshotCommand(IpcRequest& request, MainLoopState& state, PlayerServices& services, PlayerLoop&) {
+    return HandleScreenshotCommand(request.Json(), ScreenshotSourceOf(state, services));
+}
+
+}  // namespace
+
+std::vector<CommandEntry> TrackerExportCommands() {
+    return {
+        {"tracker-sites", TrackerCommand,
+         {},
+         {"sites"},
+         {"The tracker sites set up: each with its id, kind, address, user and whether its secret is stored (null "
+          "while not yet known). Like every tracker command, a request with a member named like a secret (\"key\", "
+          "\"password\", \"token\" and others) is refused: secrets come from the credential store or "
+          "DOVRANE_TRACKER_<ID>_SECRET.",
+          R"j({"cmd":"tracker-sites"})j",
+          R"j({"cmd":"tracker-sites","sites":[{"base_url":"https://tracker.example","has_secret":true,"id":"studio","kind":"kitsu","user":"dana"}],"status":"ok"})j"}},
+        {"tracker-connect", TrackerCommand,
+         {DescribedMember("site").Doc("text of at most 256 bytes, required", "a site id that \"tracker-sites\" lists")},
+         {"queued"},
+         {"Connects to a tracker site in the background; a \"tracker-connected\" event tells how it went. Answers "
+          "\"unknown site '...' (tracker-sites lists them)\" for a site not set up.",
+          R"j({"cmd":"tracker-connect","site":"studio"})j",
+          R"j({"cmd":"tracker-connect","queued":true,"status":"ok"})j"}},
+        {"tracker-disconnect", TrackerCommand,
+         {DescribedMember("site").Doc("text of at most 256 bytes; default the connected site",
+                                      "the site"),
+          DescribedMember("forget").Doc("true or false; default false", "forgets the stored secret")},
+         {},
+         {"Ends the tracker connection; with \"forget\" the site's stored secret is forgotten too.",
+          R"j({"cmd":"tracker-disconnect"})j",
+          R"j({"cmd":"tracker-disconnect","status":"ok"})j"}},
+        {"tracker-projects", TrackerCommand,
+         {},
+         {"queued"},
+         {"Asks the connected site for its projects; they arrive in a \"tracker-projects\" event. Answers "
+          "\"not_connected: connect first (tracker-connect)\" when no site is connected.",
+          R"j({"cmd":"tracker-projects"})j",
+          R"j({"cmd":"tracker-projects","queued":true,"status":"ok"})j"}},
+        {"tracker-playlists", TrackerCommand,
+         {DescribedMember("project_id").Doc("text of at most 256 bytes, required",
+                                            "a project id of the \"tracker-projects\" event")},
+         {"queued"},
+         {"Asks the connected site for a project's playlists; they arrive in a \"tracker-playlists\" event.",
+          R"j({"cmd":"tracker-playlists","project_id":"122"})j",
+          R"j({"cmd":"tracker-playlists","queued":true,"status":"ok"})j"}},
+        {"tracker-load-playlist", TrackerCommand,
+         {DescribedMember("playlist_id").Doc("text of at most 256 bytes, required",
+                                             "a playlist id of the \"tracker-playlists\" event"),
+          DescribedMember("mode").Doc("\"replace\" or \"append\"; default replace",
+                                      "replaces the rows or adds to them")},
+         {"queued"},
+         {"Loads a tracker playlist into the player in the background; a \"tracker-loaded\" event follows.",
+          R"j({"cmd":"tracker-load-playlist","playlist_id":"871","mode":"append"})j",
+          R"j({"cmd":"tracker-load-playlist","queued":true,"status":"ok"})j"}},
+        {"tracker-publish", TrackerCommand,
+         {DescribedMember("items").Doc("array of row numbers, 0 to 2147483647; default every row",
+                                       "the rows to publish"),
+          DescribedMember("status").Doc("true or false; default false", "publishes the rows' review status too"),
+          DescribedMember("dry_run").Doc("true or false; default false",
+                                         "prepares the requests without sending them")},
+         {"dry_run", "notes", "queued"},
+         {"Publishes the rows' notes to the tracker in the background; \"notes\" counts those queued and a "
+          "\"tracker-publish-done\" event ends it. A publication that cannot start answers why (\"not_connected: "
+          "connect first (tracker-connect)\", \"a publication is running\", \"a publication waits for the "
+          "reviewer's name (File > Tracker...)\", a row that is not in the playlist).",
+          R"j({"cmd":"tracker-publish","items":[0,2]})j",
+          R"j({"cmd":"tracker-publish","dry_run":false,"notes":2,"queued":true,"status":"ok"})j"}},
+        {"tracker-download-media", TrackerCommand,
+         {DescribedMember("index").Doc("integer, 0 to 2147483647",
+                                       "the row; required unless \"all\" or \"later\" is true"),
+          DescribedMember("all").Doc("true or false; default false",
+                                     "accepts the offer to fetch every row's missing preview; \"queued\" counts "
+                                     "those queued"),
+          DescribedMember("later").Doc("true or false; default false", "declines that offer; \"queued\" is 0")},
+         {"queued"},
+         {"Downloads a row's media from the tracker; a \"tracker-download-done\" event follows. With \"all\" or "
+          "\"later\" it needs a connected site.",
+          R"j({"cmd":"tracker-download-media","index":1})j",
+          R"j({"cmd":"tracker-download-media","queued":true,"status":"ok"})j"}},
+        {"tracker-cancel", TrackerCommand,
+         {},
+         {},
+         {"Cancels the tracker requests in progress.",
+          R"j({"cmd":"tracker-cancel"})j",
+          R"j({"cmd":"tracker-cancel","status":"ok"})j"}},
+        {"export-notes", ExportNotesCommand,
+         {DescribedMember("output_dir").Doc("text, required",
+                                            "the folder; an empty text asks for one in a dialog")},
+         {"files", "output_dir"},
+         {"Writes the review of the playlist (export.json and export.html with its pictures) into a folder in the "
+          "background, with no message on screen when it succeeds. Answers \"missing 'output_dir' field\", "
+          "\"playlist is empty\" or \"a review export is already running\" when it cannot.",
+          R"j({"cmd":"export-notes","output_dir":"/reviews/today"})j",
+          R"j({"cmd":"export-notes","files":["export.json","export.html"],"output_dir":"/reviews/today","status":"ok"})j"}},
+        {"export-notes-file", ExportNotesCommand,
+         {DescribedMember("format").Doc("\"pdf\", \"csv\" or \"html\", required", "the kind of file"),
+          DescribedMember("path").Doc("text, required; an absolute path ending in .pdf, .csv or .html",
+                                      "the file to write"),
+          DescribedMember("track").Doc("0 or 1, optional",
+                                       "checked only; another whole number is refused")},
+         {"format", "path"},
+         {"Writes the playlist's notes as one PDF, CSV or HTML file in the background; a \"notes-file-exported\" "
+          "event follows. Answers \"playlist is empty\" or \"a notes file export is already running\" when it "
+          "cannot.",
+          R"j({"cmd":"export-notes-file","format":"pdf","path":"/reviews/today.pdf"})j",
+          R"j({"cmd":"export-notes-file","format":"pdf","path":"/reviews/today.pdf","status":"ok"})j"}},
+        {"screenshot", ScreenshotCommand,
+         {DescribedMember("output").Doc("text, required", "the PNG file to write"),
+          DescribedMember("frame").Doc("integer; default the playhead",
+                                       "the frame counted from 0; one outside the clip has no picture to write and "
+                                       "is answered \"failed to decode frame\" (with \"frame\"), as a frame that "
+                                       "cannot be read is"),
+
+          DescribedMember("annotations").Doc("true or false; default false",
+                                             "draws the frame's drawings on the picture; the answer then counts "
+                                             "them in \"annotations\""),
+          DescribedMember("track").Doc("0; default 0", "the track; any other value is refused")},
+         {"frame", "height", "output", "width"},
+         {"Writes one frame of the row on screen as a PNG file, in the colours the viewer shows it and mirrored as "
+          "it is; a missing folder is made. Answers \"missing 'output' field\", \"track B is not yet supported\", "
+          "\"no active playlist item\", \"failed to decode frame\" (with \"frame\") or \"failed to write PNG "
+          "file\" (with \"output\" and the system's reason in \"error\") when it cannot; the file appears whole or "
+          "not at all, and only a regular file (or a new name) is written.",
+          R"j({"cmd":"screenshot","output":"/tmp/sh010_30.png","frame":30})j",
+          R"j({"cmd":"screenshot","frame":30,"height":1080,"output":"/tmp/sh010_30.png","status":"ok","width":1920})j"}},
+    };
 }

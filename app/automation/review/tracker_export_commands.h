@@ -6,11 +6,14 @@
 // exports have their own commands (export_engine_commands.h).
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
-struct CommandTable;
+#include "app/automation/dispatch/command_entry.h"
+
 class PlaylistManager;
+
 
 // The reason every tracker and export command gives while its subsystem is
 // missing from the build.
@@ -33,5 +36,5 @@ std::string HandleTrackerCommand(std::string_view command, const nlohmann::json&
 std::string HandleExportCommand(std::string_view command, const nlohmann::json& request,
                                 PlaylistManager* playlist);
 
-// Registers the tracker, export and "screenshot" handlers.
-void RegisterTrackerExportCommands(CommandTable& table);
+// The tracker, notes export and "screenshot" commands.
+std::vector<CommandEntry> TrackerExportCommands();

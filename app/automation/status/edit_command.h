@@ -11,4 +11,5 @@
 // The edit's summary with the frame shown on track A (-1 for none).
 nlohmann::json EditSummaryJson(int32_t shown_frame);
 
-void RegisterEditCommand(CommandTable& table);
+std::vector<CommandEntry> EditCommands();
+

@@ -285,18 +285,24 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
 
 }  // namespace
 
-void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<bool()> full_screen) {
+std::vector<CommandEntry> StatusCommands() {
     // About a megabyte at a thousand rows: written into one string kept
     // between answers and sent from it, so no answer maps fresh pages or
     // hands its bytes to another thread to free.
     auto answer = std::make_shared<std::string>();
-    RegisterCommand(table, "status",
-                    [&loop, full_screen, answer](IpcRequest& request, MainLoopState& state, PlayerServices&,
-                                                 PlayerLoop&) {
-                        WriteStatusSnapshot(
-                            *answer, state, GatherStatusFigures(loop, full_screen && full_screen()),
+    CommandHandler status = [answer](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
+        WriteStatusSnapshot(*answer, state, GatherStatusFigures(loop, WindowFullScreen().on),
                             [&](nlohmann::json& tree) { return AddLiveReports(tree, state, loop); });
-                        request.Send(static_cast<const std::string&>(*answer));
-                        return std::string();
-                    });
+        request.Send(static_cast<const std::string&>(*answer));
+        return std::string();
+    };
+    return {
+        {"status", std::move(status),
+         {},
+         // Its members are the snapshot's own (status_snapshot.cpp), named there once.
+         {"playback", "..."},
+         {"The player's state as one object (for instance \"playback\" > \"currentFrame\").",
+          R"j({"cmd":"status"})j",
+          R"j({"status":"ok","cmd":"status","playback":{"currentFrame":30,...},...})j"}},
+    };
 }

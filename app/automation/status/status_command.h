@@ -1,10 +1,8 @@
 #pragma once
 // The "status" command of the running player: gathers the figures of the
 // live player on the main thread and answers with the snapshot.
-#include <functional>
+#include <vector>
 
-struct CommandTable;
-struct PlayerLoop;
+#include "app/automation/dispatch/command_entry.h"
 
-// `full_screen` tells whether the main window fills its monitor.
-void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<bool()> full_screen);
+std::vector<CommandEntry> StatusCommands();

@@ -4,8 +4,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>
+#include <vector>
 
-struct CommandTable;
+#include "app/automation/dispatch/command_entry.h"
+
 
 struct AutomationPointer {
     bool active = false;
@@ -22,4 +24,4 @@ void ApplyAutomationPointer();
 
 // The "debug-mouse" answer for a request.
 std::string DebugMouseAnswer(const nlohmann::json& request);
-void RegisterDebugMouseCommand(CommandTable& table);
+std::vector<CommandEntry> DebugMouseCommands();

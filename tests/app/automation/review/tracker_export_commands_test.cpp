@@ -78,7 +78,7 @@ TEST(ExportCommands, NotesFileChecksInOrder) {
 
 TEST(TrackerExportRegistration, RegistersEveryCommand) {
     CommandTable table;
-    RegisterTrackerExportCommands(table);
+    RegisterCommands(table, TrackerExportCommands());
     for (const char* command :
          {"tracker-sites", "tracker-connect", "tracker-disconnect", "tracker-projects", "tracker-playlists",
           "tracker-load-playlist", "tracker-publish", "tracker-download-media", "tracker-cancel", "export-notes",
