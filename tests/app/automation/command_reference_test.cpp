@@ -10,6 +10,7 @@
 
 #include "app/automation/command_list.h"
 #include "app/automation/command_wiring.h"
+#include "tests/app/automation/declared_answer.h"
 #include "tests/app/recording_sink.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/main_loop_state.h"
@@ -58,44 +59,9 @@ TEST(AutomationReference, DescribesExactlyTheCommandsThePlayerRegisters) {
         EXPECT_TRUE(registered.count(name) != 0) << name << " is described but no command of that name is registered";
 }
 
-// An example line as JSON, with the reference's "..." (members or items left
-// out) taken away; `abbreviated` tells whether it had any.
-nlohmann::json ExampleJson(std::string text, bool& abbreviated) {
-    abbreviated = false;
-    for (const char* gap : {",...", "...,", "[...]", "{...}"}) {
-        const std::string shown = std::string(gap) == "[...]" ? "[]" : std::string(gap) == "{...}" ? "{}" : "";
-        for (std::size_t at = text.find(gap); at != std::string::npos; at = text.find(gap, at)) {
-            text.replace(at, std::string(gap).size(), shown);
-            abbreviated = true;
-        }
-    }
-    return nlohmann::json::parse(text, nullptr, false);
-}
-
-std::set<std::string> MembersOf(const nlohmann::json& line) {
-    std::set<std::string> names;
-    for (const auto& [name, value] : line.items())
-        if (name != "cmd" && name != "status") names.insert(name);
-    return names;
-}
-
-// The answer members an entry declares: true when `got` holds nothing
-// undeclared and, unless it is an abbreviated example, every one always there.
-bool HoldsTheDeclaredAnswer(const std::set<std::string>& got, const CommandEntry& entry, bool abbreviated = false) {
-    std::set<std::string> always;
-    std::set<std::string> any;
-    for (std::string name : entry.answer) {
-        const bool sometimes = !name.empty() && name.back() == '?';
-        if (sometimes) name.pop_back();
-        if (!sometimes) always.insert(name);
-        any.insert(name);
-    }
-    for (const std::string& name : always)
-        if (got.count(name) == 0 && !abbreviated) return false;
-    for (const std::string& name : got)
-        if (any.count(name) == 0) return false;
-    return true;
-}
+using testsupport::ExampleJson;
+using testsupport::HoldsTheDeclaredAnswer;
+using testsupport::MembersOf;
 
 // What an entry declares and what its examples show are the same members: a
 // member renamed in one and not the other, a declared check that refuses the
@@ -120,9 +86,17 @@ TEST(AutomationReference, EachEntrysExamplesUseExactlyItsDeclaredMembers) {
     }
 }
 
+// The commands whose handlers reach the window or the interface's frame, and
+// those answered later from a thread of their own: the end-to-end run of the
+// reference (tests/app/end_to_end/command_entries_end_to_end_test.cpp) sends
+// their examples to a player with its window.
+const std::set<std::string> kAnsweredOnlyWithTheWindow = {
+    "new-window", "windows", "reset-layout", "status", "color-panel", "laser-status", "cache-info", "cache-purge",
+};
+
 // The examples sent to the player without a window: each ok answer holds
 // exactly the members the entry declares (those that need a clip on screen
-// answer an error here and are held by their own suites).
+// answer an error here and are held by the end-to-end run).
 TEST(AutomationReference, TheHandlersAnswerTheDeclaredMembers) {
     MainLoopState state;
     PlayerServices services;
@@ -130,6 +104,7 @@ TEST(AutomationReference, TheHandlersAnswerTheDeclaredMembers) {
     RegisterAutomationCommands(loop);
     DispatchState dispatch;
     for (const CommandEntry& entry : AutomationCommandEntries()) {
+        if (kAnsweredOnlyWithTheWindow.count(entry.name) != 0) continue;
         testsupport::RecordingSink sink;
         HandleAutomationLine(loop.commands, entry.doc.example, sink, 0, state, services, loop, dispatch);
         ASSERT_EQ(sink.lines.size(), 1u) << entry.name;

@@ -18,7 +18,7 @@ using testsupport::WaitFor;
 
 class SessionSequenceEndToEnd : public testsupport::SessionClipEndToEnd {};
 
-json Viewport(testsupport::PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["viewport"]; }
+json SequenceViewport(testsupport::PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["viewport"]; }
 
 TEST_F(SessionSequenceEndToEnd, AGuestJoiningWhileTheHostShowsAnExrSequenceShowsIt) {
     // 24 half-float EXR frames of 200x100, a size the session clip does not have.
@@ -39,7 +39,7 @@ TEST_F(SessionSequenceEndToEnd, AGuestJoiningWhileTheHostShowsAnExrSequenceShows
     json seen;
     ASSERT_TRUE(WaitFor(
         [&] {
-            seen = Viewport(*host.player);
+            seen = SequenceViewport(*host.player);
             return seen.value("frame_a", -1) >= 0 && seen.dump().find("200") != std::string::npos;
         },
         60s))
@@ -52,7 +52,7 @@ TEST_F(SessionSequenceEndToEnd, AGuestJoiningWhileTheHostShowsAnExrSequenceShows
     const json host_line = seen["info_line"];
     EXPECT_TRUE(WaitFor(
         [&] {
-            seen = Viewport(*guest.player);
+            seen = SequenceViewport(*guest.player);
             return seen.value("frame_a", -1) >= 0 && seen["info_line"] == host_line;
         },
         30s))
@@ -83,7 +83,7 @@ TEST_F(SessionSequenceEndToEnd, AGuestJoiningAPausedHostOpensTheShotOnTheHostsFr
     ASSERT_TRUE(WaitFor(
         [&] {
             host.player->Ask({{"cmd", "seek"}, {"display_frame", 1020}}, 20s);
-            return Viewport(*host.player).value("frame_a", -1) == 19;
+            return SequenceViewport(*host.player).value("frame_a", -1) == 19;
         },
         60s))
         << host.player->Log();
