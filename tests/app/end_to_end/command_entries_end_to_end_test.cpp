@@ -57,10 +57,13 @@ protected:
         return testsupport::WaitFor([&] { return ClipShown(); }, 30s);
     }
 
-    // An example that cleared the playlist or closed the clip leaves the
-    // next ones nothing to work on: the clip comes back first.
+    // An example that cleared the playlist, closed the clip or entered full
+    // screen leaves the next ones nothing to work on, or a window no size
+    // fits: the clip comes back first, and full screen goes.
     void BringBackTheClip() {
+        player_->Ask({{"cmd", "set-fullscreen"}, {"value", false}}, 20s);
         if (ClipShown()) return;
+
         player_->Ask({{"cmd", "playlist-clear"}}, 20s);
         player_->Ask({{"cmd", "open"}, {"path", Media("clip.mp4")}}, 20s);
         EXPECT_TRUE(WaitForTheClip()) << player_->Log();
