@@ -73,15 +73,16 @@ CommandHandler PostTo(const RunnerOf& runner_of) {
         const std::string command = request.Command();
         const CacheCommandRunner::Sender send = request.AnswerLater();
         if (runner_of(loop).Post(command, text, send)) return std::string();
-        send(CommandRefusal(command, "busy: " + std::to_string(kCacheCommandsWaiting) +
-                                         " compression cache commands already wait"));
+        send(CommandRefusal(
+            command, "busy: " + std::to_string(kCacheCommandsWaiting) + " compression cache commands already wait"));
         return std::string();
     };
 }
 
 std::vector<CommandEntry> CacheEntries(const RunnerOf& runner_of) {
     return {
-        {"cache-info", PostTo(runner_of),
+        {"cache-info",
+         PostTo(runner_of),
          {DescribedMember("entry").Doc("text; optional", "lists only that entry")},
          {"disk", "enabled", "entries", "entry_count", "last_maintenance", "max_bytes", "policy", "root",
           "total_bytes"},
@@ -89,15 +90,16 @@ std::vector<CommandEntry> CacheEntries(const RunnerOf& runner_of) {
           "of its own, so a long scan does not hold the player.",
           R"j({"cmd":"cache-info"})j",
           R"j({"cmd":"cache-info","disk":{"available":51521187840,"capacity":270553174016},"enabled":true,"entries":[],"entry_count":0,"last_maintenance":null,"max_bytes":54110634803,"policy":{...},"root":"/home/dana/.cache/DovraneReview/CompressionCache","status":"ok","total_bytes":0})j"}},
-        {"cache-purge", PostTo(runner_of),
+        {"cache-purge",
+         PostTo(runner_of),
          {DescribedMember("scope").Doc("\"all\", \"sequence\", \"stale\" or \"older-than\", required",
                                        "what to remove"),
           DescribedMember("entry").Doc("text; for \"sequence\", or \"path\"", "the entry"),
           DescribedMember("path").Doc("text; for \"sequence\", or \"entry\"", "the media whose entry goes"),
           DescribedMember("before").Doc("for \"older-than\": a UTC date text or Unix seconds",
                                         "entries last used before it go")},
-         {"entry_count", "kept", "refused", "removed", "removed_bytes", "removed_entries", "removed_frames",
-          "scope", "total_bytes"},
+         {"entry_count", "kept", "refused", "removed", "removed_bytes", "removed_entries", "removed_frames", "scope",
+          "total_bytes"},
          {"Removes entries of the compression cache; entries in use are kept and counted in \"refused\".",
           R"j({"cmd":"cache-purge","scope":"stale"})j",
           R"j({"cmd":"cache-purge","entry_count":0,"kept":[],"refused":0,"removed":[],"removed_bytes":0,"removed_entries":0,"removed_frames":0,"scope":"stale","status":"ok","total_bytes":0})j"}},

@@ -60,4 +60,3 @@ private:
 std::vector<CommandEntry> CacheCommands();
 // The same posted to `runner`.
 std::vector<CommandEntry> CacheCommandsOn(CacheCommandRunner& runner);
-

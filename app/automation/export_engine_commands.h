@@ -12,7 +12,6 @@
 
 #include "app/automation/dispatch/command_entry.h"
 
-
 class PlaylistManager;
 
 // The answer of "export", given the playlist and the row on screen.

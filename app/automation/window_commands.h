@@ -9,7 +9,6 @@
 
 std::vector<CommandEntry> WindowCommands();
 
-
 // The interface scales "set-ui-scale" takes, in percent and in order, as its
 // refusals list them: "100, 125, 150 or 200".
 std::string UiScaleStepsText();

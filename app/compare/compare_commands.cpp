@@ -57,18 +57,18 @@ CommandHandler OnCompare(CompareHandler handler) {
     };
 }
 
-
 }  // namespace
 
 std::vector<CommandEntry> CompareCommands() {
     return {
-        {"set-ab-mode", OnCompare(HandleSetAbModeCommand),
+        {"set-ab-mode",
+         OnCompare(HandleSetAbModeCommand),
          {DescribedMember("value").Doc("true or false, required", "compare on")},
          {"value"},
-         {"Switches A/B compare on or off.",
-          R"j({"cmd":"set-ab-mode","value":true})j",
+         {"Switches A/B compare on or off.", R"j({"cmd":"set-ab-mode","value":true})j",
           R"j({"cmd":"set-ab-mode","status":"ok","value":true})j"}},
-        {"set-ab-view", OnCompare(HandleSetAbViewCommand),
+        {"set-ab-view",
+         OnCompare(HandleSetAbViewCommand),
          {DescribedMember("value").Doc("\"a\", \"wipe\", \"b\", \"difference\" or \"true_difference\", required",
                                        "the view"),
           DescribedMember("gain").Doc("whole number, 1 to 16, optional",
@@ -78,9 +78,10 @@ std::vector<CommandEntry> CompareCommands() {
          {"Chooses what compare shows; refused with \"A/B mode is off (set-ab-mode first)\" while compare is off.",
           R"j({"cmd":"set-ab-view","value":"wipe"})j",
           R"j({"cmd":"set-ab-view","gain":1,"status":"ok","value":"wipe"})j"}},
-        {"set-wipe", OnCompare(HandleSetWipeCommand),
-         {DescribedMember("position").Doc("number, optional; held to 0 to 1, 0.5 when not finite",
-                                          "where the line crosses"),
+        {"set-wipe",
+         OnCompare(HandleSetWipeCommand),
+         {DescribedMember("position")
+              .Doc("number, optional; held to 0 to 1, 0.5 when not finite", "where the line crosses"),
           DescribedMember("angle").Doc("number, optional; kept in 0 to 360 (-90 gives 270)",
                                        "the line's angle in degrees")},
          {"angle", "position"},

@@ -14,7 +14,6 @@ struct AbCompareState;
 
 std::vector<CommandEntry> CompareCommands();
 
-
 // The loop keeps the compare in its own fields: the shared handlers work on
 // a copy that is carried back.
 AbCompareState CompareOf(const MainLoopState& state);

@@ -46,12 +46,13 @@ std::string OnlineReviewCommand(IpcRequest& request, MainLoopState&, PlayerServi
     const json& r = request.Json();
     const std::string action = Member(r, "action");
     OnlineReview& client = OnlineReviewHost();
-    if (!OnlineReviewActionAllowed(action, client.RelayBase() != kBuiltInRelayUrl))
-        return Answer(action, false);
+    if (!OnlineReviewActionAllowed(action, client.RelayBase() != kBuiltInRelayUrl)) return Answer(action, false);
     bool accepted = false;
     if (action == "send-code") accepted = client.SendCode(Member(r, "email"));
-    else if (action == "verify") accepted = client.Verify(Member(r, "code"));
-    else if (action == "sign-out") accepted = client.SignOut();
+    else if (action == "verify")
+        accepted = client.Verify(Member(r, "code"));
+    else if (action == "sign-out")
+        accepted = client.SignOut();
     else if (action == "open") {
         OpenOnlineReviewWindow(ReviewNameOf(r));
         accepted = true;
@@ -70,7 +71,8 @@ std::string OnlineReviewCommand(IpcRequest& request, MainLoopState&, PlayerServi
 
 std::vector<CommandEntry> OnlineReviewCommands() {
     return {
-        {"online-review", OnlineReviewCommand,
+        {"online-review",
+         OnlineReviewCommand,
          {DescribedMember("action").Doc("\"open\", \"start\", \"end\", \"send-code\", \"verify\" or \"sign-out\", "
                                         "required",
                                         "the step"),

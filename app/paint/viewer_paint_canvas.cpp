@@ -248,9 +248,9 @@ std::string SetToolOfLoop(IpcRequest& request, MainLoopState& state, PlayerServi
 }  // namespace
 
 std::vector<CommandEntry> PaintCommands() {
-
     return {
-        {"set-tool", SetToolOfLoop,
+        {"set-tool",
+         SetToolOfLoop,
          {DescribedMember("tool").Doc("\"pen\" (\"brush\"), \"text\", \"arrow\", \"rect\" (\"rectangle\", "
                                       "\"square\", \"shape\"), \"circle\" (\"ellipse\"), \"laser\", \"eraser\", "
                                       "\"pipette\" (\"eyedropper\") or \"select\" (\"move\"); optional",
@@ -258,8 +258,7 @@ std::vector<CommandEntry> PaintCommands() {
          {"tool"},
          {"Takes up a drawing tool, as the paint bar does. Any other name, or none, puts the tool down; it is "
           "answered \"ok\" all the same.",
-          R"j({"cmd":"set-tool","tool":"pen"})j",
-          R"j({"status":"ok","cmd":"set-tool","tool":"pen"})j"}},
+          R"j({"cmd":"set-tool","tool":"pen"})j", R"j({"status":"ok","cmd":"set-tool","tool":"pen"})j"}},
     };
 }
 

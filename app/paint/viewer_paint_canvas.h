@@ -9,7 +9,6 @@
 
 #include "app/automation/dispatch/command_entry.h"
 
-
 struct PlayerLoop;
 
 // Fills the commit hooks.

@@ -110,4 +110,3 @@ std::string PipelinePathRefusal(const std::string& path) {
     if (!std::filesystem::exists(path, code)) return "file not found";
     return {};
 }
-

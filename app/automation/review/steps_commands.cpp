@@ -312,32 +312,39 @@ std::string IpcStepsOf(IpcRequest& request, MainLoopState&, PlayerServices& serv
 
 std::vector<CommandEntry> StepsCommands() {
     return {
-        {"steps", IpcSteps,
-         {DescribedMember("action").Doc("\"status\", \"build\", \"add\", \"find-by-name\", \"set-current\", \"look\", \"rename\", \"remove\", "
-           "\"move\", \"clear\", \"display\", \"send\" or \"undo\", required", "what to do"),
-          DescribedMember("steps").Doc("for \"build\": 1 to 6 steps", "each {\"current\": true}, {\"playlist\": file} or {\"rows\": "
-                                                  "[paths]}, with an optional \"name\""),
+        {"steps",
+         IpcSteps,
+         {DescribedMember("action").Doc(
+              "\"status\", \"build\", \"add\", \"find-by-name\", \"set-current\", \"look\", \"rename\", \"remove\", "
+              "\"move\", \"clear\", \"display\", \"send\" or \"undo\", required",
+              "what to do"),
+          DescribedMember("steps").Doc("for \"build\": 1 to 6 steps",
+                                       "each {\"current\": true}, {\"playlist\": file} or {\"rows\": "
+                                       "[paths]}, with an optional \"name\""),
           DescribedMember("step").Doc("for \"add\": one step; for the others: integer 0 to 5", "the step"),
           DescribedMember("current").Doc("for \"build\": integer", "the step shown first"),
-          DescribedMember("value").Doc("for \"look\": \"stack\", \"wipe\" or \"difference\"; for \"display\": \"stack\" or \"layout\"; "
-                    "for \"send\": \"new\"", "the choice"),
+          DescribedMember("value").Doc(
+              "for \"look\": \"stack\", \"wipe\" or \"difference\"; for \"display\": \"stack\" or \"layout\"; "
+              "for \"send\": \"new\"",
+              "the choice"),
           DescribedMember("name").Doc("for \"rename\" and \"send\": text", "the step's name"),
           DescribedMember("by").Doc("for \"move\": -1 or 1", "the way it moves"),
           DescribedMember("lines").Doc("for \"send\": 1 to 5000 integers, 0 to 4999", "the playlist lines to send")},
-         {"active", "b", "b_next", "bar", "clock", "current", "display", "gate", "generation", "grade_table",
-          "leaving", "line", "line_mark", "loading", "look", "marks", "max_steps", "panes", "refusal", "send",
-          "sound", "steps"},
+         {"active",     "b",           "b_next",  "bar",  "clock",     "current", "display", "gate",
+          "generation", "grade_table", "leaving", "line", "line_mark", "loading", "look",    "marks",
+          "max_steps",  "panes",       "refusal", "send", "sound",     "steps"},
 
          {"Works the steps view: a stack of up to six steps (the playlist on screen, a playlist file, or a list of "
-         "media), the step shown, its look, and sending lines of the playlist to a step. Answers the view's "
-         "state; a playlist file is read in the background.",
+          "media), the step shown, its look, and sending lines of the playlist to a step. Answers the view's "
+          "state; a playlist file is read in the background.",
           R"j({"cmd":"steps","action":"build","steps":[{"current":true}]})j",
           R"j({"active":false,"cmd":"steps","current":0,"display":"stack","look":"stack","max_steps":6,"panes":[...],"status":"ok",...})j"}},
-        {"steps-of", IpcStepsOf,
+        {"steps-of",
+         IpcStepsOf,
          {DescribedMember("row").Doc("integer, 0 to the last row; default the row on screen", "the row")},
          {"builds", "current_step", "found", "hidden", "row", "sequence", "shot", "steps"},
          {"The steps the Version Board knows for a row's shot: each step's versions, where their media are and "
-         "which row of the playlist holds them.",
+          "which row of the playlist holds them.",
           R"j({"cmd":"steps-of","row":0})j",
           R"j({"builds":1,"cmd":"steps-of","current_step":0,"found":1,"hidden":0,"row":0,"sequence":"SQ010","shot":"sh010","status":"ok","steps":[{"default_version":0,"name":"Comp","versions":[{"available":true,"board_active":true,"department":"comp","name":"v01","number":1,"path":"/shots/sh010_v001.mov","playlist_row":0}]}]})j"}},
     };

@@ -14,7 +14,6 @@
 
 class PlaylistManager;
 
-
 // The reason every tracker and export command gives while its subsystem is
 // missing from the build.
 inline constexpr const char* kNotAvailableInThisBuild = "not available in this build";

@@ -89,7 +89,8 @@ json EditSummaryJson(int32_t shown_frame) {
 
 std::vector<CommandEntry> EditCommands() {
     return {
-        {"edit", EditAnswer,
+        {"edit",
+         EditAnswer,
          {},
          {"band", "builds", "fps", "frame", "other_rate_shots", "segment_builds", "shot", "shot_list", "shots",
           "shots_listed", "timecode", "total", "total_timecode"},

@@ -12,4 +12,3 @@
 nlohmann::json EditSummaryJson(int32_t shown_frame);
 
 std::vector<CommandEntry> EditCommands();
-

@@ -297,12 +297,12 @@ std::vector<CommandEntry> StatusCommands() {
         return std::string();
     };
     return {
-        {"status", std::move(status),
+        {"status",
+         std::move(status),
          {},
          // Its members are the snapshot's own (status_snapshot.cpp), named there once.
          {"playback", "..."},
-         {"The player's state as one object (for instance \"playback\" > \"currentFrame\").",
-          R"j({"cmd":"status"})j",
+         {"The player's state as one object (for instance \"playback\" > \"currentFrame\").", R"j({"cmd":"status"})j",
           R"j({"status":"ok","cmd":"status","playback":{"currentFrame":30,...},...})j"}},
     };
 }

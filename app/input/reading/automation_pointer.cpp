@@ -83,16 +83,15 @@ std::string DebugMouseOfRequest(IpcRequest& request, MainLoopState&, PlayerServi
 }  // namespace
 
 std::vector<CommandEntry> DebugMouseCommands() {
-
     return {
-        {"debug-mouse", DebugMouseOfRequest,
+        {"debug-mouse",
+         DebugMouseOfRequest,
          {DescribedMember("x").Doc("number, with \"y\"", "window pixels from the left"),
           DescribedMember("y").Doc("number, with \"x\"", "window pixels from the top"),
           DescribedMember("down").Doc("true or false; optional", "the left button held"),
           DescribedMember("wheel").Doc("number; held to -20 to 20", "wheel steps"),
           DescribedMember("release").Doc("true; optional", "ends the script's pointer"),
-          DescribedMember("pen").Doc("object; optional",
-                                     "a pen's pressure and tilt as the paint tools read them")},
+          DescribedMember("pen").Doc("object; optional", "a pen's pressure and tilt as the paint tools read them")},
          {"active", "alt"},
          {"Moves, presses or lets go of a pointer of the script's own, which the interface sees in the frames it "
           "draws as the mouse; \"release\" hands the pointer back to the mouse.",

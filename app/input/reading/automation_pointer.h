@@ -8,7 +8,6 @@
 
 #include "app/automation/dispatch/command_entry.h"
 
-
 struct AutomationPointer {
     bool active = false;
     float x = 0.0f;  // window position

@@ -30,7 +30,6 @@ std::string InFolder(std::string line, const std::string& folder) {
         at += folder.size() + 1;
     }
     return line;
-
 }
 
 class CommandEntries : public testsupport::ShortClipEndToEnd {
