@@ -112,6 +112,6 @@ std::vector<CommandEntry> CacheCommands() {
     return CacheEntries([](PlayerLoop& loop) -> CacheCommandRunner& { return loop.cache_commands; });
 }
 
-std::vector<CommandEntry> CacheCommandsOn(CacheCommandRunner& runner) {
+std::vector<CommandEntry> CacheCommandsForTest(CacheCommandRunner& runner) {
     return CacheEntries([&runner](PlayerLoop&) -> CacheCommandRunner& { return runner; });
 }

@@ -58,5 +58,5 @@ private:
 
 // "cache-info" and "cache-purge" posted to the loop's runner.
 std::vector<CommandEntry> CacheCommands();
-// The same posted to `runner`.
-std::vector<CommandEntry> CacheCommandsOn(CacheCommandRunner& runner);
+// The same posted to `runner`, a test's own in place of the loop's.
+std::vector<CommandEntry> CacheCommandsForTest(CacheCommandRunner& runner);

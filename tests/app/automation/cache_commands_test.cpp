@@ -82,7 +82,7 @@ protected:
 TEST_F(CacheCommands, TheLoopGoesOnAndTheAnswerFollowsToItsClient) {
     ASSERT_TRUE(store_.Open((folder_ / "CompressionCache").string()));
     CacheCommandRunner runner(GatedStore());
-    RegisterCommands(table_, CacheCommandsOn(runner));
+    RegisterCommands(table_, CacheCommandsForTest(runner));
     IpcServer server;
     std::string error;
     ASSERT_TRUE(server.Start(0, error)) << error;
@@ -115,7 +115,7 @@ TEST_F(CacheCommands, TheLoopGoesOnAndTheAnswerFollowsToItsClient) {
 TEST_F(CacheCommands, ConsoleLinesAreAnsweredIntoTheConsole) {
     Release();
     CacheCommandRunner runner(GatedStore());
-    RegisterCommands(table_, CacheCommandsOn(runner));
+    RegisterCommands(table_, CacheCommandsForTest(runner));
     IpcConsoleChannel console;
     ASSERT_TRUE(console.PostRequest(R"({"cmd":"cache-purge","scope":"all"})"));
     DispatchAutomationCommands(table_, &console, loop_.state, services_, loop_, dispatch_);
