@@ -163,10 +163,30 @@ std::string IpcStreamEnable(IpcRequest& request, PlayerLoop& loop) {
 
 // "stream-status" and "stream-enable" answer the same record of the stream.
 const std::vector<std::string> kStreamAnswer = {
-    "allowed", "companion_error", "companion_launched_pid", "companion_launches", "companion_pid", "companion_state",
-    "enabled", "encoder", "error", "frames_captured", "frames_dropped", "frames_published", "generation",
-    "gl_resources", "height", "publish_latency_us", "render_cost_us", "shm_name", "slots_allocated", "source_height",
-    "source_width", "state", "subscribers", "width",
+    "allowed",
+    "companion_error",
+    "companion_launched_pid",
+    "companion_launches",
+    "companion_pid",
+    "companion_state",
+    "enabled",
+    "encoder",
+    "error",
+    "frames_captured",
+    "frames_dropped",
+    "frames_published",
+    "generation",
+    "gl_resources",
+    "height",
+    "publish_latency_us",
+    "render_cost_us",
+    "shm_name",
+    "slots_allocated",
+    "source_height",
+    "source_width",
+    "state",
+    "subscribers",
+    "width",
 };
 
 }  // namespace
