@@ -384,7 +384,11 @@ std::vector<CommandEntry> SessionCommands() {
           R"j({"cmd":"session-create","link":"...","links":{...},"listen":{...},"password_set":true,"session_id":"...","status":"ok"})j"}},
         {"session-join",
          SessionJoinCommand,
-         {DescribedMember("address").Doc("text", "the session's address or link"),
+         {DescribedMember("address").Doc(
+              "text",
+              "the session's address or link: a hosted session's invitation `wss://host:9000/SESS-...?fp=<certificate "
+              "fingerprint>` (a plain `ws://` address is refused as an old invitation unless it leads to a test relay "
+              "on another port of this computer), or a relay's `wss://` address"),
           DescribedMember("password").Doc("text; default none", "the session's password"),
           DescribedMember("user_name").Doc("text; default the local name", "the name the others see"),
           DescribedMember("user_email").Doc("text; default the local e-mail address", "the e-mail address"),
@@ -392,8 +396,8 @@ std::vector<CommandEntry> SessionCommands() {
          {"is_host", "session_id", "url"},
          {"Joins a review session; answered before the connection is made, so \"session-status\" (\"connected\", "
           "\"error\") tells how it went. One that cannot start answers \"error\" with the reason in \"message\".",
-          R"j({"cmd":"session-join","address":"127.0.0.1:9020","password":"dailies"})j",
-          R"j({"cmd":"session-join","is_host":false,"session_id":"Session","status":"ok","url":"ws://127.0.0.1:9020"})j"}},
+          R"j({"cmd":"session-join","address":"wss://10.0.0.5:9000/SESS-...?fp=...","password":"dailies"})j",
+          R"j({"cmd":"session-join","is_host":false,"session_id":"SESS-...","status":"ok","url":"wss://10.0.0.5:9000/SESS-...?fp=..."})j"}},
         {"session-leave",
          SessionLeaveCommand,
          {},
@@ -404,7 +408,6 @@ std::vector<CommandEntry> SessionCommands() {
          VoiceTestCommand,
          {DescribedMember("seconds").Doc("number; default 1", "how long")},
          {"backend", "seconds"},
-
          {"Plays a test tone on the voice chat's output device and answers the seconds and the sound backend; "
           "without a running device it answers why.",
           R"j({"cmd":"voice-test","seconds":1})j",
