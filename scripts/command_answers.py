@@ -16,7 +16,10 @@ Then, after the change, the same with --out after.txt and --against before.txt:
 the lines that differ are listed and the exit status is 1. Some answers hold
 what changes from run to run (a frame count, a free disk size, a made
 password); --runs 2 records twice and marks the lines that differed between
-the two, which --against then compares by their members' names only.
+the two, which --against then holds to the members' names of any answer the
+runs gave (a background export still running in one run and done in the
+other answers an error in one and an ok in the other).
+
 """
 import argparse
 import json
@@ -165,7 +168,10 @@ def compare(lines, answers, against):
         if old["request"] != line:
             print("the requests differ: " + line + " / " + old["request"])
             return 1
-        same = (member_names(answer) == member_names(old["answer"])) if old.get("varies") else answer == old["answer"]
+        # A line that varied is held to the members of any answer the runs gave.
+        seen = old.get("answers", [old["answer"]])
+        same = (any(member_names(answer) == member_names(one) for one in seen) if old.get("varies")
+                else answer == old["answer"])
         if not same:
             differ += 1
             print("request " + line + "\n  before " + old["answer"] + "\n  after  " + answer)
@@ -190,7 +196,9 @@ def main():
     with open(options.out, "w") as out:
         for index, line in enumerate(lines):
             answers = {run[index] for run in runs}
-            out.write(json.dumps({"request": line, "answer": runs[0][index], "varies": len(answers) > 1}) + "\n")
+            out.write(json.dumps({"request": line, "answer": runs[0][index], "answers": sorted(answers),
+                                  "varies": len(answers) > 1}) + "\n")
+
     if options.against:
         return compare(lines, runs[0], options.against)
     return 0
