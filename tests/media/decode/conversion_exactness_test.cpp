@@ -1,0 +1,127 @@
+// The decoder's conversion to packed RGB must give the same bytes however it
+// is run: on one thread or cut across many, for every pixel format the movie
+// readers hand over. The reference is a plain one-thread swscale call with the
+// decoder's own flags on the very frame the decoder converted.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include "media/decode/ffmpeg_decoder.h"
+#include "tests/support/shared_sample.h"
+
+namespace {
+
+// Not a multiple of 16 in either direction, so slices and chroma rows end off the blocks.
+const std::string kExactnessPattern = "testsrc2=size=642x362:rate=24";
+constexpr int kExactnessFrames = 3;
+
+struct FormatMovie {
+    const char* name;       // the shared sample's file name
+    const char* codec;
+    const char* pixelFormat;  // what the encoder is asked for
+    const char* decoded;      // what the reader must hand the converter
+};
+
+const FormatMovie kFormatMovies[] = {
+    {"exact_420.mp4", "libx264", "yuv420p", "yuv420p"},
+    {"exact_422.mp4", "libx264", "yuv422p", "yuv422p"},
+    {"exact_444.mp4", "libx264", "yuv444p", "yuv444p"},
+    {"exact_420_10.mp4", "libx264", "yuv420p10le", "yuv420p10le"},
+    {"exact_prores.mov", "prores_ks", "yuv422p10le", "yuv422p10le"},
+    {"exact_prores4444.mov", "prores_ks", "yuva444p10le", "yuva444p12le"},
+    {"exact_mjpeg420.avi", "mjpeg", "yuvj420p", "yuvj420p"},
+    {"exact_mjpeg422.avi", "mjpeg", "yuvj422p", "yuvj422p"},
+    {"exact_dnxhr.mov", "dnxhd", "yuv422p", "yuv422p"},
+    {"exact_ffv1_444.mkv", "ffv1", "yuv444p", "yuv444p"},
+    {"exact_utvideo_gbrp.avi", "utvideo", "gbrp", "gbrp"},
+    {"exact_qtrle.mov", "qtrle", "rgb24", "rgb24"},
+};
+
+std::string MovieOf(const FormatMovie& movie) {
+    std::vector<std::string> recipe = {"-f", "lavfi", "-i", kExactnessPattern, "-frames:v",
+                                       std::to_string(kExactnessFrames), "-c:v", movie.codec};
+    if (std::string(movie.codec) == "dnxhd") recipe.insert(recipe.end(), {"-profile:v", "dnxhr_lb"});
+    if (std::string(movie.codec) == "prores_ks") {
+        recipe.insert(recipe.end(), {"-profile:v", std::string(movie.pixelFormat) == "yuva444p10le" ? "4" : "3"});
+    }
+    recipe.insert(recipe.end(), {"-pix_fmt", movie.pixelFormat, testsupport::kSampleOut});
+    return testsupport::SharedSample(movie.name, testsupport::FFmpegRecipe(recipe));
+}
+
+struct SwsFree {
+    void operator()(SwsContext* context) const { sws_freeContext(context); }
+};
+using Converter = std::unique_ptr<SwsContext, SwsFree>;
+
+Converter PlainConverter(int width, int height, int from, int to, int flags) {
+    return Converter(sws_getContext(width, height, static_cast<AVPixelFormat>(from), width, height,
+                                    static_cast<AVPixelFormat>(to), flags, nullptr, nullptr, nullptr));
+}
+
+std::vector<uint8_t> PlainConvert(SwsContext* context, const uint8_t* const* planes, const int* strides, int width,
+                                  int height, int to) {
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(
+        av_image_get_buffer_size(static_cast<AVPixelFormat>(to), width, height, 1)));
+    uint8_t* data[4] = {};
+    int lines[4] = {};
+    av_image_fill_arrays(data, lines, bytes.data(), static_cast<AVPixelFormat>(to), width, height, 1);
+    sws_scale(context, planes, strides, 0, height, data, lines);
+    return bytes;
+}
+
+// The bytes the decoder's frame gives on one thread, through RGBA first where the decoder went that way.
+std::vector<uint8_t> ReferencePicture(const FFmpegDecoder& decoder) {
+    const AVFrame* frame = decoder.frame;
+    const int flags = SWS_BILINEAR | SWS_ACCURATE_RND;  // full size: never the shrinking filter
+    const int w = frame->width, h = frame->height;
+    if (decoder.secondScaler == nullptr) {
+        const Converter direct = PlainConverter(w, h, frame->format, decoder.outputFormat, flags);
+        return PlainConvert(direct.get(), frame->data, frame->linesize, w, h, decoder.outputFormat);
+    }
+    const Converter first = PlainConverter(w, h, frame->format, AV_PIX_FMT_RGBA, flags);
+    std::vector<uint8_t> rgba = PlainConvert(first.get(), frame->data, frame->linesize, w, h, AV_PIX_FMT_RGBA);
+    const uint8_t* planes[4] = {rgba.data()};
+    const int strides[4] = {w * 4};
+    const Converter second = PlainConverter(w, h, AV_PIX_FMT_RGBA, decoder.outputFormat, flags);
+    return PlainConvert(second.get(), planes, strides, w, h, decoder.outputFormat);
+}
+
+TEST(ConversionExactness, EveryReaderFormatMatchesThePlainConversionOnAnyThreadCount) {
+    for (const FormatMovie& movie : kFormatMovies) {
+        const std::string path = MovieOf(movie);
+        ASSERT_FALSE(path.empty()) << "ffmpeg could not make " << movie.name;
+        for (const int32_t threads : {1, 3, 8, 13}) {
+            SCOPED_TRACE(std::string(movie.name) + " on " + std::to_string(threads) + " threads");
+            FFmpegDecoder decoder;
+            decoder.manyThreads = threads > 1;
+            decoder.scaledJpegEnabled = false;  // the row decoder is a different road with its own checks
+            ASSERT_TRUE(decoder.Open(path, 0, 1.0f, false));
+            decoder.SetConversionThreads(threads);
+            std::vector<uint8_t> pixels;
+            int32_t width = 0, height = 0, number = 0;
+            for (int i = 0; i < kExactnessFrames; ++i) {
+                ASSERT_TRUE(decoder.ReadNextFrame(pixels, width, height, number));
+                ASSERT_NE(decoder.frame, nullptr);
+                EXPECT_STREQ(av_get_pix_fmt_name(static_cast<AVPixelFormat>(decoder.frame->format)), movie.decoded);
+                EXPECT_EQ(decoder.scalerIsThreaded, threads > 1);
+                const std::vector<uint8_t> expected = ReferencePicture(decoder);
+                ASSERT_GE(pixels.size(), expected.size());
+                std::size_t differing = 0;
+                for (std::size_t b = 0; b < expected.size(); ++b) differing += pixels[b] != expected[b];
+                EXPECT_EQ(differing, 0u) << "frame " << number << " of " << width << "x" << height;
+            }
+        }
+    }
+}
+
+}  // namespace
