@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <system_error>
 
 extern char** environ;
@@ -243,6 +244,16 @@ int RunProgramCapturing(const std::vector<std::string>& arguments, std::string& 
     }
     close(pipeFds[0]);
     return started ? WaitForChild(child) : -1;
+}
+
+double FFmpegRealSeconds(const std::string& errorText) {
+    const size_t found = errorText.rfind("rtime=");
+    if (found == std::string::npos) return -1.0;
+    try {
+        return std::stod(errorText.substr(found + 6));
+    } catch (const std::exception&) {
+        return -1.0;
+    }
 }
 
 std::string LoadAverages() {

@@ -46,6 +46,9 @@ int RunProgramCapturingErrors(const std::vector<std::string>& arguments, std::st
 // (oiiotool prints its own timings there).
 int RunProgramCapturing(const std::vector<std::string>& arguments, std::string& text, bool outputToo);
 
+// The "rtime=" seconds of ffmpeg's "-benchmark" line; negative when absent.
+double FFmpegRealSeconds(const std::string& errorText);
+
 // The system's load averages over 1, 5 and 15 minutes as the kernel prints
 // them; "unknown" when they cannot be read.
 std::string LoadAverages();

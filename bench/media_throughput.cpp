@@ -113,17 +113,6 @@ void DecodeWithFFmpeg(benchmark::State& state, const std::string& clip, int32_t 
     ReportFrames(state, frames);
 }
 
-// The "rtime=" seconds of ffmpeg's "-benchmark" line; negative when absent.
-double FFmpegRealSeconds(const std::string& errorText) {
-    const size_t found = errorText.rfind("rtime=");
-    if (found == std::string::npos) return -1.0;
-    try {
-        return std::stod(errorText.substr(found + 6));
-    } catch (const std::exception&) {
-        return -1.0;
-    }
-}
-
 // The same decode timed by ffmpeg itself: its "-benchmark" clock starts after
 // the program has started and opened the clip, so only decoding counts. With
 // clips this short, the program's start is a large share of the wall time.
@@ -133,7 +122,7 @@ void DecodeWithFFmpegOwnTimer(benchmark::State& state, const std::string& clip, 
     int64_t frames = 0;
     for (auto _ : state) {
         const int exitCode = benchmedia::RunProgramCapturingErrors(arguments, errorText);
-        const double seconds = FFmpegRealSeconds(errorText);
+        const double seconds = benchmedia::FFmpegRealSeconds(errorText);
         if (exitCode != 0 || seconds <= 0.0) {
             state.SkipWithError("ffmpeg failed to decode the clip or printed no timing.");
             break;

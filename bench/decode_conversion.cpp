@@ -1,0 +1,154 @@
+// Decoding to packed RGB against ffmpeg's best decode to nothing: H.264 and
+// ProRes 422 HQ at 1080p and 4K. Ours reads each clip as a track's film thread
+// does (frame threads for the codec, the conversion across its threads);
+// ffmpeg runs "-threads N -f null" and is timed by its own "-benchmark" clock,
+// so it keeps its YUV pictures and skips the conversion ours must make. The
+// two sides take turns, three rounds of each clip, so a passing burst of load
+// on a shared machine falls on both; medians, spread and the load are printed.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "bench/bench_media.h"
+#include "bench/bench_rates.h"
+#include "bench/bench_stats.h"
+#include "media/decode/ffmpeg_decoder.h"
+#include "platform/private_folder.h"
+#include "platform/threads.h"
+
+namespace {
+
+constexpr int kRounds = 3;
+constexpr double kGoal = 0.9;
+
+struct Clip {
+    const char* title;
+    const char* size;
+    int32_t frames;
+    const char* encoder;  // the ffmpeg arguments after the input
+    std::string path;
+};
+
+Clip gClips[] = {
+    {"H.264 1080p", "1920x1080", 240, "-c:v libx264 -preset veryfast -g 48 -bf 2 -pix_fmt yuv420p", {}},
+    {"H.264 4K", "3840x2160", 60, "-c:v libx264 -preset veryfast -g 48 -bf 2 -pix_fmt yuv420p", {}},
+    {"ProRes 422 HQ 1080p", "1920x1080", 120, "-c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le", {}},
+    {"ProRes 422 HQ 4K", "3840x2160", 30, "-c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le", {}},
+};
+
+std::string FileNameOf(const Clip& clip) {
+    std::string name = std::string(clip.title) + ".mov";
+    std::replace_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == '.' || c == ','; }, '_');
+    return name.substr(0, name.size() - 4) + ".mov";
+}
+
+bool MakeClip(Clip& clip, const std::string& folder, std::string& error) {
+    clip.path = folder + "/" + FileNameOf(clip);
+    if (access(clip.path.c_str(), R_OK) == 0) return true;
+    benchmedia::PrintProgressLine("Making the " + std::string(clip.title) + " clip...");
+    // A little moving grain: flat test pictures compress far better than footage.
+    const std::string command = "ffmpeg -loglevel error -y -f lavfi -i 'testsrc2=s=" + std::string(clip.size) +
+                                ":r=24,noise=alls=12:allf=t' -frames:v " + std::to_string(clip.frames) + " " +
+                                clip.encoder + " -f mov '" + clip.path + ".tmp' && mv '" + clip.path + ".tmp' '" +
+                                clip.path + "'";
+    if (std::system(command.c_str()) != 0) {
+        error = "ffmpeg could not make the " + std::string(clip.title) + " clip";
+        return false;
+    }
+    return true;
+}
+
+// Frames a second of the player's decoder from opening the clip to its end; 0 on failure.
+double OursRate(const Clip& clip, int32_t cpus) {
+    FFmpegDecoder decoder;
+    decoder.manyThreads = true;
+    std::vector<uint8_t> pixels;
+    const auto start = std::chrono::steady_clock::now();
+    if (!decoder.Open(clip.path, 0, 1.0f, false)) return 0.0;
+    decoder.SetConversionThreads(FFmpegDecoder::ConversionThreadsFor(cpus, 0));
+    int32_t width = 0, height = 0, number = 0, read = 0;
+    while (decoder.ReadNextFrame(pixels, width, height, number)) ++read;
+    const bool whole = decoder.lastReadStatus == kReadEndOfClip && read == clip.frames;
+    decoder.Close();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return whole && seconds > 0.0 ? read / seconds : 0.0;
+}
+
+// Frames a second by ffmpeg's own clock ("rtime=" of "-benchmark"); 0 on failure.
+double FfmpegRate(const Clip& clip, int32_t cpus) {
+    const std::vector<std::string> arguments = {"ffmpeg", "-hide_banner", "-nostdin", "-nostats", "-loglevel", "info",
+                                                "-benchmark", "-threads", std::to_string(cpus), "-i", clip.path,
+                                                "-f", "null", "-"};
+    std::string errors;
+    if (benchmedia::RunProgramCapturingErrors(arguments, errors) != 0) return 0.0;
+    const double seconds = benchmedia::FFmpegRealSeconds(errors);
+    return seconds > 0.0 ? clip.frames / seconds : 0.0;
+}
+
+struct Figures {
+    double median = 0.0, low = 0.0, high = 0.0;
+};
+
+Figures FiguresOf(const std::vector<double>& values) {
+    Figures figures;
+    if (values.empty()) return figures;
+    figures.median = benchstats::Median(values);
+    figures.low = *std::min_element(values.begin(), values.end());
+    figures.high = *std::max_element(values.begin(), values.end());
+    return figures;
+}
+
+void PrintClip(const Clip& clip, const std::vector<double>& ours, const std::vector<double>& ffmpeg) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size() && i < ffmpeg.size(); ++i) {
+        if (ffmpeg[i] > 0.0) ratios.push_back(ours[i] / ffmpeg[i]);
+    }
+    const Figures o = FiguresOf(ours), f = FiguresOf(ffmpeg), r = FiguresOf(ratios);
+    std::printf("  %-20s ours %6.1f (%6.1f-%6.1f)  ffmpeg %6.1f (%6.1f-%6.1f) frames/s  ratio %.3f (%.3f-%.3f) "
+                "goal >= %.2f: %s\n",
+                clip.title, o.median, o.low, o.high, f.median, f.low, f.high, r.median, r.low, r.high, kGoal,
+                r.median >= kGoal ? "met" : "NOT MET");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    const int32_t cpus = static_cast<int32_t>(UsableHardwareThreads());
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") +
+                               "/dovrane-bench-conversion-u" + std::to_string(::geteuid());
+    const PrivateFolderCheck check = EnsurePrivateFolder(folder);
+    std::string error = check.usable ? "" : check.problem;
+    for (Clip& clip : gClips) {
+        if (error.empty()) MakeClip(clip, folder, error);
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const std::string before = benchmedia::LoadAverages();
+    std::printf("Decode to packed RGB against ffmpeg -threads %d -f null (its own clock), %d usable CPUs, "
+                "conversion on %d threads, %d rounds in turn\n",
+                cpus, cpus, FFmpegDecoder::ConversionThreadsFor(cpus, 0), kRounds);
+    for (const Clip& clip : gClips) {
+        std::vector<double> ours, ffmpeg;
+        for (int round = 0; round < kRounds; ++round) {
+            ours.push_back(OursRate(clip, cpus));
+            ffmpeg.push_back(FfmpegRate(clip, cpus));
+        }
+        PrintClip(clip, ours, ffmpeg);
+        std::fflush(stdout);
+    }
+    std::printf("Load averages (1, 5, 15 min): before %s, after %s.\n", before.c_str(),
+                benchmedia::LoadAverages().c_str());
+    benchmark::Shutdown();
+    return 0;
+}
