@@ -17,6 +17,7 @@ extern "C" {
 }
 
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/widened_chroma.h"
 #include "tests/support/shared_sample.h"
 
 namespace {
@@ -79,10 +80,15 @@ std::vector<uint8_t> PlainConvert(SwsContext* context, const uint8_t* const* pla
     return bytes;
 }
 
-// The bytes the decoder's frame gives on one thread, through RGBA first where the decoder went that way.
+// The bytes the decoder's frame gives on one thread, through RGBA first where
+// the decoder went that way. Chroma halved across is converted from its
+// widened form with full-chroma output.
 std::vector<uint8_t> ReferencePicture(const FFmpegDecoder& decoder) {
-    const AVFrame* frame = decoder.frame;
-    const int flags = SWS_BILINEAR | SWS_ACCURATE_RND;  // full size: never the shrinking filter
+    const bool widened = WidenedChromaFormat(decoder.frame->format) >= 0 && !decoder.hasAlpha;
+    EXPECT_EQ(decoder.scalerSourceFormat, widened ? WidenedChromaFormat(decoder.frame->format) : decoder.frame->format);
+    const AVFrame* frame = widened ? decoder.widenedFrame : decoder.frame;
+    // Full size: never the shrinking filter.
+    const int flags = SWS_BILINEAR | SWS_ACCURATE_RND | (widened ? SWS_FULL_CHR_H_INT : 0);
     const int w = frame->width, h = frame->height;
     if (decoder.secondScaler == nullptr) {
         const Converter direct = PlainConverter(w, h, frame->format, decoder.outputFormat, flags);
