@@ -6,6 +6,8 @@
 // only a file chooser is seen by the chooser it asks for.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -47,7 +49,7 @@ TEST_F(CommandKeysTransportEndToEnd, EachKeyDoesWhatItsCommandSays) {
         {"Play Reverse", "j", "/playback/reverse", true, "j"},
         {"Shuttle: Play Forward", "l", "/playback/state", "playing", "k"},
         {"Shuttle: Stop", "k", "/playback/state", "paused", "", {}, "l"},
-        {"Toggle Loop Playback (the Playback menu's check)", "ctrl+l", "check:Playback/Loop Playback", false, "ctrl+l"},
+        {"Toggle Loop Playback (the Playback menu's check)", "ctrl+l", "check:Playback>Loop Playback", false, "ctrl+l"},
         {"Loop Ping-Pong", "alt+l", "/timeline_ui/loop", "Ping-Pong", "alt+l"},
         {"Toggle Audio Mute", "m", "/audio/muted", true, "m"},
         {"Zoom 1:1 (100%, Keeps the Pan)", "alt+1", "/viewport/zoom", 1.0, "f"},
@@ -68,6 +70,38 @@ TEST_F(CommandKeysTransportEndToEnd, EachKeyDoesWhatItsCommandSays) {
         {"Toggle Essential / Complete", "ctrl+shift+e", "/ui_level", "essential", "ctrl+shift+e"},
     };
     for (const SweepRow& row : rows) RunRow(row);
+}
+
+// What the flips and a channel view claim in "status" is seen on screen: the
+// clip is warm on the left, cool on the right, with a white band on top.
+TEST_F(CommandKeysTransportEndToEnd, FlipsAndAChannelViewShowOnThePicture) {
+    const auto warm = [](const std::array<double, 3>& c) { return c[0] > c[2] + 60; };
+    const auto cool = [](const std::array<double, 3>& c) { return c[2] > c[0] + 60; };
+    const auto white = [](const std::array<double, 3>& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
+    const auto grey = [](const std::array<double, 3>& c) { return std::abs(c[0] - c[2]) < 20 && std::abs(c[0] - c[1]) < 20; };
+    // The rows before moved the panels; the picture is found again.
+    ASSERT_TRUE(testsupport::AwaitPicturePlace(*player_, place_, 4.0, 3.0, 60s));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return warm(ColourAt(0.25, 0.6)) && cool(ColourAt(0.75, 0.6)); }, 20s))
+        << ColourAt(0.25, 0.6)[0] << "," << ColourAt(0.25, 0.6)[2] << " / " << ColourAt(0.75, 0.6)[0] << ","
+        << ColourAt(0.75, 0.6)[2];
+    // (The top of the picture may hold a notice card: the band is looked for at the bottom.)
+    ASSERT_FALSE(white(ColourAt(0.2, 0.9)));
+
+    ASSERT_TRUE(Press("x"));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return cool(ColourAt(0.25, 0.6)) && warm(ColourAt(0.75, 0.6)); }, 20s))
+        << "Flip Horizontal: the left of the picture should be the clip's right";
+    ASSERT_TRUE(Press("x"));
+    ASSERT_TRUE(Press("shift+x"));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return white(ColourAt(0.2, 0.9)); }, 20s))
+        << "Flip Vertical: the white band should be at the bottom";
+    ASSERT_TRUE(Press("shift+x"));
+    ASSERT_TRUE(Press("r"));
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        const auto left = ColourAt(0.25, 0.6), right = ColourAt(0.75, 0.6);
+        return grey(left) && grey(right) && left[0] > right[0] + 80;
+    }, 20s)) << "Channel: Red shows the red channel as grey, bright where the clip is warm";
+    ASSERT_TRUE(Press("c"));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return warm(ColourAt(0.25, 0.6)); }, 20s));
 }
 
 // The channels, the colour spaces, the grade resets and the grade switches.
@@ -124,26 +158,7 @@ TEST_F(CommandKeysColourEndToEnd, EachKeyDoesWhatItsCommandSays) {
 
 namespace {
 
-class CommandKeysPaintEndToEnd : public testsupport::SweepPlayerTest<CommandKeysPaintEndToEnd> {
-protected:
-    // A brush stroke across the picture, drawn as the user draws it; false
-    // when the frame did not get it.
-    static bool DrawAStroke() {
-        if (!Press("shift+w")) return false;
-        const auto from = place_.At(0.3, 0.5);
-        RestPointerAt(from);
-        testsupport::RunProgram({"xdotool", "mousedown", "1"});
-        testsupport::WaitForDrawnFrames(*player_, 2);
-        for (int step = 1; step <= 4; ++step) {
-            RestPointerAt({from[0] + step * 15, from[1] + step * 5});
-        }
-        testsupport::RunProgram({"xdotool", "mouseup", "1"});
-        testsupport::WaitForDrawnFrames(*player_, 2);
-        return Press("Escape") && testsupport::WaitFor([] { return Strokes() == 1; }, 20s);
-    }
-
-    static size_t Strokes() { return Status().value("/annotations/a/strokes"_json_pointer, json::array()).size(); }
-};
+class CommandKeysPaintEndToEnd : public testsupport::SweepPlayerTest<CommandKeysPaintEndToEnd> {};
 
 // The paint bar, the tools, the selection and the drawings' own commands; the
 // drawing commands act on a stroke drawn first.

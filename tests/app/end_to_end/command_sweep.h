@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,10 +67,10 @@ inline nlohmann::json SweepKeymap() {
 // A row of a sweep table: a control, how it is pressed, what must change.
 struct SweepRow {
     const char* control;  // the command's (or entry's) name, as the user reads it
-    const char* press;    // chords separated by blanks, xdotool's names; "menu:Menu/Entry" clicks an entry
+    const char* press;    // chords separated by blanks, xdotool's names; "menu:Menu>Entry" clicks an entry
     // Where the effect shows: a "status" member (a JSON pointer); "chooser:Title",
     // the file chooser asked with that title; "log:words", a new line of the
-    // player's log holding them; "check:Menu/Entry", that entry's check;
+    // player's log holding them; "check:Menu>Entry", that entry's check;
     // "none:why", no effect the user can see in this state (the reason says
     // which Part says so and where the effect is tested), the press only
     // must leave the player answering.
@@ -188,12 +189,12 @@ protected:
         return open;
     }
 
-    // The entry "Menu/Entry" (a submenu's entry as "Menu/Submenu/Entry")
+    // The entry "Menu>Entry" (a submenu's entry as "Menu>Submenu>Entry")
     // clicked where the open menu drew it; false when it was not drawn.
     static bool ChooseBarEntry(const std::string& path) {
         std::vector<std::string> names;
         std::stringstream parts(path);
-        for (std::string name; std::getline(parts, name, '/');) names.push_back(name);
+        for (std::string name; std::getline(parts, name, '>');) names.push_back(name);
         if (names.size() < 2 || OpenBarMenu(names[0]).is_null()) return false;
         const WindowCorner corner = PlayerWindowCorner(*player_);
         for (size_t at = 1; at < names.size(); ++at) {
@@ -214,10 +215,10 @@ protected:
         return true;
     }
 
-    // The check of "Menu/Entry" as the opened menu shows it (null when the
+    // The check of "Menu>Entry" as the opened menu shows it (null when the
     // entry was not drawn); the menu is closed again.
     static nlohmann::json MenuCheck(const std::string& path) {
-        const std::string menu = path.substr(0, path.find('/')), entry = path.substr(path.find('/') + 1);
+        const std::string menu = path.substr(0, path.find('>')), entry = path.substr(path.find('>') + 1);
         const nlohmann::json open = OpenBarMenu(menu);
         const nlohmann::json item = open.is_null() ? nlohmann::json() : open["menu_bar"]["items"][entry];
         HoldKey(*player_, "Escape");
@@ -230,8 +231,75 @@ protected:
 
     // Presses `chords` (blank-separated) with the pointer over the picture, or
     // clicks a "menu:" entry; false when a press failed.
+    // The centre of a status rectangle on the display: [x0, y0, x1, y1] or
+    // {"valid", "x0", "y0", "x1", "y1"}, in the window's terms.
+    static std::optional<std::array<int, 2>> CentreOf(const nlohmann::json& rect) {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (rect.is_array() && rect.size() == 4) {
+            x0 = rect[0].get<double>(), y0 = rect[1].get<double>(), x1 = rect[2].get<double>(), y1 = rect[3].get<double>();
+        } else if (rect.is_object() && rect.value("valid", false)) {
+            x0 = rect["x0"].get<double>(), y0 = rect["y0"].get<double>(), x1 = rect["x1"].get<double>(), y1 = rect["y1"].get<double>();
+        } else {
+            return std::nullopt;
+        }
+        const WindowCorner corner = PlayerWindowCorner(*player_);
+        return std::array<int, 2>{corner.x + static_cast<int>((x0 + x1) / 2), corner.y + static_cast<int>((y0 + y1) / 2)};
+    }
+
+    // A right-click at `at`, as a hand makes it.
+    static void RightClickAt(std::array<int, 2> at) {
+        RestPointerAt(at);
+        RunProgram({"xdotool", "click", "3"});
+        WaitForDrawnFrames(*player_, 2);
+    }
+
+    // The viewer's right-click menu entry "Entry" (or "Submenu>Entry"),
+    // opened over the picture and clicked where the menu drew it.
+    static bool ChooseViewportEntry(const std::string& path) {
+        RightClickAt(place_.At(0.5, 0.6));
+        std::stringstream parts(path);
+        std::vector<std::string> names;
+        for (std::string name; std::getline(parts, name, '>');) names.push_back(name);
+        for (size_t at = 0; at < names.size(); ++at) {
+            const nlohmann::json rect = SettledRect(*player_, [&](nlohmann::json& status) {
+                const nlohmann::json menu = status["viewport"]["context_menu"];
+                return menu.value("open", false) ? menu["items"][names[at]] : nlohmann::json();
+            });
+            const auto centre = CentreOf(rect);
+            if (!centre) return false;
+            if (at + 1 < names.size()) {
+                RestPointerAt(*centre);
+            } else {
+                HoverAndClick(*player_, (*centre)[0], (*centre)[1]);
+                pointer_ = *centre;
+            }
+        }
+        return true;
+    }
+
+    // The playlist row menu's entry `words`, opened by a right-click on the first row.
+    static bool ChooseRowEntry(const std::string& words) {
+        const auto row = CentreOf(Status().value("/playlist_ui/views/0/rows/0/box"_json_pointer, nlohmann::json()));
+        if (!row) return false;
+        RightClickAt(*row);
+        const nlohmann::json rect = SettledRect(*player_, [&](nlohmann::json& status) {
+            const nlohmann::json menu = status["playlist_row_menu"];
+            if (!menu.is_object()) return nlohmann::json();
+            for (const nlohmann::json& entry : menu["entries"])
+                if (entry.value("words", "") == words) return entry["rect"];
+            return nlohmann::json();
+        });
+        const auto centre = CentreOf(rect);
+        if (!centre) return false;
+        HoverAndClick(*player_, (*centre)[0], (*centre)[1]);
+        pointer_ = *centre;
+        return true;
+    }
+
     static bool Press(const std::string& chords, const std::string& over = "") {
         if (chords.rfind("menu:", 0) == 0) return ChooseBarEntry(chords.substr(5));
+        if (chords.rfind("viewport:", 0) == 0) return ChooseViewportEntry(chords.substr(9));
+        if (chords.rfind("row:", 0) == 0) return ChooseRowEntry(chords.substr(4));
         std::stringstream words(chords);
         for (std::string chord; words >> chord;) {
             if (over.empty()) RestOverPicture();
@@ -279,7 +347,12 @@ protected:
         if (!row.shown.is_null())
             ASSERT_TRUE(WaitFor([&] { return (before = Read(row.member)) != row.shown; }, std::chrono::seconds(10)))
                 << row.member << " is " << before.dump() << " already: the row must start elsewhere";
-        ASSERT_TRUE(Press(row.press, row.over));
+        if (!Press(row.press, row.over)) {
+            // A menu left open would take the next row's first click.
+            HoldKey(*player_, "Escape");
+            HoldKey(*player_, "Escape");
+            FAIL() << row.press << " could not be pressed where it is drawn";
+        }
         nlohmann::json now;
         EXPECT_TRUE(WaitFor([&] { return Shows(row, before, now = Read(row.member)); }, std::chrono::seconds(15)))
             << row.member << " was " << before.dump() << ", is " << now.dump();
@@ -287,6 +360,24 @@ protected:
         AskOk(*player_, {{"cmd", "pause"}});
         AskOk(*player_, {{"cmd", "seek"}, {"frame", 0}});
         WaitForDrawnFrames(*player_, 2);
+    }
+
+    // A brush stroke across the picture, drawn as the user draws it; false
+    // when the frame did not get it.
+    static bool DrawAStroke() {
+        if (!Press("shift+w")) return false;
+        const auto from = place_.At(0.3, 0.5);
+        RestPointerAt(from);
+        RunProgram({"xdotool", "mousedown", "1"});
+        WaitForDrawnFrames(*player_, 2);
+        for (int step = 1; step <= 4; ++step) RestPointerAt({from[0] + step * 15, from[1] + step * 5});
+        RunProgram({"xdotool", "mouseup", "1"});
+        WaitForDrawnFrames(*player_, 2);
+        return Press("Escape") && WaitFor([] { return Strokes() == 1; }, std::chrono::seconds(20));
+    }
+
+    static size_t Strokes() {
+        return Status().value("/annotations/a/strokes"_json_pointer, nlohmann::json::array()).size();
     }
 
     // The mean colour of a 9 by 9 pixel square at picture fractions (u, v) on screen.
