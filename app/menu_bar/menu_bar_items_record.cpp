@@ -26,11 +26,12 @@ nlohmann::json MenuBarItemsJson(int64_t now_frame) {
     const MenuBarItemsRecord& record = KeptItems();
     if (record.frame < 0 || now_frame - record.frame >= 2) return nullptr;
     nlohmann::json items = nlohmann::json::object();
-    for (const auto& [label, item] : record.items) {
-        const ItemRect& r = item.rect;
-        items[ShownText(label)] = {{"rect", {r.min_x, r.min_y, r.max_x, r.max_y}},
-                                   {"checked", item.checked},
-                                   {"enabled", item.enabled}};
+    for (const auto& [label, drawn_item] : record.items) {
+        const ItemRect& r = drawn_item.rect;
+        nlohmann::json& shown = items[ShownText(label)];
+        shown["rect"] = {r.min_x, r.min_y, r.max_x, r.max_y};
+        shown["checked"] = drawn_item.checked;
+        shown["enabled"] = drawn_item.enabled;
     }
     return {{"items", std::move(items)}};
 }
