@@ -27,13 +27,22 @@ void ShowEntryTooltip(const MenuEntry& entry) {
         ImGui::SetTooltip("%s", entry.tooltip.c_str());
 }
 
-void NoteDrawn(std::map<std::string, ItemRect>& rects, const std::string& label) {
+// Where the bar's items were drawn: by label, and for the bar's own menus
+// with each entry's check and whether it could be chosen.
+struct DrawnPlaces {
+    std::map<std::string, ItemRect>& rects;
+    std::map<std::string, DrawnMenuItem>* items = nullptr;
+};
+
+void NoteDrawn(DrawnPlaces& places, const MenuEntry& entry) {
     const ImVec2 a = ImGui::GetItemRectMin();
     const ImVec2 b = ImGui::GetItemRectMax();
-    rects[label] = ItemRect{a.x, a.y, b.x, b.y, true};
+    const ItemRect rect{a.x, a.y, b.x, b.y, true};
+    places.rects[entry.label] = rect;
+    if (places.items != nullptr) (*places.items)[entry.label] = DrawnMenuItem{rect, entry.checked, entry.enabled};
 }
 
-void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice, std::map<std::string, ItemRect>& rects) {
+void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice, DrawnPlaces& rects) {
     for (const MenuEntry& entry : entries) {
         if (entry.separator) {
             ImGui::Separator();
@@ -46,7 +55,7 @@ void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice, std:
         }
         if (entry.draw_body || !entry.children.empty()) {
             const bool open = ImGui::BeginMenu(entry.label.c_str(), entry.enabled);
-            NoteDrawn(rects, entry.label);  // a script hovers it to open the submenu
+            NoteDrawn(rects, entry);  // a script hovers it to open the submenu
             // A closed submenu's own tooltip; an open one shows its entries instead.
             if (!open) ShowEntryTooltip(entry);
             if (!open) continue;
@@ -58,7 +67,7 @@ void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice, std:
         const char* shortcut = entry.shortcut.empty() ? nullptr : entry.shortcut.c_str();
         if (ImGui::MenuItem(entry.label.c_str(), shortcut, entry.checked, entry.enabled))
             choice = MenuChoice{entry.action, entry.index};
-        NoteDrawn(rects, entry.label);
+        NoteDrawn(rects, entry);
         ShowEntryTooltip(entry);
     }
 }
@@ -209,7 +218,8 @@ void DrawWindowButtons(const MainMenuBarModel& model, float width, float height,
 MenuChoice DrawMenuEntries(const std::vector<MenuEntry>& entries, std::map<std::string, ItemRect>* drawn) {
     MenuChoice choice;
     std::map<std::string, ItemRect> rects;
-    DrawEntries(entries, choice, drawn ? *drawn : rects);
+    DrawnPlaces places{drawn ? *drawn : rects};
+    DrawEntries(entries, choice, places);
     return choice;
 }
 
@@ -219,13 +229,20 @@ MainMenuBarOutput DrawMainMenuBar(const MainMenuBarModel& model) {
     const float height = ImGui::GetFrameHeight();
     out.height = ImGui::GetWindowSize().y;
     DrawBrand(model.scale);
+    DrawnPlaces places{out.drawn_rects, &out.drawn_items};
     for (const MenuColumn& menu : model.menus) {
+        // An open menu's own window takes the last item's place, so the
+        // title's place is where the bar's cursor was before and after it.
+        const ImVec2 before = ImGui::GetCursorScreenPos();
         const bool open = ImGui::BeginMenu(menu.title.c_str());
-        NoteDrawn(out.drawn_rects, menu.title);
         if (open) {
-            DrawEntries(menu.open_entries ? menu.open_entries() : menu.entries, out.choice, out.drawn_rects);
+            DrawEntries(menu.open_entries ? menu.open_entries() : menu.entries, out.choice, places);
             ImGui::EndMenu();
         }
+        const float top = ImGui::GetWindowPos().y;
+        const ItemRect title{before.x, top, ImGui::GetCursorScreenPos().x, top + height, true};
+        out.drawn_rects[menu.title] = title;
+        out.drawn_items[menu.title] = DrawnMenuItem{title, false, true};
     }
     const float menus_end = ImGui::GetCursorPosX();
     const int64_t frame = ImGui::GetFrameCount();

@@ -23,6 +23,13 @@ struct MainMenuBarModel {
     std::string level_toggle_keys;  // for the level switch's tooltip
 };
 
+// An item of the bar drawn this frame: where, its check, and whether it could be chosen.
+struct DrawnMenuItem {
+    ItemRect rect;
+    bool checked = false;
+    bool enabled = true;
+};
+
 struct MainMenuBarOutput {
     MenuChoice choice;
     bool minimise = false;
@@ -35,6 +42,8 @@ struct MainMenuBarOutput {
     bool title_drawn = false;
     // Where the menu titles and the items of the open menu were drawn, by label.
     std::map<std::string, ItemRect> drawn_rects;
+    // The same items with their checks (the menu titles among them).
+    std::map<std::string, DrawnMenuItem> drawn_items;
 };
 
 // The width the right-hand window buttons take (three of 40 and a margin).

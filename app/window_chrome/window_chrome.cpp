@@ -23,6 +23,7 @@
 #include "app/panel_chrome/chrome_commands.h"
 #include "app/menu_bar/grade_menu_items.h"
 #include "app/menu_bar/main_menu_bar.h"
+#include "app/menu_bar/menu_bar_items_record.h"
 #include "app/window_chrome/window_frame_glfw.h"
 #include "app/compare/wipe_divider_menu.h"
 #include "playback/small_interface_helpers.h"
@@ -221,6 +222,7 @@ void DrawWindowChrome(PlayerLoop& loop, bool full_screen) {
         RecordExportMenuItem(out.drawn_rects);
         RecordViewMenuItems(out.drawn_rects);
         RecordFinishReviewMenuItem(out.drawn_rects);
+        RecordMenuBarItems(out.drawn_items, ImGui::GetFrameCount());
         CarryOutMenuChoice(loop, out.choice);
         CarryOutWindowButtons(loop, out);
     }

@@ -392,6 +392,7 @@ json StatusSnapshotJson(const MainLoopState& state, const StatusFigures& figures
     answer["ui_level"] = InterfaceLevelName(figures.ui_level);
     answer["playlist_playback"] = PlaylistPlaybackObject(figures);
     answer["playlist_row_menu"] = nullptr;
+    answer["menu_bar"] = nullptr;  // the running player answers the bar's items (status_command.cpp)
     // The running player answers the playlist panel's trace here (status_command.cpp).
     answer["playlist_ui"] = json::object();
     // The running player answers the colour panel's own report here (status_command.cpp); a

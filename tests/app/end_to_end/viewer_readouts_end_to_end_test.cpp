@@ -26,7 +26,7 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-json Viewport(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["viewport"]; }
+json ReadoutsViewport(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["viewport"]; }
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -56,7 +56,7 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     testsupport::PicturePlace place;
     ASSERT_TRUE(testsupport::AwaitPicturePlace(*player, place, 8.0, 3.0, 60s)) << player->Log();
 
-    const auto probe = [&] { return Viewport(*player)["pixel_probe"]; };
+    const auto probe = [&] { return ReadoutsViewport(*player)["pixel_probe"]; };
     const std::array<int, 2> white = place.At(0.25, 0.5);
     ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0]), std::to_string(white[1])}) == 0);
     EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "White (1.0)"); }, 20s)) << probe().dump();
@@ -84,9 +84,9 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     // Half size by the user's own pick: the values are that picture's, and
     // no original is read for them (only the automatic scale is undone).
     AskOk(*player, {{"cmd", "set-proxy"}, {"proxy_idx", 1}});
-    EXPECT_TRUE(WaitFor([&] { return Viewport(*player).value("info_line", "").find("proxy 1/2") != std::string::npos; },
+    EXPECT_TRUE(WaitFor([&] { return ReadoutsViewport(*player).value("info_line", "").find("proxy 1/2") != std::string::npos; },
                         30s))
-        << Viewport(*player).dump();
+        << ReadoutsViewport(*player).dump();
     ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0]), std::to_string(white[1])}) == 0);
     EXPECT_TRUE(WaitFor([&] { return probe().value("text", "").find("preview (1/2)") != std::string::npos; }, 20s))
         << probe().dump();
@@ -98,13 +98,13 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     ASSERT_TRUE(window.has_value());
     const testsupport::Box bar{window->x, window->y, 900, 24};
     ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Under", bar));
-    const auto info_bar = [&] { return Viewport(*player)["info_bar"]; };
+    const auto info_bar = [&] { return ReadoutsViewport(*player)["info_bar"]; };
     ASSERT_TRUE(WaitFor([&] { return info_bar().value("shown", false); }, 20s)) << info_bar().dump();
     EXPECT_NE(info_bar()["texts"][0].get<std::string>().find("halves"), std::string::npos) << info_bar().dump();
     Shot("bar");
     // At the picture's foot (pulled up over it when the window has no room
     // below), across the picture's width.
-    const json rect = info_bar()["rect"], picture = Viewport(*player)["picture_rect"];
+    const json rect = info_bar()["rect"], picture = ReadoutsViewport(*player)["picture_rect"];
     EXPECT_GT(rect[1].get<double>(), picture[1].get<double>() + picture[3].get<double>() * 0.5) << rect.dump();
     EXPECT_NEAR(rect[0].get<double>(), picture[0].get<double>(), 1.0) << rect.dump();
 
@@ -113,19 +113,19 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
 
     // View › Flip Horizontal puts the black half on the left: the probe there reads it.
     ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Horizontal", bar));
-    ASSERT_TRUE(WaitFor([&] { return Viewport(*player).value("flip_h", false); }, 20s)) << Viewport(*player).dump();
+    ASSERT_TRUE(WaitFor([&] { return ReadoutsViewport(*player).value("flip_h", false); }, 20s)) << ReadoutsViewport(*player).dump();
     ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0] + 3), std::to_string(white[1])}) == 0);
     EXPECT_TRUE(WaitFor([&] { return probe().value("text", "").find("Black (0.0)") != std::string::npos; }, 20s))
         << "the half-size picture's values: " << probe().dump();
 
     // In the window a drawing tool is named on the info line, from the
     // picture's left edge; choosing no tool takes the banner away.
-    const auto line = [&] { return Viewport(*player)["info_line_state"]; };
+    const auto line = [&] { return ReadoutsViewport(*player)["info_line_state"]; };
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
     ASSERT_TRUE(WaitFor([&] { return line().value("banner", "") == "PAINT MODE ACTIVE [Press Escape to exit]"; }, 20s))
         << line().dump();
     Shot("banner");
-    const json drawn = line(), edge = Viewport(*player)["picture_rect"];
+    const json drawn = line(), edge = ReadoutsViewport(*player)["picture_rect"];
     EXPECT_NEAR(drawn["box"][0].get<double>(), std::max(edge[0].get<double>(), 5.0), 6.0) << drawn.dump();
     // On its own opaque card, never straight on the picture (white here).
     {
@@ -177,9 +177,9 @@ void RestOnAutomaticallyReducedMovie(PlayerProcess& player, uint16_t port, const
     AskOk(player, {{"cmd", "open"}, {"path", movie}});
     AskOk(player, {{"cmd", "pause"}});
     AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 4}});
-    EXPECT_TRUE(WaitFor([&] { return Viewport(player).value("info_line", "").find("proxy 1/") != std::string::npos; },
+    EXPECT_TRUE(WaitFor([&] { return ReadoutsViewport(player).value("info_line", "").find("proxy 1/") != std::string::npos; },
                         60s))
-        << Viewport(player).dump();
+        << ReadoutsViewport(player).dump();
     testsupport::PicturePlace place;
     ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, aspect, 1.0, 60s)) << player.Log();
     const std::array<int, 2> middle = place.At(0.5, 0.5);
@@ -204,7 +204,7 @@ TEST(ViewerReadoutsEndToEnd, AnOriginalThatWouldPassTheRamLimitIsNotRead) {
     PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)}, {"QJ_SIMULATED_RAM_GB=1"});
     RestOnAutomaticallyReducedMovie(player, port, movie, 1.0);
     if (HasFatalFailure()) return;
-    const auto probe = [&] { return Viewport(player)["pixel_probe"]; };
+    const auto probe = [&] { return ReadoutsViewport(player)["pixel_probe"]; };
     EXPECT_TRUE(WaitFor([&] { return probe().value("original_refused", false); }, 30s)) << probe().dump();
     EXPECT_EQ(probe().value("original", ""), "idle") << probe().dump();
     EXPECT_TRUE(WaitFor([&] { return probe().value("text", "").find("preview (1/") != std::string::npos; }, 20s))
@@ -233,11 +233,11 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalOfAnAutomaticallyReducedFra
     PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
     RestOnAutomaticallyReducedMovie(player, port, movie, 16.0 / 9.0);
     if (HasFatalFailure()) return;
-    const auto probe = [&] { return Viewport(player)["pixel_probe"]; };
+    const auto probe = [&] { return ReadoutsViewport(player)["pixel_probe"]; };
     EXPECT_TRUE(WaitFor([&] { return probe().value("original", "") == "shown"; }, 30s)) << probe().dump();
     EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "White (1.0)"); }, 20s))
         << "the original's values carry no preview note: " << probe().dump();
-    const auto badge = [&] { return Viewport(player)["scale_badge"]; };
+    const auto badge = [&] { return ReadoutsViewport(player)["scale_badge"]; };
     EXPECT_TRUE(WaitFor([&] { return badge().value("text", "") == "Probe: original"; }, 20s)) << badge().dump();
     EXPECT_EQ(badge().value("reason", ""), "pipette") << badge().dump();
     const std::string log = player.Log();

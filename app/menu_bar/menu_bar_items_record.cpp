@@ -1,0 +1,37 @@
+#include "app/menu_bar/menu_bar_items_record.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct MenuBarItemsRecord {
+    int64_t frame = -2;
+    std::map<std::string, DrawnMenuItem> items;
+};
+
+MenuBarItemsRecord& KeptItems() {
+    static MenuBarItemsRecord record;
+    return record;
+}
+
+std::string ShownText(const std::string& label) { return label.substr(0, label.find("##")); }
+
+}  // namespace
+
+void RecordMenuBarItems(const std::map<std::string, DrawnMenuItem>& items, int64_t frame) {
+    KeptItems() = {frame, items};
+}
+
+nlohmann::json MenuBarItemsJson(int64_t now_frame) {
+    const MenuBarItemsRecord& record = KeptItems();
+    if (record.frame < 0 || now_frame - record.frame >= 2) return nullptr;
+    nlohmann::json items = nlohmann::json::object();
+    for (const auto& [label, drawn_item] : record.items) {
+        const ItemRect& r = drawn_item.rect;
+        nlohmann::json& shown = items[ShownText(label)];
+        shown["rect"] = {r.min_x, r.min_y, r.max_x, r.max_y};
+        shown["checked"] = drawn_item.checked;
+        shown["enabled"] = drawn_item.enabled;
+    }
+    return {{"items", std::move(items)}};
+}

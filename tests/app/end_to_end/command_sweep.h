@@ -1,0 +1,406 @@
+#pragma once
+// The sweep of the player's controls: every command of the command table
+// pressed by its key through the X server, every menu entry clicked where
+// the menu drew it, each in the running player with a clip on screen, and
+// the effect read back where a user sees it. A suite is a table of rows; each
+// row sets its precondition, presses, waits for the effect and puts the
+// player back for the next row.
+//
+// The player starts with a profile whose keymap binds the commands that have
+// no default key to spare Ctrl+Alt chords (the user's own way to reach them:
+// the Keyboard Mapping), and with a stand-in for the file chooser on PATH
+// that notes the title it was asked with and answers "cancelled".
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/suite_player.h"
+#include "tests/support/run_program.h"
+
+namespace testsupport {
+
+// The chords the sweep's keymap gives the commands without a default key, in
+// id order: Ctrl+Alt+A to Ctrl+Alt+Z, then Ctrl+Alt+1 on (Ctrl+Alt+F1 and
+// on switch the X server's virtual terminal, the player never sees them).
+inline const std::vector<int32_t>& SweepUnboundCommands() {
+    static const std::vector<int32_t> ids = {16, 18, 19, 20, 22, 24, 25, 26, 27, 30, 45, 49, 50, 51, 52,
+                                             53, 54, 55, 56, 57, 58, 59, 60, 105, 106, 107, 108, 109, 110};
+    return ids;
+}
+
+// The chord (xdotool's names) the sweep's keymap binds `command` to.
+inline std::string SweepChordOf(int32_t command) {
+    const std::vector<int32_t>& ids = SweepUnboundCommands();
+    for (size_t at = 0; at < ids.size(); ++at) {
+        if (ids[at] != command) continue;
+        if (at < 26) return std::string("ctrl+alt+") + static_cast<char>('a' + at);
+        return "ctrl+alt+" + std::to_string(at - 25);
+    }
+    return {};
+}
+
+// The keymap file's entries for the commands above (key codes of the
+// interface library: letters from 546, the digit 1 at 537).
+inline nlohmann::json SweepKeymap() {
+    nlohmann::json keymap = {{"version", 5}};
+    const std::vector<int32_t>& ids = SweepUnboundCommands();
+    for (size_t at = 0; at < ids.size(); ++at) {
+        const int key = at < 26 ? 546 + static_cast<int>(at) : 537 + static_cast<int>(at) - 26;
+        keymap[std::to_string(ids[at])] = {{"key", key}, {"ctrl", true}, {"alt", true}};
+    }
+    return keymap;
+}
+
+// A row of a sweep table: a control, how it is pressed, what must change.
+struct SweepRow {
+    const char* control;  // the command's (or entry's) name, as the user reads it
+    const char* press;    // chords separated by blanks, xdotool's names; "menu:Menu>Entry" clicks an entry
+    // Where the effect shows: a "status" member (a JSON pointer); "chooser:Title",
+    // the file chooser asked with that title; "log:words", a new line of the
+    // player's log holding them; "check:Menu>Entry", that entry's check;
+    // "none:why", no effect the user can see in this state (the reason says
+    // which Part says so and where the effect is tested), the press only
+    // must leave the player answering.
+    const char* member;
+    nlohmann::json shown;  // the member once pressed; null: any change from before
+    const char* then = "";  // chords (or a "menu:" entry) that put it back
+    std::vector<nlohmann::json> first = {};  // automation commands setting the precondition
+    const char* first_keys = "";  // chords setting the precondition, pressed as the user does
+    // A rectangle of "status" (a JSON pointer, the window's terms) the pointer
+    // rests in for the press; empty: over the picture.
+    const char* over = "";
+};
+
+template <typename Suite>
+class SweepPlayerTest : public SuitePlayerTest<Suite> {
+public:
+    // Called by the suite's start, before the player runs.
+    static nlohmann::json SuiteSettings(const std::filesystem::path& home) {
+        const std::filesystem::path profile = home / "profile" / "DovraneReview";
+        std::filesystem::create_directories(profile / "color_presets");
+        std::ofstream(profile / "keymap.json") << SweepKeymap().dump();
+        // A grade away from neutral in every field the reset commands put back.
+        const nlohmann::json grade = {{"exposure", 0.5},   {"gamma", 1.5},      {"rgb", {1.5, 0.5, 1.25}},
+                                      {"brightness", 0.25}, {"contrast", 1.5},   {"hue", 0.25},
+                                      {"saturation", 0.5},  {"in_white", 0.75}};
+        std::ofstream(profile / "color_presets" / "Sweep.json")
+            << nlohmann::json{{"format", "dovrane-color-preset"}, {"version", 1}, {"name", "Sweep"}, {"grade", grade}}
+                   .dump();
+        const std::filesystem::path bin = home / "bin";
+        std::filesystem::create_directories(bin);
+        std::ofstream(bin / "zenity") << "#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in --title=*) echo \"${a#--title=}\" >> '"
+                                      << (home / "choosers.txt").string() << "';; esac; done\nexit 1\n";
+        std::filesystem::permissions(bin / "zenity", std::filesystem::perms::owner_all);
+        kept_path_ = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+        setenv("PATH", (bin.string() + ":" + kept_path_).c_str(), 1);
+        return nlohmann::json::object();
+    }
+
+protected:
+    using Base = SuitePlayerTest<Suite>;
+    using Base::Dir;
+    using Base::Status;
+    using Base::player_;
+
+    static void SetUpTestSuite() {
+        Base::SetUpTestSuite();
+        if (player_ == nullptr) return;
+        if (RunProgram({"xdotool", "version"}) != 0) {
+            TearDownTestSuite();
+            return;
+        }
+        // Left half warm, right half cool, a white band across the top: a
+        // flip or a channel view shows in the pixels.
+        const std::filesystem::path clip = Dir() / "halves.mp4";
+        ASSERT_EQ(RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                              "color=c=0xC04020:s=320x240:r=24,drawbox=x=160:y=0:w=160:h=240:color=0x2040C0:t=fill,"
+                              "drawbox=x=0:y=0:w=320:h=40:color=white:t=fill",
+                              "-frames:v", "48", "-pix_fmt", "yuv444p", clip.string()}),
+                  0);
+        Base::FillTheScreen();
+        AskOk(*player_, {{"cmd", "open"}, {"path", clip.string()}});
+        AskOk(*player_, {{"cmd", "pause"}});
+        ASSERT_TRUE(AwaitPicturePlace(*player_, place_, 4.0, 3.0, std::chrono::seconds(60))) << player_->Log();
+    }
+
+    static void TearDownTestSuite() {
+        Base::TearDownTestSuite();
+        if (!kept_path_.empty()) setenv("PATH", kept_path_.c_str(), 1);
+    }
+
+    // The keys go to the window under the pointer: the test display has no
+    // window manager. A pointer already resting there is left alone.
+    static void RestPointerAt(std::array<int, 2> at) {
+        if (at == pointer_) return;
+        RunProgram({"xdotool", "mousemove", std::to_string(at[0]), std::to_string(at[1])});
+        WaitForDrawnFrames(*player_, 2);
+        pointer_ = at;
+    }
+
+    static void RestOverPicture() { RestPointerAt(place_.At(0.5, 0.6)); }
+
+    // Rests the pointer in the middle of the status rectangle `pointer` names.
+    static bool RestOver(const std::string& pointer) {
+        const nlohmann::json rect = Status().value(nlohmann::json::json_pointer(pointer), nlohmann::json());
+        if (!rect.is_array() || rect.size() != 4) return false;
+        const WindowCorner corner = PlayerWindowCorner(*player_);
+        RestPointerAt({corner.x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
+                       corner.y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2)});
+        return true;
+    }
+
+    // The file chooser's titles asked so far, one a line.
+    static std::string ChooserTitles() {
+        std::ifstream in(Dir() / "choosers.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Opens `menu` of the bar by a click on its title, as the bar drew it;
+    // the status answer with the menu open, or null when it did not open.
+    static nlohmann::json OpenBarMenu(const std::string& menu) {
+        const nlohmann::json title = SettledRect(*player_, [&](nlohmann::json& status) {
+            return status["menu_bar"].is_object() ? status["menu_bar"]["items"][menu]["rect"] : nlohmann::json();
+        });
+        if (!title.is_array()) return nullptr;
+        const WindowCorner corner = PlayerWindowCorner(*player_);
+        pointer_ = {-1, -1};
+        HoverAndClick(*player_, corner.x + static_cast<int>((title[0].get<double>() + title[2].get<double>()) / 2),
+                      corner.y + static_cast<int>((title[1].get<double>() + title[3].get<double>()) / 2));
+        nlohmann::json open;
+        WaitFor([&] {
+            open = Status();
+            return open["menu_bar"].is_object() && open["menu_bar"]["items"].size() > 8;
+        }, std::chrono::seconds(20));
+        return open;
+    }
+
+    // The entry "Menu>Entry" (a submenu's entry as "Menu>Submenu>Entry")
+    // clicked where the open menu drew it; false when it was not drawn.
+    static bool ChooseBarEntry(const std::string& path) {
+        std::vector<std::string> names;
+        std::stringstream parts(path);
+        for (std::string name; std::getline(parts, name, '>');) names.push_back(name);
+        if (names.size() < 2 || OpenBarMenu(names[0]).is_null()) return false;
+        const WindowCorner corner = PlayerWindowCorner(*player_);
+        for (size_t at = 1; at < names.size(); ++at) {
+            const nlohmann::json rect = SettledRect(*player_, [&](nlohmann::json& status) {
+                return status["menu_bar"].is_object() ? status["menu_bar"]["items"][names[at]]["rect"] : nlohmann::json();
+            });
+            if (!rect.is_array()) return false;
+            const int x = corner.x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
+            const int y = corner.y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2);
+            // A submenu opens on hover; an entry answers a click.
+            if (at + 1 < names.size()) {
+                RestPointerAt({x, y});
+            } else {
+                HoverAndClick(*player_, x, y);
+                pointer_ = {x, y};
+            }
+        }
+        return true;
+    }
+
+    // The check of "Menu>Entry" as the opened menu shows it (null when the
+    // entry was not drawn); the menu is closed again.
+    static nlohmann::json MenuCheck(const std::string& path) {
+        const std::string menu = path.substr(0, path.find('>')), entry = path.substr(path.find('>') + 1);
+        const nlohmann::json open = OpenBarMenu(menu);
+        const nlohmann::json item = open.is_null() ? nlohmann::json() : open["menu_bar"]["items"][entry];
+        HoldKey(*player_, "Escape");
+        WaitFor([&] {
+            const nlohmann::json bar = Status()["menu_bar"];
+            return bar.is_object() && bar["items"].size() <= 8;
+        }, std::chrono::seconds(20));
+        return item.is_object() ? item["checked"] : nlohmann::json();
+    }
+
+    // Presses `chords` (blank-separated) with the pointer over the picture, or
+    // clicks a "menu:" entry; false when a press failed.
+    // The centre of a status rectangle on the display: [x0, y0, x1, y1] or
+    // {"valid", "x0", "y0", "x1", "y1"}, in the window's terms.
+    static std::optional<std::array<int, 2>> CentreOf(const nlohmann::json& rect) {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (rect.is_array() && rect.size() == 4) {
+            x0 = rect[0].get<double>(), y0 = rect[1].get<double>(), x1 = rect[2].get<double>(), y1 = rect[3].get<double>();
+        } else if (rect.is_object() && rect.value("valid", false)) {
+            x0 = rect["x0"].get<double>(), y0 = rect["y0"].get<double>(), x1 = rect["x1"].get<double>(), y1 = rect["y1"].get<double>();
+        } else {
+            return std::nullopt;
+        }
+        const WindowCorner corner = PlayerWindowCorner(*player_);
+        return std::array<int, 2>{corner.x + static_cast<int>((x0 + x1) / 2), corner.y + static_cast<int>((y0 + y1) / 2)};
+    }
+
+    // A right-click at `at`, as a hand makes it.
+    static void RightClickAt(std::array<int, 2> at) {
+        RestPointerAt(at);
+        RunProgram({"xdotool", "click", "3"});
+        WaitForDrawnFrames(*player_, 2);
+    }
+
+    // The viewer's right-click menu entry "Entry" (or "Submenu>Entry"),
+    // opened over the picture and clicked where the menu drew it.
+    static bool ChooseViewportEntry(const std::string& path) {
+        RightClickAt(place_.At(0.5, 0.6));
+        std::stringstream parts(path);
+        std::vector<std::string> names;
+        for (std::string name; std::getline(parts, name, '>');) names.push_back(name);
+        for (size_t at = 0; at < names.size(); ++at) {
+            const nlohmann::json rect = SettledRect(*player_, [&](nlohmann::json& status) {
+                const nlohmann::json menu = status["viewport"]["context_menu"];
+                return menu.value("open", false) ? menu["items"][names[at]] : nlohmann::json();
+            });
+            const auto centre = CentreOf(rect);
+            if (!centre) return false;
+            if (at + 1 < names.size()) {
+                RestPointerAt(*centre);
+            } else {
+                HoverAndClick(*player_, (*centre)[0], (*centre)[1]);
+                pointer_ = *centre;
+            }
+        }
+        return true;
+    }
+
+    // The playlist row menu's entry `words`, opened by a right-click on the first row.
+    static bool ChooseRowEntry(const std::string& words) {
+        const auto row = CentreOf(Status().value("/playlist_ui/views/0/rows/0/box"_json_pointer, nlohmann::json()));
+        if (!row) return false;
+        RightClickAt(*row);
+        const nlohmann::json rect = SettledRect(*player_, [&](nlohmann::json& status) {
+            const nlohmann::json menu = status["playlist_row_menu"];
+            if (!menu.is_object()) return nlohmann::json();
+            for (const nlohmann::json& entry : menu["entries"])
+                if (entry.value("words", "") == words) return entry["rect"];
+            return nlohmann::json();
+        });
+        const auto centre = CentreOf(rect);
+        if (!centre) return false;
+        HoverAndClick(*player_, (*centre)[0], (*centre)[1]);
+        pointer_ = *centre;
+        return true;
+    }
+
+    static bool Press(const std::string& chords, const std::string& over = "") {
+        if (chords.rfind("menu:", 0) == 0) return ChooseBarEntry(chords.substr(5));
+        if (chords.rfind("viewport:", 0) == 0) return ChooseViewportEntry(chords.substr(9));
+        if (chords.rfind("row:", 0) == 0) return ChooseRowEntry(chords.substr(4));
+        std::stringstream words(chords);
+        for (std::string chord; words >> chord;) {
+            if (over.empty()) RestOverPicture();
+            else if (!RestOver(over)) return false;
+            // A bare key is held over drawn frames, so it is seen before the next automation command.
+            if (!(chord.find('+') == std::string::npos ? HoldKey(*player_, chord) : PressChord(*player_, chord)))
+                return false;
+        }
+        return true;
+    }
+
+    // What `member` shows now.
+    static nlohmann::json Read(const std::string& member) {
+        if (member.rfind("chooser:", 0) == 0) return ChooserTitles();
+        if (member.rfind("log:", 0) == 0) {
+            const std::string log = player_->Log(), words = member.substr(4);
+            int count = 0;
+            for (size_t at = log.find(words); at != std::string::npos; at = log.find(words, at + 1)) ++count;
+            return count;
+        }
+        if (member.rfind("check:", 0) == 0) return MenuCheck(member.substr(6));
+        if (member.rfind("none:", 0) == 0) return Status().contains("playback");
+        return Status().value(nlohmann::json::json_pointer(member), nlohmann::json());
+    }
+
+    static bool Shows(const SweepRow& row, const nlohmann::json& before, const nlohmann::json& now) {
+        const std::string member = row.member;
+        if (member.rfind("chooser:", 0) == 0) {
+            const std::string title = member.substr(8), was = before.get<std::string>(), is = now.get<std::string>();
+            return is.size() > was.size() && is.find(title, was.size()) != std::string::npos;
+        }
+        if (member.rfind("none:", 0) == 0) return now == true;
+        if (row.shown.is_null()) return now != before;
+        return now == row.shown;
+    }
+
+    // Sets the row's precondition, presses its control, waits for its effect
+    // and puts the player back: paused on the first frame, nothing in hand.
+    static void RunRow(const SweepRow& row) {
+        SCOPED_TRACE(std::string(row.control) + " (" + row.press + ")");
+        for (const nlohmann::json& command : row.first) AskOk(*player_, command);
+        if (!row.first.empty()) WaitForDrawnFrames(*player_, 2);
+        ASSERT_TRUE(Press(row.first_keys));
+        nlohmann::json before = Read(row.member);
+        if (!row.shown.is_null())
+            ASSERT_TRUE(WaitFor([&] { return (before = Read(row.member)) != row.shown; }, std::chrono::seconds(10)))
+                << row.member << " is " << before.dump() << " already: the row must start elsewhere";
+        if (!Press(row.press, row.over)) {
+            // A menu left open would take the next row's first click.
+            HoldKey(*player_, "Escape");
+            HoldKey(*player_, "Escape");
+            FAIL() << row.press << " could not be pressed where it is drawn";
+        }
+        nlohmann::json now;
+        EXPECT_TRUE(WaitFor([&] { return Shows(row, before, now = Read(row.member)); }, std::chrono::seconds(15)))
+            << row.member << " was " << before.dump() << ", is " << now.dump();
+        ASSERT_TRUE(Press(row.then));
+        AskOk(*player_, {{"cmd", "pause"}});
+        AskOk(*player_, {{"cmd", "seek"}, {"frame", 0}});
+        WaitForDrawnFrames(*player_, 2);
+    }
+
+    // A brush stroke across the picture, drawn as the user draws it; false
+    // when the frame did not get it.
+    static bool DrawAStroke() {
+        if (!Press("shift+w")) return false;
+        const auto from = place_.At(0.3, 0.5);
+        RestPointerAt(from);
+        RunProgram({"xdotool", "mousedown", "1"});
+        WaitForDrawnFrames(*player_, 2);
+        for (int step = 1; step <= 4; ++step) RestPointerAt({from[0] + step * 15, from[1] + step * 5});
+        RunProgram({"xdotool", "mouseup", "1"});
+        WaitForDrawnFrames(*player_, 2);
+        return Press("Escape") && WaitFor([] { return Strokes() == 1; }, std::chrono::seconds(20));
+    }
+
+    static size_t Strokes() {
+        return Status().value("/annotations/a/strokes"_json_pointer, nlohmann::json::array()).size();
+    }
+
+    // The mean colour of a 9 by 9 pixel square at picture fractions (u, v) on screen.
+    static std::array<double, 3> ColourAt(double u, double v) {
+        Rgb8Picture screen;
+        std::array<double, 3> sum{};
+        if (!GrabScreen(Dir(), screen)) return sum;
+        const auto at = place_.At(u, v);
+        int count = 0;
+        for (int y = at[1] - 4; y <= at[1] + 4; ++y)
+            for (int x = at[0] - 4; x <= at[0] + 4; ++x) {
+                if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) continue;
+                const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(screen.width) + static_cast<size_t>(x)) * 3;
+                for (int c = 0; c < 3; ++c) sum[c] += screen.pixels[i + c];
+                ++count;
+            }
+        for (double& channel : sum) channel /= std::max(count, 1);
+        return sum;
+    }
+
+    inline static PicturePlace place_;
+    inline static std::array<int, 2> pointer_{-1, -1};
+    inline static std::string kept_path_;
+};
+
+}  // namespace testsupport
