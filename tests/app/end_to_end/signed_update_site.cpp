@@ -1,6 +1,7 @@
 #include "tests/app/end_to_end/signed_update_site.h"
 
 #include "tests/support/build_paths.h"
+#include "tests/support/environment_test_hooks.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -52,7 +53,7 @@ SignedUpdateSite::SignedUpdateSite(const fs::path& dir, const std::string& versi
 }
 
 std::vector<std::string> SignedUpdateSite::Environment(const std::string& group) const {
-    return {"DOVRANE_UPDATE_MANIFEST_URL=" + web_->Url("/latest.json"), "DOVRANE_UPDATE_TEST_KEY_FILE=" + public_key_,
+    return {"DOVRANE_UPDATE_MANIFEST_URL=" + web_->Url("/latest.json"), std::string(kUpdateKeyFileVariable) + "=" + public_key_,
             "QJ_INSTANCE_NAME_SUFFIX=" + group};
 }
 
