@@ -20,14 +20,16 @@ std::string Sha256Of(const fs::path& file, const fs::path& work) {
 
 SignedUpdateSite::SignedUpdateSite(const fs::path& dir, const std::string& version, const std::string& notes)
     : program_(dir / "Apps" / "DovraneReview") {
+    // The player's test build, installed under the player's name: only it
+    // takes the site's signing key (a test hook) from its environment.
     fs::create_directories(program_);
-    fs::copy_file(kPlayerPath, program_ / "DovraneReview");
+    fs::copy_file(kPlayerWithTestHooksPath, program_ / "DovraneReview");
     fs::copy_file(kWaiterPath, program_ / "DovraneUpdateWaiter");
     WriteWholeFile(program_ / "old-version.txt", "1.0.0630");
 
     const fs::path staged = dir / "staged";
     fs::create_directories(staged);
-    fs::copy_file(kPlayerPath, staged / "DovraneReview");
+    fs::copy_file(kPlayerWithTestHooksPath, staged / "DovraneReview");
     fs::copy_file(kWaiterPath, staged / "DovraneUpdateWaiter");
     WriteWholeFile(staged / "new-version.txt", version);
     const fs::path site = dir / "site";
