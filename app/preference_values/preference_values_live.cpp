@@ -26,7 +26,7 @@
 
 namespace {
 
-// Fields copied both ways with nothing else to do (same name in both records).
+// The shared plain preferences by name, for the list of what a change touched.
 #define DOVRANE_PLAIN_PREFERENCES(X)                                                                             \
     X(startup_behavior) X(open_in_running_player) X(check_for_updates) X(ruffle_exporter_path)                  \
     X(resume_playback_by_default) X(start_playback_on_open) X(realtime_playback) X(vsync_enabled)               \
@@ -123,9 +123,7 @@ int32_t ClampedRamLimitGb(int32_t wanted, int32_t ceiling_gb) {
 PreferenceValues CapturePreferenceValues() {
     const LivePreferences& live = Preferences();
     PreferenceValues values;
-#define DOVRANE_CAPTURE(field) values.field = live.field;
-    DOVRANE_PLAIN_PREFERENCES(DOVRANE_CAPTURE)
-#undef DOVRANE_CAPTURE
+    static_cast<PlainPreferences&>(values) = live;
     values.dictation_on = live.dictated_notes.enabled;
     values.dictation_language_pos = DictationLanguagePosition(live.dictated_notes.language);
     values.user_name = InterfaceState().typed_identity.name;
@@ -189,11 +187,11 @@ std::vector<const char*> ApplyPreferenceValues(const PreferenceValues& before, c
     if ((after.user_name != before.user_name || after.user_email != before.user_email) &&
         CommitProfileIdentity(after.user_name, after.user_email))
         changed.push_back("identity");
-#define DOVRANE_APPLY(field)                                        \
-    if (after.field != before.field) changed.push_back(#field); \
-    live.field = after.field;
-    DOVRANE_PLAIN_PREFERENCES(DOVRANE_APPLY)
-#undef DOVRANE_APPLY
+#define DOVRANE_NOTE_CHANGE(field) \
+    if (after.field != before.field) changed.push_back(#field);
+    DOVRANE_PLAIN_PREFERENCES(DOVRANE_NOTE_CHANGE)
+#undef DOVRANE_NOTE_CHANGE
+    static_cast<PlainPreferences&>(live) = after;
     const float fps = after.sequence_default_fps;
     live.sequence_default_fps = std::isnan(fps) ? 24.0f : std::clamp(fps, 1.0f, 240.0f);
     if (after.auto_detect_sequence != live.auto_detect_sequence.Load()) live.auto_detect_sequence = after.auto_detect_sequence;
