@@ -4,7 +4,8 @@
 // its default (a fresh profile's), named as its key in the settings file.
 // LivePreferences (settings/preference_store.h) and PreferenceValues
 // (model/preference_values.h) are both made of this record, so a copy between
-// them is one assignment.
+// them is one assignment; where a value in force has bounds, the window's
+// apply puts it back inside them after that copy.
 #include <cstdint>
 #include <string>
 
@@ -49,6 +50,7 @@ struct PlainPreferences {
     int32_t watermark_fixed_pos = 2;  // top left, top right, bottom left, bottom right, centre
     float watermark_scale = 1.0f;
     float watermark_opacity = 0.25f;
+    std::string watermark_custom_text = "CONFIDENTIAL";  // at most 127 bytes in force
 
     // ---- Notifications ----
     bool notify_chat_messages = true;
@@ -62,6 +64,13 @@ struct PlainPreferences {
     bool hardware_decode_enabled = false;
     int32_t video_lookahead_frames = 48;
     bool gpu_prores_decode = false;
+    bool load_alpha = false;
+    int32_t cache_bit_depth = 8;  // 8, 16 or 32 bits per channel
+    bool cache_float = false;     // 32-bit decoding, on with a 32-bit cache
+    bool cache_8bit_save_ram = false;
+    bool disk_cache_enabled = true;
+    int32_t disk_cache_max_gb = 50;
+    int32_t tracker_cache_days = 7;
 
     bool operator==(const PlainPreferences&) const = default;
 };

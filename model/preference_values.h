@@ -41,7 +41,6 @@ struct PreferenceValues : PlainPreferences {
     float info_bar_scale = 1.0f;
     bool info_bar_background = true;
     int32_t ab_label_mode = 1;  // 0 always, 1 on interaction, 2 never
-    std::string watermark_custom_text = "CONFIDENTIAL";
     int32_t watermark_cell = 6;
     float watermark_tile_angle = -30.0f;  // degrees
     float watermark_tile_spacing = 2.0f;
@@ -50,19 +49,12 @@ struct PreferenceValues : PlainPreferences {
     bool enable_chat_notifications = true;
     int32_t ram_limit_gb = 16;
     bool slow_decode_auto = false;  // `slow_decode_tier` is "auto"
-    bool disk_cache_enabled = true;
     bool disk_cache_keep_across_sessions = false;
-    int32_t disk_cache_max_gb = 50;
-    int32_t cache_bit_depth = 8;
-    bool cache_float = false;  // the cache holds 32-bit floats
-    bool cache_8bit_save_ram = false;
     bool kvbx_bc6h_vram = false;
     bool kvor_gpu_decode = false;
     bool gpu_yuv_upload = false;
     bool gpu_video_decode = false;
-    bool load_alpha = false;
     int32_t vram_ring_manual_gb = 0;
-    int32_t tracker_cache_days = 7;
 
     bool operator==(const PreferenceValues&) const = default;
 };

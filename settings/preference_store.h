@@ -46,26 +46,18 @@ struct LivePreferences : PlainPreferences {
     float laser_size = 4.0f;
     AtomicPreference<bool> laser_sound{false};
     std::array<float, 4> laser_color{1.0f, 77.0f / 255.0f, 77.0f / 255.0f, 1.0f};  // red, green, blue, alpha
-    std::string watermark_custom_text = "CONFIDENTIAL";
     WatermarkLayout watermark_layout;
     std::vector<WatermarkPreset> watermark_presets;
 
     // ---- Decoding, caches and display ----
-    bool load_alpha = false;
     // In force only where the graphics card supports BPTC textures.
     AtomicPreference<bool> kvbx_bc6h_vram{false};
     int32_t slow_decode_tier = 1;  // 0 "auto" (a slow clip moves one proxy tier down), 1 "off"
     DictationSettings dictated_notes;
     BurnInSpec info_bar;
-    int32_t tracker_cache_days = 7;
-    int32_t cache_bit_depth = 8;  // 8, 16 or 32 bits per channel
-    bool cache_float = false;     // 32-bit decoding, on with a 32-bit cache
-    bool cache_8bit_save_ram = false;
     float dpi_scale = 1.0f;
-    bool disk_cache_enabled = true;
     // Stored in the file the other way round, as `disk_cache_keep_across_sessions`.
     bool disk_cache_clear_on_exit = false;
-    int32_t disk_cache_max_gb = 50;
     int32_t ram_limit_gb = 16;
     bool ram_limit_chosen = false;
     int32_t vram_ring_manual_gb = 0;  // 0 automatic
