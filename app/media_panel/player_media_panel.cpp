@@ -187,8 +187,8 @@ DropOutcome DropPathsOnWindow(PlayerLoop& loop, const std::vector<std::string>& 
     // the display's corner.
     pending.simulated_point_set = simulated_point.has_value();
     if (simulated_point)
-        pending.simulated_point = DropPoint{simulated_point->x + window.window_position.x,
-                                            simulated_point->y + window.window_position.y};
+        pending.simulated_point =
+            DropPoint{simulated_point->x + window.window_position.x, simulated_point->y + window.window_position.y};
     std::vector<const char*> names;
     names.reserve(paths.size());
     for (const std::string& path : paths) names.push_back(path.c_str());

@@ -25,8 +25,8 @@ void Change(std::vector<WatermarkPreset>& presets) { presets.emplace_back(); }
 
 // A member of the working copy, its own or one it shares with the live settings.
 template <typename T, typename Record>
-    requires std::is_base_of_v<Record, PreferenceValues>
 std::function<void(PreferenceValues&)> FieldChange(T Record::*field) {
+    static_assert(std::is_base_of_v<Record, PreferenceValues>);
     return [field](PreferenceValues& values) { Change(values.*field); };
 }
 

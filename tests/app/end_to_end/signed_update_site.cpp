@@ -55,8 +55,8 @@ SignedUpdateSite::SignedUpdateSite(const fs::path& dir, const std::string& versi
 }
 
 std::vector<std::string> SignedUpdateSite::Environment(const std::string& group) const {
-    return {"DOVRANE_UPDATE_MANIFEST_URL=" + web_->Url("/latest.json"), std::string(kUpdateKeyFileVariable) + "=" + public_key_,
-            "QJ_INSTANCE_NAME_SUFFIX=" + group};
+    return {"DOVRANE_UPDATE_MANIFEST_URL=" + web_->Url("/latest.json"),
+            std::string(kUpdateKeyFileVariable) + "=" + public_key_, "QJ_INSTANCE_NAME_SUFFIX=" + group};
 }
 
 }  // namespace testsupport

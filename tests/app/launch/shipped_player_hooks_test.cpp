@@ -44,10 +44,10 @@ struct NamedVariable {
 };
 
 // The folders of the shipped programs' code.
-const char* const kProductFolders[] = {"app",      "platform", "foundation", "model",      "settings",
-                                       "media",    "codec",    "colour",     "playback",   "playlist",
-                                       "viewer",   "ui",       "review",     "export",     "versions",
-                                       "net",      "session",  "online",     "tracker",    "automation",
+const char* const kProductFolders[] = {"app",       "platform",    "foundation",       "model",        "settings",
+                                       "media",     "codec",       "colour",           "playback",     "playlist",
+                                       "viewer",    "ui",          "review",           "export",       "versions",
+                                       "net",       "session",     "online",           "tracker",      "automation",
                                        "dictation", "maintenance", "stream-companion", "update-waiter"};
 
 // Every quoted DOVRANE_…, DOVRANEPLAYER_…, QJ_… or KVOR_… name in the product's
@@ -63,7 +63,8 @@ std::vector<NamedVariable> ProductVariables() {
             std::ifstream in(entry.path());
             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             for (std::sregex_iterator it(text.begin(), text.end(), quoted), end; it != end; ++it)
-                found.push_back({(*it)[1].str(), std::filesystem::relative(entry.path(), testsupport::kSourceDir).string()});
+                found.push_back(
+                    {(*it)[1].str(), std::filesystem::relative(entry.path(), testsupport::kSourceDir).string()});
         }
     }
     return found;

@@ -20,8 +20,8 @@ TEST(ContactSheetMemory, ASimulatedMachineLowersTheRamButNeverRaisesIt) {
     };
     const Case cases[] = {
         {"1", 1ull << 30},
-        {"0.5", real},      // below one GiB: ignored
-        {"100000", real},   // more than the machine has: ignored
+        {"0.5", real},     // below one GiB: ignored
+        {"100000", real},  // more than the machine has: ignored
         {"many", real},
     };
     for (const Case& c : cases) {
