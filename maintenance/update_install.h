@@ -46,7 +46,7 @@ struct CheckSnapshot {
 std::string UpdateManifestUrl();
 
 // Fetches the manifest and its ".sig" and checks the signature (the shipped
-// key; the PEM file named by DOVRANE_UPDATE_TEST_KEY_FILE only for a manifest
+// key; a test's own key, `TestHooks::update_key_file`, only for a manifest
 // served from this machine) before reading anything in it.
 UpdateCheck::CheckSnapshot CheckForUpdate(const std::string& manifest_url, const std::string& current_version,
                                    const std::string& platform_key);
@@ -156,7 +156,7 @@ void CancelUpdateDownload();
 void SetDownloadMayRun(bool may_run);
 bool DownloadMayRun();
 // True when the manifest is a test one: served from this machine and checked
-// with the key named by DOVRANE_UPDATE_TEST_KEY_FILE.
+// with a test's own key (`TestHooks::update_key_file`).
 bool UpdateTestManifest();
 // The maker's download page.
 inline constexpr char kDownloadPageUrl[] = "https://updates.dovrane.com/download.html";

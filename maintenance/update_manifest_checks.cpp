@@ -15,6 +15,7 @@
 #include "foundation/url_helpers.h"
 #include "maintenance/update_reads.h"
 #include "net/http_url.h"
+#include "platform/test_hooks.h"
 #include "update-waiter/archive_install.h"
 #include "update-waiter/waiter_formats.h"
 
@@ -27,9 +28,8 @@ namespace fs = std::filesystem;
 constexpr char kDefaultManifestUrl[] = "https://updates.dovrane.com/review/latest.json";
 
 std::string SigningKeyFor(const std::string& manifest_url) {
-    const char* test_key = std::getenv("DOVRANE_UPDATE_TEST_KEY_FILE");
-    if (test_key != nullptr && *test_key != '\0' && UpdateTestManifestIsLocal(manifest_url))
-        return ReadSmallFile(test_key, 4096);
+    const std::string& test_key = ActiveTestHooks().update_key_file;
+    if (!test_key.empty() && UpdateTestManifestIsLocal(manifest_url)) return ReadSmallFile(test_key, 4096);
     return ShippedUpdateKey();
 }
 
@@ -81,8 +81,7 @@ std::string UpdateManifestUrl() {
 }
 
 bool UpdateTestManifest() {
-    const char* test_key = std::getenv("DOVRANE_UPDATE_TEST_KEY_FILE");
-    return test_key != nullptr && *test_key != '\0' && UpdateTestManifestIsLocal(UpdateManifestUrl());
+    return !ActiveTestHooks().update_key_file.empty() && UpdateTestManifestIsLocal(UpdateManifestUrl());
 }
 
 UpdateCheck::CheckSnapshot CheckForUpdate(const std::string& manifest_url, const std::string& current_version,

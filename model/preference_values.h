@@ -4,14 +4,16 @@
 // the facts it shows but does not edit from a PreferencesContext.
 //
 // Each member of PreferenceValues mirrors one live setting; a setting stored in
-// the settings file gives the member its key as name. The defaults below are
-// those of a default record, not the first-start values of the live settings
-// (a fresh profile has the watermark off, for instance).
+// the settings file gives the member its key as name. The members the live
+// settings hold alike come from PlainPreferences, with a fresh profile's
+// defaults; the defaults below are those of a default record, not the
+// first-start values of the live settings.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "model/plain_preferences.h"
 #include "model/watermark_preset.h"
 
 struct ImFont;  // the interface library's font; the record only points at it
@@ -24,85 +26,35 @@ int32_t DictationLanguagePosition(int32_t language);
 // The language code at a menu position; 0 for a position outside the menu.
 int32_t DictationLanguageAtPosition(int32_t position);
 
-struct PreferenceValues {
-    int32_t startup_behavior = 0;
-    bool open_in_running_player = true;
-    bool check_for_updates = true;
-    std::string ruffle_exporter_path;
+struct PreferenceValues : PlainPreferences {
     bool dictation_on = false;
     int32_t dictation_language_pos = 0;  // see DictationLanguagePosition
     std::string user_name;
     std::string user_email;
-    bool resume_playback_by_default = true;
-    bool start_playback_on_open = true;
-    bool realtime_playback = true;
-    bool vsync_enabled = true;
-    bool present_through_dwm = false;
-    int32_t default_start_number = 1001;
-    bool timecode_drop_frame = false;
     float sequence_default_fps = 24.0f;
     bool auto_detect_sequence = true;
     int32_t still_seconds = 0;
-    bool preload_b_versions = true;
-    bool show_hover_indicators = true;
-    bool auto_hide_panels = false;
-    bool double_click_fullscreen = false;
-    bool bilinear_filtering = true;
     float dpi_scale = 1.0f;
     int32_t theme_pos = 0;         // position among the offered themes (`appearance`)
     bool essential_level = false;  // the interface level is "essential" (`ui_level`)
-    bool info_bar_enabled = false;
     std::array<std::string, 6> info_bar_texts;  // slot templates, top left .. bottom right
     float info_bar_scale = 1.0f;
     bool info_bar_background = true;
-    bool info_bar_on_top = false;
     int32_t ab_label_mode = 1;  // 0 always, 1 on interaction, 2 never
-    bool ab_label_show_clip_name = false;
-    int32_t default_space_scene_linear = 5;
-    int32_t default_space_display = 1;
-    bool show_watermark = true;
-    int32_t watermark_type = 0;
-    int32_t watermark_source = 0;
-    bool watermark_show_name = true;
-    bool watermark_show_email = true;
-    bool watermark_show_ip = true;
-    bool watermark_show_time = true;
-    std::string watermark_custom_text = "CONFIDENTIAL";
-    std::string watermark_image_path;
-    int32_t watermark_pos_mode = 1;
-    int32_t watermark_fixed_pos = 2;
-    float watermark_scale = 1.0f;
-    float watermark_opacity = 0.25f;
     int32_t watermark_cell = 6;
     float watermark_tile_angle = -30.0f;  // degrees
     float watermark_tile_spacing = 2.0f;
     int32_t watermark_legibility = kLegibilityShadow;  // 0 off, 1 outline, 2 shadow
     std::vector<WatermarkPreset> watermark_presets;
     bool enable_chat_notifications = true;
-    bool notify_chat_messages = true;
-    bool notify_hand_raises = true;
-    bool notify_presence = true;
-    bool notify_driver_changes = true;
-    bool notify_reactions = true;
     int32_t ram_limit_gb = 16;
-    bool preload_all_to_ram = true;
     bool slow_decode_auto = false;  // `slow_decode_tier` is "auto"
-    bool disk_cache_enabled = true;
     bool disk_cache_keep_across_sessions = false;
-    int32_t disk_cache_max_gb = 50;
-    int32_t cache_bit_depth = 8;
-    bool cache_float = false;  // the cache holds 32-bit floats
-    bool cache_8bit_save_ram = false;
     bool kvbx_bc6h_vram = false;
     bool kvor_gpu_decode = false;
     bool gpu_yuv_upload = false;
     bool gpu_video_decode = false;
-    bool gpu_prores_decode = false;
-    bool hardware_decode_enabled = false;
-    bool load_alpha = false;
-    int32_t video_lookahead_frames = 48;
     int32_t vram_ring_manual_gb = 0;
-    int32_t tracker_cache_days = 7;
 
     bool operator==(const PreferenceValues&) const = default;
 };

@@ -24,7 +24,8 @@ struct PendingDropLists {
     // The paths of the last drop that were not taken: gone, unreadable, or of
     // a kind the player does not open. Emptied at the start of every drop.
     std::vector<std::string> refused_paths;
-    // Set by the automation drop command for one call.
+    // Set by the automation drop command for one call: the point on the
+    // display, as a desktop drop's pointer is.
     bool simulated_point_set = false;
     DropPoint simulated_point;
 };

@@ -181,13 +181,18 @@ void ConnectMediaPanel(PlayerLoop& loop) {
 DropOutcome DropPathsOnWindow(PlayerLoop& loop, const std::vector<std::string>& paths,
                               std::optional<DropPoint> simulated_point) {
     PendingDropLists& pending = loop.state.drop.pending;
+    const DropWindowFacts window = ReadDropWindowFacts(loop.window);
+    // The drop keeps its point on the display, as the desktop gives it: the
+    // asked point is in the window's terms, and the window need not lie at
+    // the display's corner.
     pending.simulated_point_set = simulated_point.has_value();
-    if (simulated_point) pending.simulated_point = *simulated_point;
+    if (simulated_point)
+        pending.simulated_point =
+            DropPoint{simulated_point->x + window.window_position.x, simulated_point->y + window.window_position.y};
     std::vector<const char*> names;
     names.reserve(paths.size());
     for (const std::string& path : paths) names.push_back(path.c_str());
-    const DropOutcome outcome =
-        Drop(loop, ReadDropWindowFacts(loop.window), static_cast<int>(names.size()), names.data());
+    const DropOutcome outcome = Drop(loop, window, static_cast<int>(names.size()), names.data());
     pending.simulated_point_set = false;
     return outcome;
 }

@@ -28,7 +28,7 @@ struct PlayerMediaPanel {
 void ConnectMediaPanel(PlayerLoop& loop);
 
 // A drop of `paths`, from the window or the "drop" command (which may name
-// the point in screen coordinates).
+// the point, in the window's coordinates as the pointer's are).
 DropOutcome DropPathsOnWindow(PlayerLoop& loop, const std::vector<std::string>& paths,
                               std::optional<DropPoint> simulated_point);
 

@@ -26,7 +26,8 @@
 
 namespace {
 
-// Fields copied both ways with nothing else to do (same name in both records).
+// The shared plain preferences whose change is told by their own name in the
+// list of what a change touched (the caches' are told as one, below).
 #define DOVRANE_PLAIN_PREFERENCES(X)                                                                             \
     X(startup_behavior) X(open_in_running_player) X(check_for_updates) X(ruffle_exporter_path)                  \
     X(resume_playback_by_default) X(start_playback_on_open) X(realtime_playback) X(vsync_enabled)               \
@@ -79,7 +80,6 @@ void ApplyCacheFields(const PreferenceValues& before, const PreferenceValues& af
     const bool disk_changed = after.disk_cache_enabled != before.disk_cache_enabled ||
                               after.disk_cache_keep_across_sessions != before.disk_cache_keep_across_sessions ||
                               after.disk_cache_max_gb != before.disk_cache_max_gb;
-    live.disk_cache_enabled = after.disk_cache_enabled;
     live.disk_cache_clear_on_exit = after.disk_cache_keep_across_sessions;
     live.disk_cache_max_gb = std::clamp(after.disk_cache_max_gb, 1, 4096);
     if (disk_changed) {
@@ -91,10 +91,7 @@ void ApplyCacheFields(const PreferenceValues& before, const PreferenceValues& af
                                after.cache_8bit_save_ram != before.cache_8bit_save_ram ||
                                after.kvbx_bc6h_vram != before.kvbx_bc6h_vram || after.load_alpha != before.load_alpha;
     live.cache_bit_depth = after.cache_bit_depth == 16 || after.cache_bit_depth == 32 ? after.cache_bit_depth : 8;
-    live.cache_float = after.cache_float;
-    live.cache_8bit_save_ram = after.cache_8bit_save_ram;
     live.kvbx_bc6h_vram = after.kvbx_bc6h_vram;
-    live.load_alpha = after.load_alpha;
     if (depth_changed) {
         ClearFrameCaches(targets.ram_cache);  // decoded again at the new depth
         changed.push_back("cache_depth");
@@ -123,9 +120,7 @@ int32_t ClampedRamLimitGb(int32_t wanted, int32_t ceiling_gb) {
 PreferenceValues CapturePreferenceValues() {
     const LivePreferences& live = Preferences();
     PreferenceValues values;
-#define DOVRANE_CAPTURE(field) values.field = live.field;
-    DOVRANE_PLAIN_PREFERENCES(DOVRANE_CAPTURE)
-#undef DOVRANE_CAPTURE
+    static_cast<PlainPreferences&>(values) = live;
     values.dictation_on = live.dictated_notes.enabled;
     values.dictation_language_pos = DictationLanguagePosition(live.dictated_notes.language);
     values.user_name = InterfaceState().typed_identity.name;
@@ -142,7 +137,6 @@ PreferenceValues CapturePreferenceValues() {
     values.info_bar_scale = live.info_bar.scale;
     values.info_bar_background = live.info_bar.background;
     values.ab_label_mode = InterfaceState().ab_label_mode;
-    values.watermark_custom_text = live.watermark_custom_text;
     values.watermark_cell = live.watermark_layout.cell;
     values.watermark_tile_angle = live.watermark_layout.tile_angle;
     values.watermark_tile_spacing = live.watermark_layout.tile_spacing;
@@ -151,20 +145,13 @@ PreferenceValues CapturePreferenceValues() {
     values.enable_chat_notifications = live.enable_chat_notifications;
     values.ram_limit_gb = live.ram_limit_gb;
     values.slow_decode_auto = live.slow_decode_tier == 0;
-    values.disk_cache_enabled = live.disk_cache_enabled;
     values.disk_cache_keep_across_sessions = live.disk_cache_clear_on_exit;
-    values.disk_cache_max_gb = live.disk_cache_max_gb;
-    values.cache_bit_depth = live.cache_bit_depth;
-    values.cache_float = live.cache_float;
-    values.cache_8bit_save_ram = live.cache_8bit_save_ram;
     values.kvbx_bc6h_vram = live.kvbx_bc6h_vram.Load();
-    values.load_alpha = live.load_alpha;
     const GpuDecodeSwitches& gpu = GpuDecode();
     values.kvor_gpu_decode = gpu.kvor_gpu_decode.load();
     values.gpu_yuv_upload = gpu.gpu_yuv_upload.load();
     values.gpu_video_decode = gpu.gpu_video_decode.load();
     values.vram_ring_manual_gb = live.vram_ring_manual_gb;
-    values.tracker_cache_days = live.tracker_cache_days;
     return values;
 }
 
@@ -189,11 +176,11 @@ std::vector<const char*> ApplyPreferenceValues(const PreferenceValues& before, c
     if ((after.user_name != before.user_name || after.user_email != before.user_email) &&
         CommitProfileIdentity(after.user_name, after.user_email))
         changed.push_back("identity");
-#define DOVRANE_APPLY(field)                                        \
-    if (after.field != before.field) changed.push_back(#field); \
-    live.field = after.field;
-    DOVRANE_PLAIN_PREFERENCES(DOVRANE_APPLY)
-#undef DOVRANE_APPLY
+#define DOVRANE_NOTE_CHANGE(field) \
+    if (after.field != before.field) changed.push_back(#field);
+    DOVRANE_PLAIN_PREFERENCES(DOVRANE_NOTE_CHANGE)
+#undef DOVRANE_NOTE_CHANGE
+    static_cast<PlainPreferences&>(live) = after;
     const float fps = after.sequence_default_fps;
     live.sequence_default_fps = std::isnan(fps) ? 24.0f : std::clamp(fps, 1.0f, 240.0f);
     if (after.auto_detect_sequence != live.auto_detect_sequence.Load()) live.auto_detect_sequence = after.auto_detect_sequence;

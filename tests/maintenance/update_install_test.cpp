@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/test_hooks.h"
 #include "tests/support/local_web_site.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -25,6 +26,23 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// The test's own signing key for the manifests of this machine while it
+// lives; the hooks as they were afterwards.
+class UpdateKeyHook {
+public:
+    explicit UpdateKeyHook(const std::string& key_file) : before_(ActiveTestHooks()) {
+        TestHooks hooks = before_;
+        hooks.update_key_file = key_file;
+        SetTestHooks(hooks);
+    }
+    ~UpdateKeyHook() { SetTestHooks(before_); }
+    UpdateKeyHook(const UpdateKeyHook&) = delete;
+    UpdateKeyHook& operator=(const UpdateKeyHook&) = delete;
+
+private:
+    TestHooks before_;
+};
 
 class UpdateRoad : public ::testing::Test {
 protected:
@@ -67,7 +85,7 @@ protected:
     UpdateCheck::CheckSnapshot Check() { return CheckForUpdate(site_->Url("/latest.json"), "1.0.0630", "linux_sh"); }
 
     testsupport::TempDir temp_;
-    testsupport::ScopedEnv key_env_{"DOVRANE_UPDATE_TEST_KEY_FILE", (temp_ / "test-key.pub").string()};
+    UpdateKeyHook key_hook_{(temp_ / "test-key.pub").string()};
     std::unique_ptr<testsupport::LocalWebSite> site_;
     std::string sha256_;
     uint64_t size_ = 0;
@@ -96,7 +114,7 @@ TEST_F(UpdateRoad, OnlyASignedManifestIsUsed) {
     EXPECT_EQ(Check().state, UpdateCheckState::Failed);
     // Without the test key only the shipped key counts.
     Publish("2.0.0");
-    testsupport::ScopedEnv no_test_key("DOVRANE_UPDATE_TEST_KEY_FILE", std::nullopt);
+    const UpdateKeyHook no_test_key("");
     EXPECT_EQ(Check().state, UpdateCheckState::Failed);
 }
 

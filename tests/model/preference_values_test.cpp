@@ -44,7 +44,7 @@ TEST(PreferenceValuesTest, ADefaultRecordHoldsTheRecordDefaults) {
     EXPECT_EQ(values.tracker_cache_days, 7);
     EXPECT_EQ(values.default_start_number, 1001);
     EXPECT_EQ(values.sequence_default_fps, 24.0f);
-    EXPECT_TRUE(values.show_watermark);  // a record default, unlike a fresh profile's
+    EXPECT_FALSE(values.show_watermark);  // shared with the live settings: a fresh profile's
     EXPECT_EQ(values.ab_label_mode, 1);
     EXPECT_FALSE(values.disk_cache_keep_across_sessions);
     for (const std::string& text : values.info_bar_texts) EXPECT_TRUE(text.empty());

@@ -64,11 +64,11 @@ TEST(TestHooksChild, DISABLED_SeesTheHooksOfItsStart) {
     const char* expected = std::getenv("EXPECTED_HOOKS");
     ASSERT_NE(expected, nullptr);
     const TestHooks& hooks = ActiveTestHooks();
-    const std::string seen = std::to_string(hooks.allocation_refusal_period) + " " +
-                             std::to_string(hooks.note_copy_delay_ms) + " " + std::to_string(hooks.probe_delay_ms) +
-                             " " + std::to_string(NetworkCategoryNow()) + " " +
-                             std::to_string(hooks.review_export_workers) + " " +
-                             (hooks.remote_guest_stream ? "stream" : "none") + " " + hooks.proxy_upload_script;
+    const std::string seen =
+        std::to_string(hooks.allocation_refusal_period) + " " + std::to_string(hooks.note_copy_delay_ms) + " " +
+        std::to_string(hooks.probe_delay_ms) + " " + std::to_string(NetworkCategoryNow()) + " " +
+        std::to_string(hooks.review_export_workers) + " " + (hooks.remote_guest_stream ? "stream" : "none") + " " +
+        hooks.proxy_upload_script + " " + hooks.update_key_file;
     EXPECT_EQ(seen, expected);
 }
 
@@ -80,18 +80,21 @@ TEST(TestHooks, ATestProgramTakesThemFromItsEnvironmentAtStart) {
     const Case cases[] = {
         {{"QJ_TEST_REFUSE_ALLOCATIONS=3", "DOVRANE_TEST_NOTE_COPY_DELAY_MS=9000", "DOVRANE_TEST_PROBE_DELAY_MS=250",
           "DOVRANE_TEST_NETWORK_PROFILE=Public", "DOVRANE_TEST_REVIEW_EXPORT_WORKERS=2",
-          "DOVRANE_TEST_REMOTE_GUEST_STREAM=1", "DOVRANE_TEST_PROXY_UPLOAD_SCRIPT=/opt/up.py"},
-         "3 5000 250 1 2 stream /opt/up.py"},
-        {{"QJ_TEST_REFUSE_ALLOCATIONS=1", "DOVRANE_TEST_NOTE_COPY_DELAY_MS=abc", "DOVRANE_TEST_REMOTE_GUEST_STREAM=yes"},
-         "0 0 0 0 0 none "},
-        {{}, "0 0 0 0 0 none "},
+          "DOVRANE_TEST_REMOTE_GUEST_STREAM=1", "DOVRANE_TEST_PROXY_UPLOAD_SCRIPT=/opt/up.py",
+          "DOVRANE_TEST_UPDATE_KEY_FILE=/tmp/key.pub"},
+         "3 5000 250 1 2 stream /opt/up.py /tmp/key.pub"},
+        {{"QJ_TEST_REFUSE_ALLOCATIONS=1", "DOVRANE_TEST_NOTE_COPY_DELAY_MS=abc",
+          "DOVRANE_TEST_REMOTE_GUEST_STREAM=yes"},
+         "0 0 0 0 0 none  "},
+        {{}, "0 0 0 0 0 none  "},
     };
     for (const Case& c : cases) {
         std::vector<std::string> command{"env"};
-        for (const char* name : {testsupport::kRefuseAllocationsVariable, testsupport::kNoteCopyDelayVariable,
-                                 testsupport::kProbeDelayVariable, testsupport::kNetworkProfileVariable,
-                                 testsupport::kReviewExportWorkersVariable, testsupport::kRemoteGuestStreamVariable,
-                                 testsupport::kProxyUploadScriptVariable, "GTEST_OUTPUT"})
+        for (const char* name :
+             {testsupport::kRefuseAllocationsVariable, testsupport::kNoteCopyDelayVariable,
+              testsupport::kProbeDelayVariable, testsupport::kNetworkProfileVariable,
+              testsupport::kReviewExportWorkersVariable, testsupport::kRemoteGuestStreamVariable,
+              testsupport::kProxyUploadScriptVariable, testsupport::kUpdateKeyFileVariable, "GTEST_OUTPUT"})
             command.insert(command.end(), {"-u", name});
         command.insert(command.end(), c.environment.begin(), c.environment.end());
         command.insert(command.end(), {std::string("EXPECTED_HOOKS=") + c.expected, std::filesystem::read_symlink("/proc/self/exe").string(),

@@ -66,7 +66,7 @@ int32_t ParseReviewExportWorkers(std::string_view text) {
 bool NamesTestHook(const std::string& entry) {
     for (const char* name : {kRefuseAllocationsVariable, kNoteCopyDelayVariable, kProbeDelayVariable,
                              kNetworkProfileVariable, kReviewExportWorkersVariable, kRemoteGuestStreamVariable,
-                             kProxyUploadScriptVariable}) {
+                             kProxyUploadScriptVariable, kUpdateKeyFileVariable}) {
         const std::string prefix = std::string(name) + "=";
         if (entry.rfind(prefix, 0) == 0) return true;
     }
@@ -82,6 +82,7 @@ TestHooks TestHooksFromEnvironment() {
     hooks.review_export_workers = ParseReviewExportWorkers(ValueOr(kReviewExportWorkersVariable, ""));
     hooks.remote_guest_stream = ValueOr(kRemoteGuestStreamVariable, "") == "1";
     hooks.proxy_upload_script = ValueOr(kProxyUploadScriptVariable, "");
+    hooks.update_key_file = ValueOr(kUpdateKeyFileVariable, "");
     return hooks;
 }
 

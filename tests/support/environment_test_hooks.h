@@ -16,6 +16,7 @@ inline constexpr const char* kNetworkProfileVariable = "DOVRANE_TEST_NETWORK_PRO
 inline constexpr const char* kReviewExportWorkersVariable = "DOVRANE_TEST_REVIEW_EXPORT_WORKERS";
 inline constexpr const char* kRemoteGuestStreamVariable = "DOVRANE_TEST_REMOTE_GUEST_STREAM";
 inline constexpr const char* kProxyUploadScriptVariable = "DOVRANE_TEST_PROXY_UPLOAD_SCRIPT";
+inline constexpr const char* kUpdateKeyFileVariable = "DOVRANE_TEST_UPDATE_KEY_FILE";
 
 // Every hook from the variables above; an unset or unreadable one keeps its default.
 TestHooks TestHooksFromEnvironment();

@@ -15,8 +15,9 @@
 # (LP_NUM_THREADS, unless set already): by default it starts one per core,
 # each kept busy while a player plays, and a program under test needs two.
 # Without Xvfb the program runs with no display and its display cases skip.
-# The display is 1280x720 unless DOVRANE_SCREEN_SIZE names another (1920x1080
-# for a person's look at the larger screen).
+# The display is 1280x720 unless DOVRANE_SCREEN_SIZE names another: with
+# 1920x1080 every suite runs on the larger screen, where the player's window
+# opens centred, away from the display's corner.
 set -u
 
 own=$(mktemp -d "${TMPDIR:-/tmp}/dovrane-own.XXXXXX") || exit 1

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "ui/preferences/preferences_sections.h"
@@ -22,8 +23,10 @@ void Change(std::string& value) { value += "x"; }
 void Change(std::array<std::string, 6>& texts) { texts[2] += "x"; }
 void Change(std::vector<WatermarkPreset>& presets) { presets.emplace_back(); }
 
-template <typename T>
-std::function<void(PreferenceValues&)> FieldChange(T PreferenceValues::*field) {
+// A member of the working copy, its own or one it shares with the live settings.
+template <typename T, typename Record>
+std::function<void(PreferenceValues&)> FieldChange(T Record::*field) {
+    static_assert(std::is_base_of_v<Record, PreferenceValues>);
     return [field](PreferenceValues& values) { Change(values.*field); };
 }
 

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -31,6 +30,7 @@
 #include "media/readers/picture_reader.h"
 #include "model/grade_param_table.h"
 #include "model/playlist_item.h"
+#include "platform/system_memory.h"
 #include "playlist/row_thumbnail_worker.h"
 #include "playlist/sequence_files.h"
 #include "playlist/thumbnail_grade.h"
@@ -522,18 +522,7 @@ int32_t ProcessorCountFromAffinity() {
 }
 
 uint64_t ContactSheetMemoryBytes() {
-    if (const char* simulated = std::getenv("QJ_SIMULATED_RAM_GB"); simulated != nullptr) {
-        char* end = nullptr;
-        const double gb = std::strtod(simulated, &end);
-        if (end != simulated && gb > 0.0 && gb < 1e6) return static_cast<uint64_t>(gb * 1073741824.0);
-    }
-    std::ifstream meminfo("/proc/meminfo");
-    std::string name;
-    uint64_t kib = 0;
-    std::string unit;
-    while (meminfo >> name >> kib >> unit)
-        if (name == "MemTotal:") return kib * 1024u;
-    return 0;
+    return SimulatedMachineRam(ReadMemInfo().total_bytes, ReadMemorySimulation().ram_bytes);
 }
 
 void StartContactSheetPool(uint64_t decoder_bytes) {

@@ -73,8 +73,8 @@ ContactSheetProduced& ContactSheetProducedCounters();
 void ContactSheetPoolJson(nlohmann::json& object);
 
 // The processors of this process's affinity mask (the hardware count when
-// unreadable) and the memory (`QJ_SIMULATED_RAM_GB`, else /proc/meminfo; 0
-// when unknown).
+// unreadable) and the machine's RAM as the memory budget takes it (lowered,
+// never raised, by a simulated machine; 0 when unknown).
 int32_t ProcessorCountFromAffinity();
 uint64_t ContactSheetMemoryBytes();
 

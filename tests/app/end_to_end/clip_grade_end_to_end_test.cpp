@@ -187,11 +187,10 @@ TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
     // The cool clip dropped on B's side of the wipe goes onto track B.
     testsupport::AskOk(player, {{"cmd", "set-ab-mode"}, {"value", true}});
     testsupport::AskOk(player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    // The drop's point is in the window's terms, as the pointer's is.
     const json rect = ask()["viewport"]["picture_rect"];
-    const auto box = testsupport::WindowBox();
-    ASSERT_TRUE(box.has_value());
-    const double x = box->x + rect[0].get<double>() + 0.8 * rect[2].get<double>();
-    const double y = box->y + rect[1].get<double>() + 0.5 * rect[3].get<double>();
+    const double x = rect[0].get<double>() + 0.8 * rect[2].get<double>();
+    const double y = rect[1].get<double>() + 0.5 * rect[3].get<double>();
     const json dropped = testsupport::AskOk(
         player, {{"cmd", "drop"}, {"paths", {(dir / "cool.png").string()}}, {"x", x}, {"y", y}});
     EXPECT_EQ(dropped.value("target", ""), "load_on_track_b") << dropped.dump();

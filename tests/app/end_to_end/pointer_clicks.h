@@ -117,8 +117,9 @@ inline nlohmann::json WheelNewSessionBodyTo(PlayerProcess& player, const std::st
         if (create["rects"][item].is_array()) return true;
         const nlohmann::json body = create["rects"]["body"];
         if (!body.is_array()) return false;
-        const int x = static_cast<int>(body[0].get<double>()) + 8;
-        const int y = static_cast<int>((body[1].get<double>() + body[3].get<double>()) / 2);
+        const WindowCorner corner = PlayerWindowCorner(player);
+        const int x = corner.x + static_cast<int>(body[0].get<double>()) + 8;
+        const int y = corner.y + static_cast<int>((body[1].get<double>() + body[3].get<double>()) / 2);
         RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
         RunProgram({"xdotool", "click", "5"});
         WaitForDrawnFrames(player, 2);
@@ -128,11 +129,13 @@ inline nlohmann::json WheelNewSessionBodyTo(PlayerProcess& player, const std::st
 }
 
 // Opens `entry` of the menu bar's `menu_word` menu: the menu's word is read
-// on screen inside `bar`, the entry's in the column under it. False when a
-// word was not found (the entry's click is not waited on).
+// on screen inside `bar_in_window` (the window's terms, moved by its corner
+// on the display), the entry's in the column under it. False when a word was
+// not found (the entry's click is not waited on).
 inline bool ChooseMenuBarEntry(PlayerProcess& player, const std::filesystem::path& folder, const std::string& menu_word,
-                               const std::string& entry, const Box& bar) {
+                               const std::string& entry, const Box& bar_in_window) {
     using namespace std::chrono_literals;
+    const Box bar = PlayerWindowCorner(player).Of(bar_in_window);
     std::optional<std::pair<int, int>> menu, item;
     if (!WaitFor([&] { return (menu = FindWordOnScreen(folder, menu_word, bar)).has_value(); }, 20s)) return false;
     if (!ClickAt(menu->first, menu->second) || !WaitForDrawnFrames(player, 3)) return false;

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -82,7 +83,6 @@ std::filesystem::path MakeShortMovie(const std::filesystem::path& folder) {
     return cut;
 }
 
-// Pixels of the media panel's column (left of the viewer) that `holds` accepts.
 // Threads of the player process now.
 int ThreadCount(pid_t pid) {
     std::error_code ignored;
@@ -94,10 +94,14 @@ int ThreadCount(pid_t pid) {
     return count;
 }
 
-int CountInMediaPanel(const testsupport::Rgb8Picture& screen, const std::function<bool(int, int, int)>& holds) {
+// Pixels of the media panel's column (left of the viewer) that `holds`
+// accepts; the column starts at the window's left edge, `window_left` on the
+// display.
+int CountInMediaPanel(const testsupport::Rgb8Picture& screen, int window_left,
+                      const std::function<bool(int, int, int)>& holds) {
     int count = 0;
     for (int y = 0; y < screen.height; ++y)
-        for (int x = 0; x < std::min(screen.width, 250); ++x) {
+        for (int x = std::max(window_left, 0); x < std::min(screen.width, window_left + 250); ++x) {
             const unsigned char* p = &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
             if (holds(p[0], p[1], p[2])) ++count;
         }
@@ -139,11 +143,17 @@ TEST_F(PreloadEndToEnd, EveryRowShowsItsCardAndTheHealthCountsAddUp) {
     AskOk(*player_, {{"cmd", "playlist-add"}, {"path", plate.string()}});
 
     testsupport::Rgb8Picture screen;
+    std::optional<testsupport::Box> window;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (window = testsupport::WindowBox()).has_value(); }, 20s));
+    const int left = window->x;
     const auto cards_shown = [&] {
         if (!testsupport::GrabScreen(Dir(), screen)) return false;
-        const int reds = CountInMediaPanel(screen, [](int r, int g, int b) { return r > 200 && g < 50 && b < 50; });
-        const int blues = CountInMediaPanel(screen, [](int r, int g, int b) { return b > 200 && r < 50 && g < 50; });
-        const int greens = CountInMediaPanel(screen, [](int r, int g, int b) { return g > 90 && r < 50 && b < 50; });
+        const int reds =
+            CountInMediaPanel(screen, left, [](int r, int g, int b) { return r > 200 && g < 50 && b < 50; });
+        const int blues =
+            CountInMediaPanel(screen, left, [](int r, int g, int b) { return b > 200 && r < 50 && g < 50; });
+        const int greens =
+            CountInMediaPanel(screen, left, [](int r, int g, int b) { return g > 90 && r < 50 && b < 50; });
         return reds > 1000 && blues > 1000 && greens > 1000;  // a card is about 60 x 34 pixels
     };
     ASSERT_TRUE(testsupport::WaitFor(cards_shown, 20s)) << player_->Log();

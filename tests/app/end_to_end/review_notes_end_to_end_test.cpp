@@ -501,12 +501,10 @@ TEST_F(ReviewNotePicturesEndToEnd, AGuestsPictureShowsAndOpensAndADroppedPicture
     EXPECT_GT(note[3].get<double>() - note[1].get<double>(), 30) << "over several lines";
 
     // The guest's picture is not in this profile until the same file reaches a note here.
-    // The drop's point is on the screen, as the window system gives it.
+    // The drop's point is in the window's terms, as the pointer's is.
     const json field = ScrolledTo(*player, [](const json& shown) { return shown["cards"][0]["field"]; })["cards"][0]["field"];
-    const auto window = testsupport::WindowBox();
-    ASSERT_TRUE(window.has_value());
-    const double x = window->x + (field[0].get<double>() + field[2].get<double>()) / 2;
-    const double y = window->y + (field[1].get<double>() + field[3].get<double>()) / 2;
+    const double x = (field[0].get<double>() + field[2].get<double>()) / 2;
+    const double y = (field[1].get<double>() + field[3].get<double>()) / 2;
     AskOk(*player, {{"cmd", "drop"}, {"paths", {(dir_ / "ref.png").string()}}, {"x", x}, {"y", y}});
     json state;
     ASSERT_TRUE(WaitFor(

@@ -1,6 +1,7 @@
 #include "tests/app/end_to_end/signed_update_site.h"
 
 #include "tests/support/build_paths.h"
+#include "tests/support/environment_test_hooks.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,14 +20,16 @@ std::string Sha256Of(const fs::path& file, const fs::path& work) {
 
 SignedUpdateSite::SignedUpdateSite(const fs::path& dir, const std::string& version, const std::string& notes)
     : program_(dir / "Apps" / "DovraneReview") {
+    // The player's test build, installed under the player's name: only it
+    // takes the site's signing key (a test hook) from its environment.
     fs::create_directories(program_);
-    fs::copy_file(kPlayerPath, program_ / "DovraneReview");
+    fs::copy_file(kPlayerWithTestHooksPath, program_ / "DovraneReview");
     fs::copy_file(kWaiterPath, program_ / "DovraneUpdateWaiter");
     WriteWholeFile(program_ / "old-version.txt", "1.0.0630");
 
     const fs::path staged = dir / "staged";
     fs::create_directories(staged);
-    fs::copy_file(kPlayerPath, staged / "DovraneReview");
+    fs::copy_file(kPlayerWithTestHooksPath, staged / "DovraneReview");
     fs::copy_file(kWaiterPath, staged / "DovraneUpdateWaiter");
     WriteWholeFile(staged / "new-version.txt", version);
     const fs::path site = dir / "site";
@@ -52,8 +55,8 @@ SignedUpdateSite::SignedUpdateSite(const fs::path& dir, const std::string& versi
 }
 
 std::vector<std::string> SignedUpdateSite::Environment(const std::string& group) const {
-    return {"DOVRANE_UPDATE_MANIFEST_URL=" + web_->Url("/latest.json"), "DOVRANE_UPDATE_TEST_KEY_FILE=" + public_key_,
-            "QJ_INSTANCE_NAME_SUFFIX=" + group};
+    return {"DOVRANE_UPDATE_MANIFEST_URL=" + web_->Url("/latest.json"),
+            std::string(kUpdateKeyFileVariable) + "=" + public_key_, "QJ_INSTANCE_NAME_SUFFIX=" + group};
 }
 
 }  // namespace testsupport

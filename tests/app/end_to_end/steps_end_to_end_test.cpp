@@ -88,7 +88,9 @@ protected:
     // The share of the picture's left and right halves near a colour.
     std::pair<double, double> Halves(const std::array<int, 3>& colour) {
         const json rect = Status()["viewport"]["picture_rect"];
-        const int x = rect[0].get<int>(), y = rect[1].get<int>(), w = rect[2].get<int>(), h = rect[3].get<int>();
+        const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*player_);
+        const int x = corner.x + rect[0].get<int>(), y = corner.y + rect[1].get<int>();
+        const int w = rect[2].get<int>(), h = rect[3].get<int>();
         testsupport::Rgb8Picture screen;
         EXPECT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
         const int half = std::max(1, (w / 2 - 8) * (h - 16));
@@ -300,9 +302,11 @@ TEST_F(StepsEndToEnd, SendToStepFromTheRowMenuIsUndoneByTheShortcut) {
         rows = Status()["review_notes_ui"]["playlist_rows"];
         return rows.is_array() && rows.size() == 2 && rows[1]["rect"].is_array();
     }, 20s)) << rows.dump();
-    const auto centre = [](const json& box) {
-        return std::pair<int, int>{static_cast<int>((box[0].get<double>() + box[2].get<double>()) / 2),
-                                   static_cast<int>((box[1].get<double>() + box[3].get<double>()) / 2)};
+    // A box of the status (the window's terms) as a point of the display.
+    const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*player_);
+    const auto centre = [&corner](const json& box) {
+        return std::pair<int, int>{corner.x + static_cast<int>((box[0].get<double>() + box[2].get<double>()) / 2),
+                                   corner.y + static_cast<int>((box[1].get<double>() + box[3].get<double>()) / 2)};
     };
     // A hand opens the row's menu, rests on "Send to step" and picks the step.
     ASSERT_TRUE(WaitFor([&] {

@@ -77,7 +77,9 @@ protected:
 
     // The share of the middle of a pane's box near a colour.
     double PaneShare(const json& box, const std::array<int, 3>& colour) {
-        const double x0 = box[0], y0 = box[1], x1 = box[2], y1 = box[3];
+        const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*player_);
+        const double x0 = corner.x + box[0].get<double>(), y0 = corner.y + box[1].get<double>();
+        const double x1 = corner.x + box[2].get<double>(), y1 = corner.y + box[3].get<double>();
         const int ax = static_cast<int>(x0 + (x1 - x0) * 0.35), bx = static_cast<int>(x0 + (x1 - x0) * 0.65);
         const int ay = static_cast<int>(y0 + (y1 - y0) * 0.35), by = static_cast<int>(y0 + (y1 - y0) * 0.65);
         testsupport::Rgb8Picture screen;

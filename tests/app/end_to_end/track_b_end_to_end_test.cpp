@@ -261,10 +261,11 @@ bool Xdo(std::vector<std::string> arguments) {
     return testsupport::RunProgram(arguments) == 0;
 }
 
-// The centre of a [x0, y0, x1, y1] rectangle of the layout report.
-std::pair<int, int> CentreOf(const json& rect) {
-    return {static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2.0),
-            static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2.0)};
+// The centre of a [x0, y0, x1, y1] rectangle of the layout report (the
+// window's terms) on the display, the window's corner being `corner`.
+std::pair<int, int> CentreOf(const json& rect, const testsupport::WindowCorner& corner) {
+    return {corner.x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2.0),
+            corner.y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2.0)};
 }
 
 TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
@@ -297,7 +298,8 @@ TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
         header = Status().value("/timeline_ui/tracks/b"_json_pointer, json());
         return header.is_object() && header["more_button"].is_array();
     }, 20s)) << header.dump();
-    const auto more = CentreOf(header["more_button"]);
+    const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*player_);
+    const auto more = CentreOf(header["more_button"], corner);
     // Opens the header's More menu, clicking again when a loaded machine lost the click.
     const auto open_more = [&] {
         for (int attempt = 0; attempt < 3; ++attempt) {
@@ -319,7 +321,7 @@ TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
             rect = Status().value("/timeline_ui/tracks/b/item"_json_pointer, json::object()).value(label, json());
             return rect.is_array() && rect == before;
         }, 20s);
-        return drawn ? std::optional<std::pair<int, int>>(CentreOf(rect)) : std::nullopt;
+        return drawn ? std::optional<std::pair<int, int>>(CentreOf(rect, corner)) : std::nullopt;
     };
     open_more();
     const std::optional<std::pair<int, int>> pin = menu_item("Pin");
