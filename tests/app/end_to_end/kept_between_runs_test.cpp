@@ -30,7 +30,7 @@ bool WaitGenerouslyFor(const std::function<bool()>& holds, std::chrono::seconds 
     return testsupport::WaitFor(holds, patience);
 }
 
-json ReadJsonOr(const std::filesystem::path& path, json fallback = json()) {
+json ReadKeptJsonOr(const std::filesystem::path& path, json fallback = json()) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return fallback;
     return json::parse(testsupport::ReadWholeFile(path), nullptr, false);
@@ -73,10 +73,10 @@ protected:
     std::string Media(const std::string& name) const { return (dir_ / name).string(); }
 
     bool AutosaveShows(const std::vector<std::string>& paths) {
-        return WaitGenerouslyFor([&] { return RowPaths(ReadJsonOr(Profile("autosave.qjl"))) == paths; });
+        return WaitGenerouslyFor([&] { return RowPaths(ReadKeptJsonOr(Profile("autosave.qjl"))) == paths; });
     }
 
-    json Settings() const { return ReadJsonOr(Profile("session_config.json"), json::object()); }
+    json Settings() const { return ReadKeptJsonOr(Profile("session_config.json"), json::object()); }
 
     testsupport::TempDir dir_;
     uint16_t port_ = 0;
@@ -111,7 +111,7 @@ TEST_F(KeptBetweenRuns, AClosedRunKeepsItsRowsPlayheadAndHistoryAndTheStartPrefe
     EXPECT_EQ(last.value("current_index", -1), 0);
     EXPECT_TRUE(last.contains("track_b") && last["track_b"].is_object()) << last.dump();
     EXPECT_EQ(settings["paint_tools"].value("tool", ""), "draw") << settings["paint_tools"].dump();
-    const json history = ReadJsonOr(Profile("playback_history.json"), json::object());
+    const json history = ReadKeptJsonOr(Profile("playback_history.json"), json::object());
     ASSERT_TRUE(history.contains(Media("ramp.mp4"))) << history.dump();
     EXPECT_EQ(history[Media("ramp.mp4")].value("playhead", -1), 30);
     EXPECT_EQ(history[Media("ramp.mp4")].value("total_frames", 0), 72);
@@ -173,7 +173,7 @@ TEST_F(KeptBetweenRuns, AKilledRunsPlaylistIsSetAsideBeforeTheNextRunOverwritesI
     {
         auto player = Start();
         const std::vector<std::string> killed_rows{Media("ramp.mp4")};
-        EXPECT_TRUE(WaitGenerouslyFor([&] { return RowPaths(ReadJsonOr(previous)) == killed_rows; }));
+        EXPECT_TRUE(WaitGenerouslyFor([&] { return RowPaths(ReadKeptJsonOr(previous)) == killed_rows; }));
         const auto recent_first = [&] {
             const std::string recent = testsupport::ReadWholeFile(Profile("recent_playlists.txt"));
             return recent.substr(0, recent.find('\n'));
@@ -187,7 +187,7 @@ TEST_F(KeptBetweenRuns, AKilledRunsPlaylistIsSetAsideBeforeTheNextRunOverwritesI
             << player->Log();
     }
     EXPECT_EQ(RowPaths(Settings()["last_session"]), std::vector<std::string>{Media("second.mp4")});
-    EXPECT_EQ(RowPaths(ReadJsonOr(previous)), std::vector<std::string>{Media("ramp.mp4")});
+    EXPECT_EQ(RowPaths(ReadKeptJsonOr(previous)), std::vector<std::string>{Media("ramp.mp4")});
 }
 
 // A launch with files makes a new playlist: the last session is set aside as
@@ -210,7 +210,7 @@ TEST_F(KeptBetweenRuns, ALaunchWithFilesSetsTheLastSessionAsideOnceItHasRows) {
     EXPECT_EQ(RowPaths(Settings()["last_session"]), earlier) << "a launch without rows keeps the last session";
     {
         auto player = Start({Media("third.mp4")});
-        EXPECT_TRUE(WaitGenerouslyFor([&] { return RowPaths(ReadJsonOr(previous)) == earlier; }));
+        EXPECT_TRUE(WaitGenerouslyFor([&] { return RowPaths(ReadKeptJsonOr(previous)) == earlier; }));
         Quit(*player);
         EXPECT_NE(player->Log().find(", 2 clip(s), set aside in " + previous +
                                      " and listed first in the recent playlists, before opening 1 launch file(s)"),
@@ -234,7 +234,7 @@ TEST_F(KeptBetweenRuns, DocumentsKeepTheirCurrentRowForeignMembersAndKeptNotes) 
     auto player = Start();
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
     ASSERT_TRUE(AutosaveShows({Media("ramp.mp4"), Media("second.mp4")}));
-    json saved = ReadJsonOr(Profile("autosave.qjl"));
+    json saved = ReadKeptJsonOr(Profile("autosave.qjl"));
     EXPECT_EQ(saved["studio_pipeline"], document["studio_pipeline"]) << saved.dump();
     EXPECT_EQ(saved["playlist"][1].value("x_row", 0), 2);
     ASSERT_EQ(saved["clip_annotations"].size(), 1u) << saved.dump();
@@ -242,10 +242,10 @@ TEST_F(KeptBetweenRuns, DocumentsKeepTheirCurrentRowForeignMembersAndKeptNotes) 
 
     AskOk(*player, {{"cmd", "playlist-add"}, {"path", Media("third.mp4")}});
     ASSERT_TRUE(WaitGenerouslyFor([&] {
-        const json now = ReadJsonOr(Profile("autosave.qjl"));
+        const json now = ReadKeptJsonOr(Profile("autosave.qjl"));
         return RowPaths(now).size() == 3 && now["playlist"][2].value("notes", "") == "fix the flicker";
     })) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
-    saved = ReadJsonOr(Profile("autosave.qjl"));
+    saved = ReadKeptJsonOr(Profile("autosave.qjl"));
     EXPECT_EQ(saved["playlist"][2].value("x_entry", ""), "keep me");
     EXPECT_EQ(saved["studio_pipeline"], document["studio_pipeline"]);
     Quit(*player);

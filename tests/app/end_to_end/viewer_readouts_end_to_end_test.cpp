@@ -69,7 +69,7 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     const std::array<int, 2> right_edge = place.At(0.99, 0.5);
     ASSERT_TRUE(testsupport::RunProgram(
                     {"xdotool", "mousemove", std::to_string(right_edge[0]), std::to_string(right_edge[1])}) == 0);
-    const json picture_box = Viewport(*player)["picture_rect"];
+    const json picture_box = ReadoutsViewport(*player)["picture_rect"];
     const double picture_right = picture_box[0].get<double>() + picture_box[2].get<double>();
     json at_edge;
     EXPECT_TRUE(WaitFor(
