@@ -72,6 +72,7 @@ struct IpcServer::Client {
     std::size_t lineBytes = 0;     // their storage
     std::size_t heldBytes = 0;     // theirs and the intake's
     Clock::duration spentThisRound{};
+    bool awaitingAnswer = false;  // a line was taken and nothing answered it since
 
     // Answers and events waiting to be written, under answerMutex.
     mutable std::mutex answerMutex;
@@ -162,17 +163,23 @@ void IpcServer::WatchClients(std::vector<std::shared_ptr<Client>>& watched, std:
     }
     // Past the connection bound a new client waits in the listener's
     // backlog only while every seat is busy; else the quietest gives way.
-    watches[0].read = connected < kIpcMaxConnections || QuietestClientLocked() != nullptr;
+    watches[0].read = connected < kIpcMaxConnections || QuietestClientLocked(Clock::now()) != nullptr;
+    doorShut_ = !watches[0].read;
 }
 
-std::shared_ptr<IpcServer::Client> IpcServer::QuietestClientLocked() const {
+bool IpcServer::MayGiveWay(const Client& client, Clock::time_point now) const {
+    if (client.gone.load() || !client.lines.empty() || client.awaitingAnswer) return false;
+    // Half a line is a request on its way; its own bound closes it if it stalls.
+    if (client.partialSince != Clock::time_point{}) return false;
+    if (client.linesHeard == 0 && now - client.connectedAt < limits_.silent_gives_way) return false;
+    std::lock_guard answers(client.answerMutex);
+    return client.answers.empty();
+}
+
+std::shared_ptr<IpcServer::Client> IpcServer::QuietestClientLocked(Clock::time_point now) const {
     std::shared_ptr<Client> quietest;
     for (const auto& client : clients_) {
-        if (client->gone.load() || !client->lines.empty()) continue;
-        {
-            std::lock_guard answers(client->answerMutex);
-            if (!client->answers.empty()) continue;
-        }
+        if (!MayGiveWay(*client, now)) continue;
         // A connection that never completed a command goes before one that
         // did; among equals the one heard from least recently.
         const auto rank = [](const Client& c) { return std::make_pair(c.linesHeard > 0, c.lastHeard); };
@@ -192,6 +199,9 @@ int IpcServer::CloseOverdueClients(Clock::time_point now) {
                 const Clock::time_point due = client->connectedAt + limits_.first_line;
                 if (now >= due) overdue.emplace_back(client->number, "it sent no command in time");
                 else next = std::min(next, due);
+                // A newcomer waiting in the backlog may take its seat from then on.
+                const Clock::time_point yields = client->connectedAt + limits_.silent_gives_way;
+                if (now < yields) next = std::min(next, yields);
             }
             if (client->partialSince != Clock::time_point{}) {
                 const Clock::time_point due = client->partialSince + limits_.half_sent_line;
@@ -279,9 +289,9 @@ void IpcServer::AcceptWaitingClient() {
         std::lock_guard queue(queueMutex_);
         const auto connected = std::count_if(clients_.begin(), clients_.end(),
                                              [](const auto& client) { return !client->gone.load(); });
-        if (static_cast<std::size_t>(connected) >= kIpcMaxConnections) quietest = QuietestClientLocked();
+        if (static_cast<std::size_t>(connected) >= kIpcMaxConnections) quietest = QuietestClientLocked(Clock::now());
     }
-    if (quietest) CloseQuietClient(quietest->number, "every seat was taken and it was the quietest");
+    if (quietest) CloseQuietClient(quietest->number, "every seat was taken and it was done for now");
     auto client = std::make_shared<Client>();
     client->number = ++lastConnectionNumber_;
     client->socket = std::move(socket);
@@ -574,6 +584,7 @@ bool IpcServer::TakeLine(MappedText& line) {
         heldBytes_ -= held;
         lastTaken_ = client;
         lastTakenAt_ = now;
+        client->awaitingAnswer = true;
         tAnsweringServer = this;
         tAnsweringConnection = client->number;
         nextTurn_ = found + 1;
@@ -592,7 +603,10 @@ void IpcServer::SendEvent(const std::string& text) {
         BroadcastEvent(text);
         return;
     }
-    if (auto client = FindClient(tAnsweringConnection)) QueueLineTo(*client, std::string_view(text));
+    if (auto client = FindClient(tAnsweringConnection)) {
+        MarkAnswered(*client);
+        QueueLineTo(*client, std::string_view(text));
+    }
 }
 
 void IpcServer::SendEvent(std::string&& text) {
@@ -601,7 +615,10 @@ void IpcServer::SendEvent(std::string&& text) {
         BroadcastEvent(text);
         return;
     }
-    if (auto client = FindClient(tAnsweringConnection)) QueueLineTo(*client, std::move(text));
+    if (auto client = FindClient(tAnsweringConnection)) {
+        MarkAnswered(*client);
+        QueueLineTo(*client, std::move(text));
+    }
 }
 
 void IpcServer::BroadcastEvent(const std::string& text) {
@@ -614,7 +631,20 @@ void IpcServer::BroadcastEvent(const std::string& text) {
 }
 
 void IpcServer::SendToConnection(uint64_t number, const std::string& text) {
-    if (auto client = FindClient(number)) QueueLineTo(*client, std::string_view(text));
+    if (auto client = FindClient(number)) {
+        MarkAnswered(*client);
+        QueueLineTo(*client, std::string_view(text));
+    }
+}
+
+void IpcServer::MarkAnswered(Client& client) {
+    bool wasAwaiting = false;
+    {
+        std::lock_guard queue(queueMutex_);
+        wasAwaiting = std::exchange(client.awaitingAnswer, false);
+    }
+    // A newcomer waiting at a shut door may have its seat now.
+    if (wasAwaiting && doorShut_.load()) wake_.Signal();
 }
 
 uint64_t IpcServer::CurrentConnectionNumber() const {

@@ -20,9 +20,12 @@
 // Seats at the door are bounded too, and never held for good: a connection
 // that has sent no command within IpcDoorLimits::first_line, or leaves a line
 // half-sent for IpcDoorLimits::half_sent_line, is closed; when all
-// kIpcMaxConnections seats are taken, the connection that has been quiet the
-// longest (nothing waiting for or from it) gives its seat to the newcomer, so
-// a script always gets in. A connection from another account is refused and
+// kIpcMaxConnections seats are taken, a connection that is done for now gives
+// its seat to the newcomer: one idle since its last answer, or one silent since
+// it came for longer than IpcDoorLimits::silent_gives_way (the silent first,
+// then the one heard from least recently). A connection whose request is not
+// answered yet never gives way; while none can, the newcomer waits in the
+// listener's backlog until a seat frees, so a script always gets in. A connection from another account is refused and
 // those refusals are logged at every power of ten.
 //
 // What the server holds for its clients is bounded: at most
@@ -89,6 +92,9 @@ struct IpcDoorLimits {
     std::chrono::milliseconds first_line{30000};
     // From the first byte of a line to its newline.
     std::chrono::milliseconds half_sent_line{30000};
+    // How long a connection that has sent nothing yet keeps its seat against
+    // a newcomer: a script's request follows its connect at once.
+    std::chrono::milliseconds silent_gives_way{2000};
 };
 
 class IpcServer {
@@ -174,9 +180,10 @@ private:
     // Closes the connections past their IpcDoorLimits; the time until the
     // next one would be, in milliseconds (-1: none waits).
     int CloseOverdueClients(Clock::time_point now);
-    // At the connection bound: the quietest client with nothing waiting
-    // either way, or null (under clientsMutex_ and queueMutex_).
-    std::shared_ptr<Client> QuietestClientLocked() const;
+    // At the connection bound: the quietest client that may give way (see
+    // above), or null (under clientsMutex_ and queueMutex_).
+    std::shared_ptr<Client> QuietestClientLocked(Clock::time_point now) const;
+    bool MayGiveWay(const Client& client, Clock::time_point now) const;
     void CloseQuietClient(uint64_t number, const char* why);
     // False when the client must go (closed, failed or refused).
     bool ReadFromClient(Client& client);
@@ -193,6 +200,8 @@ private:
     // loop: the one holding most of what no one will take goes.
     void BreakStall();
     void DropClient(uint64_t number);
+    // An answer went to it: it waits for nothing more of this request.
+    void MarkAnswered(Client& client);
     std::shared_ptr<Client> FindClient(uint64_t number) const;
     void QueueLineTo(Client& client, std::string line);
     // The same for a text the caller keeps: the socket takes it from there,
@@ -224,6 +233,7 @@ private:
     std::atomic<uint64_t> badLineRefusals_{0};
     std::atomic<uint64_t> otherAccountRefusals_{0};
     std::atomic<uint64_t> quietClosures_{0};
+    std::atomic<bool> doorShut_{false};  // every seat is taken and none may give way
     const IpcDoorLimits limits_;
 
     // Lock order: clientsMutex_, then queueMutex_, then a client's answer mutex.

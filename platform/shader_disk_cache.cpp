@@ -38,15 +38,17 @@ std::string ShaderDiskCacheFolder(const EnvironmentReader& reader) {
     return cache.empty() ? std::string() : cache + "/mesa_shader_cache";
 }
 
-std::optional<std::string> TurnShaderDiskCacheOffWhenShort() {
+std::optional<std::string> TurnShaderDiskCacheOff() {
     if (SwitchedOn("MESA_SHADER_CACHE_DISABLE") || SwitchedOn("MESA_GLSL_CACHE_DISABLE")) return std::nullopt;
-    const std::string folder = ShaderDiskCacheFolder();
-    if (folder.empty()) return std::nullopt;
-    const std::optional<DiskSpace> space = ReadDiskSpace(NearestExistingFolder(folder));
-    if (!space || space->available_bytes >= kShaderCacheMinimumFreeBytes) return std::nullopt;
     // Both names: the older one is what earlier drivers read.
     ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     ::setenv("MESA_GLSL_CACHE_DISABLE", "true", 1);
-    return "[GPU] the driver's shader disk cache is off for this run: " + Megabytes(space->available_bytes) +
-           " free on the disk of " + folder + " (at least " + Megabytes(kShaderCacheMinimumFreeBytes) + " wanted)";
+    std::string line =
+        "[GPU] the driver's shader disk cache is off for this run: it writes through a memory mapping that a "
+        "cache disk filling at any time would turn into a crash";
+    const std::string folder = ShaderDiskCacheFolder();
+    const std::optional<DiskSpace> space =
+        folder.empty() ? std::nullopt : ReadDiskSpace(NearestExistingFolder(folder));
+    if (space) line += " (" + Megabytes(space->available_bytes) + " free on the disk of " + folder + ")";
+    return line;
 }

@@ -68,7 +68,9 @@ bool ListenOnLoopback(uint16_t port, TcpSocket& listener, uint16_t& boundPort, s
                 "; close the program using the port or choose another one";
         return false;
     }
-    if (::listen(socket.Descriptor(), 8) != 0) {
+    // A crowd's connects wait here whole while every seat is taken: in a short
+    // backlog the system drops their handshakes and they retry only seconds later.
+    if (::listen(socket.Descriptor(), SOMAXCONN) != 0) {
         error = "could not listen on 127.0.0.1:" + std::to_string(port) + ": " + SystemErrorText();
         return false;
     }

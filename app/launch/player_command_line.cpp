@@ -64,10 +64,9 @@ std::vector<EnvironmentVariable> PlayerEnvironment() {
          "Set (as xrdp sets it): a remote desktop session, where full screen leaves the picture to the compositor, "
          "as it does when DISPLAY names another machine."},
         {"MESA_SHADER_CACHE_DIR, MESA_SHADER_CACHE_DISABLE, MESA_GLSL_CACHE_DISABLE",
-         "The OpenGL driver's shader disk cache (Mesa's own variables): when the disk of its folder has less than " +
-             std::to_string(kShaderCacheMinimumFreeBytes >> 20) +
-             " MB free, the player turns the cache off for the run; nothing is checked when either switch is "
-             "already 1, true or yes."},
+         "The OpenGL driver's shader disk cache (Mesa's own variables): the player turns the cache off for the "
+         "run, since a cache disk that fills while it runs would crash it; the log names the room left in the "
+         "cache's folder."},
         {"USER", "The user's name, before the password database."},
         {"PATH", "Where ffmpeg, zenity, xdg-open, gsettings, xclip, python3 and Ruffle's exporter are looked for."},
         {"LC_ALL, LC_MESSAGES, LANG", "The language named in a sent log."},

@@ -205,3 +205,52 @@ TEST(AutomationServerUnderAttack, HoldsNoMoreThanItsBoundAndAnswersAScriptThroug
 }
 
 }  // namespace
+
+namespace {
+
+// `count` clients connect at once, each asks once right away and stays; the
+// number of them answered within the wait.
+std::size_t AnsweredOfACrowdThatAsksOnce(uint16_t port, std::size_t count, std::chrono::seconds wait,
+                                         std::vector<TcpSocket>& stayers) {
+    stayers.resize(stayers.size() + count);
+    TcpSocket* seats = stayers.data() + stayers.size() - count;
+    std::atomic<bool> go{false};
+    std::atomic<std::size_t> answered{0};
+    std::vector<std::thread> crowd;
+    for (std::size_t i = 0; i < count; ++i) {
+        crowd.emplace_back([&, seat = seats + i] {
+            while (!go.load()) std::this_thread::yield();
+            std::string error, buffer, answer;
+            if (!ConnectToLoopback(port, *seat, error)) return;
+            if (!WriteToSocketWithin(*seat, "{\"cmd\":\"polite\"}\n", 1000)) return;
+            if (ReadLineFrom(*seat, buffer, answer, wait)) ++answered;
+        });
+    }
+    go = true;
+    for (auto& client : crowd) client.join();
+    return answered.load();
+}
+
+}  // namespace
+
+// A crowd far past the seats asks at once: a connection with a request not
+// yet answered never gives way, the rest wait at the door till a seat frees.
+// A second crowd right after, while the first stays connected, is answered
+// too, and so is a script after them all.
+TEST(AutomationServerUnderAttack, EveryOneOfACrowdThatAsksOnceIsAnswered) {
+    IpcServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(0, error)) << error;
+    TickingLoop loop(server);
+    std::vector<TcpSocket> stayers;
+    stayers.reserve(300);
+    EXPECT_EQ(AnsweredOfACrowdThatAsksOnce(server.Port(), 200, 30s, stayers), 200u);
+    EXPECT_EQ(AnsweredOfACrowdThatAsksOnce(server.Port(), 100, 30s, stayers), 100u);
+    TcpSocket script;
+    ASSERT_TRUE(ConnectToLoopback(server.Port(), script, error)) << error;
+    ASSERT_TRUE(WriteToSocketWithin(script, "{\"cmd\":\"polite\"}\n", 1000));
+    std::string buffer, answer;
+    EXPECT_TRUE(ReadLineFrom(script, buffer, answer, 10s)) << "the script was shut out";
+    EXPECT_LE(server.ConnectedClientCount(), kIpcMaxConnections);
+    server.Stop();
+}

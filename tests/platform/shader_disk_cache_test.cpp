@@ -1,5 +1,5 @@
-// The driver's shader disk cache is turned off for a run whose cache disk is
-// short of room, and only then.
+// The driver's shader disk cache is turned off for every run, whatever room
+// its disk has now: that disk may fill later.
 #include "platform/shader_disk_cache.h"
 #include "platform/folders.h"
 
@@ -36,27 +36,26 @@ TEST(ShaderDiskCache, TheFolderFollowsTheDriversOwnRules) {
     }
 }
 
-TEST(ShaderDiskCache, AShortCacheDiskTurnsTheCacheOffAndSaysSo) {
-    testsupport::SmallFilesystem disk(4 * 1024 * 1024);
-    if (!disk.Available()) SKIP_MISSING() << "no small file system: " << disk.Problem();
+TEST(ShaderDiskCache, TheCacheIsTurnedOffOnASmallDiskAndARoomyOneAndSaysSoOnce) {
+    testsupport::SmallFilesystem small(4 * 1024 * 1024);
+    if (!small.Available()) SKIP_MISSING() << "no small file system: " << small.Problem();
+    testsupport::TempDir roomy;  // the test machine's own disk has room
     const testsupport::ScopedEnv chosen("MESA_SHADER_CACHE_DIR", std::nullopt);
     const testsupport::ScopedEnv off("MESA_SHADER_CACHE_DISABLE", std::nullopt);
     const testsupport::ScopedEnv old_off("MESA_GLSL_CACHE_DISABLE", std::nullopt);
-    {
-        const testsupport::ScopedEnv cache("XDG_CACHE_HOME", disk.Path().string());
-        const std::optional<std::string> line = TurnShaderDiskCacheOffWhenShort();
-        ASSERT_TRUE(line.has_value());
+    for (const std::filesystem::path& disk : {small.Path(), roomy.Path()}) {
+        const testsupport::ScopedEnv cache("XDG_CACHE_HOME", disk.string());
+        const std::optional<std::string> line = TurnShaderDiskCacheOff();
+        ASSERT_TRUE(line.has_value()) << disk;
         EXPECT_NE(line->find("shader disk cache is off"), std::string::npos) << *line;
-        EXPECT_NE(line->find(disk.Path().string() + "/mesa_shader_cache"), std::string::npos) << *line;
+        EXPECT_NE(line->find(" free on the disk of " + disk.string() + "/mesa_shader_cache"), std::string::npos)
+            << *line;
         EXPECT_STREQ(std::getenv("MESA_SHADER_CACHE_DISABLE"), "true");
-        EXPECT_FALSE(TurnShaderDiskCacheOffWhenShort().has_value()) << "said once: the cache is already off";
+        EXPECT_STREQ(std::getenv("MESA_GLSL_CACHE_DISABLE"), "true");
+        EXPECT_FALSE(TurnShaderDiskCacheOff().has_value()) << "said once: the cache is already off";
+        ::unsetenv("MESA_SHADER_CACHE_DISABLE");
+        ::unsetenv("MESA_GLSL_CACHE_DISABLE");
     }
-    ::unsetenv("MESA_SHADER_CACHE_DISABLE");
-    ::unsetenv("MESA_GLSL_CACHE_DISABLE");
-    testsupport::TempDir roomy;  // the test machine's own disk has room
-    const testsupport::ScopedEnv cache("XDG_CACHE_HOME", roomy.Path().string());
-    EXPECT_FALSE(TurnShaderDiskCacheOffWhenShort().has_value());
-    EXPECT_EQ(std::getenv("MESA_SHADER_CACHE_DISABLE"), nullptr);
 }
 
 }  // namespace

@@ -173,7 +173,8 @@ TEST_F(FullDisk, SettingsChangedOnAFullDiskSayTheyWereNotSaved) {
 
 // The driver's shader cache lives on the user's cache disk and is written
 // through memory mappings: on a full disk that is SIGBUS as the viewer's
-// shaders are built. The player turns the cache off and keeps running.
+// shaders are built. The player turns the cache off, says how much room its
+// disk had, and keeps running.
 TEST_F(FullDisk, AFullCacheDiskTurnsTheShaderCacheOffAndThePlayerRuns) {
     FillUp(dir_ / "cache");
     const std::filesystem::path profile = Profile();
@@ -185,14 +186,45 @@ TEST_F(FullDisk, AFullCacheDiskTurnsTheShaderCacheOffAndThePlayerRuns) {
                                  "MESA_SHADER_CACHE_DISABLE=false", "MESA_GLSL_CACHE_DISABLE=false"});
     PlayerProcess& player = *player_;
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-    EXPECT_NE(player.Log().find("[GPU] the driver's shader disk cache is off for this run: 0 MB free on the disk of " +
-                                (dir_ / "cache" / "mesa_shader_cache").string()),
+    EXPECT_NE(player.Log().find(" (0 MB free on the disk of " + (dir_ / "cache" / "mesa_shader_cache").string() + ")"),
               std::string::npos)
         << player.Log();
     // A second viewer shader is built for a picture of another kind.
     AskOk(player, {{"cmd", "playlist-add"}, {"path", (dir_ / "one.mp4").string()}});
     AskOk(player, {{"cmd", "set-exposure"}, {"value", 1.0}});
     EXPECT_EQ(AskOk(player, {{"cmd", "status"}}).value("status", ""), "ok");
+    ASSERT_TRUE(player.Ask({{"cmd", "quit"}}, 20s));
+    EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
+}
+
+// The cache disk has room when the player starts and fills while it runs:
+// the driver's cache, written through memory mappings, must not be on then,
+// so the pictures and scopes built afterwards find no mapping to fault.
+TEST_F(FullDisk, ACacheDiskThatFillsWhileThePlayerRunsKillsNothing) {
+    const std::filesystem::path cache = dir_ / "cache";
+    ASSERT_EQ(::umount2(cache.c_str(), MNT_DETACH), 0);
+    ASSERT_EQ(::mount("tmpfs", cache.c_str(), "tmpfs", 0, "size=80m"), 0);
+    const std::filesystem::path picture = dir_ / "plate.png";
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "color=c=0x3060A0:s=640x360", "-frames:v", "1", picture.string()}),
+              0);
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    player_ = std::make_unique<PlayerProcess>(
+        dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)},
+        std::vector<std::string>{"XDG_CACHE_HOME=" + cache.string(), "MESA_SHADER_CACHE_DISABLE=false",
+                                 "MESA_GLSL_CACHE_DISABLE=false"});
+    PlayerProcess& player = *player_;
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    EXPECT_NE(player.Log().find("[GPU] the driver's shader disk cache is off for this run"), std::string::npos)
+        << player.Log();
+    FillUp(cache);
+    AskOk(player, {{"cmd", "open"}, {"path", picture.string()}});
+    AskOk(player, {{"cmd", "scopes"}, {"open", true}});
+    AskOk(player, {{"cmd", "set-exposure"}, {"value", 1.0}});
+    AskOk(player, {{"cmd", "playlist-add"}, {"path", (dir_ / "one.mp4").string()}});
+    AskOk(player, {{"cmd", "scopes"}, {"open", true}, {"scope", "waveform"}});
+    EXPECT_EQ(AskOk(player, {{"cmd", "status"}}).value("status", ""), "ok") << player.Log();
+    EXPECT_EQ(player.Log().find("[Crash]"), std::string::npos) << player.Log();
     ASSERT_TRUE(player.Ask({{"cmd", "quit"}}, 20s));
     EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
 }
