@@ -24,6 +24,12 @@ namespace {
 constexpr websocketpp::close::status::value kGoingAway = websocketpp::close::status::going_away;
 constexpr websocketpp::close::status::value kPolicy = websocketpp::close::status::policy_violation;
 
+// A direct link to a player's session is checked against the certificate its
+// invitation names; without that pin the host's own certificate cannot pass.
+const char* kUnpinnedHandshakeText =
+    "the TLS handshake failed: the host's certificate could not be checked. A link to a player's session "
+    "carries the invitation's certificate fingerprint (its \"fp=\" part): ask the host for a new invitation";
+
 const char* kBacklogText =
     "the session sent more than this player could take in (64 MiB waiting): the link was closed";
 
@@ -141,6 +147,7 @@ private:
         try {
             auto connection = endpoint_.get_con_from_hdl(hdl);
             reason = failed ? connection->get_ec().message() : connection->get_remote_close_reason();
+            if (failed && unpinned_tls_ && reason == "TLS handshake failed") reason = kUnpinnedHandshakeText;
         } catch (...) {
             // The connection is gone already: no reason to give.
         }
@@ -160,6 +167,7 @@ private:
     std::shared_ptr<std::atomic<bool>> finished_;
     std::atomic<bool> connected_{false};
     std::atomic<bool> closing_{false};
+    bool unpinned_tls_ = false;  // a TLS link without the invitation's pin
     std::mutex error_mutex_;
     std::string local_error_;
 };
@@ -189,6 +197,7 @@ bool ClientBackend<websocketpp::config::asio_tls_client>::PrepareTls(const std::
     if (const std::string pin = SyncTls::LinkFingerprint(url); !pin.empty()) return PreparePinnedTls(pin, error);
     error = SyncTls::CheckVerifiableHost(host);
     if (!error.empty()) return false;
+    unpinned_tls_ = true;
     endpoint_.set_tls_init_handler([host](websocketpp::connection_hdl) {
         return SyncTls::CreateTlsClientContext(host, nullptr);
     });

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char* kExportedTitle = "Exported##notes_file";
 constexpr size_t kMostMissingShown = 8;
 
 void DrawSuccess(const NotesFileExportedView& view, NotesFileExportedDrawn& drawn) {
@@ -33,6 +32,11 @@ void DrawSuccess(const NotesFileExportedView& view, NotesFileExportedDrawn& draw
 
 }  // namespace
 
+std::string NotesFileExportedTitle(const NotesFileExportedView& view) {
+    // "###" keeps one popup whichever title it shows.
+    return std::string(view.error.empty() ? "Exported" : "Export failed") + "###notes_file_exported";
+}
+
 std::vector<std::string> MissingPictureLines(const std::vector<std::string>& missing) {
     std::vector<std::string> lines(missing.begin(), missing.begin() + static_cast<std::ptrdiff_t>(
                                                                           std::min(missing.size(), kMostMissingShown)));
@@ -53,13 +57,14 @@ void ShowNotesFileExported(NotesFileExportedView& view, const std::string& path,
 NotesFileExportedDrawn DrawNotesFileExportedPopup(NotesFileExportedView& view, float scale) {
     NotesFileExportedDrawn drawn;
     if (!view.open) return drawn;
+    const std::string title = NotesFileExportedTitle(view);
     if (view.open_request) {
-        ImGui::OpenPopup(kExportedTitle);
+        ImGui::OpenPopup(title.c_str());
         view.open_request = false;
     }
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     bool keep = true;
-    if (!ImGui::BeginPopupModal(kExportedTitle, &keep, ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (!ImGui::BeginPopupModal(title.c_str(), &keep, ImGuiWindowFlags_AlwaysAutoResize)) {
         view.open = false;
         drawn.closed = true;
         return drawn;

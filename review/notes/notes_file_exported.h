@@ -36,5 +36,9 @@ void RunNotesFileExportedWindow(float scale);
 // What the last frame drew of it, for the notes report.
 NotesFileExportedDrawn& LastNotesFileExportedDrawn();
 
+// The window's title with its ImGui id: "Exported", or "Export failed" when
+// the export failed.
+std::string NotesFileExportedTitle(const NotesFileExportedView& view);
+
 // The names listed under "… picture(s) missing:": the first 8, then "and N more".
 std::vector<std::string> MissingPictureLines(const std::vector<std::string>& missing);

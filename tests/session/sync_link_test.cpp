@@ -338,6 +338,18 @@ TEST_F(SyncLink, AGuestWhoseInvitationNamesAnotherCertificateIsRefused) {
     EXPECT_FALSE(damaged.Connect(Url(0, "12ab"), "127.0.0.1"));
     EXPECT_EQ(damaged.CloseReason(), "the invitation's certificate fingerprint is damaged: ask the host for a new invitation");
     ASSERT_TRUE(WaitUntil([&] { return guest.Finished(); }, 10s));
+
+    // A link without the pin: the host's own certificate cannot be checked,
+    // and the guest is told what the link lacks.
+    SyncClient unpinned;
+    ASSERT_TRUE(unpinned.Connect("wss://127.0.0.1:" + std::to_string(port_) + "/" + kSession, "127.0.0.1"));
+    ASSERT_TRUE(WaitUntil([&] { return !unpinned.CloseReason().empty(); }, 20s));
+    EXPECT_NE(unpinned.CloseReason().find("the invitation's certificate fingerprint"), std::string::npos)
+        << unpinned.CloseReason();
+    EXPECT_NE(unpinned.CloseReason().find("ask the host for a new invitation"), std::string::npos);
+    EXPECT_FALSE(unpinned.IsConnected());
+    unpinned.DisconnectAsync();
+    ASSERT_TRUE(WaitUntil([&] { return unpinned.Finished(); }, 10s));
 }
 
 // A client without TLS gets no WebSocket at all, password or not.

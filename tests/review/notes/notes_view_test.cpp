@@ -223,4 +223,7 @@ TEST(NotesFileExported, ListsEightMissingPicturesThenHowManyMore) {
     ShowNotesFileExported(view, "/r/notes.csv", "", missing);
     EXPECT_TRUE(view.open && view.open_request);
     EXPECT_EQ(view.path, "/r/notes.csv");
+    EXPECT_EQ(NotesFileExportedTitle(view).substr(0, NotesFileExportedTitle(view).find("###")), "Exported");
+    ShowNotesFileExported(view, "/r/notes.csv", "No space left on device", {});
+    EXPECT_EQ(NotesFileExportedTitle(view).substr(0, NotesFileExportedTitle(view).find("###")), "Export failed");
 }
