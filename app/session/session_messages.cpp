@@ -461,13 +461,24 @@ void RunSessionStep(PlayerLoop& loop, SyncClient* client) {
     if (generation != tick.client_generation) tick.connected_last_tick = false;
     tick.client_generation = generation;
     const bool connected = client != nullptr && client->IsConnected();
-    if (connected && !tick.connected_last_tick) OpenConnection(loop, *client);
+    if (connected && !tick.connected_last_tick) {
+        tick.opened_generation = generation;
+        OpenConnection(loop, *client);
+    }
     if (!connected && tick.connected_last_tick) LoseConnection(session, client);
-    // A link that never opened (refused, unreachable) is reported once too.
+    // A link that never opened (refused, unreachable) is reported once too,
+    // and a join that never opened holds no seat: the player is out of the session.
     if (!connected && !tick.connected_last_tick && client != nullptr && session.session_active &&
-        tick.failure_reported != generation && !client->CloseReason().empty()) {
+        tick.opened_generation != generation && tick.failure_reported != generation &&
+        !client->CloseReason().empty()) {
         tick.failure_reported = generation;
         LoseConnection(session, client);
+        if (session.session_active && !session.runs_session_server) {
+            const std::string reason = client->CloseReason();
+            WriteDebugLog("[Session] not joined: the link to the host never opened");
+            LeaveSyncSession(session);
+            CurrentSessionLinks().link_down_reason = reason;  // the reports still say why
+        }
     }
     tick.connected_last_tick = connected;
     if (!connected) return;

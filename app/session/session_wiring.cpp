@@ -234,7 +234,7 @@ json SessionStatusJson(const PlayerLoop& loop) {
                 {"link", links.session_link},
                 {"connected", connected},
                 {"live", session.opening_presence_sent && connected},
-                {"link_down_reason", connected ? std::string() : (client ? client->CloseReason() : std::string())},
+                {"link_down_reason", connected ? std::string() : (client ? client->CloseReason() : links.link_down_reason)},
                 {"error", session.error_text},
                 {"participants", ParticipantsJson(session)},
                 {"pilot", {{"playing", session.pilot.playing}, {"reverse", session.pilot.reverse}, {"frame", session.pilot.frame}}},

@@ -26,6 +26,7 @@ struct SessionTickState {
     bool connected_last_tick = false;
     uint64_t client_generation = 0;  // the client seen in the previous tick
     uint64_t failure_reported = 0;   // the client whose failed start was reported
+    uint64_t opened_generation = 0;  // the client whose link opened
     double last_presence_time = 0.0;  // interface clock
     uint64_t first_text_generation = 0;  // the client whose first text was seen
 };

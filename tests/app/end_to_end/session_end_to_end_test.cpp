@@ -403,6 +403,11 @@ TEST_F(SessionEndToEnd, ASecureJoinChecksTheRoomsCertificate) {
     AskOk(*doubting, {{"cmd", "session-join"}, {"address", address}});
     ASSERT_TRUE(WaitFor([&] { return !SeatStatus(*doubting).value("link_down_reason", "").empty(); }, 30s));
     EXPECT_FALSE(SeatStatus(*doubting).value("connected", true));
+    // A refused join leaves the seat out of the session in every report.
+    EXPECT_TRUE(WaitFor([&] { return !SeatStatus(*doubting).value("in_session", true); }, 30s));
+    EXPECT_FALSE(SeatStatus(*doubting).value("is_host", true));
+    EXPECT_FALSE(SeatStatus(*doubting).value("link_down_reason", "").empty());
+    EXPECT_FALSE(SeatStatus(*doubting).value("error", "").empty());
     EXPECT_TRUE(WaitFor([&] { return doubting->Log().find("[TLS ERROR] Certificate verification failed") != std::string::npos; }, 30s))
         << doubting->Log();
     EXPECT_FALSE(std::filesystem::exists(dir_ / "joined"));
