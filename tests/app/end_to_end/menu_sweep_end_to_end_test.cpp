@@ -19,14 +19,16 @@ using nlohmann::json;
 using testsupport::SweepRow;
 
 class MenuBarSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarSweepEndToEnd> {};
+class MenuBarViewShowSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarViewShowSweepEndToEnd> {};
 class MenuBarPlaybackSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarPlaybackSweepEndToEnd> {};
 class MenuBarColourSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarColourSweepEndToEnd> {};
 class MenuBarWindowsSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarWindowsSweepEndToEnd> {};
+class MenuBarPanelsSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarPanelsSweepEndToEnd> {};
 class MenuBarFilesSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarFilesSweepEndToEnd> {};
 class ContextMenusSweepEndToEnd : public testsupport::SweepPlayerTest<ContextMenusSweepEndToEnd> {};
 
-// The View menu: each entry toggles or sets what "status" reports, and the
-// same entry (or its partner) puts it back.
+// The View menu's entries on the picture and the window: each toggles or
+// sets what "status" reports, and the same entry (or its partner) puts it back.
 TEST_F(MenuBarSweepEndToEnd, EachEntryDoesWhatItSays) {
     const SweepRow rows[] = {
         {"View › 1:1 Scale", "menu:View>1:1 Scale", "/viewport/zoom", 1.0, "menu:View>Fit to Window"},
@@ -39,6 +41,13 @@ TEST_F(MenuBarSweepEndToEnd, EachEntryDoesWhatItSays) {
         {"View › Steps (beta)", "menu:View>Steps (beta)", "/steps/active", true, "menu:View>Steps (beta)"},
         {"View › Fullscreen", "menu:View>Fullscreen", "/window/fullscreen", true, "F11"},
         {"View › Presentation Mode", "menu:View>Presentation Mode", "/viewport/presentation", true, "shift+F11"},
+    };
+    for (const SweepRow& row : rows) RunRow(row);
+}
+
+// The View menu's entries that show or hide a part, the level and the theme.
+TEST_F(MenuBarViewShowSweepEndToEnd, EachEntryDoesWhatItSays) {
+    const SweepRow rows[] = {
         {"View › Display in Timecode", "menu:View>Display in Timecode", "/timeline_ui/timecode", true,
          "menu:View>Display in Timecode"},
         {"View › Show Audio Track", "menu:View>Show Audio Track", "check:View>Show Audio Track", false,
@@ -132,8 +141,8 @@ TEST_F(MenuBarFilesSweepEndToEnd, EachEntryDoesWhatItSays) {
     for (const SweepRow& row : rows) RunRow(row);
 }
 
-// Window and Help: windows open and close, the level and the panels switch.
-TEST_F(MenuBarWindowsSweepEndToEnd, EachEntryDoesWhatItSays) {
+// Window's level and panels: each switches and switches back.
+TEST_F(MenuBarPanelsSweepEndToEnd, EachEntryDoesWhatItSays) {
     const SweepRow rows[] = {
         {"Window › Essential", "menu:Window>Essential", "/ui_level", "essential", "menu:Window>Complete"},
         {"Window › Complete", "menu:Window>Complete", "/ui_level", "complete", "", {}, "ctrl+shift+e"},
@@ -144,6 +153,13 @@ TEST_F(MenuBarWindowsSweepEndToEnd, EachEntryDoesWhatItSays) {
         {"Window › Inspector & Tools", "menu:Window>Inspector & Tools", "check:Window>Inspector & Tools", nullptr,
          "menu:Window>Inspector & Tools"},
         {"Window › Timeline", "menu:Window>Timeline", "check:Window>Timeline", false, "menu:Window>Timeline"},
+    };
+    for (const SweepRow& row : rows) RunRow(row);
+}
+
+// Window's windows and Help: each opens and closes.
+TEST_F(MenuBarWindowsSweepEndToEnd, EachEntryDoesWhatItSays) {
+    const SweepRow rows[] = {
         {"Window › Contact Sheet 2D", "menu:Window>Contact Sheet 2D", "/contact_sheet_ui/window/shown", true,
          "menu:Window>Contact Sheet 2D"},
         {"Window › Review Session", "menu:Window>Review Session", "/ui_level_ui/windows/review-session/shown", false,
