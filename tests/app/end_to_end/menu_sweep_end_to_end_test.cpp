@@ -19,12 +19,16 @@ using nlohmann::json;
 using testsupport::SweepRow;
 
 class MenuBarSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarSweepEndToEnd> {};
+class MenuBarViewShowSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarViewShowSweepEndToEnd> {};
+class MenuBarPlaybackSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarPlaybackSweepEndToEnd> {};
 class MenuBarColourSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarColourSweepEndToEnd> {};
 class MenuBarWindowsSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarWindowsSweepEndToEnd> {};
+class MenuBarPanelsSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarPanelsSweepEndToEnd> {};
+class MenuBarFilesSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarFilesSweepEndToEnd> {};
 class ContextMenusSweepEndToEnd : public testsupport::SweepPlayerTest<ContextMenusSweepEndToEnd> {};
 
-// The View, Playback and Versions menus: each entry toggles or sets
-// what "status" reports, and the same entry (or its partner) puts it back.
+// The View menu's entries on the picture and the window: each toggles or
+// sets what "status" reports, and the same entry (or its partner) puts it back.
 TEST_F(MenuBarSweepEndToEnd, EachEntryDoesWhatItSays) {
     const SweepRow rows[] = {
         {"View › 1:1 Scale", "menu:View>1:1 Scale", "/viewport/zoom", 1.0, "menu:View>Fit to Window"},
@@ -37,6 +41,13 @@ TEST_F(MenuBarSweepEndToEnd, EachEntryDoesWhatItSays) {
         {"View › Steps (beta)", "menu:View>Steps (beta)", "/steps/active", true, "menu:View>Steps (beta)"},
         {"View › Fullscreen", "menu:View>Fullscreen", "/window/fullscreen", true, "F11"},
         {"View › Presentation Mode", "menu:View>Presentation Mode", "/viewport/presentation", true, "shift+F11"},
+    };
+    for (const SweepRow& row : rows) RunRow(row);
+}
+
+// The View menu's entries that show or hide a part, the level and the theme.
+TEST_F(MenuBarViewShowSweepEndToEnd, EachEntryDoesWhatItSays) {
+    const SweepRow rows[] = {
         {"View › Display in Timecode", "menu:View>Display in Timecode", "/timeline_ui/timecode", true,
          "menu:View>Display in Timecode"},
         {"View › Show Audio Track", "menu:View>Show Audio Track", "check:View>Show Audio Track", false,
@@ -50,6 +61,14 @@ TEST_F(MenuBarSweepEndToEnd, EachEntryDoesWhatItSays) {
          "menu:View>Info Bar Under the Image"},
         {"View › Interface › Essential", "menu:View>Interface>Essential", "/ui_level", "essential", "ctrl+shift+e"},
         {"View › Theme › Light", "menu:View>Theme>Light", "/view_control/label", "Light", "menu:View>Theme>Dark"},
+    };
+    for (const SweepRow& row : rows) RunRow(row);
+}
+
+// The Playback and Versions menus: each entry moves the playhead or sets a
+// mode that "status" reports.
+TEST_F(MenuBarPlaybackSweepEndToEnd, EachEntryDoesWhatItSays) {
+    const SweepRow rows[] = {
         {"Playback › Play/Pause", "menu:Playback>Play/Pause", "/playback/state", "playing", "space"},
         {"Playback › Play Reverse", "menu:Playback>Play Reverse", "/playback/reverse", true, "j"},
         {"Playback › Next Frame", "menu:Playback>Next Frame", "/playback/currentFrame", 1},
@@ -95,9 +114,9 @@ TEST_F(MenuBarColourSweepEndToEnd, EachEntryDoesWhatItSays) {
     for (const SweepRow& row : rows) RunRow(row);
 }
 
-// File, Edit, Window and Help: files are asked for through the chooser,
-// windows open and close, the level and the panels switch.
-TEST_F(MenuBarWindowsSweepEndToEnd, EachEntryDoesWhatItSays) {
+// File and Edit: the history of a drawing, files asked for through the
+// chooser, the windows of export, preferences and keys.
+TEST_F(MenuBarFilesSweepEndToEnd, EachEntryDoesWhatItSays) {
     ASSERT_TRUE(DrawAStroke());
     const SweepRow rows[] = {
         {"Edit › Undo", "menu:Edit>Undo", "/annotations/a/strokes", json::array(), "ctrl+y"},
@@ -113,6 +132,18 @@ TEST_F(MenuBarWindowsSweepEndToEnd, EachEntryDoesWhatItSays) {
         {"File › Export Notes as HTML...", "menu:File>Export Notes as HTML...", "chooser:Export notes", nullptr},
         {"File › Open Terminal at Current Media (no terminal here: says so)", "menu:File>Open Terminal at Current Media",
          "log:[OpenTerminalAt]", nullptr},
+        {"File › Export Frames / Movie...", "menu:File>Export Frames / Movie...", "/export_ui/open", true, "Escape"},
+        {"Edit › Preferences...", "menu:Edit>Preferences...", "/windows/preferences", nullptr, "Escape"},
+        {"Edit › Keyboard Mapping...", "menu:Edit>Keyboard Mapping...", "/windows/keyboard_mapping", nullptr, "Escape"},
+        // Last: the review's questions stay in front of the menus.
+        {"File › Finish Review...", "menu:File>Finish Review...", "log:Finish Review started", nullptr},
+    };
+    for (const SweepRow& row : rows) RunRow(row);
+}
+
+// Window's level and panels: each switches and switches back.
+TEST_F(MenuBarPanelsSweepEndToEnd, EachEntryDoesWhatItSays) {
+    const SweepRow rows[] = {
         {"Window › Essential", "menu:Window>Essential", "/ui_level", "essential", "menu:Window>Complete"},
         {"Window › Complete", "menu:Window>Complete", "/ui_level", "complete", "", {}, "ctrl+shift+e"},
         {"Window › Auto-Hide Panels (Fullscreen)", "menu:Window>Auto-Hide Panels (Fullscreen)",
@@ -122,6 +153,13 @@ TEST_F(MenuBarWindowsSweepEndToEnd, EachEntryDoesWhatItSays) {
         {"Window › Inspector & Tools", "menu:Window>Inspector & Tools", "check:Window>Inspector & Tools", nullptr,
          "menu:Window>Inspector & Tools"},
         {"Window › Timeline", "menu:Window>Timeline", "check:Window>Timeline", false, "menu:Window>Timeline"},
+    };
+    for (const SweepRow& row : rows) RunRow(row);
+}
+
+// Window's windows and Help: each opens and closes.
+TEST_F(MenuBarWindowsSweepEndToEnd, EachEntryDoesWhatItSays) {
+    const SweepRow rows[] = {
         {"Window › Contact Sheet 2D", "menu:Window>Contact Sheet 2D", "/contact_sheet_ui/window/shown", true,
          "menu:Window>Contact Sheet 2D"},
         {"Window › Review Session", "menu:Window>Review Session", "/ui_level_ui/windows/review-session/shown", false,
@@ -134,11 +172,6 @@ TEST_F(MenuBarWindowsSweepEndToEnd, EachEntryDoesWhatItSays) {
         {"Window › Console", "menu:Window>Console", "/ui_level_ui/windows/console/shown", true, "ctrl+shift+c"},
         {"Window › Scopes", "menu:Window>Scopes", "/scopes/open", true, "menu:Window>Scopes"},
         {"Help › Third-Party Notices", "menu:Help>Third-Party Notices", "/windows/notices/open", true, "Escape"},
-        {"File › Export Frames / Movie...", "menu:File>Export Frames / Movie...", "/export_ui/open", true, "Escape"},
-        {"Edit › Preferences...", "menu:Edit>Preferences...", "/windows/preferences", nullptr, "Escape"},
-        {"Edit › Keyboard Mapping...", "menu:Edit>Keyboard Mapping...", "/windows/keyboard_mapping", nullptr, "Escape"},
-        // Last: the review's questions stay in front of the menus.
-        {"File › Finish Review...", "menu:File>Finish Review...", "log:Finish Review started", nullptr},
     };
     for (const SweepRow& row : rows) RunRow(row);
 }
