@@ -400,7 +400,7 @@ TEST_F(PreferencesEndToEnd, TheSearchFindsTheMemoryMetersOnTheCachePage) {
     EXPECT_TRUE(WaitFor([&] {
         prefs = Status(player)["windows"]["preferences"];
         for (const json& m : prefs.value("matched", json::array()))
-            if (m["label"] == "NVMe Scratch Disk" && m["rect"].value("valid", false)) return true;
+            if (m["label"] == "Scratch Disk" && m["rect"].value("valid", false)) return true;
         return false;
     }, 20s)) << prefs.dump();
     AskOk(player, {{"cmd", "quit"}});
