@@ -289,6 +289,10 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         EXPECT_EQ(notes["title"], "What's new in Dovrane Review 1.0");
         EXPECT_GT(notes["lines"].get<int>(), 0);
         EXPECT_FALSE(notes["opened_by_itself"].get<bool>());
+        // Close sits at the right end, as in every other dialog.
+        ASSERT_TRUE(notes["close"].is_array() && notes["window"].is_array()) << notes.dump();
+        EXPECT_GT(notes["close"][0].get<double>(), (notes["window"][0].get<double>() + notes["window"][2].get<double>()) / 2)
+            << notes.dump();
         ASSERT_TRUE(ClickCorners(player, notes["close"]));
         EXPECT_TRUE(WaitFor([&] { return !Status(player)["release_notes"].value("window_open", true); }, 20s));
 
