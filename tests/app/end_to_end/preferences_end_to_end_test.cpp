@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
@@ -250,6 +251,18 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         json keymap = SettingsFileNamed(Profile(), "keymap.json");
         EXPECT_EQ(keymap["0"].value("ctrl", false), true) << keymap.dump();
         EXPECT_EQ(keymap["47"].value("key", -1), 0) << "Redo keeps no chord";
+        // Redo's empty slot reads dim beside Play/Pause's chord: no bright stroke in its "Unbound".
+        {
+            const json chords = Status(player)["windows"]["keyboard_mapping"]["chords"];
+            testsupport::Rgb8Picture screen;
+            ASSERT_TRUE(testsupport::GrabScreen(dir.Path(), screen));
+            const auto bright = [&](const json& r) {
+                return testsupport::CountBrightPixelsIn(screen, r.value("x0", 0), r.value("y0", 0), r.value("x1", 0),
+                                                        r.value("y1", 0));
+            };
+            EXPECT_GT(bright(chords["0/0"]), 0) << chords.dump();
+            EXPECT_EQ(bright(chords["47/0"]), 0) << chords.dump();
+        }
         ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["reset"]));
         ASSERT_TRUE(WaitFor([&] { return Status(player)["windows"]["keyboard_mapping"]["chords"].contains("yes_reset"); }, 20s));
         ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["yes_reset"]));
