@@ -251,7 +251,7 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         json keymap = SettingsFileNamed(Profile(), "keymap.json");
         EXPECT_EQ(keymap["0"].value("ctrl", false), true) << keymap.dump();
         EXPECT_EQ(keymap["47"].value("key", -1), 0) << "Redo keeps no chord";
-        // Redo's empty slot reads dim beside Play/Pause's chord: no bright stroke in its "Unbound".
+        // Play/Pause's empty second slot reads dim beside its chord: no bright stroke in its "Unbound".
         {
             const json chords = Status(player)["windows"]["keyboard_mapping"]["chords"];
             testsupport::Rgb8Picture screen;
@@ -261,7 +261,7 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
                                                         r.value("y1", 0));
             };
             EXPECT_GT(bright(chords["0/0"]), 0) << chords.dump();
-            EXPECT_EQ(bright(chords["47/0"]), 0) << chords.dump();
+            EXPECT_EQ(bright(chords["0/1"]), 0) << chords.dump();
         }
         ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["reset"]));
         ASSERT_TRUE(WaitFor([&] { return Status(player)["windows"]["keyboard_mapping"]["chords"].contains("yes_reset"); }, 20s));
