@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "tests/app/end_to_end/display_in_use.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/own_x_server.h"
@@ -24,24 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using nlohmann::json;
-
-// The test process grabs the screen of $DISPLAY: the case's own display while it lives.
-class NoticeCaseDisplay {
-public:
-    explicit NoticeCaseDisplay(const std::string& display) {
-        if (const char* old = std::getenv("DISPLAY")) old_ = old;
-        ::setenv("DISPLAY", display.c_str(), 1);
-    }
-    ~NoticeCaseDisplay() {
-        if (old_.empty()) ::unsetenv("DISPLAY");
-        else ::setenv("DISPLAY", old_.c_str(), 1);
-    }
-    NoticeCaseDisplay(const NoticeCaseDisplay&) = delete;
-    NoticeCaseDisplay& operator=(const NoticeCaseDisplay&) = delete;
-
-private:
-    std::string old_;
-};
 
 using Rgb = std::array<int, 3>;
 
@@ -106,7 +89,7 @@ TEST(NoticeLayerEndToEnd, AToastStandsOnAnOpaqueCardAndMovesNothingInEachThemeAt
         SCOPED_TRACE(size);
         testsupport::OwnXServer server(size);
         ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-        const NoticeCaseDisplay in_use(server.Display());
+        const testsupport::DisplayInUse in_use(server.Display());
         const uint16_t port = testsupport::PickFreeLoopbackPort();
         testsupport::PlayerProcess player(dir.Path() / size, {"--ipc-port", std::to_string(port), clip},
                                           {"DISPLAY=" + server.Display(), "LIBGL_ALWAYS_SOFTWARE=1"});
