@@ -155,7 +155,13 @@ void ChordButton(KeymapWindowRun& run, int32_t command, int32_t slot, float widt
     const bool waiting = run.capture_command == command && run.capture_slot == slot;
     const std::string label = (waiting ? std::string("Press a key...") : ChordText(chord)) + "##chord" +
                               std::to_string(command) + "_" + std::to_string(slot);
-    if (ImGui::Button(label.c_str(), ImVec2(width, 0.0f))) {
+    // An empty slot reads as empty: its "Unbound" in the dim text colour, not
+    // in the bright colour of the chords that do something.
+    const bool unbound = !waiting && chord.key == 0;
+    if (unbound) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    const bool clicked = ImGui::Button(label.c_str(), ImVec2(width, 0.0f));
+    if (unbound) ImGui::PopStyleColor();
+    if (clicked) {
         run.capture_command = command;
         run.capture_slot = slot;
     }

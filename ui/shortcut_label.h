@@ -11,7 +11,8 @@ struct ModifierNames {
     std::string ctrl = "Ctrl";
     std::string shift = "Shift";
     std::string alt = "Alt";
-    std::string windows_key = "Win";
+    // The logo key, by the name Linux desktops and keyboards give it.
+    std::string windows_key = "Super";
     std::string joiner = "+";
 };
 

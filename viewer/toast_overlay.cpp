@@ -8,6 +8,7 @@
 
 #include "foundation/main_loop_wake.h"
 #include "foundation/toasts.h"
+#include "ui/toolkit/field_popups.h"
 #include "viewer/viewer_notice.h"
 #include "viewer/viewer_notices_view.h"
 
@@ -32,6 +33,13 @@ void AskForTheNextFrame(double age, float lifetime) {
     const double before_fade = ToastSecondsBeforeFade(age, lifetime);
     if (before_fade <= 0.0) RequestAnimation("notice");
     else RequestRedrawAt(glfwGetTime() + before_fade);
+}
+
+// The card fades only with the last toast left on it.
+float CardOpacity(const std::vector<ToastEntry>& toasts, double now) {
+    float most = 0.0f;
+    for (const ToastEntry& toast : toasts) most = std::max(most, ToastOpacity(now - toast.shown_at, toast.duration));
+    return most;
 }
 
 constexpr float kWrapEms = 30.0f;
@@ -81,7 +89,9 @@ void DrawToastOverlay() {
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(main->Pos.x + main->Size.x - 15.0f, main->Pos.y + 70.0f), ImGuiCond_Always,
                             ImVec2(1.0f, 0.0f));
-    ImGui::SetNextWindowBgAlpha(0.85f);
+    // The window's own background stays clear: the toasts stand on the opaque
+    // notice card, so the controls under them never show through the words.
+    ImGui::SetNextWindowBgAlpha(0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12.0f, 10.0f));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
@@ -89,9 +99,11 @@ void DrawToastOverlay() {
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs |
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
     if (ImGui::Begin("##NotificationsOverlay", nullptr, flags)) {
+        const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+        DrawNoticeBackdrop(ImGui::GetWindowDrawList(), SessionUiRect{at.x, at.y, at.x + size.x, at.y + size.y, true},
+                           8.0f, 1.0f, CardOpacity(toasts, now));
         for (size_t i = 0; i < toasts.size(); ++i) DrawToast(toasts[i], now, i + 1 == toasts.size());
         // A window sized to its texts is measured, not shown, in its first frame.
-        const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
         if (!ImGui::IsWindowAppearing()) drawn.rect = SessionUiRect{at.x, at.y, at.x + size.x, at.y + size.y, true};
     }
     ImGui::End();

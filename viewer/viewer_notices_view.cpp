@@ -70,8 +70,10 @@ void LayoutNoticeCards(NoticeStackLayout& layout, const ViewerNoticesModel& mode
     const std::string count = NoticeCountLabel(model.notices.size());
     const float collapse_width = measure.label_width("Collapse");
     layout.header = Rect(left, top, right, top + row);
-    layout.count_text = Rect(left, top, left + measure.label_width(count), top + row);
-    layout.collapse = Rect(right - collapse_width, top, right, top + row);
+    // The header is a card too: its words keep off the card's edge.
+    const float pad = Px(8, s);
+    layout.count_text = Rect(left + pad, top, left + pad + measure.label_width(count), top + row);
+    layout.collapse = Rect(right - pad - collapse_width, top, right - pad, top + row);
     layout.cards.clear();
     float y = top + row + Px(8, s);
     for (const ViewerNotice& notice : model.notices) {
@@ -128,11 +130,6 @@ void LayoutNoticesPill(NoticeStackLayout& layout, const ViewerNoticesModel& mode
 
 // ---- Drawing ----------------------------------------------------------------------
 
-ImU32 Style(int index, float alpha) {
-    const ThemeColour c = CurrentThemePalette().style[index];
-    return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, c.a * alpha));
-}
-
 ImU32 Packed(int index) { return CurrentThemePalette().packed[index]; }
 
 ImVec2 Min(const SessionUiRect& r) { return ImVec2(r.x0, r.y0); }
@@ -150,8 +147,8 @@ void DrawPill(const ViewerNoticesModel& model, const NoticeStackLayout& layout, 
     out.pill_clicked = InvisibleButtonOver("##ViewerNoticesPill", box);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Show the viewer's notices");
     const float radius = (box.y1 - box.y0) * 0.5f;
-    draw->AddRectFilled(Min(box), Max(box), Style(2, 0.93f), radius);
-    draw->AddRect(Min(box), Max(box), Packed(unseen ? 11 : 4), radius, 0, std::max(1.0f, Px(1, s)));
+    DrawNoticeBackdrop(draw, box, radius, s);
+    if (unseen) draw->AddRect(Min(box), Max(box), Packed(11), radius, 0, std::max(1.0f, Px(1, s)));
     const float font = ImGui::GetFontSize() * 0.75f;
     const float x = box.x0 + Px(10, s);
     draw->AddText(ImGui::GetFont(), font, ImVec2(x, (box.y0 + box.y1 - font) * 0.5f), Packed(unseen ? 7 : 9),
@@ -231,8 +228,7 @@ void DrawTrackBEmptyCard(const TrackBEmptyCard& card, float scale) {
     if (!card.box.drawn) return;
     if (BeginOverlayWindow("##TrackBEmptyNotice", card.box)) {
         ImDrawList* draw = ImGui::GetWindowDrawList();
-        draw->AddRectFilled(Min(card.box), Max(card.box), Style(2, 0.93f), Px(10, scale));
-        draw->AddRect(Min(card.box), Max(card.box), Packed(4), Px(10, scale));
+        DrawNoticeBackdrop(draw, card.box, Px(10, scale), scale);
         draw->AddText(ImGui::GetFont(), ImGui::GetFontSize() * 0.8125f, Min(card.text_box), Packed(7), kTrackBEmptyText,
                       nullptr, card.text_box.x1 - card.text_box.x0);
     }
@@ -393,7 +389,9 @@ ViewerNoticesOutput DrawViewerNotices(const ViewerNoticesModel& model, ViewerNot
             DrawPill(model, layout, unseen, out);
         } else {
             ImDrawList* draw = ImGui::GetWindowDrawList();
-            draw->AddText(ImGui::GetFont(), font * 0.75f, Min(layout.count_text), Style(303, 0.62f),
+            // The count and Collapse sit on a card of their own, readable on any picture.
+            DrawNoticeBackdrop(draw, layout.header, Px(6, model.scale), model.scale);
+            draw->AddText(ImGui::GetFont(), font * 0.75f, Min(layout.count_text), Packed(9),
                           NoticeCountLabel(model.notices.size()).c_str());
             out.collapse_clicked = InvisibleButtonOver("Collapse", layout.collapse);
             draw->AddText(ImGui::GetFont(), font * 0.75f, Min(layout.collapse), Packed(11), "Collapse");

@@ -17,7 +17,6 @@
 #include "app/viewport/technical_check_overlay.h"
 #include "app/viewport/viewport_info_bar.h"
 #include "app/viewport/viewport_overlays.h"
-#include "viewer/toast_overlay.h"
 #include "review/annotations/wipe_divider.h"
 #include "viewer/viewer_draw_state.h"
 
@@ -119,7 +118,8 @@ NoticesPass& Pass() {
 }
 
 // The overlays over the viewer that the cards keep clear of: the info line,
-// the info bar, the toasts and the view switch. The technical check's card
+// the info bar and the view switch. The toasts are a layer of their own over
+// everything: a passing toast moves no card from under the pointer. The technical check's card
 // keeps clear of the cards instead: it comes once the clip is read through,
 // and moving the cards then would take their buttons from under the pointer.
 std::vector<SessionUiRect> NoticeObstacles() {
@@ -129,7 +129,6 @@ std::vector<SessionUiRect> NoticeObstacles() {
     };
     take(InfoLineBox());
     take(InfoBarRect());
-    if (ToastOverlayRect().drawn) obstacles.push_back(ToastOverlayRect());
     // The view switch is drawn after the viewer window: its last drawing.
     const ViewSwitchPublished& chip = PublishedViewSwitch();
     if (chip.drawn_frame >= ImGui::GetFrameCount() - 2) take(chip.drawn);

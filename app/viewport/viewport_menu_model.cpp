@@ -187,7 +187,7 @@ std::vector<MenuEntry> BuildViewportMenu(const ViewportMenuFacts& facts) {
     laser.draw_body = facts.draw_laser;
     laser.enabled = static_cast<bool>(facts.draw_laser);
     w.Submenu(std::move(laser));
-    w.Item("Show in File Explorer", MenuAction::kRevealMedia).enabled = facts.has_media;
+    w.Item("Show in File Manager", MenuAction::kRevealMedia).enabled = facts.has_media;
     w.Item("Open Terminal Here", MenuAction::kOpenTerminal).enabled = facts.has_media;
     w.Item("Clear Playlist", MenuAction::kAskClearPlaylist);
     w.Separator();

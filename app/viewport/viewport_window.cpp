@@ -40,7 +40,6 @@
 #include "playback/clip_file_list.h"
 #include "ui/layout/dock_space.h"
 #include "ui/theme_palette.h"
-#include "viewer/toast_overlay.h"
 #include "viewer/viewer_draw_state.h"
 #include "viewer/view_mode_switch.h"
 #include "viewer/view_switch.h"
@@ -61,8 +60,6 @@ void RunTechnicalCheckOverlay(PlayerLoop& loop) {
     facts.busy = state.playing || state.playlist_transitioning || state.switch_state != 0 || state.awaiting_first_picture;
     facts.scale = state.ui_scale;
     facts.obstacles = InfoLineObstacles();
-    if (const SessionUiRect toasts = ToastOverlayRect(); toasts.drawn)
-        facts.obstacles.push_back({toasts.x0, toasts.y0, toasts.x1, toasts.y1});
     for (const int32_t track : {0, 1})
         if (const ScreenRect label = AbLabelDrawnRect(track); !label.IsEmpty()) facts.obstacles.push_back(label);
     // The view switch is placed after the viewer's window: where it sat last frame.
@@ -78,13 +75,11 @@ void RunTechnicalCheckOverlay(PlayerLoop& loop) {
 }
 
 // The view switch at the viewer's top right (Complete level, outside full
-// screen), below the info line and the toasts when they sit where the chip would.
+// screen), below the info line. The toasts pass over it without moving it.
 void DrawViewSwitchOver(const ImVec2& at, const ImVec2& size, const ScreenRect& info_line) {
     ViewSwitchSurroundings around;
     around.viewer = {at.x, at.y, at.x + size.x, at.y + size.y};
     around.heads_up_display = info_line;
-    const SessionUiRect toasts = ToastOverlayRect();
-    if (toasts.drawn) around.toasts = {toasts.x0, toasts.y0, toasts.x1, toasts.y1};
     around.label_a = AbLabelDrawnRect(0);
     around.label_b = AbLabelDrawnRect(1);
     around.full_screen = WindowFullScreen().on;

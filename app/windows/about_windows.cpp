@@ -39,6 +39,13 @@
 
 namespace {
 
+// A dialog's Close at the right end of its last row, where every dialog has it.
+bool CloseButtonAtRight(const char* id, float s) {
+    const float width = std::round(80.0f * s);
+    ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - width));
+    return ImGui::Button(id, ImVec2(width, 0.0f));
+}
+
 constexpr const char* kShortVersion = "1.0";
 constexpr const char* kFullVersion = kBuildVersion;
 constexpr const char* kAboutTitle = "About Dovrane Review";
@@ -251,11 +258,8 @@ void DrawAbout(float s) {
     }
     a.copy = AboutItemRect();
     ImGui::SameLine();
-    const float close_width = std::round(80.0f * s);
-    ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - close_width));
     // Escape closes About as its Close button does, like every other dialog.
-    if (ImGui::Button("Close##about", ImVec2(close_width, 0.0f)) || EscapeClosesFocusedWindow())
-        ImGui::CloseCurrentPopup();
+    if (CloseButtonAtRight("Close##about", s) || EscapeClosesFocusedWindow()) ImGui::CloseCurrentPopup();
     a.close = AboutItemRect();
     ImGui::EndPopup();
 }
@@ -389,7 +393,7 @@ void DrawWhatsNew(float s) {
         const std::string text = ComposeReleaseNotesText(WhatsNewItems());
         ImGui::TextWrapped("%s", text.empty() ? "There are no notes for this version." : text.c_str());
         ImGui::EndChild();
-        if (ImGui::Button("Close##whats_new")) w.open = false;
+        if (CloseButtonAtRight("Close##whats_new", s)) w.open = false;
         w.close = AboutItemRect();
     }
     ImGui::End();

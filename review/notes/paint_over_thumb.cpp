@@ -48,14 +48,18 @@ void DrawVersionsBadge(ImDrawList* draw, const PaintOverThumb& thumb, ImVec2 at,
                   ThemeColorU32(both ? kBadgeTextBoth : kBadgeInk), thumb.versions.c_str());
 }
 
+constexpr float kLabelTextPx = 10.0f;
+constexpr float kLabelPadPx = 2.0f;
+constexpr float kLabelMarginPx = 5.0f;
+
 void DrawLabelBand(ImDrawList* draw, const PaintOverThumb& thumb, ImVec2 at, ImVec2 size, float s) {
     ImFont* font = ImGui::GetFont();
-    const float text_size = ThumbPx(10, s);
+    const float text_size = ThumbPx(kLabelTextPx, s);
     const ImVec2 text = font->CalcTextSizeA(text_size, FLT_MAX, 0.0f, thumb.label.c_str());
-    const float left = at.x + ThumbPx(5, s);
+    const float left = at.x + ThumbPx(kLabelMarginPx, s);
     const float right = left + std::min(size.x - ThumbPx(10, s), text.x + ThumbPx(10, s));
-    const float bottom = at.y + size.y - ThumbPx(5, s);
-    const float top = bottom - (text.y + ThumbPx(2, s));
+    const float bottom = at.y + size.y - ThumbPx(kLabelMarginPx, s);
+    const float top = bottom - (text_size + ThumbPx(kLabelPadPx, s));
     draw->AddRectFilled(ImVec2(left, top), ImVec2(right, bottom), ThemeColorU32WithAlpha(kThumbShadeColour, kShadeAlpha),
                         ThumbPx(3, s));
     const ImVec4 clip(left, top, right, bottom);
@@ -94,6 +98,10 @@ void RunDeleteCross(const NotesShotCard& card, const PaintOverThumb& thumb, ImVe
 }
 
 }  // namespace
+
+float PaintOverLabelStripHeight(float scale) {
+    return ThumbPx(kLabelTextPx, scale) + ThumbPx(kLabelPadPx, scale) + ThumbPx(kLabelMarginPx, scale) + ThumbPx(3, scale);
+}
 
 void DrawPaintOverThumb(const NotesShotCard& card, const PaintOverThumb& thumb, const NotesViewHooks& hooks, float s,
                         NotesViewState& out) {

@@ -9,3 +9,7 @@
 // go-to request in `out`, the cross a delete request.
 void DrawPaintOverThumb(const NotesShotCard& card, const PaintOverThumb& thumb, const NotesViewHooks& hooks, float s,
                         NotesViewState& out);
+
+// The strip at the thumbnail's foot that its frame label takes, gap above
+// included: labels drawn over the picture (the authors) sit above it.
+float PaintOverLabelStripHeight(float scale);

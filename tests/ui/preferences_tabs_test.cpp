@@ -98,7 +98,7 @@ TEST_F(PreferencesTabsTest, TheDiskCacheSettingsDisappearWhileTheDiskCacheIsOff)
     values_.disk_cache_enabled = true;
     Frame();
     EXPECT_NE(Drawn(state_.controls, "Clear Disk Cache Now"), nullptr);
-    Click(*Drawn(state_.controls, "Enable L2 NVMe Disk Cache (Fast Playlist & Frame Reloading)"));
+    Click(*Drawn(state_.controls, "Enable L2 Disk Cache (Fast Playlist & Frame Reloading)"));
     EXPECT_FALSE(values_.disk_cache_enabled);
     EXPECT_EQ(Drawn(state_.controls, "Clear Disk Cache Now"), nullptr);
     EXPECT_EQ(Drawn(state_.controls, "Clear disk cache on exit (Keep SSD clean)"), nullptr);

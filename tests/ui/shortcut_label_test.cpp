@@ -92,7 +92,7 @@ TEST_F(ShortcutLabelTest, TextsThatCarryShortcuts) {
     const ModifierNames& names = ShortcutModifierNames();
     EXPECT_EQ(KeyCapName(533, true, names), "AltGr");
     EXPECT_EQ(KeyCapName(533, false, names), "Alt");
-    EXPECT_EQ(KeyCapName(530, false, names), "Win");
+    EXPECT_EQ(KeyCapName(530, false, names), "Super");
     EXPECT_EQ(KeyCapName(613, false, names), "1");
     EXPECT_EQ(KeyCapName(kKeyA, false, names), "");
 }

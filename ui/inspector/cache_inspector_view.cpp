@@ -337,12 +337,12 @@ std::array<StatsRowRecord, 3> MeterRecords(const CacheInspectorModel& m) {
                  InspectorGigabytes(m.vram_used_bytes) + " / " + InspectorGigabytes(m.vram_budget_bytes) + " GB", "Auto", "", 0,
                  static_cast<float>(static_cast<double>(m.vram_used_bytes) / budget), 206};
     if (m.disk_cache_on) {
-        meters[2] = {"NVMe Scratch Disk", InspectorGigabytes(m.disk_used_bytes) + " / " + std::to_string(m.disk_limit_gb) + " GB",
+        meters[2] = {"Scratch Disk", InspectorGigabytes(m.disk_used_bytes) + " / " + std::to_string(m.disk_limit_gb) + " GB",
                      CountedFrames(static_cast<int64_t>(m.disk_frames_written)) + " written", "", 0,
                      static_cast<float>(static_cast<double>(m.disk_used_bytes) / (std::max(m.disk_limit_gb, 1) * kInspectorGiB)),
                      207};
     } else {
-        meters[2] = {"NVMe Scratch Disk", "Off", "The L2 disk cache is off", "", 0, 0.0f, 207};
+        meters[2] = {"Scratch Disk", "Off", "The L2 disk cache is off", "", 0, 0.0f, 207};
     }
     return meters;
 }

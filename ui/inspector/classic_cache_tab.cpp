@@ -110,15 +110,15 @@ void DrawDiskCache(ClassicCacheModel& model, float scale, ClassicCacheOutput& ou
     PreferenceValues& v = model.values;
     ImGui::Spacing();
     ImGui::Separator();
-    ImGui::TextDisabled("NVMe Scratch Disk Cache (L2)");
-    ImGui::Checkbox("Enable L2 NVMe Disk Cache", &v.disk_cache_enabled);
+    ImGui::TextDisabled("Scratch Disk Cache (L2)");
+    ImGui::Checkbox("Enable L2 Disk Cache", &v.disk_cache_enabled);
     if (!v.disk_cache_enabled) return;
     ImGui::Checkbox("Clear disk cache on exit", &v.disk_cache_keep_across_sessions);
     Tooltip("When enabled (default), temporary cached frames are wiped on quitting.\n"
             "When disabled (persistent mode), cached frames are preserved across sessions.");
     ImGui::SetNextItemWidth(std::round(180.0f * scale));
     ImGui::SliderInt("Disk Quota (GB)", &v.disk_cache_max_gb, 5, 250, "%d GB");
-    Meter("NVMe Scratch Disk", model.disk_used_gb, v.disk_cache_max_gb, "GB", Histories().disk, 207);
+    Meter("Scratch Disk", model.disk_used_gb, v.disk_cache_max_gb, "GB", Histories().disk, 207);
     if (ImGui::Button("Clear Disk Cache Now", ImVec2(std::round(180.0f * scale), std::round(26.0f * scale))))
         out.clear_disk_now = true;
     if (model.seconds_since_disk_cleared >= 0.0 && model.seconds_since_disk_cleared < 3.0) {

@@ -91,7 +91,7 @@ void MemoryMeters(Page& p, const PreferenceValues& v) {
     ImGui::SameLine(0.0f, std::round(24 * p.s_));
     const double quota = std::max(v.disk_cache_max_gb, 1);
     MeterBar disk{v.disk_cache_enabled ? static_cast<float>(Gb(f.disk_cache_bytes) / quota) : 0.0f, 0.0f, 207, 207};
-    DrawMeter(p, "##meter_disk", width, "NVMe Scratch Disk",
+    DrawMeter(p, "##meter_disk", width, "Scratch Disk",
               v.disk_cache_enabled ? Format("%.1f / %.0f GB", Gb(f.disk_cache_bytes), v.disk_cache_max_gb) : "Off", disk,
               v.disk_cache_enabled ? CountedFrames(static_cast<int64_t>(f.disk_frames_written)) + " written" : "The L2 disk cache is off",
               nullptr);
@@ -131,7 +131,7 @@ void L1Card(Page& p, PreferenceValues& v) {
 
 void CacheCard(Page& p, PreferenceValues& v, bool l1, float width) {
     if (l1) p.BeginCardWith("##card_l1", "RAM Cache (L1)", nullptr);
-    else p.BeginCardWith("##card_l2", "NVMe Scratch Disk Cache (L2)", nullptr);
+    else p.BeginCardWith("##card_l2", "Scratch Disk Cache (L2)", nullptr);
     ImGui::PushItemWidth(std::round(std::min(260 * p.s_, 0.5f * width)));
     if (l1) L1Card(p, v);
     else DrawDiskCacheSettings(p, v);

@@ -250,8 +250,8 @@ void Tabs::Cache() {
     int32_t slow = v.slow_decode_auto ? 0 : 1;
     Combo("##slow_decode_tier", slow, {"Auto (lower the proxy tier, and say so)", "Off (warn only)"}, std::round(300 * s_));
     v.slow_decode_auto = slow == 0;
-    Heading("NVMe Scratch Disk Cache (L2)");
-    Check("Enable L2 NVMe Disk Cache (Fast Playlist & Frame Reloading)", v.disk_cache_enabled);
+    Heading("Scratch Disk Cache (L2)");
+    Check("Enable L2 Disk Cache (Fast Playlist & Frame Reloading)", v.disk_cache_enabled);
     if (v.disk_cache_enabled) {
         ImGui::Indent(15.0f);
         bool clear_on_exit = !v.disk_cache_keep_across_sessions;

@@ -168,13 +168,21 @@ bool DrawNoticeAction(const NoticeAction& action, const SessionUiRect& rect, flo
     return clicked;
 }
 
+void DrawNoticeBackdrop(ImDrawList* draw, const SessionUiRect& box, float rounding, float scale, float opacity) {
+    const ThemeColour fill = CurrentThemePalette().style[kPopupCardFillSlot];
+    draw->AddRectFilled(RectMin(box), RectMax(box), ImGui::GetColorU32(ImVec4(fill.r, fill.g, fill.b, opacity)), rounding);
+    draw->AddRect(RectMin(box), RectMax(box), SlotWithAlpha(kPopupCardOutlineSlot, opacity), rounding, 0,
+                  std::max(std::round(kit::S1(scale)), 1.0f));
+}
+
 int32_t DrawNoticeCard(const NoticeCard& card, const NoticeCardRects& rects, float scale) {
     const float l = kit::S1(scale);
     const float rounding = std::round(l * 10.0f);
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(RectMin(rects.box), RectMax(rects.box), SlotWithAlpha(kPopupCardFillSlot, 0.93f), rounding);
-    const ImU32 outline = card.highlighted ? SlotWithAlpha(kCardHighlightSlot, 0.4f) : SlotPacked(kPopupCardOutlineSlot);
-    draw->AddRect(RectMin(rects.box), RectMax(rects.box), outline, rounding, 0, std::max(std::round(l), 1.0f));
+    DrawNoticeBackdrop(draw, rects.box, rounding, scale);
+    if (card.highlighted)
+        draw->AddRect(RectMin(rects.box), RectMax(rects.box), SlotWithAlpha(kCardHighlightSlot, 0.4f), rounding, 0,
+                      std::max(std::round(l), 1.0f));
     draw->AddText(ImGui::GetFont(), ImGui::GetFontSize() * 0.8125f, RectMin(rects.title), SlotPacked(kCardTitleSlot),
                   card.title.c_str(), nullptr, std::max(rects.title.x1 - rects.title.x0, 1.0f));
     int32_t clicked = 0;

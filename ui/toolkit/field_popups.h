@@ -71,6 +71,12 @@ struct NoticeCardRects {
     std::vector<SessionUiRect> actions;  // in button order
 };
 
+// The card every notice stands on (toasts, viewer notices, their pill and
+// header, captions over pictures): the theme's card fill, opaque so that
+// nothing under it shows through the words, and its outline. `opacity`
+// fades the whole card with a fading notice.
+void DrawNoticeBackdrop(ImDrawList* draw, const SessionUiRect& box, float rounding, float scale, float opacity = 1.0f);
+
 // Draws the card; the action id clicked in this frame, or 0. Actions without
 // a rectangle are not drawn.
 int32_t DrawNoticeCard(const NoticeCard& card, const NoticeCardRects& rects, float scale);

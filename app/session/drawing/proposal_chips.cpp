@@ -16,6 +16,7 @@
 #include "playlist/playlist_manager.h"
 #include "review/annotations/author_tags.h"
 #include "review/annotations/frame_drawings.h"
+#include "review/notes/paint_over_thumb.h"
 
 using nlohmann::json;
 
@@ -74,7 +75,8 @@ void DrawFramePictureLabels(PlayerLoop& loop, int32_t row, int32_t frame, float 
     const ProposedBanner banner = DrawProposedBanner(list, x + w, y + h, 0.6f * w, strokes, scale, MayDecide(loop));
     ImGui::PopID();
     if (!banner.drawn) {
-        DrawFrameAuthors(list, x + w, y + h, 0.6f * w, strokes, scale);
+        // Above the frame's label at the thumbnail's foot, never over it.
+        DrawFrameAuthors(list, x + w, y + h - PaintOverLabelStripHeight(scale), 0.6f * w, strokes, scale);
         return;
     }
     ChipState& chips = Chips();

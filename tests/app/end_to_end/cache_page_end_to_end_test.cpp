@@ -94,7 +94,7 @@ TEST_F(CachePageEndToEnd, TheProxySelectorSetsTheTierOfTheClipOnScreen) {
         return prefs["query"] == "cache" && !labels.empty();
     }, 20s)) << prefs["query"];
     EXPECT_EQ(prefs["section"], "cache");
-    for (const char* wanted : {"VRAM Ring (Instant Scrub Cache)", "Enable L2 NVMe Disk Cache", "Clear Disk Cache Now"})
+    for (const char* wanted : {"VRAM Ring (Instant Scrub Cache)", "Enable L2 Disk Cache", "Clear Disk Cache Now"})
         EXPECT_NE(std::find(labels.begin(), labels.end(), wanted), labels.end()) << wanted;
 
     // The preload row is a switch at its right end: a click there turns

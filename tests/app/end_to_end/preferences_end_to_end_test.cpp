@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
@@ -250,6 +251,18 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         json keymap = SettingsFileNamed(Profile(), "keymap.json");
         EXPECT_EQ(keymap["0"].value("ctrl", false), true) << keymap.dump();
         EXPECT_EQ(keymap["47"].value("key", -1), 0) << "Redo keeps no chord";
+        // Play/Pause's empty second slot reads dim beside its chord: no bright stroke in its "Unbound".
+        {
+            const json chords = Status(player)["windows"]["keyboard_mapping"]["chords"];
+            testsupport::Rgb8Picture screen;
+            ASSERT_TRUE(testsupport::GrabScreen(dir.Path(), screen));
+            const auto bright = [&](const json& r) {
+                return testsupport::CountBrightPixelsIn(screen, r.value("x0", 0), r.value("y0", 0), r.value("x1", 0),
+                                                        r.value("y1", 0));
+            };
+            EXPECT_GT(bright(chords["0/0"]), 0) << chords.dump();
+            EXPECT_EQ(bright(chords["0/1"]), 0) << chords.dump();
+        }
         ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["reset"]));
         ASSERT_TRUE(WaitFor([&] { return Status(player)["windows"]["keyboard_mapping"]["chords"].contains("yes_reset"); }, 20s));
         ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["yes_reset"]));
@@ -289,6 +302,10 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         EXPECT_EQ(notes["title"], "What's new in Dovrane Review 1.0");
         EXPECT_GT(notes["lines"].get<int>(), 0);
         EXPECT_FALSE(notes["opened_by_itself"].get<bool>());
+        // Close sits at the right end, as in every other dialog.
+        ASSERT_TRUE(notes["close"].is_array() && notes["window"].is_array()) << notes.dump();
+        EXPECT_GT(notes["close"][0].get<double>(), (notes["window"][0].get<double>() + notes["window"][2].get<double>()) / 2)
+            << notes.dump();
         ASSERT_TRUE(ClickCorners(player, notes["close"]));
         EXPECT_TRUE(WaitFor([&] { return !Status(player)["release_notes"].value("window_open", true); }, 20s));
 
@@ -400,7 +417,7 @@ TEST_F(PreferencesEndToEnd, TheSearchFindsTheMemoryMetersOnTheCachePage) {
     EXPECT_TRUE(WaitFor([&] {
         prefs = Status(player)["windows"]["preferences"];
         for (const json& m : prefs.value("matched", json::array()))
-            if (m["label"] == "NVMe Scratch Disk" && m["rect"].value("valid", false)) return true;
+            if (m["label"] == "Scratch Disk" && m["rect"].value("valid", false)) return true;
         return false;
     }, 20s)) << prefs.dump();
     AskOk(player, {{"cmd", "quit"}});

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/end_to_end/display_in_use.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/own_x_server.h"
@@ -166,25 +167,6 @@ std::string AsRead(std::string text) {
     return kept;
 }
 
-// The test process reads the screen of $DISPLAY: pointed at a display of a
-// case's own for as long as it lives.
-class DisplayInUse {
-public:
-    explicit DisplayInUse(const std::string& display) {
-        if (const char* old = std::getenv("DISPLAY")) old_ = old;
-        ::setenv("DISPLAY", display.c_str(), 1);
-    }
-    ~DisplayInUse() {
-        if (old_.empty()) ::unsetenv("DISPLAY");
-        else ::setenv("DISPLAY", old_.c_str(), 1);
-    }
-    DisplayInUse(const DisplayInUse&) = delete;
-    DisplayInUse& operator=(const DisplayInUse&) = delete;
-
-private:
-    std::string old_;
-};
-
 // 24 rows of four shots, three departments and two versions: in the panel
 // of a window filling the screen, each row in sight shows (as read off the
 // screen) the shot, the department and the version that tell it from the
@@ -213,7 +195,7 @@ TEST(RowCardsEndToEnd, ADaysRowsShowTheirShotDepartmentAndVersionAtBothSizes) {
         SCOPED_TRACE(size);
         testsupport::OwnXServer server(size);
         ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-        const DisplayInUse in_use(server.Display());
+        const testsupport::DisplayInUse in_use(server.Display());
         const uint16_t port = testsupport::PickFreeLoopbackPort();
         std::vector<std::string> arguments = {"--ipc-port", std::to_string(port)};
         arguments.insert(arguments.end(), paths.begin(), paths.end());

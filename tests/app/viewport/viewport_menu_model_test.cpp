@@ -26,7 +26,7 @@ TEST(ViewportMenu, WithoutMediaTheFileItemsWaitAndTheRestStands) {
     ViewportMenuFacts facts;
     const std::vector<MenuEntry> menu = BuildViewportMenu(facts);
     EXPECT_EQ(menu.front().label, "Play");
-    for (const char* label : {"Export Frames / Movie...", "Show in File Explorer", "Open Terminal Here"})
+    for (const char* label : {"Export Frames / Movie...", "Show in File Manager", "Open Terminal Here"})
         EXPECT_FALSE(Entry(menu, label).enabled) << label;
     for (const char* label : {"Next Frame", "Fit to Window", "Clear Playlist", "Enter Fullscreen"})
         EXPECT_TRUE(Entry(menu, label).enabled) << label;

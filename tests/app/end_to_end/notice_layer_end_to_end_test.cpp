@@ -1,0 +1,143 @@
+// A toast over the window's top right, in each theme at 1280x720 and at
+// 1920x1080: it stands on an opaque card (what lies under it never shows
+// through its words) and it moves nothing (the viewer's view switch stays
+// where it was drawn before the toast came).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "tests/app/end_to_end/display_in_use.h"
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/own_x_server.h"
+#include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
+#include "tests/support/skip_kind.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+using Rgb = std::array<int, 3>;
+
+Rgb PixelOf(const testsupport::Rgb8Picture& picture, int x, int y) {
+    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 3;
+    return {picture.pixels[at], picture.pixels[at + 1], picture.pixels[at + 2]};
+}
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(a[c] - b[c]) > tolerance) return false;
+    return true;
+}
+
+int Luma(const Rgb& c) { return (c[0] * 3 + c[1] * 6 + c[2]) / 10; }
+
+// What the card over `box` hides: of the pixels in the card's commonest
+// colour (its fill), the share of the box, and how far apart the pixels
+// under them were before the toast came. A translucent card lets what is
+// under it change its fill, so its fill's pixels would lie over one shade.
+struct CardReading {
+    double fill_share = 0.0;
+    int hidden_spread = 0;
+};
+
+CardReading ReadCard(const testsupport::Rgb8Picture& before, const testsupport::Rgb8Picture& with,
+                     const testsupport::Box& box) {
+    std::map<Rgb, int> counts;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x) ++counts[PixelOf(with, x, y)];
+    const auto commonest = std::max_element(counts.begin(), counts.end(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+    CardReading reading;
+    int filled = 0, lowest = 255, highest = 0;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x) {
+            if (!Near(PixelOf(with, x, y), commonest->first, 1)) continue;
+            ++filled;
+            const int under = Luma(PixelOf(before, x, y));
+            lowest = std::min(lowest, under);
+            highest = std::max(highest, under);
+        }
+    reading.fill_share = static_cast<double>(filled) / std::max(1, box.w * box.h);
+    reading.hidden_spread = filled > 0 ? highest - lowest : 0;
+    return reading;
+}
+
+json ViewSwitchRect(testsupport::PlayerProcess& player) {
+    return testsupport::AskOk(player, {{"cmd", "status"}}).value("/view/control/rect"_json_pointer, json());
+}
+
+TEST(NoticeLayerEndToEnd, AToastStandsOnAnOpaqueCardAndMovesNothingInEachThemeAtBothSizes) {
+    for (const char* program : {"Xvfb", "xwininfo"})
+        if (testsupport::ShellOutput(std::string("command -v ") + program).empty()) SKIP_MISSING() << "needs " << program;
+    testsupport::TempDir dir;
+    const std::string clip = testsupport::SharedSample(
+        "notice_layer_grey.mp4", testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x707070:s=320x180:r=24:d=1",
+                                                            "-c:v", "mpeg4", "-q:v", "10", testsupport::kSampleOut}));
+    ASSERT_FALSE(clip.empty());
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(size);
+        testsupport::OwnXServer server(size);
+        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+        const testsupport::DisplayInUse in_use(server.Display());
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        testsupport::PlayerProcess player(dir.Path() / size, {"--ipc-port", std::to_string(port), clip},
+                                          {"DISPLAY=" + server.Display(), "LIBGL_ALWAYS_SOFTWARE=1"});
+        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+        testsupport::AskOk(player, {{"cmd", "pause"}});
+        testsupport::AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
+        for (const char* theme : {"dark", "light", "neon"}) {
+            SCOPED_TRACE(theme);
+            testsupport::AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
+            ASSERT_TRUE(testsupport::WaitFor([&] { return ViewSwitchRect(player).is_array(); }, 60s))
+                << testsupport::AskOk(player, {{"cmd", "status"}})["view"].dump();
+            testsupport::WaitForDrawnFrames(player, 2);
+            const json switch_before = ViewSwitchRect(player);
+            testsupport::Rgb8Picture before, with;
+            ASSERT_TRUE(testsupport::GrabScreen(dir.Path(), before));
+            // A review export into a path under a file fails with its reason: a long toast.
+            testsupport::AskOk(player, {{"cmd", "export-notes"}, {"output_dir", clip + "/notes"}});
+            json toasts;
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] {
+                    toasts = testsupport::AskOk(player, {{"cmd", "status"}})["toasts"];
+                    return toasts.value("shown", false);
+                },
+                20s))
+                << toasts.dump();
+            testsupport::WaitForDrawnFrames(player, 1);
+            EXPECT_EQ(ViewSwitchRect(player), switch_before) << "the toast moved the view switch";
+            ASSERT_TRUE(testsupport::GrabScreen(dir.Path(), with));
+            testsupport::KeepScreenGrab(dir.Path(), std::string("toast_") + theme + "_" + size);
+            const json& r = toasts["rect"];
+            const auto window = testsupport::WindowBox();
+            ASSERT_TRUE(window.has_value());
+            // Inside the card's rounded corners and outline.
+            const int inset = 10;
+            const testsupport::Box box{window->x + r[0].get<int>() + inset, window->y + r[1].get<int>() + inset,
+                                       r[2].get<int>() - r[0].get<int>() - 2 * inset,
+                                       r[3].get<int>() - r[1].get<int>() - 2 * inset};
+            ASSERT_GT(box.w, 0);
+            ASSERT_GT(box.h, 0);
+            const CardReading card = ReadCard(before, with, box);
+            EXPECT_GT(card.fill_share, 0.4) << toasts.dump();
+            EXPECT_GT(card.hidden_spread, 30) << "what lies under the toast shows through its card: " << toasts.dump();
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] { return !testsupport::AskOk(player, {{"cmd", "status"}})["toasts"].value("shown", true); }, 20s));
+        }
+        testsupport::AskOk(player, {{"cmd", "quit"}});
+        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+    }
+}
+
+}  // namespace
