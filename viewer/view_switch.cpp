@@ -21,12 +21,6 @@ ImGuiID menu_popup_id = 0;  // known once the chip was drawn
 
 float Round(float value) { return std::round(value); }
 
-ScreenRect ClippedTo(const ScreenRect& rect, const ScreenRect& bounds) {
-    if (rect.IsEmpty()) return {};
-    return {std::max(rect.x0, bounds.x0), std::max(rect.y0, bounds.y0), std::min(rect.x1, bounds.x1),
-            std::min(rect.y1, bounds.y1)};
-}
-
 ScreenRect LastItemRect() {
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
@@ -149,8 +143,8 @@ void PlaceViewSwitch(const ScreenRect& badge, const ViewSwitchSurroundings& surr
     input.view_text_height = view_size.y;
     input.label_width = label_size.x;
     input.label_height = label_size.y;
-    input.obstacles = {surroundings.heads_up_display, badge, surroundings.label_a, surroundings.label_b,
-                       ClippedTo(surroundings.toasts, surroundings.viewer)};
+    // Toasts are drawn over the chip in their own layer: they move nothing.
+    input.obstacles = {surroundings.heads_up_display, badge, surroundings.label_a, surroundings.label_b};
     const ViewChipPlacement placement = PlaceViewChip(input);
     if (!placement.fits) {
         CloseViewSwitchMenu();

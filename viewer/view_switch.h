@@ -71,7 +71,6 @@ struct ViewSwitchSurroundings {
     ScreenRect heads_up_display;
     ScreenRect label_a;  // the A and B picture labels where shown
     ScreenRect label_b;
-    ScreenRect toasts;  // the notifications window when it was active
     bool full_screen = false;
     int64_t floating_bar_overlap_frame = -2;  // when another floating bar had to overlap the chip's place
 };

@@ -1029,10 +1029,18 @@ TEST_F(OnlineReviewRightsEndToEnd, ARememberedGuestDecidesOnceAndItsNoteLandsOnT
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", button}), 0);
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(*host, 2));
     };
-    // In this narrow window the sync label reaches into the avatars' left part.
-    json avatars = ui()["bar"]["avatars"]["rect"];
+    // In this narrow window the sync label reaches into the avatars' left part
+    // and the bar's buttons into their right part: click between the two.
+    const json bar = ui()["bar"];
+    json avatars = bar["avatars"]["rect"];
     ASSERT_TRUE(avatars.is_array());
-    avatars[0] = avatars[2].get<double>() - 14;
+    double free_left = std::max(avatars[0].get<double>(), bar["sync"]["rect"][2].get<double>());
+    double free_right = avatars[2].get<double>();
+    for (const json& button : bar["buttons"])
+        if (button["rect"][0].get<double>() > free_left) free_right = std::min(free_right, button["rect"][0].get<double>());
+    ASSERT_LT(free_left + 2, free_right) << bar.dump();
+    avatars[0] = free_left;
+    avatars[2] = free_right;
     ASSERT_NO_FATAL_FAILURE(real_click(avatars, "1"));
     json people;
     ASSERT_TRUE(WaitFor([&] { return (people = ui()["people"]).is_object() && people["rows"].size() == 2; }, 20s))
