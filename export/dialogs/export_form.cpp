@@ -53,7 +53,7 @@ std::string ExportRunBlocker(const ExportForm& form, int32_t clip_count, bool cl
     if (!form.whole_playlist && form.job.source.empty() && !clip_on_screen)
         return "No clip on screen: open one, or export a clip from the playlist.";
     const std::string output = form.output_text.data();
-    if (output.empty()) return "Choose where to save: a folder and a file name (Browse...).";
+    if (output.empty()) return kExportAskWhereToSave;
     // Every clip of a playlist needs its own name, or each would overwrite the last.
     const bool names_clip = output.find("<clip>") != std::string::npos;
     if (form.whole_playlist && IsMovieExportFormat(form.job.format) && !names_clip)

@@ -32,6 +32,8 @@ struct ExportForm {
     bool format_options_open = false;
     bool output_editing = false;
     bool output_focus = false;
+    // Set by the footer's "where to save" link: the settings scroll to Save to.
+    bool scroll_to_save_to = false;
     TypedAhead output_typed;
     // The window numbers the files from the clip on screen's own numbering
     // (first exported frame); the queued job keeps that number.
@@ -49,6 +51,8 @@ std::string ExportScopePlaylistLabel(int32_t clip_count);
 std::string ExportButtonLabel(const ExportForm& form, int32_t clip_count);
 // Why the export cannot start now; empty when it can. `offered` are the
 // encoders that opened here for the form's codec (null while unknown).
+// The blocker of a form with no place to save; the footer makes it a link to Browse....
+inline constexpr char kExportAskWhereToSave[] = "Choose where to save: a folder and a file name (Browse...).";
 std::string ExportRunBlocker(const ExportForm& form, int32_t clip_count, bool clip_on_screen,
                              const std::vector<std::string>* offered = nullptr);
 

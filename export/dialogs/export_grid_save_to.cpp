@@ -94,6 +94,9 @@ void export_grid::DrawSaveTo(Grid& g) {
     if (OutlineToggleButton("Browse...##export_browse", ImVec2(browse_w, 36 * g.s), false) && g.hooks.browse)
         g.hooks.browse(form);
     g.layout.browse = LastItem();
+    // Save to ends the settings, below the fold of a short window: the
+    // footer's link brings it into view as it opens the chooser.
+    if (std::exchange(form.scroll_to_save_to, false)) ImGui::SetScrollHereY(1.0f);
     form.job.output = form.output_text.data();
 }
 

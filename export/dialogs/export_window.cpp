@@ -263,6 +263,27 @@ void StartExport(ExportForm& form, const ExportSettingsView& view, const ExportH
     }
 }
 
+// Save to ends the scrolling settings, out of sight in a short window, so
+// the status line that asks for it opens the chooser and scrolls to the row.
+void DrawWhereToSaveLink(ExportForm& form, const ExportHooks& hooks, ExportWindowLayout& layout, ImVec2 at, float size,
+                         float room) {
+    const ImVec2 text = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, kExportAskWhereToSave);
+    const ImVec2 extent(std::max(std::min(text.x, room), 1.0f), std::max(text.y, 1.0f));
+    ImGui::SetCursorScreenPos(at);
+    const bool clicked = ImGui::InvisibleButton("##export_where_to_save", extent);
+    layout.status_link = WindowLastItem();
+    // Underlined as a link, so that it reads as one before the pointer finds it.
+    const float base = std::round(at.y + extent.y);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x, base), ImVec2(at.x + extent.x, base), ThemeColorU32(45));
+    if (ImGui::IsItemHovered()) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        ImGui::SetTooltip("Browse... for a folder and a file name");
+    }
+    if (!clicked) return;
+    form.scroll_to_save_to = true;
+    if (hooks.browse) hooks.browse(form);
+}
+
 // The footer is a band of fixed height at the window's foot: the buttons,
 // one height, stand right to left from its right end, centred on its height,
 // and the summary and the status line share what is left of it. Nothing in
@@ -321,9 +342,10 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
     const float summary_y = std::round(top + (layout.footer_height - block) / 2.0f);
     const ImVec4 box(text_x, top, text_x + text_width, bottom);
     DrawCutText(summary_size, ImVec2(text_x, summary_y), ThemeColorU32(7), layout.summary, text_width, box);
-    if (!line.empty())
-        DrawCutText(status_size, ImVec2(text_x, summary_y + summary_size + px(3.0f)), ThemeColorU32(status_slot), line,
-                    text_width, box);
+    const ImVec2 status_at(text_x, summary_y + summary_size + px(3.0f));
+    if (!line.empty()) DrawCutText(status_size, status_at, ThemeColorU32(status_slot), line, text_width, box);
+    layout.status_link = {};
+    if (line == kExportAskWhereToSave) DrawWhereToSaveLink(form, hooks, layout, status_at, status_size, text_width);
     layout.status = form.status;
     layout.status_is_error = form.status_is_error;
     layout.output = form.output_text.data();

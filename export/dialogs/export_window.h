@@ -96,6 +96,8 @@ struct ExportWindowLayout {
     ExportGridLayout grid;
     bool drawn = false;
     ControlRect window, settings_column, clip_tab, playlist_tab, close, main_button, cancel, save_preset, queue;
+    // The footer's status line while it asks where to save: a link to Browse...
+    ControlRect status_link;
     ControlRect output_field, browse, format, codec, burn_in, watermark, watermark_text;
     ControlRect preset_name_field, preset_save_button;  // the Save as Preset popup
     ControlRect use_screen;  // "Use the Clip on Screen", shown while the form names another clip

@@ -17,9 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/end_to_end/display_in_use.h"
 #include "tests/app/end_to_end/export_readback.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/own_x_server.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
@@ -586,5 +588,65 @@ TEST_F(ExportWindowEndToEnd, LettersTypedRightAfterTheClickIntoSaveToAreAllKept)
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
 }
+
+// Save to ends the scrolling settings, below the fold of a 1280x720 screen:
+// the footer's status line that asks for a place to save is a link that
+// opens the chooser and brings Save to into view, at both screen sizes and
+// in the dark and light themes.
+struct ScreenAndTheme {
+    int width, height;
+    const char* theme;
+};
+
+class ExportWindowAtSize : public ExportWindowEndToEnd, public ::testing::WithParamInterface<ScreenAndTheme> {};
+
+TEST_P(ExportWindowAtSize, TheStatusLineAskingWhereToSaveOpensBrowseAndShowsSaveTo) {
+    if (testsupport::ShellOutput("command -v Xvfb").empty()) SKIP_MISSING() << "needs Xvfb";
+    const auto [width, height, theme] = GetParam();
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    testsupport::OwnXServer server(size);
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    const testsupport::DisplayInUse in_use(server.Display());
+    const auto started = StartOnClip();
+    PlayerProcess& player = *started;
+    AskOk(player, {{"cmd", "pause"}});
+    AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
+    AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
+    json window = OpenFromFileMenu(player);
+    ASSERT_TRUE(window.is_object()) << player.Log();
+    ASSERT_EQ(window["blocker"], "Choose where to save: a folder and a file name (Browse...).");
+    const json link = window["buttons"]["status_link"];
+    ASSERT_TRUE(link.is_array()) << "the status line is no link: " << window["buttons"].dump();
+    EXPECT_TRUE(window["footer_visible"]);
+    EXPECT_GE(link[1].get<double>(), window["footer"][1].get<double>()) << link << window["footer"];
+    EXPECT_LE(link[3].get<double>(), window["footer"][3].get<double>()) << link << window["footer"];
+    testsupport::KeepScreenGrab(dir_.Path(), std::string("export_footer_") + theme + "_" + size);
+
+    const std::string chosen = (dir_ / "picked" / "review.mov").string();
+    testsupport::WriteWholeFile(dir_ / "answer.txt", chosen + "\n");
+    const auto box = testsupport::WindowBox();
+    ASSERT_TRUE(box.has_value());
+    ASSERT_TRUE(testsupport::ClickAt(box->x + static_cast<int>(link[0].get<double>() + 20),
+                                     box->y + static_cast<int>((link[1].get<double>() + link[3].get<double>()) / 2)));
+    ASSERT_TRUE(WaitFor([&] { return (window = Window(player)).is_object() && window["output"] == chosen; }, 20s))
+        << Window(player).dump();
+    EXPECT_NE(testsupport::ReadWholeFile(Asked()).find("--save\n"), std::string::npos);
+    // Save to, with its Browse... button, now lies inside the settings' view.
+    const json browse = window["save_to"]["browse"], area = window["settings_column"];
+    ASSERT_TRUE(browse.is_array() && area.is_array()) << window.dump();
+    EXPECT_GE(browse[1].get<double>(), area[1].get<double>()) << browse << area;
+    EXPECT_LE(browse[3].get<double>(), area[3].get<double>()) << browse << area;
+    testsupport::KeepScreenGrab(dir_.Path(), std::string("export_save_to_") + theme + "_" + size);
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ExportWindowAtSize,
+                         ::testing::Values(ScreenAndTheme{1280, 720, "dark"}, ScreenAndTheme{1280, 720, "light"},
+                                           ScreenAndTheme{1920, 1080, "dark"}, ScreenAndTheme{1920, 1080, "light"}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" +
+                                    info.param.theme;
+                         });
 
 }  // namespace
