@@ -7,6 +7,9 @@
 #     and the fuzz targets' replays of their kept corpora;
 #   build-tsan/ (preset "tsan"): ThreadSanitizer over the suites of the
 #     threaded parts (the frame caches, decode workers, film threads, sound).
+#     The conversion's bit-for-bit check over every pixel format and thread
+#     count is left to the other two trees: its threads are mostly FFmpeg's,
+#     and ThreadSanitizer slows it past a suite's time.
 # Only the targets those runs need are built, so the trees cost a fraction of
 # the normal build. Any report fails its case (halt_on_error). Prints each
 # tree's build and test times.
