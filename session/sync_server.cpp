@@ -59,7 +59,7 @@ struct SyncServer::Impl {
     bool MakeSessionIdentity();
     bool ValidateHandshake(Endpoint& endpoint, Handle handle);
     void OnOpen(Endpoint& endpoint, Handle handle);
-    void OnClose(Endpoint& endpoint, Handle handle);
+    void OnClose(Handle handle);
     void OnMessage(Endpoint& endpoint, Handle handle, const std::string& text);
     void BroadcastToOtherConnections(Endpoint& endpoint, const std::string& text, Handle sender);
     void CheckAuthTimeout(Endpoint& endpoint, Handle handle);
@@ -87,8 +87,8 @@ Endpoint& SyncServer::Impl::EndpointFor(std::size_t index) {
         e.set_tls_init_handler([this](Handle) { return tls; });
         e.set_validate_handler([this, &e](Handle h) { return ValidateHandshake(e, h); });
         e.set_open_handler([this, &e](Handle h) { OnOpen(e, h); });
-        e.set_close_handler([this, &e](Handle h) { OnClose(e, h); });
-        e.set_fail_handler([this, &e](Handle h) { OnClose(e, h); });
+        e.set_close_handler([this](Handle h) { OnClose(h); });
+        e.set_fail_handler([this](Handle h) { OnClose(h); });
         e.set_message_handler([this, &e](Handle h, Endpoint::message_ptr message) {
             OnMessage(e, h, message->get_payload());
         });
@@ -190,20 +190,17 @@ void SyncServer::Impl::CheckAuthTimeout(Endpoint& endpoint, Handle handle) {
     if (expired) endpoint.close(handle, close_status::policy_violation, "auth_timeout", ignored);
 }
 
-void SyncServer::Impl::OnClose(Endpoint& endpoint, Handle handle) {
+void SyncServer::Impl::OnClose(Handle handle) {
     bool stop_now = false;
-    std::string departure;
     {
         std::lock_guard lock(mutex);
         connections.erase(handle);
         if (const auto id = connection_ids.find(handle); id != connection_ids.end()) {
-            if (room) departure = room->RemoveConnection(id->second);
+            if (room) room->RemoveConnection(id->second);
             connection_ids.erase(id);
         }
         stop_now = stopping && connections.empty();
-        if (stopping) departure.clear();
     }
-    if (!departure.empty()) BroadcastToOtherConnections(endpoint, departure, handle);
     if (stop_now) service->stop();
 }
 
