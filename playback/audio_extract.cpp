@@ -174,11 +174,16 @@ void StartAudioExtraction(const std::string& path, int32_t row, bool waveform_wa
         if (!g_waiting.emplace(path, row).second) return;
     }
     AudioExtractJob job{path, row, waveform_wanted};
+    // The row stays marked until its extraction ends: shown again while it is
+    // read, it is not read a second time.
     const bool queued = ExtractionWorker().Queue([job = std::move(job)] {
-        {
-            std::lock_guard lock(g_waiting_mutex);
-            g_waiting.erase({job.path, job.row});
-        }
+        struct Unmark {
+            const AudioExtractJob& job;
+            ~Unmark() {
+                std::lock_guard lock(g_waiting_mutex);
+                g_waiting.erase({job.path, job.row});
+            }
+        } unmark{job};
         AudioExtractThread(job, CurrentHooks());
     });
     if (!queued) {
